@@ -1,0 +1,22 @@
+// The platform core: everything of the original operating system and class
+// library that the base library, the network client and the rules call,
+// under the names they use. The system's code includes this header only.
+//
+// [SECTION] WinTypes  integer types, result codes, RGB
+// [SECTION] Crt       the original runtime's rand/srand
+// [SECTION] Time      GetTickCount, GetLocalTime, Sleep, FakeClock
+// [SECTION] Sync      critical sections, events, threads
+// [SECTION] Gbk       IsDBCSLeadByte, DBCS-aware scans, iconv conversions
+// [SECTION] CString   the class library's byte string
+// [SECTION] Geometry  CPoint, CSize, CRect
+// [SECTION] Path      system paths to operating-system paths, program folder
+#pragma once
+
+#include "platform/core/WinTypes.h"
+#include "platform/core/Crt.h"
+#include "platform/core/Time.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Gbk.h"
+#include "platform/core/CString.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Path.h"

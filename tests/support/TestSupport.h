@@ -1,0 +1,33 @@
+// Helpers shared by the tests: temporary folders and file contents.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+// A fresh, empty folder below the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Operating-system path of the folder, without a trailing '/'.
+  const std::string& path() const { return path_; }
+  // Operating-system path of `name` inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& osPath, const std::string& bytes);
+std::string ReadFile(const std::string& osPath);
+
+// Bytes from a list of values 0..255.
+std::string Bytes(std::initializer_list<int> values);
+
+}  // namespace orvtest
