@@ -10,6 +10,11 @@
 // [SECTION] CString   the class library's byte string
 // [SECTION] Geometry  CPoint, CSize, CRect
 // [SECTION] Path      system paths to operating-system paths, program folder
+// [SECTION] LastError GetLastError, SetLastError, error codes
+// [SECTION] Process   program name, command line, starting programs, web addresses
+// [SECTION] NamedObjects  named mutexes, named shared memory
+// [SECTION] Registry  the registry calls on a per-user store
+// [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -20,3 +25,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Path.h"
+#include "platform/core/LastError.h"
+#include "platform/core/Process.h"
+#include "platform/core/NamedObjects.h"
+#include "platform/core/Registry.h"
+#include "platform/core/CopyData.h"
