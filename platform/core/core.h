@@ -10,6 +10,8 @@
 // [SECTION] CString   the class library's byte string
 // [SECTION] Geometry  CPoint, CSize, CRect
 // [SECTION] Path      system paths to operating-system paths, program folder
+// [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
+// [SECTION] Profile   the private-profile INI reads and writes
 // [SECTION] LastError GetLastError, SetLastError, error codes
 // [SECTION] Process   program name, command line, starting programs, web addresses
 // [SECTION] NamedObjects  named mutexes, named shared memory
@@ -25,6 +27,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Path.h"
+#include "platform/core/CrtNumbers.h"
+#include "platform/core/Profile.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
 #include "platform/core/NamedObjects.h"
