@@ -368,7 +368,7 @@ void SSToCTableStateData::Clear() {
   wTableID = 0;
   bySeatCount = 0;
   byPlayerCount = 0;
-  for (DWORD& id : dwUserID) id = 0xFFFFFFFFu;
+  for (int i = 0; i < kMaxSeats; ++i) dwUserID[i] = 0xFFFFFFFFu;
   byValue = 0;
   memset(byFan, 0, sizeof(byFan));
   byNegative = 0;

@@ -35,10 +35,10 @@ void* LoadFixture() {
 
 TEST(FileVersion, DefaultsTextFormAndParsing) {
   SFileVersion v;
-  EXPECT_EQ(0, v.wMajor);
-  EXPECT_EQ(1, v.wMinor);
-  EXPECT_EQ(0, v.wBuild);
-  EXPECT_EQ(0, v.wRevision);
+  EXPECT_EQ(0, +v.wMajor);
+  EXPECT_EQ(1, +v.wMinor);
+  EXPECT_EQ(0, +v.wBuild);
+  EXPECT_EQ(0, +v.wRevision);
   char text[32];
   v.Print(text);
   EXPECT_STREQ("1.00.0000.0000\t", text);
@@ -70,10 +70,10 @@ TEST(FileVersion, DefaultsTextFormAndParsing) {
     SCOPED_TRACE(c.text);
     SFileVersion a;
     a.FillFromString(c.text);
-    EXPECT_EQ(c.words[0], a.wMajor);
-    EXPECT_EQ(c.words[1], a.wMinor);
-    EXPECT_EQ(c.words[2], a.wBuild);
-    EXPECT_EQ(c.words[3], a.wRevision);
+    EXPECT_EQ(c.words[0], +a.wMajor);
+    EXPECT_EQ(c.words[1], +a.wMinor);
+    EXPECT_EQ(c.words[2], +a.wBuild);
+    EXPECT_EQ(c.words[3], +a.wRevision);
     SFileVersion w;
     w.FillFromString(platform::GbkToUtf16(c.text).c_str());
     EXPECT_EQ(0, memcmp(&a, &w, sizeof(a)));
@@ -83,26 +83,26 @@ TEST(FileVersion, DefaultsTextFormAndParsing) {
   EXPECT_EQ(0, memcmp(&round, &v, sizeof(v)));
   const std::string huge = std::string(300, '1') + ".2.3.4";
   round.FillFromString(huge.c_str());  // only the first 255 characters count
-  EXPECT_EQ(0, round.wMajor);
+  EXPECT_EQ(0, +round.wMajor);
 }
 
 TEST(FileVersion, ReadFromModuleFiles) {
   SFileVersion v;
   ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, Sys(ORV_VERSION_FIXTURE).c_str()));
-  EXPECT_EQ(2, v.wMajor);
-  EXPECT_EQ(1, v.wMinor);
-  EXPECT_EQ(5, v.wBuild);
-  EXPECT_EQ(30, v.wRevision);
+  EXPECT_EQ(2, +v.wMajor);
+  EXPECT_EQ(1, +v.wMinor);
+  EXPECT_EQ(5, +v.wBuild);
+  EXPECT_EQ(30, +v.wRevision);
 
   // The base library carries the project version.
   ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, Sys(ORV_BASE_MODULE).c_str()));
   char expected[32];
   unsigned a = 0, b = 0, c = 0, d = 0;
   sscanf(ORV_PROJECT_VERSION, "%u.%u.%u.%u", &a, &b, &c, &d);
-  EXPECT_EQ(a, v.wMajor);
-  EXPECT_EQ(b, v.wMinor);
-  EXPECT_EQ(c, v.wBuild);
-  EXPECT_EQ(d, v.wRevision);
+  EXPECT_EQ(a, +v.wMajor);
+  EXPECT_EQ(b, +v.wMinor);
+  EXPECT_EQ(c, +v.wBuild);
+  EXPECT_EQ(d, +v.wRevision);
   snprintf(expected, sizeof(expected), "%u.%u.%u.%u", a, b, c, d);
   EXPECT_STREQ(ORV_PROJECT_VERSION, expected);
 
@@ -116,8 +116,8 @@ TEST(FileVersion, ReadFromModuleFiles) {
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, "/proc/self/exe"));  // the test program has none
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, nullptr));
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(nullptr, Sys(ORV_VERSION_FIXTURE).c_str()));
-  EXPECT_EQ(9, untouched.wMajor);
-  EXPECT_EQ(1, untouched.wMinor);
+  EXPECT_EQ(9, +untouched.wMajor);
+  EXPECT_EQ(1, +untouched.wMinor);
 }
 
 TEST(FileVersion, DamagedModuleFilesAreRefused) {

@@ -99,7 +99,7 @@ TEST(OrvNetMsgStruct, TextFieldsAreBounded) {
   chat.SetText(std::string(300, 'c').c_str());
   EXPECT_EQ(std::string(205, 'c'), std::string(chat.GetText()));
   EXPECT_EQ('\0', reinterpret_cast<const char*>(&chat)[272]);
-  EXPECT_EQ(0xFFFFFFFFu, chat.dwTargetID);
+  EXPECT_EQ(0xFFFFFFFFu, +chat.dwTargetID);
 
   // A peer may fill a field to its last byte: the text stops at the field.
   SSToCMessagebox box;

@@ -210,9 +210,9 @@ TEST(SerializedRecords, FixturesReadBackIntoTheFields) {
   {
     SSToCRoomTreeData r;
     ASSERT_EQ(1, Read(WireFixture("tree.kind2"), &r));
-    EXPECT_EQ(2, r.byKind);
-    EXPECT_EQ(7, r.wNodeID);
-    EXPECT_EQ(1234u, r.dwPlayers);
+    EXPECT_EQ(2, +r.byKind);
+    EXPECT_EQ(7, +r.wNodeID);
+    EXPECT_EQ(1234u, +r.dwPlayers);
   }
   {
     SSToCTableStateData t;
@@ -294,11 +294,11 @@ TEST(SerializedRecords, HostileFieldsStayInsideTheRecord) {
   bytes += orvtest::Bytes({9, 1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0});
   SSToCTableStateData t;
   ASSERT_EQ(1, Read(bytes, &t));
-  EXPECT_EQ(8, t.bySeatCount);
-  EXPECT_EQ(8u, t.dwUserID[7]);
-  EXPECT_EQ(9, t.byValue);  // still aligned after the dropped ids
-  EXPECT_EQ(1, t.nMinScore);
-  EXPECT_EQ(2, t.nMaxScore);
+  EXPECT_EQ(8, +t.bySeatCount);
+  EXPECT_EQ(8u, +t.dwUserID[7]);
+  EXPECT_EQ(9, +t.byValue);  // still aligned after the dropped ids
+  EXPECT_EQ(1, +t.nMinScore);
+  EXPECT_EQ(2, +t.nMaxScore);
   // Written back, only the eight seats travel.
   EXPECT_EQ(4u + 8 * 4 + 15, Written(t).size());
 
@@ -314,7 +314,7 @@ TEST(SerializedRecords, HostileFieldsStayInsideTheRecord) {
   SBaseItem back;
   ASSERT_EQ(1, Read(hostile, &back));
   EXPECT_EQ(std::string(31, 'y'), std::string(back.szName));
-  EXPECT_EQ(3u, back.dwCount);
+  EXPECT_EQ(3u, +back.dwCount);
 
   // A full text field without terminator reads as one byte shorter.
   std::string level = orvtest::Bytes({5, 0, 0, 0}) + std::string(30, 't') + std::string(8, '\0');
@@ -361,10 +361,10 @@ TEST(RecordBatches, EachTypeWrittenAsTheFixtureAndReadBack) {
     SSToCRoomTreeData rec;
     EXPECT_EQ(7, r.L_ReadID());
     EXPECT_EQ(1, r.L_ReadData(&rec));
-    EXPECT_EQ(1234u, rec.dwPlayers);
+    EXPECT_EQ(1234u, +rec.dwPlayers);
     EXPECT_EQ(8, r.L_ReadID());
     EXPECT_EQ(1, r.L_ReadData(&rec));
-    EXPECT_EQ(99u, rec.dwPlayers);
+    EXPECT_EQ(99u, +rec.dwPlayers);
     EXPECT_EQ(0xFFFF, r.L_ReadID());  // nothing left
     EXPECT_TRUE(r.IsFailed());
   }
@@ -384,7 +384,7 @@ TEST(RecordBatches, EachTypeWrittenAsTheFixtureAndReadBack) {
     EXPECT_EQ(1, r.L_ReadID(id));
     EXPECT_EQ(12, id);
     EXPECT_EQ(1, r.L_ReadData(&rec));
-    EXPECT_EQ(0, rec.byHasPsw);
+    EXPECT_EQ(0, +rec.byHasPsw);
     EXPECT_EQ(1, r.L_ReadID(id));
     EXPECT_EQ(1, r.L_ReadData(&rec));
     EXPECT_EQ(BytesOf(Table(true)), BytesOf(rec));
@@ -393,7 +393,7 @@ TEST(RecordBatches, EachTypeWrittenAsTheFixtureAndReadBack) {
     CSToCUserStateDataMng w;
     w.S_Create();
     for (auto rec : {UserState(0), UserState(2)}) {
-      EXPECT_EQ(1, w.S_WriteIDType(rec.sUser.dwUserID, rec.byChangeType));
+      EXPECT_EQ(1, w.S_WriteIDType(rec.sUser.dwUserID, +rec.byChangeType));
       EXPECT_EQ(1, w.S_WriteData(&rec));
     }
     EXPECT_EQ(WireFixture("batch.user"), Body(w));
@@ -408,7 +408,7 @@ TEST(RecordBatches, EachTypeWrittenAsTheFixtureAndReadBack) {
       EXPECT_EQ(4242u, id);
       EXPECT_EQ(expectedType, type);
       EXPECT_EQ(1, r.L_ReadData(&rec));
-      EXPECT_EQ(expectedType, rec.byChangeType);
+      EXPECT_EQ(expectedType, +rec.byChangeType);
     }
     EXPECT_EQ(std::string("玩家"), std::string(ORV_FieldText(rec.sUser.szNickName)));
   }
@@ -439,7 +439,7 @@ TEST(RecordBatches, EachTypeWrittenAsTheFixtureAndReadBack) {
     SLevelCodeData rec;
     EXPECT_EQ(1, r.L_ReadData(&rec));
     EXPECT_EQ(1, r.L_ReadData(&rec));
-    EXPECT_EQ(6u, rec.dwLevelID);
+    EXPECT_EQ(6u, +rec.dwLevelID);
     EXPECT_EQ(std::string("小有名气"), std::string(ORV_FieldText(rec.szTitle)));
   }
 }
