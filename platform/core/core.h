@@ -12,6 +12,11 @@
 // [SECTION] Path      system paths to operating-system paths, program folder
 // [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
 // [SECTION] Profile   the private-profile INI reads and writes
+// [SECTION] LastError GetLastError, SetLastError, error codes
+// [SECTION] Process   program name, command line, starting programs, web addresses
+// [SECTION] NamedObjects  named mutexes, named shared memory
+// [SECTION] Registry  the registry calls on a per-user store
+// [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -24,3 +29,8 @@
 #include "platform/core/Path.h"
 #include "platform/core/CrtNumbers.h"
 #include "platform/core/Profile.h"
+#include "platform/core/LastError.h"
+#include "platform/core/Process.h"
+#include "platform/core/NamedObjects.h"
+#include "platform/core/Registry.h"
+#include "platform/core/CopyData.h"
