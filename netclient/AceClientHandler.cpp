@@ -36,7 +36,7 @@ CAceClientHandler::CAceClientHandler()
       m_dwReuseTime(0),
       m_pBuffer(nullptr),
       m_nBuffered(0),
-      m_WriteBlock(),
+      m_pWriteData(nullptr),
       m_nWriteLength(0),
       m_nWritten(0),
       m_bWriteWatched(false),
@@ -56,7 +56,7 @@ CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, 
       m_dwReuseTime(0),
       m_pBuffer(nullptr),
       m_nBuffered(0),
-      m_WriteBlock(),
+      m_pWriteData(nullptr),
       m_nWriteLength(0),
       m_nWritten(0),
       m_bWriteWatched(false),
@@ -86,6 +86,7 @@ void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCha
     delete[] m_pBuffer;
     m_pBuffer = nullptr;
     m_nBuffered = 0;
+    m_pWriteData = nullptr;
     m_nWriteLength = 0;
     m_nWritten = 0;
     m_bWriteWatched = false;
@@ -221,7 +222,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
 
 int CAceClientHandler::SendPending() {
   while (m_nWritten < m_nWriteLength) {
-    const ssize_t sent = ACE_OS::send(m_hSocket, reinterpret_cast<const char*>(m_WriteBlock) + m_nWritten,
+    const ssize_t sent = ACE_OS::send(m_hSocket, reinterpret_cast<const char*>(m_pWriteData) + m_nWritten,
                                       static_cast<size_t>(m_nWriteLength - m_nWritten), MSG_NOSIGNAL);
     if (sent > 0) {
       m_nWritten += static_cast<int>(sent);
@@ -262,10 +263,9 @@ int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
   for (;;) {
     m_bWriting.store(FALSE);
     if (!m_bOpen.load() || m_pSlot == nullptr) break;
-    ORV_PK_HEADER* pack = m_pSlot->PopSendPack();
     // The finished packet is freed; the new one stays with the slot until
     // it is out.
-    m_pSlot->SetPackInFlight(pack);
+    ORV_PK_HEADER* pack = m_pSlot->NextPackInFlight();
     if (pack == nullptr) break;
     const bool raw = pack->wCommand == CMD_PROXY_BYTES;
     if (pack->wSize > ORV_FRAME_SIZE || (raw && pack->wSize < ORV_PK_HEADER_SIZE)) {
@@ -275,21 +275,26 @@ int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
     }
     if (raw) {
       // SOCKS5 bytes go to the proxy as they are, without header or filler.
+      m_pWriteData = pack->GetConstDataPtr();
       m_nWriteLength = pack->wSize - ORV_PK_HEADER_SIZE;
-      std::memcpy(m_WriteBlock, pack->GetConstDataPtr(), static_cast<size_t>(m_nWriteLength));
     } else {
-      const size_t used = std::min<size_t>(pack->wSize, ORV_FRAME_SIZE);
-      std::memcpy(m_WriteBlock, pack, used);
-      std::memset(m_WriteBlock + used, 0, ORV_FRAME_SIZE - used);
+      // The whole frame goes out; its filler is zeroed, so that nothing
+      // but the message leaves.
+      const size_t used = std::max<size_t>(pack->wSize, ORV_PK_HEADER_SIZE);
+      std::memset(reinterpret_cast<BYTE*>(pack) + used, 0, ORV_FRAME_SIZE - used);
+      m_pWriteData = reinterpret_cast<const BYTE*>(pack);
       m_nWriteLength = ORV_FRAME_SIZE;
     }
     m_nWritten = 0;
     if (m_nWriteLength == 0) continue;
     m_bWriting.store(TRUE);
-    m_dwWriteStart.store(GetTickCount());
     const int sent = SendPending();
     if (sent > 0) continue;  // out at once: as a completion, take the next
     if (sent == 0) {
+      // The write waits for the socket from now: the watchdog's start.
+      // (A write that went out at once never needs it, so the clock is
+      // read only here.)
+      m_dwWriteStart.store(GetTickCount());
       if (WatchWrite(true)) return code;
       code = -5;
       LogWriteError(code, false);
@@ -323,11 +328,23 @@ int CAceClientHandler::initiate_write_stream(bool fromCompletion, bool failed) {
 }
 
 void CAceClientHandler::check_write() {
-  if (!m_bWriting.load()) {
-    initiate_write_stream(false, false);
-    return;
+  bool stuck = false;
+  bool mustClose = false;
+  bool noSlot = false;
+  {
+    // Under the write mutex a write in flight is one that waits for the
+    // socket, and its start time is its own.
+    Guard guard(m_WriteLock);
+    if (m_bWriting.load())
+      stuck = TickDiff(GetTickCount(), m_dwWriteStart.load()) > static_cast<int32_t>(ACE_WRITE_TIMEOUT);
+    else if (m_pSlot == nullptr)
+      noSlot = true;
+    else
+      WriteLocked(false, mustClose);
   }
-  if (TickDiff(GetTickCount(), m_dwWriteStart.load()) <= static_cast<int32_t>(ACE_WRITE_TIMEOUT)) return;
+  if (noSlot) LogWriteError(4, true);
+  if (mustClose) close_for_reuse();
+  if (!stuck) return;
   CAceCCharacter* slot = GetSlot();
   OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
