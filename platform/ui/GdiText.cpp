@@ -116,7 +116,7 @@ const Glyph& GlyphOf(FT_Face face, int size, int style, char32_t cp) {
   Glyph g;
   if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0) {
     const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) == 0) {
       FT_GlyphSlot slot = face->glyph;
       if (style & kItalic) FT_GlyphSlot_Oblique(slot);
       if (style & kBold) FT_GlyphSlot_Embolden(slot);
