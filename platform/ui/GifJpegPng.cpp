@@ -54,10 +54,16 @@ void ReadControl(const GifByteType* ext, GifFrame* pending) {
   pending->transparent = (ext[1] & 1) != 0 ? ext[4] : -1;
 }
 
-bool ReadImage(GifFileType* gif, GifFrame* frame, std::string* error) {
+// An LZW code is at least 3 bits and stands for at most 4096 pixels, so an
+// image larger than that many pixels a byte of what is left lies about its
+// size; refusing it first spares allocating for it.
+constexpr int64_t kMaxGifPixelsPerByte = 8 * 4096 / 3 + 1;
+
+bool ReadImage(GifFileType* gif, GifFrame* frame, size_t bytesLeft, std::string* error) {
   const GifImageDesc& d = gif->Image;
   if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxImageSide || d.Height > kMaxImageSide ||
-      int64_t{d.Width} * d.Height > kMaxImagePixels) {
+      int64_t{d.Width} * d.Height > kMaxImagePixels ||
+      int64_t{d.Width} * d.Height > static_cast<int64_t>(bytesLeft) * kMaxGifPixelsPerByte) {
     return Fail(error, "bad GIF image size");
   }
   const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
@@ -128,7 +134,7 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
       pending = GifFrame();
       pixels += int64_t{gif->Image.Width} * gif->Image.Height;
       if (pixels > kMaxImagePixels) break;
-      if (!ReadImage(gif, &frame, error)) break;
+      if (!ReadImage(gif, &frame, reader.size - reader.pos, error)) break;
       out->frames.push_back(std::move(frame));
       if (static_cast<int>(out->frames.size()) >= maxFrames) break;
     } else if (type == EXTENSION_RECORD_TYPE) {
@@ -167,9 +173,13 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
+  // Even a flat picture takes a bit or so for each 8 x 8 block; one that
+  // claims far more pixels than its bytes can hold is refused before any
+  // allocation.
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
       info.image_height > kMaxImageSide ||
-      int64_t{info.image_width} * info.image_height > kMaxImagePixels) {
+      int64_t{info.image_width} * info.image_height > kMaxImagePixels ||
+      int64_t{info.image_width} * info.image_height > static_cast<int64_t>(size) * 4096) {
     jpeg_destroy_decompress(&info);
     return Fail(error, "bad JPEG size");
   }
