@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/core/Geometry.h"
+#include "platform/core/Sync.h"
 #include "platform/core/WinTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -46,7 +47,6 @@ typedef HFONT__* HFONT;
 typedef HRGN__* HRGN;
 typedef HDC__* HDC;
 typedef void* HGDIOBJ;
-typedef void* HANDLE;
 typedef HINSTANCE__* HINSTANCE;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;

@@ -15,6 +15,17 @@
 #include "platform/core/Gbk.h"
 #include "platform/ui/GdiPrivate.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_LSAN 1
+#endif
+#endif
+#ifdef ORV_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform::ui {
 
 struct Glyph {
@@ -54,6 +65,15 @@ struct GlyphKeyHash {
 };
 std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> g_glyphs;
 
+// fontconfig loses a few bytes while it parses its configuration files
+// (once a process); the leak checker is told to look away from them.
+struct FontconfigLeaks {
+#ifdef ORV_LSAN
+  FontconfigLeaks() { __lsan_disable(); }
+  ~FontconfigLeaks() { __lsan_enable(); }
+#endif
+};
+
 FT_Face OpenFile(const std::string& path, int index) {
   const std::string key = path + "#" + std::to_string(index);
   auto it = g_files.find(key);
@@ -66,6 +86,7 @@ FT_Face OpenFile(const std::string& path, int index) {
 
 // The best face for a family name among those covering Chinese text.
 FT_Face Match(const std::string& familyUtf8, bool mustCoverCjk) {
+  FontconfigLeaks quiet;
   FcPattern* pat = FcPatternCreate();
   if (!familyUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
   FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
@@ -94,6 +115,7 @@ std::shared_ptr<FontFace> FaceFor(const char* gbkName) {
   auto it = g_faces.find(name);
   if (it != g_faces.end()) return it->second;
   if (g_ft == nullptr) {
+    FontconfigLeaks quiet;
     FcInit();
     if (FT_Init_FreeType(&g_ft) != 0) g_ft = nullptr;
   }
