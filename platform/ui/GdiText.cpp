@@ -86,7 +86,7 @@ FT_Face OpenFile(const std::string& path, int index) {
 
 // The best face for a family name among those covering Chinese text.
 FT_Face Match(const std::string& familyUtf8, bool mustCoverCjk) {
-  FontconfigLeaks quiet;
+  [[maybe_unused]] FontconfigLeaks quiet;
   FcPattern* pat = FcPatternCreate();
   if (!familyUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
   FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
@@ -115,7 +115,7 @@ std::shared_ptr<FontFace> FaceFor(const char* gbkName) {
   auto it = g_faces.find(name);
   if (it != g_faces.end()) return it->second;
   if (g_ft == nullptr) {
-    FontconfigLeaks quiet;
+    [[maybe_unused]] FontconfigLeaks quiet;
     FcInit();
     if (FT_Init_FreeType(&g_ft) != 0) g_ft = nullptr;
   }
