@@ -147,7 +147,21 @@ void CAceCCharacter::SetPackInFlight(ORV_PK_HEADER* pack) {
   m_pPackInFlight = pack;
 }
 
-void CAceCCharacter::FreePackInFlight() { SetPackInFlight(nullptr); }
+ORV_PK_HEADER* CAceCCharacter::NextPackInFlight() {
+  ORV_PK_HEADER* done;
+  ORV_PK_HEADER* next = nullptr;
+  {
+    platform::CsGuard guard(m_csSend);
+    done = m_pPackInFlight;
+    if (!m_SendList.empty()) {
+      next = m_SendList.front();
+      m_SendList.pop_front();
+    }
+    m_pPackInFlight = next;
+  }
+  DestroyPack(done);
+  return next;
+}
 
 void CAceCCharacter::OnRecvFrame(const BYTE* frame) {
   ORV_PK_HEADER* pack = CreatePack();

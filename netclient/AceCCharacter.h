@@ -58,7 +58,9 @@ class CAceCCharacter {
   // The packet being written stays with the slot until the next one is
   // taken, so a connection that drops mid-write can send it again.
   void SetPackInFlight(ORV_PK_HEADER* pack);
-  void FreePackInFlight();
+  // Write path, in one step: frees the packet in flight and makes the
+  // oldest unsent packet the new one (NULL when none is left).
+  ORV_PK_HEADER* NextPackInFlight();
 
   // Event thread: one 510-byte frame as read from the connection.
   void OnRecvFrame(const BYTE* frame);

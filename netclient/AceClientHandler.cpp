@@ -262,10 +262,9 @@ int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
   for (;;) {
     m_bWriting.store(FALSE);
     if (!m_bOpen.load() || m_pSlot == nullptr) break;
-    ORV_PK_HEADER* pack = m_pSlot->PopSendPack();
     // The finished packet is freed; the new one stays with the slot until
     // it is out.
-    m_pSlot->SetPackInFlight(pack);
+    ORV_PK_HEADER* pack = m_pSlot->NextPackInFlight();
     if (pack == nullptr) break;
     const bool raw = pack->wCommand == CMD_PROXY_BYTES;
     if (pack->wSize > ORV_FRAME_SIZE || (raw && pack->wSize < ORV_PK_HEADER_SIZE)) {
@@ -286,10 +285,13 @@ int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
     m_nWritten = 0;
     if (m_nWriteLength == 0) continue;
     m_bWriting.store(TRUE);
-    m_dwWriteStart.store(GetTickCount());
     const int sent = SendPending();
     if (sent > 0) continue;  // out at once: as a completion, take the next
     if (sent == 0) {
+      // The write waits for the socket from now: the watchdog's start.
+      // (A write that went out at once never needs it, so the clock is
+      // read only here.)
+      m_dwWriteStart.store(GetTickCount());
       if (WatchWrite(true)) return code;
       code = -5;
       LogWriteError(code, false);
@@ -323,11 +325,23 @@ int CAceClientHandler::initiate_write_stream(bool fromCompletion, bool failed) {
 }
 
 void CAceClientHandler::check_write() {
-  if (!m_bWriting.load()) {
-    initiate_write_stream(false, false);
-    return;
+  bool stuck = false;
+  bool mustClose = false;
+  bool noSlot = false;
+  {
+    // Under the write mutex a write in flight is one that waits for the
+    // socket, and its start time is its own.
+    Guard guard(m_WriteLock);
+    if (m_bWriting.load())
+      stuck = TickDiff(GetTickCount(), m_dwWriteStart.load()) > static_cast<int32_t>(ACE_WRITE_TIMEOUT);
+    else if (m_pSlot == nullptr)
+      noSlot = true;
+    else
+      WriteLocked(false, mustClose);
   }
-  if (TickDiff(GetTickCount(), m_dwWriteStart.load()) <= static_cast<int32_t>(ACE_WRITE_TIMEOUT)) return;
+  if (noSlot) LogWriteError(4, true);
+  if (mustClose) close_for_reuse();
+  if (!stuck) return;
   CAceCCharacter* slot = GetSlot();
   OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,

@@ -12,6 +12,7 @@
 // [SECTION] Path      system paths to operating-system paths, program folder
 // [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
 // [SECTION] Profile   the private-profile INI reads and writes
+// [SECTION] NetAdapter the network adapter's hardware address
 // [SECTION] LastError GetLastError, SetLastError, error codes
 // [SECTION] Process   program name, command line, starting programs, web addresses
 // [SECTION] NamedObjects  named mutexes, named shared memory
@@ -29,6 +30,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/CrtNumbers.h"
 #include "platform/core/Profile.h"
+#include "platform/core/NetAdapter.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
 #include "platform/core/NamedObjects.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceClientHandler.h"
+#include "tests/netclient/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 
 namespace {
@@ -26,26 +27,43 @@ TEST(AceCCharacterTest, FrameSizesOutsideTheHeaderToAFullFrameAreDropped) {
     bool kept;
   } cases[] = {{0, false}, {23, false}, {24, true}, {300, true}, {510, true}, {511, false}, {0xFFFF, false}};
   for (const Case& c : cases) {
+    nettest::LogWatch log;
     CAceCCharacter slot;
     FrameSpec spec;
     spec.size = c.size;
     const auto got = Receive(slot, {nettest::Frame(spec)});
     EXPECT_EQ(got.size(), c.kept ? 1u : 0u) << "size " << c.size;
+    EXPECT_EQ(log.Count("GID<-1>NID<-1>收到无效消息包，PackSize 错误，有外挂了！<" + std::to_string(c.size) + ">！"),
+              c.kept ? 0 : 1);
   }
 }
 
 TEST(AceCCharacterTest, SequenceGapsAndRestartsKeepEveryFrame) {
-  // A gap is logged and the count taken over; 0 restarts; unnumbered
-  // frames pass. No frame is lost either way.
-  const std::vector<std::vector<DWORD>> runs = {
-      {5, 6, 8, 9}, {5, 6, 0, 1, 2}, {3, ORV_SEQUENCE_NONE, 4}, {ORV_SEQUENCE_NONE, ORV_SEQUENCE_NONE}, {0xFFFFFFFEu, 7}};
-  for (const auto& run : runs) {
+  // A gap is logged (got, expected) and the count taken over; 0 restarts;
+  // unnumbered frames pass. No frame is lost either way.
+  struct Run {
+    std::vector<DWORD> sequences;
+    std::vector<std::string> errors;
+  } runs[] = {
+      {{5, 6, 8, 9}, {"<8><7>"}},
+      {{5, 7, 7}, {"<7><6>", "<7><8>"}},
+      {{5, 6, 0, 1, 2}, {}},
+      {{3, ORV_SEQUENCE_NONE, 4}, {}},
+      {{ORV_SEQUENCE_NONE, ORV_SEQUENCE_NONE}, {}},
+      {{0xFFFFFFFEu, 7}, {}},  // the count ran out: the next frame sets it
+  };
+  for (const Run& run : runs) {
+    nettest::LogWatch log;
     CAceCCharacter slot;
     std::vector<std::string> frames;
-    for (DWORD sequence : run) frames.push_back(nettest::FrameWithSequence(sequence));
+    for (DWORD sequence : run.sequences) frames.push_back(nettest::FrameWithSequence(sequence));
     const auto got = Receive(slot, frames);
-    ASSERT_EQ(got.size(), run.size());
-    for (size_t i = 0; i < run.size(); ++i) EXPECT_EQ(DWORD{nettest::HeaderOf(got[i]).dwSequence}, run[i]);
+    ASSERT_EQ(got.size(), run.sequences.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(DWORD{nettest::HeaderOf(got[i]).dwSequence}, run.sequences[i]);
+    const std::string logged = log.Since();
+    EXPECT_EQ(log.Count("消息错乱了吧！ID顺序检测失败"), static_cast<int>(run.errors.size())) << logged;
+    for (const std::string& error : run.errors)
+      EXPECT_NE(logged.find("ID顺序检测失败" + error), std::string::npos) << error;
   }
 }
 
@@ -63,20 +81,27 @@ TEST(AceCCharacterTest, ReceivedPacketsCarryTheSlotsServerTypeAndKeepTheirOrder)
 }
 
 TEST(AceCCharacterTest, PacketsOfASlotWithoutOwnerAreFreed) {
+  nettest::LogWatch log;
   CAceCCharacter slot;
   for (int i = 0; i < 3; ++i) slot.OnRecvFrame(reinterpret_cast<const BYTE*>(nettest::FrameWithSequence(i).data()));
   EXPECT_EQ(slot.GetRecvCount(), 3);
   slot.GiveRecvListToClientCharacter();
+  slot.GiveRecvListToClientCharacter();
   EXPECT_EQ(slot.GetRecvCount(), 0);
+  EXPECT_EQ(log.Count("GiveRecvListToClientCharacter！<3>"), 1) << "one warning per hand-over with packets";
 }
 
 TEST(AceCCharacterTest, QueuesPastTheLimitKeepTheirPackets) {
   // Without a connection there is nothing to close; the packets stay.
+  nettest::LogWatch log;
   CAceCCharacter slot;
   for (int i = 0; i < ACE_MAX_QUEUE_PACKS + 5; ++i) slot.AddSendPack(nettest::Pack(FrameSpec()));
   EXPECT_EQ(slot.GetSendCount(), ACE_MAX_QUEUE_PACKS + 5);
   for (int i = 0; i < ACE_MAX_QUEUE_PACKS + 5; ++i) slot.AddRecvPack(nettest::Pack(FrameSpec()));
   EXPECT_EQ(slot.GetRecvCount(), ACE_MAX_QUEUE_PACKS + 5);
+  EXPECT_EQ(log.Count("Ace AddSendPack 发送链表长了！3<511>"), 0);
+  EXPECT_EQ(log.Count("Ace AddSendPack 发送链表长了！3<512>"), 1);
+  EXPECT_EQ(log.Count("Ace AddRecvPack 接收链表长了！1<512>"), 1);
 }
 
 TEST(AceCCharacterTest, FrontFlagPutsAPacketFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceClientHandler.h"
+#include "tests/netclient/LogWatch.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ TEST_F(SlotTableTest, SlotsAreHandedOutInTurnAndReserved) {
 
 TEST_F(SlotTableTest, AFullTableRefusesAndAReleasedSlotReturnsAfterItsRest) {
   ReserveAll();
+  nettest::LogWatch log;
   EXPECT_EQ(connector_->make_handler(), nullptr);
+  EXPECT_EQ(log.Count("make_handler 失败"), 1);
 
   CAceClientHandler* handler = connector_->GetHandler(7);
   connector_->GetSlot(7)->Release();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/netclient/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -49,10 +50,11 @@ TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
   ASSERT_TRUE(peer.ReadExact(ORV_FRAME_SIZE, written));
   EXPECT_EQ(written, nettest::Frame(reply));
 
-  // Stopping closes every connection and joins the threads.
+  // Stopping waits for the network thread, which closes every connection
+  // on its way out.
   client->Release();
-  EXPECT_TRUE(peer.WaitClosed());
   EXPECT_EQ(client->GetSlot(index)->GetHandler(), nullptr);
+  EXPECT_TRUE(peer.WaitClosed());
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), server.port()), ACE_CONNECT_NOT_STARTED);
 }
 
@@ -93,6 +95,7 @@ TEST(AceGameClientTest, AnEventThreadThatCannotStartFailsTheBuild) {
 #endif
   auto client = std::make_unique<CAceGameClient>();
   GetAceGameClient();
+  nettest::LogWatch log;
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int probe = open("/dev/null", O_RDONLY);
@@ -106,6 +109,7 @@ TEST(AceGameClientTest, AnEventThreadThatCannotStartFailsTheBuild) {
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(result, ACE_BUILD_NO_EVENT_THREAD);
   EXPECT_EQ(library, 0);
+  EXPECT_EQ(log.Count("Ace::Build 失败<-1001>"), 1);
   AceClientRelease();
 }
 

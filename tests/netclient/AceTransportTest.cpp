@@ -10,6 +10,7 @@
 #include "netclient/AceClientConnector.h"
 #include "netclient/AceClientHandler.h"
 #include "netclient/AceTaskMng.h"
+#include "tests/netclient/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
@@ -143,6 +144,7 @@ TEST_F(TransportTest, AnInvalidFrameIsDroppedAndTheConnectionStays) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
+  nettest::LogWatch log;
   FrameSpec bad;
   bad.size = 600;
   FrameSpec good;
@@ -152,6 +154,7 @@ TEST_F(TransportTest, AnInvalidFrameIsDroppedAndTheConnectionStays) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(nettest::HeaderOf(got[0]).wCommand, CMD_TABLE_FAN);
   EXPECT_NE(slot->GetHandler(), nullptr);
+  EXPECT_EQ(log.Count("收到无效消息包，PackSize 错误，有外挂了！<600>！"), 1);
 }
 
 TEST_F(TransportTest, AProxyAnswerBecomesOneReplyPacket) {
@@ -197,6 +200,7 @@ TEST_F(TransportTest, ProxyBytesGoOutRawAndBadPacketsAreSkipped) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
+  nettest::LogWatch log;
   FrameSpec greeting;
   greeting.command = CMD_PROXY_BYTES;
   greeting.payload = 4;
@@ -219,6 +223,7 @@ TEST_F(TransportTest, ProxyBytesGoOutRawAndBadPacketsAreSkipped) {
   EXPECT_EQ(got.substr(0, 4), orvtest::Bytes({0x05, 0x02, 0x00, 0x02}));
   EXPECT_EQ(got.substr(4), nettest::Frame(next));
   EXPECT_NE(slot->GetHandler(), nullptr);
+  EXPECT_EQ(log.Count("Write 失败！ErrCode<-4>"), 2);
 }
 
 // Writes that do not fit in the socket are finished by the event thread,
@@ -263,6 +268,7 @@ TEST_F(TransportTest, AWriteStuckLongerThanTheLimitClosesWhenMoreIsQueued) {
   ASSERT_GE(slot->GetSendCount(), 10);
   ASSERT_TRUE(handler->IsWriting());
 
+  nettest::LogWatch log;
   clock.Advance(ACE_WRITE_TIMEOUT);
   slot->AddSendPack(nettest::Pack(FrameSpec()));
   EXPECT_EQ(slot->GetHandler(), handler);
@@ -272,6 +278,7 @@ TEST_F(TransportTest, AWriteStuckLongerThanTheLimitClosesWhenMoreIsQueued) {
   EXPECT_FALSE(handler->IsInUse());
   EXPECT_TRUE(slot->IsConnected());
   EXPECT_TRUE(peer.WaitClosed());
+  EXPECT_EQ(log.Count("Write 没有返回，断开连接！<-1><" + std::to_string(slot->GetNID()) + ">"), 1);
 }
 
 TEST_F(TransportTest, APeerThatGoesAwayDetachesTheHandler) {
@@ -301,12 +308,14 @@ TEST_F(TransportTest, AFloodBeyondTheLimitClosesButKeepsWhatCame) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
+  nettest::LogWatch log;
   std::thread flood([&] { peer.Send(Numbered(ACE_MAX_QUEUE_PACKS + 200), 10000); });
   const bool closed = Closed(slot);
   flood.join();
   ASSERT_TRUE(closed);
   EXPECT_EQ(slot->GetRecvCount(), ACE_MAX_QUEUE_PACKS);
   EXPECT_TRUE(peer.WaitClosed());
+  EXPECT_EQ(log.Count("Ace AddRecvPack 接收链表长了！1<512>"), 1);
   // A legal burst (two messages of 100 parts) stays below the limit.
   SocketPeer second;
   CAceCCharacter* other = Open(second);
@@ -376,6 +385,7 @@ TEST_F(TransportTest, AConnectGivenUpIsClosedAndItsSlotReleasedWhenItCompletes) 
   ASSERT_EQ(result, ACE_CONNECT_TIMED_OUT);
 
   // Make room: the hanging connect completes late, and is closed at once.
+  nettest::LogWatch log;
   std::vector<SocketPeer> accepted;
   SocketPeer late;
   for (int i = 0; i < 10 && !late.valid(); ++i) {
@@ -390,6 +400,7 @@ TEST_F(TransportTest, AConnectGivenUpIsClosedAndItsSlotReleasedWhenItCompletes) 
       if (connector_->GetSlot(i)->IsConnected()) return false;
     return true;
   }));
+  EXPECT_EQ(log.Count("连接在等待结束后才完成，已关闭！"), 1);
 }
 
 }  // namespace
