@@ -43,6 +43,13 @@ typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef ULONG_PTR DWORD_PTR;
 
+// Window and font handles: opaque pointers that only the platform layer
+// resolves (a window of the window layer, a font of the font store).
+struct HWND__;
+typedef HWND__* HWND;
+struct HFONT__;
+typedef HFONT__* HFONT;
+
 static_assert(sizeof(BYTE) == 1 && sizeof(WORD) == 2 && sizeof(DWORD) == 4, "widths");
 static_assert(sizeof(LONG) == 4 && sizeof(HRESULT) == 4 && sizeof(BOOL) == 4, "widths");
 static_assert(sizeof(WCHAR) == 2, "wide characters are 16 bits");

@@ -10,6 +10,7 @@
 // [SECTION] CString   the class library's byte string
 // [SECTION] Geometry  CPoint, CSize, CRect
 // [SECTION] Path      system paths to operating-system paths, program folder
+// [SECTION] FontHandle  logical fonts behind HFONT
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -20,3 +21,4 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Path.h"
+#include "platform/core/FontHandle.h"
