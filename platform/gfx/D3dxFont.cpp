@@ -140,6 +140,24 @@ std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
   if (it != e.faces.end()) return it->second;
   FT_Face face = nullptr;
   if (FT_New_Face(e.library, file.c_str(), index, &face) != 0) return nullptr;
+  // A collection may hold a face of the same design with bitmaps drawn for
+  // small sizes; at such a size it is the crisper choice.
+  auto hasStrike = [pixels](FT_Face f) {
+    for (int i = 0; i < f->num_fixed_sizes; ++i) {
+      if (((f->available_sizes[i].y_ppem + 32) >> 6) == pixels) return true;
+    }
+    return false;
+  };
+  for (FT_Long other = 0; !hasStrike(face) && other < face->num_faces; ++other) {
+    FT_Face candidate = nullptr;
+    if (other == index || FT_New_Face(e.library, file.c_str(), other, &candidate) != 0) continue;
+    if (hasStrike(candidate)) {
+      FT_Done_Face(face);
+      face = candidate;
+    } else {
+      FT_Done_Face(candidate);
+    }
+  }
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
     FT_Done_Face(face);
     return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/gfx/Picture.h"
 
@@ -15,10 +16,15 @@ namespace {
 struct ErrorJump {
   jpeg_error_mgr base;
   jmp_buf jump;
+  bool truncated;
 };
 
 void OnError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
-void OnMessage(j_common_ptr, int) {}
+// libjpeg pads a file that ends early with grey and only warns; such a
+// file is refused like every other truncated picture.
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorJump*>(info->err)->truncated = true;
+}
 
 // The libjpeg calls that may jump back; no object with a destructor lives
 // across the jump.
@@ -45,7 +51,7 @@ bool ReadRows(jpeg_decompress_struct* info, ErrorJump* error, const BYTE* data, 
     jpeg_read_scanlines(info, &row, 1);
   }
   jpeg_finish_decompress(info);
-  return true;
+  return !error->truncated;
 }
 
 }  // namespace

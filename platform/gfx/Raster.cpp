@@ -292,7 +292,7 @@ void RowTexelsOver(DWORD* dst, const DWORD* texRow, const int* cols, int n, bool
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   while (i + 4 <= n) {
     __m128i src;
-    if (cols[i + 3] == cols[i] + 3) {
+    if (cols[i + 1] == cols[i] + 1 && cols[i + 2] == cols[i] + 2 && cols[i + 3] == cols[i] + 3) {
       src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + cols[i]));
     } else {
       src = _mm_set_epi32(static_cast<int>(texRow[cols[i + 3]]), static_cast<int>(texRow[cols[i + 2]]),

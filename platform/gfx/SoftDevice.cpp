@@ -524,10 +524,7 @@ class SoftDirect3D final : public IDirect3D8 {
 
 }  // namespace
 
-IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
-  if (sdkVersion != D3D_SDK_VERSION) return nullptr;
-  return new SoftDirect3D;
-}
+IDirect3D8* CreateDirect3D() { return new SoftDirect3D; }
 
 SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORMAT format, DWORD usage,
                         D3DPOOL pool) {
@@ -580,3 +577,8 @@ bool ReadTexture(IDirect3DTexture8* texture, int* width, int* height, std::vecto
 
 }  // namespace gfx
 }  // namespace platform
+
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+  if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+  return platform::gfx::CreateDirect3D();
+}

@@ -98,6 +98,7 @@ class SoftVertexBuffer final : public IDirect3DVertexBuffer8 {
   std::vector<BYTE> data_;
 };
 
+IDirect3D8* CreateDirect3D();
 // Textures made by the D3DX loader and by CreateTexture alike.
 SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORMAT format, DWORD usage,
                         D3DPOOL pool);
