@@ -10,6 +10,8 @@
 // [SECTION] CString   the class library's byte string
 // [SECTION] Geometry  CPoint, CSize, CRect
 // [SECTION] Path      system paths to operating-system paths, program folder
+// [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
+// [SECTION] Profile   the private-profile INI reads and writes
 // [SECTION] FontHandle  logical fonts behind HFONT
 #pragma once
 
@@ -21,4 +23,6 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Path.h"
+#include "platform/core/CrtNumbers.h"
+#include "platform/core/Profile.h"
 #include "platform/core/FontHandle.h"

@@ -1,0 +1,117 @@
+#include "base/ErrorLogSystem.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+std::atomic<DWORD> g_dwShowKnowErr{1};
+
+namespace {
+
+struct WriterRow {
+  const char* prefix;
+  DWORD level;
+  DWORD knownCode;  // the expected-failure code of this writer
+};
+
+const WriterRow kError = {"[错误]", 4, 0xE0010002u};
+const WriterRow kBadlyError = {"[严重错误]", 4, 0xE0010002u};
+const WriterRow kWarning = {"[警告]", 3, 0x50010002u};
+const WriterRow kInformation = {"[信息]", 2, 0x60010002u};
+
+// The log's own level test, made before any formatting.
+bool Suppressed(const WriterRow& row, DWORD code) {
+  if (code == row.knownCode && g_dwShowKnowErr.load() == 0) return true;
+  return GetErrorLogSystem()->CheckOutLogCondition(0, row.level) == 0;
+}
+
+int Write(const WriterRow& row, DWORD code, const char* text, const char* file, int line) {
+  // The prefix goes in front of the finished text: the caller's text is
+  // never read as a format.
+  std::string full;
+  if (text != nullptr) {
+    full = row.prefix;
+    full += text;
+  }
+  return GetErrorLogSystem()->WriteLog(code, row.level, full.c_str(), file, line, 0, 0);
+}
+
+int WriteFormatted(const WriterRow& row, DWORD code, const char* file, int line, const char* format, va_list args)
+    __attribute__((format(printf, 5, 0)));
+int WriteFormatted(const WriterRow& row, DWORD code, const char* file, int line, const char* format, va_list args) {
+  if (Suppressed(row, code)) return 0;
+  if (format == nullptr) return Write(row, code, nullptr, file, line);
+  char text[CLogSystem::kTextSize];
+  vsnprintf(text, sizeof(text), format, args);
+  return Write(row, code, text, file, line);
+}
+
+int WritePlain(const WriterRow& row, DWORD code, const char* text, const char* file, int line) {
+  if (Suppressed(row, code)) return 0;
+  return Write(row, code, text, file, line);
+}
+
+// Built when the library is loaded, so the first writer call never races
+// with its construction.
+const bool g_bLogBuilt = GetErrorLogSystem() != nullptr;
+
+}  // namespace
+
+CErrorLogSystem::CErrorLogSystem(const char* name, const char* text) : CLogSystem(name, text) {}
+
+int CErrorLogSystem::Init(const char* folder, const char* unused) {
+  return CLogSystem::Init(folder, LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, unused);
+}
+
+int CErrorLogSystem::WriteError(DWORD code, const char* file, int line, const char* format, ...) {
+  char text[kTextSize] = "";
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+  }
+  return WriteLog(code, GetErrorLevel(code), text, file, line, 0, 0);
+}
+
+DWORD GetErrorLevel(DWORD code) { return 1 + (code >> 30); }
+
+CErrorLogSystem* GetErrorLogSystem() {
+  static CErrorLogSystem log("ErrorDia", nullptr);
+  return &log;
+}
+
+void SetLogLevel(DWORD minLevel, BYTE logType) { GetErrorLogSystem()->SetLogLevel(minLevel, logType); }
+
+int InitErrorLogSystem(const char* folder) {
+  if (folder != nullptr) {
+    const size_t length = strlen(folder);
+    if (length < 1 || length > MAX_PATH) return 0;
+  }
+  return GetErrorLogSystem()->Init(folder, nullptr);
+}
+
+int ReleaseErrorLogSystem() {
+  GetErrorLogSystem()->Clean();
+  return 1;
+}
+
+#define ORV_DEFINE_WRITER(Name, row)                                                \
+  int Name(DWORD code, const char* file, int line, const char* format, ...) {      \
+    va_list args;                                                                   \
+    va_start(args, format);                                                         \
+    const int result = WriteFormatted(row, code, file, line, format, args);        \
+    va_end(args);                                                                   \
+    return result;                                                                  \
+  }                                                                                 \
+  int Name(DWORD code, const char* text, const char* file, int line) {             \
+    return WritePlain(row, code, text, file, line);                                 \
+  }
+
+ORV_DEFINE_WRITER(OutputError, kError)
+ORV_DEFINE_WRITER(OutputBadlyError, kBadlyError)
+ORV_DEFINE_WRITER(OutputWarning, kWarning)
+ORV_DEFINE_WRITER(OutputInformation, kInformation)
+
+#undef ORV_DEFINE_WRITER

@@ -1,0 +1,364 @@
+#include "base/WinIniFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/ERString.h"
+
+// [SECTION] Text helpers
+// [SECTION] Reading files
+// [SECTION] CWinIniFile
+// [SECTION] Free functions
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Text helpers
+
+constexpr int kMaxLineScan = 50000;  // bytes of one line looked at
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string Trim(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return std::string(begin, end);
+}
+
+std::string TrimLower(const char* begin, const char* end) {
+  std::string s = Trim(begin, end);
+  platform::GbkMakeLower(&s[0]);
+  return s;
+}
+
+std::string LookupKey(const char* section, const char* key) {
+  return TrimLower(section, section + strlen(section)) + "." + TrimLower(key, key + strlen(key));
+}
+
+// The value without any blank or tab (neither is ever a trail byte).
+std::string Squeeze(const std::string& value) {
+  std::string s;
+  s.reserve(value.size());
+  for (char c : value) {
+    if (c != ' ' && c != '\t') s.push_back(c);
+  }
+  return s;
+}
+
+// Reads "(%d,%d,...)" as scanf would: up to n numbers, stopping at the
+// first mismatch; numbers not read stay 0.
+void ScanNumbers(const std::string& text, int* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = 0;
+  const char* p = text.c_str();
+  for (int i = 0; i < n; ++i) {
+    const char expected = i == 0 ? '(' : ',';
+    if (*p != expected) return;
+    ++p;
+    const char* end = nullptr;
+    const int v = platform::StrToL32(p, &end);
+    if (end == p) return;
+    out[i] = v;
+    p = end;
+  }
+}
+
+int Clip(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
+
+COLORREF ParseColor(const std::string& value) {
+  int c[3];
+  ScanNumbers(Squeeze(value), c, 3);
+  return RGB(static_cast<BYTE>(c[0]), static_cast<BYTE>(c[1]), static_cast<BYTE>(c[2]));
+}
+
+CRect ParseRect(const std::string& value) {
+  int r[4];
+  ScanNumbers(Squeeze(value), r, 4);
+  const int64_t w = r[2] > 0 ? r[2] : 0;
+  const int64_t h = r[3] > 0 ? r[3] : 0;
+  return CRect(r[0], r[1], Clip(r[0] + w), Clip(r[1] + h));
+}
+
+CPoint ParsePoint(const std::string& value) {
+  int p[2];
+  ScanNumbers(Squeeze(value), p, 2);
+  return CPoint(p[0], p[1]);
+}
+
+CSize ParseSize(const std::string& value) {
+  int s[2];
+  ScanNumbers(Squeeze(value), s, 2);
+  return CSize(s[0] > 0 ? s[0] : 0, s[1] > 0 ? s[1] : 0);
+}
+
+int CopyText(char* buffer, int size, const char* text) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = '\0';
+  if (text == nullptr) return 0;
+  ORV_SafeStrCpy(buffer, size, text);
+  return static_cast<int>(strlen(buffer));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Reading files
+
+FILE* OpenSystemPath(const char* path, const char* mode) { return fopen(platform::MapPath(path).c_str(), mode); }
+
+}  // namespace
+
+int ErsFileReadLine(FILE* file, char* buffer, int size) {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  if (file == nullptr) return 0;
+  int taken = 0;
+  int kept = 0;
+  bool ended = false;
+  while (taken < kMaxLineScan) {
+    const int c = fgetc(file);
+    if (c == EOF) break;
+    ++taken;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    if (buffer != nullptr && kept < size - 1) buffer[kept++] = static_cast<char>(c);
+  }
+  // A line of exactly kMaxLineScan bytes still owns its "\n".
+  if (!ended && taken == kMaxLineScan) {
+    const int c = fgetc(file);
+    if (c == '\n') {
+      ++taken;
+    } else if (c != EOF) {
+      ungetc(c, file);
+    }
+  }
+  if (buffer != nullptr && size > 0) buffer[kept] = '\0';
+  return taken;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] CWinIniFile
+
+CWinIniFile::CWinIniFile() : m_bInit(0), m_bEncrypted(0) { m_szPath[0] = '\0'; }
+
+CWinIniFile::~CWinIniFile() = default;
+
+HRESULT CWinIniFile::Init(const char* path, int mode) {
+  if (path == nullptr || path[0] == '\0') return E_INVALIDARG;
+  if (mode != 0) m_Table.clear();
+  m_bInit = 0;
+  m_szPath[0] = '\0';
+  FILE* f = OpenSystemPath(path, "rb");
+  if (f == nullptr && mode == 0) f = OpenSystemPath(path, "ab");
+  if (f == nullptr) return E_FAIL;
+  HRESULT hr = S_OK;
+  if (mode != 0) hr = ParseIniFile(f);
+  fclose(f);
+  if (FAILED(hr)) return hr;
+  ORV_SafeStrCpy(m_szPath, sizeof(m_szPath), path);
+  m_bInit = 1;
+  return S_OK;
+}
+
+HRESULT CWinIniFile::ParseIniFile(FILE* file) {
+  if (file == nullptr) return E_INVALIDARG;
+  m_Table.clear();
+  std::string section;
+  char line[kLineSize];
+  for (int n = 0; n < kMaxLines; ++n) {
+    if (ErsFileReadLine(file, line, sizeof(line)) == 0) break;
+    const char* p = line;
+    while (IsBlank(*p)) ++p;
+    const size_t len = strlen(p);
+    if (len < 2 || p[0] == ';') continue;
+    if (p[0] == '[') {
+      // ']' can be the second byte of a double-byte character.
+      const char* close = platform::GbkFindLastChar(p, ']');
+      section = (close != nullptr && close - p >= 2) ? TrimLower(p + 1, close) : std::string();
+      continue;
+    }
+    const char* eq = strchr(p + 1, '=');  // '=' is never a trail byte
+    if (eq == nullptr || section.empty()) continue;
+    const std::string key = TrimLower(p, eq);
+    if (key.empty()) continue;
+    m_Table[section + "." + key] = Trim(eq + 1, p + len);
+  }
+  return ferror(file) ? E_FAIL : S_OK;
+}
+
+const std::string* CWinIniFile::Find(const char* section, const char* key) const {
+  if (section == nullptr || key == nullptr) return nullptr;
+  const auto it = m_Table.find(LookupKey(section, key));
+  if (it == m_Table.end() || it->second.empty()) return nullptr;
+  return &it->second;
+}
+
+int CWinIniFile::LoadProfileInt(const char* section, const char* key, int def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? platform::StrToL32(Squeeze(*v).c_str()) : def;
+}
+
+DWORD CWinIniFile::LoadProfileDWord(const char* section, const char* key, DWORD def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? platform::StrToUL32(Squeeze(*v).c_str()) : def;
+}
+
+LONGLONG CWinIniFile::LoadProfileInt64(const char* section, const char* key, LONGLONG def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? platform::Atoi64(Squeeze(*v).c_str()) : def;
+}
+
+float CWinIniFile::LoadProfileFloat(const char* section, const char* key, float def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? static_cast<float>(atof(Squeeze(*v).c_str())) : def;
+}
+
+double CWinIniFile::LoadProfileDouble(const char* section, const char* key, double def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? atof(Squeeze(*v).c_str()) : def;
+}
+
+int CWinIniFile::LoadProfileString(char* buffer, int size, const char* section, const char* key,
+                                   const char* def) const {
+  const std::string* v = Find(section, key);
+  return CopyText(buffer, size, v != nullptr ? v->c_str() : def);
+}
+
+COLORREF CWinIniFile::LoadProfileColor(const char* section, const char* key, COLORREF def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? ParseColor(*v) : def;
+}
+
+CRect CWinIniFile::LoadProfileRect(const char* section, const char* key, CRect def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? ParseRect(*v) : def;
+}
+
+CPoint CWinIniFile::LoadProfilePoint(const char* section, const char* key, CPoint def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? ParsePoint(*v) : def;
+}
+
+CSize CWinIniFile::LoadProfileSize(const char* section, const char* key, CSize def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? ParseSize(*v) : def;
+}
+
+HRESULT CWinIniFile::SaveProfileInt(const char* section, const char* key, int value) const {
+  return IsInit() ? ::SaveProfileInt(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileDWord(const char* section, const char* key, DWORD value) const {
+  return IsInit() ? ::SaveProfileDWord(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileInt64(const char* section, const char* key, LONGLONG value) const {
+  return IsInit() ? ::SaveProfileInt64(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileUInt64(const char* section, const char* key, ULONGLONG value) const {
+  return IsInit() ? ::SaveProfileUInt64(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileFloat(const char* section, const char* key, float value) const {
+  return IsInit() ? ::SaveProfileFloat(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileDouble(const char* section, const char* key, double value) const {
+  return IsInit() ? ::SaveProfileDouble(section, key, m_szPath, value) : E_FAIL;
+}
+
+HRESULT CWinIniFile::SaveProfileString(const char* section, const char* key, const char* value) const {
+  return IsInit() ? ::SaveProfileString(section, key, m_szPath, value) : E_FAIL;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Free functions
+
+namespace {
+
+// The value read through the platform, blanks and tabs removed; empty when
+// missing or empty.
+std::string ReadValue(const char* section, const char* key, const char* file) {
+  char buf[CWinIniFile::kLineSize];
+  GetPrivateProfileString(section, key, "", buf, sizeof(buf), file);
+  return Squeeze(buf);
+}
+
+HRESULT Write(const char* section, const char* key, const char* file, const char* text) {
+  return WritePrivateProfileString(section, key, text, file) ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
+int LoadProfileInt(const char* section, const char* key, const char* file, int def) {
+  const std::string v = ReadValue(section, key, file);
+  return v.empty() ? def : platform::StrToL32(v.c_str());
+}
+
+DWORD LoadProfileDWord(const char* section, const char* key, const char* file, DWORD def) {
+  const std::string v = ReadValue(section, key, file);
+  return v.empty() ? def : platform::StrToUL32(v.c_str());
+}
+
+LONGLONG LoadProfileInt64(const char* section, const char* key, const char* file, LONGLONG def) {
+  const std::string v = ReadValue(section, key, file);
+  return v.empty() ? def : platform::Atoi64(v.c_str());
+}
+
+float LoadProfileFloat(const char* section, const char* key, const char* file, float def) {
+  const std::string v = ReadValue(section, key, file);
+  return v.empty() ? def : static_cast<float>(atof(v.c_str()));
+}
+
+double LoadProfileDouble(const char* section, const char* key, const char* file, double def) {
+  const std::string v = ReadValue(section, key, file);
+  return v.empty() ? def : atof(v.c_str());
+}
+
+int LoadProfileString(char* buffer, int size, const char* section, const char* key, const char* file,
+                      const char* def) {
+  if (buffer == nullptr || size <= 0) return 0;
+  memset(buffer, 0, static_cast<size_t>(size));
+  GetPrivateProfileString(section, key, "", buffer, static_cast<DWORD>(size), file);
+  if (buffer[0] == '\0' && def != nullptr) ORV_SafeStrCpy(buffer, size, def);
+  return static_cast<int>(strlen(buffer));
+}
+
+HRESULT SaveProfileInt(const char* section, const char* key, const char* file, int value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%d", value);
+  return Write(section, key, file, text);
+}
+
+HRESULT SaveProfileDWord(const char* section, const char* key, const char* file, DWORD value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%u", value);
+  return Write(section, key, file, text);
+}
+
+HRESULT SaveProfileInt64(const char* section, const char* key, const char* file, LONGLONG value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
+  return Write(section, key, file, text);
+}
+
+HRESULT SaveProfileUInt64(const char* section, const char* key, const char* file, ULONGLONG value) {
+  char text[32];
+  snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(value));
+  return Write(section, key, file, text);
+}
+
+HRESULT SaveProfileFloat(const char* section, const char* key, const char* file, float value) {
+  return SaveProfileDouble(section, key, file, static_cast<double>(value));
+}
+
+HRESULT SaveProfileDouble(const char* section, const char* key, const char* file, double value) {
+  // "%f" of a huge double runs to over 300 digits.
+  char text[512];
+  snprintf(text, sizeof(text), "%f", value);
+  return Write(section, key, file, text);
+}
+
+HRESULT SaveProfileString(const char* section, const char* key, const char* file, const char* value) {
+  return Write(section, key, file, value);
+}

@@ -1,0 +1,272 @@
+#include "base/LogSystem.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using orvtest::ReadFile;
+using orvtest::TempDir;
+using orvtest::WriteFile;
+
+const char* const kBanner29 =
+    "\r\n**************************** 2007-12-29 10:00:00 新的一天，新的日志 *************************\r\n";
+
+SYSTEMTIME At(int y, int mo, int d, int h, int mi, int s) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(y);
+  st.wMonth = static_cast<WORD>(mo);
+  st.wDay = static_cast<WORD>(d);
+  st.wHour = static_cast<WORD>(h);
+  st.wMinute = static_cast<WORD>(mi);
+  st.wSecond = static_cast<WORD>(s);
+  return st;
+}
+
+// A log below a temporary folder with a clock the test sets.
+struct LogFixture {
+  TempDir dir;
+  platform::FakeClock clock;
+  std::string folder = platform::ToSystemPath(dir.path()) + "\\";
+
+  std::string LogPath(const char* name) const { return dir / (std::string("Err/") + name); }
+};
+
+// Polls `done` for up to five seconds.
+template <typename F>
+bool WaitFor(F done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    Sleep(10);
+  }
+  return done();
+}
+
+}  // namespace
+
+TEST(LogSystem, WritesBannerAndLinesInTheFileOfTheDay) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));
+  CLogSystem log("Test", nullptr);
+  log.SetLogLevel(0, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  EXPECT_EQ(fx.folder + "Err\\C_Lobby_Dia_2007_12_29.Err", std::string(log.GetCurrentLogFileName()));
+  EXPECT_EQ(1, log.WriteLog(0xE0010005, 4, "[错误]连接失败", ".\\NetClientMng", 120, 0, 0));
+  fx.clock.Advance(61000);
+  EXPECT_EQ(1, log.WriteLog(0x60010000, 2, "no source", nullptr, 7, 0, 0));
+  EXPECT_EQ(1, log.WriteLog(0x50010000, 3, "line only", "", 0, 0, 0));
+  EXPECT_EQ(1, log.WriteLog(0x1234, 1, "given time", "f", 1, 1, CLogSystem::CurrentTime() - 3600));
+  log.Clean();
+  EXPECT_EQ(std::string(kBanner29) +
+                "[错误]连接失败  2007-12-29 10:00:00  0x5  4  1  .\\NetClientMng  120\r\n"
+                "no source  2007-12-29 10:01:01  0x0  2  2\r\n"
+                "line only  2007-12-29 10:01:01  0x0  3  3\r\n"
+                "given time  2007-12-29 09:01:01  0x1234  1  4  f  1\r\n",
+            ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err")));
+}
+
+TEST(LogSystem, FileNamesBySaveModeAndType) {
+  struct Case {
+    BYTE type;
+    ENUM_LOGSAVEMODE mode;
+    const char* file;
+    bool keepsOld;
+  } cases[] = {
+      {1, LOGSAVEMODE_APPEND, "S_Game_Dia_2008_01_02.Err", true},
+      {2, LOGSAVEMODE_DAILY, "S_Lobby_Dia_2008_01_02.Err", true},
+      {3, LOGSAVEMODE_CREATE, "C_Game_Dia_2008_01_02.Err", false},
+      {9, LOGSAVEMODE_CREATE, "Unknown_Dia_2008_01_02.Err", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    LogFixture fx;
+    fx.clock.SetLocalTime(At(2008, 1, 2, 3, 4, 5));
+    std::filesystem::create_directory(fx.dir / "err");  // found whatever its case
+    WriteFile(fx.dir / (std::string("err/") + c.file), "old\r\n");
+    CLogSystem log("Test", "unused");
+    log.SetLogLevel(0, c.type);
+    ASSERT_EQ(1, log.Init(fx.folder.c_str(), c.mode, LOGFILETYPE_TEXT, nullptr));
+    log.Clean();
+    const std::string banner =
+        "\r\n**************************** 2008-01-02 03:04:05 新的一天，新的日志 *************************\r\n";
+    EXPECT_EQ((c.keepsOld ? "old\r\n" : "") + banner, ReadFile(fx.dir / (std::string("err/") + c.file)));
+  }
+}
+
+TEST(LogSystem, RollsOverAtMidnightInDailyModeOnly) {
+  for (ENUM_LOGSAVEMODE mode : {LOGSAVEMODE_DAILY, LOGSAVEMODE_APPEND}) {
+    SCOPED_TRACE(mode);
+    LogFixture fx;
+    fx.clock.SetLocalTime(At(2007, 12, 31, 23, 59, 59));
+    CLogSystem log("Test", nullptr);
+    log.SetLogLevel(0, 4);
+    ASSERT_EQ(1, log.Init(fx.folder.c_str(), mode, LOGFILETYPE_TEXT, nullptr));
+    EXPECT_EQ(1, log.WriteLog(1, 4, "before", nullptr, 0, 0, 0));
+    fx.clock.Advance(1000);
+    EXPECT_EQ(1, log.WriteLog(2, 4, "after", nullptr, 0, 0, 0));
+    EXPECT_EQ(1, log.WriteLog(3, 4, "later", nullptr, 0, 0, 0));
+    log.Clean();
+    const std::string oldBanner =
+        "\r\n**************************** 2007-12-31 23:59:59 新的一天，新的日志 *************************\r\n";
+    const std::string newBanner =
+        "\r\n**************************** 2008-01-01 00:00:00 新的一天，新的日志 *************************\r\n";
+    const std::string before = "before  2007-12-31 23:59:59  0x1  4  1\r\n";
+    const std::string after = "after  2008-01-01 00:00:00  0x2  4  2\r\nlater  2008-01-01 00:00:00  0x3  4  3\r\n";
+    if (mode == LOGSAVEMODE_DAILY) {
+      EXPECT_EQ(oldBanner + before, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_31.Err")));
+      EXPECT_EQ(newBanner + after, ReadFile(fx.LogPath("C_Lobby_Dia_2008_01_01.Err")));
+      EXPECT_EQ(fx.folder + "Err\\C_Lobby_Dia_2008_01_01.Err", std::string(log.GetCurrentLogFileName()));
+    } else {
+      EXPECT_EQ(oldBanner + before + after, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_31.Err")));
+      EXPECT_FALSE(std::filesystem::exists(fx.LogPath("C_Lobby_Dia_2008_01_01.Err")));
+    }
+  }
+}
+
+TEST(LogSystem, FirstEntryOfTheNextDayStartsANewFile) {
+  // The log opened its file on the 29th; the first entry comes on the 30th.
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 23, 0, 0));
+  CLogSystem log("Test", nullptr);
+  log.SetLogLevel(0, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  fx.clock.SetLocalTime(At(2007, 12, 30, 1, 0, 0));
+  EXPECT_EQ(1, log.WriteLog(1, 4, "next day", nullptr, 0, 0, 0));
+  log.Clean();
+  EXPECT_EQ(std::string::npos, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err")).find("next day"));
+  EXPECT_NE(std::string::npos, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_30.Err")).find("next day"));
+}
+
+TEST(LogSystem, LevelsAndConditions) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));
+  CLogSystem log("Test", nullptr);
+  EXPECT_EQ(-1, log.WriteLog(1, 4, "not started", nullptr, 0, 0, 0));
+  log.SetLogLevel(3, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  EXPECT_EQ(0, log.WriteLog(1, 2, "too low", nullptr, 0, 0, 0));
+  EXPECT_EQ(1, log.WriteLog(1, 3, "kept", nullptr, 0, 0, 0));
+  EXPECT_EQ(0, log.CheckOutLogCondition(0, 2));
+  EXPECT_EQ(1, log.CheckOutLogCondition(0, 3));
+  log.SetOutLogCondition("4");
+  EXPECT_EQ(0, log.WriteLog(1, 3, "now too low", nullptr, 0, 0, 0));
+  EXPECT_EQ(1, log.SetBreakCondition("a>3"));
+  EXPECT_EQ(0, log.SetBreakCondition(""));
+  log.EnableOutDebug(0);
+  EXPECT_EQ(1, log.WriteLog(1, 4, "quiet", nullptr, 0, 0, 0));
+  log.Clean();
+  // The counter counts only entries that passed the level.
+  EXPECT_EQ(std::string(kBanner29) + "kept  2007-12-29 10:00:00  0x1  3  1\r\n" +
+                "quiet  2007-12-29 10:00:00  0x1  4  2\r\n",
+            ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err")));
+}
+
+TEST(LogSystem, InitFailuresLeaveTheLogIdle) {
+  LogFixture fx;
+  CLogSystem log("Test", nullptr);
+  EXPECT_EQ(0, log.Init(nullptr, LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  EXPECT_EQ(0, log.Init("", LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  WriteFile(fx.dir / "Err", "a file where the folder should be");
+  EXPECT_EQ(0, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  EXPECT_EQ(-1, log.WriteLog(1, 4, "x", nullptr, 0, 0, 0));
+  EXPECT_STREQ("", log.GetCurrentLogFileName());
+
+  std::filesystem::remove(fx.dir / "Err");
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  EXPECT_EQ(0, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));  // runs already
+  EXPECT_EQ(1, log.Clean());
+  EXPECT_EQ(-1, log.WriteLog(1, 4, "after clean", nullptr, 0, 0, 0));
+  EXPECT_EQ(0, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+}
+
+TEST(LogSystem, TextsAndFileNamesAreCut) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));
+  CLogSystem log("Test", nullptr);
+  log.SetLogLevel(0, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  const std::string longText(600, 't');
+  const std::string longFile(600, 'f');
+  // 510 bytes, then a double-byte character that would end past byte 511.
+  const std::string wide = std::string(510, 'w') + "字" + "tail";
+  EXPECT_EQ(1, log.WriteLog(1, 4, longText.c_str(), longFile.c_str(), 9, 0, 0));
+  EXPECT_EQ(1, log.WriteLog(2, 4, wide.c_str(), nullptr, 0, 0, 0));
+  log.Clean();
+  EXPECT_EQ(std::string(kBanner29) + std::string(511, 't') + "  2007-12-29 10:00:00  0x1  4  1  " +
+                std::string(519, 'f') + "  9\r\n" + std::string(510, 'w') + "  2007-12-29 10:00:00  0x2  4  2\r\n",
+            ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err")));
+}
+
+TEST(LogSystem, EntriesPendingAtShutdownAreWritten) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));
+  const std::string path = fx.LogPath("C_Lobby_Dia_2007_12_29.Err");
+  {
+    CLogSystem log("Test", nullptr);
+    log.SetLogLevel(0, 4);
+    ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, log.WriteLog(1, 4, "entry", nullptr, 0, 0, 0));
+    log.Clean();
+  }
+  {
+    // No Clean: the destructor stops the writer, which writes first.
+    CLogSystem log("Test", nullptr);
+    log.SetLogLevel(0, 4);
+    ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(1, log.WriteLog(1, 4, "second", nullptr, 0, 0, 0));
+  }
+  const std::string text = ReadFile(path);
+  size_t entries = 0, seconds = 0;
+  for (size_t p = text.find("entry  "); p != std::string::npos; p = text.find("entry  ", p + 1)) ++entries;
+  for (size_t p = text.find("second  "); p != std::string::npos; p = text.find("second  ", p + 1)) ++seconds;
+  EXPECT_EQ(1000u, entries);
+  EXPECT_EQ(500u, seconds);
+  EXPECT_NE(std::string::npos, text.find("second  2007-12-29 10:00:00  0x1  4  500\r\n"));
+}
+
+TEST(LogSystem, FailedRolloverKeepsEntriesRetriesAndCapsThePendingList) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 31, 23, 59, 59));
+  CLogSystem log("Test", nullptr);
+  log.SetLogLevel(0, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  ASSERT_EQ(1, log.WriteLog(1, 4, "old day", nullptr, 0, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_31.Err")).find("old day") != std::string::npos; }));
+
+  // The next day's file cannot be opened: a file stands where the folder was.
+  std::filesystem::rename(fx.dir / "Err", fx.dir / "Err.away");
+  WriteFile(fx.dir / "Err", "blocking");
+  fx.clock.Advance(1000);
+  std::vector<int> results;
+  for (int i = 0; i < 3000; ++i) results.push_back(log.WriteLog(2, 4, "new day", nullptr, 0, 0, 0));
+  // Accepted entries (those the writer holds, then 1025 more and one that
+  // carries the overflow note), then dropped ones.
+  size_t accepted = 0;
+  while (accepted < results.size() && results[accepted] == 1) ++accepted;
+  for (size_t i = accepted; i < results.size(); ++i) EXPECT_EQ(0, results[i]);
+  EXPECT_GE(accepted, 1026u);
+  EXPECT_LT(accepted, results.size());
+
+  // Once the folder is back the writer gets there by itself.
+  std::filesystem::remove(fx.dir / "Err");
+  std::filesystem::rename(fx.dir / "Err.away", fx.dir / "Err");
+  const std::string newFile = fx.LogPath("C_Lobby_Dia_2008_01_01.Err");
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(newFile); }));
+  log.Clean();
+  const std::string text = ReadFile(newFile);
+  size_t lines = 0;
+  for (size_t p = text.find("  0x2  4  "); p != std::string::npos; p = text.find("  0x2  4  ", p + 1)) ++lines;
+  EXPECT_EQ(accepted, lines);
+  const std::string overflow = "日志系统的缓冲列表超出了最大值：1024个，可能是同一时间输出的日志太多了";
+  const size_t at = text.find(overflow);
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(std::string::npos, text.find(overflow, at + 1));
+  EXPECT_EQ(std::string::npos, text.find("\r\n", text.find("\r\n", at) + 2));  // it is the last line
+  EXPECT_EQ(std::string::npos, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_31.Err")).find("new day"));
+}

@@ -1,0 +1,328 @@
+#include "base/WinIniFile.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/PyIni.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using orvtest::ReadFile;
+using orvtest::TempDir;
+using orvtest::WriteFile;
+
+const char* kSkin =
+    "; a comment line\r\n"
+    "orphan=before any section\r\n"
+    " [ Skin_Main ] \r\n"
+    "  BMP_BG = a.bmp \r\n"
+    "Int=42\r\n"
+    "IntBlanks= 1 2\r\n"
+    "Neg=-7\r\n"
+    "Abc=abc\r\n"
+    "Num12abc=12abc\r\n"
+    "Big=99999999999\r\n"
+    "DW=-1\r\n"
+    "DWBig=4294967296\r\n"
+    "I64=-9000000000\r\n"
+    "F=1.5\r\n"
+    "Col=(255,0,128)\r\n"
+    "ColWrap=(300,0,-1)\r\n"
+    "ColPart=(1,2\r\n"
+    "Rect=(10, 20, -5, 30)\r\n"
+    "RectPart=(1,2)\r\n"
+    "RectBad=1,2,3,4\r\n"
+    "Pt=( 3 , -4 )\r\n"
+    "Sz=(-3,4)\r\n"
+    "Empty=\r\n"
+    "Semi=a;b\r\n"
+    "名字=碧澜苑\r\n"
+    "NoEquals\r\n"
+    "=novalue\r\n"
+    "[dup]\r\n"
+    "k=1\r\n"
+    "k=2\r\n"
+    "[DUP]\r\n"
+    "j=3\r\n"
+    "[a.b]\r\n"
+    "c=first\r\n"
+    "[a]\r\n"
+    "b.c=second\r\n"
+    "[]\r\n"
+    "lost=1\r\n"
+    "[ ]\r\n"
+    "lost2=1\r\n";
+
+class WinIniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "skin.ini", kSkin);
+    ASSERT_EQ(S_OK, ini_.Init((dir_ / "skin.ini").c_str(), 1));
+  }
+  std::string Str(const char* section, const char* key, const char* def = nullptr, int size = 256) {
+    std::vector<char> buf(static_cast<size_t>(size) + 1, 'X');
+    const int n = ini_.LoadProfileString(buf.data(), size, section, key, def);
+    EXPECT_EQ(static_cast<int>(strlen(buf.data())), n);
+    return buf.data();
+  }
+  TempDir dir_;
+  CWinIniFile ini_;
+};
+
+TEST_F(WinIniFileTest, NumbersAndTheirDefaults) {
+  struct Case {
+    const char* key;
+    int i;
+    DWORD dw;
+    LONGLONG i64;
+  };
+  const Case cases[] = {
+      {"int", 42, 42, 42},
+      {"IntBlanks", 12, 12, 12},  // every blank goes, even inside
+      {"neg", -7, 0xFFFFFFF9u, -7},
+      {"abc", 0, 0, 0},
+      {"num12abc", 12, 12, 12},
+      {"big", INT32_MAX, 0xFFFFFFFFu, 99999999999LL},
+      {"dw", -1, 0xFFFFFFFFu, -1},
+      {"dwbig", INT32_MAX, 0xFFFFFFFFu, 4294967296LL},
+      {"i64", INT32_MIN, 0xFFFFFFFFu, -9000000000LL},
+      {"empty", -99, 99, -999},  // empty value: the default
+      {"missing", -99, 99, -999},
+      {"NoEquals", -99, 99, -999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.i, ini_.LoadProfileInt("skin_main", c.key, -99));
+    EXPECT_EQ(c.dw, ini_.LoadProfileDWord("SKIN_MAIN", c.key, 99));
+    EXPECT_EQ(c.i64, ini_.LoadProfileInt64(" Skin_Main ", c.key, -999));
+  }
+  EXPECT_FLOAT_EQ(1.5f, ini_.LoadProfileFloat("skin_main", "f", 2.0f));
+  EXPECT_DOUBLE_EQ(1.5, ini_.LoadProfileDouble("skin_main", "f", 2.0));
+  EXPECT_DOUBLE_EQ(2.0, ini_.LoadProfileDouble("skin_main", "empty", 2.0));
+  EXPECT_DOUBLE_EQ(0.0, ini_.LoadProfileDouble("skin_main", "abc", 2.0));
+  EXPECT_EQ(5, ini_.LoadProfileInt(nullptr, "int", 5));
+  EXPECT_EQ(5, ini_.LoadProfileInt("skin_main", nullptr, 5));
+}
+
+TEST_F(WinIniFileTest, ColoursRectanglesPointsAndSizes) {
+  const COLORREF def = RGB(1, 1, 1);
+  EXPECT_EQ(0x8000FFu, ini_.LoadProfileColor("skin_main", "col", def));
+  EXPECT_EQ(0xFF002Cu, ini_.LoadProfileColor("skin_main", "colwrap", def));
+  EXPECT_EQ(RGB(1, 2, 0), ini_.LoadProfileColor("skin_main", "colpart", def));
+  EXPECT_EQ(def, ini_.LoadProfileColor("skin_main", "empty", def));
+  EXPECT_EQ(0u, ini_.LoadProfileColor("skin_main", "abc", def));
+
+  const CRect rdef(9, 9, 9, 9);
+  EXPECT_EQ(CRect(10, 20, 10, 50), ini_.LoadProfileRect("skin_main", "rect", rdef));
+  EXPECT_EQ(CRect(1, 2, 1, 2), ini_.LoadProfileRect("skin_main", "rectpart", rdef));
+  EXPECT_EQ(CRect(0, 0, 0, 0), ini_.LoadProfileRect("skin_main", "rectbad", rdef));
+  EXPECT_EQ(rdef, ini_.LoadProfileRect("skin_main", "missing", rdef));
+
+  EXPECT_EQ(CPoint(3, -4), ini_.LoadProfilePoint("skin_main", "pt", CPoint(7, 7)));
+  EXPECT_EQ(CPoint(7, 7), ini_.LoadProfilePoint("skin_main", "empty", CPoint(7, 7)));
+  EXPECT_EQ(CSize(0, 4), ini_.LoadProfileSize("skin_main", "sz", CSize(-1, -1)));
+  EXPECT_EQ(CSize(-1, -1), ini_.LoadProfileSize("skin_main", "missing", CSize(-1, -1)));
+}
+
+TEST_F(WinIniFileTest, TextsAndFileStructure) {
+  EXPECT_EQ("a.bmp", Str("Skin_Main", "BMP_BG"));
+  EXPECT_EQ("a.bmp", Str(" skin_main", "bmp_bg "));
+  EXPECT_EQ("a;b", Str("skin_main", "semi"));
+  EXPECT_EQ("碧澜苑", Str("skin_main", "名字"));
+  EXPECT_EQ("a.b", Str("skin_main", "bmp_bg", nullptr, 4));
+  EXPECT_EQ("dflt", Str("skin_main", "empty", "dflt"));
+  EXPECT_EQ("df", Str("skin_main", "missing", "dflt", 3));
+  EXPECT_EQ("", Str("skin_main", "missing"));
+  EXPECT_EQ(0, ini_.LoadProfileString(nullptr, 10, "skin_main", "bmp_bg", nullptr));
+
+  EXPECT_EQ("2", Str("dup", "k"));   // a later line replaces the earlier
+  EXPECT_EQ("3", Str("dup", "j"));   // repeated sections merge
+  EXPECT_EQ("second", Str("a.b", "c"));  // "a.b"+"c" and "a"+"b.c" meet
+  EXPECT_EQ("", Str("skin_main", "orphan"));
+  EXPECT_EQ("", Str("", "lost"));
+  EXPECT_EQ("", Str("", "lost2"));
+  EXPECT_EQ("", Str("skin_main", "lost"));
+  EXPECT_EQ("", Str("skin_main", ""));
+}
+
+TEST(WinIniFile, CaseFoldingNeverTouchesTrailBytes) {
+  TempDir dir;
+  // 0x81 0x41 and 0x81 0x61 are two different characters.
+  WriteFile(dir / "g.ini", orvtest::Bytes({'[', 0x81, 0x41, ']', '\n', 'K', '=', 'v', '\n'}));
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init((dir / "g.ini").c_str(), 1));
+  const std::string same = orvtest::Bytes({0x81, 0x41});
+  const std::string other = orvtest::Bytes({0x81, 0x61});
+  char buf[8];
+  EXPECT_EQ(1, ini.LoadProfileString(buf, sizeof(buf), same.c_str(), "k", ""));
+  EXPECT_EQ(0, ini.LoadProfileString(buf, sizeof(buf), other.c_str(), "k", ""));
+}
+
+TEST(WinIniFile, LongLinesAndManyLines) {
+  TempDir dir;
+  const std::string value2000(2000 - 4, 'v');
+  std::string text = "[s]\nk1=" + value2000 + "x\n";
+  // A line longer than the scan limit: what lies beyond is the next line.
+  text += "k2=" + std::string(50000 - 3, 'w') + "z=5\n";
+  text += "k3=after\n";
+  WriteFile(dir / "long.ini", text);
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init((dir / "long.ini").c_str(), 1));
+  char buf[4096];
+  EXPECT_EQ(1023 - 3, ini.LoadProfileString(buf, sizeof(buf), "s", "k1", ""));
+  EXPECT_EQ(std::string(1020, 'v'), buf);
+  EXPECT_EQ(1020, ini.LoadProfileString(buf, sizeof(buf), "s", "k2", ""));
+  EXPECT_EQ(5, ini.LoadProfileInt("s", "z", 0));
+  ini.LoadProfileString(buf, sizeof(buf), "s", "k3", "");
+  EXPECT_STREQ("after", buf);
+
+  // Line 50000 is read, line 50001 is not.
+  std::string many = "[s]\n" + std::string(49998, '\n') + "a=1\nb=2\n";
+  WriteFile(dir / "many.ini", many);
+  ASSERT_EQ(S_OK, ini.Init((dir / "many.ini").c_str(), 1));
+  EXPECT_EQ(1, ini.LoadProfileInt("s", "a", 0));
+  EXPECT_EQ(0, ini.LoadProfileInt("s", "b", 0));
+}
+
+TEST(WinIniFile, ReadLineLimits) {
+  TempDir dir;
+  WriteFile(dir / "l.txt", "\nabcdef\nxy");
+  FILE* f = fopen((dir / "l.txt").c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  char buf[4] = {'X', 'X', 'X', 'X'};
+  EXPECT_EQ(1, ErsFileReadLine(f, buf, sizeof(buf)));
+  EXPECT_STREQ("", buf);
+  EXPECT_EQ(7, ErsFileReadLine(f, buf, sizeof(buf)));
+  EXPECT_STREQ("abc", buf);
+  EXPECT_EQ(2, ErsFileReadLine(f, buf, sizeof(buf)));
+  EXPECT_STREQ("xy", buf);
+  EXPECT_EQ(0, ErsFileReadLine(f, buf, sizeof(buf)));
+  EXPECT_STREQ("", buf);
+  fclose(f);
+  EXPECT_EQ(0, ErsFileReadLine(nullptr, buf, sizeof(buf)));
+}
+
+TEST(WinIniFile, InitModesAndFailures) {
+  TempDir dir;
+  CWinIniFile ini;
+  EXPECT_FALSE(ini.IsInit());
+  EXPECT_EQ(E_INVALIDARG, ini.Init(nullptr, 1));
+  EXPECT_EQ(E_INVALIDARG, ini.Init("", 1));
+  EXPECT_EQ(E_FAIL, ini.Init((dir / "missing.ini").c_str(), 1));
+  EXPECT_FALSE(ini.IsInit());
+  EXPECT_EQ(E_FAIL, ini.Init(dir.path().c_str(), 1));  // a folder is no INI file
+  EXPECT_EQ(E_FAIL, ini.Init((dir / "no/such/x.ini").c_str(), 0));
+
+  WriteFile(dir / "a.ini", "[s]\nk=1\n");
+  ASSERT_EQ(S_OK, ini.Init((dir / "a.ini").c_str(), 1));
+  EXPECT_TRUE(ini.IsInit());
+  EXPECT_EQ(0u, ini.IsEncrypted());
+  // Mode 0 binds (creating the file) and keeps what was read.
+  ASSERT_EQ(S_OK, ini.Init((dir / "created.ini").c_str(), 0));
+  EXPECT_EQ("", ReadFile(dir / "created.ini"));
+  EXPECT_EQ(1, ini.LoadProfileInt("s", "k", 0));
+  // A failed read leaves nothing behind.
+  EXPECT_EQ(E_FAIL, ini.Init((dir / "missing.ini").c_str(), 1));
+  EXPECT_EQ(0, ini.LoadProfileInt("s", "k", 0));
+  EXPECT_EQ(E_FAIL, ini.SaveProfileInt("s", "k", 1));
+  // An empty file reads as an empty table.
+  ASSERT_EQ(S_OK, ini.Init((dir / "created.ini").c_str(), 1));
+  EXPECT_EQ(7, ini.LoadProfileInt("s", "k", 7));
+}
+
+TEST(WinIniFile, SettersWriteThroughButTheTableStays) {
+  TempDir dir;
+  const std::string file = dir / "w.ini";
+  WriteFile(file, "[Game]\r\nLevel=3\r\n");
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init(file.c_str(), 1));
+  EXPECT_EQ(S_OK, ini.SaveProfileInt("Game", "Level", -9));
+  EXPECT_EQ(S_OK, ini.SaveProfileDWord("Game", "DW", 4000000000u));
+  EXPECT_EQ(S_OK, ini.SaveProfileInt64("Game", "I64", -9000000000LL));
+  EXPECT_EQ(S_OK, ini.SaveProfileUInt64("Game", "U64", 18000000000000000000ULL));
+  EXPECT_EQ(S_OK, ini.SaveProfileFloat("Game", "F", 1.5f));
+  EXPECT_EQ(S_OK, ini.SaveProfileDouble("Game", "D", -2.25));
+  EXPECT_EQ(S_OK, ini.SaveProfileString("名称", "Text", "碧澜苑"));
+  EXPECT_EQ(E_FAIL, ini.SaveProfileString("Game", "Bad", "a\nb"));
+  EXPECT_EQ(3, ini.LoadProfileInt("game", "level", 0));
+  EXPECT_EQ(
+      "[Game]\r\nLevel=-9\r\nDW=4000000000\r\nI64=-9000000000\r\nU64=18000000000000000000\r\n"
+      "F=1.500000\r\nD=-2.250000\r\n\r\n[名称]\r\nText=碧澜苑\r\n",
+      ReadFile(file));
+  ASSERT_EQ(S_OK, ini.Init(file.c_str(), 1));
+  EXPECT_EQ(-9, ini.LoadProfileInt("game", "level", 0));
+  EXPECT_EQ(4000000000u, ini.LoadProfileDWord("game", "dw", 0));
+
+  // The free readers see the same file.
+  const char* f = file.c_str();
+  EXPECT_EQ(-9, LoadProfileInt("GAME", "LEVEL", f, 0));
+  EXPECT_EQ(4000000000u, LoadProfileDWord("game", "dw", f, 0));
+  EXPECT_EQ(-9000000000LL, LoadProfileInt64("game", "i64", f, 0));
+  EXPECT_FLOAT_EQ(1.5f, LoadProfileFloat("game", "f", f, 0));
+  EXPECT_DOUBLE_EQ(-2.25, LoadProfileDouble("game", "d", f, 0));
+  EXPECT_EQ(11, LoadProfileInt("game", "missing", f, 11));
+  char buf[8];
+  memset(buf, 'X', sizeof(buf));
+  EXPECT_EQ(6, LoadProfileString(buf, sizeof(buf), "名称", "text", f, "d"));
+  EXPECT_STREQ("碧澜苑", buf);
+  EXPECT_EQ(1, LoadProfileString(buf, sizeof(buf), "名称", "none", f, "d"));
+  EXPECT_STREQ("d", buf);
+  EXPECT_EQ(0, LoadProfileString(buf, sizeof(buf), "名称", "none", f, nullptr));
+  EXPECT_EQ(std::string(8, '\0'), std::string(buf, 8));  // the whole buffer is cleared
+  EXPECT_EQ(E_FAIL, SaveProfileInt("s", "k", (dir / "no/such.ini").c_str(), 1));
+}
+
+TEST(WinIniFile, CopiesAreIndependent) {
+  TempDir dir;
+  WriteFile(dir / "a.ini", "[s]\nk=1\n");
+  WriteFile(dir / "b.ini", "[s]\nk=2\n");
+  CWinIniFile a;
+  ASSERT_EQ(S_OK, a.Init((dir / "a.ini").c_str(), 1));
+  CWinIniFile b(a);
+  ASSERT_EQ(S_OK, a.Init((dir / "b.ini").c_str(), 1));
+  EXPECT_EQ(1, b.LoadProfileInt("s", "k", 0));
+  EXPECT_EQ(2, a.LoadProfileInt("s", "k", 0));
+  EXPECT_STREQ((dir / "a.ini").c_str(), b.GetPath());
+}
+
+TEST(WinIniFile, ReadsWhatConfigparserWritesAndTheReverse) {
+  if (!orvtest::HavePythonIni()) GTEST_SKIP() << "python3 configparser not available";
+  const std::vector<orvtest::IniEntry> entries = {
+      {"Skin_Main", "BMP_BG", "Skin\\bg.bmp"}, {"Skin_Main", "Rect", "(10, 20, 30, 40)"},
+      {"Skin_Main", "Color", "(255,0,128)"},   {"大厅", "名称", "碧澜苑游戏"},
+      {"Server", "Port", "5010"},
+  };
+  TempDir dir;
+  ASSERT_TRUE(orvtest::PythonWriteIni(dir / "theirs.ini", entries));
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init((dir / "theirs.ini").c_str(), 1));
+  char buf[64];
+  ini.LoadProfileString(buf, sizeof(buf), "skin_main", "bmp_bg", "");
+  EXPECT_STREQ("Skin\\bg.bmp", buf);
+  EXPECT_EQ(CRect(10, 20, 40, 60), ini.LoadProfileRect("skin_main", "rect", CRect()));
+  EXPECT_EQ(0x8000FFu, ini.LoadProfileColor("skin_main", "color", 0));
+  ini.LoadProfileString(buf, sizeof(buf), "大厅", "名称", "");
+  EXPECT_STREQ("碧澜苑游戏", buf);
+  EXPECT_EQ(5010, ini.LoadProfileInt("server", "port", 0));
+
+  const std::string ours = dir / "ours.ini";
+  ASSERT_EQ(S_OK, ini.Init(ours.c_str(), 0));
+  for (const auto& e : entries) {
+    ASSERT_EQ(S_OK, ini.SaveProfileString(std::get<0>(e).c_str(), std::get<1>(e).c_str(), std::get<2>(e).c_str()));
+  }
+  ASSERT_EQ(S_OK, ini.SaveProfileInt("Server", "Port", 6010));
+  std::vector<orvtest::IniEntry> read;
+  ASSERT_TRUE(orvtest::PythonReadIni(ours, &read));
+  const std::vector<orvtest::IniEntry> expected = {
+      {"Skin_Main", "BMP_BG", "Skin\\bg.bmp"}, {"Skin_Main", "Rect", "(10, 20, 30, 40)"},
+      {"Skin_Main", "Color", "(255,0,128)"},   {"大厅", "名称", "碧澜苑游戏"},
+      {"Server", "Port", "6010"},
+  };
+  EXPECT_EQ(expected, read);
+}
+
+}  // namespace
