@@ -5,6 +5,8 @@
 // display, a window of the platform's window layer.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/core.h"
 
 namespace platform {
@@ -14,9 +16,12 @@ class HostWindow {
  public:
   virtual ~HostWindow() = default;
   virtual SIZE ClientSize() const = 0;
-  // A finished frame: rows of 0xAARRGGBB pixels, `pitch` pixels apart.
-  // `opaque`: the alpha bytes carry nothing (an X8R8G8B8 back buffer).
-  virtual void ShowFrame(const DWORD* pixels, int width, int height, int pitch, bool opaque) = 0;
+  // A finished frame: width x height pixels 0xAARRGGBB, rows top to
+  // bottom. `opaque`: the alpha bytes carry nothing (an X8R8G8B8 back
+  // buffer). With `discard` the back buffer need not keep its contents
+  // (a discarding swap): the host may exchange the vector for one of its
+  // own of the same size instead of copying it.
+  virtual void ShowFrame(std::vector<DWORD>& pixels, int width, int height, bool opaque, bool discard) = 0;
 };
 
 // One host window per handle; attaching again replaces it. The host must

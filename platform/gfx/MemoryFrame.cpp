@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -20,21 +21,32 @@ void MemoryFrame::SetClientSize(int width, int height) { client_ = SIZE{width, h
 
 SIZE MemoryFrame::ClientSize() const { return client_; }
 
-void MemoryFrame::ShowFrame(const DWORD* pixels, int width, int height, int pitch, bool opaque) {
+void MemoryFrame::ShowFrame(std::vector<DWORD>& pixels, int width, int height, bool opaque, bool discard) {
   width_ = width;
   height_ = height;
-  pixels_.resize(static_cast<size_t>(width) * height);
-  const DWORD alpha = opaque ? 0xFF000000u : 0;
-  for (int y = 0; y < height; ++y) {
-    const DWORD* src = pixels + static_cast<size_t>(y) * pitch;
-    DWORD* dst = pixels_.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) dst[x] = src[x] | alpha;
+  opaque_ = opaque;
+  if (discard) {
+    // The frame is taken whole; the device draws the next one into what
+    // this frame held before.
+    if (pixels_.size() != pixels.size()) pixels_.assign(pixels.size(), 0);
+    pixels_.swap(pixels);
+  } else {
+    pixels_ = pixels;
   }
   ++frames_;
 }
 
+std::vector<DWORD> MemoryFrame::Pixels() const {
+  std::vector<DWORD> out = pixels_;
+  if (opaque_) {
+    for (DWORD& p : out) p |= 0xFF000000u;
+  }
+  return out;
+}
+
 bool MemoryFrame::SavePng(const std::string& osPath) const {
-  return gfx::SavePng(osPath, pixels_.data(), width_, height_, width_);
+  const std::vector<DWORD> shown = Pixels();
+  return gfx::SavePng(osPath, shown.data(), width_, height_, width_);
 }
 
 bool SavePng(const std::string& osPath, const DWORD* pixels, int width, int height, int pitch) {

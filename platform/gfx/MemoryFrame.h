@@ -22,14 +22,16 @@ class MemoryFrame : public HostWindow {
   void SetClientSize(int width, int height);
 
   SIZE ClientSize() const override;
-  void ShowFrame(const DWORD* pixels, int width, int height, int pitch, bool opaque) override;
+  void ShowFrame(std::vector<DWORD>& pixels, int width, int height, bool opaque, bool discard) override;
 
   // The last frame (empty before the first); opaque frames read with alpha
   // 0xFF.
   int Width() const { return width_; }
   int Height() const { return height_; }
-  DWORD Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  const std::vector<DWORD>& Pixels() const { return pixels_; }
+  DWORD Pixel(int x, int y) const {
+    return pixels_[static_cast<size_t>(y) * width_ + x] | (opaque_ ? 0xFF000000u : 0);
+  }
+  std::vector<DWORD> Pixels() const;
   int FramesShown() const { return frames_; }
   bool SavePng(const std::string& osPath) const;
 
@@ -38,6 +40,7 @@ class MemoryFrame : public HostWindow {
   int width_ = 0;
   int height_ = 0;
   int frames_ = 0;
+  bool opaque_ = false;  // alpha bytes read as 0xFF
   std::vector<DWORD> pixels_;
 };
 

@@ -17,24 +17,38 @@ namespace gfx {
 namespace {
 
 // Positions are snapped to 1/256 of a pixel, as hardware snaps to its
-// sub-pixel grid; texel coordinates likewise, so that a coordinate a hair
-// below a texel edge (i / size computed in floating point) still lands on
-// that texel.
+// sub-pixel grid; texel coordinates to 1/65536 of a texel, so that a
+// coordinate a hair below a texel edge (i / size computed in floating
+// point) still lands on that texel while i + (size - 2) / (size - 1) of a
+// 4096-texel picture stays below the next one.
 constexpr int kSubBits = 8;
 constexpr int64_t kSub = 1 << kSubBits;
+constexpr int kTexBits = 16;
+constexpr int64_t kTexSub = 1 << kTexBits;
 // Farther than this from the screen a vertex is refused: it keeps the edge
 // arithmetic inside 64 bits.
 constexpr double kMaxCoord = 1 << 21;
 
 // [SECTION] Sampling and shading
 
-int64_t SnapTexel(double t) {
+// Nearest integer, halves upwards; `v` well inside the 64-bit range.
+inline int64_t RoundToInt(double v) {
+  const double h = v + 0.5;
+  int64_t i = static_cast<int64_t>(h);
+  if (static_cast<double>(i) > h) --i;
+  return i;
+}
+
+__attribute__((always_inline)) inline int64_t SnapTexel(double t) {
   // t in texels; NaN and far values are pinned, which clamping or wrapping
   // then resolves.
-  if (!(t > -1e9)) return -static_cast<int64_t>(1e9) * kSub;
-  if (t > 1e9) return static_cast<int64_t>(1e9) * kSub;
-  return static_cast<int64_t>(std::llround(t * kSub));
+  if (!(t > -1e9)) return -static_cast<int64_t>(1e9) * kTexSub;
+  if (t > 1e9) return static_cast<int64_t>(1e9) * kTexSub;
+  return RoundToInt(t * kTexSub);
 }
+
+// The texel a point sample takes.
+__attribute__((always_inline)) inline int64_t TexelIndex(double t) { return SnapTexel(t) >> kTexBits; }
 
 inline int Address(int64_t i, int size, DWORD mode) {
   if (mode == D3DTADDRESS_WRAP) {
@@ -50,8 +64,8 @@ inline DWORD Texel(const RasterTexture& t, int x, int y) {
 }
 
 DWORD SamplePoint(const RasterTexture& t, const PipelineState& st, double u, double v) {
-  const int x = Address(SnapTexel(u * t.width) >> kSubBits, t.width, st.addressU);
-  const int y = Address(SnapTexel(v * t.height) >> kSubBits, t.height, st.addressV);
+  const int x = Address(TexelIndex(u * t.width), t.width, st.addressU);
+  const int y = Address(TexelIndex(v * t.height), t.height, st.addressV);
   return Texel(t, x, y);
 }
 
@@ -70,10 +84,12 @@ DWORD Lerp4(DWORD c00, DWORD c10, DWORD c01, DWORD c11, uint32_t fx, uint32_t fy
 }
 
 DWORD SampleLinear(const RasterTexture& t, const PipelineState& st, double u, double v) {
-  const int64_t sx = SnapTexel(u * t.width) - kSub / 2;
-  const int64_t sy = SnapTexel(v * t.height) - kSub / 2;
-  const int64_t ix = sx >> kSubBits, iy = sy >> kSubBits;
-  const uint32_t fx = static_cast<uint32_t>(sx & (kSub - 1)), fy = static_cast<uint32_t>(sy & (kSub - 1));
+  // Weights in 1/256, as filtering hardware keeps them.
+  const int64_t sx = SnapTexel(u * t.width) - kTexSub / 2;
+  const int64_t sy = SnapTexel(v * t.height) - kTexSub / 2;
+  const int64_t ix = sx >> kTexBits, iy = sy >> kTexBits;
+  const uint32_t fx = static_cast<uint32_t>((sx & (kTexSub - 1)) >> (kTexBits - 8));
+  const uint32_t fy = static_cast<uint32_t>((sy & (kTexSub - 1)) >> (kTexBits - 8));
   const int x0 = Address(ix, t.width, st.addressU), x1 = Address(ix + 1, t.width, st.addressU);
   const int y0 = Address(iy, t.height, st.addressV), y1 = Address(iy + 1, t.height, st.addressV);
   return Lerp4(Texel(t, x0, y0), Texel(t, x1, y0), Texel(t, x0, y1), Texel(t, x1, y1), fx, fy);
@@ -159,7 +175,7 @@ bool Finite(const RasterVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;
 }
 
-inline int64_t SnapPos(float p) { return static_cast<int64_t>(std::llround(static_cast<double>(p) * kSub)); }
+inline int64_t SnapPos(float p) { return RoundToInt(static_cast<double>(p) * kSub); }
 
 // Smallest pixel whose centre (integer coordinate) is at or after `fixed`.
 inline int64_t CeilPixel(int64_t fixed) {
@@ -282,31 +298,82 @@ inline __m128i BlendFour(__m128i src, __m128i dst) {
   return _mm_packus_epi16(out[0], out[1]);
 }
 
-// Texels straight onto a row, blended by their own alpha (or copied).
-void RowTexelsOver(DWORD* dst, const DWORD* texRow, const int* cols, int n, bool opaqueTexture, bool blend) {
-  int i = 0;
-  if (!blend || opaqueTexture) {
-    for (; i < n; ++i) dst[i] = texRow[cols[i]] | (opaqueTexture ? 0xFF000000u : 0);
+// Four texels over four pixels: stored when all are opaque, skipped when
+// all are transparent, blended otherwise.
+inline __m128i OverFour(__m128i src, __m128i dst) {
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i alpha = _mm_and_si128(src, alphaMask);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) return src;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return dst;
+  return BlendFour(src, dst);
+}
+
+// `n` contiguous texels over `n` pixels.
+inline void OverRange(DWORD* dst, const DWORD* src, int n) {
+  if (n >= 4) {
+    // The last four pixels are blended first from the row as it was and
+    // stored last, over pixels the loop gives the same values: no
+    // single-pixel tail.
+    __m128i* lastDst = reinterpret_cast<__m128i*>(dst + n - 4);
+    const __m128i last =
+        OverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4)), _mm_loadu_si128(lastDst));
+    for (int i = 0; i + 4 < n; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+      _mm_storeu_si128(d, OverFour(s, _mm_loadu_si128(d)));
+    }
+    _mm_storeu_si128(lastDst, last);
     return;
   }
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  while (i + 4 <= n) {
-    __m128i src;
-    if (cols[i + 1] == cols[i] + 1 && cols[i + 2] == cols[i] + 2 && cols[i + 3] == cols[i] + 3) {
-      src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + cols[i]));
+  // One to three pixels, each alone in a lane.
+  for (int k = 0; k < n; ++k) {
+    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(src[k]));
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int>(dst[k]));
+    dst[k] = static_cast<DWORD>(_mm_cvtsi128_si32(BlendFour(s, d)));
+  }
+}
+
+// Texels straight onto a row, blended by their own alpha (or copied).
+// `cols` gives the texel of each pixel; `contiguous`: they run one by one
+// from cols[0]; `span`: the texture row's longest opaque run (0 none),
+// which is copied rather than blended.
+inline void RowTexelsOver(DWORD* dst, const DWORD* texRow, const int* cols, int n, bool contiguous, uint32_t span,
+                          bool opaqueTexture, bool blend) {
+  if (!blend || opaqueTexture) {
+    const DWORD alpha = opaqueTexture ? 0xFF000000u : 0;
+    if (contiguous && alpha == 0) {
+      std::memcpy(dst, texRow + cols[0], static_cast<size_t>(n) * 4);
     } else {
-      src = _mm_set_epi32(static_cast<int>(texRow[cols[i + 3]]), static_cast<int>(texRow[cols[i + 2]]),
-                          static_cast<int>(texRow[cols[i + 1]]), static_cast<int>(texRow[cols[i]]));
+      for (int i = 0; i < n; ++i) dst[i] = texRow[cols[i]] | alpha;
     }
-    const __m128i alpha = _mm_and_si128(src, alphaMask);
-    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
-    if (opaque == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
-    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), BlendFour(src, d));
+    return;
+  }
+  if (contiguous) {
+    const DWORD* src = texRow + cols[0];
+    const int ps = std::min(n, std::max(0, static_cast<int>(span & 0xFFFF) - cols[0]));
+    const int pe = std::min(n, std::max(0, static_cast<int>(span >> 16) - cols[0]));
+    // The blended ends are widened to whole groups of four (an opaque
+    // texel blends to itself), so that only the run between is copied.
+    const int a = (ps + 3) & ~3, b = n - ((n - pe + 3) & ~3);
+    if (b - a >= 8) {
+      auto over = [dst, src](int i) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), _mm_loadu_si128(d)));
+      };
+      for (int i = 0; i < a; i += 4) over(i);
+      std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
+      for (int i = b; i < n; i += 4) over(i);
+    } else {
+      OverRange(dst, src, n);
     }
-    i += 4;
+    return;
+  }
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_set_epi32(static_cast<int>(texRow[cols[i + 3]]), static_cast<int>(texRow[cols[i + 2]]),
+                                    static_cast<int>(texRow[cols[i + 1]]), static_cast<int>(texRow[cols[i]]));
+    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(d, OverFour(s, _mm_loadu_si128(d)));
   }
   for (; i < n; ++i) dst[i] = BlendSrcAlpha(texRow[cols[i]], dst[i]);
 }
@@ -322,8 +389,17 @@ void RowSolid(DWORD* dst, DWORD color, int n, const PipelineState& st) {
 }
 
 // Two triangles of a strip that make one axis-aligned rectangle with
-// texture coordinates running along its sides. False when they do not.
-bool DrawRectangle(const RasterTarget& target, const PipelineState& st, const RasterVertex* v) {
+// texture coordinates running along its sides, worked out for drawing.
+struct RectPlan {
+  bool culled = false;
+  int64_t xs = 0, xe = 0, ys = 0, ye = 0;  // pixels covered, within the target
+  bool full = false;                       // the rectangle covers the whole target
+  double u0 = 0, v0 = 0;                   // at the centre of the first column and row
+  double dudx = 0, dvdy = 0;               // per pixel
+  DWORD color = 0;
+};
+
+bool PlanRectangle(int width, int height, const PipelineState& st, const RasterVertex* v, RectPlan* plan) {
   for (int i = 0; i < 4; ++i) {
     if (!Finite(v[i])) return false;
   }
@@ -333,55 +409,112 @@ bool DrawRectangle(const RasterTarget& target, const PipelineState& st, const Ra
   if (v[0].u != v[2].u || v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v) return false;
   if (v[0].color != v[1].color || v[0].color != v[2].color || v[0].color != v[3].color) return false;
   // Both triangles have the winding of the first (the odd one is flipped).
-  const int64_t area = (x1 - x0) * (y2 - y0);
-  if (Culled(st, area)) return true;
+  plan->culled = Culled(st, (x1 - x0) * (y2 - y0));
+  const int64_t left = CeilPixel(std::min(x0, x1)), right = CeilPixel(std::max(x0, x1));
+  const int64_t top = CeilPixel(std::min(y0, y2)), bottom = CeilPixel(std::max(y0, y2));
+  plan->xs = std::max<int64_t>(0, left);
+  plan->xe = std::min<int64_t>(width, right);
+  plan->ys = std::max<int64_t>(0, top);
+  plan->ye = std::min<int64_t>(height, bottom);
+  plan->full = left <= 0 && top <= 0 && right >= width && bottom >= height;
+  plan->dudx = (static_cast<double>(v[1].u) - v[0].u) / static_cast<double>(x1 - x0) * kSub;
+  plan->dvdy = (static_cast<double>(v[2].v) - v[0].v) / static_cast<double>(y2 - y0) * kSub;
+  plan->u0 = v[0].u + static_cast<double>(plan->xs * kSub - x0) / kSub * plan->dudx;
+  plan->v0 = v[0].v + static_cast<double>(plan->ys * kSub - y0) / kSub * plan->dvdy;
+  plan->color = v[0].color;
+  return true;
+}
 
-  const int64_t left = std::min(x0, x1), right = std::max(x0, x1);
-  const int64_t top = std::min(y0, y2), bottom = std::max(y0, y2);
-  const int64_t xs = std::max<int64_t>(0, CeilPixel(left)), xe = std::min<int64_t>(target.width, CeilPixel(right));
-  const int64_t ys = std::max<int64_t>(0, CeilPixel(top)), ye = std::min<int64_t>(target.height, CeilPixel(bottom));
-  if (xs >= xe || ys >= ye) return true;
-  const int w = static_cast<int>(xe - xs), h = static_cast<int>(ye - ys);
-  const DWORD color = v[0].color;
+// Whether the plan is drawn by laying texels straight onto the target.
+bool TexelsOnly(const PipelineState& st, const RectPlan& plan, DWORD filter) {
+  const bool texelsOnly = st.colorOp == D3DTOP_SELECTARG1 && st.colorArg1 == D3DTA_TEXTURE &&
+                          ((st.alphaOp == D3DTOP_SELECTARG1 && st.alphaArg1 == D3DTA_TEXTURE) ||
+                           (st.alphaOp == D3DTOP_DISABLE && (plan.color >> 24) == 255));
+  const bool overBlend = st.blendEnable && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
+  return filter == D3DTEXF_POINT && texelsOnly && (overBlend || !st.blendEnable);
+}
 
-  // Texture coordinates at the pixel centres of each column and row.
-  const double dudx = (static_cast<double>(v[1].u) - v[0].u) / static_cast<double>(x1 - x0) * kSub;
-  const double dvdy = (static_cast<double>(v[2].v) - v[0].v) / static_cast<double>(y2 - y0) * kSub;
-  auto uAt = [&](int64_t px) { return v[0].u + static_cast<double>(px * kSub - x0) / kSub * dudx; };
-  auto vAt = [&](int64_t py) { return v[0].v + static_cast<double>(py * kSub - y0) / kSub * dvdy; };
+DWORD PlanFilter(const PipelineState& st, const RectPlan& plan) {
+  const RasterTexture& tex = *st.texture;
+  return ChooseFilter(st, std::max(std::fabs(plan.dudx * tex.width), std::fabs(plan.dvdy * tex.height)));
+}
+
+// The texel index of each of `n` pixels from texel position t0 stepping
+// dt: floor(t + 1/131072), as SnapTexel and TexelIndex give it, in 32-bit
+// fixed point when the positions stay in a sane range.
+void TexelIndices(double t0, double dt, int n, int size, DWORD mode, int* out) {
+  const double t1 = t0 + dt * (n - 1);
+  if (t0 > -1e6 && t0 < 1e6 && t1 > -1e6 && t1 < 1e6) {
+    const int64_t start = RoundToInt(t0 * 4294967296.0) + (int64_t{1} << 15);
+    const int64_t step = RoundToInt(dt * 4294967296.0);
+    for (int i = 0; i < n; ++i) out[i] = Address((start + step * i) >> 32, size, mode);
+    return;
+  }
+  for (int i = 0; i < n; ++i) out[i] = Address(TexelIndex(t0 + dt * i), size, mode);
+}
+
+bool CoversOpaquely(const PipelineState& st, const RectPlan& plan, int width, int height) {
+  if (plan.culled || !plan.full) return false;
+  const bool overBlend = st.blendEnable && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
+  if (!UsesTexture(st)) {
+    const DWORD src = Shade(st, plan.color, 0, 0, D3DTEXF_POINT);
+    return !st.blendEnable || (overBlend && (src >> 24) == 255);
+  }
+  const RasterTexture& tex = *st.texture;
+  if (!TexelsOnly(st, plan, PlanFilter(st, plan))) return false;
+  if (!st.blendEnable || tex.opaque || st.alphaOp == D3DTOP_DISABLE) return true;
+  if (tex.opaqueSpans == nullptr) return false;
+  thread_local std::vector<int> cols, rows;
+  cols.resize(static_cast<size_t>(width));
+  rows.resize(static_cast<size_t>(height));
+  TexelIndices(plan.u0 * tex.width, plan.dudx * tex.width, width, tex.width, st.addressU, cols.data());
+  TexelIndices(plan.v0 * tex.height, plan.dvdy * tex.height, height, tex.height, st.addressV, rows.data());
+  const auto [lo, hi] = std::minmax_element(cols.begin(), cols.end());
+  for (int ty : rows) {
+    const uint32_t span = tex.opaqueSpans[ty];
+    if (*lo < static_cast<int>(span & 0xFFFF) || *hi >= static_cast<int>(span >> 16)) return false;
+  }
+  return true;
+}
+
+bool DrawRectangle(const RasterTarget& target, const PipelineState& st, const RasterVertex* v) {
+  RectPlan plan;
+  if (!PlanRectangle(target.width, target.height, st, v, &plan)) return false;
+  if (plan.culled || plan.xs >= plan.xe || plan.ys >= plan.ye) return true;
+  const int w = static_cast<int>(plan.xe - plan.xs), h = static_cast<int>(plan.ye - plan.ys);
+  DWORD* const origin = target.pixels + plan.ys * target.pitch + plan.xs;
 
   if (!UsesTexture(st)) {
-    const DWORD src = Shade(st, color, 0, 0, D3DTEXF_POINT);
-    for (int64_t py = ys; py < ye; ++py) RowSolid(target.pixels + py * target.pitch + xs, src, w, st);
+    const DWORD src = Shade(st, plan.color, 0, 0, D3DTEXF_POINT);
+    for (int y = 0; y < h; ++y) RowSolid(origin + static_cast<int64_t>(y) * target.pitch, src, w, st);
     return true;
   }
   const RasterTexture& tex = *st.texture;
-  const DWORD filter = ChooseFilter(st, std::max(std::fabs(dudx * tex.width), std::fabs(dvdy * tex.height)));
-  const bool texelsOnly = st.colorOp == D3DTOP_SELECTARG1 && st.colorArg1 == D3DTA_TEXTURE &&
-                          ((st.alphaOp == D3DTOP_SELECTARG1 && st.alphaArg1 == D3DTA_TEXTURE) ||
-                           (st.alphaOp == D3DTOP_DISABLE && (color >> 24) == 255));
-  const bool overBlend = st.blendEnable && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
-  if (filter == D3DTEXF_POINT && texelsOnly && (overBlend || !st.blendEnable)) {
-    std::vector<int> cols(static_cast<size_t>(w));
-    for (int i = 0; i < w; ++i) {
-      cols[i] = Address(SnapTexel(uAt(xs + i) * tex.width) >> kSubBits, tex.width, st.addressU);
-    }
+  const DWORD filter = PlanFilter(st, plan);
+  if (TexelsOnly(st, plan, filter)) {
+    thread_local std::vector<int> cols, rows;
+    cols.resize(static_cast<size_t>(w));
+    rows.resize(static_cast<size_t>(h));
+    TexelIndices(plan.u0 * tex.width, plan.dudx * tex.width, w, tex.width, st.addressU, cols.data());
+    TexelIndices(plan.v0 * tex.height, plan.dvdy * tex.height, h, tex.height, st.addressV, rows.data());
+    bool contiguous = true;
+    for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
     const bool opaque = tex.opaque || st.alphaOp == D3DTOP_DISABLE;
-    for (int64_t py = ys; py < ye; ++py) {
-      const int ty = Address(SnapTexel(vAt(py) * tex.height) >> kSubBits, tex.height, st.addressV);
-      RowTexelsOver(target.pixels + py * target.pitch + xs, tex.pixels + static_cast<size_t>(ty) * tex.pitch,
-                    cols.data(), w, opaque, st.blendEnable != 0);
+    for (int y = 0; y < h; ++y) {
+      const int ty = rows[y];
+      RowTexelsOver(origin + static_cast<int64_t>(y) * target.pitch, tex.pixels + static_cast<size_t>(ty) * tex.pitch,
+                    cols.data(), w, contiguous, tex.opaqueSpans != nullptr ? tex.opaqueSpans[ty] : 0, opaque,
+                    st.blendEnable != 0);
     }
     return true;
   }
   std::vector<double> us(static_cast<size_t>(w));
-  for (int i = 0; i < w; ++i) us[i] = uAt(xs + i);
-  for (int64_t py = ys; py < ye; ++py) {
-    DWORD* row = target.pixels + py * target.pitch + xs;
-    const double vv = vAt(py);
-    for (int i = 0; i < w; ++i) row[i] = Blend(st, Shade(st, color, us[i], vv, filter), row[i]);
+  for (int i = 0; i < w; ++i) us[i] = plan.u0 + plan.dudx * i;
+  for (int y = 0; y < h; ++y) {
+    DWORD* row = origin + static_cast<int64_t>(y) * target.pitch;
+    const double vv = plan.v0 + plan.dvdy * y;
+    for (int i = 0; i < w; ++i) row[i] = Blend(st, Shade(st, plan.color, us[i], vv, filter), row[i]);
   }
-  (void)h;
   return true;
 }
 
@@ -434,6 +567,11 @@ bool IsSupportedState(const PipelineState& st) {
          (st.cullMode == D3DCULL_NONE || st.cullMode == D3DCULL_CW || st.cullMode == D3DCULL_CCW);
 }
 
+bool CoversTargetOpaquely(int width, int height, const PipelineState& st, const RasterVertex* vertices, int count) {
+  RectPlan plan;
+  return count == 4 && PlanRectangle(width, height, st, vertices, &plan) && CoversOpaquely(st, plan, width, height);
+}
+
 void DrawTriangleStrip(const RasterTarget& target, const PipelineState& st, const RasterVertex* vertices,
                        int count) {
   if (count == 4 && DrawRectangle(target, st, vertices)) return;
@@ -449,8 +587,13 @@ void DrawLineList(const RasterTarget& target, const PipelineState& st, const Ras
 void FillRect(const RasterTarget& target, const RECT& rect, DWORD color) {
   const int l = std::max<LONG>(0, rect.left), t = std::max<LONG>(0, rect.top);
   const int r = std::min<LONG>(target.width, rect.right), b = std::min<LONG>(target.height, rect.bottom);
-  for (int y = t; y < b; ++y) std::fill(target.pixels + static_cast<size_t>(y) * target.pitch + l,
-                                        target.pixels + static_cast<size_t>(y) * target.pitch + std::max(l, r), color);
+  const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+  for (int y = t; y < b; ++y) {
+    DWORD* row = target.pixels + static_cast<size_t>(y) * target.pitch;
+    int x = l;
+    for (; x + 4 <= r; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+    for (; x < r; ++x) row[x] = color;
+  }
 }
 
 }  // namespace gfx

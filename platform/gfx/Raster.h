@@ -23,6 +23,9 @@ struct RasterTexture {
   int height;
   int pitch;  // pixels
   bool opaque;  // X8R8G8B8: alpha reads as 0xFF
+  // Per row, the longest run of opaque texels: start in the low 16 bits,
+  // end (exclusive) in the high ones. May be NULL.
+  const uint32_t* opaqueSpans;
 };
 
 // The states that shape a draw, as the device holds them.
@@ -49,14 +52,21 @@ bool IsSupportedState(const PipelineState& state);
 // `vertices` of a strip: count - 2 triangles.
 void DrawTriangleStrip(const RasterTarget& target, const PipelineState& state, const RasterVertex* vertices,
                        int count);
+// Whether the strip writes every pixel of a width x height target without
+// letting any of what was there show through.
+bool CoversTargetOpaquely(int width, int height, const PipelineState& state, const RasterVertex* vertices,
+                          int count);
 // count / 2 lines.
 void DrawLineList(const RasterTarget& target, const PipelineState& state, const RasterVertex* vertices,
                   int count);
 // Writes `color` into the rectangle, clipped to the target.
 void FillRect(const RasterTarget& target, const RECT& rect, DWORD color);
 
-// round(x / 255) for 0 <= x <= 255 * 255 * 2.
-inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }
+// round(x / 255) for 0 <= x <= 255 * 255 * 2, by the exact multiply for
+// a division by 255.
+inline uint32_t Div255(uint32_t x) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(x + 127) * 0x80808081ull) >> 39);
+}
 
 // dst = src * a + dst * (1 - a) on all four channels, a = src alpha.
 inline DWORD BlendSrcAlpha(DWORD src, DWORD dst) {

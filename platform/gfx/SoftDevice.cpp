@@ -59,9 +59,42 @@ HRESULT SoftSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     y = rect->top;
   }
   locked->Pitch = width_ * 4;
-  locked->pBits = pixels_.data() + static_cast<size_t>(y) * width_ + x;
+  locked->pBits = Pixels() + static_cast<size_t>(y) * width_ + x;
   locked_ = true;
   return D3D_OK;
+}
+
+void SoftSurface::Resolve() {
+  if (!pendingClear_) return;
+  pendingClear_ = false;
+  FillRect(RasterTarget{pixels_.data(), width_, height_, width_}, RECT{0, 0, width_, height_}, clearColor_);
+}
+
+RasterTexture SoftSurface::AsTexture() {
+  Resolve();
+  const bool opaque = format_ == D3DFMT_X8R8G8B8;
+  if (!spansValid_ && !opaque) {
+    spans_.assign(static_cast<size_t>(height_), 0);
+    for (int y = 0; y < height_; ++y) {
+      const DWORD* row = pixels_.data() + static_cast<size_t>(y) * width_;
+      int best = 0, bestStart = 0;
+      for (int x = 0; x < width_;) {
+        if ((row[x] >> 24) != 0xFF) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < width_ && (row[x] >> 24) == 0xFF) ++x;
+        if (x - start > best) {
+          best = x - start;
+          bestStart = start;
+        }
+      }
+      spans_[y] = static_cast<uint32_t>(bestStart) | (static_cast<uint32_t>(bestStart + best) << 16);
+    }
+    spansValid_ = true;
+  }
+  return RasterTexture{pixels_.data(), width_, height_, width_, opaque, opaque ? nullptr : spans_.data()};
 }
 
 HRESULT SoftSurface::UnlockRect() {
@@ -234,8 +267,8 @@ class SoftDevice final : public IDirect3DDevice8 {
     if (loss_ != Loss::kNone) return D3DERR_DEVICELOST;
     HostWindow* host = FindHostWindow(override != nullptr ? override : window_);
     if (host == nullptr) return D3DERR_INVALIDCALL;
-    host->ShowFrame(backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Width(),
-                    backBuffer_->Format() == D3DFMT_X8R8G8B8);
+    host->ShowFrame(backBuffer_->Storage(), backBuffer_->Width(), backBuffer_->Height(),
+                    backBuffer_->Format() == D3DFMT_X8R8G8B8, parameters_.SwapEffect == D3DSWAPEFFECT_DISCARD);
     return D3D_OK;
   }
 
@@ -298,10 +331,10 @@ class SoftDevice final : public IDirect3DDevice8 {
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
     if ((count != 0) != (rects != nullptr)) return D3DERR_INVALIDCALL;
     if (loss_ != Loss::kNone || (flags & D3DCLEAR_TARGET) == 0) return D3D_OK;
-    const RasterTarget target = Target()->AsTarget();
     if (count == 0) {
-      FillRect(target, RECT{0, 0, target.width, target.height}, color);
+      Target()->ClearAll(color);
     } else {
+      const RasterTarget target = Target()->AsTarget();
       for (DWORD i = 0; i < count; ++i) FillRect(target, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, color);
     }
     return D3D_OK;
@@ -393,7 +426,12 @@ class SoftDevice final : public IDirect3DDevice8 {
         std::memcpy(&v.v, p + 4, 4);
       }
     }
-    const RasterTarget target = Target()->AsTarget();
+    SoftSurface* surface = Target();
+    if (surface->HasPendingClear() && type == D3DPT_TRIANGLESTRIP &&
+        CoversTargetOpaquely(surface->Width(), surface->Height(), st, vertices_.data(), static_cast<int>(count))) {
+      surface->DropPendingClear();
+    }
+    const RasterTarget target = surface->AsTarget();
     if (type == D3DPT_TRIANGLESTRIP) {
       DrawTriangleStrip(target, st, vertices_.data(), static_cast<int>(count));
     } else {

@@ -37,11 +37,30 @@ class SoftSurface final : public IDirect3DSurface8 {
   int Height() const { return height_; }
   D3DFORMAT Format() const { return format_; }
   bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
-  DWORD* Pixels() { return pixels_.data(); }
-  RasterTarget AsTarget() { return RasterTarget{pixels_.data(), width_, height_, width_}; }
-  RasterTexture AsTexture() const {
-    return RasterTexture{pixels_.data(), width_, height_, width_, format_ == D3DFMT_X8R8G8B8};
+  // Mutable access: the pixels may change, so what was known of them goes.
+  DWORD* Pixels() {
+    Resolve();
+    spansValid_ = false;
+    return pixels_.data();
   }
+  // The whole surface to one colour. The fill waits for the next use of
+  // the pixels, which a draw that covers every pixel opaquely spares.
+  void ClearAll(DWORD color) {
+    pendingClear_ = true;
+    clearColor_ = color;
+    spansValid_ = false;
+  }
+  bool HasPendingClear() const { return pendingClear_; }
+  void DropPendingClear() { pendingClear_ = false; }
+  // The pixel vector itself, for a host that takes frames by exchange.
+  std::vector<DWORD>& Storage() {
+    Resolve();
+    spansValid_ = false;
+    return pixels_;
+  }
+  RasterTarget AsTarget() { return RasterTarget{Pixels(), width_, height_, width_}; }
+  // For sampling; each row's longest opaque run is found once per change.
+  RasterTexture AsTexture();
 
  private:
   int width_, height_;
@@ -53,6 +72,12 @@ class SoftSurface final : public IDirect3DSurface8 {
   std::atomic<ULONG> refs_{1};
   bool locked_ = false;
   std::vector<DWORD> pixels_;
+  bool spansValid_ = false;
+  std::vector<uint32_t> spans_;
+  bool pendingClear_ = false;
+  DWORD clearColor_ = 0;
+
+  void Resolve();
 };
 
 class SoftTexture final : public IDirect3DTexture8 {

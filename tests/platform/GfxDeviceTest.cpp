@@ -426,3 +426,37 @@ TEST(GfxDevice, MemoryFrameSavesAsPng) {
   EXPECT_EQ(std::string("\x89PNG", 4), png.substr(0, 4));
   EXPECT_FALSE(s.frame().SavePng(dir / "missing/frame.png"));
 }
+
+TEST(GfxDevice, AClearShowsUnderEverythingThatDoesNotCoverIt) {
+  // Full-screen quads of a texture with one transparent texel, of an
+  // opaque texture, and of a half-covering one: the clear colour shows
+  // exactly where nothing opaque was drawn, frame after frame.
+  struct Case {
+    DWORD hole;  // the texel at (1, 1)
+    float right;
+    DWORD blend;
+  };
+  const Case cases[] = {{0x00000000u, 4, TRUE}, {0xFF00FF00u, 4, TRUE}, {0xFF00FF00u, 2, TRUE},
+                        {0x00000000u, 4, FALSE}};
+  for (const Case& c : cases) {
+    GfxScene s(4, 4);
+    std::vector<DWORD> tex(16, kRed);
+    tex[5] = c.hole;
+    IDirect3DTexture8* t = s.MakeTexture(4, 4, tex);
+    for (DWORD clear : {0xFF0000FFu, 0xFF00FFFFu}) {
+      s.Begin(clear);
+      s.device()->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
+      s.TexQuad(t, 0, 0, c.right, 4, 0, 0, c.right / 3.0f, 4.0f / 3);
+      s.End();
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+          DWORD expected = x < c.right ? tex[y * 4 + x] | 0xFF000000u : clear;
+          if (x < c.right && c.blend && (tex[y * 4 + x] >> 24) == 0) expected = clear;
+          EXPECT_EQ(expected, s.At(x, y)) << x << "," << y << " hole " << std::hex << c.hole << " right "
+                                          << c.right << " blend " << c.blend;
+        }
+      }
+    }
+    t->Release();
+  }
+}
