@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -127,6 +128,8 @@ std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
   if (!e.ready) {
     if (FcInit() == FcFalse || FT_Init_FreeType(&e.library) != 0) return nullptr;
     e.ready = true;
+    // fontconfig's configuration and caches go with the process.
+    std::atexit([] { FcFini(); });
   }
   std::string file;
   int index = 0;
