@@ -9,6 +9,7 @@
 
 #include "base/ByteStream.h"
 #include "base/ERString.h"
+#include "base/ErrorLogSystem.h"
 
 // [SECTION] CExcelString
 // [SECTION] Reading
@@ -103,6 +104,14 @@ int CExcelString::Save(char*& cursor, int left) const { return SaveStr(cursor, l
 // ---------------------------------------------------------------------------
 // [SECTION] Reading
 
+namespace {
+
+constexpr DWORD kCodeError = 0xE0010000u;
+constexpr DWORD kCodeWarning = 0x50010000u;
+const char kSourceFile[] = ".\\ExcelTextTable";
+
+}  // namespace
+
 CExcelTextTable::CExcelTextTable(int minRows, int minCols)
     : m_nUsedRows(0), m_nUsedCols(0), m_nMinRows(minRows < 1 ? 1 : minRows), m_nMinCols(minCols < 1 ? 1 : minCols) {}
 
@@ -141,14 +150,21 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   if (path == nullptr || path[0] == '\0') return 0;
   if (skip >= 1 && lastLine >= 0 && lastLine < skip) return 0;
   FILE* f = fopen(platform::MapPath(path).c_str(), "rb");
-  if (f == nullptr) return 0;
+  if (f == nullptr) {
+    OutputError(kCodeError, kSourceFile, __LINE__, "无法打开表格文件：%s", path);
+    return 0;
+  }
   std::string data;
   char buf[65536];
   size_t n;
   while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
   const bool readError = ferror(f) != 0;
   fclose(f);
-  if (readError) return 0;
+  if (readError) {
+    OutputError(kCodeError, kSourceFile, __LINE__, "读取表格文件出错：%s", path);
+    return 0;
+  }
+  if (data.empty()) OutputWarning(kCodeWarning, kSourceFile, __LINE__, "表格文件是空的：%s", path);
 
   size_t pos = 0;
   BYTE key = 0;
@@ -161,11 +177,14 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   int line = 0;  // lines ended so far: the index of the current line
   char cell[kMaxCell + 1];
   int cellLen = 0;
+  int cutCells = 0;
+  bool cutting = false;
   auto stored = [&] { return line >= skip; };
   auto store = [&] {
     cell[cellLen] = '\0';
     if (stored()) SetCell(row, col, cell);
     cellLen = 0;
+    cutting = false;
   };
   bool stop = false;
   for (; pos < data.size() && !stop; ++pos) {
@@ -186,11 +205,20 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
         break;
       default:
         // Longer cells are cut; the rest of the cell is dropped.
-        if (cellLen < kMaxCell) cell[cellLen++] = c;
+        if (cellLen < kMaxCell) {
+          cell[cellLen++] = c;
+        } else if (!cutting) {
+          cutting = true;
+          ++cutCells;
+        }
         break;
     }
   }
   if (!stop && cellLen > 0) store();
+  if (cutCells > 0) {
+    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "表格文件%s有%d个格子超过%d字节，已截断", path, cutCells,
+                  kMaxCell);
+  }
   return 1;
 }
 

@@ -70,6 +70,15 @@ class COrvArchive {
   COrvArchive& operator>>(long long& v);
   COrvArchive& operator>>(unsigned long long& v);
 
+  // One loaded value, for fields that cannot be bound to a reference
+  // (members of packed records): rec.wTableID = ar.Load<WORD>();
+  template <typename T>
+  T Load() {
+    T v{};
+    *this >> v;
+    return v;
+  }
+
   void Write(const void* data, UINT count);
   // Bytes delivered; the rest of `data` is zeroed when the input ran out.
   UINT Read(void* data, UINT count);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ERString.h"
+#include "base/ErrorLogSystem.h"
 
 // [SECTION] Text helpers
 // [SECTION] Reading files
@@ -17,6 +18,9 @@ namespace {
 // [SECTION] Text helpers
 
 constexpr int kMaxLineScan = 50000;  // bytes of one line looked at
+constexpr DWORD kCodeError = 0xE0010000u;
+constexpr DWORD kCodeWarning = 0x50010000u;
+const char kSourceFile[] = ".\\WinIniFile";
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -106,7 +110,11 @@ FILE* OpenSystemPath(const char* path, const char* mode) { return fopen(platform
 
 }  // namespace
 
-int ErsFileReadLine(FILE* file, char* buffer, int size) {
+namespace {
+
+// ErsFileReadLine, telling also whether the line was cut.
+int ReadLine(FILE* file, char* buffer, int size, bool* cut) {
+  *cut = false;
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   if (file == nullptr) return 0;
   int taken = 0;
@@ -120,7 +128,11 @@ int ErsFileReadLine(FILE* file, char* buffer, int size) {
       ended = true;
       break;
     }
-    if (buffer != nullptr && kept < size - 1) buffer[kept++] = static_cast<char>(c);
+    if (buffer != nullptr && kept < size - 1) {
+      buffer[kept++] = static_cast<char>(c);
+    } else if (c != '\r') {
+      *cut = true;  // a dropped "\r" before "\n" loses nothing
+    }
   }
   // A line of exactly kMaxLineScan bytes still owns its "\n".
   if (!ended && taken == kMaxLineScan) {
@@ -129,10 +141,18 @@ int ErsFileReadLine(FILE* file, char* buffer, int size) {
       ++taken;
     } else if (c != EOF) {
       ungetc(c, file);
+      *cut = true;
     }
   }
   if (buffer != nullptr && size > 0) buffer[kept] = '\0';
   return taken;
+}
+
+}  // namespace
+
+int ErsFileReadLine(FILE* file, char* buffer, int size) {
+  bool cut = false;
+  return ReadLine(file, buffer, size, &cut);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,9 +169,12 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   m_szPath[0] = '\0';
   FILE* f = OpenSystemPath(path, "rb");
   if (f == nullptr && mode == 0) f = OpenSystemPath(path, "ab");
-  if (f == nullptr) return E_FAIL;
+  if (f == nullptr) {
+    OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", path);
+    return E_FAIL;
+  }
   HRESULT hr = S_OK;
-  if (mode != 0) hr = ParseIniFile(f);
+  if (mode != 0) hr = Parse(f, path);
   fclose(f);
   if (FAILED(hr)) return hr;
   ORV_SafeStrCpy(m_szPath, sizeof(m_szPath), path);
@@ -159,13 +182,19 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   return S_OK;
 }
 
-HRESULT CWinIniFile::ParseIniFile(FILE* file) {
+HRESULT CWinIniFile::ParseIniFile(FILE* file) { return Parse(file, ""); }
+
+HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
   if (file == nullptr) return E_INVALIDARG;
   m_Table.clear();
   std::string section;
   char line[kLineSize];
-  for (int n = 0; n < kMaxLines; ++n) {
-    if (ErsFileReadLine(file, line, sizeof(line)) == 0) break;
+  int lines = 0;
+  int cutLines = 0;
+  for (; lines < kMaxLines; ++lines) {
+    bool cut = false;
+    if (ReadLine(file, line, sizeof(line), &cut) == 0) break;
+    if (cut) ++cutLines;
     const char* p = line;
     while (IsBlank(*p)) ++p;
     const size_t len = strlen(p);
@@ -182,7 +211,19 @@ HRESULT CWinIniFile::ParseIniFile(FILE* file) {
     if (key.empty()) continue;
     m_Table[section + "." + key] = Trim(eq + 1, p + len);
   }
-  return ferror(file) ? E_FAIL : S_OK;
+  if (ferror(file)) {
+    OutputError(kCodeError, kSourceFile, __LINE__, "读取INI文件出错：%s", name);
+    return E_FAIL;
+  }
+  if (lines == 0) OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件是空的：%s", name);
+  if (cutLines > 0) {
+    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
+                  kLineSize - 1);
+  }
+  if (lines == kMaxLines && fgetc(file) != EOF) {
+    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);
+  }
+  return S_OK;
 }
 
 const std::string* CWinIniFile::Find(const char* section, const char* key) const {

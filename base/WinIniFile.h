@@ -65,6 +65,8 @@ class CWinIniFile {
   static constexpr int kMaxLines = 50000;  // lines read from a file
 
  private:
+  // ParseIniFile, naming the file `name` in the log.
+  HRESULT Parse(FILE* file, const char* name);
   // The value for section and key, or NULL when missing or empty.
   const std::string* Find(const char* section, const char* key) const;
 

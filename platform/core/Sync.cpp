@@ -124,7 +124,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (handle == nullptr) return FALSE;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return FALSE;
   delete static_cast<platform::KernelObject*>(handle);
   return TRUE;
 }

@@ -18,6 +18,8 @@
 #include "platform/core/WinTypes.h"
 
 typedef void* HANDLE;
+// What calls that open files or named objects return on failure.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;

@@ -43,10 +43,12 @@ typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef ULONG_PTR DWORD_PTR;
 
-// Window and font handles: opaque pointers that only the platform layer
-// resolves (a window of the window layer, a font of the font store).
-struct HWND__;
-typedef HWND__* HWND;
+// Handles of windows and loaded modules: opaque pointers, never dereferenced
+// by the system's code.
+typedef struct HWND__* HWND;
+typedef struct HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+// Fonts of the font store (platform/core/FontHandle.h).
 struct HFONT__;
 typedef HFONT__* HFONT;
 

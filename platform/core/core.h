@@ -12,6 +12,12 @@
 // [SECTION] Path      system paths to operating-system paths, program folder
 // [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
 // [SECTION] Profile   the private-profile INI reads and writes
+// [SECTION] NetAdapter the network adapter's hardware address
+// [SECTION] LastError GetLastError, SetLastError, error codes
+// [SECTION] Process   program name, command line, starting programs, web addresses
+// [SECTION] NamedObjects  named mutexes, named shared memory
+// [SECTION] Registry  the registry calls on a per-user store
+// [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
 // [SECTION] FontHandle  logical fonts behind HFONT
 #pragma once
 
@@ -25,4 +31,10 @@
 #include "platform/core/Path.h"
 #include "platform/core/CrtNumbers.h"
 #include "platform/core/Profile.h"
+#include "platform/core/NetAdapter.h"
+#include "platform/core/LastError.h"
+#include "platform/core/Process.h"
+#include "platform/core/NamedObjects.h"
+#include "platform/core/Registry.h"
+#include "platform/core/CopyData.h"
 #include "platform/core/FontHandle.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ByteStream.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST(ExcelTextTable, LongCellsAreCut) {
   EXPECT_EQ(std::string(255, 'x'), Cell(t, 0, 0));
   EXPECT_EQ("next", Cell(t, 0, 1));
   EXPECT_EQ(std::string(255, 'y'), Cell(t, 1, 0));
+}
+
+TEST(ExcelTextTable, MissingEmptyAndCutFilesAreLogged) {
+  orvtest::LogCapture log;
+  TempDir dir;
+  CExcelTextTable t;
+  EXPECT_EQ(0, t.ReadExcelTable((dir / "none.txt").c_str(), -1, -1));
+  WriteFile(dir / "empty.txt", "");
+  EXPECT_EQ(1, t.ReadExcelTable((dir / "empty.txt").c_str(), -1, -1));
+  WriteFile(dir / "long.txt", std::string(256, 'x') + "\t" + std::string(300, 'y') + "\r" + std::string(255, 'z'));
+  EXPECT_EQ(1, t.ReadExcelTable((dir / "long.txt").c_str(), -1, -1));
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("无法打开表格文件：" + (dir / "none.txt")));
+  EXPECT_NE(std::string::npos, text.find("表格文件是空的：" + (dir / "empty.txt")));
+  EXPECT_NE(std::string::npos, text.find("表格文件" + (dir / "long.txt") + "有2个格子超过255字节，已截断"));
 }
 
 TEST(ExcelTextTable, MissingFilesAndBadArguments) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/PyIni.h"
 #include "tests/support/TestSupport.h"
 
@@ -274,6 +275,26 @@ TEST(WinIniFile, SettersWriteThroughButTheTableStays) {
   EXPECT_EQ(0, LoadProfileString(buf, sizeof(buf), "名称", "none", f, nullptr));
   EXPECT_EQ(std::string(8, '\0'), std::string(buf, 8));  // the whole buffer is cleared
   EXPECT_EQ(E_FAIL, SaveProfileInt("s", "k", (dir / "no/such.ini").c_str(), 1));
+}
+
+TEST(WinIniFile, MissingEmptyAndCutFilesAreLogged) {
+  orvtest::LogCapture log;
+  TempDir dir;
+  CWinIniFile ini;
+  EXPECT_EQ(E_FAIL, ini.Init((dir / "missing.ini").c_str(), 1));
+  WriteFile(dir / "empty.ini", "");
+  EXPECT_EQ(S_OK, ini.Init((dir / "empty.ini").c_str(), 1));
+  WriteFile(dir / "long.ini", "[s]\r\nk=" + std::string(1021, 'x') + "\r\nj=" + std::string(1022, 'y') + "\r\n");
+  EXPECT_EQ(S_OK, ini.Init((dir / "long.ini").c_str(), 1));
+  EXPECT_EQ(S_OK, ini.Init((dir / "created.ini").c_str(), 0));  // nothing to say
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("无法打开INI文件：" + (dir / "missing.ini")));
+  EXPECT_NE(std::string::npos, text.find("INI文件是空的：" + (dir / "empty.ini")));
+  // Only the line that lost more than its "\r" counts.
+  EXPECT_NE(std::string::npos, text.find("INI文件" + (dir / "long.ini") + "有1行超过1023字节，已截断"));
+  EXPECT_EQ(std::string::npos, text.find("created.ini"));
+  EXPECT_NE(std::string::npos, text.find(".\\WinIniFile"));
 }
 
 TEST(WinIniFile, CopiesAreIndependent) {

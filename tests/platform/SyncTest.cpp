@@ -79,6 +79,8 @@ TEST(Sync, ThreadStopsWhenAskedAndIsJoined) {
   }));
   EXPECT_FALSE(t.Start([] {}));  // one body at a time
   EXPECT_TRUE(t.Running());
+  // Let the body run at least once, however busy the machine is.
+  for (int i = 0; i < 5000 && rounds.load() == 0; ++i) Sleep(1);
   EXPECT_FALSE(t.Join(20));  // still running: the join times out, nothing is killed
   t.RequestStop();
   EXPECT_TRUE(t.Join(5000));

@@ -1,0 +1,123 @@
+// CAceCCharacter: a connection slot, the meeting point of one TCP
+// connection (its handler) and the player object that owns it.
+//
+// A slot holds the packets waiting to be written and the packets received
+// but not yet handed to the owner, each queue behind its own lock, and the
+// connection's state. The event thread fills the receive queue and drains
+// the send queue; the owner's thread fills the send queue; the network
+// thread empties the receive queue into the owner.
+//
+// Lock order: a slot lock is held only for the list operation itself; the
+// write request, the limit check and the hand-over to the owner happen
+// after it is released, so the owner's receive lock is never taken inside a
+// slot lock.
+#pragma once
+
+#include <atomic>
+
+#include "netclient/character.h"
+#include "platform/core/core.h"
+
+class CAceClientHandler;
+
+// Packets a queue may hold before the connection is closed: room for two of
+// the largest messages (100 parts each) in one round, still a bound on what
+// a flooding peer can make us keep.
+constexpr int ACE_MAX_QUEUE_PACKS = 512;
+static_assert(ACE_MAX_QUEUE_PACKS > 2 * ORV_MAX_PARTS, "two of the largest messages fit in a queue");
+// A released slot is not handed out again for this long.
+constexpr DWORD ACE_SLOT_REUSE_DELAY = 30000;
+// After a connection closes, its owner may rebuild it for this long.
+constexpr DWORD ACE_RECONNECT_DELAY = 60000;
+constexpr DWORD ACE_INVALID_ID = 0xFFFFFFFFu;
+constexpr WORD ACE_SERVER_TYPE_NONE = 0xFFFF;
+
+class CAceCCharacter {
+ public:
+  CAceCCharacter();
+  ~CAceCCharacter();
+  CAceCCharacter(const CAceCCharacter&) = delete;
+  CAceCCharacter& operator=(const CAceCCharacter&) = delete;
+
+  // A handler was made or re-initialised for this slot: the slot is
+  // reserved (connected) and the sequence check starts afresh. NULL is
+  // ignored.
+  void AttachHandler(CAceClientHandler* handler);
+  // The handler closed: the reconnect deadline starts; the slot stays its
+  // owner's. A handler that is no longer the attached one changes nothing.
+  void DetachHandler(CAceClientHandler* handler);
+  // The owner gives the slot up: the connection closes for reuse, both
+  // queues are freed and the slot rests for ACE_SLOT_REUSE_DELAY.
+  void Release();
+
+  // Owner's thread. The packet belongs to the slot from here on.
+  void AddSendPack(ORV_PK_HEADER* pack, BOOL front = FALSE);
+  void SpliceSendList(CPackList& list);
+  // Write path: the oldest unsent packet, or NULL.
+  ORV_PK_HEADER* PopSendPack();
+  // The packet being written stays with the slot until the next one is
+  // taken, so a connection that drops mid-write can send it again.
+  void SetPackInFlight(ORV_PK_HEADER* pack);
+  // Write path, in one step: frees the packet in flight and makes the
+  // oldest unsent packet the new one (NULL when none is left).
+  ORV_PK_HEADER* NextPackInFlight();
+
+  // Event thread: one 510-byte frame as read from the connection.
+  void OnRecvFrame(const BYTE* frame);
+  void AddRecvPack(ORV_PK_HEADER* pack);
+  void SpliceRecvList(CPackList& list);
+  // Network thread: hands every received packet to the owner.
+  void GiveRecvListToClientCharacter();
+  // Reconnection (called on the new slot): the old slot's packet in flight
+  // and unsent packets follow what this slot already holds, its received
+  // packets join this slot's, and the old slot is released.
+  void TakeOverQueues(CAceCCharacter* old);
+
+  DWORD GetGID() const { return m_dwGID.load(); }
+  void SetGID(DWORD gid) { m_dwGID.store(gid); }
+  DWORD GetNID() const { return m_dwNID.load(); }
+  void SetNID(DWORD nid) { m_dwNID.store(nid); }
+  CAceClientHandler* GetHandler() const { return m_pHandler.load(); }
+  CClientCharacter* GetCharacter();
+  void SetCharacter(CClientCharacter* owner);
+  WORD GetServerType() const { return m_wServerType.load(); }
+  void SetServerType(WORD type) { m_wServerType.store(type); }
+  BOOL IsConnected() const { return m_bConnected.load(); }
+  DWORD GetReuseTime() const { return m_dwReuseTime.load(); }
+  // True once the slot may be handed out again.
+  bool IsPastReuseTime(DWORD now) const;
+  // Forgets a reuse time that has passed, so that ticks compared by signed
+  // difference stay meaningful however long the slot then rests.
+  void ForgetPastReuseTime(DWORD now);
+  DWORD GetReconnectTime() const { return m_dwReconnectTime.load(); }
+  // Raw proxy mode: the connection talks to a SOCKS5 proxy, and whatever
+  // it reads is handed on as it comes, not as frames.
+  void SetProxyMode(BOOL on) { m_bProxyMode.store(on ? TRUE : FALSE); }
+  BOOL IsProxyMode() const { return m_bProxyMode.load(); }
+  int GetSendCount();
+  int GetRecvCount();
+
+ private:
+  // Closes the attached connection after a queue grew past its limit.
+  void CloseForOverflow();
+
+  std::atomic<DWORD> m_dwGID;
+  std::atomic<DWORD> m_dwNID;
+  CRITICAL_SECTION m_csSend;
+  CPackList m_SendList;
+  CRITICAL_SECTION m_csRecv;
+  CPackList m_RecvList;
+  std::atomic<CAceClientHandler*> m_pHandler;
+  // Guards the owner across a hand-over, so that once Release returns no
+  // packet reaches the old owner.
+  CRITICAL_SECTION m_csOwner;
+  CClientCharacter* m_pCharacter;
+  std::atomic<WORD> m_wServerType;
+  // Event thread only (attach runs there too).
+  DWORD m_dwExpectedSequence;
+  std::atomic<BOOL> m_bConnected;
+  std::atomic<DWORD> m_dwReuseTime;
+  std::atomic<DWORD> m_dwReconnectTime;
+  std::atomic<BOOL> m_bProxyMode;
+  ORV_PK_HEADER* m_pPackInFlight;  // under the send lock
+};

@@ -1,0 +1,421 @@
+#include "netclient/AceClientHandler.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "netclient/AceHeaders.h"
+
+#include "netclient/AceClientConnector.h"
+#include "netclient/NetLog.h"
+
+namespace {
+
+const char kSource[] = ".\\AceClientHandler";
+
+typedef ACE_Guard<ACE_Recursive_Thread_Mutex> Guard;
+
+bool WouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
+
+}  // namespace
+
+CAceClientHandler::CAceClientHandler()
+    : m_pConnector(nullptr),
+      m_nIndex(-1),
+      m_hSocket(ACE_INVALID_HANDLE),
+      m_pSlot(nullptr),
+      m_bInUse(FALSE),
+      m_bWriting(FALSE),
+      m_dwWriteStart(0),
+      m_bOpen(FALSE),
+      m_dwReuseTime(0),
+      m_pBuffer(nullptr),
+      m_nBuffered(0),
+      m_WriteBlock(),
+      m_nWriteLength(0),
+      m_nWritten(0),
+      m_bWriteWatched(false),
+      m_bReadWatched(false) {
+  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Shouldn't use this constructor!");
+}
+
+CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, CAceCCharacter* slot)
+    : m_pConnector(nullptr),
+      m_nIndex(-1),
+      m_hSocket(ACE_INVALID_HANDLE),
+      m_pSlot(nullptr),
+      m_bInUse(FALSE),
+      m_bWriting(FALSE),
+      m_dwWriteStart(0),
+      m_bOpen(FALSE),
+      m_dwReuseTime(0),
+      m_pBuffer(nullptr),
+      m_nBuffered(0),
+      m_WriteBlock(),
+      m_nWriteLength(0),
+      m_nWritten(0),
+      m_bWriteWatched(false),
+      m_bReadWatched(false) {
+  Init(connector, index, slot);
+}
+
+CAceClientHandler::~CAceClientHandler() {
+  // The reactor is gone or no longer watches this handler by now.
+  if (m_hSocket != ACE_INVALID_HANDLE) ACE_OS::closesocket(m_hSocket);
+  delete[] m_pBuffer;
+}
+
+void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCharacter* slot) {
+  {
+    Guard handlerGuard(m_HandlerLock);
+    Guard writeGuard(m_WriteLock);
+    m_pConnector = connector;
+    m_nIndex.store(index);
+    m_hSocket = ACE_INVALID_HANDLE;
+    m_pSlot = slot;
+    m_bInUse.store(TRUE);
+    m_bWriting.store(FALSE);
+    m_dwWriteStart.store(0);
+    m_bOpen.store(FALSE);
+    m_dwReuseTime.store(0);
+    delete[] m_pBuffer;
+    m_pBuffer = nullptr;
+    m_nBuffered = 0;
+    m_nWriteLength = 0;
+    m_nWritten = 0;
+    m_bWriteWatched = false;
+    m_bReadWatched = false;
+  }
+  if (slot != nullptr) slot->AttachHandler(this);
+}
+
+CAceCCharacter* CAceClientHandler::GetSlot() {
+  Guard guard(m_WriteLock);
+  return m_pSlot;
+}
+
+bool CAceClientHandler::IsPastReuseTime(DWORD now) const {
+  const DWORD reuse = m_dwReuseTime.load();
+  return reuse == 0 || TickDiff(now, reuse) >= 0;
+}
+
+int CAceClientHandler::open(ACE_HANDLE handle) {
+  Guard guard(m_HandlerLock);
+  {
+    Guard writeGuard(m_WriteLock);
+    m_hSocket = handle;
+  }
+  int on = 1;
+  if (ACE_OS::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == -1)
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("set_option")));
+  reactor(m_pConnector != nullptr ? m_pConnector->reactor() : nullptr);
+  if (initiate_read_stream() == -1) {
+    OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::ACE_Asynch_Read_Stream::open！");
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("ACE_Asynch_Read_Stream::open")));
+    close_for_reuse();
+    return -1;
+  }
+  m_bOpen.exchange(TRUE);
+  return 0;
+}
+
+void CAceClientHandler::addresses(const ACE_INET_Addr& remote) {
+  ACE_TCHAR text[64];
+  if (remote.addr_to_string(text, sizeof text / sizeof text[0]) == -1) {
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("addr_to_string")));
+    return;
+  }
+  ACE_DEBUG((LM_DEBUG, ACE_TEXT("(%t) CAceClientHandler %d connected on %s\n"), GetIndex(), text));
+}
+
+int CAceClientHandler::initiate_read_stream() {
+  Guard guard(m_HandlerLock);
+  Guard writeGuard(m_WriteLock);
+  if (m_bReadWatched) return 0;
+  if (m_hSocket == ACE_INVALID_HANDLE || reactor() == nullptr) return -1;
+  if (reactor()->register_handler(m_hSocket, this, ACE_Event_Handler::READ_MASK) == -1) {
+    OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("read")));
+    return -1;
+  }
+  m_bReadWatched = true;
+  return 0;
+}
+
+int CAceClientHandler::handle_input(ACE_HANDLE) {
+  Guard guard(m_HandlerLock);
+  if (!m_bOpen.load()) return 0;
+  BYTE data[ORV_FRAME_SIZE];
+  CAceCCharacter* slot = GetSlot();
+  // A proxy's answer is handed on whole in one packet, so read no more
+  // than a packet carries.
+  const int want = slot != nullptr && slot->IsProxyMode() ? ORV_MAX_FRAME_DATA : ORV_FRAME_SIZE;
+  ssize_t bytes;
+  do {
+    bytes = ACE_OS::recv(m_hSocket, reinterpret_cast<char*>(data), want);
+  } while (bytes < 0 && errno == EINTR);
+  if (bytes < 0) {
+    const int error = errno;
+    if (WouldBlock(error)) return 0;
+    if (error == ECONNRESET)
+      ACE_DEBUG((LM_DEBUG, ACE_TEXT("(%t) CAceClientHandler %d, peer closed\n"), GetIndex()));
+    handle_read_stream(nullptr, 0, error);
+    return 0;
+  }
+  handle_read_stream(data, static_cast<int>(bytes), 0);
+  return 0;
+}
+
+void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int error) {
+  Guard guard(m_HandlerLock);
+  CAceCCharacter* slot = GetSlot();
+  bool ok = error == 0 && bytes > 0 && data != nullptr;
+  if (ok && m_pBuffer == nullptr) {
+    m_pBuffer = new (std::nothrow) BYTE[ACE_ASSEMBLY_BUFFER_SIZE];
+    m_nBuffered = 0;
+    if (m_pBuffer == nullptr) ok = false;
+  }
+  if (ok) {
+    if (slot != nullptr && slot->IsProxyMode()) {
+      // The proxy's bytes become one local reply packet.
+      const int kept = std::min(bytes, ORV_MAX_FRAME_DATA);
+      std::memset(m_pBuffer, 0, ORV_FRAME_SIZE);
+      auto* header = reinterpret_cast<ORV_PK_HEADER*>(m_pBuffer);
+      header->wPartFlag = ORV_PART_SINGLE;
+      header->wSize = static_cast<WORD>(kept + ORV_PK_HEADER_SIZE);
+      header->wPartIndex = header->wSize;
+      header->dwSequence = ORV_SEQUENCE_NONE;
+      header->wServerType = ACE_SERVER_TYPE_NONE;
+      header->dwGlobalID = 0xFFFFFFFFu;
+      header->wCommand = CMD_PROXY_REPLY;
+      std::memcpy(m_pBuffer + ORV_PK_HEADER_SIZE, data, static_cast<size_t>(kept));
+      m_nBuffered = ORV_FRAME_SIZE;
+    } else if (m_nBuffered + bytes <= ACE_ASSEMBLY_LIMIT) {
+      std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
+      m_nBuffered += bytes;
+    } else {
+      OutputError(NET_LOG_ERROR, kSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
+      ok = false;
+    }
+  }
+  if (!ok) m_nBuffered = 0;
+
+  if (ok && slot != nullptr) {
+    if (m_nBuffered >= ORV_FRAME_SIZE) {
+      slot->OnRecvFrame(m_pBuffer);
+      m_nBuffered -= ORV_FRAME_SIZE;
+      std::memmove(m_pBuffer, m_pBuffer + ORV_FRAME_SIZE, static_cast<size_t>(m_nBuffered));
+    }
+    // The reactor keeps watching the socket: the next read follows by
+    // itself while the handler is open.
+    return;
+  }
+  if (ok) OutputError(NET_LOG_ERROR, kSource, __LINE__, "pCharacter 为空！");
+  close_for_reuse();
+}
+
+int CAceClientHandler::SendPending() {
+  while (m_nWritten < m_nWriteLength) {
+    const ssize_t sent = ACE_OS::send(m_hSocket, reinterpret_cast<const char*>(m_WriteBlock) + m_nWritten,
+                                      static_cast<size_t>(m_nWriteLength - m_nWritten), MSG_NOSIGNAL);
+    if (sent > 0) {
+      m_nWritten += static_cast<int>(sent);
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && WouldBlock(errno)) return 0;
+    return -1;
+  }
+  return 1;
+}
+
+bool CAceClientHandler::WatchWrite(bool on) {
+  if (on == m_bWriteWatched) return true;
+  if (m_hSocket == ACE_INVALID_HANDLE || reactor() == nullptr) return !on;
+  const int result = on ? reactor()->schedule_wakeup(m_hSocket, ACE_Event_Handler::WRITE_MASK)
+                        : reactor()->cancel_wakeup(m_hSocket, ACE_Event_Handler::WRITE_MASK);
+  if (result == -1 && on) return false;
+  m_bWriteWatched = on;
+  return true;
+}
+
+void CAceClientHandler::LogWriteError(int code, bool noSlot) {
+  if (noSlot) {
+    OutputError(NET_LOG_ERROR_EXPECTED, kSource, __LINE__, "Write 正常失败！ ErrCode<%d>GID<%d>NID<%d>", code, -2,
+                -2);
+    return;
+  }
+  CAceCCharacter* slot = GetSlot();
+  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 失败！ErrCode<%d>GID<%d>NID<%d>", code,
+              slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
+              slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
+}
+
+int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
+  if (!fromCompletion && m_bWriting.load()) return 0;
+  int code = 0;
+  for (;;) {
+    m_bWriting.store(FALSE);
+    if (!m_bOpen.load() || m_pSlot == nullptr) break;
+    // The finished packet is freed; the new one stays with the slot until
+    // it is out.
+    ORV_PK_HEADER* pack = m_pSlot->NextPackInFlight();
+    if (pack == nullptr) break;
+    const bool raw = pack->wCommand == CMD_PROXY_BYTES;
+    if (pack->wSize > ORV_FRAME_SIZE || (raw && pack->wSize < ORV_PK_HEADER_SIZE)) {
+      code = -4;
+      LogWriteError(code, false);
+      continue;
+    }
+    if (raw) {
+      // SOCKS5 bytes go to the proxy as they are, without header or filler.
+      m_nWriteLength = pack->wSize - ORV_PK_HEADER_SIZE;
+      std::memcpy(m_WriteBlock, pack->GetConstDataPtr(), static_cast<size_t>(m_nWriteLength));
+    } else {
+      const size_t used = std::min<size_t>(pack->wSize, ORV_FRAME_SIZE);
+      std::memcpy(m_WriteBlock, pack, used);
+      std::memset(m_WriteBlock + used, 0, ORV_FRAME_SIZE - used);
+      m_nWriteLength = ORV_FRAME_SIZE;
+    }
+    m_nWritten = 0;
+    if (m_nWriteLength == 0) continue;
+    m_bWriting.store(TRUE);
+    const int sent = SendPending();
+    if (sent > 0) continue;  // out at once: as a completion, take the next
+    if (sent == 0) {
+      // The write waits for the socket from now: the watchdog's start.
+      // (A write that went out at once never needs it, so the clock is
+      // read only here.)
+      m_dwWriteStart.store(GetTickCount());
+      if (WatchWrite(true)) return code;
+      code = -5;
+      LogWriteError(code, false);
+    }
+    m_bWriting.store(FALSE);
+    mustClose = true;
+    break;
+  }
+  WatchWrite(false);
+  return code;
+}
+
+int CAceClientHandler::initiate_write_stream(bool fromCompletion, bool failed) {
+  bool mustClose = false;
+  int code = 0;
+  bool noSlot = false;
+  {
+    Guard guard(m_WriteLock);
+    if (failed) {
+      m_bWriting.store(FALSE);
+      WatchWrite(false);
+      return 0;
+    }
+    noSlot = m_pSlot == nullptr;
+    if (!noSlot) code = WriteLocked(fromCompletion, mustClose);
+  }
+  if (noSlot) LogWriteError(4, true);
+  // Closing takes the handler mutex, which comes before the write mutex.
+  if (mustClose) close_for_reuse();
+  return code;
+}
+
+void CAceClientHandler::check_write() {
+  bool stuck = false;
+  bool mustClose = false;
+  bool noSlot = false;
+  {
+    // Under the write mutex a write in flight is one that waits for the
+    // socket, and its start time is its own.
+    Guard guard(m_WriteLock);
+    if (m_bWriting.load())
+      stuck = TickDiff(GetTickCount(), m_dwWriteStart.load()) > static_cast<int32_t>(ACE_WRITE_TIMEOUT);
+    else if (m_pSlot == nullptr)
+      noSlot = true;
+    else
+      WriteLocked(false, mustClose);
+  }
+  if (noSlot) LogWriteError(4, true);
+  if (mustClose) close_for_reuse();
+  if (!stuck) return;
+  CAceCCharacter* slot = GetSlot();
+  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
+              slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
+              slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
+  close_for_reuse();
+}
+
+int CAceClientHandler::handle_output(ACE_HANDLE) {
+  Guard guard(m_HandlerLock);
+  bool mustClose = false;
+  {
+    Guard writeGuard(m_WriteLock);
+    if (!m_bOpen.load() || !m_bWriting.load()) {
+      WatchWrite(false);
+      return 0;
+    }
+    const int sent = SendPending();
+    if (sent == 0) return 0;  // still more than the socket takes
+    if (sent > 0) {
+      WriteLocked(true, mustClose);
+    } else {
+      m_bWriting.store(FALSE);
+      WatchWrite(false);
+      mustClose = true;
+    }
+  }
+  if (mustClose) close_for_reuse();
+  return 0;
+}
+
+int CAceClientHandler::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask) {
+  // Only reached when the reactor itself drops the socket after an error.
+  Guard guard(m_HandlerLock);
+  {
+    Guard writeGuard(m_WriteLock);
+    if (handle != m_hSocket || !m_bOpen.load()) return 0;
+    m_bReadWatched = false;
+    m_bWriteWatched = false;
+  }
+  close_for_reuse();
+  return 0;
+}
+
+ACE_HANDLE CAceClientHandler::get_handle() const { return m_hSocket; }
+
+void CAceClientHandler::MarkForReuse() {
+  m_dwReuseTime.store(GetTickCount() + ACE_SLOT_REUSE_DELAY);
+  m_bInUse.store(FALSE);
+}
+
+void CAceClientHandler::close() {
+  Guard guard(m_HandlerLock);
+  m_bOpen.exchange(FALSE);
+  CAceCCharacter* slot;
+  {
+    Guard writeGuard(m_WriteLock);
+    slot = m_pSlot;
+    if (m_hSocket != ACE_INVALID_HANDLE) {
+      if ((m_bReadWatched || m_bWriteWatched) && reactor() != nullptr)
+        reactor()->remove_handler(m_hSocket, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
+      ACE_OS::closesocket(m_hSocket);
+      m_hSocket = ACE_INVALID_HANDLE;
+    }
+    m_bReadWatched = false;
+    m_bWriteWatched = false;
+    m_bWriting.store(FALSE);
+    m_pSlot = nullptr;
+  }
+  if (slot != nullptr) slot->DetachHandler(this);
+  m_nIndex.store(-1);
+}
+
+void CAceClientHandler::close_for_reuse() {
+  Guard guard(m_HandlerLock);
+  MarkForReuse();
+  close();
+}

@@ -1,0 +1,31 @@
+// Per-user folders of the system on this machine, and file names for the
+// named objects kept in them.
+//
+// Named mutexes and findable windows live in the user's run-time folder:
+// "orv" below $XDG_RUNTIME_DIR, else "orv-<uid>" below /tmp. Settings that
+// the original kept in the registry live in the configuration folder: "orv"
+// below $XDG_CONFIG_HOME, else below ~/.config. Both are created mode 0700
+// and used only while they are private to the user (a folder of another
+// owner, a link, or one that others may enter is refused), so no other user
+// can see, take or fake these objects.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Operating-system path of the run-time folder, without a trailing '/';
+// "" when it cannot be made private.
+std::string RuntimeFolder();
+// Operating-system path of the configuration folder, without a trailing
+// '/'; "" when it cannot be made private.
+std::string ConfigFolder();
+
+// A file name for an object name of any bytes: `prefix` followed by the
+// name with every byte outside [A-Za-z0-9._-] written as %XX, or, when that
+// would be longer than `maxLength`, by '#' and a 64-bit hash of the name.
+// Distinct names give distinct file names except for hash collisions, which
+// the users of long names guard against themselves.
+std::string ObjectFileName(const std::string& prefix, const std::string& name, size_t maxLength);
+
+}  // namespace platform

@@ -1,0 +1,555 @@
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "platform/inet/inet.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+DWORD ErrorFromCurl(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_INTERNET_TIMEOUT;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return ERROR_INTERNET_INVALID_URL;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return ERROR_INTERNET_SECURE_FAILURE;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_COULDNT_SET_TYPE:
+    case CURLE_QUOTE_ERROR:
+      return ERROR_INTERNET_EXTENDED_ERROR;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    default:
+      return ERROR_INTERNET_CONNECTION_ABORTED;
+  }
+}
+
+bool IsHostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+}
+
+// A host name, an IPv4 address or an IPv6 address (without brackets):
+// nothing that could carry a path, a port or a user into the address.
+bool IsValidHost(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  if (host.find(':') != std::string::npos) {
+    return host.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+  }
+  return std::all_of(host.begin(), host.end(), IsHostChar);
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The object as it goes into an address: characters with a meaning there,
+// blanks and bytes beyond ASCII are escaped; an existing escape passes.
+// Control characters are refused (they could end a command to the server).
+std::string EscapeObject(const std::string& object, bool ftp) {
+  std::string out = (object.empty() || object[0] != '/') ? "/" : "";
+  for (size_t i = 0; i < object.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(object[i]);
+    if (c < 0x20 || c == 0x7F) throw CInternetException(ERROR_INTERNET_INVALID_URL, "control character in path");
+    const bool escape = c == ' ' || c >= 0x80 || strchr("\"<>\\^`{|}#", c) != nullptr || (ftp && c == '?') ||
+                        (c == '%' && !(i + 2 < object.size() && IsHex(object[i + 1]) && IsHex(object[i + 2])));
+    if (escape) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT port, const std::string& object,
+                     bool ftp) {
+  if (!IsValidHost(host)) throw CInternetException(ERROR_INTERNET_INVALID_URL, "bad server name");
+  const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  return std::string(scheme) + "://" + name + ":" + std::to_string(port) + EscapeObject(object, ftp);
+}
+
+}  // namespace
+
+// One transfer, read by pulling: the caller's Read drives libcurl until the
+// bytes it asked for are there, so nothing runs between the caller's calls.
+class InternetTransfer {
+ public:
+  InternetTransfer(const std::string& url, const InternetSettings& settings, bool http)
+      : settings_(settings), http_(http) {
+    GlobalInit();
+    easy_ = curl_easy_init();
+    multi_ = curl_multi_init();
+    if (easy_ == nullptr || multi_ == nullptr) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "out of memory");
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
+    if (!settings.agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings.agent.c_str());
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &InternetTransfer::OnData);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &InternetTransfer::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  }
+
+  ~InternetTransfer() {
+    if (added_) curl_multi_remove_handle(multi_, easy_);
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  }
+
+  CURL* easy() { return easy_; }
+  bool started() const { return added_; }
+  long status() const { return status_; }
+  const std::map<std::string, std::string>& headers() const { return headers_; }
+  void ExpectLength(long long length) { expected_ = length; }
+
+  void Start() {
+    if (added_) return;
+    curl_multi_add_handle(multi_, easy_);
+    added_ = true;
+  }
+
+  // Drives the transfer until its answer's head is complete (HTTP) or it
+  // has ended; throws when no answer came.
+  void WaitForHead() {
+    Start();
+    const Clock::time_point since = Clock::now();
+    while (!headDone_ && !done_) Step(since);
+    if (!headDone_ && result_ != CURLE_OK) Fail();
+    if (http_ && !headDone_) throw CInternetException(ERROR_HTTP_INVALID_SERVER_RESPONSE, "no answer");
+  }
+
+  // Drives the transfer to its end, keeping what it brings.
+  CURLcode Finish() {
+    Start();
+    const Clock::time_point since = Clock::now();
+    while (!done_) Step(since);
+    return result_;
+  }
+
+  UINT Read(void* buffer, UINT count) {
+    if (!added_) throw CInternetException(ERROR_INTERNET_INCORRECT_HANDLE_STATE, "request not sent");
+    if (http_) {
+      WaitForHead();
+      if (status_ != 200) {
+        throw CInternetException(ERROR_INTERNET_EXTENDED_ERROR, "HTTP status " + std::to_string(status_));
+      }
+    }
+    const Clock::time_point since = Clock::now();
+    while (data_.size() - readPos_ < count && !done_) Step(since);
+    const size_t n = std::min<size_t>(count, data_.size() - readPos_);
+    if (n == 0 && count != 0) {
+      if (result_ != CURLE_OK) Fail();
+      if (expected_ >= 0 && received_ != expected_) {
+        throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED,
+                                 "got " + std::to_string(received_) + " of " + std::to_string(expected_) + " bytes");
+      }
+      return 0;
+    }
+    if (n != 0) memcpy(buffer, data_.data() + readPos_, n);
+    readPos_ += n;
+    if (readPos_ == data_.size()) {
+      data_.clear();
+      readPos_ = 0;
+    }
+    return static_cast<UINT>(n);
+  }
+
+ private:
+  static size_t OnData(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<InternetTransfer*>(self);
+    t->data_.append(data, size * count);
+    t->received_ += static_cast<long long>(size * count);
+    t->lastActivity_ = Clock::now();
+    return size * count;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<InternetTransfer*>(self);
+    const std::string line(data, size * count);
+    t->lastActivity_ = Clock::now();
+    if (!t->http_) return size * count;
+    if (line.compare(0, 5, "HTTP/") == 0) {
+      t->headers_.clear();
+    } else if (line == "\r\n" || line == "\n") {
+      long code = 0;
+      curl_easy_getinfo(t->easy_, CURLINFO_RESPONSE_CODE, &code);
+      if (code >= 200) {  // not an interim answer
+        t->status_ = code;
+        t->headDone_ = true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0) t->expected_ = length;
+      }
+    } else {
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+        const size_t start = line.find_first_not_of(" \t", colon + 1);
+        const size_t end = line.find_last_not_of(" \t\r\n");
+        t->headers_[name] = (start == std::string::npos || end < start) ? "" : line.substr(start, end - start + 1);
+      }
+    }
+    return size * count;
+  }
+
+  // One round of work, waiting at most 100 ms for the network. Ends the
+  // transfer with a time-out when the server stayed silent too long while
+  // we waited since `since`.
+  void Step(Clock::time_point since) {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
+        result_ = msg->data.result;
+        done_ = true;
+      }
+    }
+    if (done_) return;
+    // Before anything arrived, making the connection may take its own time.
+    const DWORD allowed =
+        settings_.receiveTimeoutMs + (received_ == 0 && !headDone_ && !anyHeader() ? settings_.connectTimeoutMs : 0);
+    const Clock::time_point from = std::max(since, lastActivity_);
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
+    if (idle >= static_cast<long long>(allowed)) {
+      result_ = CURLE_OPERATION_TIMEDOUT;
+      done_ = true;
+      return;
+    }
+    const long long wait = std::min<long long>(100, static_cast<long long>(allowed) - idle);
+    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long long>(wait, 1)), nullptr);
+  }
+
+  bool anyHeader() const { return lastActivity_ != Clock::time_point(); }
+
+  [[noreturn]] void Fail() const { throw CInternetException(ErrorFromCurl(result_), curl_easy_strerror(result_)); }
+
+  InternetSettings settings_;
+  bool http_;
+  CURL* easy_ = nullptr;
+  CURLM* multi_ = nullptr;
+  bool added_ = false;
+  bool done_ = false;
+  bool headDone_ = false;
+  CURLcode result_ = CURLE_OK;
+  long status_ = 0;
+  std::map<std::string, std::string> headers_;
+  std::string data_;
+  size_t readPos_ = 0;
+  long long received_ = 0;
+  long long expected_ = -1;
+  Clock::time_point lastActivity_;
+};
+
+}  // namespace platform
+
+using platform::InternetTransfer;
+
+// [SECTION] Addresses
+
+BOOL AfxParseURL(LPCTSTR url, DWORD& serviceType, CString& server, CString& object, INTERNET_PORT& port) {
+  serviceType = AFX_INET_SERVICE_UNK;
+  if (url == nullptr) return FALSE;
+  const std::string text = url;
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c == 0x7F) return FALSE;
+  }
+  const size_t sep = text.find("://");
+  if (sep == std::string::npos) return FALSE;
+  std::string scheme = text.substr(0, sep);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  DWORD type;
+  INTERNET_PORT usual;
+  if (scheme == "http") {
+    type = AFX_INET_SERVICE_HTTP;
+    usual = INTERNET_DEFAULT_HTTP_PORT;
+  } else if (scheme == "https") {
+    type = AFX_INET_SERVICE_HTTPS;
+    usual = INTERNET_DEFAULT_HTTPS_PORT;
+  } else if (scheme == "ftp") {
+    type = AFX_INET_SERVICE_FTP;
+    usual = INTERNET_DEFAULT_FTP_PORT;
+  } else {
+    return FALSE;
+  }
+  const size_t start = sep + 3;
+  const size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  std::string authority = text.substr(start, end - start);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority.erase(0, at + 1);
+  std::string host;
+  std::string portText;
+  if (!authority.empty() && authority[0] == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return FALSE;
+    host = authority.substr(1, close - 1);
+    if (host.find(':') == std::string::npos) return FALSE;
+    const std::string rest = authority.substr(close + 1);
+    if (!rest.empty() && rest[0] != ':') return FALSE;
+    if (!rest.empty()) portText = rest.substr(1);
+    if (!rest.empty() && portText.empty()) return FALSE;
+  } else {
+    const size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) {
+      portText = authority.substr(colon + 1);
+      if (portText.empty()) return FALSE;
+    }
+    if (host.find(':') != std::string::npos) return FALSE;
+  }
+  if (!platform::IsValidHost(host)) return FALSE;
+  unsigned long number = usual;
+  if (!portText.empty()) {
+    if (portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos) return FALSE;
+    number = std::stoul(portText);
+    if (number == 0 || number > 65535) return FALSE;
+  }
+  std::string path = text.substr(end);
+  const size_t hash = path.find('#');
+  if (hash != std::string::npos) path.erase(hash);
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  serviceType = type;
+  server = host;
+  object = path;
+  port = static_cast<INTERNET_PORT>(number);
+  return TRUE;
+}
+
+// [SECTION] Errors
+
+CInternetException::CInternetException(DWORD error, std::string detail)
+    : m_dwError(error), detail_(std::move(detail)) {}
+
+BOOL CInternetException::GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext) const {
+  if (helpContext != nullptr) *helpContext = 0;
+  if (error == nullptr || maxError == 0) return FALSE;
+  const size_t n = std::min<size_t>(detail_.size(), maxError - 1);
+  memcpy(error, detail_.data(), n);
+  error[n] = '\0';
+  return TRUE;
+}
+
+// [SECTION] Session
+
+CInternetSession::CInternetSession(LPCTSTR agent, DWORD_PTR, DWORD, LPCTSTR, LPCTSTR, DWORD) {
+  platform::GlobalInit();
+  if (agent != nullptr) settings_.agent = agent;
+}
+
+CInternetSession::~CInternetSession() = default;
+
+BOOL CInternetSession::SetOption(DWORD option, DWORD value, DWORD) {
+  switch (option) {
+    case INTERNET_OPTION_CONNECT_TIMEOUT:
+      settings_.connectTimeoutMs = value;
+      return TRUE;
+    case INTERNET_OPTION_RECEIVE_TIMEOUT:
+      settings_.receiveTimeoutMs = value;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR server, INTERNET_PORT port) {
+  return GetHttpConnection(server, 0u, port);
+}
+
+CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR server, DWORD flags, INTERNET_PORT port) {
+  const bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
+  if (port == INTERNET_INVALID_PORT_NUMBER) port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+  return new CHttpConnection(settings_, server != nullptr ? server : "", port, secure);
+}
+
+CFtpConnection* CInternetSession::GetFtpConnection(LPCTSTR server, LPCTSTR userName, LPCTSTR password,
+                                                   INTERNET_PORT port, BOOL) {
+  if (port == INTERNET_INVALID_PORT_NUMBER) port = INTERNET_DEFAULT_FTP_PORT;
+  std::unique_ptr<CFtpConnection> connection(new CFtpConnection(settings_, server != nullptr ? server : "", port,
+                                                                userName != nullptr ? userName : "",
+                                                                password != nullptr ? password : ""));
+  // Logging in and looking at the starting folder proves the server serves.
+  InternetTransfer check(connection->Url("/"), settings_, false);
+  curl_easy_setopt(check.easy(), CURLOPT_NOBODY, 1L);
+  if (!connection->user_.empty()) {
+    curl_easy_setopt(check.easy(), CURLOPT_USERNAME, connection->user_.c_str());
+    curl_easy_setopt(check.easy(), CURLOPT_PASSWORD, connection->password_.c_str());
+  }
+  const CURLcode result = check.Finish();
+  if (result != CURLE_OK) {
+    throw CInternetException(platform::ErrorFromCurl(result), curl_easy_strerror(result));
+  }
+  return connection.release();
+}
+
+void CInternetSession::Close() {}
+
+// [SECTION] Files
+
+CInternetFile::CInternetFile(std::unique_ptr<InternetTransfer> transfer) : transfer_(std::move(transfer)) {}
+
+CInternetFile::~CInternetFile() = default;
+
+UINT CInternetFile::Read(void* buffer, UINT count) {
+  if (!transfer_) throw CInternetException(ERROR_INTERNET_INCORRECT_HANDLE_STATE, "file closed");
+  if (buffer == nullptr && count != 0) throw CInternetException(ERROR_INVALID_PARAMETER, "no buffer");
+  return transfer_->Read(buffer, count);
+}
+
+void CInternetFile::Close() { transfer_.reset(); }
+
+CHttpFile::CHttpFile(std::unique_ptr<InternetTransfer> transfer) : CInternetFile(std::move(transfer)) {}
+
+BOOL CHttpFile::SendRequest(LPCTSTR headers, DWORD, LPVOID optional, DWORD optionalLength) {
+  if (!transfer_ || transfer_->started()) {
+    throw CInternetException(ERROR_INTERNET_INCORRECT_HANDLE_STATE, "request already sent");
+  }
+  if ((headers != nullptr && headers[0] != '\0') || (optional != nullptr && optionalLength != 0)) {
+    throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "only plain GET requests are made");
+  }
+  transfer_->WaitForHead();
+  return TRUE;
+}
+
+BOOL CHttpFile::QueryInfoStatusCode(DWORD& statusCode) const {
+  if (!transfer_ || transfer_->status() == 0) return FALSE;
+  statusCode = static_cast<DWORD>(transfer_->status());
+  return TRUE;
+}
+
+BOOL CHttpFile::QueryInfo(DWORD infoLevel, CString& value, LPDWORD) const {
+  if (!transfer_ || transfer_->status() == 0) return FALSE;
+  if (infoLevel == HTTP_QUERY_STATUS_CODE) {
+    value = std::to_string(transfer_->status());
+    return TRUE;
+  }
+  if (infoLevel == HTTP_QUERY_CONTENT_LENGTH) {
+    const auto it = transfer_->headers().find("content-length");
+    if (it == transfer_->headers().end()) return FALSE;
+    value = it->second;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// [SECTION] Connections
+
+CInternetConnection::CInternetConnection(const platform::InternetSettings& settings, const std::string& server,
+                                         INTERNET_PORT port)
+    : settings_(settings), server_(server), port_(port) {}
+
+CInternetConnection::~CInternetConnection() = default;
+
+CHttpConnection::CHttpConnection(const platform::InternetSettings& settings, const std::string& server,
+                                 INTERNET_PORT port, bool secure)
+    : CInternetConnection(settings, server, port), secure_(secure) {}
+
+CHttpFile* CHttpConnection::OpenRequest(int verb, LPCTSTR object, LPCTSTR, DWORD_PTR, LPCTSTR*, LPCTSTR, DWORD flags) {
+  if (verb != HTTP_VERB_GET) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "only GET is made");
+  const bool secure = secure_ || (flags & INTERNET_FLAG_SECURE) != 0;
+  const std::string url =
+      platform::BuildUrl(secure ? "https" : "http", server_, port_, object != nullptr ? object : "/", false);
+  auto transfer = std::make_unique<InternetTransfer>(url, settings_, true);
+  curl_easy_setopt(transfer->easy(), CURLOPT_HTTPGET, 1L);
+  return new CHttpFile(std::move(transfer));
+}
+
+CFtpConnection::CFtpConnection(const platform::InternetSettings& settings, const std::string& server,
+                               INTERNET_PORT port, const std::string& user, const std::string& password)
+    : CInternetConnection(settings, server, port), user_(user), password_(password) {}
+
+std::string CFtpConnection::Url(const std::string& path) const {
+  return platform::BuildUrl("ftp", server_, port_, path, true);
+}
+
+long long CFtpConnection::QuerySize(const std::string& path) const {
+  InternetTransfer query(Url(path), settings_, false);
+  curl_easy_setopt(query.easy(), CURLOPT_NOBODY, 1L);
+  if (!user_.empty()) {
+    curl_easy_setopt(query.easy(), CURLOPT_USERNAME, user_.c_str());
+    curl_easy_setopt(query.easy(), CURLOPT_PASSWORD, password_.c_str());
+  }
+  const CURLcode result = query.Finish();
+  if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_FTP_COULDNT_RETR_FILE) return -1;
+  if (result != CURLE_OK) throw CInternetException(platform::ErrorFromCurl(result), curl_easy_strerror(result));
+  curl_off_t length = -1;
+  curl_easy_getinfo(query.easy(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  return length;
+}
+
+CInternetFile* CFtpConnection::OpenFile(LPCTSTR fileName, DWORD access, DWORD flags, DWORD_PTR) {
+  if (access != GENERIC_READ) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "files are only read");
+  const std::string path = fileName != nullptr ? fileName : "";
+  const long long size = QuerySize(path);
+  if (size < 0) throw CInternetException(ERROR_INTERNET_EXTENDED_ERROR, "no such file: " + path);
+  auto transfer = std::make_unique<InternetTransfer>(Url(path), settings_, false);
+  if (!user_.empty()) {
+    curl_easy_setopt(transfer->easy(), CURLOPT_USERNAME, user_.c_str());
+    curl_easy_setopt(transfer->easy(), CURLOPT_PASSWORD, password_.c_str());
+  }
+  if ((flags & FTP_TRANSFER_TYPE_ASCII) != 0) {
+    curl_easy_setopt(transfer->easy(), CURLOPT_TRANSFERTEXT, 1L);  // line ends change the length
+  } else {
+    transfer->ExpectLength(size);
+  }
+  transfer->Start();
+  return new CInternetFile(std::move(transfer));
+}
+
+CFtpFileFind::CFtpFileFind(CFtpConnection* connection, DWORD_PTR) : connection_(connection) {}
+
+CFtpFileFind::~CFtpFileFind() = default;
+
+BOOL CFtpFileFind::FindFile(LPCTSTR name, DWORD) {
+  Close();
+  if (connection_ == nullptr || name == nullptr || name[0] == '\0' || strpbrk(name, "*?") != nullptr) return FALSE;
+  found_ = connection_->QuerySize(name);
+  return found_ >= 0 ? TRUE : FALSE;
+}
+
+BOOL CFtpFileFind::FindNextFile() {
+  current_ = found_;
+  found_ = -1;
+  return FALSE;
+}
+
+ULONGLONG CFtpFileFind::GetLength() const { return current_ > 0 ? static_cast<ULONGLONG>(current_) : 0; }
+
+void CFtpFileFind::Close() {
+  found_ = -1;
+  current_ = -1;
+}

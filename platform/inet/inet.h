@@ -1,0 +1,264 @@
+// Internet downloads: the class library's internet session with its HTTP
+// and FTP connections and files, as the downloader uses them, on libcurl.
+//
+// [SECTION] Constants   ports, service types, options, flags, queries, errors
+// [SECTION] Addresses   AfxParseURL
+// [SECTION] Errors      CInternetException
+// [SECTION] Session     CInternetSession
+// [SECTION] Files       CInternetFile, CHttpFile
+// [SECTION] Connections CHttpConnection, CFtpConnection, CFtpFileFind
+//
+// What a download can rely on:
+// - Only http, https and ftp are spoken; redirects are never followed;
+//   https certificates are verified.
+// - Read fills the block it is given and answers 0 at the end of the data.
+//   It throws CInternetException when the transfer failed, so a failed
+//   download can never pass for a complete file: an HTTP answer other than
+//   200 (its body is not the file), a transfer that ended short of its
+//   announced length (cut off), no data for the receive time-out, or a
+//   broken connection. Bytes read before the failure was noticed are handed
+//   out first.
+// - Every failure throws CInternetException by value: catch it by
+//   reference. Objects a call returns belong to the caller (delete them).
+// - Server names and paths never change the request: a server name is a
+//   host name or address only, and characters that would end a path, or
+//   any control character, are refused or escaped.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/core/core.h"
+
+// [SECTION] Constants
+
+typedef WORD INTERNET_PORT;
+constexpr INTERNET_PORT INTERNET_INVALID_PORT_NUMBER = 0;  // the service's usual port
+constexpr INTERNET_PORT INTERNET_DEFAULT_FTP_PORT = 21;
+constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
+constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
+
+// Service types AfxParseURL reports.
+constexpr DWORD AFX_INET_SERVICE_UNK = 0;
+constexpr DWORD AFX_INET_SERVICE_FTP = 1;
+constexpr DWORD AFX_INET_SERVICE_HTTP = 3;
+constexpr DWORD AFX_INET_SERVICE_HTTPS = 4;
+
+constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
+
+// Session options, in milliseconds. A connect time-out bounds making the
+// connection; a receive time-out bounds each wait for the server's next
+// bytes.
+constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
+constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
+
+// Request flags. Each request is made afresh, so the cache and connection
+// flags ask for what is done anyway; SECURE makes an HTTP connection https.
+constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
+constexpr DWORD INTERNET_FLAG_EXISTING_CONNECT = 0x20000000;
+constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
+constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
+constexpr DWORD INTERNET_FLAG_NEED_FILE = 0x00000010;
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD FTP_TRANSFER_TYPE_ASCII = 0x1;
+constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 0x2;
+
+// What CHttpFile::QueryInfo can answer.
+constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+
+constexpr DWORD HTTP_STATUS_OK = 200;
+constexpr DWORD HTTP_STATUS_NOT_FOUND = 404;
+
+// Error codes of CInternetException.
+constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
+constexpr DWORD ERROR_INTERNET_EXTENDED_ERROR = 12003;  // the server refused: HTTP status, FTP reply
+constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
+constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+constexpr DWORD ERROR_INTERNET_INVALID_OPERATION = 12016;
+constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
+constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
+constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;  // the transfer broke off
+constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
+constexpr DWORD ERROR_INTERNET_SECURE_FAILURE = 12175;
+
+// [SECTION] Addresses
+
+// Splits an http, https or ftp address into its service type, server name,
+// object (the path with its query, "/" when empty; the fragment dropped)
+// and port (the service's usual one when none is given). User names in the
+// address are dropped. FALSE for any other scheme, a missing or malformed
+// server name or port, and blanks or control characters anywhere.
+BOOL AfxParseURL(LPCTSTR url, DWORD& serviceType, CString& server, CString& object, INTERNET_PORT& port);
+
+// [SECTION] Errors
+
+class CInternetException : public std::exception {
+ public:
+  explicit CInternetException(DWORD error, std::string detail = std::string());
+  const char* what() const noexcept override { return detail_.c_str(); }
+  // The detail text, cut to fit and always terminated.
+  BOOL GetErrorMessage(LPTSTR error, UINT maxError, UINT* helpContext = nullptr) const;
+
+  DWORD m_dwError;
+  DWORD_PTR m_dwContext = 1;
+
+ private:
+  std::string detail_;
+};
+
+// [SECTION] Session
+
+namespace platform {
+struct InternetSettings {
+  DWORD connectTimeoutMs = 60000;
+  DWORD receiveTimeoutMs = 60000;
+  std::string agent;
+};
+class InternetTransfer;
+}  // namespace platform
+
+class CHttpConnection;
+class CFtpConnection;
+
+// Connections take the session's options as they are when made.
+class CInternetSession {
+ public:
+  explicit CInternetSession(LPCTSTR agent = nullptr, DWORD_PTR context = 1,
+                            DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG, LPCTSTR proxyName = nullptr,
+                            LPCTSTR proxyBypass = nullptr, DWORD flags = 0);
+  virtual ~CInternetSession();
+  CInternetSession(const CInternetSession&) = delete;
+  CInternetSession& operator=(const CInternetSession&) = delete;
+
+  // The two time-outs above; FALSE for any other option.
+  BOOL SetOption(DWORD option, DWORD value, DWORD flags = 0);
+  // No connection is made until a request is sent.
+  CHttpConnection* GetHttpConnection(LPCTSTR server, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER);
+  CHttpConnection* GetHttpConnection(LPCTSTR server, DWORD flags, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER);
+  // Connects and logs in (anonymously without a user name) to check that
+  // the server answers; throws when it does not. Transfers are always
+  // passive.
+  CFtpConnection* GetFtpConnection(LPCTSTR server, LPCTSTR userName = nullptr, LPCTSTR password = nullptr,
+                                   INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER, BOOL passive = TRUE);
+  virtual void Close();
+
+ private:
+  platform::InternetSettings settings_;
+};
+
+// [SECTION] Files
+
+class CInternetFile {
+ public:
+  virtual ~CInternetFile();
+  CInternetFile(const CInternetFile&) = delete;
+  CInternetFile& operator=(const CInternetFile&) = delete;
+
+  // Up to `count` bytes: fewer only at the end of the data; 0 at its end.
+  // Throws as described at the top of this file.
+  virtual UINT Read(void* buffer, UINT count);
+  virtual void Close();
+
+ protected:
+  friend class CFtpConnection;
+  explicit CInternetFile(std::unique_ptr<platform::InternetTransfer> transfer);
+  std::unique_ptr<platform::InternetTransfer> transfer_;
+};
+
+class CHttpFile : public CInternetFile {
+ public:
+  // Sends the request and waits for the answer's status and headers (extra
+  // headers and a body are not sent: only GET is made). Throws when no
+  // answer comes; any answer, 404 included, returns TRUE.
+  BOOL SendRequest(LPCTSTR headers = nullptr, DWORD headersLength = 0, LPVOID optional = nullptr,
+                   DWORD optionalLength = 0);
+  // After SendRequest: the status code.
+  BOOL QueryInfoStatusCode(DWORD& statusCode) const;
+  // After SendRequest: HTTP_QUERY_STATUS_CODE as decimal text, or the
+  // Content-Length header's text; FALSE when there is none.
+  BOOL QueryInfo(DWORD infoLevel, CString& value, LPDWORD index = nullptr) const;
+
+ private:
+  friend class CHttpConnection;
+  explicit CHttpFile(std::unique_ptr<platform::InternetTransfer> transfer);
+};
+
+// [SECTION] Connections
+
+class CInternetConnection {
+ public:
+  virtual ~CInternetConnection();
+  CInternetConnection(const CInternetConnection&) = delete;
+  CInternetConnection& operator=(const CInternetConnection&) = delete;
+  CString GetServerName() const { return server_; }
+  virtual void Close() {}
+
+ protected:
+  CInternetConnection(const platform::InternetSettings& settings, const std::string& server, INTERNET_PORT port);
+  platform::InternetSettings settings_;
+  std::string server_;
+  INTERNET_PORT port_;
+};
+
+class CHttpConnection : public CInternetConnection {
+ public:
+  enum { HTTP_VERB_GET = 1 };
+
+  // A GET request for `object` (other verbs throw
+  // ERROR_INTERNET_INVALID_OPERATION). Nothing is sent yet.
+  CHttpFile* OpenRequest(int verb, LPCTSTR object, LPCTSTR referer = nullptr, DWORD_PTR context = 1,
+                         LPCTSTR* acceptTypes = nullptr, LPCTSTR version = nullptr,
+                         DWORD flags = INTERNET_FLAG_EXISTING_CONNECT);
+
+ private:
+  friend class CInternetSession;
+  CHttpConnection(const platform::InternetSettings& settings, const std::string& server, INTERNET_PORT port,
+                  bool secure);
+  bool secure_;
+};
+
+class CFtpConnection : public CInternetConnection {
+ public:
+  // Opens `fileName` for reading: the server is asked for its size, and a
+  // missing file throws. The transfer that follows must bring exactly that
+  // many bytes. Writing (any access but GENERIC_READ) is not offered.
+  CInternetFile* OpenFile(LPCTSTR fileName, DWORD access = GENERIC_READ, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
+                          DWORD_PTR context = 1);
+
+ private:
+  friend class CInternetSession;
+  friend class CFtpFileFind;
+  CFtpConnection(const platform::InternetSettings& settings, const std::string& server, INTERNET_PORT port,
+                 const std::string& user, const std::string& password);
+  std::string Url(const std::string& path) const;
+  // The size of a file on the server, asked afresh; -1 when there is none.
+  long long QuerySize(const std::string& path) const;
+  std::string user_;
+  std::string password_;
+};
+
+// Finds one named file on an FTP server and tells its length (wildcards
+// are not offered: a name with '*' or '?' finds nothing).
+class CFtpFileFind {
+ public:
+  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR context = 1);
+  virtual ~CFtpFileFind();
+  CFtpFileFind(const CFtpFileFind&) = delete;
+  CFtpFileFind& operator=(const CFtpFileFind&) = delete;
+
+  // TRUE when the file exists; then FindNextFile moves to it (and answers
+  // FALSE: there is no file after it).
+  BOOL FindFile(LPCTSTR name = nullptr, DWORD flags = INTERNET_FLAG_RELOAD);
+  BOOL FindNextFile();
+  // Length of the file FindNextFile moved to; 0 before.
+  ULONGLONG GetLength() const;
+  void Close();
+
+ private:
+  CFtpConnection* connection_;
+  long long found_ = -1;
+  long long current_ = -1;
+};

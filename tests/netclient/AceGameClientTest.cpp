@@ -1,0 +1,116 @@
+#include "netclient/AceGameClient.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "tests/netclient/LogWatch.h"
+#include "tests/netclient/NetTestUtil.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace {
+
+using nettest::FrameSpec;
+using nettest::WaitUntil;
+
+TEST(AceGameClientTest, BuildNeedsAThread) {
+  auto client = std::make_unique<CAceGameClient>();
+  EXPECT_EQ(client->Build(0), ACE_BUILD_BAD_THREADS);
+  EXPECT_EQ(client->Connect(CString("127.0.0.1"), 1), ACE_CONNECT_NOT_STARTED) << "nothing was started";
+}
+
+TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
+  orvtest::LoopbackServer server;
+  nettest::FakeOwner owner;
+  auto client = std::make_unique<CAceGameClient>();
+  ASSERT_EQ(client->Build(1), 1);
+
+  const int index = client->Connect(CString("127.0.0.1"), server.port(), &owner, ORV_SERVER_GAME);
+  ASSERT_GE(index, 0);
+  orvtest::SocketPeer peer = server.Accept();
+  ASSERT_TRUE(peer.valid());
+  std::string frames;
+  for (DWORD sequence = 1; sequence <= 3; ++sequence) frames += nettest::FrameWithSequence(sequence);
+  ASSERT_TRUE(peer.Send(frames));
+  ASSERT_TRUE(WaitUntil([&] { return owner.Count() == 3; }));
+  const auto got = owner.Take();
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(DWORD{nettest::HeaderOf(got[i]).dwSequence}, i + 1);
+    EXPECT_EQ(nettest::HeaderOf(got[i]).wServerType, ORV_SERVER_GAME);
+  }
+
+  FrameSpec reply;
+  reply.command = CMD_ECHO_REPLY_A;
+  client->GetSlot(index)->AddSendPack(nettest::Pack(reply));
+  std::string written;
+  ASSERT_TRUE(peer.ReadExact(ORV_FRAME_SIZE, written));
+  EXPECT_EQ(written, nettest::Frame(reply));
+
+  // Stopping waits for the network thread, which closes every connection
+  // on its way out.
+  client->Release();
+  EXPECT_EQ(client->GetSlot(index)->GetHandler(), nullptr);
+  EXPECT_TRUE(peer.WaitClosed());
+  EXPECT_EQ(client->Connect(CString("127.0.0.1"), server.port()), ACE_CONNECT_NOT_STARTED);
+}
+
+TEST(AceGameClientTest, HostsByNameAndBadPorts) {
+  orvtest::LoopbackServer server;
+  auto client = std::make_unique<CAceGameClient>();
+  ASSERT_EQ(client->Build(1), 1);
+  EXPECT_GE(client->Connect(CString("localhost"), server.port()), 0);
+  EXPECT_GE(client->Connect(server.address()), 0);
+  EXPECT_EQ(client->Connect(CString("127.0.0.1"), 70000), ACE_CONNECT_NOT_STARTED);
+  EXPECT_EQ(client->Connect(CString("127.0.0.1"), orvtest::UnusedLoopbackPort()), ACE_CONNECT_FAILED);
+}
+
+TEST(AceGameClientTest, ASecondBuildReplacesTheFirst) {
+  orvtest::LoopbackServer server;
+  auto client = std::make_unique<CAceGameClient>();
+  ASSERT_EQ(client->Build(1), 1);
+  const int first = client->Connect(CString("127.0.0.1"), server.port());
+  ASSERT_GE(first, 0);
+  orvtest::SocketPeer peer = server.Accept();
+  ASSERT_EQ(client->Build(1), 1);
+  EXPECT_TRUE(peer.WaitClosed()) << "the first service's connections end with it";
+  EXPECT_GE(client->Connect(CString("127.0.0.1"), server.port()), 0);
+}
+
+TEST(AceGameClientTest, TheLibrarysServiceStartsAndStops) {
+  EXPECT_EQ(AceClientBuild(), 1);
+  orvtest::LoopbackServer server;
+  EXPECT_GE(GetAceGameClient().Connect(server.address()), 0);
+  EXPECT_EQ(AceClientRelease(), 1);
+  EXPECT_EQ(AceClientRelease(), 1);
+}
+
+TEST(AceGameClientTest, AnEventThreadThatCannotStartFailsTheBuild) {
+  // With no file descriptor left, the reactor cannot be made.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
+#endif
+  auto client = std::make_unique<CAceGameClient>();
+  GetAceGameClient();
+  nettest::LogWatch log;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int probe = open("/dev/null", O_RDONLY);
+  ASSERT_GE(probe, 0);
+  close(probe);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(probe);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const int result = client->Build(1);
+  const int library = AceClientBuild();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(result, ACE_BUILD_NO_EVENT_THREAD);
+  EXPECT_EQ(library, 0);
+  EXPECT_EQ(log.Count("Ace::Build 失败<-1001>"), 1);
+  AceClientRelease();
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "platform/core/CopyData.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/UserFolders.h"
+#include "platform/core/core.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class CopyDataTest : public ::testing::Test {
+ protected:
+  // Dispatches until `count` messages arrived or 10 s passed.
+  void Receive(platform::CopyDataMailbox* box, size_t count) {
+    for (int i = 0; i < 100 && got_.size() < count; ++i) {
+      pollfd p{box->Descriptor(), POLLIN, 0};
+      poll(&p, 1, 100);
+      box->Dispatch();
+    }
+  }
+  platform::CopyDataMailbox::Receiver Collect() {
+    return [this](const platform::CopyDataMessage& m) { got_.push_back(m); };
+  }
+  static COPYDATASTRUCT Message(ULONG_PTR code, const std::string& data = std::string()) {
+    return COPYDATASTRUCT{code, static_cast<DWORD>(data.size()), const_cast<char*>(data.data())};
+  }
+
+  std::vector<platform::CopyDataMessage> got_;
+  orvtest::TempDir dir_;
+  orvtest::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path()};
+};
+
+}  // namespace
+
+TEST_F(CopyDataTest, LobbyAndGameFindEachOtherAndExchangeMessages) {
+  const std::string link = "OrvGame_" + std::to_string(getpid()) + "_41";
+  const std::string game = link + "_Lobby";
+  platform::CopyDataMailbox lobby;
+  ASSERT_TRUE(lobby.Open(link, Collect()));
+  EXPECT_FALSE(platform::FindCopyDataWindow(game));
+
+  const std::string out = dir_ / "game.out";
+  orvtest::ChildProcess helper;
+  ASSERT_TRUE(helper.Start({orvtest::BuiltProgram("orv_proc_helper"), "copydata", game, link, out}));
+  Receive(&lobby, 1);
+  ASSERT_EQ(1u, got_.size());
+  EXPECT_EQ(2005u, got_[0].code);
+  EXPECT_EQ(game, got_[0].senderTitle);
+  EXPECT_EQ("from helper", got_[0].data);
+  EXPECT_EQ(static_cast<DWORD>(helper.pid()), got_[0].senderProcessId);
+
+  ASSERT_TRUE(platform::FindCopyDataWindow(game));
+  EXPECT_TRUE(platform::SendCopyData(game, link, Message(1001, std::string("x\0y", 3))));
+  EXPECT_EQ(0, helper.Wait(10000));
+  EXPECT_EQ("1001 " + link + " " + std::string("x\0y", 3), orvtest::ReadFile(out));
+
+  // The game is gone: it cannot be found and a message fails cleanly.
+  EXPECT_FALSE(platform::FindCopyDataWindow(game));
+  SetLastError(0);
+  EXPECT_FALSE(platform::SendCopyData(game, link, Message(1001)));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+}
+
+TEST_F(CopyDataTest, TitleOfADeadProcessIsFreeAgainButALiveOneIsNot) {
+  const std::string title = "OrvGame_1_2_Lobby";
+  orvtest::ChildProcess helper;
+  // The helper opens the title, then waits for an answer that never comes.
+  ASSERT_TRUE(helper.Start({orvtest::BuiltProgram("orv_proc_helper"), "copydata", title, "nobody", dir_ / "x"}));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow(title); }, 10000));
+  platform::CopyDataMailbox box;
+  SetLastError(0);
+  EXPECT_FALSE(box.Open(title, Collect()));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+
+  helper.Kill();  // its socket file stays behind
+  EXPECT_FALSE(platform::FindCopyDataWindow(title));
+  EXPECT_FALSE(platform::SendCopyData(title, "", Message(1)));
+  ASSERT_TRUE(box.Open(title, Collect()));
+  EXPECT_TRUE(platform::SendCopyData(title, "", Message(7)));
+  Receive(&box, 1);
+  ASSERT_EQ(1u, got_.size());
+  EXPECT_EQ(7u, got_[0].code);
+  box.Close();
+  EXPECT_FALSE(platform::FindCopyDataWindow(title));
+}
+
+TEST_F(CopyDataTest, TitlesOfAnyBytesAndLengthWork) {
+  const std::vector<std::string> titles = {"碧澜苑 - 下载", "a/b\\..", std::string(300, 'T'),
+                                           std::string(platform::kMaxCopyDataTitle, 'L')};
+  std::vector<std::unique_ptr<platform::CopyDataMailbox>> boxes;
+  for (const auto& t : titles) {
+    boxes.push_back(std::make_unique<platform::CopyDataMailbox>());
+    ASSERT_TRUE(boxes.back()->Open(t, Collect())) << t.size();
+  }
+  for (size_t i = 0; i < titles.size(); ++i) {
+    ASSERT_TRUE(platform::SendCopyData(titles[i], "", Message(i)));
+    got_.clear();
+    Receive(boxes[i].get(), 1);
+    ASSERT_EQ(1u, got_.size());
+    EXPECT_EQ(i, got_[0].code);
+  }
+  // Only the run-time folder holds them.
+  struct stat st;
+  EXPECT_NE(0, stat((dir_.path() + "/orv/win.a").c_str(), &st));
+  platform::CopyDataMailbox box;
+  EXPECT_FALSE(box.Open("", Collect()));
+  EXPECT_FALSE(box.Open(std::string(platform::kMaxCopyDataTitle + 1, 'L'), Collect()));
+  EXPECT_FALSE(platform::FindCopyDataWindow("unknown"));
+}
+
+TEST_F(CopyDataTest, LimitsAndClosingFromTheReceiver) {
+  platform::CopyDataMailbox box;
+  ASSERT_TRUE(box.Open("limits", [&](const platform::CopyDataMessage& m) {
+    got_.push_back(m);
+    box.Close();  // a window destroyed by its own message
+  }));
+  const std::string biggest(platform::kMaxCopyData, 'd');
+  EXPECT_TRUE(platform::SendCopyData("limits", "", Message(1, biggest)));
+  EXPECT_TRUE(platform::SendCopyData("limits", "", Message(2)));
+  EXPECT_FALSE(platform::SendCopyData("limits", "", Message(3, biggest + "d")));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  COPYDATASTRUCT missing{4, 10, nullptr};
+  EXPECT_FALSE(platform::SendCopyData("limits", "", missing));
+  EXPECT_EQ(1, box.Dispatch());
+  ASSERT_EQ(1u, got_.size());
+  EXPECT_EQ(biggest, got_[0].data);
+  EXPECT_FALSE(box.IsOpen());
+  EXPECT_EQ(0, box.Dispatch());
+}
+
+TEST(CopyDataWire, OnlyWholeWellFormedDatagramsAreRead) {
+  const std::string good = platform::EncodeCopyData("target", "sender", 42, 2005, "data", 4);
+  std::string target;
+  platform::CopyDataMessage m;
+  ASSERT_TRUE(platform::DecodeCopyData(good.data(), good.size(), &target, &m));
+  EXPECT_EQ("target", target);
+  EXPECT_EQ("sender", m.senderTitle);
+  EXPECT_EQ(42u, m.senderProcessId);
+  EXPECT_EQ(2005u, m.code);
+  EXPECT_EQ("data", m.data);
+
+  auto withByte = [&](size_t at, char value) {
+    std::string s = good;
+    s[at] = value;
+    return s;
+  };
+  const std::string bad[] = {
+      good.substr(0, good.size() - 1),  // short
+      good + "x",                       // long
+      good.substr(0, 23),               // no whole head
+      withByte(0, 'X'),                 // not ours
+      withByte(16, 5),                  // data size disagrees
+      withByte(21, 0x10),               // title over the limit
+  };
+  for (const auto& b : bad) EXPECT_FALSE(platform::DecodeCopyData(b.data(), b.size(), &target, &m));
+  EXPECT_FALSE(platform::DecodeCopyData(nullptr, 0, &target, &m));
+}

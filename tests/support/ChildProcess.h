@@ -1,0 +1,42 @@
+// Programs that tests start themselves: helper programs and local servers.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvtest {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  // Kills a program that still runs and waits for it.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts argv[0] (searched in PATH when it has no '/'); with
+  // `captureOutput` its standard output is read through ReadLine.
+  bool Start(const std::vector<std::string>& argv, bool captureOutput = false);
+  // One line of its output without the line break, waiting at most `ms`.
+  bool ReadLine(std::string* line, int ms);
+  // Waits at most `ms` for it to end: its exit status, or -1.
+  int Wait(int ms);
+  void Kill();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string pending_;
+};
+
+// Polls `ready` every 10 ms for at most `ms`; its last answer.
+bool WaitUntil(const std::function<bool()>& ready, int ms);
+
+// Operating-system path of a program built beside the running test.
+std::string BuiltProgram(const std::string& name);
+
+}  // namespace orvtest

@@ -1,0 +1,118 @@
+#include "tests/support/LocalHttpServer.h"
+
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvtest {
+
+namespace {
+
+bool SendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer() {
+  listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listen_, 16) != 0 ||
+      getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(addr.sin_port);
+  thread_.Start([this] { Run(); });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  thread_.RequestStop();
+  thread_.Join();
+  close(listen_);
+}
+
+void LocalHttpServer::Set(const std::string& path, const Reply& reply) {
+  std::lock_guard<std::mutex> lock(lock_);
+  replies_[path] = reply;
+}
+
+std::string LocalHttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string LocalHttpServer::LastRequest() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return lastRequest_;
+}
+
+void LocalHttpServer::Run() {
+  while (!thread_.StopRequested()) {
+    pollfd p{listen_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    Serve(client);
+    close(client);
+  }
+}
+
+void LocalHttpServer::Serve(int client) {
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+    pollfd p{client, POLLIN, 0};
+    if (thread_.StopRequested()) return;
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = recv(client, buf, sizeof(buf), 0);
+    if (n <= 0) return;
+    head.append(buf, static_cast<size_t>(n));
+  }
+  ++requests_;
+  const size_t sp1 = head.find(' ');
+  const size_t sp2 = head.find(' ', sp1 + 1);
+  const std::string path = sp1 == std::string::npos ? std::string() : head.substr(sp1 + 1, sp2 - sp1 - 1);
+  Reply reply;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    lastRequest_ = head;
+    const auto it = replies_.find(path);
+    if (it != replies_.end()) {
+      reply = it->second;
+    } else {
+      reply.status = 404;
+      reply.body = "not found";
+    }
+  }
+  if (reply.stallBeforeHeaders) return HoldOpen(client);
+  std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Test\r\nConnection: close\r\n";
+  if (reply.sendLength) answer += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  answer += "\r\n";
+  const size_t sent = std::min(reply.body.size(), std::min(reply.cutAfter, reply.stallAfter));
+  answer += reply.body.substr(0, sent);
+  if (!SendAll(client, answer.data(), answer.size())) return;
+  if (reply.stallAfter != SIZE_MAX) HoldOpen(client);
+}
+
+void LocalHttpServer::HoldOpen(int client) {
+  while (!thread_.StopRequested()) {
+    pollfd p{client, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[512];
+    if (recv(client, buf, sizeof(buf), 0) <= 0) return;
+  }
+}
+
+}  // namespace orvtest
