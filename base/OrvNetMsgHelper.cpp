@@ -4,9 +4,13 @@
 #include <new>
 
 #include "base/ERString.h"
+#include "base/ErrorLogSystem.h"
+#include "base/OrvNetMsgStruct.h"
+#include "base/ServerIni.h"
 
 // [SECTION] Result texts
 // [SECTION] Games and counts
+// [SECTION] Fan settings
 // [SECTION] Peer-to-peer records
 
 // ---------------------------------------------------------------------------
@@ -169,6 +173,72 @@ LONGLONG GetMyMacAddress() {
   uint64_t value = 0;
   for (int i = 5; i >= 0; --i) value = (value << 8) | address[i];
   return static_cast<LONGLONG>(value);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Fan settings
+
+namespace {
+
+// One fan entry: three cells of the fan table.
+struct FanCells {
+  int id;
+  float rate;
+  int value;
+};
+
+FanCells ReadFanCells(const CExcelTextTable& table, int row, int col) {
+  FanCells c;
+  table.Get(row, col, c.id, -1);
+  table.Get(row, col + 1, c.rate, 0.0f);
+  table.Get(row, col + 2, c.value, -1);
+  return c;
+}
+
+bool UsableRate(float rate) { return rate >= 0.001f && rate <= 100.0f; }
+
+}  // namespace
+
+int GetSToCTableFan(WORD gameId, BYTE kind, SSToCTableFan& fan) {
+  const SServerIniMng* settings = SServerIniMng::m_pServerIniMng;
+  if (settings == nullptr) return 0;
+  fan.Clear();
+  fan.byCount = 0;
+  const CExcelTextTable& table = settings->GetTableFan();
+  const int rows = table.GetNumLines();
+  if (rows < 3) OutputError(0xE0010000u, "GetSToCTableFan 数据表有问题，行数太少！", ".\\OrvNetMsgStruct", __LINE__);
+  if (rows < 2) return 0;
+  int row = -1;
+  for (int r = 1; r < rows && row < 0; ++r) {
+    int id = -1;
+    table.Get(r, 0, id, -1);
+    if (id == gameId) row = r;
+  }
+  if (row < 0) return 0;
+
+  // Column of the first entry: 5 for kind 2, after its special entry at
+  // 2; 26 for every other kind.
+  int col = 26;
+  if (kind == 2) {
+    const FanCells special = ReadFanCells(table, row, 2);
+    if (UsableRate(special.rate)) {
+      fan.byHasSpecial = 1;
+      fan.dwSpecialID = static_cast<DWORD>(special.id);
+      fan.fSpecialRate = special.rate;
+      fan.dwSpecialValue = static_cast<DWORD>(special.value);
+    }
+    col = 5;
+  }
+  for (int i = 0; i < SSToCTableFan::kMaxEntries; ++i, col += 3) {
+    const FanCells entry = ReadFanCells(table, row, col);
+    if (!UsableRate(entry.rate)) break;
+    fan.dwID[i] = static_cast<DWORD>(entry.id);
+    fan.fRate[i] = entry.rate;
+    fan.dwValue[i] = static_cast<DWORD>(entry.value);
+    fan.byCount = static_cast<BYTE>(i + 1);
+  }
+  if (fan.byCount == 0) OutputError(0xE0010000u, "GetSToCTableFan 数据表有问题，列数太少！", ".\\OrvNetMsgStruct", __LINE__);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

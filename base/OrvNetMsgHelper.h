@@ -6,6 +6,8 @@
 
 #include "platform/core/core.h"
 
+struct SSToCTableFan;
+
 // The text shown for a failed login, room entry or sit-down.
 const char* GetLoginReturnErrorCode(SHORT code);
 const char* GetRegisterReturnErrorCode(SHORT code);
@@ -31,6 +33,13 @@ void ChangePointByType(BYTE result, int& games, int& wins, int& losses, int& dra
 // The network adapter's 6-byte hardware address in the low 48 bits, 0 when
 // there is none.
 LONGLONG GetMyMacAddress();
+
+// Fills `fan` with the fan settings of a game from the process's server
+// settings' fan table (servers only; a header row, then one row per game):
+// 1 when the game's row was found, else 0 (also without server settings).
+// Kind 2 tables take the special entry and the first seven entries, other
+// kinds the second seven.
+int GetSToCTableFan(WORD gameId, BYTE kind, SSToCTableFan& fan);
 
 #pragma pack(push, 1)
 

@@ -191,6 +191,7 @@ HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
   char line[kLineSize];
   int lines = 0;
   int cutLines = 0;
+  int badLines = 0;
   for (; lines < kMaxLines; ++lines) {
     bool cut = false;
     if (ReadLine(file, line, sizeof(line), &cut) == 0) break;
@@ -206,9 +207,11 @@ HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
       continue;
     }
     const char* eq = strchr(p + 1, '=');  // '=' is never a trail byte
-    if (eq == nullptr || section.empty()) continue;
-    const std::string key = TrimLower(p, eq);
-    if (key.empty()) continue;
+    const std::string key = eq != nullptr ? TrimLower(p, eq) : std::string();
+    if (key.empty() || section.empty()) {
+      ++badLines;  // no key, or a key outside any section
+      continue;
+    }
     m_Table[section + "." + key] = Trim(eq + 1, p + len);
   }
   if (ferror(file)) {
@@ -219,6 +222,9 @@ HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
   if (cutLines > 0) {
     OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
                   kLineSize - 1);
+  }
+  if (badLines > 0) {
+    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s有%d行不是键值或不在节内，已忽略", name, badLines);
   }
   if (lines == kMaxLines && fgetc(file) != EOF) {
     OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);

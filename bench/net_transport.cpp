@@ -29,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 200000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr int kConnections = 1000;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
@@ -209,18 +209,27 @@ int main() {
     return 1;
   }
 
+  // Runs alternate which writer goes first; the figures are medians, with
+  // the best run beside them.
   std::vector<double> plain, transport;
   for (int run = 0; run < kRuns; ++run) {
-    plain.push_back(PlainFramesPerSecond());
-    transport.push_back(TransportFramesPerSecond());
+    if (run % 2 == 0) {
+      plain.push_back(PlainFramesPerSecond());
+      transport.push_back(TransportFramesPerSecond());
+    } else {
+      transport.push_back(TransportFramesPerSecond());
+      plain.push_back(PlainFramesPerSecond());
+    }
   }
   std::sort(plain.begin(), plain.end());
   std::sort(transport.begin(), transport.end());
   const double p = plain[kRuns / 2];
   const double t = transport[kRuns / 2];
-  std::printf("plain_blocking_writer: %.0f frames/s (%.1f MB/s)\n", p, p * ORV_FRAME_SIZE / 1e6);
-  std::printf("transport: %.0f frames/s (%.1f MB/s)\n", t, t * ORV_FRAME_SIZE / 1e6);
-  std::printf("transport_vs_plain: %.0f%% (goal: at least 80%%)\n", 100.0 * t / p);
+  std::printf("plain_blocking_writer: %.0f frames/s (%.1f MB/s; best %.0f)\n", p, p * ORV_FRAME_SIZE / 1e6,
+              plain.back());
+  std::printf("transport: %.0f frames/s (%.1f MB/s; best %.0f)\n", t, t * ORV_FRAME_SIZE / 1e6, transport.back());
+  std::printf("transport_vs_plain: %.0f%% of the median, %.0f%% of the best (goal: at least 80%%)\n", 100.0 * t / p,
+              100.0 * transport.back() / plain.back());
 
   OpenConnections();
   AceClientRelease();

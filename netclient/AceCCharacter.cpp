@@ -242,6 +242,8 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
 
 void CAceCCharacter::TakeOverQueues(CAceCCharacter* old) {
   if (old == nullptr || old == this) return;
+  // A connection still writing from the old packet in flight ends first.
+  if (CAceClientHandler* handler = old->m_pHandler.load()) handler->close_for_reuse();
   {
     platform::CsGuard guard(old->m_csSend);
     if (old->m_pPackInFlight != nullptr) {

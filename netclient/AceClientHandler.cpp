@@ -36,7 +36,7 @@ CAceClientHandler::CAceClientHandler()
       m_dwReuseTime(0),
       m_pBuffer(nullptr),
       m_nBuffered(0),
-      m_WriteBlock(),
+      m_pWriteData(nullptr),
       m_nWriteLength(0),
       m_nWritten(0),
       m_bWriteWatched(false),
@@ -56,7 +56,7 @@ CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, 
       m_dwReuseTime(0),
       m_pBuffer(nullptr),
       m_nBuffered(0),
-      m_WriteBlock(),
+      m_pWriteData(nullptr),
       m_nWriteLength(0),
       m_nWritten(0),
       m_bWriteWatched(false),
@@ -86,6 +86,7 @@ void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCha
     delete[] m_pBuffer;
     m_pBuffer = nullptr;
     m_nBuffered = 0;
+    m_pWriteData = nullptr;
     m_nWriteLength = 0;
     m_nWritten = 0;
     m_bWriteWatched = false;
@@ -221,7 +222,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
 
 int CAceClientHandler::SendPending() {
   while (m_nWritten < m_nWriteLength) {
-    const ssize_t sent = ACE_OS::send(m_hSocket, reinterpret_cast<const char*>(m_WriteBlock) + m_nWritten,
+    const ssize_t sent = ACE_OS::send(m_hSocket, reinterpret_cast<const char*>(m_pWriteData) + m_nWritten,
                                       static_cast<size_t>(m_nWriteLength - m_nWritten), MSG_NOSIGNAL);
     if (sent > 0) {
       m_nWritten += static_cast<int>(sent);
@@ -274,12 +275,14 @@ int CAceClientHandler::WriteLocked(bool fromCompletion, bool& mustClose) {
     }
     if (raw) {
       // SOCKS5 bytes go to the proxy as they are, without header or filler.
+      m_pWriteData = pack->GetConstDataPtr();
       m_nWriteLength = pack->wSize - ORV_PK_HEADER_SIZE;
-      std::memcpy(m_WriteBlock, pack->GetConstDataPtr(), static_cast<size_t>(m_nWriteLength));
     } else {
-      const size_t used = std::min<size_t>(pack->wSize, ORV_FRAME_SIZE);
-      std::memcpy(m_WriteBlock, pack, used);
-      std::memset(m_WriteBlock + used, 0, ORV_FRAME_SIZE - used);
+      // The whole frame goes out; its filler is zeroed, so that nothing
+      // but the message leaves.
+      const size_t used = std::max<size_t>(pack->wSize, ORV_PK_HEADER_SIZE);
+      std::memset(reinterpret_cast<BYTE*>(pack) + used, 0, ORV_FRAME_SIZE - used);
+      m_pWriteData = reinterpret_cast<const BYTE*>(pack);
       m_nWriteLength = ORV_FRAME_SIZE;
     }
     m_nWritten = 0;

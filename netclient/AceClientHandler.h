@@ -105,8 +105,9 @@ class CAceClientHandler : public ACE_Event_Handler {
   std::atomic<DWORD> m_dwReuseTime;
   BYTE* m_pBuffer;  // assembly buffer, under the handler mutex
   int m_nBuffered;
-  // The write in flight: the bytes and how many are out.
-  BYTE m_WriteBlock[ORV_FRAME_SIZE];
+  // The write in flight: its bytes (inside the slot's packet in flight,
+  // which stays until the next write takes its place) and how many are out.
+  const BYTE* m_pWriteData;
   int m_nWriteLength;
   int m_nWritten;
   bool m_bWriteWatched;

@@ -23,15 +23,14 @@ namespace {
 // follow in this order.
 struct CopyDataHeader {
   DWORD magic;  // kCopyDataMagic
-  DWORD senderProcessId;
   ULONGLONG code;
   DWORD dataSize;
   WORD targetTitleSize;
   WORD senderTitleSize;
 };
 #pragma pack(pop)
-static_assert(sizeof(CopyDataHeader) == 24, "datagram head");
-static_assert(offsetof(CopyDataHeader, code) == 8 && offsetof(CopyDataHeader, dataSize) == 16, "datagram head");
+static_assert(sizeof(CopyDataHeader) == 20, "datagram head");
+static_assert(offsetof(CopyDataHeader, code) == 4 && offsetof(CopyDataHeader, dataSize) == 12, "datagram head");
 
 constexpr DWORD kCopyDataMagic = 0x3144434F;  // "OCD1"
 constexpr size_t kMaxDatagram = sizeof(CopyDataHeader) + 2 * kMaxCopyDataTitle + kMaxCopyData;
@@ -88,11 +87,10 @@ class RegistrationLock {
 
 }  // namespace
 
-std::string EncodeCopyData(const std::string& targetTitle, const std::string& senderTitle, DWORD senderProcessId,
-                           ULONG_PTR code, const void* data, DWORD size) {
+std::string EncodeCopyData(const std::string& targetTitle, const std::string& senderTitle, ULONG_PTR code,
+                           const void* data, DWORD size) {
   CopyDataHeader head;
   head.magic = kCopyDataMagic;
-  head.senderProcessId = senderProcessId;
   head.code = code;
   head.dataSize = size;
   head.targetTitleSize = static_cast<WORD>(targetTitle.size());
@@ -119,7 +117,6 @@ bool DecodeCopyData(const void* datagram, size_t size, std::string* targetTitle,
   message->senderTitle.assign(p, head.senderTitleSize);
   p += head.senderTitleSize;
   message->data.assign(p, head.dataSize);
-  message->senderProcessId = head.senderProcessId;
   message->code = static_cast<ULONG_PTR>(head.code);
   return true;
 }
@@ -155,7 +152,9 @@ bool CopyDataMailbox::Open(const std::string& title, Receiver receiver) {
     unlink(path.c_str());  // left by a window whose process died
     bound = bindIt();
   }
-  if (!bound) {
+  const int on = 1;
+  if (!bound || setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0) {
+    if (bound) unlink(path.c_str());
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
@@ -185,17 +184,30 @@ int CopyDataMailbox::Dispatch() {
   std::vector<char> buffer(kMaxDatagram + 1);
   int delivered = 0;
   while (fd_ >= 0) {
-    const ssize_t n = recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+    iovec iov{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof(control);
+    const ssize_t n = recvmsg(fd_, &msg, MSG_DONTWAIT | MSG_TRUNC);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;  // nothing more waiting
     }
+    // The kernel names the sender: only the user's own processes count.
+    const cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    if (c == nullptr || c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_CREDENTIALS) continue;
+    ucred sender;
+    memcpy(&sender, CMSG_DATA(c), sizeof(sender));
     std::string target;
     CopyDataMessage message;
-    if (static_cast<size_t>(n) > buffer.size() ||
+    if (sender.uid != geteuid() || static_cast<size_t>(n) > buffer.size() || (msg.msg_flags & MSG_TRUNC) != 0 ||
         !DecodeCopyData(buffer.data(), static_cast<size_t>(n), &target, &message) || target != title_) {
       continue;
     }
+    message.senderProcessId = static_cast<DWORD>(sender.pid);
     // A copy: the receiver may close the mailbox, which drops receiver_.
     const Receiver receiver = receiver_;
     ++delivered;
@@ -222,8 +234,7 @@ BOOL SendCopyData(const std::string& title, const std::string& senderTitle, cons
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  const std::string datagram =
-      EncodeCopyData(title, senderTitle, static_cast<DWORD>(getpid()), message.dwData, message.lpData, message.cbData);
+  const std::string datagram = EncodeCopyData(title, senderTitle, message.dwData, message.lpData, message.cbData);
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -33,10 +33,10 @@ constexpr size_t kMaxCopyDataTitle = 1024;
 
 // One message as it arrives.
 struct CopyDataMessage {
-  DWORD senderProcessId = 0;
-  std::string senderTitle;  // the sender's own findable title, "" if none
-  ULONG_PTR code = 0;       // dwData
-  std::string data;         // the cbData bytes
+  DWORD senderProcessId = 0;  // as the kernel reports it
+  std::string senderTitle;    // the sender's own findable title, "" if none
+  ULONG_PTR code = 0;         // dwData
+  std::string data;           // the cbData bytes
 };
 
 class CopyDataMailbox {
@@ -62,7 +62,8 @@ class CopyDataMailbox {
   int Descriptor() const { return fd_; }
   // Hands every waiting message to the receiver on the calling thread and
   // answers how many. Datagrams that are not well-formed messages for this
-  // title are dropped. The receiver may close the mailbox.
+  // title, or that come from another user's process, are dropped. The
+  // receiver may close the mailbox.
   int Dispatch();
 
  private:
@@ -84,8 +85,8 @@ BOOL SendCopyData(const std::string& title, const std::string& senderTitle, cons
 
 // The datagram of one message, and its reading. Reading accepts only a
 // complete, well-formed datagram.
-std::string EncodeCopyData(const std::string& targetTitle, const std::string& senderTitle, DWORD senderProcessId,
-                           ULONG_PTR code, const void* data, DWORD size);
+std::string EncodeCopyData(const std::string& targetTitle, const std::string& senderTitle, ULONG_PTR code,
+                           const void* data, DWORD size);
 bool DecodeCopyData(const void* datagram, size_t size, std::string* targetTitle, CopyDataMessage* message);
 
 }  // namespace platform

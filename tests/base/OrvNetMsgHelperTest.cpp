@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/OrvNetMsgStruct.h"
+#include "base/ServerIni.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -144,6 +151,104 @@ TEST(PeerToPeer, RecordsAndPackets) {
   EXPECT_EQ('x', bytes[40]);
   EXPECT_EQ('x', bytes[113]);
   EXPECT_EQ(7, std::count(bytes, bytes + sizeof(c), '\0'));
+}
+
+}  // namespace
+
+namespace {
+
+// A fan table row: the game id, then cells by column.
+std::string FanRow(int gameId, std::initializer_list<std::pair<int, const char*>> cells) {
+  std::vector<std::string> row(47);
+  row[0] = std::to_string(gameId);
+  row[1] = "名称";
+  for (const auto& c : cells) row[static_cast<size_t>(c.first)] = c.second;
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) line += (i > 0 ? "\t" : "") + row[i];
+  return line + "\r";
+}
+
+class TableFanTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& rows) {
+    std::filesystem::create_directory(dir_ / "data");
+    orvtest::WriteFile(dir_ / "data/Table_Fan.txt", rows);
+    orvtest::WriteFile(dir_ / "Server.ini", "");
+    snprintf(settings_.ProgramFolder, sizeof(settings_.ProgramFolder), "%s/", dir_.path().c_str());
+    ASSERT_EQ(S_OK, settings_.Load((dir_ / "Server.ini").c_str()));
+  }
+  orvtest::TempDir dir_;
+  SServerIniMng settings_;
+};
+
+const std::string kHeader = "GameID\tName\tSpecial\r";
+
+TEST_F(TableFanTest, KindTwoTakesTheSpecialEntryAndTheFirstSeven) {
+  Load(kHeader + FanRow(2002, {{2, "-100"}, {3, "2.5"}, {4, "7"}, {26, "1"}, {27, "9"}}) +
+       FanRow(1001, {{2, "-50"}, {3, "1.5"}, {4, "3"},
+                     {5, "100"}, {6, "1.5"}, {7, "11"},
+                     {8, "200"}, {9, "100.0"}, {10, "12"},
+                     {11, "300"}, {12, "0"}, {13, "13"},  // rate 0 ends the list
+                     {14, "400"}, {15, "2"}, {16, "14"}}));
+  SSToCTableFan fan;
+  ASSERT_EQ(1, GetSToCTableFan(1001, 2, fan));
+  EXPECT_EQ(2, fan.byCount);
+  EXPECT_EQ(100u, DWORD{fan.dwID[0]});
+  EXPECT_FLOAT_EQ(1.5f, float{fan.fRate[0]});
+  EXPECT_EQ(11u, DWORD{fan.dwValue[0]});
+  EXPECT_FLOAT_EQ(100.0f, float{fan.fRate[1]});
+  EXPECT_EQ(0u, DWORD{fan.dwID[2]});
+  EXPECT_EQ(1, fan.byHasSpecial);
+  EXPECT_EQ(-50, static_cast<int32_t>(DWORD{fan.dwSpecialID}));
+  EXPECT_FLOAT_EQ(1.5f, float{fan.fSpecialRate});
+  EXPECT_EQ(3u, DWORD{fan.dwSpecialValue});
+
+  // Other kinds read from column 26 and have no special entry.
+  ASSERT_EQ(1, GetSToCTableFan(2002, 1, fan));
+  EXPECT_EQ(0, fan.byHasSpecial);
+  EXPECT_EQ(1, fan.byCount);
+  EXPECT_EQ(1u, DWORD{fan.dwID[0]});
+  EXPECT_FLOAT_EQ(9.0f, float{fan.fRate[0]});
+  EXPECT_EQ(0xFFFFFFFFu, DWORD{fan.dwValue[0]});  // an empty value cell reads as -1
+
+  EXPECT_EQ(0, GetSToCTableFan(2003, 2, fan));
+  EXPECT_EQ(0, fan.byCount);
+}
+
+TEST_F(TableFanTest, SpecialEntryNeedsAUsableRateAndEveryEntryIsTaken) {
+  std::initializer_list<std::pair<int, const char*>> cells = {
+      {3, "100.5"}, {5, "1"}, {6, "1"}, {8, "2"}, {9, "2"}, {11, "3"}, {12, "3"}, {14, "4"}, {15, "4"},
+      {17, "5"},    {18, "5"}, {20, "6"}, {21, "6"}, {23, "7"}, {24, "7"}, {26, "8"}, {27, "8"}};
+  Load(kHeader + FanRow(2005, cells) + "\r");
+  SSToCTableFan fan;
+  ASSERT_EQ(1, GetSToCTableFan(2005, 2, fan));
+  EXPECT_EQ(0, fan.byHasSpecial);
+  EXPECT_EQ(7, fan.byCount);
+  EXPECT_EQ(7u, DWORD{fan.dwID[6]});
+  EXPECT_FLOAT_EQ(7.0f, float{fan.fRate[6]});
+}
+
+TEST_F(TableFanTest, ShortTablesAndEmptyRowsAreLogged) {
+  orvtest::LogCapture log;
+  Load(kHeader + FanRow(2001, {}));
+  SSToCTableFan fan;
+  EXPECT_EQ(1, GetSToCTableFan(2001, 0, fan));  // two rows: logged, still searched
+  EXPECT_EQ(0, fan.byCount);
+  Load(kHeader);
+  EXPECT_EQ(0, GetSToCTableFan(2001, 0, fan));
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("GetSToCTableFan 数据表有问题，行数太少！"));
+  EXPECT_NE(std::string::npos, text.find("GetSToCTableFan 数据表有问题，列数太少！"));
+  EXPECT_NE(std::string::npos, text.find(".\\OrvNetMsgStruct"));
+}
+
+TEST(TableFan, NeedsServerSettings) {
+  ASSERT_EQ(nullptr, SServerIniMng::m_pServerIniMng);
+  SSToCTableFan fan;
+  fan.byCount = 3;
+  EXPECT_EQ(0, GetSToCTableFan(1001, 2, fan));
+  EXPECT_EQ(3, fan.byCount);
 }
 
 }  // namespace

@@ -286,6 +286,9 @@ TEST(WinIniFile, MissingEmptyAndCutFilesAreLogged) {
   EXPECT_EQ(S_OK, ini.Init((dir / "empty.ini").c_str(), 1));
   WriteFile(dir / "long.ini", "[s]\r\nk=" + std::string(1021, 'x') + "\r\nj=" + std::string(1022, 'y') + "\r\n");
   EXPECT_EQ(S_OK, ini.Init((dir / "long.ini").c_str(), 1));
+  WriteFile(dir / "bad.ini", "k=before any section\n[s]\n; fine\nno key here\n=v\nok=1\n");
+  EXPECT_EQ(S_OK, ini.Init((dir / "bad.ini").c_str(), 1));
+  EXPECT_EQ(1, ini.LoadProfileInt("s", "ok", 0));
   EXPECT_EQ(S_OK, ini.Init((dir / "created.ini").c_str(), 0));  // nothing to say
   if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
   const std::string text = log.Finish();
@@ -293,6 +296,7 @@ TEST(WinIniFile, MissingEmptyAndCutFilesAreLogged) {
   EXPECT_NE(std::string::npos, text.find("INI文件是空的：" + (dir / "empty.ini")));
   // Only the line that lost more than its "\r" counts.
   EXPECT_NE(std::string::npos, text.find("INI文件" + (dir / "long.ini") + "有1行超过1023字节，已截断"));
+  EXPECT_NE(std::string::npos, text.find("INI文件" + (dir / "bad.ini") + "有3行不是键值或不在节内，已忽略"));
   EXPECT_EQ(std::string::npos, text.find("created.ini"));
   EXPECT_NE(std::string::npos, text.find(".\\WinIniFile"));
 }

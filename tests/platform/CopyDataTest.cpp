@@ -1,9 +1,13 @@
 #include "platform/core/CopyData.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -136,14 +140,43 @@ TEST_F(CopyDataTest, LimitsAndClosingFromTheReceiver) {
   EXPECT_EQ(0, box.Dispatch());
 }
 
+TEST_F(CopyDataTest, MessagesFromAnotherUserAreDropped) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  platform::CopyDataMailbox box;
+  ASSERT_TRUE(box.Open("mine", Collect()));
+  // Open the way on purpose, so only the sender check stands.
+  const std::string folder = platform::RuntimeFolder();
+  ASSERT_EQ(0, chmod(dir_.path().c_str(), 0755));
+  ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+  ASSERT_EQ(0, chmod((folder + "/win.mine").c_str(), 0777));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const std::string datagram = platform::EncodeCopyData("mine", "", 1001, nullptr, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, (folder + "/win.mine").c_str(), sizeof(addr.sun_path) - 1);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    const ssize_t n = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    _exit(n == static_cast<ssize_t>(datagram.size()) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(0, box.Dispatch());
+  // Our own messages still arrive (once the folder is private again).
+  ASSERT_EQ(0, chmod(folder.c_str(), 0700));
+  EXPECT_TRUE(platform::SendCopyData("mine", "", Message(2)));
+  EXPECT_EQ(1, box.Dispatch());
+}
+
 TEST(CopyDataWire, OnlyWholeWellFormedDatagramsAreRead) {
-  const std::string good = platform::EncodeCopyData("target", "sender", 42, 2005, "data", 4);
+  const std::string good = platform::EncodeCopyData("target", "sender", 2005, "data", 4);
   std::string target;
   platform::CopyDataMessage m;
   ASSERT_TRUE(platform::DecodeCopyData(good.data(), good.size(), &target, &m));
   EXPECT_EQ("target", target);
   EXPECT_EQ("sender", m.senderTitle);
-  EXPECT_EQ(42u, m.senderProcessId);
   EXPECT_EQ(2005u, m.code);
   EXPECT_EQ("data", m.data);
 
@@ -155,10 +188,10 @@ TEST(CopyDataWire, OnlyWholeWellFormedDatagramsAreRead) {
   const std::string bad[] = {
       good.substr(0, good.size() - 1),  // short
       good + "x",                       // long
-      good.substr(0, 23),               // no whole head
+      good.substr(0, 19),               // no whole head
       withByte(0, 'X'),                 // not ours
-      withByte(16, 5),                  // data size disagrees
-      withByte(21, 0x10),               // title over the limit
+      withByte(12, 5),                  // data size disagrees
+      withByte(17, 0x10),               // title over the limit
   };
   for (const auto& b : bad) EXPECT_FALSE(platform::DecodeCopyData(b.data(), b.size(), &target, &m));
   EXPECT_FALSE(platform::DecodeCopyData(nullptr, 0, &target, &m));
