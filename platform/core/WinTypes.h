@@ -48,9 +48,6 @@ typedef ULONG_PTR DWORD_PTR;
 typedef struct HWND__* HWND;
 typedef struct HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
-// Fonts of the font store (platform/core/FontHandle.h).
-struct HFONT__;
-typedef HFONT__* HFONT;
 
 static_assert(sizeof(BYTE) == 1 && sizeof(WORD) == 2 && sizeof(DWORD) == 4, "widths");
 static_assert(sizeof(LONG) == 4 && sizeof(HRESULT) == 4 && sizeof(BOOL) == 4, "widths");

@@ -18,7 +18,6 @@
 // [SECTION] NamedObjects  named mutexes, named shared memory
 // [SECTION] Registry  the registry calls on a per-user store
 // [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
-// [SECTION] FontHandle  logical fonts behind HFONT
 #pragma once
 
 #include "platform/core/WinTypes.h"
@@ -37,4 +36,3 @@
 #include "platform/core/NamedObjects.h"
 #include "platform/core/Registry.h"
 #include "platform/core/CopyData.h"
-#include "platform/core/FontHandle.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/SoftDevice.h"
+#include "platform/ui/Gdi.h"
 
 namespace platform {
 namespace gfx {
@@ -122,6 +123,12 @@ bool MatchFace(FontEngine& e, const std::string& face, std::string* file, int* i
   if (ok) e.matches[face] = {*file, *index};
   return ok;
 }
+
+// What the device needs of a GDI font.
+struct FontSpec {
+  std::string face;  // GBK
+  int height;        // below 0 the em in pixels, above 0 the cell, 0 a default
+};
 
 std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
   FontEngine& e = Engine();
@@ -241,8 +248,12 @@ class SoftFont final : public ID3DXFont {
 HRESULT D3DXCreateFont(IDirect3DDevice8* device, HFONT font, ID3DXFont** result) {
   using namespace platform::gfx;
   if (result != nullptr) *result = nullptr;
-  platform::FontSpec spec;
-  if (device == nullptr || result == nullptr || !platform::GetFontHandleSpec(font, &spec)) return D3DERR_INVALIDCALL;
+  LOGFONT lf{};
+  if (device == nullptr || result == nullptr || font == nullptr || GetObjectType(font) != OBJ_FONT ||
+      GetObject(font, sizeof(LOGFONT), &lf) != static_cast<int>(sizeof(LOGFONT))) {
+    return D3DERR_INVALIDCALL;
+  }
+  const FontSpec spec{std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)), lf.lfHeight};
   std::shared_ptr<FaceSize> face;
   {
     FontEngine& e = Engine();

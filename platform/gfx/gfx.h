@@ -162,6 +162,8 @@ struct D3DRECT {
 // Passed through by the original's callers as NULL.
 struct RGNDATA;
 struct PALETTEENTRY;
+struct HFONT__;
+typedef HFONT__* HFONT;
 
 // [SECTION] Objects
 
@@ -309,8 +311,9 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
                                      D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
                                      IDirect3DTexture8** texture);
 
-// Text drawn with a logical font (platform/core/FontHandle.h); "宋体" and
-// other faces that are not installed map to the installed CJK font.
+// Text drawn with a GDI font of the window layer (its face, height,
+// weight); "宋体" and other faces that are not installed map to the
+// installed CJK font.
 class ID3DXFont {
  public:
   virtual ULONG AddRef() = 0;

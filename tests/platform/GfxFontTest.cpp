@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/ui/Afx.h"
 #include "tests/support/GfxScene.h"
 
 namespace {
@@ -14,10 +15,13 @@ constexpr DWORD kInk = 0xFF20C040u;
 // draws a node's name, and returns its pixels.
 std::vector<DWORD> DrawInto(int tenthsOfPoint, const char* text, RECT rect, int w, int h, INT* height) {
   orvtest::GfxScene s(w, h);
-  HFONT gdi = platform::CreateFontHandle({"宋体", platform::PointSizeToHeight(tenthsOfPoint), 400, false});
+  // As the scene makes its fonts: a point font, the device font from it,
+  // the point font deleted.
+  CFont gdi;
+  EXPECT_TRUE(gdi.CreatePointFont(tenthsOfPoint, "宋体"));
   ID3DXFont* font = nullptr;
-  EXPECT_EQ(D3D_OK, D3DXCreateFont(s.device(), gdi, &font));
-  platform::DeleteFontHandle(gdi);  // the device font keeps what it needs
+  EXPECT_EQ(D3D_OK, D3DXCreateFont(s.device(), static_cast<HFONT>(gdi), &font));
+  gdi.DeleteObject();
   IDirect3DTexture8* rt = nullptr;
   s.device()->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt);
   IDirect3DSurface8* level = nullptr;
@@ -53,11 +57,6 @@ Ink Measure(const std::vector<DWORD>& px, int w) {
 
 }  // namespace
 
-TEST(GfxFont, PointSizesBecomePixelsAt96Dpi) {
-  EXPECT_EQ(-12, platform::PointSizeToHeight(90));
-  EXPECT_EQ(-13, platform::PointSizeToHeight(98));
-  EXPECT_EQ(-16, platform::PointSizeToHeight(120));
-}
 
 TEST(GfxFont, TextStaysInsideItsRectangleInItsColour) {
   for (int tenths : {90, 98}) {
@@ -72,7 +71,7 @@ TEST(GfxFont, TextStaysInsideItsRectangleInItsColour) {
     EXPECT_LE(ink.box.right, rect.right);
     EXPECT_LE(ink.box.bottom, rect.bottom);
     // A line is about the font's pixel height; the glyphs fit in it.
-    const int em = -platform::PointSizeToHeight(tenths);
+    const int em = tenths == 90 ? 12 : 13;  // 9 and 9.8 points at 96 dpi
     EXPECT_GE(height, em);
     EXPECT_LE(height, em + em / 2);
     EXPECT_LE(ink.box.bottom - ink.box.top, height);
@@ -103,9 +102,14 @@ TEST(GfxFont, RefusesWhatItCannotDraw) {
   orvtest::GfxScene s(8, 8);
   ID3DXFont* font = nullptr;
   EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateFont(s.device(), nullptr, &font));
-  HFONT gdi = platform::CreateFontHandle({"宋体", -12, 400, false});
-  ASSERT_EQ(D3D_OK, D3DXCreateFont(s.device(), gdi, &font));
-  platform::DeleteFontHandle(gdi);
+  CBitmap bitmap;
+  bitmap.CreateBitmap(2, 2, 1, 32, nullptr);
+  EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateFont(s.device(), reinterpret_cast<HFONT>(bitmap.m_hObject), &font))
+      << "not a font";
+  CFont gdi;
+  gdi.CreatePointFont(90, "宋体");
+  ASSERT_EQ(D3D_OK, D3DXCreateFont(s.device(), static_cast<HFONT>(gdi), &font));
+  gdi.DeleteObject();
   RECT r{0, 0, 8, 8};
   EXPECT_EQ(0, font->DrawTextA("x", -1, &r, 0x1 /* centred */, kInk)) << "only left and top alignment";
   EXPECT_EQ(0, font->DrawTextA(nullptr, -1, &r, 0, kInk));
