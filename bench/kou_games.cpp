@@ -11,6 +11,7 @@
 
 #include "base/games/OrvPKData_2Kou.h"
 #include "base/games/OrvPKData_B2Kou.h"
+#include "base/games/OrvPKData_Q2Kou.h"
 
 namespace {
 
@@ -124,13 +125,19 @@ void BM_Robot_2Kou(benchmark::State& state) {
 void BM_Robot_B2Kou(benchmark::State& state) {
   RunGames<SB2KouPaiCheng>(state, RobotSeat<CPKRobotShouPai_B2K>{g_sKouRules_B2Kou});
 }
+void BM_Robot_Q2Kou(benchmark::State& state) {
+  RunGames<SQ2KouPaiCheng>(state, RobotSeat<CPKRobotShouPai_Q2K>{g_sKouRules_Q2Kou});
+}
 void BM_Hints_2Kou(benchmark::State& state) { RunGames<S2KouPaiCheng>(state, HintSeat{g_sKouRules_2Kou}); }
 void BM_Hints_B2Kou(benchmark::State& state) { RunGames<SB2KouPaiCheng>(state, HintSeat{g_sKouRules_B2Kou}); }
+void BM_Hints_Q2Kou(benchmark::State& state) { RunGames<SQ2KouPaiCheng>(state, HintSeat{g_sKouRules_Q2Kou}); }
 
 BENCHMARK(BM_Robot_2Kou);
 BENCHMARK(BM_Robot_B2Kou);
+BENCHMARK(BM_Robot_Q2Kou);
 BENCHMARK(BM_Hints_2Kou);
 BENCHMARK(BM_Hints_B2Kou);
+BENCHMARK(BM_Hints_Q2Kou);
 
 }  // namespace
 
