@@ -1,0 +1,30 @@
+// A real SOCKS5 proxy for tests: the microsocks program, started on
+// 127.0.0.1 with a free port, with or without a user and password, and
+// stopped with the object.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace orvtest {
+
+class MicroSocks {
+ public:
+  // Empty user: no authentication.
+  explicit MicroSocks(const std::string& user = "", const std::string& password = "");
+  ~MicroSocks();
+  MicroSocks(const MicroSocks&) = delete;
+  MicroSocks& operator=(const MicroSocks&) = delete;
+
+  // False when the proxy could not be started (then port() is 0).
+  bool running() const { return port_ != 0; }
+  int port() const { return port_; }
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  int port_ = 0;
+};
+
+}  // namespace orvtest
