@@ -418,7 +418,8 @@ void CNetClientMng::OnProxyReply(WORD type, const ORV_PK_HEADER* reply) {
     OutputInformation(NET_LOG_INFORMATION, kSource, __LINE__, "代理服务器验证成功");
     m_bAuthRequest[type] = FALSE;
   } else if (m_bLinkRequest[type]) {
-    if (byte0 != kSocksVersion || byte1 != 0 ||
+    const bool knownAddress = size > 3 && (bytes[3] == 1 || bytes[3] == 3 || bytes[3] == 4);
+    if (byte0 != kSocksVersion || byte1 != 0 || !knownAddress ||
         ACE_ProxyReplySize(ACE_PROXY_CONNECT_REPLY, bytes, size) != size) {
       OutputError(NET_LOG_ERROR, kSource, __LINE__, "目的服务器连接失败");
       m_bProxySucceed[type] = FALSE;

@@ -77,11 +77,14 @@ class PlayerNet : public ::testing::Test {
     return PumpUntil(player_, [&] { return Mng()->IsLogin(type) != FALSE; });
   }
 
-  bool Dropped(WORD type) {
-    return PumpUntil(player_, [&] {
-      CAceCCharacter* slot = Mng()->GetConnection(type);
-      return slot != nullptr && slot->GetHandler() == nullptr;
-    });
+  // Drops the server's end of `connection`, which serves `type`, and
+  // waits until the player's end has closed too (a check may rebuild it at
+  // once).
+  bool Drop(int connection, WORD type) {
+    CAceCCharacter* slot = Mng()->GetConnection(type);
+    if (slot == nullptr) return false;
+    server_.Drop(connection);
+    return PumpUntil(player_, [&] { return slot->GetHandler() == nullptr; });
   }
 
   std::vector<ServerMessage> MessagesOn(int connection, WORD command = 0) {
@@ -241,8 +244,7 @@ TEST_P(PlayerNetRoutes, ADroppedSessionIsResumedOnANewConnection) {
   server_.SetLoginAnswer(1, 555);
   ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
   ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
-  server_.Drop(0);
-  ASSERT_TRUE(Dropped(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(Drop(0, ORV_SERVER_LOBBY));
   // Queued while the connection is down: it follows the reconnect message.
   const std::string payload = "after the drop";
   player_.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(4500), ORV_SERVER_LOBBY, 1, 2, 3, payload.data(),
@@ -305,8 +307,7 @@ TEST_F(PlayerNetDirect, ReconnectionIsRetriedUntilItsDeadlineThenReported) {
   ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
   nettest::LogWatch log;
   server_.StopListening();
-  server_.Drop(0);
-  ASSERT_TRUE(Dropped(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(Drop(0, ORV_SERVER_LOBBY));
   // A check every eighth call: each one tries again and fails.
   const int failed = log.Count("<大厅服务器>自动重连<失败>");
   nettest::LogicTimes(player_, 3 * 8);
@@ -328,8 +329,7 @@ TEST_F(PlayerNetDirect, ALoggedOffTypeIsNotWatchedUntilItIsBuiltAgain) {
   ASSERT_TRUE(PumpUntil(player_, [&] { return server_.Count(CMD_LOBBY_LOGOFF) == 1; }));
   EXPECT_TRUE(Mng()->IsCloseing(ORV_SERVER_LOBBY));
   EXPECT_FALSE(Mng()->IsLogin(ORV_SERVER_LOBBY));
-  server_.Drop(0);
-  ASSERT_TRUE(Dropped(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(Drop(0, ORV_SERVER_LOBBY));
   nettest::LogicTimes(player_, 16);
   EXPECT_TRUE(player_.cuts.empty());
   EXPECT_EQ(server_.Connections(), 1);
