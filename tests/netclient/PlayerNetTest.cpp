@@ -259,9 +259,9 @@ TEST_P(PlayerNetRoutes, ADroppedSessionIsResumedOnANewConnection) {
   SCToSCutReConnect request;
   ASSERT_EQ(resumed[0].payload.size(), sizeof request);
   std::memcpy(&request, resumed[0].payload.data(), sizeof request);
-  EXPECT_EQ(request.wServerType, ORV_SERVER_LOBBY);
-  EXPECT_EQ(request.dwGlobalID, 555u);
-  EXPECT_EQ(request.dwReserved, 0xFFFFFFFFu);
+  EXPECT_EQ(WORD{request.wServerType}, ORV_SERVER_LOBBY);
+  EXPECT_EQ(DWORD{request.dwGlobalID}, 555u);
+  EXPECT_EQ(DWORD{request.dwReserved}, 0xFFFFFFFFu);
   EXPECT_EQ(resumed[1].header.wCommand, 4500);
   EXPECT_EQ(resumed[1].payload, payload);
 
@@ -284,6 +284,13 @@ TEST_P(PlayerNetRoutes, ARefusedResumptionIsReleasedAndReported) {
   EXPECT_FALSE(Mng()->IsBuildByServerType(ORV_SERVER_LOBBY));
   EXPECT_EQ(Mng()->GetConnection(ORV_SERVER_LOBBY), nullptr);
   EXPECT_TRUE(FrameServer::WaitFor([&] { return !server_.IsOpen(1); })) << "the new connection is closed";
+
+  // A later connection of the type starts without the refusal.
+  ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
+  nettest::LogicTimes(player_, 16);
+  EXPECT_EQ(player_.cuts.size(), 1u);
+  EXPECT_TRUE(Mng()->IsBuildByServerType(ORV_SERVER_LOBBY));
 }
 
 TEST_P(PlayerNetRoutes, ADropBeforeLoginIsReportedWithoutReconnecting) {

@@ -1,12 +1,12 @@
 // A real SOCKS5 proxy for tests: the microsocks program, started on
 // 127.0.0.1 with a free port, with or without a user and password, and
-// stopped with the object.
+// stopped with the object. It dies with the test process however that
+// ends, and keeps off the test's output.
 #pragma once
 
-#include <memory>
-#include <string>
+#include <sys/types.h>
 
-#include "tests/support/ChildProcess.h"
+#include <string>
 
 namespace orvtest {
 
@@ -23,7 +23,9 @@ class MicroSocks {
   int port() const { return port_; }
 
  private:
-  std::unique_ptr<ChildProcess> process_;
+  void Stop();
+
+  pid_t pid_ = -1;
   int port_ = 0;
 };
 
