@@ -571,50 +571,12 @@ BOOL IsCanHuPai(const BYTE* counts, int jokers, int /*level*/) {
 BOOL IsCanTingPai(const BYTE* counts, int jokers) {
   if (counts == nullptr || jokers < 0 || jokers > kMaxJokers) return 0;
   if (jokers == kMaxJokers) return 1;
+  // "One more tile of any kind" includes the joker tile, which stands for
+  // every other: the hand is ready when it wins with one joker more. A wait
+  // whose four copies are all held is ready too, since a drawn joker ends it.
   HandScan s;
   ScanTotals(counts, s);
-  if (s.invalid || !TotalsFit(s.total + 1, jokers)) return 0;
-  // One more tile lowers the honours' need by at most one.
-  if (!ScanParts(counts, s, jokers + 1)) return 0;
-
-  int sumM = 0;
-  for (const PartNeed& n : s.parts) sumM += n.m;
-  // The cheapest eye outside each part.
-  int otherDelta[kParts];
-  for (int p = 0; p < kParts; ++p) {
-    otherDelta[p] = 2;
-    for (int q = 0; q < kParts; ++q) {
-      if (q != p) otherDelta[p] = Min(otherDelta[p], s.parts[q].e - s.parts[q].m);
-    }
-  }
-  auto wins = [&](int part, PartNeed n) {
-    return sumM - s.parts[part].m + n.m + Min(otherDelta[part], n.e - n.m) <= jokers;
-  };
-
-  BYTE c[MJ_TYPE_COUNT];
-  memcpy(c, counts, sizeof(c));
-  const BYTE* table = SuitTable();
-  for (int p = 0; p < 3; ++p) {
-    BYTE* d = c + 1 + 10 * p;
-    for (int i = 0; i < kSuitTypes; ++i) {
-      if (d[i] >= 4) continue;
-      PartNeed n;
-      if (s.small) {
-        n = Unpack(table[s.idx[p] + kPow5[i]]);
-      } else {
-        ++d[i];
-        n = AnySuitNeeds(d);
-        --d[i];
-      }
-      if (wins(p, n)) return 1;
-    }
-  }
-  for (int t = kFirstHonour; t <= MJ_FA; ++t) {
-    if (c[t] >= 4) continue;
-    ++c[t];
-    const PartNeed n = s.small ? HonourNeeds(c) : AnyHonourNeeds(c);
-    --c[t];
-    if (wins(kHonourPart, n)) return 1;
-  }
-  return 0;
+  const int more = jokers + 1;
+  if (s.invalid || !TotalsFit(s.total, more)) return 0;
+  return (ScanParts(counts, s, more) && HandNeed(s.parts) <= more) ? 1 : 0;
 }

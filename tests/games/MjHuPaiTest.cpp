@@ -125,18 +125,9 @@ bool LegalGroup(const BYTE* g, bool& eye) {
 }
 
 // Whether a tile still to be had completes the hand, by the reference.
-bool ReferenceTing(const BYTE* counts, int jokers) {
-  BYTE c[MJ_TYPE_COUNT];
-  memcpy(c, counts, sizeof(c));
-  for (int t = 1; t <= MJ_FA; ++t) {
-    if (!IsValidMjContentType(static_cast<BYTE>(t)) || c[t] >= 4) continue;
-    ++c[t];
-    const bool wins = MjHuBrute::Wins(c, jokers);
-    --c[t];
-    if (wins) return true;
-  }
-  return false;
-}
+// Ready: one more tile of any kind wins. The joker tile is one of the kinds
+// and stands for any other, so this is a win with one joker more.
+bool ReferenceTing(const BYTE* counts, int jokers) { return MjHuBrute::Wins(counts, jokers + 1); }
 
 }  // namespace
 
@@ -353,10 +344,11 @@ TEST(MjHuPai, ReadyHands) {
   } cases[] = {
       {"nine gates waits on every dot", Counts({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}), 0, true},
       {"a single wait", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, Z}), 0, true},
-      {"a wait on a tile all four of which are held", Counts({1, 1, 1, 1, E, E, E, S, S, S, W, W, W}), 0, false},
+      // The fifth copy does not exist, but a drawn joker completes the hand.
+      {"a wait on a tile all four of which are held", Counts({1, 1, 1, 1, E, E, E, S, S, S, W, W, W}), 0, true},
       {"the same with a copy left", Counts({1, 1, 1, E, E, E, S, S, S, W, W, W, N}), 0, true},
       {"four held and another wait", Counts({1, 1, 1, 1, 2, 3, E, E, E, S, S, S, W}), 0, true},
-      {"four of one type alone", Counts({5, 5, 5, 5}), 0, false},
+      {"four of one type alone", Counts({5, 5, 5, 5}), 0, true},
       {"not ready", Counts({1, 4, 7, 12, 15, 18, 23, 26, 29, E, S, W, N}), 0, false},
       {"one joker makes it ready", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, Z}), 1, true},
       {"a joker turns four of a kind into a live wait", Counts({1, 1, 1, 1, E, E, E, S, S, S, W, W}), 1, true},

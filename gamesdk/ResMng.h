@@ -1,0 +1,208 @@
+// The resource manager of the game scenes: the contents of one resource
+// package (pictures, animations, sounds), the package file and its
+// generated C header, picture textures loaded on first use, and animated
+// pictures made from animation ids. Every node reaches the one manager
+// through CResMng::m_pResMng.
+//
+// A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
+// 0xFFFFFFFF means none.
+//
+// Package file (little-endian, unpadded): the 420-byte header, then the
+// picture records (136 bytes: id, file name[128], colour key), the
+// animation records (id, frame count WORD, legacy total time, play mode
+// BYTE, ticks per frame float, keep visible BYTE, then from animation
+// version 1002 the name[128]; then the frames: picture id, source
+// rectangle, frame index WORD, then from 1002 the x and y offsets) and the
+// sound records (133 bytes: id, file name[128], effect flag). Text fields
+// are written whole, terminated inside.
+#pragma once
+
+#include <cstddef>
+#include <list>
+
+#include "base/OrvArchive.h"
+#include "gamesdk/OrvPic.h"
+#include "platform/gfx/gfx.h"
+
+#pragma pack(push, 1)
+struct SResFileHeader {
+  DWORD dwFileVersion;
+  DWORD dwPicVersion;
+  DWORD dwPicNum;
+  char szPicPath[128];
+  DWORD dwGifVersion;
+  DWORD dwGifNum;
+  DWORD dwWavVersion;
+  DWORD dwWavNum;
+  char szWavPath[128];
+  DWORD dwVdoVersion;
+  DWORD dwVdoNum;
+  char szVdoPath[128];
+
+  SResFileHeader();
+};
+#pragma pack(pop)
+static_assert(sizeof(SResFileHeader) == 420, "package header");
+static_assert(offsetof(SResFileHeader, szPicPath) == 12, "package header");
+static_assert(offsetof(SResFileHeader, dwGifVersion) == 140, "package header");
+static_assert(offsetof(SResFileHeader, szWavPath) == 156, "package header");
+static_assert(offsetof(SResFileHeader, dwVdoVersion) == 284, "package header");
+static_assert(offsetof(SResFileHeader, szVdoPath) == 292, "package header");
+
+// Package versions: the file and its parts as this writer makes them; the
+// animation block of 1002 and later carries names and frame offsets.
+constexpr DWORD RES_FILE_VERSION = 1001;
+constexpr DWORD RES_GIF_VERSION = 1002;
+
+struct SResFilePicData {
+  DWORD dwID = 0xFFFFFFFF;
+  char szFileName[128] = {};
+  DWORD dwColorKey = 0;  // ARGB made transparent on loading, 0 none
+  IDirect3DTexture8* pTexture = nullptr;  // loaded on first use, one reference
+  DWORD dwWidth = 0;                      // of the picture file
+  DWORD dwHeight = 0;
+
+  SResFilePicData() = default;
+  // Copies share the texture, each with its own reference.
+  SResFilePicData(const SResFilePicData& other);
+  SResFilePicData& operator=(const SResFilePicData& other);
+  ~SResFilePicData();
+  void ReleaseTexture();
+};
+
+struct SResFileWavData {
+  DWORD dwID = 0xFFFFFFFF;
+  char szFileName[128] = {};
+  BYTE byIsEffect = 1;  // 1 an effect played once, 0 looped music
+};
+
+struct SResFileVdoData {
+  DWORD dwID = 0xFFFFFFFF;
+  char szFileName[128] = {};
+};
+
+typedef std::list<SResFilePicData*> CResPicList;
+typedef std::list<SResFileGifData*> CResGifList;
+typedef std::list<SResFileWavData*> CResWavList;
+typedef std::list<SResFileVdoData*> CResVdoList;
+
+// Kept for callers of the original interface; nothing makes one.
+class COrvFont {
+ public:
+  COrvFont() = default;
+  virtual ~COrvFont() = default;
+  RECT& GetRect() { return m_rect; }
+
+ private:
+  RECT m_rect = {0, 0, 0, 0};
+};
+
+class CResMng {
+ public:
+  // Package load errors (Serialize); -7 to -10 are this build's own.
+  enum {
+    RES_ERR_VERSION = -1,
+    RES_ERR_PIC_COUNT = -2,
+    RES_ERR_GIF_COUNT = -3,
+    RES_ERR_WAV_COUNT = -4,
+    RES_ERR_VDO_COUNT = -5,
+    RES_ERR_FRAME_COUNT = -6,
+    RES_ERR_SHORT = -7,      // the file ends inside a record
+    RES_ERR_TEXT = -8,       // a text field without its terminator
+    RES_ERR_FRAME_TIME = -9, // ticks per frame that is not a finite number
+    RES_ERR_WRITE = -10,     // the package could not be written whole
+  };
+
+  CResMng();
+  virtual ~CResMng();
+  CResMng(const CResMng&) = delete;
+  CResMng& operator=(const CResMng&) = delete;
+
+  static CResMng* m_pResMng;
+
+  // Names and folders.
+  BOOL SetResFileName(const char* folder, const char* resFileName, const char* headerFileName);
+  CString GetResFileName() const { return m_strResFile; }
+  CString GetDotHFileName() const { return m_strHFile; }
+  CString GetResPathName() const { return m_strResPath; }
+  BOOL SetPicPath(const char* path);
+  BOOL SetWavPath(const char* path);
+  const char* GetPicPath() const { return m_header.szPicPath; }
+  const char* GetWavPath() const { return m_header.szWavPath; }
+  CResPicList* GetPicList() { return &m_listPic; }
+  CResGifList* GetGifList() { return &m_listGif; }
+  CResWavList* GetWavList() { return &m_listWav; }
+  CResVdoList* GetVdoList() { return &m_listVdo; }
+  void SetDevice(IDirect3DDevice8* device) { m_pDevice = device; }
+  IDirect3DDevice8* GetDevice() const { return m_pDevice; }
+
+  // The package.
+  BOOL Load();
+  BOOL Save();
+  int Serialize(COrvArchive& ar);
+  BOOL SaveHFile();
+
+  // Lookups.
+  SResFilePicData* GetPicRes(DWORD id);
+  SResFilePicData* GetPicResByName(CString& fileName);
+  SResFileGifData* GetGifRes(DWORD id);
+  SResFileGifData* Editer_GetGifRes(CString name);
+  SResFileWavData* GetWavRes(DWORD id);
+  SResFileWavData* GetWavResByName(CString& fileName);
+  DWORD GetWavIDByName(CString& fileName);
+  SResFileGif_PicData* GetGif_PicRes(SResFileGifData& gif, WORD index);
+  SResFileGif_PicData* GetGif_PicRes(DWORD gifId, WORD index);
+  CRect Editer_GetPicResRectByID(DWORD id);
+
+  // Textures.
+  IDirect3DTexture8* GetPicTextureByID(SResFilePicData* pic);
+  IDirect3DTexture8* GetPicTextureByID(DWORD id);
+  BOOL ReleasePicBmpRes(SResFilePicData* pic);
+  BOOL ReleasePicBmpRes(DWORD id);
+  BOOL ReleaseAllPicBmpRes();
+
+  // Animated pictures; the caller gives them back with ReleaseOrvPic.
+  COrvPic* BuildOrvPic(DWORD gifId, BYTE sizeMode, CSize size);
+  COrvPic* BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size);
+  COrvPic* BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWORD colorKey);
+  BOOL ReleaseOrvPic(COrvPic*& pic);
+  COrvFont* BuildOrvFont(const char* text, RECT& rect, DWORD color, BYTE type);
+  BOOL ReleaseOrvFont(COrvFont*& font);
+  DWORD DDColorMatch(DWORD color);
+
+  // Editing.
+  BOOL AddPicRes(SResFilePicData& pic);
+  BOOL ModiPicRes(SResFilePicData& pic);
+  BOOL DelPicRes(DWORD id);
+  BOOL AddWavRes(SResFileWavData& wav);
+  BOOL ModiWavRes(SResFileWavData& wav);
+  BOOL DelWavRes(DWORD id);
+  BOOL AddGifRes(SResFileGifData& gif);
+  BOOL ModiGifRes(SResFileGifData& gif);
+  BOOL DelGifRes(DWORD id);
+  BOOL AddGif_PicRes(SResFileGifData& gif, SResFileGif_PicData& frame);
+  BOOL AddGif_PicRes(DWORD gifId, SResFileGif_PicData& frame);
+  BOOL DelGif_PicRes(SResFileGifData& gif, WORD index);
+  BOOL DelGif_PicRes(DWORD gifId, WORD index);
+  BOOL ModiGif_PicRes(SResFileGifData& gif, WORD index, SResFileGif_PicData& frame);
+  BOOL ModiGif_PicRes(DWORD gifId, WORD index, SResFileGif_PicData& frame);
+  BOOL Editer_BuildGifByPic(SResFileGifData& gif, DWORD picId, DWORD gifId);
+
+ private:
+  int Load(COrvArchive& ar);
+  void Store(COrvArchive& ar);
+  IDirect3DTexture8* LoadTexture(const char* path, DWORD colorKey, DWORD* width, DWORD* height);
+
+  CString m_strResFile;
+  CString m_strHFile;
+  CString m_strResPath;
+  SResFileHeader m_header;
+  CResPicList m_listPic;
+  CResGifList m_listGif;
+  CResWavList m_listWav;
+  CResVdoList m_listVdo;
+  IDirect3DDevice8* m_pDevice = nullptr;
+};
+
+// The kind of a resource id: 1 picture, 2 animation, 3 sound.
+inline DWORD GetResKind(DWORD id) { return id / 100000; }

@@ -1,0 +1,89 @@
+// Picture files into textures.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/SoftDevice.h"
+
+namespace platform {
+namespace gfx {
+
+bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out);
+  if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') {
+    return DecodePng(data, size, out);
+  }
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out);
+  if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return DecodeDds(data, size, out);
+  if (size >= 2 && data[0] == 'P' && (data[1] == '6' || data[1] == '3')) return DecodePpm(data, size, out);
+  return DecodeTga(data, size, out);
+}
+
+namespace {
+
+// Picture files larger than this are refused unread.
+constexpr long kMaxFileBytes = 256L << 20;
+
+bool ReadWholeFile(const std::string& osPath, std::vector<BYTE>* bytes) {
+  FILE* f = std::fopen(osPath.c_str(), "rb");
+  if (f == nullptr) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long length = ok ? std::ftell(f) : -1;
+  ok = ok && length >= 0 && length <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(length));
+    ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool EndsWithNoCase(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && GbkCompareNoCase(s.c_str() + s.size() - n, tail) == 0;
+}
+
+}  // namespace
+
+}  // namespace gfx
+}  // namespace platform
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD,
+                                     DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* info, PALETTEENTRY*,
+                                     IDirect3DTexture8** texture) {
+  using namespace platform::gfx;
+  if (texture != nullptr) *texture = nullptr;
+  if (device == nullptr || file == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
+  if (format != D3DFMT_UNKNOWN && format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (usage != 0 || (mipLevels != 0 && mipLevels != 1 && mipLevels != D3DX_DEFAULT)) return D3DERR_INVALIDCALL;
+  if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  const std::string osPath = platform::MapPath(file);
+  std::vector<BYTE> bytes;
+  if (!ReadWholeFile(osPath, &bytes)) return D3DERR_NOTFOUND;
+  Picture picture;
+  if (!DecodePicture(bytes.data(), bytes.size(), &picture)) return D3DXERR_INVALIDDATA;
+  auto sizeOk = [](UINT asked, int actual) {
+    return asked == 0 || asked == D3DX_DEFAULT || asked == static_cast<UINT>(actual);
+  };
+  if (!sizeOk(width, picture.width) || !sizeOk(height, picture.height)) return D3DERR_INVALIDCALL;
+  if (picture.fileFormat == D3DXIFF_BMP && EndsWithNoCase(file, ".dib")) picture.fileFormat = D3DXIFF_DIB;
+
+  const D3DFORMAT textureFormat = format == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+  SoftTexture* made = NewTexture(device, picture.width, picture.height, textureFormat, 0, pool);
+  if (made == nullptr) return D3DERR_INVALIDCALL;
+  DWORD* dst = made->Level().Pixels();
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const DWORD c = picture.pixels[i];
+    dst[i] = (colorKey != 0 && c == colorKey) ? 0 : c;
+  }
+  if (info != nullptr) {
+    *info = D3DXIMAGE_INFO{static_cast<UINT>(picture.width), static_cast<UINT>(picture.height), 1, 1, picture.format,
+                           picture.fileFormat};
+  }
+  *texture = made;
+  return D3D_OK;
+}

@@ -1,0 +1,44 @@
+#include "platform/gfx/HostWindow.h"
+
+#include <map>
+#include <mutex>
+
+namespace platform {
+namespace gfx {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<HWND, HostWindow*> hosts;
+};
+
+Registry& Hosts() {
+  static Registry* registry = new Registry;  // lives to the end of the process
+  return *registry;
+}
+
+}  // namespace
+
+void AttachHostWindow(HWND window, HostWindow* host) {
+  Registry& r = Hosts();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (host == nullptr) {
+    r.hosts.erase(window);
+  } else {
+    r.hosts[window] = host;
+  }
+}
+
+void DetachHostWindow(HWND window) { AttachHostWindow(window, nullptr); }
+
+HostWindow* FindHostWindow(HWND window) {
+  if (window == nullptr) return nullptr;
+  Registry& r = Hosts();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.hosts.find(window);
+  return it != r.hosts.end() ? it->second : nullptr;
+}
+
+}  // namespace gfx
+}  // namespace platform

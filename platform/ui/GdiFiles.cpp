@@ -1,0 +1,43 @@
+// Bitmaps from BMP files, and PNG snapshots of bitmaps.
+#include "platform/core/Path.h"
+#include "platform/ui/Codecs.h"
+#include "platform/ui/GdiPrivate.h"
+
+using namespace platform::ui;
+
+HANDLE LoadImage(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT flags) {
+  if (name == nullptr || type != IMAGE_BITMAP || (flags & LR_LOADFROMFILE) == 0 || width < 0 || height < 0) {
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes;
+  Image image;
+  if (!ReadWholeFile(platform::MapPath(name), &bytes, nullptr) || !DecodeBmp(bytes.data(), bytes.size(), &image, nullptr)) {
+    return nullptr;
+  }
+  const int w = width != 0 ? width : image.width;
+  const int h = height != 0 ? height : image.height;
+  BitmapObject* b = NewBitmap(w, h, false);
+  if (b == nullptr) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    const int sy = static_cast<int>(int64_t{y} * image.height / h);
+    const uint32_t* s = image.px.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
+    uint32_t* d = b->Row(y);
+    for (int x = 0; x < w; ++x) d[x] = s[int64_t{x} * image.width / w] & 0xFFFFFFu;
+  }
+  return b;
+}
+
+namespace platform {
+
+bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath) {
+  BitmapObject* b = AsBitmap(bitmap);
+  return b != nullptr && WritePng(osPath, b->width, b->height, b->px.data(), b->width);
+}
+
+bool SaveDCPng(HDC dc, const std::string& osPath) {
+  DcObject* d = AsDC(dc);
+  return d != nullptr && d->bitmap != nullptr &&
+         WritePng(osPath, d->bitmap->width, d->bitmap->height, d->bitmap->px.data(), d->bitmap->width);
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// Decodes a TGA picture from untrusted bytes.
+#include <cstdint>
+
+#include "platform/gfx/Picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  platform::gfx::Picture picture;
+  if (platform::gfx::DecodeTga(data, size, &picture) &&
+      picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height) {
+    __builtin_trap();
+  }
+  return 0;
+}
