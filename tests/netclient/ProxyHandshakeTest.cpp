@@ -47,6 +47,19 @@ class ProxyHandshake : public ::testing::Test {
     return proxy_.Accept();
   }
 
+  // Builds `type` through the proxy, without credentials, and walks the
+  // handshake until it is through.
+  SocketPeer OpenThrough(WORD type) {
+    SocketPeer peer = Open(type);
+    EXPECT_EQ(Next(peer, kGreetingPlain.size()), kGreetingPlain);
+    EXPECT_TRUE(peer.Send(Bytes({5, 0})));
+    EXPECT_EQ(Next(peer, kConnectRequest.size()), kConnectRequest);
+    EXPECT_TRUE(peer.Send(kConnected));
+    EXPECT_TRUE(nettest::PumpUntil(player_, [&] { return Mng()->IsProxyOver(type) != FALSE; }));
+    EXPECT_TRUE(Mng()->IsProxySucceed(type));
+    return peer;
+  }
+
   // Runs Logic until the client has written `count` bytes to `peer`, and
   // returns everything it wrote by then.
   std::string Next(SocketPeer& peer, size_t count) {
@@ -283,13 +296,8 @@ TEST_F(ProxyHandshake, CredentialsAreCopiedCheckedAndNeverLogged) {
 
 TEST_F(ProxyHandshake, ResettingForANewConnectionKeepsOneThatIsThrough) {
   nettest::LogWatch log;
-  SocketPeer tree = Open(ORV_SERVER_TREE);
+  SocketPeer tree = OpenThrough(ORV_SERVER_TREE);
   ASSERT_TRUE(tree.valid());
-  EXPECT_EQ(Next(tree, 3), kGreetingPlain);
-  ASSERT_TRUE(tree.Send(Bytes({5, 0})));
-  EXPECT_EQ(Next(tree, kConnectRequest.size()), kConnectRequest);
-  ASSERT_TRUE(tree.Send(kConnected));
-  ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return Mng()->IsProxyOver(ORV_SERVER_TREE) != FALSE; }));
 
   // The lobby resets the proxy state right before each new build.
   SocketPeer lobby = Open(ORV_SERVER_LOBBY);
@@ -308,6 +316,27 @@ TEST_F(ProxyHandshake, ResettingForANewConnectionKeepsOneThatIsThrough) {
   EXPECT_EQ(player_.cuts, std::vector<WORD>{ORV_SERVER_LOBBY});
   EXPECT_TRUE(Mng()->IsBuildByServerType(ORV_SERVER_TREE));
   EXPECT_EQ(log.Count("代理服务器配置失败"), 1);
+}
+
+TEST_F(ProxyHandshake, ARebuildThatCannotReachTheProxyKeepsTheOldConnectionUntilTheDeadline) {
+  platform::FakeClock clock(3000000);
+  SocketPeer peer = OpenThrough(ORV_SERVER_LOBBY);
+  ASSERT_TRUE(peer.valid());
+  Mng()->SetLogin(ORV_SERVER_LOBBY, 1);
+  CAceCCharacter* slot = Mng()->GetConnection(ORV_SERVER_LOBBY);
+  // The proxy is gone when the connection drops.
+  Mng()->SetProxyPara(nettest::Loopback(), orvtest::UnusedLoopbackPort());
+  nettest::LogWatch log;
+  peer.Close();
+  ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return slot->GetHandler() == nullptr; }));
+  nettest::LogicTimes(player_, 16);
+  EXPECT_GE(log.Count("<大厅服务器>自动重连<失败>"), 2);
+  EXPECT_EQ(Mng()->GetConnection(ORV_SERVER_LOBBY), slot) << "the old connection is kept for the next try";
+  EXPECT_TRUE(player_.cuts.empty());
+  clock.Advance(ACE_RECONNECT_DELAY + 1);
+  nettest::LogicTimes(player_, 8);
+  EXPECT_EQ(player_.cuts, std::vector<WORD>{ORV_SERVER_LOBBY});
+  EXPECT_FALSE(Mng()->IsBuildByServerType(ORV_SERVER_LOBBY));
 }
 
 TEST_F(ProxyHandshake, NothingCountsDownWithoutAHandshakeUnderWay) {
