@@ -1,6 +1,7 @@
 #include "base/games/MjHuPai_WenZhou.h"
 
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,33 @@ TEST(MjHuPaiWenZhou, RandomHandsAgreeWithTheReference) {
   EXPECT_GT(wins, kRounds / 10);
   EXPECT_GT(hui, 0);
   EXPECT_GT(duidui, 0);
+}
+
+// Two tables at once on a server: each thread's tests keep their own
+// groups, the saved ones included.
+TEST(MjHuPaiWenZhou, EachThreadKeepsItsOwnGroups) {
+  auto work = [](unsigned seed, int* failures) {
+    RandomMjHands hands(seed);
+    for (int i = 0; i < 5000; ++i) {
+      const int j1 = hands.Pick(3);
+      BYTE c[MJ_TYPE_COUNT];
+      hands.Make(c, 14 - j1);
+      c[P1] = c[P2] = c[kB] = 0;
+      int tile = 0;
+      for (int t = 1; t < MJ_TYPE_COUNT; ++t) {
+        if (c[t] > 0) tile = t;
+      }
+      if (tile == 0) continue;
+      const DWORD flags = IsCanHuPai_WenZhou(c, nullptr, j1, 0, P1, P2, static_cast<BYTE>(tile), M, 0, 0);
+      std::this_thread::yield();
+      if (flags != 0 && (flags & MJ_HU_CAISHENHUI) == 0 && !GroupsHold(c, j1)) ++*failures;
+    }
+  };
+  int failures[2] = {};
+  std::thread a(work, 11u, &failures[0]);
+  std::thread b(work, 12u, &failures[1]);
+  a.join();
+  b.join();
+  EXPECT_EQ(0, failures[0]);
+  EXPECT_EQ(0, failures[1]);
 }
