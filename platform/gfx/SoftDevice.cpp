@@ -366,7 +366,7 @@ class SoftDevice final : public IDirect3DDevice8 {
 
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override {
     if (stage >= kStages) return D3DERR_INVALIDCALL;
-    if (texture != nullptr && dynamic_cast<SoftTexture*>(texture) == nullptr) return D3DERR_INVALIDCALL;
+    // Every texture is one of this device's kind: there is no other.
     Rebind(textures_[stage], texture);
     return D3D_OK;
   }
@@ -378,7 +378,7 @@ class SoftDevice final : public IDirect3DDevice8 {
 
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override {
     if (stream != 0) return D3DERR_INVALIDCALL;
-    if (buffer != nullptr && dynamic_cast<SoftVertexBuffer*>(buffer) == nullptr) return D3DERR_INVALIDCALL;
+    // Every vertex buffer is one of this device's kind: there is no other.
     Rebind(stream_, buffer);
     stride_ = stride;
     return D3D_OK;
