@@ -180,7 +180,7 @@ struct SMsgSToCJieSuan_Tantivy {
   void Clear() {
     byWinSeat = 255;
     for (SMsgSToC_PK_3R1P_ShouPai& hand : sShouPai) hand.Clear();
-    for (int& score : nScore) score = 0;
+    nScore[0] = nScore[1] = nScore[2] = 0;
   }
 };
 

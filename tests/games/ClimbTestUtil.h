@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/games/OrvPKData_Climb.h"
@@ -119,6 +120,62 @@ std::vector<Hand> Deal(std::mt19937& rng, std::vector<BYTE> deck, int seats, int
     for (int i = 0; i < perSeat; ++i) hands[static_cast<size_t>(s)].AddShouPai(deck[static_cast<size_t>(s * perSeat + i)]);
   }
   return hands;
+}
+
+// The card type of a strength of the 48-card games (3 to K, A, 2).
+inline int TypeOfStrength48(int strength) { return strength == 12 ? A : (strength == 13 ? 2 : strength + 2); }
+
+// A random play of the 48-card pack of a shape every one of its games
+// knows: single, pair, triple, full house, bomb, bomb with a single,
+// straight, pairs run, triples run, triples run with pairs. The shape may
+// ask for cards the pack does not hold (a pair of 2s): then the play is
+// what could be taken, and the game's classifier decides what it is.
+template <typename Classify>
+SPK_3R1P_ChuPai RandomPlay48(std::mt19937& rng, Classify classify) {
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::pair<int, int>> groups;  // strength, cards
+  const int shape = pick(0, 9);
+  const int s = pick(1, 13);
+  auto other = [&](int avoidLo, int avoidHi) {
+    int t;
+    do t = pick(1, 13);
+    while (t >= avoidLo && t <= avoidHi);
+    return t;
+  };
+  auto run = [&](int minLen, int maxLen, int per) {
+    const int len = pick(minLen, maxLen);
+    const int lo = pick(1, 13 - len);
+    for (int k = lo; k < lo + len; ++k) groups.push_back({k, per});
+    return lo;
+  };
+  switch (shape) {
+    case 0: groups = {{s, 1}}; break;
+    case 1: groups = {{s, 2}}; break;
+    case 2: groups = {{s, 3}}; break;
+    case 3: groups = {{s, 3}, {other(s, s), 2}}; break;
+    case 4: groups = {{s, 4}}; break;
+    case 5: groups = {{s, 4}, {other(s, s), 1}}; break;
+    case 6: run(5, 12, 1); break;
+    case 7: run(2, 6, 2); break;
+    case 8: run(2, 4, 3); break;
+    default: {
+      const int lo = run(2, 3, 3);
+      const int g = static_cast<int>(groups.size());
+      for (int k = 0; k < g; ++k) groups.push_back({other(lo - 1, lo + g), 2});
+      break;
+    }
+  }
+  std::vector<BYTE> ids;
+  int used[16] = {};
+  for (const auto& grp : groups) {
+    const int type = TypeOfStrength48(grp.first);
+    const std::vector<BYTE> held = IdsOfType(type, true);
+    for (int k = 0; k < grp.second && used[type] < static_cast<int>(held.size()); ++k) {
+      ids.push_back(held[static_cast<size_t>(used[type]++)]);
+    }
+  }
+  if (ids.size() > PK_1P_HAND) ids.resize(PK_1P_HAND);
+  return PlayOf(ids, classify);
 }
 
 inline std::vector<BYTE> Pack48() {

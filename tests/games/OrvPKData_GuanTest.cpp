@@ -2,6 +2,7 @@
 // comparison, sorting, the hint plays and the small pickers.
 #include "base/games/OrvPKData_Guan.h"
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -442,6 +443,28 @@ TEST(GuanHints, EveryHintIsALegalPlay) {
   }
   EXPECT_GT(answered, kRounds / 2);
   EXPECT_GT(bombs, 0);
+}
+
+// Plays of every kind against random hands of any size: every answer found
+// is from the hand, classified as itself and beats the play; the runs with
+// pairs are answered too.
+TEST(GuanHints, AnswersEveryKindOfPlay) {
+  std::mt19937 rng(1405);
+  std::map<int, int> answeredByType;
+  for (int round = 0; round < 4 * kRounds; ++round) {
+    SPK_3R1P_ChuPai last = RandomPlay48(rng, GetChuPaiType_Guan);
+    if (last.type == 0) continue;
+    std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 1, 5 + round % 16);
+    SPK_3R1P_ChuPai out;
+    if (GetChuPai_Guan(hands[0], last, out) == 1) {
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, Compare));
+      ++answeredByType[last.type];
+    }
+    if (GetChuPai_DanDui_Guan(hands[0], last, out) == 1) {
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, Compare));
+    }
+  }
+  for (int type : {1, 2, 3, 5, 6, 7, 9, 10, 11, 13}) EXPECT_GT(answeredByType[type], 0) << type;
 }
 
 }  // namespace

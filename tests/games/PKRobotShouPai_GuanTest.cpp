@@ -13,6 +13,7 @@
 #include "tests/games/ClimbTestUtil.h"
 #include "tests/support/CardGameSim.h"
 #include "tests/support/CardPlayProps.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -118,6 +119,48 @@ TEST(GuanRobot, EverySplitFilesTheHandAsTheClassifierSeesIt) {
     ASSERT_EQ(twin.ParseShouPai(hands[0]), 1);
     ASSERT_EQ(Summary(twin), Summary(robot)) << "game 2010 splits alike";
   }
+}
+
+// Filing what the counts promise but the hand lacks, or a run too short to
+// be one, is logged and files nothing; the parse of real hands logs nothing.
+TEST(GuanRobot, LogsImpossibleFilings) {
+  orvtest::LogCapture log;
+  Robot robot;
+  SPK_3R1P_ShouPai hand = Hand({3, 4, 5, 6});
+  BYTE five[16] = {0, 1, 1, 1, 1, 1};
+  robot.AddChuPai(hand, five, 9);
+  EXPECT_EQ(robot.GetPkNum(), 0u);
+  hand = Hand({3, 4, 5});
+  BYTE three[16] = {0, 1, 1, 1};
+  robot.AddChuPai(hand, three, 9);
+  hand = Hand({3, 3});
+  BYTE pairs[16] = {0, 2};
+  robot.AddChuPai(hand, pairs, 10);
+  hand = Hand({3, 3, 3});
+  BYTE triples[16] = {0, 3};
+  robot.AddChuPai(hand, triples, 11);
+  EXPECT_EQ(robot.GetPkNum(), 0u);
+  hand = Hand({3, 4});
+  BYTE groups[16] = {0, 1, 1, 2};
+  robot.AddChuPai(hand, groups, 0);
+  EXPECT_EQ(Summary(robot), "1:3:1 1:4:1 ") << "the groups before the missing one are filed";
+
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    Robot quiet;
+    quiet.ParseShouPai(Deal<SGuanShouPai>(rng, Pack48(), 1, 1 + round % 20)[0]);
+  }
+  if (!log.ok()) return;
+  const std::string text = log.Finish();
+  EXPECT_NE(text.find("\xd4\xf5\xc3\xb4\xbf\xc9\xc4\xdc\xd5\xd2\xb2\xbb\xb5\xbd<7>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<3>"), std::string::npos);
+  EXPECT_NE(text.find("\xb5\xa5\xcb\xb3\xd3\xd0\xb4\xed\xce\xf3<3>"), std::string::npos);
+  EXPECT_NE(text.find("\xcb\xab\xcb\xb3\xd3\xd0\xb4\xed\xce\xf3<2>"), std::string::npos);
+  EXPECT_NE(text.find("\xc8\xfd\xcb\xb3\xd3\xd0\xb4\xed\xce\xf3<3>"), std::string::npos);
+  EXPECT_EQ(text.find("OrvPKData_Ngn"), std::string::npos);
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_LE(lines, 12u) << "only the impossible filings are logged:\n" << text;
 }
 
 // ---------------------------------------------------------------------------
