@@ -1,8 +1,5 @@
 #include "platform/ui/WinPrivate.h"
 namespace platform::ui {
-void RegisterButtonClass() {}
-void RegisterStaticClass() {}
-void RegisterEditClass() {}
 void RegisterComboBoxClass() {}
 void RegisterListViewClass() {}
 void RegisterHeaderClass() {}
