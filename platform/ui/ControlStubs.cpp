@@ -5,8 +5,6 @@ void RegisterListViewClass() {}
 void RegisterHeaderClass() {}
 void RegisterTreeViewClass() {}
 void RegisterRichEditClass() {}
-void RegisterProgressClass() {}
-void RegisterScrollBarClass() {}
 bool StartDisplay(const std::string&, std::string* error) { if (error) *error = "no SDL"; return false; }
 void StopDisplay() {}
 bool DisplayRunning() { return false; }
