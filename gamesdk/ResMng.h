@@ -21,6 +21,7 @@
 #include <list>
 
 #include "base/OrvArchive.h"
+#include "gamesdk/OrvDXSoundMng.h"
 #include "gamesdk/OrvPic.h"
 #include "platform/gfx/gfx.h"
 
@@ -188,6 +189,19 @@ class CResMng {
   BOOL ModiGif_PicRes(DWORD gifId, WORD index, SResFileGif_PicData& frame);
   BOOL Editer_BuildGifByPic(SResFileGifData& gif, DWORD picId, DWORD gifId);
 
+  // Sound (ResMngSound.cpp): nothing plays before SoundBuild succeeded;
+  // id -1 plays nothing; effects play only while the effects switch is on
+  // (while it is off EffectPlay reports success).
+  BOOL SoundBuild(HWND window);
+  void OpenEffect(BOOL on);
+  OrvDXSoundItem* GetSoundItem(DWORD id);
+  BOOL SoundPlay(DWORD id);
+  BOOL SoundStop(DWORD id);
+  BOOL IsSoundPlaying(DWORD id);
+  BOOL SoundPlayByName(CString& fileName);
+  BOOL EffectPlay(DWORD id);
+  BOOL EffectPlayByName(CString& fileName);
+
  private:
   int Load(COrvArchive& ar);
   void Store(COrvArchive& ar);
@@ -202,6 +216,9 @@ class CResMng {
   CResWavList m_listWav;
   CResVdoList m_listVdo;
   IDirect3DDevice8* m_pDevice = nullptr;
+  OrvDXSoundMng m_SoundMng;  // shut down when the manager goes
+  DWORD m_dwSoundBuilt = 0;
+  DWORD m_dwEffectOn = 1;
 };
 
 // The kind of a resource id: 1 picture, 2 animation, 3 sound.

@@ -9,6 +9,28 @@ namespace {
 const char kSource[] = ".\\AceCCharacter";
 }
 
+int ACE_ProxyReplySize(BOOL mode, const BYTE* bytes, int count) {
+  if (mode == ACE_PROXY_SHORT_REPLY) return count >= 2 ? 2 : 0;
+  if (mode != ACE_PROXY_CONNECT_REPLY || count < 4) return 0;
+  // VER REP RSV ATYP, the bound address, the bound port.
+  int size;
+  switch (bytes[3]) {
+    case 1:  // IPv4
+      size = 4 + 4 + 2;
+      break;
+    case 4:  // IPv6
+      size = 4 + 16 + 2;
+      break;
+    case 3:  // a name: its length byte, then the name
+      if (count < 5) return 0;
+      size = 4 + 1 + bytes[4] + 2;
+      break;
+    default:
+      return 4;
+  }
+  return count >= size ? size : 0;
+}
+
 CAceCCharacter::CAceCCharacter()
     : m_dwGID(ACE_INVALID_ID),
       m_dwNID(ACE_INVALID_ID),
@@ -240,7 +262,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
   m_pCharacter->SpliceAceRecvList(packs);
 }
 
-void CAceCCharacter::TakeOverQueues(CAceCCharacter* old) {
+void CAceCCharacter::TakeOverQueues(CAceCCharacter* old, CPackList* held) {
   if (old == nullptr || old == this) return;
   // A connection still writing from the old packet in flight ends first.
   if (CAceClientHandler* handler = old->m_pHandler.load()) handler->close_for_reuse();
@@ -262,7 +284,10 @@ void CAceCCharacter::TakeOverQueues(CAceCCharacter* old) {
     platform::CsGuard guard(old->m_csSend);
     packs.splice(packs.end(), old->m_SendList);
   }
-  SpliceSendList(packs);
+  if (held != nullptr)
+    held->splice(held->end(), packs);
+  else
+    SpliceSendList(packs);
   old->Release();
 }
 

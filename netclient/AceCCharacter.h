@@ -32,6 +32,19 @@ constexpr DWORD ACE_RECONNECT_DELAY = 60000;
 constexpr DWORD ACE_INVALID_ID = 0xFFFFFFFFu;
 constexpr WORD ACE_SERVER_TYPE_NONE = 0xFFFF;
 
+// Raw proxy mode: the connection talks to a SOCKS5 proxy, and the mode says
+// which reply comes next, so that each reply is read by its exact length
+// however its bytes arrive. The connect reply ends the mode: whatever
+// follows it is the server's and is read as frames.
+constexpr BOOL ACE_PROXY_OFF = 0;
+constexpr BOOL ACE_PROXY_SHORT_REPLY = 1;    // method or user/password reply: 2 bytes
+constexpr BOOL ACE_PROXY_CONNECT_REPLY = 2;  // 4 bytes, the bound address by its type, 2 bytes of port
+
+// The length of the proxy reply at the start of `bytes` (`count` of them
+// there), or 0 while more must arrive. A connect reply with an address
+// type SOCKS5 does not know is taken as its first 4 bytes.
+int ACE_ProxyReplySize(BOOL mode, const BYTE* bytes, int count);
+
 class CAceCCharacter {
  public:
   CAceCCharacter();
@@ -70,8 +83,10 @@ class CAceCCharacter {
   void GiveRecvListToClientCharacter();
   // Reconnection (called on the new slot): the old slot's packet in flight
   // and unsent packets follow what this slot already holds, its received
-  // packets join this slot's, and the old slot is released.
-  void TakeOverQueues(CAceCCharacter* old);
+  // packets join this slot's, and the old slot is released. With `held`,
+  // the unsent packets (the one in flight first) go to the end of that
+  // list instead, for a connection that may not carry them yet.
+  void TakeOverQueues(CAceCCharacter* old, CPackList* held = nullptr);
 
   DWORD GetGID() const { return m_dwGID.load(); }
   void SetGID(DWORD gid) { m_dwGID.store(gid); }
@@ -90,10 +105,11 @@ class CAceCCharacter {
   // difference stay meaningful however long the slot then rests.
   void ForgetPastReuseTime(DWORD now);
   DWORD GetReconnectTime() const { return m_dwReconnectTime.load(); }
-  // Raw proxy mode: the connection talks to a SOCKS5 proxy, and whatever
-  // it reads is handed on as it comes, not as frames.
-  void SetProxyMode(BOOL on) { m_bProxyMode.store(on ? TRUE : FALSE); }
-  BOOL IsProxyMode() const { return m_bProxyMode.load(); }
+  // Raw proxy mode (ACE_PROXY_...): the proxy's replies are handed on one
+  // by one as CMD_PROXY_REPLY packets, not as frames.
+  void SetProxyMode(BOOL mode) { m_bProxyMode.store(mode); }
+  BOOL GetProxyMode() const { return m_bProxyMode.load(); }
+  BOOL IsProxyMode() const { return m_bProxyMode.load() != ACE_PROXY_OFF ? TRUE : FALSE; }
   int GetSendCount();
   int GetRecvCount();
 

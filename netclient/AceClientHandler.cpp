@@ -152,13 +152,9 @@ int CAceClientHandler::handle_input(ACE_HANDLE) {
   Guard guard(m_HandlerLock);
   if (!m_bOpen.load()) return 0;
   BYTE data[ORV_FRAME_SIZE];
-  CAceCCharacter* slot = GetSlot();
-  // A proxy's answer is handed on whole in one packet, so read no more
-  // than a packet carries.
-  const int want = slot != nullptr && slot->IsProxyMode() ? ORV_MAX_FRAME_DATA : ORV_FRAME_SIZE;
   ssize_t bytes;
   do {
-    bytes = ACE_OS::recv(m_hSocket, reinterpret_cast<char*>(data), want);
+    bytes = ACE_OS::recv(m_hSocket, reinterpret_cast<char*>(data), ORV_FRAME_SIZE);
   } while (bytes < 0 && errno == EINTR);
   if (bytes < 0) {
     const int error = errno;
@@ -182,21 +178,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
     if (m_pBuffer == nullptr) ok = false;
   }
   if (ok) {
-    if (slot != nullptr && slot->IsProxyMode()) {
-      // The proxy's bytes become one local reply packet.
-      const int kept = std::min(bytes, ORV_MAX_FRAME_DATA);
-      std::memset(m_pBuffer, 0, ORV_FRAME_SIZE);
-      auto* header = reinterpret_cast<ORV_PK_HEADER*>(m_pBuffer);
-      header->wPartFlag = ORV_PART_SINGLE;
-      header->wSize = static_cast<WORD>(kept + ORV_PK_HEADER_SIZE);
-      header->wPartIndex = header->wSize;
-      header->dwSequence = ORV_SEQUENCE_NONE;
-      header->wServerType = ACE_SERVER_TYPE_NONE;
-      header->dwGlobalID = 0xFFFFFFFFu;
-      header->wCommand = CMD_PROXY_REPLY;
-      std::memcpy(m_pBuffer + ORV_PK_HEADER_SIZE, data, static_cast<size_t>(kept));
-      m_nBuffered = ORV_FRAME_SIZE;
-    } else if (m_nBuffered + bytes <= ACE_ASSEMBLY_LIMIT) {
+    if (m_nBuffered + bytes <= ACE_ASSEMBLY_LIMIT) {
       std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
       m_nBuffered += bytes;
     } else {
@@ -207,7 +189,16 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
   if (!ok) m_nBuffered = 0;
 
   if (ok && slot != nullptr) {
-    if (m_nBuffered >= ORV_FRAME_SIZE) {
+    // A proxy's replies come first, each handed on once all of it is here;
+    // what follows the connect reply is the server's.
+    while (slot->IsProxyMode()) {
+      const BOOL mode = slot->GetProxyMode();
+      const int size = ACE_ProxyReplySize(mode, m_pBuffer, m_nBuffered);
+      if (size == 0) break;
+      if (mode == ACE_PROXY_CONNECT_REPLY) slot->SetProxyMode(ACE_PROXY_OFF);
+      DeliverProxyReply(slot, size);
+    }
+    while (!slot->IsProxyMode() && m_nBuffered >= ORV_FRAME_SIZE) {
       slot->OnRecvFrame(m_pBuffer);
       m_nBuffered -= ORV_FRAME_SIZE;
       std::memmove(m_pBuffer, m_pBuffer + ORV_FRAME_SIZE, static_cast<size_t>(m_nBuffered));
@@ -218,6 +209,25 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
   }
   if (ok) OutputError(NET_LOG_ERROR, kSource, __LINE__, "pCharacter 为空！");
   close_for_reuse();
+}
+
+void CAceClientHandler::DeliverProxyReply(CAceCCharacter* slot, int size) {
+  // The reply becomes one local packet, as a frame of its own.
+  BYTE frame[ORV_FRAME_SIZE] = {};
+  auto* header = reinterpret_cast<ORV_PK_HEADER*>(frame);
+  const int kept = std::min(size, ORV_MAX_FRAME_DATA);
+  header->wPartFlag = ORV_PART_SINGLE;
+  header->wSize = static_cast<WORD>(kept + ORV_PK_HEADER_SIZE);
+  header->wPartIndex = header->wSize;
+  header->dwSequence = ORV_SEQUENCE_NONE;
+  header->wServerType = ACE_SERVER_TYPE_NONE;
+  header->dwGlobalID = 0xFFFFFFFFu;
+  header->wCommand = CMD_PROXY_REPLY;
+  header->wParam1 = header->wParam2 = header->wParam3 = ORV_PARAM_NONE;
+  std::memcpy(frame + ORV_PK_HEADER_SIZE, m_pBuffer, static_cast<size_t>(kept));
+  m_nBuffered -= size;
+  std::memmove(m_pBuffer, m_pBuffer + size, static_cast<size_t>(m_nBuffered));
+  slot->OnRecvFrame(frame);
 }
 
 int CAceClientHandler::SendPending() {

@@ -82,6 +82,9 @@ class CAceClientHandler : public ACE_Event_Handler {
   // failed. Returns the error code to log (0 none); `mustClose` when the
   // connection failed.
   int WriteLocked(bool fromCompletion, bool& mustClose);
+  // Handler mutex held: the first `size` buffered bytes, one whole proxy
+  // reply, go to the slot as a CMD_PROXY_REPLY packet.
+  void DeliverProxyReply(CAceCCharacter* slot, int size);
   // Write mutex held: sends what is left of the write in flight. 1 when
   // it is all out, 0 when the socket is full, -1 on failure.
   int SendPending();

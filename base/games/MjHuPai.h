@@ -19,6 +19,11 @@
 constexpr BYTE MJ_HU_JOKER = 100;
 constexpr int MJ_HU_GROUP_MAX = 10;
 
+// Where the tile a variant's winning test asks about came from: drawn by the
+// player (already in the counts) or another player's discard (not yet in).
+constexpr int MJ_HU_FROM_DRAW = 1;
+constexpr int MJ_HU_FROM_DISCARD = 2;
+
 #pragma pack(push, 1)
 // One decomposition: up to 10 groups of three tile types, byte 3 always 0.
 // A pair has 0 in its third place ({t, t, 0}, {t, 100, 0}); a triplet is

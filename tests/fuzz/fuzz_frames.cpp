@@ -1,6 +1,7 @@
 // Assembles frames from what a connection reads, as untrusted bytes arrive
-// in reads of any size. Input: one mode byte (bit 0: the slot talks to a
-// proxy), then reads, each a little-endian u16 length and its bytes.
+// in reads of any size. Input: one mode byte (modulo 3: frames, a proxy's
+// short reply next, a proxy's connect reply next), then reads, each a
+// little-endian u16 length and its bytes.
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   slot.SetCharacter(&owner);
   slot.SetServerType(ORV_SERVER_LOBBY);
   CAceClientHandler handler(nullptr, 0, &slot);
-  slot.SetProxyMode((data[0] & 1) != 0 ? TRUE : FALSE);
+  slot.SetProxyMode(static_cast<BOOL>(data[0] % 3));
   size_t at = 1;
   while (at + 2 <= size) {
     size_t length = static_cast<size_t>(data[at]) | (static_cast<size_t>(data[at + 1]) << 8);

@@ -1,0 +1,656 @@
+// The UI thread and its queue: sent and posted messages, calls carried
+// over from other threads, raw input, paint and timer messages, the wait,
+// and WM_COPYDATA from other processes.
+//
+// GetMessage answers, in this order: calls from other threads (run on the
+// spot), WM_COPYDATA from other processes (sent on the spot), posted
+// messages, input, WM_QUIT, WM_PAINT, WM_TIMER; then it waits.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/ui/AfxWin.h"
+#include "platform/ui/WinPrivate.h"
+
+namespace platform::ui {
+
+// ---------------------------------------------------------------------------
+// Threads
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<std::thread::id> g_uiThread{};
+std::atomic<bool> g_uiGone{false};
+
+struct PendingCall {
+  std::function<void()> fn;
+  bool done = false;
+  bool async = false;
+};
+
+struct Queue {
+  std::mutex lock;
+  std::condition_variable cv;
+  std::deque<MSG> posted;
+  std::deque<RawInput> input;
+  std::deque<std::shared_ptr<PendingCall>> calls;
+  bool quit = false;
+  int quitCode = 0;
+  int wakeFd = -1;
+};
+
+Queue& Q() {
+  static auto* q = [] {
+    auto* n = new Queue;
+    n->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return n;
+  }();
+  return *q;
+}
+
+// When the UI thread ends, callers that wait for it run their calls
+// themselves instead of waiting for ever.
+struct UiThreadGuard {
+  ~UiThreadGuard() {
+    g_uiGone = true;
+    Queue& q = Q();
+    std::lock_guard<std::mutex> g(q.lock);
+    q.cv.notify_all();
+  }
+};
+
+}  // namespace
+
+bool IsUiThread() {
+  const std::thread::id ui = g_uiThread.load(std::memory_order_acquire);
+  return ui == std::thread::id() || ui == std::this_thread::get_id() || g_uiGone.load();
+}
+
+void ClaimUiThread() {
+  std::thread::id none{};
+  if (g_uiThread.compare_exchange_strong(none, std::this_thread::get_id())) {
+    thread_local UiThreadGuard guard;
+    (void)guard;
+  }
+}
+
+void Wake() {
+  Queue& q = Q();
+  if (q.wakeFd >= 0) {
+    const uint64_t one = 1;
+    ssize_t r = write(q.wakeFd, &one, sizeof one);
+    (void)r;
+  }
+  if (Backend* b = CurrentBackend()) b->Wake();
+}
+
+void RunOnUi(const std::function<void()>& f) {
+  if (IsUiThread()) {
+    f();
+    return;
+  }
+  auto call = std::make_shared<PendingCall>();
+  call->fn = f;
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.calls.push_back(call);
+  }
+  Wake();
+  std::unique_lock<std::mutex> lock(q.lock);
+  q.cv.wait(lock, [&] { return call->done || g_uiGone.load(); });
+  if (!call->done) {
+    lock.unlock();
+    f();
+  }
+}
+
+void OnUiAsync(std::function<void()> f) {
+  if (IsUiThread()) {
+    f();
+    return;
+  }
+  auto call = std::make_shared<PendingCall>();
+  call->fn = std::move(f);
+  call->async = true;
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.calls.push_back(call);
+  }
+  Wake();
+}
+
+namespace {
+
+// Runs the calls of other threads; true when there were any.
+bool RunCalls() {
+  Queue& q = Q();
+  std::deque<std::shared_ptr<PendingCall>> calls;
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    calls.swap(q.calls);
+  }
+  if (calls.empty()) return false;
+  for (auto& c : calls) {
+    c->fn();
+    std::lock_guard<std::mutex> g(q.lock);
+    c->done = true;
+  }
+  std::lock_guard<std::mutex> g(q.lock);
+  q.cv.notify_all();
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Timers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT period;
+  DWORD due;
+  TIMERPROC proc;
+};
+
+std::vector<Timer>& Timers() {
+  static auto* t = new std::vector<Timer>;
+  return *t;
+}
+UINT_PTR g_nextTimerId = 0x7F00;
+
+// Milliseconds until the next timer is due (0: one is due), -1 for none.
+int NextTimerWait() {
+  if (Timers().empty()) return -1;
+  const DWORD now = GetTickCount();
+  int best = INT32_MAX;
+  for (const Timer& t : Timers()) best = std::min(best, std::max(0, TickDiff(t.due, now)));
+  return best;
+}
+
+}  // namespace
+
+void KillTimersOf(Window* w) {
+  auto& t = Timers();
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == w->handle; }), t.end());
+}
+
+// ---------------------------------------------------------------------------
+// Mailboxes of findable windows
+// ---------------------------------------------------------------------------
+
+void OpenMailbox(Window* w) {
+  if (!w->mailbox) w->mailbox = std::make_unique<platform::CopyDataMailbox>();
+  const HWND h = w->handle;
+  w->mailbox->Open(w->text, [h](const platform::CopyDataMessage& m) {
+    Window* target = Find(h);
+    if (target == nullptr) return;
+    COPYDATASTRUCT cds{m.code, static_cast<DWORD>(m.data.size()),
+                       m.data.empty() ? nullptr : const_cast<char*>(m.data.data())};
+    const HWND sender = m.senderTitle.empty() ? nullptr : RemoteHandle(m.senderTitle);
+    Send(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&cds));
+  });
+}
+
+namespace {
+
+std::vector<pollfd> MailboxFds(std::vector<HWND>* owners) {
+  std::vector<pollfd> fds;
+  for (Window* t : Desktop()->children) {
+    if (t->mailbox && t->mailbox->IsOpen()) {
+      fds.push_back(pollfd{t->mailbox->Descriptor(), POLLIN, 0});
+      if (owners != nullptr) owners->push_back(t->handle);
+    }
+  }
+  return fds;
+}
+
+void PollMailboxes() {
+  std::vector<HWND> owners;
+  std::vector<pollfd> fds = MailboxFds(&owners);
+  if (fds.empty()) return;
+  if (poll(fds.data(), fds.size(), 0) <= 0) return;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if ((fds[i].revents & POLLIN) == 0) continue;
+    Window* w = Find(owners[i]);
+    if (w != nullptr && w->mailbox) w->mailbox->Dispatch();
+  }
+}
+
+void DrainWake() {
+  uint64_t v;
+  while (read(Q().wakeFd, &v, sizeof v) > 0) {
+  }
+}
+
+void WaitForWork(int ms) {
+  if (Backend* b = CurrentBackend()) {
+    if (DesktopDirty()) b->Present();
+    b->Wait(ms);
+    DrainWake();
+    return;
+  }
+  std::vector<pollfd> fds = MailboxFds(nullptr);
+  fds.push_back(pollfd{Q().wakeFd, POLLIN, 0});
+  poll(fds.data(), fds.size(), ms);
+  DrainWake();
+}
+
+bool HasWork() {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> g(q.lock);
+  return !q.calls.empty() || !q.posted.empty() || !q.input.empty() || q.quit;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The queue
+// ---------------------------------------------------------------------------
+
+void QueueInput(const RawInput& in) {
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.input.push_back(in);
+  }
+  Wake();
+}
+
+void RemoveMessagesOf(HWND h) {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> g(q.lock);
+  q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return m.hwnd == h; }),
+                 q.posted.end());
+}
+
+namespace {
+
+std::vector<const MSG*>& Current() {
+  static auto* v = new std::vector<const MSG*>;
+  return *v;
+}
+int g_beginPaints = 0;
+
+bool InRange(UINT m, UINT first, UINT last) { return (first == 0 && last == 0) || (m >= first && m <= last); }
+
+bool Matches(const MSG& m, HWND h, UINT first, UINT last) {
+  if (h != nullptr && m.hwnd != h && !IsChild(h, m.hwnd)) return false;
+  return InRange(m.message, first, last);
+}
+
+bool RangeCoversInput(UINT first, UINT last) {
+  if (first == 0 && last == 0) return true;
+  return (first <= WM_KEYLAST && last >= WM_KEYFIRST) || (first <= WM_MOUSELAST && last >= WM_NCMOUSEMOVE);
+}
+
+// The next message for GetMessage / PeekMessage.
+bool NextMessage(MSG* out, HWND h, UINT first, UINT last, bool remove) {
+  Queue& q = Q();
+  for (int round = 0; round < 64; ++round) {
+    if (RunCalls()) {
+      // Something changed under the caller's loop: let it look again.
+      *out = MSG{nullptr, WM_NULL, 0, 0, GetTickCount(), Input().cursor};
+      return true;
+    }
+    PollMailboxes();
+    {
+      std::lock_guard<std::mutex> g(q.lock);
+      for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!Matches(*it, h, first, last)) continue;
+        *out = *it;
+        if (remove) q.posted.erase(it);
+        return true;
+      }
+    }
+    if (h == nullptr && RangeCoversInput(first, last)) {
+      RawInput in;
+      bool have = false;
+      {
+        std::lock_guard<std::mutex> g(q.lock);
+        if (!q.input.empty()) {
+          in = q.input.front();
+          q.input.pop_front();
+          have = true;
+        }
+      }
+      if (have) {
+        MSG m{};
+        if (!TranslateInput(in, &m)) continue;
+        if (!InRange(m.message, first, last) || !remove) {
+          std::lock_guard<std::mutex> g(q.lock);
+          q.posted.push_front(m);
+          if (!InRange(m.message, first, last)) continue;
+        }
+        *out = m;
+        return true;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> g(q.lock);
+      if (q.quit && InRange(WM_QUIT, first, last)) {
+        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), Input().cursor};
+        if (remove) q.quit = false;
+        return true;
+      }
+    }
+    if (InRange(WM_PAINT, first, last)) {
+      Window* v = NextToPaint();
+      if (v != nullptr && (h == nullptr || v->handle == h || IsChild(h, v->handle))) {
+        if (!v->HasUpdate()) {
+          // Only the frame: painted on the spot.
+          v->ncDirty = false;
+          EnterPaint();
+          Send(v, WM_NCPAINT, 1, 0);
+          LeavePaint();
+          continue;
+        }
+        *out = MSG{v->handle, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
+        return true;
+      }
+    }
+    if (InRange(WM_TIMER, first, last) && !Timers().empty()) {
+      const DWORD now = GetTickCount();
+      Timer* best = nullptr;
+      for (Timer& t : Timers()) {
+        if (TickDiff(now, t.due) < 0) continue;
+        if (h != nullptr && t.hwnd != h && !IsChild(h, t.hwnd)) continue;
+        if (best == nullptr || TickDiff(best->due, t.due) > 0) best = &t;
+      }
+      if (best != nullptr) {
+        *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, Input().cursor};
+        if (remove) best->due = now + best->period;
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+const MSG* CurrentMessage() { return Current().empty() ? nullptr : Current().back(); }
+
+void NotePaintBegun() { ++g_beginPaints; }
+
+void DispatchPaint(Window* w) {
+  const HWND h = w->handle;
+  const int before = g_beginPaints;
+  MSG m{h, WM_PAINT, 0, 0, GetTickCount(), Input().cursor};
+  Current().push_back(&m);
+  EnterPaint();
+  Send(w, WM_PAINT);
+  LeavePaint();
+  Current().pop_back();
+  // A handler that never began painting would be asked for ever.
+  if (g_beginPaints == before && (w = Find(h)) != nullptr) {
+    pixman_region32_clear(&w->update);
+    w->ncDirty = false;
+    w->erase = false;
+  }
+}
+
+void WaitForWorkMs(int ms) {
+  if (HasWork()) return;
+  WaitForWork(ms);
+}
+
+void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, const std::function<void()>& onTick,
+                  int tickMs) {
+  SetCapture(owner);
+  DWORD next = GetTickCount() + static_cast<DWORD>(tickMs);
+  for (;;) {
+    if (GetCapture() != owner) break;
+    MSG m;
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        break;
+      }
+      if (m.hwnd == nullptr && m.message == WM_NULL) continue;
+      const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONDBLCLK);
+      const bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+      if (mouse || key) {
+        if (!onMouse(m)) break;
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      continue;
+    }
+    if (tickMs > 0 && TickDiff(GetTickCount(), next) >= 0) {
+      onTick();
+      next = GetTickCount() + static_cast<DWORD>(tickMs);
+      continue;
+    }
+    const int wait = tickMs > 0 ? std::clamp(TickDiff(next, GetTickCount()), 1, 50) : 50;
+    WaitForWorkMs(wait);
+  }
+  if (GetCapture() == owner) ReleaseCapture();
+}
+
+bool RunLoop(const std::function<bool()>& done, const std::function<bool(MSG*)>& preTranslate) {
+  ClaimUiThread();
+  while (!done()) {
+    MSG m;
+    const BOOL r = GetMessage(&m, nullptr, 0, 0);
+    if (r == 0) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
+    if (r < 0) return false;
+    if (m.hwnd == nullptr && m.message == WM_NULL) continue;
+    if (!preTranslate || !preTranslate(&m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  return true;
+}
+
+int PumpMessages() {
+  ClaimUiThread();
+  int count = 0;
+  MSG m;
+  for (int guard = 0; guard < 200000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.hwnd == nullptr && m.message == WM_NULL) continue;
+    if (!AfxPreTranslateMessage(&m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    ++count;
+  }
+  CGdiObject::DeleteTempMap();
+  return count;
+}
+
+}  // namespace platform::ui
+
+using namespace platform::ui;
+
+LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Find(h) == nullptr) {
+    const std::string title = RemoteTitle(h);
+    if (title.empty() || message != WM_COPYDATA || lParam == 0) return 0;
+    // Another process's window: the data go to its mailbox.
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    std::string sender;
+    if (wParam != 0) {
+      sender = OnUi([&] {
+        Window* s = Find(reinterpret_cast<HWND>(wParam));
+        return s != nullptr && s->IsTopLevel() && s->mailbox && s->mailbox->IsOpen() ? s->mailbox->Title()
+                                                                                    : std::string();
+      });
+    }
+    return platform::SendCopyData(title, sender, *cds);
+  }
+  UI_CALL(SendMessage(h, message, wParam, lParam));
+  return Call(Find(h), message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (h != nullptr && Find(h) == nullptr) return FALSE;
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.posted.push_back(MSG{h, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
+  }
+  Wake();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    q.quit = true;
+    q.quitCode = exitCode;
+  }
+  Wake();
+}
+
+BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
+  if (msg == nullptr) return -1;
+  ClaimUiThread();
+  if (!IsUiThread()) return -1;
+  for (;;) {
+    if (NextMessage(msg, h, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    CollectGraveyard();
+    CGdiObject::DeleteTempMap();
+    CWnd::DeleteTempMap();
+    if (HasWork()) continue;
+    int wait = NextTimerWait();
+    // A fake clock moves without waking anyone: look again now and then.
+    wait = wait < 0 ? 1000 : std::min(wait, 50);
+    WaitForWork(wait);
+  }
+}
+
+BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
+  if (msg == nullptr) return FALSE;
+  ClaimUiThread();
+  if (!IsUiThread()) return FALSE;
+  return NextMessage(msg, h, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL WaitMessage() {
+  ClaimUiThread();
+  if (HasWork()) return TRUE;
+  const int wait = NextTimerWait();
+  WaitForWork(wait < 0 ? 1000 : std::min(wait, 50));
+  return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+  BYTE ch = 0;
+  switch (msg->wParam) {
+    case VK_RETURN: ch = '\r'; break;
+    case VK_BACK: ch = '\b'; break;
+    case VK_TAB: ch = '\t'; break;
+    case VK_ESCAPE: ch = 0x1B; break;
+    default: return FALSE;
+  }
+  Queue& q = Q();
+  std::lock_guard<std::mutex> g(q.lock);
+  q.posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  UI_CALL(DispatchMessage(msg));
+  if (msg == nullptr) return 0;
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    for (const auto& t : Timers()) {
+      if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc) {
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+      }
+    }
+    return 0;
+  }
+  Window* w = Find(msg->hwnd);
+  if (w == nullptr) return 0;
+  if (msg->message == WM_PAINT) {
+    DispatchPaint(w);
+    CollectGraveyard();
+    return 0;
+  }
+  Current().push_back(msg);
+  const LRESULT r = Call(w, msg->message, msg->wParam, msg->lParam);
+  Current().pop_back();
+  CollectGraveyard();
+  return r;
+}
+
+DWORD GetMessageTime() {
+  const MSG* m = CurrentMessage();
+  return m != nullptr ? m->time : GetTickCount();
+}
+
+DWORD GetMessagePos() {
+  const MSG* m = CurrentMessage();
+  const POINT p = m != nullptr ? m->pt : Input().cursor;
+  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (proc == nullptr) return 0;
+  return proc(h, message, wParam, lParam);
+}
+
+UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  UI_CALL(SetTimer(h, id, milliseconds, proc));
+  ClaimUiThread();
+  if (h != nullptr && Find(h) == nullptr) return 0;
+  const UINT period = std::clamp<UINT>(milliseconds, 10u, 0x7FFFFFFFu);
+  if (h == nullptr) {
+    // A timer of the thread gets an id of its own unless it replaces one.
+    bool known = false;
+    for (const Timer& t : Timers()) known = known || (t.hwnd == nullptr && t.id == id);
+    if (!known) id = g_nextTimerId++;
+  }
+  auto& timers = Timers();
+  for (Timer& t : timers) {
+    if (t.hwnd == h && t.id == id) {
+      t.period = period;
+      t.due = GetTickCount() + period;
+      t.proc = proc;
+      return h != nullptr ? (id != 0 ? id : 1) : id;
+    }
+  }
+  timers.push_back(Timer{h, id, period, GetTickCount() + period, proc});
+  return h != nullptr ? (id != 0 ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND h, UINT_PTR id) {
+  UI_CALL(KillTimer(h, id));
+  auto& t = Timers();
+  const size_t before = t.size();
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == h && x.id == id; }), t.end());
+  if (t.size() == before) return FALSE;
+  // A WM_TIMER already queued for it goes too.
+  Queue& q = Q();
+  std::lock_guard<std::mutex> g(q.lock);
+  q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(),
+                                [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == h && m.wParam == id; }),
+                 q.posted.end());
+  return TRUE;
+}

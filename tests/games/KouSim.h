@@ -1,0 +1,114 @@
+// Simulated games of the 双扣 family for the tests and the benchmark: the
+// computer player (or the hint functions) on every seat of a shuffled deal.
+#pragma once
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "base/games/OrvPKData_Kou.h"
+#include "tests/support/CardGameSim.h"
+
+namespace kousim {
+
+using Hand = SPK_4R2P_ShouPai;
+using Play = SPK_4R2P_ChuPai;
+
+// One shuffled double pack dealt `perSeat` cards a seat.
+inline std::vector<Hand> Deal(std::mt19937& rng, int seats, int perSeat) {
+  std::vector<BYTE> deck;
+  for (int pack = 0; pack < 2; ++pack) {
+    for (int id = 4; id <= 56; ++id) deck.push_back(static_cast<BYTE>(id + 80 * pack));
+    deck.push_back(static_cast<BYTE>(60 + 80 * pack));
+  }
+  std::shuffle(deck.begin(), deck.end(), rng);
+  std::vector<Hand> hands(seats);
+  for (int s = 0; s < seats; ++s) {
+    for (int i = 0; i < perSeat; ++i) hands[s].AddShouPai(deck[s * perSeat + i]);
+  }
+  return hands;
+}
+
+// The end of a game: the first seat out of two, or a whole team (or three
+// seats) out of four.
+inline bool Over(int seats, const std::vector<int>& out) {
+  if (seats == 2) return !out.empty();
+  if (out.size() >= 3) return true;
+  for (size_t i = 0; i < out.size(); ++i) {
+    for (size_t k = i + 1; k < out.size(); ++k) {
+      if ((out[i] + out[k]) % 2 == 0) return true;
+    }
+  }
+  return false;
+}
+
+// Extra checks run on every parse (the tests put their property checks
+// here; the benchmark leaves it empty).
+struct ParseCheck {
+  virtual ~ParseCheck() = default;
+  virtual bool Check(const CPKRobotShouPai_Kou& robot, const Hand& hand) = 0;
+};
+
+// The table with a computer player on every seat: leads the player's good
+// lead, answers with a cheap answer, a split answer, or a bomb when the
+// player decides to bomb; partners are never answered.
+template <typename Robot>
+orvtest::CardTable<Hand, Play> RobotTable(const SKouRules& rules, int seats, ParseCheck* check, bool* failed) {
+  orvtest::CardTable<Hand, Play> table;
+  table.seats = seats;
+  table.classify = [&rules](Play& p) { return kou::Classify(rules, p); };
+  table.compare = [&rules](Play& a, Play& b) { return kou::ComparePlay(rules, a, b); };
+  table.over = [seats](const std::vector<int>& out) { return Over(seats, out); };
+  auto parse = [check, failed](Robot& robot, const Hand& hand) {
+    robot.ParseShouPai(hand);
+    if (check != nullptr && !check->Check(robot, hand)) *failed = true;
+  };
+  table.lead = [parse](int, const Hand& hand, Play& out) {
+    Robot robot;
+    parse(robot, hand);
+    SPKChuData* cand = robot.GetPKChuData_Good();
+    if (cand == nullptr) return false;
+    kou::ChangeChuPaiType(*cand, out);
+    return true;
+  };
+  table.answer = [parse, seats](int seat, const Hand& hand, const Play& last, int lastSeat, Play& out) {
+    if (seats == 4 && (seat + lastSeat) % 2 == 0) return false;
+    Robot robot;
+    parse(robot, hand);
+    robot.hostCount = 6;
+    Play prev = last;
+    SPKChuData* cand = robot.GetPKChuData_Zi(prev);
+    if (cand == nullptr) cand = robot.GetPKChuData_Ta(prev, 1);
+    if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(prev);
+    if (cand == nullptr) return false;
+    kou::ChangeChuPaiType(*cand, out);
+    return true;
+  };
+  table.nextLeader = [seats](int winner, const std::vector<Hand>& hands) {
+    const int partner = (winner + 2) % seats;
+    if (seats == 4 && hands[partner].count > 0) return partner;
+    for (int k = 1; k <= seats; ++k) {
+      if (hands[(winner + k) % seats].count > 0) return (winner + k) % seats;
+    }
+    return -1;
+  };
+  return table;
+}
+
+// The same table played with the hint functions: lead hints (singles
+// allowed as the last resort) and answer hints with wild cards.
+inline orvtest::CardTable<Hand, Play> HintTable(const SKouRules& rules, int seats) {
+  orvtest::CardTable<Hand, Play> table;
+  table.seats = seats;
+  table.classify = [&rules](Play& p) { return kou::Classify(rules, p); };
+  table.compare = [&rules](Play& a, Play& b) { return kou::ComparePlay(rules, a, b); };
+  table.over = [seats](const std::vector<int>& out) { return Over(seats, out); };
+  table.lead = [&rules](int, const Hand& hand, Play& out) { return kou::GetFaPai(rules, hand, out, 2, 1) == 1; };
+  table.answer = [&rules, seats](int seat, const Hand& hand, const Play& last, int lastSeat, Play& out) {
+    if (seats == 4 && (seat + lastSeat) % 2 == 0) return false;
+    return kou::GetChuPai(rules, hand, last, out, 1) == 1;
+  };
+  return table;
+}
+
+}  // namespace kousim

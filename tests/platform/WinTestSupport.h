@@ -1,0 +1,139 @@
+// Fixtures for the window-layer tests: a clean desktop per test, a window
+// class that records its messages, and a thread that drives the UI from
+// outside while a modal loop runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace wintest {
+
+// Destroys every top-level window and empties the queue, before and after
+// each test, and gives every test the same desktop.
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clean();
+    platform::ui::SetDesktopSize(800, 600);
+  }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    ReleaseCapture();
+    for (;;) {
+      HWND top = GetTopWindow(nullptr);
+      if (top == nullptr) break;
+      DestroyWindow(top);
+    }
+    platform::ui::PumpMessages();
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    platform::ui::MouseMove(-100, -100);
+    platform::ui::PumpMessages();
+  }
+  static void Pump() { platform::ui::PumpMessages(); }
+};
+
+// A window class whose procedure records the messages it gets (names of
+// the few the tests look at) and lets a test answer some of them.
+struct Recorder {
+  std::vector<std::string> log;
+  std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> hook;
+  static Recorder*& Current() {
+    static Recorder* r = nullptr;
+    return r;
+  }
+};
+
+inline const char* MessageName(UINT m) {
+  switch (m) {
+    case WM_NCCREATE: return "NCCREATE";
+    case WM_NCCALCSIZE: return "NCCALCSIZE";
+    case WM_CREATE: return "CREATE";
+    case WM_SIZE: return "SIZE";
+    case WM_MOVE: return "MOVE";
+    case WM_SHOWWINDOW: return "SHOWWINDOW";
+    case WM_DESTROY: return "DESTROY";
+    case WM_NCDESTROY: return "NCDESTROY";
+    case WM_PAINT: return "PAINT";
+    case WM_ERASEBKGND: return "ERASEBKGND";
+    case WM_NCPAINT: return "NCPAINT";
+    case WM_TIMER: return "TIMER";
+    case WM_MOUSEMOVE: return "MOUSEMOVE";
+    case WM_LBUTTONDOWN: return "LBUTTONDOWN";
+    case WM_LBUTTONUP: return "LBUTTONUP";
+    case WM_LBUTTONDBLCLK: return "LBUTTONDBLCLK";
+    case WM_MOUSELEAVE: return "MOUSELEAVE";
+    case WM_USER: return "USER";
+    default: return nullptr;
+  }
+}
+
+// The label of a recorder window is the creation parameter (a string).
+inline LRESULT RecorderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCCREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
+    SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  Recorder* r = Recorder::Current();
+  if (r != nullptr) {
+    if (const char* n = MessageName(m)) {
+      const auto* label = reinterpret_cast<const char*>(GetWindowLongPtr(h, GWLP_USERDATA));
+      r->log.push_back(std::string(label != nullptr ? label : "?") + ":" + n);
+    }
+    LRESULT result = 0;
+    if (r->hook && r->hook(h, m, w, l, &result)) return result;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+inline void RegisterRecorderClass() {
+  WNDCLASS wc{};
+  if (GetClassInfo(nullptr, "Recorder", &wc)) return;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = RecorderProc;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "Recorder";
+  RegisterClass(&wc);
+}
+
+// A recorder window labelled `label`.
+inline HWND MakeRecorder(const char* label, DWORD style, int x, int y, int w, int h, HWND parent = nullptr,
+                         UINT id = 0, DWORD exStyle = 0) {
+  RegisterRecorderClass();
+  return CreateWindowEx(exStyle, "Recorder", label, style, x, y, w, h, parent,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, const_cast<char*>(label));
+}
+
+// Runs `body` on a thread of its own while the test's UI thread runs a
+// loop; joined by the destructor.
+class Driver {
+ public:
+  explicit Driver(std::function<void()> body) : thread_(std::move(body)) {}
+  ~Driver() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// Waits (bounded) until `cond` holds, pumping the UI when called on the UI
+// thread.
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+  for (int i = 0; i < ms; ++i) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return cond();
+}
+
+}  // namespace wintest
