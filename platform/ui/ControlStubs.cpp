@@ -1,15 +1,10 @@
 #include "platform/ui/WinPrivate.h"
 namespace platform::ui {
-void RegisterButtonClass() {}
-void RegisterStaticClass() {}
-void RegisterEditClass() {}
 void RegisterComboBoxClass() {}
 void RegisterListViewClass() {}
 void RegisterHeaderClass() {}
 void RegisterTreeViewClass() {}
 void RegisterRichEditClass() {}
-void RegisterProgressClass() {}
-void RegisterScrollBarClass() {}
 bool StartDisplay(const std::string&, std::string* error) { if (error) *error = "no SDL"; return false; }
 void StopDisplay() {}
 bool DisplayRunning() { return false; }

@@ -25,3 +25,15 @@
 
 #define STN_CLICKED 0
 #define STN_DBLCLK 1
+
+#include "platform/ui/AfxWin.h"
+
+class CStatic : public CWnd {
+ public:
+  BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
+    return CWnd::Create("Static", text, style, rect, parent, id);
+  }
+  // Owner-drawn statics draw themselves here (the parent's WM_DRAWITEM).
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};

@@ -28,3 +28,4 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/ProgressCtrl.h"

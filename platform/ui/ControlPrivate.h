@@ -1,0 +1,55 @@
+// Inside the controls: per-window state, notifications, colours and fonts
+// shared by the control implementations. Not part of the contract.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/WinPrivate.h"
+
+namespace platform::ui {
+
+// A control keeps its state object in its first window bytes; it is made
+// at WM_NCCREATE and deleted at WM_NCDESTROY. Messages before WM_NCCREATE
+// find none.
+template <class T>
+T* StateOf(HWND h) {
+  return reinterpret_cast<T*>(GetWindowLongPtr(h, 0));
+}
+template <class T>
+T* MakeState(HWND h) {
+  auto* s = new T;
+  SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(s));
+  return s;
+}
+template <class T>
+void FreeState(HWND h) {
+  delete StateOf<T>(h);
+  SetWindowLongPtr(h, 0, 0);
+}
+
+// Registers a control class with room for its state pointer.
+void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor);
+
+// WM_COMMAND with a notification code to the control's parent.
+void NotifyCommand(HWND control, int code);
+// WM_NOTIFY to `to` (a common control's parent at creation), with the
+// header filled in; answers the parent's result.
+LRESULT NotifyParent(HWND to, HWND control, UINT code, NMHDR* header);
+// Custom draw: sends the stage and answers the parent's result.
+LRESULT CustomDraw(HWND to, HWND control, NMCUSTOMDRAW* cd, DWORD stage);
+
+// Asks the parent for the control's colours (WM_CTLCOLORxxx); the DC gets
+// the text and background colours; answers the brush (nullptr: no fill).
+HBRUSH ControlColours(HWND control, UINT message, HDC dc);
+// The control's font, or the default GUI font.
+HFONT FontOr(HFONT font);
+
+// Byte length of the GBK character starting at `i` of `s` (1 or 2), and
+// the start of the character that ends at `i`.
+size_t CharLenAt(const std::string& s, size_t i);
+size_t PrevCharStart(const std::string& s, size_t i);
+
+// Draws text in one colour, clipped to the rectangle.
+void DrawTextIn(HDC dc, const std::string& text, RECT r, UINT format, COLORREF colour);
+
+}  // namespace platform::ui

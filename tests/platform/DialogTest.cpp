@@ -1,0 +1,212 @@
+// Dialogs made from tables, driven by the pointer and the keyboard: focus
+// and tab order, the default and cancel buttons, data exchange, and the
+// plain message box.
+#include "platform/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "tests/platform/WinTestSupport.h"
+
+using wintest::DesktopTest;
+
+namespace {
+
+enum { kLabel = 1001, kName = 1002, kPassword = 1003, kRemember = 1004, kPort = 1005 };
+
+const DLGITEM kLoginItems[] = {
+    {"Static", kLabel, WS_VISIBLE, 0, "用户名", {10, 10, 80, 28}},
+    {"Edit", kName, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, "", {90, 10, 250, 30}},
+    {"Edit", kPassword, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_PASSWORD, 0, "", {90, 40, 250, 60}},
+    {"Edit", kPort, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 0, "1080", {90, 70, 250, 90}},
+    {"Button", kRemember, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, "记住密码", {90, 100, 250, 120}},
+    {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {60, 140, 140, 165}},
+    {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {160, 140, 240, 165}},
+};
+const DLGTEMPLATE kLogin = {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, "登陆", {100, 100, 360, 280},
+                            kLoginItems, sizeof kLoginItems / sizeof kLoginItems[0], nullptr, 0};
+
+class CLoginTestDlg : public CDialog {
+ public:
+  CLoginTestDlg() { m_lpDialogTemplate = &kLogin; }
+  CString name;
+  CString password;
+  UINT port = 0;
+  int remember = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kName, name);
+    DDV_MaxChars(dx, name, 12);
+    DDX_Text(dx, kPassword, password);
+    DDX_Text(dx, kPort, port);
+    DDX_Check(dx, kRemember, remember);
+  }
+};
+
+// The centre of a dialog control on the screen, asked from any thread.
+POINT CentreOf(HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HWND WaitForWindow(const char* title) {
+  HWND h = nullptr;
+  wintest::WaitFor([&] {
+    h = FindWindow(nullptr, title);
+    return h != nullptr && IsWindowVisible(h);
+  });
+  return h;
+}
+
+void Press(UINT vk) {
+  platform::ui::KeyDown(vk);
+  platform::ui::KeyUp(vk);
+}
+
+class DialogTest : public DesktopTest {};
+
+TEST_F(DialogTest, KeyboardAndPointerFillAModalDialog) {
+  CLoginTestDlg dlg;
+  wintest::Driver driver([] {
+    HWND d = WaitForWindow("登陆");
+    ASSERT_NE(d, nullptr);
+    // The first tab stop has the focus; type, tab on, type.
+    wintest::WaitFor([&] { return GetFocus() == GetDlgItem(d, kName); });
+    platform::ui::TypeText("张三abc");
+    Press(VK_TAB);
+    wintest::WaitFor([&] { return GetFocus() == GetDlgItem(d, kPassword); });
+    platform::ui::TypeText("pw");
+    const POINT check = CentreOf(d, kRemember);
+    platform::ui::Click(check.x, check.y);
+    // Enter in an edit presses the default button.
+    const POINT port = CentreOf(d, kPort);
+    platform::ui::Click(port.x, port.y);
+    platform::ui::KeyDown(VK_SHIFT);
+    Press(VK_HOME);
+    platform::ui::KeyUp(VK_SHIFT);
+    platform::ui::TypeText("x8080");  // the letter is refused
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.name, "张三abc");
+  EXPECT_EQ(dlg.password, "pw");
+  EXPECT_EQ(dlg.port, 8080u);
+  EXPECT_EQ(dlg.remember, 1);
+}
+
+TEST_F(DialogTest, EscapeCloseBoxAndTabOrderCancel) {
+  struct Case {
+    const char* how;
+  };
+  for (const char* how : {"escape", "close", "cancel"}) {
+    CLoginTestDlg dlg;
+    std::string mode = how;
+    wintest::Driver driver([mode] {
+      HWND d = WaitForWindow("登陆");
+      ASSERT_NE(d, nullptr);
+      if (mode == "escape") {
+        Press(VK_ESCAPE);
+      } else if (mode == "close") {
+        RECT r;
+        GetWindowRect(d, &r);
+        platform::ui::Click(r.right - 10, r.top + 12);
+      } else {
+        // Shift+Tab from the first control wraps to the last tab stop.
+        platform::ui::KeyDown(VK_SHIFT);
+        Press(VK_TAB);
+        platform::ui::KeyUp(VK_SHIFT);
+        wintest::WaitFor([&] { return GetFocus() == GetDlgItem(d, IDCANCEL); });
+        Press(VK_SPACE);
+      }
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << how;
+  }
+}
+
+TEST_F(DialogTest, DataExchangeRefusesBadNumbersAndLimitsText) {
+  CLoginTestDlg dlg;
+  ASSERT_TRUE(dlg.CreateIndirect(&kLogin));
+  dlg.SetDlgItemText(kName, "0123456789ABCDEF");
+  CString got;
+  dlg.GetDlgItemText(kName, got);
+  EXPECT_EQ(got, "0123456789ABCDEF") << "setting the text is not limited";
+  EXPECT_EQ(::SendDlgItemMessage(dlg.m_hWnd, kName, EM_GETLIMITTEXT, 0, 0), 12);
+  dlg.SetDlgItemText(kPort, "");
+  EXPECT_FALSE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(GetFocus(), dlg.GetDlgItem(kPort)->m_hWnd) << "the failing control gets the focus";
+  dlg.SetDlgItemText(kPort, "65535");
+  dlg.SetDlgItemText(kName, "short");
+  EXPECT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.port, 65535u);
+  dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, MessageBoxAnswersByItsButtons) {
+  struct Case {
+    UINT type;
+    int button;  // control id pressed, or 0 for the close box
+    int want;
+  };
+  const Case cases[] = {
+      {MB_OK, IDOK, IDOK},       {MB_OK, 0, IDOK},           {MB_OKCANCEL, IDCANCEL, IDCANCEL},
+      {MB_YESNO, IDYES, IDYES},  {MB_YESNO, 0, IDNO},
+  };
+  for (const Case& c : cases) {
+    wintest::Driver driver([c] {
+      HWND box = WaitForWindow("信息");
+      ASSERT_NE(box, nullptr);
+      if (c.button == 0) {
+        PostMessage(box, WM_CLOSE, 0, 0);
+      } else {
+        const POINT p = CentreOf(box, c.button);
+        platform::ui::Click(p.x, p.y);
+      }
+    });
+    EXPECT_EQ(MessageBox(nullptr, "检测成功", "信息", c.type), c.want) << c.type << " " << c.button;
+  }
+}
+
+TEST_F(DialogTest, MessageBoxFromAWorkerKeepsTheUiThreadServing) {
+  std::atomic<int> answer{0};
+  std::atomic<bool> done{false};
+  platform::FakeClock clock(0);
+  HWND pump = wintest::MakeRecorder("pump", WS_POPUP, 0, 0, 10, 10);
+  int ticks = 0;
+  wintest::Recorder rec;
+  wintest::Recorder::Current() = &rec;
+  rec.hook = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == pump && m == WM_TIMER) ++ticks;
+    return false;
+  };
+  SetTimer(pump, 0, 125, nullptr);
+  {
+    wintest::Driver worker([&] {
+      answer = MessageBox(nullptr, "服务器通知", "通知", MB_OK);
+      done = true;
+    });
+    HWND box = nullptr;
+    ASSERT_TRUE(wintest::WaitFor([&] {
+      Pump();
+      box = FindWindow(nullptr, "通知");
+      return box != nullptr;
+    }));
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(125);
+      Pump();
+    }
+    EXPECT_EQ(ticks, 3) << "the pump runs while the box is open";
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(wintest::WaitFor([&] {
+      Pump();
+      return done.load();
+    }));
+  }
+  rec.hook = nullptr;
+  wintest::Recorder::Current() = nullptr;
+  EXPECT_EQ(answer.load(), IDOK);
+}
+
+}  // namespace
