@@ -24,43 +24,11 @@ bool WouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
 
 }  // namespace
 
-CAceClientHandler::CAceClientHandler()
-    : m_pConnector(nullptr),
-      m_nIndex(-1),
-      m_hSocket(ACE_INVALID_HANDLE),
-      m_pSlot(nullptr),
-      m_bInUse(FALSE),
-      m_bWriting(FALSE),
-      m_dwWriteStart(0),
-      m_bOpen(FALSE),
-      m_dwReuseTime(0),
-      m_pBuffer(nullptr),
-      m_nBuffered(0),
-      m_pWriteData(nullptr),
-      m_nWriteLength(0),
-      m_nWritten(0),
-      m_bWriteWatched(false),
-      m_bReadWatched(false) {
+CAceClientHandler::CAceClientHandler() {
   OutputError(NET_LOG_ERROR, kSource, __LINE__, "Shouldn't use this constructor!");
 }
 
-CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, CAceCCharacter* slot)
-    : m_pConnector(nullptr),
-      m_nIndex(-1),
-      m_hSocket(ACE_INVALID_HANDLE),
-      m_pSlot(nullptr),
-      m_bInUse(FALSE),
-      m_bWriting(FALSE),
-      m_dwWriteStart(0),
-      m_bOpen(FALSE),
-      m_dwReuseTime(0),
-      m_pBuffer(nullptr),
-      m_nBuffered(0),
-      m_pWriteData(nullptr),
-      m_nWriteLength(0),
-      m_nWritten(0),
-      m_bWriteWatched(false),
-      m_bReadWatched(false) {
+CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, CAceCCharacter* slot) {
   Init(connector, index, slot);
 }
 

@@ -95,24 +95,24 @@ class CAceClientHandler : public ACE_Event_Handler {
   // Marks the handler free for reuse after ACE_SLOT_REUSE_DELAY.
   void MarkForReuse();
 
-  CAceClientConnector* m_pConnector;
-  std::atomic<int> m_nIndex;
-  ACE_HANDLE m_hSocket;  // under both mutexes to change, either to read
+  CAceClientConnector* m_pConnector{nullptr};
+  std::atomic<int> m_nIndex{-1};
+  ACE_HANDLE m_hSocket{ACE_INVALID_HANDLE};  // under both mutexes to change, either to read
   ACE_Recursive_Thread_Mutex m_HandlerLock;
   ACE_Recursive_Thread_Mutex m_WriteLock;
-  CAceCCharacter* m_pSlot;  // likewise
-  std::atomic<BOOL> m_bInUse;
-  std::atomic<BOOL> m_bWriting;
-  std::atomic<DWORD> m_dwWriteStart;
-  std::atomic<BOOL> m_bOpen;
-  std::atomic<DWORD> m_dwReuseTime;
-  BYTE* m_pBuffer;  // assembly buffer, under the handler mutex
-  int m_nBuffered;
+  CAceCCharacter* m_pSlot{nullptr};  // likewise
+  std::atomic<BOOL> m_bInUse{FALSE};
+  std::atomic<BOOL> m_bWriting{FALSE};
+  std::atomic<DWORD> m_dwWriteStart{0};
+  std::atomic<BOOL> m_bOpen{FALSE};
+  std::atomic<DWORD> m_dwReuseTime{0};
+  BYTE* m_pBuffer{nullptr};  // assembly buffer, under the handler mutex
+  int m_nBuffered{0};
   // The write in flight: its bytes (inside the slot's packet in flight,
   // which stays until the next write takes its place) and how many are out.
-  const BYTE* m_pWriteData;
-  int m_nWriteLength;
-  int m_nWritten;
-  bool m_bWriteWatched;
-  bool m_bReadWatched;
+  const BYTE* m_pWriteData{nullptr};
+  int m_nWriteLength{0};
+  int m_nWritten{0};
+  bool m_bWriteWatched{false};
+  bool m_bReadWatched{false};
 };

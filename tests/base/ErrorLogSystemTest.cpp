@@ -7,18 +7,9 @@
 
 #include "tests/support/TestSupport.h"
 
-namespace {
+using orvtest::At;
 
-SYSTEMTIME At(int y, int mo, int d, int h, int mi, int s) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(y);
-  st.wMonth = static_cast<WORD>(mo);
-  st.wDay = static_cast<WORD>(d);
-  st.wHour = static_cast<WORD>(h);
-  st.wMinute = static_cast<WORD>(mi);
-  st.wSecond = static_cast<WORD>(s);
-  return st;
-}
+namespace {
 
 const char* const kBanner =
     "\r\n**************************** 2007-12-29 08:30:00 新的一天，新的日志 *************************\r\n";

@@ -11,23 +11,13 @@
 
 namespace {
 
+using orvtest::At;
 using orvtest::ReadFile;
 using orvtest::TempDir;
 using orvtest::WriteFile;
 
 const char* const kBanner29 =
     "\r\n**************************** 2007-12-29 10:00:00 新的一天，新的日志 *************************\r\n";
-
-SYSTEMTIME At(int y, int mo, int d, int h, int mi, int s) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(y);
-  st.wMonth = static_cast<WORD>(mo);
-  st.wDay = static_cast<WORD>(d);
-  st.wHour = static_cast<WORD>(h);
-  st.wMinute = static_cast<WORD>(mi);
-  st.wSecond = static_cast<WORD>(s);
-  return st;
-}
 
 // A log below a temporary folder with a clock the test sets.
 struct LogFixture {

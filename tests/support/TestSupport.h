@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
+
 namespace orvtest {
 
 // A fresh, empty folder below the system's temporary folder, removed with
@@ -29,5 +31,8 @@ std::string ReadFile(const std::string& osPath);
 
 // Bytes from a list of values 0..255.
 std::string Bytes(std::initializer_list<int> values);
+
+// A local time for a fake clock (weekday and milliseconds zero).
+SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace orvtest
