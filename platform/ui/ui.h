@@ -29,3 +29,6 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/HeaderCtrl.h"
+#include "platform/ui/ListCtrl.h"

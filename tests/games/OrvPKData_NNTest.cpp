@@ -133,12 +133,12 @@ TEST(NNTanPai, SplitsBullsAndMultipliers) {
     SNNTanPai tan;
     tan.nNiuNumber = 77;  // stale: splitting clears it
     ASSERT_EQ(GetTanPaiFromShouPai(hand, tan), 1);
-    EXPECT_EQ(tan.nNiuNumber, 0);
+    EXPECT_EQ(int{tan.nNiuNumber}, 0);
     EXPECT_EQ(Types(tan.byPai1, tan.nCount1), c.group1);
     EXPECT_EQ(Types(tan.byPai2, tan.nCount2), c.group2);
-    EXPECT_EQ(tan.nCount1, c.group2.empty() ? 5 : 3);
+    EXPECT_EQ(int{tan.nCount1}, c.group2.empty() ? 5 : 3);
     EXPECT_EQ(tan.GetNiuNumber(), c.niu);
-    EXPECT_EQ(tan.nNiuNumber, c.niu);
+    EXPECT_EQ(int{tan.nNiuNumber}, c.niu);
     EXPECT_EQ(tan.GetNnFanNum(0), c.fan);
   }
 }
@@ -199,7 +199,7 @@ TEST(NNTanPai, ClientBullNumberOutsideTheRangeIsRefused) {
   GetTanPaiFromShouPai(hand, msg.sTanPai);
   msg.sTanPai.nNiuNumber = 99;
   EXPECT_EQ(msg.sTanPai.GetNnFanNum(1), 4);
-  EXPECT_EQ(msg.sTanPai.nNiuNumber, 10);
+  EXPECT_EQ(int{msg.sTanPai.nNiuNumber}, 10);
   if (log.ok()) {
     EXPECT_NE(log.Finish().find("OrvPKData_NN"), std::string::npos);
   }
@@ -469,7 +469,7 @@ TEST(NNRecords, ConstructedAndClearedStates) {
   state.dwSelect = 0xF0F0;
   state.byState = 3;
   state.SetAllNoSelect();
-  EXPECT_EQ(state.dwSelect, 0u);
+  EXPECT_EQ(DWORD{state.dwSelect}, 0u);
   EXPECT_EQ(state.byState, 3);
 }
 
@@ -500,7 +500,7 @@ TEST(NNRecords, HandImage) {
   SNNShouPai hand = Hand({Id(10, H), kBig, Id(5, C), Id(PK_A, S), Id(3, H)});
   SMsgSToC_PK_NN_ShouPai image;
   image.SetShouPai(hand);
-  EXPECT_EQ(image.count, 5);
+  EXPECT_EQ(int{image.count}, 5);
   SNNShouPai back;
   ASSERT_EQ(image.GetShouPai(back), 1);
   EXPECT_EQ(back.count, 5);
@@ -529,7 +529,7 @@ TEST(NNRecords, HandImage) {
   SNNShouPai big;
   for (int id = 4; id < 24; ++id) big.AddShouPai(static_cast<BYTE>(id));
   image.SetShouPai(big);  // more than five cards: only five travel
-  EXPECT_EQ(image.count, 5);
+  EXPECT_EQ(int{image.count}, 5);
 }
 
 }  // namespace
