@@ -582,7 +582,12 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   ListState* s = StateOf<ListState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
-  if (s->header != nullptr && StyleOf(h) != s->laidOutStyle && m != WM_NCDESTROY && m != WM_DESTROY) Layout(h, s);
+  // A change of view (no message tells of it) lays the list out again.
+  constexpr DWORD kLayoutStyles = LVS_TYPEMASK | LVS_NOCOLUMNHEADER;
+  if (s->header != nullptr && (StyleOf(h) & kLayoutStyles) != (s->laidOutStyle & kLayoutStyles) && m != WM_NCDESTROY &&
+      m != WM_DESTROY) {
+    Layout(h, s);
+  }
   switch (m) {
     case WM_CREATE:
       s->header = CreateWindowEx(0, "SysHeader32", nullptr, WS_CHILD | HDS_BUTTONS, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);

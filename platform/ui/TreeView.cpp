@@ -228,6 +228,7 @@ bool Expand(HWND h, Id id, UINT code, bool notify) {
 }
 
 void DeleteNode(HWND h, TreeState* s, Id id) {
+  if (s->nodes.count(id) == 0) return;  // the parent deleted it while told of another
   const std::vector<Id> children = s->nodes[id].children;
   for (Id c : children) DeleteNode(h, s, c);
   NMTREEVIEW nm{};
