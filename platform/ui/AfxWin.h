@@ -535,6 +535,7 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   // Modeless.
+  using CWnd::Create;
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL Create(LPCSTR templateName, CWnd* parent = nullptr);
   virtual BOOL CreateIndirect(LPCDLGTEMPLATE dialog, CWnd* parent = nullptr);

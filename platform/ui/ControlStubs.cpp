@@ -1,8 +1,6 @@
 #include "platform/ui/WinPrivate.h"
 namespace platform::ui {
-void RegisterComboBoxClass() {}
 void RegisterTreeViewClass() {}
-void RegisterRichEditClass() {}
 bool StartDisplay(const std::string&, std::string* error) { if (error) *error = "no SDL"; return false; }
 void StopDisplay() {}
 bool DisplayRunning() { return false; }

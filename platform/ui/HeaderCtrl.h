@@ -79,6 +79,7 @@ typedef HDHITTESTINFO* LPHDHITTESTINFO;
 
 class CHeaderCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("SysHeader32", nullptr, style, rect, parent, id);
   }

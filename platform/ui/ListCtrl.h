@@ -200,6 +200,7 @@ typedef int (*PFNLVCOMPARE)(LPARAM item1, LPARAM item2, LPARAM sortData);
 
 class CListCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("SysListView32", nullptr, style, rect, parent, id);
   }

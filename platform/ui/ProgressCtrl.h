@@ -32,6 +32,7 @@ typedef PBRANGE* PPBRANGE;
 
 class CProgressCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("msctls_progress32", nullptr, style, rect, parent, id);
   }

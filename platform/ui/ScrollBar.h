@@ -21,6 +21,7 @@
 
 class CScrollBar : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("ScrollBar", nullptr, style, rect, parent, id);
   }

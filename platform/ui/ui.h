@@ -32,3 +32,4 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/RichEditCtrl.h"
