@@ -44,10 +44,11 @@ bool DecodeTga(const BYTE* data, size_t size, Picture* out) {
   if (mapType > 1 || (imageType & ~0xB) != 0 || kind == 0) return false;
   if (!PictureSizeOk(width, height)) return false;
   const bool alphaBits = (descriptor & 0x0F) != 0;
+  // A true-colour file may carry a colour map too; its entries are read
+  // all the same, so their depth must be one we can read.
+  if (mapType == 1 && mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32) return false;
   if (kind == 1) {
-    if (mapType != 1 || depth != 8 || (mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32)) {
-      return false;
-    }
+    if (mapType != 1 || depth != 8) return false;
   } else if (kind == 2) {
     if (depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
   } else if (kind == 3) {

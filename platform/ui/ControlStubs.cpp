@@ -1,6 +1,5 @@
 #include "platform/ui/WinPrivate.h"
 namespace platform::ui {
-void RegisterTreeViewClass() {}
 bool StartDisplay(const std::string&, std::string* error) { if (error) *error = "no SDL"; return false; }
 void StopDisplay() {}
 bool DisplayRunning() { return false; }

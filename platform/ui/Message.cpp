@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -80,6 +81,9 @@ void ClaimUiThread() {
 }
 
 void Wake() {
+  // The UI thread looks at its queue before it ever waits, so work it
+  // queues for itself needs no wake-up.
+  if (g_uiThread.load(std::memory_order_acquire) == std::this_thread::get_id()) return;
   Queue& q = Q();
   if (q.wakeFd >= 0) {
     const uint64_t one = 1;
@@ -216,6 +220,16 @@ std::vector<pollfd> MailboxFds(std::vector<HWND>* owners) {
 }
 
 void PollMailboxes() {
+  // While posted messages wait, other processes' mail is looked at once a
+  // millisecond rather than before every message.
+  static std::chrono::steady_clock::time_point last;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> g(q.lock);
+    if (!q.posted.empty() && now - last < std::chrono::milliseconds(1)) return;
+  }
+  last = now;
   std::vector<HWND> owners;
   std::vector<pollfd> fds = MailboxFds(&owners);
   if (fds.empty()) return;

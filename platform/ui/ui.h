@@ -33,3 +33,4 @@
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/RichEditCtrl.h"
+#include "platform/ui/TreeCtrl.h"

@@ -319,6 +319,19 @@ TEST(LairdRules, SortsStrongestOrWeakestFirst) {
   EXPECT_EQ(SortChuPai_Laird(play), 0);
 }
 
+TEST(LairdRules, DealsTheFullPack) {
+  SLairdPaiCheng deck;
+  EXPECT_EQ(deck.QiPai(), 0);  // empty until washed
+  deck.WashPaiCheng();
+  std::vector<BYTE> dealt;
+  for (BYTE id = deck.QiPai(); id != 0; id = deck.QiPai()) dealt.push_back(id);
+  std::sort(dealt.begin(), dealt.end());
+  std::vector<BYTE> pack;
+  for (int id = 4; id <= 56; ++id) pack.push_back(static_cast<BYTE>(id));
+  pack.push_back(60);
+  EXPECT_EQ(dealt, pack);
+}
+
 TEST(LairdRules, TurnsCandidatesIntoPlaysUnclassified) {
   SPKChuData cand;
   for (BYTE id : Ids({9, 9, 9, 3})) cand.AddAPk(id);

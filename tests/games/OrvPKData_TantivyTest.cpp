@@ -1,4 +1,4 @@
-// 跑得快 rules: where they part from 关牌 (no three-aces bomb, straights and
+// 跑得快 rules: where they differ from 关牌 (no three-aces bomb, straights and
 // pairs runs by strength, bombs ranked as one class), the hints, and
 // simulated three-seat games.
 #include "base/games/OrvPKData_Tantivy.h"

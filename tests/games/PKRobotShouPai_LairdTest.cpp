@@ -371,20 +371,25 @@ struct StoreCheck : lairdsim::ParseCheck {
 void ExpectSettled(const lairdsim::Game& game, const char* who, int round) {
   ASSERT_TRUE(game.outcome.failure.empty()) << who << " " << round << ": " << game.outcome.failure;
   ASSERT_TRUE(game.outcome.ended) << who << " " << round;
+  // Packed fields are copied out before they are compared.
   const SMsgSToCJieSuan_Laird& s = game.settlement;
   const int winner = game.outcome.finishOrder.front();
-  EXPECT_EQ(s.byWinner, winner);
-  EXPECT_EQ(s.sShouPai[winner].count, 0);
-  int cardsLeft = 0;
-  for (const SMsgSToC_PK_3R1P_ShouPai& hand : s.sShouPai) cardsLeft += hand.count;
-  EXPECT_GT(cardsLeft, 0);
+  const int recordedWinner = s.byWinner;
+  EXPECT_EQ(recordedWinner, winner);
+  int left[3], score[3];
+  for (int seat = 0; seat < 3; ++seat) {
+    left[seat] = s.sShouPai[seat].count;
+    score[seat] = s.nScore[seat];
+  }
+  EXPECT_EQ(left[winner], 0);
+  EXPECT_GT(left[0] + left[1] + left[2], 0);
   // The landlord wins or pays twice the stake; the sides sum to nothing.
   const int stake = game.bid << game.bombs;
-  EXPECT_EQ(s.nScore[0] + s.nScore[1] + s.nScore[2], 0);
-  EXPECT_EQ(s.nScore[game.landlord], (winner == game.landlord ? 2 : -2) * stake);
+  EXPECT_EQ(score[0] + score[1] + score[2], 0);
+  EXPECT_EQ(score[game.landlord], (winner == game.landlord ? 2 : -2) * stake);
   for (int seat = 0; seat < 3; ++seat) {
     if (seat != game.landlord) {
-      EXPECT_EQ(s.nScore[seat], (winner == game.landlord ? -1 : 1) * stake);
+      EXPECT_EQ(score[seat], (winner == game.landlord ? -1 : 1) * stake);
     }
   }
 }

@@ -251,6 +251,8 @@ TEST(GfxPicture, TruncatedAndLyingFilesAreRefused) {
   tgaRun[18] = static_cast<char>(0x7F);  // a raw packet of 128 past the picture
   std::string tgaMap = Tga(false, false);
   tgaMap[2] = 1;  // colour-mapped without a map
+  // A true-colour file with a map of 0-bit entries (found by the fuzzer).
+  const std::string tgaMapDepth("\x00\x01\x02\x00\x00\x04\x00\x00\x00\x00\x00\x00\x03\x00\x02\x00\x20\x08\xFF", 19);
   std::string ppmBig = "P6\n5000 5000\n255\n" + std::string(30, 'x');
   std::string ppmMax = "P6\n1 1\n0\nabc";
   std::string ddsFour = Dds();
@@ -258,7 +260,7 @@ TEST(GfxPicture, TruncatedAndLyingFilesAreRefused) {
   std::string ddsMask = Dds();
   for (int i = 92; i < 104; ++i) ddsMask[i] = 0;  // no colour masks
   const Lie lies[] = {{"huge bmp", hugeBmp},   {"wide bmp", wideBmp},  {"bmp offset", badOffset},
-                      {"tga run", tgaRun},     {"tga map", tgaMap},    {"ppm size", ppmBig},
+                      {"tga run", tgaRun},     {"tga map", tgaMap},    {"tga map depth", tgaMapDepth}, {"ppm size", ppmBig},
                       {"ppm max", ppmMax},     {"dds fourcc", ddsFour}, {"dds masks", ddsMask},
                       {"empty", std::string()}, {"noise", std::string("\x01\x02\x03\x04\x05", 5)}};
   for (const Lie& l : lies) {
