@@ -4,7 +4,6 @@
 // pictures in the same run. Also the decode time of a 1024 x 768 PNG and
 // JPEG. The scene's counters give each side's frames per second.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <pixman.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "platform/gfx/MemoryFrame.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/gfx.h"
+#include "tests/support/PictureFiles.h"
 
 namespace {
 
@@ -246,36 +246,7 @@ std::string PngFile() {
 
 std::string JpegFile() {
   const std::vector<DWORD> px = Background();
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = kWidth;
-  c.image_height = kHeight;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(kWidth * 3);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const DWORD p = px[static_cast<size_t>(y) * kWidth + x];
-      row[x * 3] = static_cast<unsigned char>(p >> 16);
-      row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
-      row[x * 3 + 2] = static_cast<unsigned char>(p);
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string s(reinterpret_cast<char*>(out), size);
-  std::free(out);
-  return s;
+  return orvtest::MakeJpeg(kWidth, kHeight, 90, [&px](int x, int y) { return px[static_cast<size_t>(y) * kWidth + x]; });
 }
 
 void DecodePng(benchmark::State& state) {

@@ -1,10 +1,9 @@
 // Fonts for the device: a logical font is matched to an installed face by
 // fontconfig (a face that is not installed, such as "宋体", falls back to
 // the best Simplified Chinese face), and its glyphs are made by FreeType as
-// one-bit masks, crisp as the original's small bitmap fonts.
+// one-bit masks, crisp as the original's small bitmap fonts (both through
+// platform/font).
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font/Font.h"
 #include "platform/gfx/SoftDevice.h"
 #include "platform/ui/Gdi.h"
 
@@ -24,12 +24,7 @@ namespace gfx {
 
 namespace {
 
-struct Glyph {
-  int left = 0, top = 0;  // from the pen position on the baseline, top upwards
-  int width = 0, height = 0;
-  int advance = 0;
-  std::vector<BYTE> mask;  // 1 where the glyph covers the pixel
-};
+using font::Glyph;
 
 // One face at one pixel size, with the glyphs made so far.
 class FaceSize {
@@ -59,20 +54,7 @@ const Glyph& FaceSize::Get(char32_t ch) {
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
       FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
     }
-    const FT_Bitmap& bm = slot->bitmap;
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.width = static_cast<int>(bm.width);
-    g.height = static_cast<int>(bm.rows);
-    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    g.mask.assign(static_cast<size_t>(g.width) * g.height, 0);
-    for (int y = 0; y < g.height; ++y) {
-      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
-      for (int x = 0; x < g.width; ++x) {
-        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0 : row[x] >= 128;
-        g.mask[static_cast<size_t>(y) * g.width + x] = on ? 1 : 0;
-      }
-    }
+    font::TakeGlyph(slot, &g);
   }
   return glyphs_.emplace(ch, std::move(g)).first->second;
 }
@@ -92,7 +74,7 @@ FontEngine& Engine() {
   return *engine;
 }
 
-// The installed file for a face name (UTF-8); the font must cover CJK text.
+// The installed file for a face name (UTF-8).
 bool MatchFace(FontEngine& e, const std::string& face, std::string* file, int* index) {
   auto cached = e.matches.find(face);
   if (cached != e.matches.end()) {
@@ -100,28 +82,12 @@ bool MatchFace(FontEngine& e, const std::string& face, std::string* file, int* i
     *index = cached->second.second;
     return true;
   }
-  FcPattern* pattern = FcPatternCreate();
-  if (!face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  bool ok = false;
-  if (match != nullptr) {
-    FcChar8* path = nullptr;
-    int idx = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &idx);
-      *file = reinterpret_cast<const char*>(path);
-      *index = idx;
-      ok = true;
-    }
-    FcPatternDestroy(match);
-  }
-  if (ok) e.matches[face] = {*file, *index};
-  return ok;
+  font::FaceFile found;
+  if (!font::MatchFace(face, &found)) return false;
+  *file = found.path;
+  *index = found.index;
+  e.matches[face] = {*file, *index};
+  return true;
 }
 
 // What the device needs of a GDI font.
@@ -133,7 +99,7 @@ struct FontSpec {
 std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
   FontEngine& e = Engine();
   if (!e.ready) {
-    if (FcInit() == FcFalse || FT_Init_FreeType(&e.library) != 0) return nullptr;
+    if (!font::InitFontconfig() || FT_Init_FreeType(&e.library) != 0) return nullptr;
     e.ready = true;
     // fontconfig's configuration and caches go with the process.
     std::atexit([] { FcFini(); });
@@ -198,7 +164,13 @@ class SoftFont final : public ID3DXFont {
     const std::string bytes = count < 0 ? std::string(text) : std::string(text, strnlen(text, count));
     SoftSurface* target = CurrentRenderTarget(device_);
     if (target == nullptr) return 0;
-    const std::u32string chars = GbkToUtf32(bytes);
+    std::u32string chars;
+    const auto* text8 = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t at = 0; at < bytes.size();) {
+      char32_t cp = 0;
+      at += font::GbkNextChar(text8 + at, bytes.size() - at, &cp);
+      chars.push_back(cp);
+    }
     FontEngine& e = Engine();
     std::lock_guard<std::mutex> lock(e.mutex);
     const RasterTarget t = target->AsTarget();
@@ -225,7 +197,7 @@ class SoftFont final : public ID3DXFont {
         DWORD* row = t.pixels + static_cast<size_t>(py) * t.pitch;
         for (int x = 0; x < g.width; ++x) {
           const int px = ox + x;
-          if (px < clipL || px >= clipR || g.mask[static_cast<size_t>(y) * g.width + x] == 0) continue;
+          if (px < clipL || px >= clipR || g.bits[static_cast<size_t>(y) * g.width + x] == 0) continue;
           row[px] = BlendSrcAlpha(color, row[px]);
         }
       }

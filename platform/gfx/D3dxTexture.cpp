@@ -1,5 +1,4 @@
 // Picture files into textures.
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,23 +20,6 @@ bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
 }
 
 namespace {
-
-// Picture files larger than this are refused unread.
-constexpr long kMaxFileBytes = 256L << 20;
-
-bool ReadWholeFile(const std::string& osPath, std::vector<BYTE>* bytes) {
-  FILE* f = std::fopen(osPath.c_str(), "rb");
-  if (f == nullptr) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long length = ok ? std::ftell(f) : -1;
-  ok = ok && length >= 0 && length <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(length));
-    ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-  }
-  std::fclose(f);
-  return ok;
-}
 
 bool EndsWithNoCase(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -63,7 +45,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   const std::string osPath = platform::MapPath(file);
   std::vector<BYTE> bytes;
-  if (!ReadWholeFile(osPath, &bytes)) return D3DERR_NOTFOUND;
+  if (!platform::image::ReadPictureFile(osPath, &bytes, nullptr)) return D3DERR_NOTFOUND;
   Picture picture;
   if (!DecodePicture(bytes.data(), bytes.size(), &picture)) return D3DXERR_INVALIDDATA;
   auto sizeOk = [](UINT asked, int actual) {

@@ -1,5 +1,6 @@
-// Picture file readers and the PNG writer behind LoadImage, the OLE picture
-// and the snapshots. They take bytes from outside (skin bitmaps, chat faces)
+// Picture files behind LoadImage and the OLE picture: BMP and JPEG through
+// the shared readers of platform/image, held to the window layer's limits,
+// and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
 // and never read past them: a truncated or lying file is a clean failure.
 #pragma once
 
@@ -8,21 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/Image.h"
+
 namespace platform::ui {
 
-// Pixels 0xAARRGGBB, rows top-down; alpha is 0 (transparent) or 255.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> px;
-};
+// Pixels 0xAARRGGBB, rows top-down; in the window layer alpha is 0
+// (transparent) or 255.
+using Image = image::Image;
 
 // Largest picture any reader accepts, in pixels and per side.
 constexpr int kMaxImageSide = 32767;
-constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+constexpr int64_t kMaxImagePixels = image::kMaxPixels;
 
-// Windows bitmap files: 1, 4, 8, 16, 24 and 32 bits a pixel, uncompressed
-// or with bit-field masks, bottom-up or top-down.
+// Windows bitmap files (see image::DecodeBmp), read opaque: GDI bitmaps
+// have no alpha.
 bool DecodeBmp(const uint8_t* data, size_t size, Image* out, std::string* error);
 bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error);
 
@@ -42,10 +42,5 @@ struct GifPicture {
 };
 // Reads up to `maxFrames` images.
 bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
-
-// An opaque 8-bit RGB PNG of pixels 0x..RRGGBB.
-bool WritePng(const std::string& osPath, int width, int height, const uint32_t* px, int stride);
-
-bool ReadWholeFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error);
 
 }  // namespace platform::ui

@@ -11,7 +11,8 @@ HANDLE LoadImage(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT 
   }
   std::vector<uint8_t> bytes;
   Image image;
-  if (!ReadWholeFile(platform::MapPath(name), &bytes, nullptr) || !DecodeBmp(bytes.data(), bytes.size(), &image, nullptr)) {
+  if (!platform::image::ReadPictureFile(platform::MapPath(name), &bytes, nullptr) ||
+      !DecodeBmp(bytes.data(), bytes.size(), &image, nullptr)) {
     return nullptr;
   }
   const int w = width != 0 ? width : image.width;
@@ -31,13 +32,14 @@ namespace platform {
 
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath) {
   BitmapObject* b = AsBitmap(bitmap);
-  return b != nullptr && WritePng(osPath, b->width, b->height, b->px.data(), b->width);
+  return b != nullptr && platform::image::WritePng(osPath, b->px.data(), b->width, b->height, b->width, false);
 }
 
 bool SaveDCPng(HDC dc, const std::string& osPath) {
   DcObject* d = AsDC(dc);
   return d != nullptr && d->bitmap != nullptr &&
-         WritePng(osPath, d->bitmap->width, d->bitmap->height, d->bitmap->px.data(), d->bitmap->width);
+         platform::image::WritePng(osPath, d->bitmap->px.data(), d->bitmap->width, d->bitmap->height,
+                                   d->bitmap->width, false);
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,29 +12,12 @@
 #include <unordered_map>
 
 #include "platform/core/Gbk.h"
+#include "platform/font/Font.h"
 #include "platform/ui/GdiPrivate.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_LSAN 1
-#endif
-#endif
-#ifdef ORV_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace platform::ui {
 
-struct Glyph {
-  int left = 0;  // from the pen position
-  int top = 0;   // above the baseline
-  int width = 0;
-  int height = 0;
-  int advance = 0;
-  std::vector<uint8_t> bits;  // 1 where the glyph is inked
-};
+using font::Glyph;
 
 struct FontFace {
   FT_Face face = nullptr;
@@ -65,15 +47,6 @@ struct GlyphKeyHash {
 };
 std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> g_glyphs;
 
-// fontconfig loses a few bytes while it parses its configuration files
-// (once a process); the leak checker is told to look away from them.
-struct FontconfigLeaks {
-#ifdef ORV_LSAN
-  FontconfigLeaks() { __lsan_disable(); }
-  ~FontconfigLeaks() { __lsan_enable(); }
-#endif
-};
-
 FT_Face OpenFile(const std::string& path, int index) {
   const std::string key = path + "#" + std::to_string(index);
   auto it = g_files.find(key);
@@ -86,28 +59,9 @@ FT_Face OpenFile(const std::string& path, int index) {
 
 // The best face for a family name among those covering Chinese text.
 FT_Face Match(const std::string& familyUtf8, bool mustCoverCjk) {
-  [[maybe_unused]] FontconfigLeaks quiet;
-  FcPattern* pat = FcPatternCreate();
-  if (!familyUtf8.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
-  FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
-  if (found == nullptr) return nullptr;
-  FT_Face face = nullptr;
-  FcChar8* file = nullptr;
-  int index = 0;
-  FcCharSet* chars = nullptr;
-  const bool covers = FcPatternGetCharSet(found, FC_CHARSET, 0, &chars) == FcResultMatch &&
-                      FcCharSetHasChar(chars, 0x4E2D);  // 中
-  if ((covers || !mustCoverCjk) && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(found, FC_INDEX, 0, &index);
-    face = OpenFile(reinterpret_cast<const char*>(file), index);
-  }
-  FcPatternDestroy(found);
-  return face;
+  font::FaceFile found;
+  if (!font::MatchFace(familyUtf8, &found) || (mustCoverCjk && !found.coversCjk)) return nullptr;
+  return OpenFile(found.path, found.index);
 }
 
 std::shared_ptr<FontFace> FaceFor(const char* gbkName) {
@@ -115,8 +69,7 @@ std::shared_ptr<FontFace> FaceFor(const char* gbkName) {
   auto it = g_faces.find(name);
   if (it != g_faces.end()) return it->second;
   if (g_ft == nullptr) {
-    [[maybe_unused]] FontconfigLeaks quiet;
-    FcInit();
+    font::InitFontconfig();
     if (FT_Init_FreeType(&g_ft) != 0) g_ft = nullptr;
   }
   auto faces = std::make_shared<FontFace>();
@@ -143,49 +96,11 @@ const Glyph& GlyphOf(FT_Face face, int size, int style, char32_t cp) {
       if (style & kItalic) FT_GlyphSlot_Oblique(slot);
       if (style & kBold) FT_GlyphSlot_Embolden(slot);
       if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
-        const FT_Bitmap& bm = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int>(bm.width);
-        g.height = static_cast<int>(bm.rows);
-        g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        g.bits.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
-        for (int y = 0; y < g.height; ++y) {
-          const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
-          for (int x = 0; x < g.width; ++x) {
-            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
-                                                                 : row[x] >= 128;
-            g.bits[static_cast<size_t>(y * g.width + x)] = on ? 1 : 0;
-          }
-        }
+        font::TakeGlyph(slot, &g);
       }
     }
   }
   return g_glyphs.emplace(key, std::move(g)).first->second;
-}
-
-// GBK double-byte characters to code points, built once from iconv: every
-// pair converted in one call, which gives one code point per pair.
-const std::vector<char32_t>& GbkTable() {
-  static const std::vector<char32_t> table = [] {
-    std::vector<char32_t> t(65536, U'?');
-    std::string all;
-    std::vector<uint16_t> codes;
-    for (int lead = 0x81; lead <= 0xFE; ++lead) {
-      for (int trail = 0x40; trail <= 0xFE; ++trail) {
-        if (trail == 0x7F) continue;
-        all.push_back(static_cast<char>(lead));
-        all.push_back(static_cast<char>(trail));
-        codes.push_back(static_cast<uint16_t>((lead << 8) | trail));
-      }
-    }
-    const std::u32string cps = platform::GbkToUtf32(all);
-    if (cps.size() == codes.size()) {
-      for (size_t i = 0; i < codes.size(); ++i) t[codes[i]] = cps[i];
-    }
-    return t;
-  }();
-  return table;
 }
 
 // One character of the text being laid out.
@@ -234,16 +149,10 @@ Font FontOf(DcObject* dc) {
 
 std::vector<Ch> Characters(const Font& font, const char* text, int length) {
   std::vector<Ch> out;
-  const auto& table = GbkTable();
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   for (int i = 0; i < length;) {
     Ch c{i, 1, U'?', 0, nullptr, nullptr};
-    if (IsDBCSLeadByte(s[i]) && i + 1 < length && s[i + 1] >= 0x40 && s[i + 1] != 0x7F && s[i + 1] != 0xFF) {
-      c.len = 2;
-      c.cp = table[static_cast<size_t>((s[i] << 8) | s[i + 1])];
-    } else if (s[i] < 0x80) {
-      c.cp = s[i];
-    }
+    c.len = static_cast<int>(font::GbkNextChar(s + i, static_cast<size_t>(length - i), &c.cp));
     if (c.cp >= 0x20 && font.faces) {
       FT_Face face = font.faces->face;
       if (face == nullptr || FT_Get_Char_Index(face, c.cp) == 0) {

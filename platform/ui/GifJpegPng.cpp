@@ -1,11 +1,8 @@
-// GIF frames (giflib), JPEG (libjpeg) and PNG writing (libpng).
-#include <csetjmp>
-#include <cstdio>
+// GIF frames (giflib), and JPEG through the shared reader.
+#include <algorithm>
 #include <cstring>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
-#include <png.h>
 
 #include "platform/ui/Codecs.h"
 
@@ -96,21 +93,6 @@ bool ReadImage(GifFileType* gif, GifFrame* frame, size_t bytesLeft, std::string*
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// JPEG and PNG errors end in a jump back to the call.
-// ---------------------------------------------------------------------------
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void JpegExit(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void JpegQuiet(j_common_ptr) {}
-
-void PngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
-void PngWarning(png_structp, png_const_charp) {}
-
 }  // namespace
 
 bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames) {
@@ -159,79 +141,7 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
 }
 
 bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return Fail(error, "not a JPEG file");
-  jpeg_decompress_struct info;
-  JpegError jerr;
-  std::vector<JSAMPLE> row;  // before the jump point: a jump back must not skip its destructor
-  info.err = jpeg_std_error(&jerr.mgr);
-  jerr.mgr.error_exit = JpegExit;
-  jerr.mgr.output_message = JpegQuiet;
-  if (setjmp(jerr.jump)) {
-    jpeg_destroy_decompress(&info);
-    return Fail(error, "bad JPEG data");
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  // Even a flat picture takes a bit or so for each 8 x 8 block; one that
-  // claims far more pixels than its bytes can hold is refused before any
-  // allocation.
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
-      info.image_height > kMaxImageSide ||
-      int64_t{info.image_width} * info.image_height > kMaxImagePixels ||
-      int64_t{info.image_width} * info.image_height > static_cast<int64_t>(size) * 4096) {
-    jpeg_destroy_decompress(&info);
-    return Fail(error, "bad JPEG size");
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  out->width = static_cast<int>(info.output_width);
-  out->height = static_cast<int>(info.output_height);
-  out->px.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0xFF000000u);
-  row.resize(static_cast<size_t>(out->width) * 3);
-  while (info.output_scanline < info.output_height) {
-    const size_t y = info.output_scanline;
-    JSAMPROW rows[1] = {row.data()};
-    if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    uint32_t* o = out->px.data() + y * static_cast<size_t>(out->width);
-    for (int x = 0; x < out->width; ++x) {
-      const JSAMPLE* p = row.data() + 3 * x;
-      o[x] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-    }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-bool WritePng(const std::string& osPath, int width, int height, const uint32_t* px, int stride) {
-  if (width <= 0 || height <= 0 || px == nullptr) return false;
-  FILE* file = fopen(osPath.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* s = px + static_cast<size_t>(y) * static_cast<size_t>(stride);
-    for (int x = 0; x < width; ++x) {
-      row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(s[x] >> 16);
-      row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(s[x] >> 8);
-      row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(s[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return fclose(file) == 0;
+  return image::DecodeJpeg(data, size, kMaxImageSide, out, error);
 }
 
 }  // namespace platform::ui

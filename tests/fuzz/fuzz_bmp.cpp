@@ -1,12 +1,25 @@
-// Reads a Windows bitmap file from untrusted bytes.
+// Reads a Windows bitmap file from untrusted bytes through the one BMP
+// reader, as the window layer (its size limit, opaque) and as the device
+// (its size limit, the file's own pixel format) use it.
 #include <cstdint>
 
+#include "platform/gfx/Picture.h"
 #include "platform/ui/Codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::Image image;
   if (platform::ui::DecodeBmp(data, size, &image, nullptr)) {
     if (image.px.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) __builtin_trap();
+    for (uint32_t p : image.px) {
+      if ((p >> 24) != 0xFF) __builtin_trap();
+    }
+  }
+  platform::gfx::Picture picture;
+  if (platform::gfx::DecodeBmp(data, size, &picture) &&
+      (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height ||
+       picture.width > platform::gfx::kMaxPictureSide || picture.height > platform::gfx::kMaxPictureSide ||
+       picture.format == D3DFMT_UNKNOWN)) {
+    __builtin_trap();
   }
   return 0;
 }

@@ -1,7 +1,6 @@
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "platform/gfx/MemoryFrame.h"
 #include "tests/support/GfxScene.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 using platform::gfx::Picture;
@@ -149,36 +149,9 @@ std::string Png(const orvtest::TempDir& dir) {
   return orvtest::ReadFile(dir / "p.png");
 }
 
+// Left half red, right half blue.
 std::string Jpeg(int width, int height) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {  // left half red, right half blue
-      row[x * 3] = x < width / 2 ? 255 : 0;
-      row[x * 3 + 1] = 0;
-      row[x * 3 + 2] = x < width / 2 ? 0 : 255;
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string s(reinterpret_cast<char*>(out), size);
-  free(out);
-  return s;
+  return orvtest::MakeJpeg(width, height, 95, [width](int x, int) { return x < width / 2 ? 0xFF0000u : 0x0000FFu; });
 }
 
 bool Decode(const std::string& bytes, Picture* p) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <png.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "platform/ui/Codecs.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/UiTestSupport.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 using uitest::Canvas;
@@ -73,31 +73,8 @@ std::string MakeGif(int width, int height, const std::vector<GifFrameSpec>& fram
 }
 
 std::string MakeJpeg(int w, int h, BYTE r, BYTE g, BYTE b) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buf, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
-  for (int x = 0; x < w; ++x) row[3 * static_cast<size_t>(x)] = r, row[3 * static_cast<size_t>(x) + 1] = g, row[3 * static_cast<size_t>(x) + 2] = b;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::string out(reinterpret_cast<char*>(buf), size);
-  free(buf);
-  return out;
+  const uint32_t rgb = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+  return orvtest::MakeJpeg(w, h, 100, [rgb](int, int) { return rgb; });
 }
 
 // A picture loaded the way the animated picture control does it.

@@ -1,0 +1,170 @@
+// Windows bitmap files.
+#include "platform/image/Image.h"
+
+namespace platform::image {
+
+namespace {
+
+// File header: "BM", u32 file size, two reserved u16, u32 offset of the
+// pixels. The info header follows at 14 and starts with its own size.
+constexpr size_t kFileHeader = 14;
+constexpr uint32_t kCoreHeader = 12;  // older header with 16-bit sizes
+constexpr uint32_t kInfoHeader = 40;
+constexpr uint32_t kLongestHeader = 124;
+// Compression values of the info header.
+constexpr uint32_t kPlain = 0;
+constexpr uint32_t kBitFields = 3;       // uncompressed with colour masks
+constexpr uint32_t kAlphaBitFields = 6;  // the same with an alpha mask
+
+bool Fail(std::string* error, const char* why) {
+  if (error != nullptr) *error = why;
+  return false;
+}
+
+}  // namespace
+
+bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  ByteReader r(data, size);
+  uint8_t b0 = 0, b1 = 0;
+  uint32_t fileSize = 0, reserved = 0, offBits = 0, headerSize = 0;
+  if (!r.U8(&b0) || !r.U8(&b1) || b0 != 'B' || b1 != 'M') return Fail(error, "not a bitmap file");
+  if (!r.U32(&fileSize) || !r.U32(&reserved) || !r.U32(&offBits) || !r.U32(&headerSize)) {
+    return Fail(error, "truncated file header");
+  }
+  int64_t width = 0, height = 0;
+  uint16_t planes = 0, bpp = 0;
+  uint32_t compression = kPlain, colorsUsed = 0;
+  uint32_t masks[4] = {0, 0, 0, 0};
+  size_t paletteEntry = 4;
+  if (headerSize == kCoreHeader) {
+    uint16_t w = 0, h = 0;
+    if (!r.U16(&w) || !r.U16(&h) || !r.U16(&planes) || !r.U16(&bpp)) return Fail(error, "truncated info header");
+    width = w;
+    height = h;
+    paletteEntry = 3;
+  } else if (headerSize >= kInfoHeader && headerSize <= kLongestHeader) {
+    uint32_t w = 0, h = 0, sizeImage = 0, xppm = 0, yppm = 0, important = 0;
+    if (!r.U32(&w) || !r.U32(&h) || !r.U16(&planes) || !r.U16(&bpp) || !r.U32(&compression) ||
+        !r.U32(&sizeImage) || !r.U32(&xppm) || !r.U32(&yppm) || !r.U32(&colorsUsed) || !r.U32(&important)) {
+      return Fail(error, "truncated info header");
+    }
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    const bool fields = compression == kBitFields || compression == kAlphaBitFields;
+    // Masks sit inside a longer header, or follow a 40-byte one.
+    const int maskCount = headerSize >= 56 ? 4 : (headerSize >= 52 ? 3 : (compression == kAlphaBitFields ? 4 : 3));
+    if (fields || headerSize >= 52) {
+      for (int i = 0; i < maskCount; ++i) {
+        if (!r.U32(&masks[i])) return Fail(error, "truncated colour masks");
+      }
+    }
+    if (!fields) masks[0] = masks[1] = masks[2] = masks[3] = 0;
+    if (!r.Seek(kFileHeader + headerSize + (headerSize == kInfoHeader && fields ? 4 * maskCount : 0))) {
+      return Fail(error, "truncated info header");
+    }
+  } else {
+    return Fail(error, "bad info header size");
+  }
+  if (planes != 1) return Fail(error, "bad plane count");
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || width * height > kMaxPixels) {
+    return Fail(error, "bad bitmap size");
+  }
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Fail(error, "bad bit count");
+  if (compression != kPlain &&
+      !((compression == kBitFields || compression == kAlphaBitFields) && (bpp == 16 || bpp == 32))) {
+    return Fail(error, "compressed bitmaps are not read");
+  }
+
+  std::vector<uint32_t> palette;
+  if (bpp <= 8) {
+    // Indexes past the colours the file gives read black.
+    const uint32_t maxColors = 1u << bpp;
+    const uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+    palette.assign(maxColors, 0xFF000000u);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!r.Has(paletteEntry)) return Fail(error, "truncated colour table");
+      const uint8_t* p = r.Here();
+      palette[i] = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      r.Skip(paletteEntry);
+    }
+  }
+  if (bpp == 16 && compression == kPlain) {
+    masks[0] = 0x7C00;
+    masks[1] = 0x03E0;
+    masks[2] = 0x001F;
+  }
+  const bool useMasks = bpp == 16 || (bpp == 32 && compression != kPlain);
+  if (useMasks && (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)) return Fail(error, "empty colour mask");
+
+  // The last row may lack its padding, nothing more.
+  const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
+  const uint64_t lastRow = (static_cast<uint64_t>(width) * bpp + 7) / 8;
+  if (offBits < r.Pos() || offBits > size ||
+      stride * static_cast<uint64_t>(height - 1) + lastRow > size - offBits) {
+    return Fail(error, "truncated pixels");
+  }
+
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(height);
+  if (bpp <= 8) {
+    out->format = PixelFormat::kPalette;
+  } else if (bpp == 24) {
+    out->format = PixelFormat::kRgb24;
+  } else if (bpp == 16) {
+    out->format = masks[1] == 0x07E0 ? PixelFormat::kRgb565
+                                     : (masks[3] != 0 ? PixelFormat::kArgb1555 : PixelFormat::kRgb555);
+  } else {
+    out->format = useMasks && masks[3] != 0 ? PixelFormat::kArgb32 : PixelFormat::kXrgb32;
+  }
+  out->px.assign(static_cast<size_t>(width * height), 0);
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* row = data + offBits + stride * static_cast<uint64_t>(topDown ? y : height - 1 - y);
+    uint32_t* dst = out->px.data() + y * width;
+    for (int64_t x = 0; x < width; ++x) {
+      uint32_t c = 0;
+      switch (bpp) {
+        case 1:
+          c = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+          break;
+        case 4:
+          c = palette[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
+          break;
+        case 8:
+          c = palette[row[x]];
+          break;
+        case 24:
+          c = 0xFF000000u | (static_cast<uint32_t>(row[x * 3 + 2]) << 16) |
+              (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3];
+          break;
+        default: {
+          const uint32_t v = bpp == 16 ? static_cast<uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8))
+                                       : static_cast<uint32_t>(row[x * 4]) |
+                                             (static_cast<uint32_t>(row[x * 4 + 1]) << 8) |
+                                             (static_cast<uint32_t>(row[x * 4 + 2]) << 16) |
+                                             (static_cast<uint32_t>(row[x * 4 + 3]) << 24);
+          if (!useMasks) {
+            c = 0xFF000000u | (v & 0x00FFFFFFu);
+          } else {
+            const uint32_t a = masks[3] != 0 ? MaskChannel(v, masks[3]) : 0xFF;
+            c = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) << 16) |
+                (static_cast<uint32_t>(MaskChannel(v, masks[1])) << 8) | MaskChannel(v, masks[2]);
+          }
+        }
+      }
+      dst[x] = c;
+    }
+  }
+  return true;
+}
+
+uint8_t MaskChannel(uint32_t value, uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = __builtin_ctz(mask);
+  const uint64_t m = mask >> shift;
+  const uint64_t v = (value & mask) >> shift;
+  return static_cast<uint8_t>((v * 255 + m / 2) / m);
+}
+
+}  // namespace platform::image

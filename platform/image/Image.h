@@ -1,0 +1,106 @@
+// Picture files read into 0xAARRGGBB pixels, and PNG files written, for
+// both drawing layers: the device's textures and the window layer's
+// bitmaps and pictures. Every reader takes the whole file in memory and
+// treats it as outside input: a truncated or lying file is a clean failure,
+// nothing is read past its end, and the picture's size is checked against
+// the caller's side limit, kMaxPixels and what the file can hold before
+// anything is allocated for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::image {
+
+// How the file stores its pixels.
+enum class PixelFormat {
+  kUnknown,
+  kPalette,   // 1, 4 or 8 bits through a colour table
+  kGrey,      // 8-bit grey
+  kRgb555,    // 16 bits, 5 each, the top bit unused
+  kArgb1555,  // 16 bits with one alpha bit
+  kRgb565,    // 16 bits, six for green
+  kRgb24,     // 8 bits each, no alpha
+  kXrgb32,    // 32 bits, the top byte unused
+  kArgb32,    // 32 bits with alpha
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::kUnknown;
+  std::vector<uint32_t> px;  // rows top-down; formats without alpha read 0xFF
+};
+
+// No reader accepts a picture of more pixels than this, whatever its sides.
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
+// Nor a file larger than this.
+constexpr size_t kMaxFileBytes = size_t{256} << 20;
+
+// Each refuses a picture wider or taller than `maxSide`; `error` (may be
+// null) gets why a file was refused.
+//
+// Windows bitmap files: the core and the info headers (12, 40 and up to
+// 124 bytes), 1, 4 and 8 bits through a colour table, 16 and 32 bits plain
+// or through bit masks, 24 bits; rows bottom-up or top-down. Run-length
+// compressed files are refused.
+bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// JPEG: grey and colour files; CMYK files are refused.
+bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// PNG: every colour type and depth, transparency chunks and interlacing.
+bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+
+// Writes 0xAARRGGBB pixels (`pitch` pixels a row) as an 8-bit PNG file at
+// an operating-system path: RGBA, or opaque RGB without `alpha`.
+bool WritePng(const std::string& osPath, const uint32_t* px, int width, int height, int pitch, bool alpha);
+
+// The whole file at an operating-system path; files above kMaxFileBytes
+// are refused unread.
+bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error);
+
+// Little-endian reads that never pass the end.
+class ByteReader {
+ public:
+  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Has(size_t n) const { return n <= size_ - pos_; }
+  bool Seek(size_t pos) {
+    if (pos > size_) return false;
+    pos_ = pos;
+    return true;
+  }
+  bool Skip(size_t n) { return Has(n) && Seek(pos_ + n); }
+  size_t Pos() const { return pos_; }
+  size_t Size() const { return size_; }
+  const uint8_t* Here() const { return data_ + pos_; }
+  bool U8(uint8_t* v) {
+    if (!Has(1)) return false;
+    *v = data_[pos_++];
+    return true;
+  }
+  bool U16(uint16_t* v) {
+    if (!Has(2)) return false;
+    *v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return true;
+  }
+  bool U32(uint32_t* v) {
+    if (!Has(4)) return false;
+    *v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
+         (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+    pos_ += 4;
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// The channel `mask` picks from `value`, scaled to 8 bits with rounding (0
+// when the mask is empty). Never above 255, whatever the mask's shape.
+uint8_t MaskChannel(uint32_t value, uint32_t mask);
+
+}  // namespace platform::image

@@ -1,0 +1,93 @@
+// JPEG through libjpeg, read straight into BGRA rows (0xAARRGGBB in memory).
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/image/Image.h"
+
+namespace platform::image {
+
+namespace {
+
+struct ErrorJump {
+  jpeg_error_mgr base;
+  jmp_buf jump;
+  bool truncated;
+};
+
+void OnError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+// libjpeg pads a file that ends early with grey and only warns; such a
+// file is refused like every other truncated picture.
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorJump*>(info->err)->truncated = true;
+}
+
+// Even a flat picture takes a bit or so for each 8 x 8 block; one that
+// claims far more pixels than its bytes can hold is refused before any
+// allocation.
+constexpr int64_t kMaxPixelsPerByte = 4096;
+
+// The libjpeg calls that may jump back; no object with a destructor lives
+// across the jump.
+bool ReadRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
+              Image* out, const char** why) {
+  *why = "bad JPEG data";
+  if (setjmp(error->jump) != 0) return false;
+  jpeg_create_decompress(info);
+  jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  const int64_t w = info->image_width, h = info->image_height;
+  if (w == 0 || h == 0 || w > maxSide || h > maxSide || w * h > kMaxPixels ||
+      w * h > static_cast<int64_t>(size) * kMaxPixelsPerByte) {
+    *why = "bad JPEG size";
+    return false;
+  }
+  if (info->jpeg_color_space != JCS_GRAYSCALE && info->jpeg_color_space != JCS_YCbCr &&
+      info->jpeg_color_space != JCS_RGB) {
+    *why = "JPEG colour space not read";
+    return false;
+  }
+  out->format = info->jpeg_color_space == JCS_GRAYSCALE ? PixelFormat::kGrey : PixelFormat::kRgb24;
+  info->out_color_space = JCS_EXT_BGRA;
+  info->mem->max_memory_to_use = 256L << 20;
+  jpeg_start_decompress(info);
+  out->width = static_cast<int>(info->output_width);
+  out->height = static_cast<int>(info->output_height);
+  out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out->px.data() +
+                                              static_cast<size_t>(info->output_scanline) * out->width);
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  jpeg_finish_decompress(info);
+  if (error->truncated) *why = "truncated JPEG data";
+  return !error->truncated;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
+    if (error != nullptr) *error = "not a JPEG file";
+    return false;
+  }
+  jpeg_decompress_struct info{};
+  ErrorJump jump{};
+  info.err = jpeg_std_error(&jump.base);
+  jump.base.error_exit = OnError;
+  jump.base.emit_message = OnMessage;
+  const char* why = nullptr;
+  const bool ok = ReadRows(&info, &jump, data, size, maxSide, out, &why);
+  jpeg_destroy_decompress(&info);
+  if (!ok) {
+    out->px.clear();
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  for (uint32_t& p : out->px) p |= 0xFF000000u;
+  return true;
+}
+
+}  // namespace platform::image

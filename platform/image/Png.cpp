@@ -1,0 +1,135 @@
+// PNG through libpng: read as 8-bit BGRA rows (0xAARRGGBB in memory);
+// written as 8-bit RGB or RGBA.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/image/Image.h"
+
+namespace platform::image {
+
+namespace {
+
+struct MemoryInput {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (length > in->size - in->pos) png_error(png, "truncated");
+  std::memcpy(out, in->data + in->pos, length);
+  in->pos += length;
+}
+
+void OnError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+// The libpng calls that may jump back; kept apart so that no object with a
+// destructor lives across the jump.
+bool ReadRows(png_structp png, png_infop info, MemoryInput* input, int maxSide, Image* out) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_read_fn(png, input, ReadFromMemory);
+  png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+  png_set_chunk_malloc_max(png, 8u << 20);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colorType = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+  if (int64_t{width} * height > kMaxPixels) return false;
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    out->format = PixelFormat::kPalette;
+  } else if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || trns) {
+    out->format = PixelFormat::kArgb32;
+  } else if (colorType == PNG_COLOR_TYPE_GRAY) {
+    out->format = PixelFormat::kGrey;
+  } else {
+    out->format = PixelFormat::kRgb24;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(height);
+  out->px.resize(static_cast<size_t>(width) * height);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(out->px.data() + static_cast<size_t>(y) * width), nullptr);
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// The libpng calls of a write, which may jump back.
+bool WriteRows(png_structp png, png_infop info, FILE* file, const uint32_t* px, int width, int height, int pitch,
+               bool alpha, png_bytep row) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t channels = alpha ? 4 : 3;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = px + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    for (int x = 0; x < width; ++x) {
+      png_bytep p = row + channels * static_cast<size_t>(x);
+      p[0] = static_cast<png_byte>(src[x] >> 16);
+      p[1] = static_cast<png_byte>(src[x] >> 8);
+      p[2] = static_cast<png_byte>(src[x]);
+      if (alpha) p[3] = static_cast<png_byte>(src[x] >> 24);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    if (error != nullptr) *error = "not a PNG file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (png == nullptr) {
+    if (error != nullptr) *error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  MemoryInput input{data, size, 0};
+  const bool ok = info != nullptr && ReadRows(png, info, &input, maxSide, out);
+  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  if (!ok) {
+    out->px.clear();
+    if (error != nullptr) *error = "bad PNG data";
+    return false;
+  }
+  return true;
+}
+
+bool WritePng(const std::string& osPath, const uint32_t* px, int width, int height, int pitch, bool alpha) {
+  if (width <= 0 || height <= 0 || px == nullptr) return false;
+  FILE* file = std::fopen(osPath.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<size_t>(width) * (alpha ? 4 : 3));
+  const bool ok = png != nullptr && info != nullptr &&
+                  WriteRows(png, info, file, px, width, height, pitch, alpha, row.data());
+  png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace platform::image
