@@ -96,7 +96,7 @@ struct FontSpec {
   int height;        // below 0 the em in pixels, above 0 the cell, 0 a default
 };
 
-std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
+std::shared_ptr<FaceSize> OpenFace(const FontSpec& want) {
   FontEngine& e = Engine();
   if (!e.ready) {
     if (!font::InitFontconfig() || FT_Init_FreeType(&e.library) != 0) return nullptr;
@@ -106,10 +106,10 @@ std::shared_ptr<FaceSize> OpenFace(const FontSpec& spec) {
   }
   std::string file;
   int index = 0;
-  if (!MatchFace(e, GbkToUtf8(spec.face), &file, &index)) return nullptr;
+  if (!MatchFace(e, GbkToUtf8(want.face), &file, &index)) return nullptr;
   // Below zero the height is the em; above it the cell, which for these
   // faces is near enough the em as well.
-  const int pixels = spec.height < 0 ? -spec.height : (spec.height > 0 ? spec.height : 12);
+  const int pixels = want.height < 0 ? -want.height : (want.height > 0 ? want.height : 12);
   if (pixels > 512) return nullptr;
   const std::string key = file + "|" + std::to_string(index) + "|" + std::to_string(pixels);
   auto it = e.faces.find(key);
@@ -225,12 +225,12 @@ HRESULT D3DXCreateFont(IDirect3DDevice8* device, HFONT font, ID3DXFont** result)
       GetObject(font, sizeof(LOGFONT), &lf) != static_cast<int>(sizeof(LOGFONT))) {
     return D3DERR_INVALIDCALL;
   }
-  const FontSpec spec{std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)), lf.lfHeight};
+  const FontSpec want{std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)), lf.lfHeight};
   std::shared_ptr<FaceSize> face;
   {
     FontEngine& e = Engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    face = OpenFace(spec);
+    face = OpenFace(want);
   }
   if (!face) return D3DERR_NOTAVAILABLE;
   *result = new SoftFont(device, std::move(face));

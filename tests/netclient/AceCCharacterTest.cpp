@@ -29,9 +29,9 @@ TEST(AceCCharacterTest, FrameSizesOutsideTheHeaderToAFullFrameAreDropped) {
   for (const Case& c : cases) {
     nettest::LogWatch log;
     CAceCCharacter slot;
-    FrameSpec spec;
-    spec.size = c.size;
-    const auto got = Receive(slot, {nettest::Frame(spec)});
+    FrameSpec layout;
+    layout.size = c.size;
+    const auto got = Receive(slot, {nettest::Frame(layout)});
     EXPECT_EQ(got.size(), c.kept ? 1u : 0u) << "size " << c.size;
     EXPECT_EQ(log.Count("GID<-1>NID<-1>收到无效消息包，PackSize 错误，有外挂了！<" + std::to_string(c.size) + ">！"),
               c.kept ? 0 : 1);
@@ -107,9 +107,9 @@ TEST(AceCCharacterTest, QueuesPastTheLimitKeepTheirPackets) {
 TEST(AceCCharacterTest, FrontFlagPutsAPacketFirst) {
   CAceCCharacter slot;
   for (WORD command : {4001, 4002}) {
-    FrameSpec spec;
-    spec.command = command;
-    slot.AddSendPack(nettest::Pack(spec));
+    FrameSpec layout;
+    layout.command = command;
+    slot.AddSendPack(nettest::Pack(layout));
   }
   FrameSpec first;
   first.command = 4000;
@@ -186,9 +186,9 @@ TEST(AceCCharacterTest, TakeOverQueuesKeepsTheOrderOfARebuiltConnection) {
   CAceCCharacter oldSlot;
   CAceCCharacter newSlot;
   auto command = [](WORD id) {
-    FrameSpec spec;
-    spec.command = id;
-    return nettest::Pack(spec);
+    FrameSpec layout;
+    layout.command = id;
+    return nettest::Pack(layout);
   };
   oldSlot.SetGID(1234);
   oldSlot.AddSendPack(command(4102));  // unsent

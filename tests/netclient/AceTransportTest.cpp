@@ -69,11 +69,11 @@ class TransportTest : public ::testing::Test {
 };
 
 std::string NumberedFrame(int i) {
-  FrameSpec spec;
-  spec.sequence = static_cast<DWORD>(i);
-  spec.payload = i % (ORV_MAX_FRAME_DATA + 1);
-  spec.fill = static_cast<BYTE>(i);
-  return nettest::Frame(spec);
+  FrameSpec layout;
+  layout.sequence = static_cast<DWORD>(i);
+  layout.payload = i % (ORV_MAX_FRAME_DATA + 1);
+  layout.fill = static_cast<BYTE>(i);
+  return nettest::Frame(layout);
 }
 
 std::string Numbered(int count) {
@@ -185,11 +185,11 @@ TEST_F(TransportTest, PacketsAreWrittenAsWholeFramesInOrder) {
   ASSERT_NE(slot, nullptr);
   std::string expected;
   for (int payload : {0, 10, 200, ORV_MAX_FRAME_DATA}) {
-    FrameSpec spec;
-    spec.command = CMD_PING;
-    spec.payload = payload;
-    slot->AddSendPack(nettest::Pack(spec));
-    expected += nettest::Frame(spec);  // zero filler
+    FrameSpec layout;
+    layout.command = CMD_PING;
+    layout.payload = payload;
+    slot->AddSendPack(nettest::Pack(layout));
+    expected += nettest::Frame(layout);  // zero filler
   }
   std::string got;
   ASSERT_TRUE(peer.ReadExact(expected.size(), got));

@@ -23,38 +23,38 @@ struct FrameSpec {
 };
 
 // A header and payload as they sit at the start of a frame.
-inline std::string Message(const FrameSpec& spec) {
-  std::string bytes(ORV_PK_HEADER_SIZE + spec.payload, static_cast<char>(spec.fill));
+inline std::string Message(const FrameSpec& layout) {
+  std::string bytes(ORV_PK_HEADER_SIZE + layout.payload, static_cast<char>(layout.fill));
   ORV_PK_HEADER header;
-  header.wPartFlag = spec.partFlag;
-  header.wSize = static_cast<WORD>(spec.size >= 0 ? spec.size : ORV_PK_HEADER_SIZE + spec.payload);
+  header.wPartFlag = layout.partFlag;
+  header.wSize = static_cast<WORD>(layout.size >= 0 ? layout.size : ORV_PK_HEADER_SIZE + layout.payload);
   header.wPartIndex = header.wSize;
-  header.dwSequence = spec.sequence;
+  header.dwSequence = layout.sequence;
   header.wServerType = ORV_SERVER_TREE;
   header.dwGlobalID = 77;
-  header.wCommand = spec.command;
+  header.wCommand = layout.command;
   std::memcpy(&bytes[0], &header, sizeof header);
   return bytes;
 }
 
 // A whole 510-byte frame with zero filler.
-inline std::string Frame(const FrameSpec& spec) {
-  std::string bytes = Message(spec);
+inline std::string Frame(const FrameSpec& layout) {
+  std::string bytes = Message(layout);
   bytes.resize(ORV_FRAME_SIZE, '\0');
   return bytes;
 }
 
 inline std::string FrameWithSequence(DWORD sequence, WORD command = CMD_CHAT_BROADCAST) {
-  FrameSpec spec;
-  spec.sequence = sequence;
-  spec.command = command;
-  return Frame(spec);
+  FrameSpec layout;
+  layout.sequence = sequence;
+  layout.command = command;
+  return Frame(layout);
 }
 
 // A packet to send, made as the client makes them.
-inline ORV_PK_HEADER* Pack(const FrameSpec& spec) {
+inline ORV_PK_HEADER* Pack(const FrameSpec& layout) {
   ORV_PK_HEADER* pack = CreatePack();
-  const std::string bytes = Message(spec);
+  const std::string bytes = Message(layout);
   std::memcpy(static_cast<void*>(pack), bytes.data(), std::min<size_t>(bytes.size(), ORV_PACKET_BUFFER_SIZE));
   return pack;
 }

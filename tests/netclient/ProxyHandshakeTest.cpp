@@ -97,10 +97,10 @@ class ProxyHandshake : public ::testing::Test {
 };
 
 std::string Frame(WORD command, const std::string& payload) {
-  nettest::FrameSpec spec;
-  spec.command = command;
-  spec.payload = static_cast<int>(payload.size());
-  std::string frame = nettest::Frame(spec);
+  nettest::FrameSpec layout;
+  layout.command = command;
+  layout.payload = static_cast<int>(payload.size());
+  std::string frame = nettest::Frame(layout);
   std::memcpy(&frame[ORV_PK_HEADER_SIZE], payload.data(), payload.size());
   return frame;
 }
