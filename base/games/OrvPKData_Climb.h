@@ -227,14 +227,8 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
   // one group per strength. The cards are taken out of `hand`.
   void AddChuPai(SPK_3R1P_ShouPai& hand, const BYTE counts[16], BYTE kind);
 
-  SPKChuData* GetPKChuData_Min(BYTE type);
-  SPKChuData* GetPKChuData_Max(BYTE type);
-  // Value of the highest / lowest candidate of the type; 0 when none.
-  BYTE GetPkType_Max_P(BYTE type);
-  BYTE GetPkType_Min(BYTE type);
   // For type 1 the strongest of the highest single, pair and triple.
   BYTE GetPkType_Max(BYTE type);
-  int GetPkNum_Chu_One(BYTE type);
   DWORD GetPkNum_Zha();
   // Runs, singles, pairs and triples whose value is not above `boundType`.
   DWORD GetPkNum_Min(BYTE boundType);
@@ -256,8 +250,6 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
  protected:
   int StrengthOf(BYTE type) const { return climb::Strength(*rules_, type); }
   bool IsBomb(BYTE type) const { return type != 0 && (type == rules_->bombTypes[0] || type == rules_->bombTypes[1]); }
-  SPKChuData* FirstOf(BYTE type);
-  SPKChuData* LastOf(BYTE type);
   // The lowest candidate of the type whose value is above `value`.
   SPKChuData* FirstAbove(BYTE type, BYTE value);
   // The candidate as a play the game classifies as the candidate says and

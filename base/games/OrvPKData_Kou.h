@@ -175,13 +175,8 @@ class CPKRobotShouPai_Kou : public CPKRobotShouPai {
   // 1 done; -1 when a card is invalid (the store is then partly filled).
   int ParseShouPai(SPK_4R2P_ShouPai hand);
 
-  SPKChuData* GetPKChuData_Max(BYTE type);
-  SPKChuData* GetPKChuData_Min(BYTE type);
-  BYTE GetPkType_Max_P(BYTE type);
-  BYTE GetPkType_Min(BYTE type);
   // For type 1 the strongest of the last single, pair and triple.
   BYTE GetPkType_Max(BYTE type);
-  int GetPkNum_Chu_One(BYTE type);
   int GetPkNum_Zha();
   // Runs, singles, pairs and triples whose value is at most `type`.
   int GetPkNum_Min(BYTE type);
@@ -217,8 +212,6 @@ class CPKRobotShouPai_Kou : public CPKRobotShouPai {
   void LogMissing(int line, BYTE type);
 
  private:
-  SPKChuData* FirstOf(BYTE type);
-  SPKChuData* LastOf(BYTE type);
   int ComparePlayCand(const SPKChuData& cand, const SPK_4R2P_ChuPai& play);
   // Keeps `keep` cards of the candidate starting at `from`, reclassified.
   SPKChuData* Cut(SPKChuData* cand, int from, int keep);

@@ -45,3 +45,23 @@ void CPKRobotShouPai::Clear() {
   candidates.clear();
   hostCount = 0;
 }
+
+SPKChuData* CPKRobotShouPai::FirstOf(BYTE type) {
+  std::vector<SPKChuData>& list = List(type);
+  return list.empty() ? nullptr : &list.front();
+}
+
+SPKChuData* CPKRobotShouPai::LastOf(BYTE type) {
+  std::vector<SPKChuData>& list = List(type);
+  return list.empty() ? nullptr : &list.back();
+}
+
+BYTE CPKRobotShouPai::GetPkType_Max_P(BYTE type) {
+  const SPKChuData* cand = LastOf(type);
+  return cand != nullptr ? cand->value : 0;
+}
+
+BYTE CPKRobotShouPai::GetPkType_Min(BYTE type) {
+  const SPKChuData* cand = FirstOf(type);
+  return cand != nullptr ? cand->value : 0;
+}

@@ -50,7 +50,17 @@ class CPKRobotShouPai {
   // Empties the store; hostCount = 0.
   void Clear();
 
+  // The lowest / highest candidate of a type; null when it has none.
+  SPKChuData* GetPKChuData_Min(BYTE type) { return FirstOf(type); }
+  SPKChuData* GetPKChuData_Max(BYTE type) { return LastOf(type); }
+  // Value of the highest / lowest candidate of the type; 0 when none.
+  BYTE GetPkType_Max_P(BYTE type);
+  BYTE GetPkType_Min(BYTE type);
+  int GetPkNum_Chu_One(BYTE type) { return static_cast<int>(List(type).size()); }
+
  protected:
   // The list of a type, created empty when there is none.
   std::vector<SPKChuData>& List(BYTE type) { return candidates[type]; }
+  SPKChuData* FirstOf(BYTE type);
+  SPKChuData* LastOf(BYTE type);
 };

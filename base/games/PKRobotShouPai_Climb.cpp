@@ -66,16 +66,6 @@ int CPKRobotShouPai_Climb::FileCandidate(SPKChuData& cand) {
   return AddRobChuPai(cand);
 }
 
-SPKChuData* CPKRobotShouPai_Climb::FirstOf(BYTE type) {
-  std::vector<SPKChuData>& list = List(type);
-  return list.empty() ? nullptr : &list.front();
-}
-
-SPKChuData* CPKRobotShouPai_Climb::LastOf(BYTE type) {
-  std::vector<SPKChuData>& list = List(type);
-  return list.empty() ? nullptr : &list.back();
-}
-
 SPKChuData* CPKRobotShouPai_Climb::FirstAbove(BYTE type, BYTE value) {
   for (SPKChuData& cand : List(type)) {
     if (ComparePai_Type(cand.value, value) > 0) return &cand;
@@ -310,20 +300,6 @@ int CPKRobotShouPai_Climb::ParseShouPai(SPK_3R1P_ShouPai hand) {
 // [SECTION] Looking candidates up
 // ---------------------------------------------------------------------------
 
-SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_Min(BYTE type) { return FirstOf(type); }
-
-SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_Max(BYTE type) { return LastOf(type); }
-
-BYTE CPKRobotShouPai_Climb::GetPkType_Max_P(BYTE type) {
-  const SPKChuData* cand = LastOf(type);
-  return cand != nullptr ? cand->value : 0;
-}
-
-BYTE CPKRobotShouPai_Climb::GetPkType_Min(BYTE type) {
-  const SPKChuData* cand = FirstOf(type);
-  return cand != nullptr ? cand->value : 0;
-}
-
 BYTE CPKRobotShouPai_Climb::GetPkType_Max(BYTE type) {
   if (type != climb::TYPE_DAN) return GetPkType_Max_P(type);
   BYTE best = GetPkType_Max_P(climb::TYPE_DAN);
@@ -333,8 +309,6 @@ BYTE CPKRobotShouPai_Climb::GetPkType_Max(BYTE type) {
   }
   return best;
 }
-
-int CPKRobotShouPai_Climb::GetPkNum_Chu_One(BYTE type) { return static_cast<int>(List(type).size()); }
 
 DWORD CPKRobotShouPai_Climb::GetPkNum_Zha() {
   DWORD n = 0;

@@ -58,16 +58,6 @@ void CPKRobotShouPai_Kou::LogMissing(int line, BYTE type) {
   OutputError(kErrorCode, rules_->file, line, "怎么可能找不到<%d>", type);
 }
 
-SPKChuData* CPKRobotShouPai_Kou::FirstOf(BYTE type) {
-  std::vector<SPKChuData>& list = List(type);
-  return list.empty() ? nullptr : &list.front();
-}
-
-SPKChuData* CPKRobotShouPai_Kou::LastOf(BYTE type) {
-  std::vector<SPKChuData>& list = List(type);
-  return list.empty() ? nullptr : &list.back();
-}
-
 int CPKRobotShouPai_Kou::ComparePlayCand(const SPKChuData& cand, const SPK_4R2P_ChuPai& play) {
   return kou::ComparePlay(*rules_, cand.type, cand.value, cand.xiang, cand.GetCount(), play.type, play.value,
                           play.xiang, play.count);
@@ -441,20 +431,6 @@ int CPKRobotShouPai_Kou::ParseShouPai(SPK_4R2P_ShouPai hand) {
 // [SECTION] Looking candidates up
 // ---------------------------------------------------------------------------
 
-SPKChuData* CPKRobotShouPai_Kou::GetPKChuData_Max(BYTE type) { return LastOf(type); }
-
-SPKChuData* CPKRobotShouPai_Kou::GetPKChuData_Min(BYTE type) { return FirstOf(type); }
-
-BYTE CPKRobotShouPai_Kou::GetPkType_Max_P(BYTE type) {
-  const SPKChuData* cand = LastOf(type);
-  return cand != nullptr ? cand->value : 0;
-}
-
-BYTE CPKRobotShouPai_Kou::GetPkType_Min(BYTE type) {
-  const SPKChuData* cand = FirstOf(type);
-  return cand != nullptr ? cand->value : 0;
-}
-
 BYTE CPKRobotShouPai_Kou::GetPkType_Max(BYTE type) {
   if (type != kou::TYPE_DAN) return GetPkType_Max_P(type);
   BYTE best = 0;
@@ -464,8 +440,6 @@ BYTE CPKRobotShouPai_Kou::GetPkType_Max(BYTE type) {
   }
   return best;
 }
-
-int CPKRobotShouPai_Kou::GetPkNum_Chu_One(BYTE type) { return static_cast<int>(List(type).size()); }
 
 int CPKRobotShouPai_Kou::GetPkNum_Zha() {
   int n = 0;
