@@ -52,4 +52,9 @@ size_t PrevCharStart(const std::string& s, size_t i);
 // Draws text in one colour, clipped to the rectangle.
 void DrawTextIn(HDC dc, const std::string& text, RECT r, UINT format, COLORREF colour);
 
+// Where a scroll-bar request (WM_VSCROLL / WM_HSCROLL's wParam) moves a
+// control's position on `bar`: by `line` or `page`, to the thumb's tracking
+// position, to 0 or to `bottom`. False for requests that move nothing.
+bool ScrollRequest(HWND control, int bar, WPARAM w, int pos, int line, int page, int bottom, int* to);
+
 }  // namespace platform::ui

@@ -74,4 +74,23 @@ void DrawTextIn(HDC dc, const std::string& text, RECT r, UINT format, COLORREF c
   SetTextColor(dc, old);
 }
 
+bool ScrollRequest(HWND control, int bar, WPARAM w, int pos, int line, int page, int bottom, int* to) {
+  switch (LOWORD(static_cast<DWORD>(w))) {
+    case SB_LINEUP: *to = pos - line; return true;
+    case SB_LINEDOWN: *to = pos + line; return true;
+    case SB_PAGEUP: *to = pos - page; return true;
+    case SB_PAGEDOWN: *to = pos + page; return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      GetScrollInfo(control, bar, &si);
+      *to = si.nTrackPos;
+      return true;
+    }
+    case SB_TOP: *to = 0; return true;
+    case SB_BOTTOM: *to = bottom; return true;
+    default: return false;
+  }
+}
+
 }  // namespace platform::ui

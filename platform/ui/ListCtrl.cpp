@@ -530,22 +530,13 @@ void Key(HWND h, ListState* s, WPARAM vk) {
 
 void OnScroll(HWND h, ListState* s, UINT m, WPARAM w) {
   const bool vertical = m == WM_VSCROLL;
+  const int bar = vertical ? SB_VERT : SB_HORZ;
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  GetScrollInfo(h, vertical ? SB_VERT : SB_HORZ, &si);
+  GetScrollInfo(h, bar, &si);
   const int line = vertical ? 1 : 10;
   const int page = vertical ? std::max(1, VisibleRows(h, s) - 1) : std::max<int>(1, ClientArea(h).right);
   int pos = vertical ? s->top : s->scrollX;
-  switch (LOWORD(static_cast<DWORD>(w))) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
-  }
+  if (!ScrollRequest(h, bar, w, pos, line, page, si.nMax, &pos)) return;
   if (vertical) ScrollRows(h, s, pos);
   else ScrollX(h, s, pos);
 }

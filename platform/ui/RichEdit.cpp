@@ -427,22 +427,11 @@ LRESULT RichProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
     case WM_VSCROLL: {
-      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-      GetScrollInfo(h, SB_VERT, &si);
-      const int page = std::max(1, VisibleLines(h, s) - 1);
-      int to = s->firstLine;
-      switch (LOWORD(static_cast<DWORD>(w))) {
-        case SB_LINEUP: --to; break;
-        case SB_LINEDOWN: ++to; break;
-        case SB_PAGEUP: to -= page; break;
-        case SB_PAGEDOWN: to += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: to = si.nTrackPos; break;
-        case SB_TOP: to = 0; break;
-        case SB_BOTTOM: to = MaxFirst(h, s); break;
-        default: return 0;
+      int to = 0;
+      if (ScrollRequest(h, SB_VERT, w, s->firstLine,
+                        1, std::max(1, VisibleLines(h, s) - 1), MaxFirst(h, s), &to)) {
+        ScrollTo(h, s, to);
       }
-      ScrollTo(h, s, to);
       return 0;
     }
     case WM_SETTEXT: {

@@ -479,22 +479,11 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       ScrollTo(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
     case WM_VSCROLL: {
-      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-      GetScrollInfo(h, SB_VERT, &si);
-      const int page = std::max(1, VisibleRows(h, s) - 1);
-      int to = s->top;
-      switch (LOWORD(static_cast<DWORD>(w))) {
-        case SB_LINEUP: --to; break;
-        case SB_LINEDOWN: ++to; break;
-        case SB_PAGEUP: to -= page; break;
-        case SB_PAGEDOWN: to += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: to = si.nTrackPos; break;
-        case SB_TOP: to = 0; break;
-        case SB_BOTTOM: to = static_cast<int>(s->rows.size()); break;
-        default: return 0;
+      int to = 0;
+      if (ScrollRequest(h, SB_VERT, w, s->top,
+                        1, std::max(1, VisibleRows(h, s) - 1), static_cast<int>(s->rows.size()), &to)) {
+        ScrollTo(h, s, to);
       }
-      ScrollTo(h, s, to);
       return 0;
     }
     case TVM_INSERTITEM: {
