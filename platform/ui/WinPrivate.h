@@ -401,6 +401,9 @@ class Backend {
   virtual void Minimise() {}
 };
 Backend* CurrentBackend();  // nullptr when headless
+void SetBackend(Backend* b);
+// Paints what waits and composes the desktop frame (the layer keeps it).
+BitmapObject* ComposeFrame();
 
 // Standard cursors by resource id.
 HCURSOR StandardCursor(LPCSTR name);

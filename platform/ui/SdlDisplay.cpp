@@ -1,0 +1,284 @@
+// The display: one resizable OS window (SDL2) that shows the desktop frame,
+// scaled to the window, and turns the OS pointer, wheel, keys and typed
+// text into the desktop's own input. Everything here runs on the UI
+// thread, except Wake, which other threads call to end a wait.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/core/Gbk.h"
+#include "platform/ui/WinPrivate.h"
+
+namespace platform::ui {
+
+namespace {
+
+// The key of an SDL key symbol as a virtual-key code; 0 for keys the
+// windows do not know.
+UINT VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(VK_F1 + (key - SDLK_F1));
+  static const std::pair<SDL_Keycode, UINT> kKeys[] = {
+      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN},   {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},
+      {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT},   {SDLK_DELETE, VK_DELETE},
+      {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL},   {SDLK_RCTRL, VK_CONTROL},
+      {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},
+  };
+  for (const auto& k : kKeys) {
+    if (k.first == key) return k.second;
+  }
+  return 0;
+}
+
+SDL_SystemCursor SystemCursor(HCURSOR cursor) {
+  switch (static_cast<UINT>(reinterpret_cast<uintptr_t>(CursorName(cursor)))) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+class SdlDisplay : public Backend {
+ public:
+  bool Open(const std::string& title, std::string* error) {
+    // The program decides what its signals do, not the display.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL video", error);
+    wakeEvent_ = SDL_RegisterEvents(1);
+    const SIZE size = GetDesktopSize();
+    // The title is the program's GBK text; the OS wants UTF-8.
+    window_ = SDL_CreateWindow(GbkToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx,
+                               size.cy, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return Fail("cannot open a window", error);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return Fail("cannot draw into the window", error);
+    SDL_StartTextInput();
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      open_ = true;
+    }
+    return true;
+  }
+
+  void Close() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      open_ = false;
+    }
+    for (auto& c : cursors_) SDL_FreeCursor(c.second);
+    cursors_.clear();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureW_ = textureH_ = 0;
+    SDL_Quit();
+  }
+
+  void Wait(int ms) override {
+    SDL_Event e;
+    // Short slices: other processes' mail is only looked at between waits.
+    const bool got = ms <= 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, std::min(ms, 10)) != 0;
+    if (!got) return;
+    Handle(e);
+    for (int guard = 0; guard < 1000 && SDL_PollEvent(&e) != 0; ++guard) Handle(e);
+  }
+
+  void Wake() override {
+    // One pending wake-up event is enough, however many threads call.
+    std::lock_guard<std::mutex> g(lock_);
+    if (!open_ || wakePending_.exchange(true)) return;
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    if (SDL_PushEvent(&e) != 1) wakePending_ = false;
+  }
+
+  void Present() override {
+    BitmapObject* frame = ComposeFrame();
+    if (frame == nullptr || renderer_ == nullptr) return;
+    if (texture_ == nullptr || textureW_ != frame->width || textureH_ != frame->height) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame->width,
+                                   frame->height);
+      if (texture_ == nullptr) return;
+      textureW_ = frame->width;
+      textureH_ = frame->height;
+      // Scales the frame to the window, and the pointer back to the desktop.
+      SDL_RenderSetLogicalSize(renderer_, textureW_, textureH_);
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame->px.data(), frame->width * 4);
+    Show();
+  }
+
+  void SetCursorShape(HCURSOR cursor) override {
+    if (cursor == nullptr) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    const SDL_SystemCursor id = SystemCursor(cursor);
+    SDL_Cursor*& c = cursors_[id];
+    if (c == nullptr) c = SDL_CreateSystemCursor(id);
+    if (c != nullptr) SDL_SetCursor(c);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+
+  void Minimise() override {
+    if (window_ != nullptr) SDL_MinimizeWindow(window_);
+  }
+
+ private:
+  bool Fail(const char* what, std::string* error) {
+    if (error != nullptr) *error = std::string(what) + ": " + SDL_GetError();
+    Close();
+    return false;
+  }
+
+  void Show() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void PointerAt(int x, int y) {
+    if (x == pointer_.x && y == pointer_.y) return;
+    pointer_ = POINT{x, y};
+    MouseMove(x, y);
+  }
+
+  void Handle(const SDL_Event& e) {
+    if (e.type == wakeEvent_) {
+      wakePending_ = false;
+      return;
+    }
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        PointerAt(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT ? 1
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : -1;
+        if (button < 0) break;
+        PointerAt(e.button.x, e.button.y);
+        MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (steps != 0) MouseWheel(steps * WHEEL_DELTA);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (const UINT vk = VirtualKey(e.key.keysym.sym)) {
+          if (e.type == SDL_KEYDOWN) {
+            KeyDown(vk);
+          } else {
+            KeyUp(vk);
+          }
+        }
+        break;
+      case SDL_TEXTINPUT:
+        TypeText(Utf8ToGbk(e.text.text));
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Show();
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            // The pointer left the desktop: hover states end, unless a
+            // drag holds the pointer.
+            if (SDL_GetMouseState(nullptr, nullptr) == 0) PointerAt(-1, -1);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            CloseRequested();
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Closing the OS window closes the active window, as its close box would.
+  static void CloseRequested() {
+    HWND target = Input().active;
+    if (target == nullptr) {
+      for (Window* t : Desktop()->children) {
+        if (IsShown(t)) {
+          target = t->handle;
+          break;
+        }
+      }
+    }
+    if (target != nullptr) PostMessage(target, WM_CLOSE, 0, 0);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  POINT pointer_{-1, -1};
+  Uint32 wakeEvent_ = 0;
+  std::mutex lock_;  // open_ against Wake from other threads
+  bool open_ = false;
+  std::atomic<bool> wakePending_{false};
+};
+
+// Lives as long as the process: other threads may still be inside Wake
+// while the display closes.
+SdlDisplay& Display() {
+  static SdlDisplay* display = new SdlDisplay;
+  return *display;
+}
+
+}  // namespace
+
+bool StartDisplay(const std::string& title, std::string* error) {
+  return OnUi([&] {
+    if (CurrentBackend() != nullptr) return true;
+    if (!Display().Open(title, error)) return false;
+    SetBackend(&Display());
+    MarkDesktopDirty();
+    return true;
+  });
+}
+
+void StopDisplay() {
+  OnUi([] {
+    if (CurrentBackend() != &Display()) return;
+    SetBackend(nullptr);
+    Display().Close();
+  });
+}
+
+bool DisplayRunning() {
+  return OnUi([] { return CurrentBackend() == &Display(); });
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,325 @@
+// The SDL2 display under a virtual X server: the window shows the desktop
+// frame, and the OS pointer, wheel, keys and typed text reach the windows
+// under the pointer and in focus. Skipped where no X server can be started
+// or SDL finds no video driver.
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/ui/ui.h"
+#include "tests/platform/WinTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb of the test's own on a display number the server picks itself,
+// killed when it goes.
+class VirtualX {
+ public:
+  ~VirtualX() { Stop(); }
+
+  bool Start(std::string* why) {
+    int fds[2];
+    if (pipe(fds) != 0) return Failed("no pipe", why);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return Failed("Xvfb cannot be started", why);
+    }
+    // The server writes its display number once it takes connections.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[16];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return Failed("Xvfb gave no display number", why);
+    number.erase(number.find('\n'));
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    struct stat st {};
+    for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (stat(socket.c_str(), &st) != 0) return Failed("no X socket " + socket, why);
+    display = ":" + number;
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (i == 99) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+    }
+    pid_ = -1;
+  }
+
+  std::string display;
+
+ private:
+  bool Failed(const std::string& what, std::string* why) {
+    Stop();
+    *why = what;
+    return false;
+  }
+  pid_t pid_ = -1;
+};
+
+// Sets an environment variable for the test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class CHost : public CWnd {
+ public:
+  std::vector<std::pair<int, int>> commands;  // id, code
+  BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.emplace_back(LOWORD(static_cast<DWORD>(w)), HIWORD(static_cast<DWORD>(w)));
+    return CWnd::OnCommand(w, l);
+  }
+};
+
+class SdlDisplayTest : public wintest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL unloads the X libraries it loaded when it quits; what they keep
+    // once per process is then reported as leaks no suppression can name.
+    GTEST_SKIP() << "the display is not run under the leak checker";
+#endif
+    std::string why;
+    if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
+    env_.emplace_back("DISPLAY", x_.display);
+    env_.emplace_back("SDL_VIDEODRIVER", "x11");
+    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    platform::ui::SetDesktopColour(RGB(10, 20, 30));
+    ASSERT_TRUE(host_.Make());
+    if (!platform::ui::StartDisplay("display test", &why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
+    started_ = true;
+  }
+
+  void TearDown() override {
+    if (started_) platform::ui::StopDisplay();
+    EXPECT_FALSE(platform::ui::DisplayRunning());
+    if (host_.m_hWnd != nullptr) host_.DestroyWindow();
+    DesktopTest::TearDown();
+    x_.Stop();
+  }
+
+  // Lets the UI thread wait and handle messages, as its loop does, until
+  // `done` holds (bounded).
+  static bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      WaitMessage();
+      Pump();
+    }
+    return done();
+  }
+  static void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      WaitMessage();
+      Pump();
+    }
+  }
+
+  // The display's only OS window.
+  static SDL_Window* OsWindow() {
+    for (Uint32 id = 1; id < 64; ++id) {
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    }
+    return nullptr;
+  }
+
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void PushButton(SDL_Window* w, int x, int y, bool down, Uint8 clicks = 1) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(w);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  static void PushClick(SDL_Window* w, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+    PushButton(w, x, y, true);
+    PushButton(w, x, y, false);
+  }
+
+  VirtualX x_;
+  std::deque<ScopedEnv> env_;  // never moved: each puts its variable back once
+  CHost host_;
+  bool started_ = false;
+};
+
+TEST_F(SdlDisplayTest, ShowsTheDesktopAndClicksReachTheButtonUnderThePointer) {
+  CButton b;
+  ASSERT_TRUE(b.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &host_, 100));
+  EXPECT_TRUE(platform::ui::DisplayRunning());
+  RunFrames(5);
+
+  SDL_Window* w = OsWindow();
+  ASSERT_NE(w, nullptr);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE, 0u);
+
+  // What the window shows is the composed desktop: the dialog and the bare
+  // desktop around it.
+  HDC screen = GetDC(nullptr);
+  platform::ui::ComposeDesktop();
+  for (const POINT p : {POINT{200, 150}, POINT{700, 500}, POINT{50, 25}}) {
+    SDL_Rect r{p.x, p.y, 1, 1};
+    Uint32 shown = 0;
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(w), &r, SDL_PIXELFORMAT_RGB888, &shown, 4), 0) << SDL_GetError();
+    const COLORREF c = GetPixel(screen, p.x, p.y);
+    EXPECT_EQ(shown & 0xFFFFFFu, (GetRValue(c) << 16u) | (GetGValue(c) << 8u) | GetBValue(c)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(GetPixel(screen, 700, 500), RGB(10, 20, 30));
+  ReleaseDC(nullptr, screen);
+
+  PushClick(w, 300, 200);  // on the dialog, beside the button
+  PushClick(w, 50, 25);
+  ASSERT_TRUE(RunUntil([&] { return !host_.commands.empty(); }));
+  RunFrames(3);
+  ASSERT_EQ(host_.commands.size(), 1u);
+  EXPECT_EQ(host_.commands[0], std::make_pair(100, static_cast<int>(BN_CLICKED)));
+
+  // Headless again, the layer's own input still works.
+  platform::ui::StopDisplay();
+  started_ = false;
+  EXPECT_FALSE(platform::ui::DisplayRunning());
+  platform::ui::Click(50, 25);
+  Pump();
+  EXPECT_EQ(host_.commands.size(), 2u);
+}
+
+TEST_F(SdlDisplayTest, TypedTextArrivesAsGbkAndKeysAsVirtualKeys) {
+  CEdit e;
+  ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 30), &host_, 1));
+  e.SetFocus();
+  RunFrames(2);
+
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  snprintf(text.text.text, sizeof text.text.text, "%s", "\xE4\xB8\xAD\xE6\x96\x87" "ab");  // UTF-8
+  Push(text);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  Push(key);
+  key.type = SDL_KEYUP;
+  key.key.state = SDL_RELEASED;
+  Push(key);
+  CString s;
+  ASSERT_TRUE(RunUntil([&] {
+    e.GetWindowText(s);
+    return s == "中文a";
+  })) << s.GetString();
+}
+
+TEST_F(SdlDisplayTest, DoubleClicksAndTheWheelReachTheWindowUnderThePointer) {
+  host_.DestroyWindow();
+  wintest::Recorder rec;
+  wintest::Recorder::Current() = &rec;
+  struct Unhook {
+    ~Unhook() { wintest::Recorder::Current() = nullptr; }
+  } unhook;
+  std::vector<int> wheel;
+  rec.hook = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == WM_MOUSEWHEEL) wheel.push_back(static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp))));
+    return false;
+  };
+  HWND r = wintest::MakeRecorder("r", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100);
+  ASSERT_NE(r, nullptr);
+  RunFrames(2);
+  SDL_Window* w = OsWindow();
+  ASSERT_NE(w, nullptr);
+
+  PushClick(w, 150, 150);
+  PushButton(w, 150, 150, true, 2);
+  PushButton(w, 150, 150, false, 2);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(w);
+  e.wheel.y = -2;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+  e.wheel.y = 1;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  Push(e);
+  ASSERT_TRUE(RunUntil([&] { return wheel.size() == 2; }));
+  EXPECT_EQ(wheel, (std::vector<int>{-2 * WHEEL_DELTA, -WHEEL_DELTA}));
+  EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "r:LBUTTONDBLCLK"), 1);
+  EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "r:LBUTTONDOWN"), 1);
+  DestroyWindow(r);
+}
+
+}  // namespace
