@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Process.h"
@@ -195,43 +196,39 @@ bool ParseInteger(const CString& text, bool isSigned, long long* out) {
 
 }  // namespace
 
-void DDX_Text(CDataExchange* dx, int id, int& value) {
+namespace {
+
+// Numbers travel through the edit's text; a text that is no number of the
+// field's kind fails the exchange.
+template <typename T>
+void ExchangeNumber(CDataExchange* dx, int id, T& value) {
   HWND h = dx->PrepareEditCtrl(id);
   if (h == nullptr) return;
   if (dx->m_bSaveAndValidate) {
     CString text;
     CWnd(h).GetWindowText(text);
     long long v = 0;
-    if (!ParseInteger(text, true, &v)) {
+    if (!ParseInteger(text, std::is_signed_v<T>, &v)) {
       dx->Fail();
       return;
     }
-    value = static_cast<int>(v);
+    value = static_cast<T>(v);
   } else {
     CString text;
-    text.Format("%d", value);
+    if constexpr (std::is_signed_v<T>) {
+      text.Format("%d", value);
+    } else {
+      text.Format("%u", value);
+    }
     ::SetWindowText(h, text);
   }
 }
 
-void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-  HWND h = dx->PrepareEditCtrl(id);
-  if (h == nullptr) return;
-  if (dx->m_bSaveAndValidate) {
-    CString text;
-    CWnd(h).GetWindowText(text);
-    long long v = 0;
-    if (!ParseInteger(text, false, &v)) {
-      dx->Fail();
-      return;
-    }
-    value = static_cast<UINT>(v);
-  } else {
-    CString text;
-    text.Format("%u", value);
-    ::SetWindowText(h, text);
-  }
-}
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, int& value) { ExchangeNumber(dx, id, value); }
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) { ExchangeNumber(dx, id, value); }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
