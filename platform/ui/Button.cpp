@@ -154,13 +154,8 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
     case WM_LBUTTONDBLCLK:
       if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0 || type == BS_OWNERDRAW) {
         // The second press of a double click still presses the button.

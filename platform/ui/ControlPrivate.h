@@ -52,6 +52,17 @@ size_t PrevCharStart(const std::string& s, size_t i);
 // Draws text in one colour, clipped to the rectangle.
 void DrawTextIn(HDC dc, const std::string& text, RECT r, UINT format, COLORREF colour);
 
+// WM_PAINT of a control that draws itself whole: `paint(dc)` between
+// BeginPaint and EndPaint.
+template <typename F>
+LRESULT PaintControl(HWND control, F paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  paint(dc);
+  EndPaint(control, &ps);
+  return 0;
+}
+
 // Where a scroll-bar request (WM_VSCROLL / WM_HSCROLL's wParam) moves a
 // control's position on `bar`: by `line` or `page`, to the thumb's tracking
 // position, to 0 or to `bottom`. False for requests that move nothing.

@@ -421,13 +421,8 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFOCUS:
       s->focus = true;
       InvalidateRect(h, nullptr, TRUE);

@@ -600,13 +600,8 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case WM_SETFOCUS:

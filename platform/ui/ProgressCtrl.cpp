@@ -78,13 +78,8 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return DefWindowProc(h, m, w, l);
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
     case PBM_SETRANGE:
       return SetRange(h, s, static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))),
                       static_cast<SHORT>(HIWORD(static_cast<DWORD>(l))));

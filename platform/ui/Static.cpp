@@ -88,13 +88,8 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
     case WM_LBUTTONDOWN:
       if (notify) NotifyCommand(h, STN_CLICKED);
       return 0;
