@@ -1,0 +1,59 @@
+// Every message the lobby shows goes through ShowMessageBox (modal, on the
+// calling thread) or ShowMessageBoxAsync (server notices, which must not
+// stall the network pump). The skinned message box fills the hooks at
+// start-up; without them a message is written to the error log and the
+// box answers IDOK.
+//
+// A text may carry a link: "text$link text||address". SplitMessageBoxText
+// takes it apart; only http:// and https:// addresses become links, so a
+// server's notice can never make the lobby open a local file or program.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/core.h"
+
+// Results and box types as the window system names them.
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
+#ifndef IDYES
+#define IDYES 6
+#endif
+#ifndef IDNO
+#define IDNO 7
+#endif
+
+constexpr int LOBBY_MB_OK = 0;
+constexpr int LOBBY_MB_OKCANCEL = 1;
+constexpr int LOBBY_MB_YESNO = 4;
+
+// The modal box: parent, text (NULL: none), caption (NULL: the box's
+// own), type 0, 1 or 4; answers IDOK, IDCANCEL, IDYES or IDNO.
+typedef std::function<int(HWND parent, const char* text, const char* caption, int type)> LOBBY_MESSAGEBOX_HOOK;
+// The box on a thread of its own; the hook gets its own copies.
+typedef std::function<void(const CString& text, const CString& caption)> LOBBY_MESSAGEBOX_ASYNC_HOOK;
+
+// Empty hooks restore the logging defaults.
+void SetMessageBoxHooks(LOBBY_MESSAGEBOX_HOOK modal, LOBBY_MESSAGEBOX_ASYNC_HOOK async);
+
+// A type other than 0, 1 and 4 is taken as 0.
+int ShowMessageBox(HWND parent, const char* text, const char* caption, int type);
+// Returns at once; 1.
+int ShowMessageBoxAsync(const char* text, const char* caption);
+
+// A message box's text taken apart at its first "$" and the first "||"
+// after it (double-byte characters are stepped over).
+struct SMessageBoxText {
+  CString strMessage;
+  CString strLinkText;
+  CString strLinkAddress;  // empty: no link
+};
+// A link whose address is not an http:// or https:// address without
+// blanks or control characters is no link: its text joins the message.
+SMessageBoxText SplitMessageBoxText(const char* text);
+// Whether an address may be opened from a message.
+bool IsWebAddress(const char* address);
