@@ -227,6 +227,16 @@ Sink* ReadySink(Sink* sink, const ORV_PK_HEADER* pack, const char* dialog) {
   return sink;
 }
 
+// The sink whose window exists and that waits for this answer, or NULL
+// (logged).
+template <class Sink>
+Sink* WaitingSink(Sink* sink, const ORV_PK_HEADER* pack, const char* dialog, bool (Sink::*waits)() const) {
+  Sink* ready = ReadySink(sink, pack, dialog);
+  if (ready == nullptr || (ready->*waits)()) return ready;
+  LogUnwanted(pack, dialog);
+  return nullptr;
+}
+
 IRoomSink* ReadyRoom(const ORV_PK_HEADER* pack) { return ReadySink(g_LobbySinks.pRoom, pack, "RoomDlg"); }
 
 }  // namespace
@@ -523,23 +533,14 @@ void CCLyPlayer::OnPingAnswer(const ORV_PK_HEADER*) {
 void CCLyPlayer::OnLoginAnswer(const ORV_PK_HEADER* pack) {
   SSToCLoginData_Rt answer;
   ReadBody(pack, answer, 0);
-  ILoginSink* login = ReadySink(g_LobbySinks.pLogin, pack, "LoginDlg");
-  if (login == nullptr) return;
-  if (!login->IsAwaitingLoginAnswer()) {
-    LogUnwanted(pack, "LoginDlg");
-    return;
-  }
-  login->OnLoginResult(pack->dwGlobalID, pack->wParam1, static_cast<short>(pack->wParam2), answer);
+  if (ILoginSink* login = WaitingSink(g_LobbySinks.pLogin, pack, "LoginDlg", &ILoginSink::IsAwaitingLoginAnswer))
+    login->OnLoginResult(pack->dwGlobalID, pack->wParam1, static_cast<short>(pack->wParam2), answer);
 }
 
 void CCLyPlayer::OnEnterRoomAnswer(const ORV_PK_HEADER* pack) {
   SSToCLoginData_Rt answer;
   ReadBody(pack, answer, 0);
-  IGameSelectSink* select = ReadySink(g_LobbySinks.pGameSelect, pack, "GameSelectDlg");
-  if (select == nullptr) return;
-  if (!select->IsAwaitingEnterRoomAnswer()) {
-    LogUnwanted(pack, "GameSelectDlg");
-    return;
-  }
-  select->OnEnterRoomResult(pack->wParam1, static_cast<short>(pack->wParam2), answer);
+  if (IGameSelectSink* select = WaitingSink(g_LobbySinks.pGameSelect, pack, "GameSelectDlg",
+                                            &IGameSelectSink::IsAwaitingEnterRoomAnswer))
+    select->OnEnterRoomResult(pack->wParam1, static_cast<short>(pack->wParam2), answer);
 }
