@@ -394,16 +394,41 @@ bool CoversOpaquely(const PipelineState& st, const RectPlan& plan, int width, in
 // Point-sampled texels onto the target: rows of texels that run one by one
 // are blended as runs, their opaque stretches copied; others are copied
 // (opaque texels, or no blending) or blended texel by texel.
+// TexelIndices kept for the next call, which in a scene of many pictures
+// of one size often asks the same again.
+struct TexelIndexList {
+  double t0 = 0, dt = 0;
+  int n = -1, size = 0;
+  DWORD mode = 0;
+  bool contiguous = false;  // the indices run one by one
+  std::vector<int> at;
+};
+
+const TexelIndexList& IndicesFor(TexelIndexList& list, double t0, double dt, int n, int size, DWORD mode) {
+  if (list.n == n && list.t0 == t0 && list.dt == dt && list.size == size && list.mode == mode) return list;
+  list.at.resize(static_cast<size_t>(n));
+  TexelIndices(t0, dt, n, size, mode, list.at.data());
+  list.contiguous = true;
+  for (int i = 1; i < n && list.contiguous; ++i) list.contiguous = list.at[i] == list.at[0] + i;
+  list.t0 = t0;
+  list.dt = dt;
+  list.n = n;
+  list.size = size;
+  list.mode = mode;
+  return list;
+}
+
 void DrawTexels(const SpanKernels& k, DWORD* origin, int pitch, int w, int h, const PipelineState& st,
                 const RectPlan& plan) {
   const RasterTexture& tex = *st.texture;
-  thread_local std::vector<int> cols, rows;
-  cols.resize(static_cast<size_t>(w));
-  rows.resize(static_cast<size_t>(h));
-  TexelIndices(plan.u0 * tex.width, plan.dudx * tex.width, w, tex.width, st.addressU, cols.data());
-  TexelIndices(plan.v0 * tex.height, plan.dvdy * tex.height, h, tex.height, st.addressV, rows.data());
-  bool contiguous = true;
-  for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
+  thread_local TexelIndexList colList, rowList;
+  const TexelIndexList& colIndex =
+      IndicesFor(colList, plan.u0 * tex.width, plan.dudx * tex.width, w, tex.width, st.addressU);
+  const TexelIndexList& rowIndex =
+      IndicesFor(rowList, plan.v0 * tex.height, plan.dvdy * tex.height, h, tex.height, st.addressV);
+  const std::vector<int>& cols = colIndex.at;
+  const std::vector<int>& rows = rowIndex.at;
+  const bool contiguous = colIndex.contiguous;
   const bool opaque = tex.opaque || st.alphaOp == D3DTOP_DISABLE;
   auto texRow = [&tex](int ty) { return tex.pixels + static_cast<size_t>(ty) * tex.pitch; };
   if (!st.blendEnable || opaque) {

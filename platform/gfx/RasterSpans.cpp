@@ -124,30 +124,34 @@ void OverSse2(DWORD* dst, const DWORD* src, int n) {
   Store4(dst + n - 4, last);
 }
 
-// A row whose opaque run is long enough to be worth copying: its ends are
-// blended (widened to whole groups, which the opaque texels allow), the
-// run between copied.
-template <int kGroup, typename Over, typename Copy>
-__attribute__((always_inline)) inline bool OverRunRow(DWORD* dst, const TexelRun& run, int n, Over over, Copy copy) {
-  const int a = std::max(0, run.opaqueStart), b = std::min(n, run.opaqueEnd);
-  if (b - a < 4 * kGroup) return false;
-  if (a > 0) over(dst, run.src, std::max(a, kGroup));
-  if (b < n) {
-    const int from = std::min(b, n - kGroup);
-    over(dst + from, run.src + from, n - from);
-  }
-  copy(dst + a, run.src + a, b - a);
-  return true;
-}
-
 inline void CopySse2(DWORD* dst, const DWORD* src, int n) {  // n >= 4
   for (int i = 0; i + 4 < n; i += 4) Store4(dst + i, Load4(src + i));
   Store4(dst + n - 4, Load4(src + n - 4));
 }
 
+// A row whose opaque run is long enough to be worth copying has its ends
+// blended, widened to whole groups (which the opaque texels allow), and
+// the run between copied.
 void OverRowsSse2(DWORD* dst, int pitch, const TexelRun* runs, int n, int h) {
   for (int y = 0; y < h; ++y, dst += pitch) {
-    if (!OverRunRow<4>(dst, runs[y], n, OverSse2, CopySse2)) OverSse2(dst, runs[y].src, n);
+    const DWORD* src = runs[y].src;
+    const int a = std::max(0, runs[y].opaqueStart), b = std::min(n, runs[y].opaqueEnd);
+    if (b - a < 16) {
+      OverSse2(dst, src, n);
+      continue;
+    }
+    if (a > 0 && a <= 4) {
+      Store4(dst, OverFourSse2(Load4(src), Load4(dst)));
+    } else if (a > 0) {
+      OverSse2(dst, src, a);
+    }
+    const int from = std::min(b, n - 4);
+    if (b < n && from == n - 4) {
+      Store4(dst + from, OverFourSse2(Load4(src + from), Load4(dst + from)));
+    } else if (b < n) {
+      OverSse2(dst + from, src + from, n - from);
+    }
+    CopySse2(dst + a, src + a, b - a);
   }
 }
 
@@ -169,19 +173,25 @@ inline __m128i LerpColumnsWordsSse2(__m128i t0, __m128i t1, __m128i f) {
   return _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), f)), _mm_mullo_epi16(b, f));
 }
 
+// Rows of four or more end with a group that may overlap the one before:
+// it stores the same values there.
 void LerpColumnsSse2(uint16_t* out, const DWORD* row, const int* x0, const int* x1, const uint16_t* f4, int n,
                      DWORD alpha) {
+  if (n < 4) {
+    LerpColumnsScalar(out, row, x0, x1, f4, n, alpha);
+    return;
+  }
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
   const __m128i zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (int i = 0;; i += 4) {
+    if (i > n - 4) i = n - 4;
     const __m128i t0 = _mm_or_si128(GatherFour(row, x0 + i), alphas);
     const __m128i t1 = _mm_or_si128(GatherFour(row, x1 + i), alphas);
     const __m128i fl = Load4(f4 + 4 * i), fh = Load4(f4 + 4 * i + 8);
     Store4(out + 4 * i, LerpColumnsWordsSse2(t0, t1, fl));
     Store4(out + 4 * i + 8, LerpColumnsWordsSse2(_mm_unpackhi_epi64(t0, zero), _mm_unpackhi_epi64(t1, zero), fh));
+    if (i == n - 4) break;
   }
-  for (; i < n; ++i) LerpColumnsPixel(out + 4 * i, row[x0[i]] | alpha, row[x1[i]] | alpha, f4[4 * i]);
 }
 
 // Pairs of words from the two rows, moved into the signed range, times
@@ -225,7 +235,6 @@ void LerpRowsStoreSse2(DWORD* dst, const uint16_t* h0, const uint16_t* h1, uint3
   }
   const __m128i w = RowWeightsSse2(fy);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
-  // The last group may overlap the one before: it stores the same values.
   for (int i = 0;; i += 4) {
     if (i > n - 4) i = n - 4;
     Store4(dst + i, _mm_or_si128(LerpRowsFourSse2(h0 + 4 * i, h1 + 4 * i, w), alphas));
@@ -280,19 +289,51 @@ ORV_AVX2 void OverAvx2(DWORD* dst, const DWORD* src, int n) {
   Store8(dst + n - 8, last);
 }
 
-ORV_AVX2 inline void CopyAvx2(DWORD* dst, const DWORD* src, int n) {  // n >= 8
+ORV_AVX2_INLINE void CopyAvx2(DWORD* dst, const DWORD* src, int n) {  // n >= 8
   for (int i = 0; i + 8 < n; i += 8) Store8(dst + i, Load8(src + i));
   Store8(dst + n - 8, Load8(src + n - 8));
 }
 
 ORV_AVX2 void OverRowsAvx2(DWORD* dst, int pitch, const TexelRun* runs, int n, int h) {
   for (int y = 0; y < h; ++y, dst += pitch) {
-    if (!OverRunRow<8>(dst, runs[y], n, OverAvx2, CopyAvx2)) OverAvx2(dst, runs[y].src, n);
+    const DWORD* src = runs[y].src;
+    const int a = std::max(0, runs[y].opaqueStart), b = std::min(n, runs[y].opaqueEnd);
+    if (b - a < 32) {
+      OverAvx2(dst, src, n);
+      continue;
+    }
+    if (a <= 4 && n - b <= 4) {
+      // Both ends, four pixels each, in one register.
+      if (a > 0 || b < n) {
+        const __m256i s = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + n - 4),
+                                              reinterpret_cast<const __m128i*>(src));
+        const __m256i d = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(dst + n - 4),
+                                              reinterpret_cast<const __m128i*>(dst));
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(dst + n - 4), reinterpret_cast<__m128i*>(dst),
+                             OverEightAvx2(s, d));
+      }
+    } else {
+      if (a > 0 && a <= 8) {
+        Store8(dst, OverEightAvx2(Load8(src), Load8(dst)));
+      } else if (a > 0) {
+        OverAvx2(dst, src, a);
+      }
+      const int from = std::min(b, n - 8);
+      if (b < n && from == n - 8) {
+        Store8(dst + from, OverEightAvx2(Load8(src + from), Load8(dst + from)));
+      } else if (b < n) {
+        OverAvx2(dst + from, src + from, n - from);
+      }
+    }
+    CopyAvx2(dst + a, src + a, b - a);
   }
 }
 
 ORV_AVX2_INLINE __m256i GatherEight(const DWORD* row, const int* cols) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), Load8(cols), 4);
+  return _mm256_setr_epi32(static_cast<int>(row[cols[0]]), static_cast<int>(row[cols[1]]),
+                           static_cast<int>(row[cols[2]]), static_cast<int>(row[cols[3]]),
+                           static_cast<int>(row[cols[4]]), static_cast<int>(row[cols[5]]),
+                           static_cast<int>(row[cols[6]]), static_cast<int>(row[cols[7]]));
 }
 
 ORV_AVX2 void OverGatherAvx2(DWORD* dst, const DWORD* row, const int* cols, int n) {
@@ -303,11 +344,15 @@ ORV_AVX2 void OverGatherAvx2(DWORD* dst, const DWORD* row, const int* cols, int 
 
 ORV_AVX2 void LerpColumnsAvx2(uint16_t* out, const DWORD* row, const int* x0, const int* x1, const uint16_t* f4,
                               int n, DWORD alpha) {
+  if (n < 8) {
+    LerpColumnsSse2(out, row, x0, x1, f4, n, alpha);
+    return;
+  }
   const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c256 = _mm256_set1_epi16(256);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (int i = 0;; i += 8) {
+    if (i > n - 8) i = n - 8;
     // Pixels 0-1 and 2-3 into the low halves of the two lanes, 4-5 and 6-7
     // into the high halves, so that widening to words keeps them in order.
     const __m256i t0 = _mm256_permute4x64_epi64(_mm256_or_si256(GatherEight(row, x0 + i), alphas), 0xD8);
@@ -319,8 +364,8 @@ ORV_AVX2 void LerpColumnsAvx2(uint16_t* out, const DWORD* row, const int* x0, co
                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(t1, zero), fh));
     Store8(out + 4 * i, lo);
     Store8(out + 4 * i + 16, hi);
+    if (i == n - 8) break;
   }
-  LerpColumnsSse2(out + 4 * i, row, x0 + i, x1 + i, f4 + 4 * i, n - i, alpha);
 }
 
 // Four pixels filtered down: sixteen channels as words, in order.
