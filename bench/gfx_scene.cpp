@@ -6,7 +6,8 @@
 // bilinear filtering, and opaque cards of which six are scaled. Also the
 // decode time of a 1024 x 768 PNG and JPEG. Each table's counters give
 // both sides' frames per second and the device's speed as a share of
-// pixman's.
+// pixman's (soft_over_pixman), with the device's widest row loops and
+// again held to SSE2.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -16,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/MemoryFrame.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/RasterSpans.h"
 #include "platform/gfx/gfx.h"
 #include "tests/support/PictureFiles.h"
 
@@ -268,8 +271,11 @@ class PixmanScene {
 };
 
 // Frames of the two drawn in turn, so that a busy machine slows both
-// alike; each side's frames per second from its own time.
-void Scene(benchmark::State& state, Table table) {
+// alike; each side's frames per second from its own time. `sse2`: the
+// device held to its baseline row loops, as on a processor without AVX2.
+void Scene(benchmark::State& state, Table table, bool sse2) {
+  using platform::gfx::SpanLevel;
+  platform::gfx::UseSpanLevel(sse2 ? SpanLevel::kSse2 : platform::gfx::BestSpanLevel());
   SoftScene soft(table);
   PixmanScene pixman(table);
   double softSeconds = 0, pixmanSeconds = 0;
@@ -286,6 +292,7 @@ void Scene(benchmark::State& state, Table table) {
   state.counters["soft_device_fps"] = frames / softSeconds;
   state.counters["pixman_fps"] = frames / pixmanSeconds;
   state.counters["soft_over_pixman"] = pixmanSeconds / softSeconds;
+  platform::gfx::UseSpanLevel(platform::gfx::BestSpanLevel());
 }
 
 std::string PngFile() {
@@ -331,22 +338,23 @@ void DecodeJpeg(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Scene, opaque, Table::kOpaque)
-    ->Name("scene_1024x768_300_cards/soft_device_and_pixman")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(Scene, translucent, Table::kTranslucent)
-    ->Name("scene_1024x768_300_translucent_cards/soft_device_and_pixman")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(Scene, scaled, Table::kScaled)
-    ->Name("scene_1024x768_300_cards_scaled_1.4_bilinear/soft_device_and_pixman")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(Scene, mixed, Table::kMixed)
-    ->Name("scene_1024x768_300_cards_6_scaled/soft_device_and_pixman")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+// Each table as the device draws it here, then held to SSE2.
+const bool kTablesRegistered = [] {
+  const std::pair<const char*, Table> tables[] = {{"scene_1024x768_300_cards", Table::kOpaque},
+                                                  {"scene_1024x768_300_translucent_cards", Table::kTranslucent},
+                                                  {"scene_1024x768_300_cards_scaled_1.4_bilinear", Table::kScaled},
+                                                  {"scene_1024x768_300_cards_6_scaled", Table::kMixed}};
+  for (bool sse2 : {false, true}) {
+    for (const auto& [name, table] : tables) {
+      const std::string full = std::string(name) + (sse2 ? "/soft_device_sse2_and_pixman" : "/soft_device_and_pixman");
+      benchmark::RegisterBenchmark(full.c_str(), Scene, table, sse2)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(sse2 ? 1 : 2);
+    }
+  }
+  return true;
+}();
+
 BENCHMARK(DecodePng)->Name("decode_1024x768/png")->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeJpeg)->Name("decode_1024x768/jpeg")->Unit(benchmark::kMillisecond);
 
