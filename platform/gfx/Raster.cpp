@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/RasterSpans.h"
+
 namespace platform {
 namespace gfx {
 
@@ -83,16 +85,24 @@ DWORD Lerp4(DWORD c00, DWORD c10, DWORD c01, DWORD c11, uint32_t fx, uint32_t fy
   return out;
 }
 
+// The two texels a bilinear sample takes along one axis, and the weight
+// of the second in 1/256, as filtering hardware keeps it. `t` in texels.
+struct LinearTap {
+  int i0, i1;
+  uint32_t f;
+};
+
+__attribute__((always_inline)) inline LinearTap TapLinear(double t, int size, DWORD mode) {
+  const int64_t s = SnapTexel(t) - kTexSub / 2;
+  const int64_t i = s >> kTexBits;
+  return {Address(i, size, mode), Address(i + 1, size, mode),
+          static_cast<uint32_t>((s & (kTexSub - 1)) >> (kTexBits - 8))};
+}
+
 DWORD SampleLinear(const RasterTexture& t, const PipelineState& st, double u, double v) {
-  // Weights in 1/256, as filtering hardware keeps them.
-  const int64_t sx = SnapTexel(u * t.width) - kTexSub / 2;
-  const int64_t sy = SnapTexel(v * t.height) - kTexSub / 2;
-  const int64_t ix = sx >> kTexBits, iy = sy >> kTexBits;
-  const uint32_t fx = static_cast<uint32_t>((sx & (kTexSub - 1)) >> (kTexBits - 8));
-  const uint32_t fy = static_cast<uint32_t>((sy & (kTexSub - 1)) >> (kTexBits - 8));
-  const int x0 = Address(ix, t.width, st.addressU), x1 = Address(ix + 1, t.width, st.addressU);
-  const int y0 = Address(iy, t.height, st.addressV), y1 = Address(iy + 1, t.height, st.addressV);
-  return Lerp4(Texel(t, x0, y0), Texel(t, x1, y0), Texel(t, x0, y1), Texel(t, x1, y1), fx, fy);
+  const LinearTap x = TapLinear(u * t.width, t.width, st.addressU);
+  const LinearTap y = TapLinear(v * t.height, t.height, st.addressV);
+  return Lerp4(Texel(t, x.i0, y.i0), Texel(t, x.i1, y.i0), Texel(t, x.i0, y.i1), Texel(t, x.i1, y.i1), x.f, y.f);
 }
 
 bool UsesTexture(const PipelineState& st) {
@@ -276,108 +286,6 @@ void DrawTriangle(const RasterTarget& target, const PipelineState& st, const Ras
 
 // [SECTION] Rectangles
 
-// Four source pixels over four destination pixels, each weighted by its own
-// alpha, exactly as BlendSrcAlpha.
-inline __m128i BlendFour(__m128i src, __m128i dst) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c255 = _mm_set1_epi16(255);
-  const __m128i c127 = _mm_set1_epi16(127);
-  __m128i out[2];
-  for (int half = 0; half < 2; ++half) {
-    const __m128i s = half == 0 ? _mm_unpacklo_epi8(src, zero) : _mm_unpackhi_epi8(src, zero);
-    const __m128i d = half == 0 ? _mm_unpacklo_epi8(dst, zero) : _mm_unpackhi_epi8(dst, zero);
-    __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i na = _mm_sub_epi16(c255, a);
-    // x = s*a + d*(255-a) + 127 fits 16 bits unsigned; x / 255 as
-    // (x + 1 + (x >> 8)) >> 8, exact over that range.
-    __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)), c127);
-    x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-    out[half] = x;
-  }
-  return _mm_packus_epi16(out[0], out[1]);
-}
-
-// Four texels over four pixels: stored when all are opaque, skipped when
-// all are transparent, blended otherwise.
-inline __m128i OverFour(__m128i src, __m128i dst) {
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i alpha = _mm_and_si128(src, alphaMask);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) return src;
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return dst;
-  return BlendFour(src, dst);
-}
-
-// `n` contiguous texels over `n` pixels.
-inline void OverRange(DWORD* dst, const DWORD* src, int n) {
-  if (n >= 4) {
-    // The last four pixels are blended first from the row as it was and
-    // stored last, over pixels the loop gives the same values: no
-    // single-pixel tail.
-    __m128i* lastDst = reinterpret_cast<__m128i*>(dst + n - 4);
-    const __m128i last =
-        OverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4)), _mm_loadu_si128(lastDst));
-    for (int i = 0; i + 4 < n; i += 4) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-      _mm_storeu_si128(d, OverFour(s, _mm_loadu_si128(d)));
-    }
-    _mm_storeu_si128(lastDst, last);
-    return;
-  }
-  // One to three pixels, each alone in a lane.
-  for (int k = 0; k < n; ++k) {
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(src[k]));
-    const __m128i d = _mm_cvtsi32_si128(static_cast<int>(dst[k]));
-    dst[k] = static_cast<DWORD>(_mm_cvtsi128_si32(BlendFour(s, d)));
-  }
-}
-
-// Texels straight onto a row, blended by their own alpha (or copied).
-// `cols` gives the texel of each pixel; `contiguous`: they run one by one
-// from cols[0]; `span`: the texture row's longest opaque run (0 none),
-// which is copied rather than blended.
-inline void RowTexelsOver(DWORD* dst, const DWORD* texRow, const int* cols, int n, bool contiguous, uint32_t span,
-                          bool opaqueTexture, bool blend) {
-  if (!blend || opaqueTexture) {
-    const DWORD alpha = opaqueTexture ? 0xFF000000u : 0;
-    if (contiguous && alpha == 0) {
-      std::memcpy(dst, texRow + cols[0], static_cast<size_t>(n) * 4);
-    } else {
-      for (int i = 0; i < n; ++i) dst[i] = texRow[cols[i]] | alpha;
-    }
-    return;
-  }
-  if (contiguous) {
-    const DWORD* src = texRow + cols[0];
-    const int ps = std::min(n, std::max(0, static_cast<int>(span & 0xFFFF) - cols[0]));
-    const int pe = std::min(n, std::max(0, static_cast<int>(span >> 16) - cols[0]));
-    // The blended ends are widened to whole groups of four (an opaque
-    // texel blends to itself), so that only the run between is copied.
-    const int a = (ps + 3) & ~3, b = n - ((n - pe + 3) & ~3);
-    if (b - a >= 8) {
-      auto over = [dst, src](int i) {
-        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(d, OverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), _mm_loadu_si128(d)));
-      };
-      for (int i = 0; i < a; i += 4) over(i);
-      std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
-      for (int i = b; i < n; i += 4) over(i);
-    } else {
-      OverRange(dst, src, n);
-    }
-    return;
-  }
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_set_epi32(static_cast<int>(texRow[cols[i + 3]]), static_cast<int>(texRow[cols[i + 2]]),
-                                    static_cast<int>(texRow[cols[i + 1]]), static_cast<int>(texRow[cols[i]]));
-    __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-    _mm_storeu_si128(d, OverFour(s, _mm_loadu_si128(d)));
-  }
-  for (; i < n; ++i) dst[i] = BlendSrcAlpha(texRow[cols[i]], dst[i]);
-}
-
 void RowSolid(DWORD* dst, DWORD color, int n, const PipelineState& st) {
   const uint32_t a = color >> 24;
   if (!st.blendEnable || (st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA && a == 255)) {
@@ -425,13 +333,19 @@ bool PlanRectangle(int width, int height, const PipelineState& st, const RasterV
   return true;
 }
 
-// Whether the plan is drawn by laying texels straight onto the target.
-bool TexelsOnly(const PipelineState& st, const RectPlan& plan, DWORD filter) {
+// Whether stage 0 hands on the texel as it is (its alpha, or an opaque
+// diffuse alpha) and blending lays it over the target or copies it.
+bool TexelsAsTheyAre(const PipelineState& st, const RectPlan& plan) {
   const bool texelsOnly = st.colorOp == D3DTOP_SELECTARG1 && st.colorArg1 == D3DTA_TEXTURE &&
                           ((st.alphaOp == D3DTOP_SELECTARG1 && st.alphaArg1 == D3DTA_TEXTURE) ||
                            (st.alphaOp == D3DTOP_DISABLE && (plan.color >> 24) == 255));
   const bool overBlend = st.blendEnable && st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA;
-  return filter == D3DTEXF_POINT && texelsOnly && (overBlend || !st.blendEnable);
+  return texelsOnly && (overBlend || !st.blendEnable);
+}
+
+// Whether the plan is drawn by laying texels straight onto the target.
+bool TexelsOnly(const PipelineState& st, const RectPlan& plan, DWORD filter) {
+  return filter == D3DTEXF_POINT && TexelsAsTheyAre(st, plan);
 }
 
 DWORD PlanFilter(const PipelineState& st, const RectPlan& plan) {
@@ -477,6 +391,122 @@ bool CoversOpaquely(const PipelineState& st, const RectPlan& plan, int width, in
   return true;
 }
 
+// Point-sampled texels onto the target: rows of texels that run one by one
+// are blended as runs, their opaque stretches copied; others are copied
+// (opaque texels, or no blending) or blended texel by texel.
+// TexelIndices kept for the next call, which in a scene of many pictures
+// of one size often asks the same again.
+struct TexelIndexList {
+  double t0 = 0, dt = 0;
+  int n = -1, size = 0;
+  DWORD mode = 0;
+  bool contiguous = false;  // the indices run one by one
+  std::vector<int> at;
+};
+
+const TexelIndexList& IndicesFor(TexelIndexList& list, double t0, double dt, int n, int size, DWORD mode) {
+  if (list.n == n && list.t0 == t0 && list.dt == dt && list.size == size && list.mode == mode) return list;
+  list.at.resize(static_cast<size_t>(n));
+  TexelIndices(t0, dt, n, size, mode, list.at.data());
+  list.contiguous = true;
+  for (int i = 1; i < n && list.contiguous; ++i) list.contiguous = list.at[i] == list.at[0] + i;
+  list.t0 = t0;
+  list.dt = dt;
+  list.n = n;
+  list.size = size;
+  list.mode = mode;
+  return list;
+}
+
+void DrawTexels(const SpanKernels& k, DWORD* origin, int pitch, int w, int h, const PipelineState& st,
+                const RectPlan& plan) {
+  const RasterTexture& tex = *st.texture;
+  thread_local TexelIndexList colList, rowList;
+  const TexelIndexList& colIndex =
+      IndicesFor(colList, plan.u0 * tex.width, plan.dudx * tex.width, w, tex.width, st.addressU);
+  const TexelIndexList& rowIndex =
+      IndicesFor(rowList, plan.v0 * tex.height, plan.dvdy * tex.height, h, tex.height, st.addressV);
+  const std::vector<int>& cols = colIndex.at;
+  const std::vector<int>& rows = rowIndex.at;
+  const bool contiguous = colIndex.contiguous;
+  const bool opaque = tex.opaque || st.alphaOp == D3DTOP_DISABLE;
+  auto texRow = [&tex](int ty) { return tex.pixels + static_cast<size_t>(ty) * tex.pitch; };
+  if (!st.blendEnable || opaque) {
+    const DWORD alpha = opaque ? 0xFF000000u : 0;
+    for (int y = 0; y < h; ++y) {
+      DWORD* dst = origin + static_cast<int64_t>(y) * pitch;
+      const DWORD* src = texRow(rows[y]);
+      if (contiguous && alpha == 0) {
+        std::memcpy(dst, src + cols[0], static_cast<size_t>(w) * 4);
+      } else {
+        for (int i = 0; i < w; ++i) dst[i] = src[cols[i]] | alpha;
+      }
+    }
+    return;
+  }
+  if (!contiguous) {
+    for (int y = 0; y < h; ++y) k.overGather(origin + static_cast<int64_t>(y) * pitch, texRow(rows[y]), cols.data(), w);
+    return;
+  }
+  thread_local std::vector<TexelRun> runs;
+  runs.resize(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const uint32_t span = tex.opaqueSpans != nullptr ? tex.opaqueSpans[rows[y]] : 0;
+    runs[y] = TexelRun{texRow(rows[y]) + cols[0], static_cast<int>(span & 0xFFFF) - cols[0],
+                       static_cast<int>(span >> 16) - cols[0]};
+  }
+  k.overRows(origin, pitch, runs.data(), w, h);
+}
+
+// Texels filtered bilinearly onto the target, where stage 0 hands them on
+// as they are. Sample positions are worked out once per column and once
+// per row as SampleLinear works them out; each texture row a target row
+// samples is filtered across once and kept while target rows still use it.
+void DrawBilinear(const SpanKernels& k, DWORD* origin, int pitch, int w, int h, const PipelineState& st,
+                  const RectPlan& plan) {
+  const RasterTexture& tex = *st.texture;
+  thread_local std::vector<int> x0, x1;
+  thread_local std::vector<uint16_t> f4, across[2];
+  x0.resize(static_cast<size_t>(w));
+  x1.resize(static_cast<size_t>(w));
+  f4.resize(static_cast<size_t>(w) * 4);
+  for (int i = 0; i < w; ++i) {
+    const LinearTap tap = TapLinear((plan.u0 + plan.dudx * i) * tex.width, tex.width, st.addressU);
+    x0[i] = tap.i0;
+    x1[i] = tap.i1;
+    std::fill_n(&f4[static_cast<size_t>(i) * 4], 4, static_cast<uint16_t>(tap.f));
+  }
+  int held[2] = {-1, -1};  // the texture row each buffer holds
+  const DWORD texAlpha = tex.opaque ? 0xFF000000u : 0;
+  // Texture row `ty` filtered across, into the buffer not holding `keep`.
+  auto acrossRow = [&](int ty, int keep) -> const uint16_t* {
+    for (int b = 0; b < 2; ++b) {
+      if (held[b] == ty) return across[b].data();
+    }
+    const int b = held[0] == keep ? 1 : 0;
+    across[b].resize(static_cast<size_t>(w) * 4);
+    k.lerpColumns(across[b].data(), tex.pixels + static_cast<size_t>(ty) * tex.pitch, x0.data(), x1.data(), f4.data(),
+                  w, texAlpha);
+    held[b] = ty;
+    return across[b].data();
+  };
+  // Opaque texels, or an opaque diffuse alpha in place of theirs, blend to
+  // themselves.
+  const bool opaque = tex.opaque || st.alphaOp == D3DTOP_DISABLE;
+  const bool over = st.blendEnable && !opaque;
+  for (int y = 0; y < h; ++y) {
+    const LinearTap tap = TapLinear((plan.v0 + plan.dvdy * y) * tex.height, tex.height, st.addressV);
+    const uint16_t* h0 = acrossRow(tap.i0, tap.i1);
+    const uint16_t* h1 = acrossRow(tap.i1, tap.i0);
+    DWORD* row = origin + static_cast<int64_t>(y) * pitch;
+    if (over) {
+      k.lerpRowsOver(row, h0, h1, tap.f, w);
+    } else {
+      k.lerpRowsStore(row, h0, h1, tap.f, w, opaque ? 0xFF000000u : 0);
+    }
+  }
+}
+
 bool DrawRectangle(const RasterTarget& target, const PipelineState& st, const RasterVertex* v) {
   RectPlan plan;
   if (!PlanRectangle(target.width, target.height, st, v, &plan)) return false;
@@ -489,23 +519,13 @@ bool DrawRectangle(const RasterTarget& target, const PipelineState& st, const Ra
     for (int y = 0; y < h; ++y) RowSolid(origin + static_cast<int64_t>(y) * target.pitch, src, w, st);
     return true;
   }
-  const RasterTexture& tex = *st.texture;
   const DWORD filter = PlanFilter(st, plan);
   if (TexelsOnly(st, plan, filter)) {
-    thread_local std::vector<int> cols, rows;
-    cols.resize(static_cast<size_t>(w));
-    rows.resize(static_cast<size_t>(h));
-    TexelIndices(plan.u0 * tex.width, plan.dudx * tex.width, w, tex.width, st.addressU, cols.data());
-    TexelIndices(plan.v0 * tex.height, plan.dvdy * tex.height, h, tex.height, st.addressV, rows.data());
-    bool contiguous = true;
-    for (int i = 1; i < w && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
-    const bool opaque = tex.opaque || st.alphaOp == D3DTOP_DISABLE;
-    for (int y = 0; y < h; ++y) {
-      const int ty = rows[y];
-      RowTexelsOver(origin + static_cast<int64_t>(y) * target.pitch, tex.pixels + static_cast<size_t>(ty) * tex.pitch,
-                    cols.data(), w, contiguous, tex.opaqueSpans != nullptr ? tex.opaqueSpans[ty] : 0, opaque,
-                    st.blendEnable != 0);
-    }
+    DrawTexels(Spans(), origin, target.pitch, w, h, st, plan);
+    return true;
+  }
+  if (filter == D3DTEXF_LINEAR && TexelsAsTheyAre(st, plan)) {
+    DrawBilinear(Spans(), origin, target.pitch, w, h, st, plan);
     return true;
   }
   std::vector<double> us(static_cast<size_t>(w));
