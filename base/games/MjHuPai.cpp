@@ -100,6 +100,10 @@ constexpr int kSuitStates = 1953125;  // 5^9
 constexpr int kHonourTypes = 7;       // 31-37; the flowers and the joker tile are rare
 constexpr int kHonourStates = 78125;  // 5^7
 constexpr int kPow5[kSuitTypes] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+// A suit's count vector split at place 6: the head is the number in base 5
+// of places 0-5, the tail of places 6-8.
+constexpr int kHeads = 15625;  // 5^6
+constexpr int kTails = 125;    // 5^3
 // Table needs are kept up to this value; anything above 4 is past every hand.
 // Count vectors of more than 17 tiles never occur in a checked hand: their
 // entries say "beyond reach" (15).
@@ -175,8 +179,14 @@ inline uint64_t Prepend(int code, uint64_t next) {
 }
 
 struct Tables {
-  BYTE* need;                 // per suit count vector: m in the low nibble, e in the high one
-  uint64_t (*walk)[2];        // per suit count vector: the walk for sets alone, and with the eye
+  BYTE* need;  // per suit count vector: m in the low nibble, e in the high one
+  // Per suit count vector of at most 17 tiles, at tailBase[tail] +
+  // headRank[head]: the walk for sets alone, and with the eye. The heads
+  // are ranked by their number of tiles, so that those that fit beside a
+  // tail come first and the vectors of more tiles take no room.
+  uint64_t (*walk)[2];
+  uint16_t* headRank;
+  int tailBase[kTails];
   uint64_t (*honourWalk)[2];  // the same for the counts of 31-37
   uint32_t group[256];        // per code: the group's bytes, byte 0 lowest
 };
@@ -250,23 +260,54 @@ inline int HonourRest(int c, bool eye) {
   return c % 3 == 2 ? (eye ? kHonourEye : kHonourPairJoker) : (eye ? kHonourEyeJoker : kHonourSingleJoker);
 }
 
+// Tiles in a head or tail: the sum of its base 5 digits.
+int DigitSum(int n) {
+  int sum = 0;
+  for (; n > 0; n /= 5) sum += n % 5;
+  return sum;
+}
+
+// Where each count vector's walks go.
+void PlaceWalks(Tables& t) {
+  constexpr int kMostInHead = 6 * 4;
+  int heads[kMostInHead + 1] = {};  // heads by their number of tiles
+  for (int head = 0; head < kHeads; ++head) ++heads[DigitSum(head)];
+  int first[kMostInHead + 1];  // rank of the first head of each size
+  int fit[kMaxItems + 1];      // heads of at most this many tiles
+  for (int size = 0, ranked = 0; size <= kMostInHead; ++size) {
+    first[size] = ranked;
+    ranked += heads[size];
+    if (size <= kMaxItems) fit[size] = ranked;
+  }
+  t.headRank = new uint16_t[kHeads];
+  for (int head = 0; head < kHeads; ++head) t.headRank[head] = static_cast<uint16_t>(first[DigitSum(head)]++);
+  int walks = 0;
+  for (int tail = 0; tail < kTails; ++tail) {
+    t.tailBase[tail] = walks;
+    walks += fit[kMaxItems - DigitSum(tail)];
+  }
+  t.walk = new uint64_t[walks][2];
+}
+
+// Where the walks of the suit of table index idx are.
+inline int WalkIndex(const Tables& t, int idx) { return t.tailBase[idx / kHeads] + t.headRank[idx % kHeads]; }
+
 // The suit tables by dynamic programming on the lowest held type: every
 // state reaches only smaller indices.
 void BuildSuitTables(Tables& t) {
+  PlaceWalks(t);
   t.need = new BYTE[kSuitStates];
-  t.walk = new uint64_t[kSuitStates][2];
   int d[kSuitTypes + 1] = {};
   int size = 0;
   t.need[0] = 2 << 4;  // nothing held: no jokers, or two as the eye
-  t.walk[0][0] = 0;
-  t.walk[0][1] = Prepend(kJokerEyeCode, 0);
+  t.walk[WalkIndex(t, 0)][0] = 0;
+  t.walk[WalkIndex(t, 0)][1] = Prepend(kJokerEyeCode, 0);
   for (int idx = 1; idx < kSuitStates; ++idx) {
     int i = 0;
     for (; ++d[i] == 5; ++i) d[i] = 0, size -= 4;  // count up in base 5
     ++size;
     if (size > kMaxItems) {  // never part of a hand that is checked
       t.need[idx] = 0xFF;
-      t.walk[idx][0] = t.walk[idx][1] = 0;
       continue;
     }
     i = 0;
@@ -293,6 +334,7 @@ void BuildSuitTables(Tables& t) {
 
     // The walks: the first form that leaves a rest the remaining jokers
     // complete exactly.
+    uint64_t* walks = t.walk[WalkIndex(t, idx)];
     for (int withEye = 0; withEye < 2; ++withEye) {
       const int target = withEye ? e : m;
       uint64_t walk = 0;
@@ -300,10 +342,10 @@ void BuildSuitTables(Tables& t) {
         if (!f[form].fits || (f[form].eye && !withEye)) continue;
         const bool eyeAfter = withEye && !f[form].eye;
         if (f[form].cost + (eyeAfter ? f[form].rest >> 4 : f[form].rest & 15) != target) continue;
-        walk = Prepend(SuitCode(i, form), t.walk[f[form].next][eyeAfter]);
+        walk = Prepend(SuitCode(i, form), t.walk[WalkIndex(t, f[form].next)][eyeAfter]);
         break;
       }
-      t.walk[idx][withEye] = walk;
+      walks[withEye] = walk;
     }
   }
 }
@@ -567,7 +609,7 @@ inline uint64_t InSuit(uint64_t codes, int p) {
 inline uint64_t HandCodes(const BYTE* counts, const HandScan& s, const Tables& t, int eyePart, int left) {
   uint64_t walk[kParts];
 #pragma GCC unroll 3
-  for (int p = 0; p < 3; ++p) walk[p] = t.walk[s.idx[p]][p == eyePart];
+  for (int p = 0; p < 3; ++p) walk[p] = t.walk[WalkIndex(t, s.idx[p])][p == eyePart];
   walk[kHonourPart] = t.honourWalk[Base5Of8(counts + kFirstHonour)][eyePart == kHonourPart];
   uint64_t codes = 0;
   int shift = 0;
@@ -635,7 +677,7 @@ __attribute__((noinline, cold)) void PutGroups(const BYTE* counts, const HandSca
   for (int p = 0; p < 3; ++p) {
     const bool eye = p == eyePart;
     if (s.small) {
-      for (uint64_t codes = InSuit(t.walk[s.idx[p]][eye] & kWalkCodes, p); codes != 0; codes >>= 8) {
+      for (uint64_t codes = InSuit(t.walk[WalkIndex(t, s.idx[p])][eye] & kWalkCodes, p); codes != 0; codes >>= 8) {
         out.Put(t.group[codes & 0xFF]);
       }
     } else {
