@@ -7,9 +7,10 @@
 // J jokers and 3n + 2 items in all the hand wins exactly when
 //   sum of m over the parts + min over the parts of (e - m)  <=  J.
 // For a suit, m and e come from a table over all 5^9 count vectors with 0-4
-// of each type, built by dynamic programming on the lowest held type; a suit
-// that holds more than four of a type (never in a real game) is worked out
-// by a bounded recursion instead. Honour types are independent of each other
+// of each type, built by dynamic programming on the lowest held type and
+// kept as its few distinct rows, small enough to stay in the nearest
+// caches; a suit that holds more than four of a type (never in a real game)
+// is worked out by a bounded recursion instead. Honour types are independent of each other
 // and follow from their counts alone.
 //
 // To record the groups, each part gets exactly the jokers it needs (the eye
@@ -30,6 +31,9 @@
 #include "base/games/MjHuPai.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/games/OrvGameType.h"
 
@@ -104,10 +108,11 @@ constexpr int kPow5[kSuitTypes] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 39062
 // of places 0-5, the tail of places 6-8.
 constexpr int kHeads = 15625;  // 5^6
 constexpr int kTails = 125;    // 5^3
-// Table needs are kept up to this value; anything above 4 is past every hand.
-// Count vectors of more than 17 tiles never occur in a checked hand: their
-// entries say "beyond reach" (15).
+// Needs are worked out up to this value, and kept up to 5: with four jokers
+// or fewer no hand tells 5 and more apart. Count vectors of more than 17
+// tiles never occur in a checked hand: their needs say "beyond reach".
 constexpr int kNeedCap = 15;
+constexpr int kNeedKept = 5;
 constexpr int kMaxJokers = 4;
 constexpr int kMaxItems = 17;  // tiles and jokers of the largest hand
 constexpr int kMaxGroups = 6;  // five sets and the eye
@@ -178,14 +183,24 @@ inline uint64_t Prepend(int code, uint64_t next) {
   return count << kWalkCountShift | ((next << 8) & kWalkCodes) | static_cast<uint64_t>(code);
 }
 
+// What a suit's head leads to: where the row of its needs starts, and its
+// rank among the heads by their number of tiles.
+struct Head {
+  uint16_t row;  // some 500 rows of 125: the offsets fit
+  uint16_t rank;
+};
+
 struct Tables {
-  BYTE* need;  // per suit count vector: m in the low nibble, e in the high one
+  Head* head;
+  // A suit's needs, m in the low nibble and e in the high one, at
+  // needRow[head.row + tail]. Far fewer rows differ than there are heads
+  // (some 500 of 15625), so the needs take some 90 KB.
+  BYTE* needRow;
   // Per suit count vector of at most 17 tiles, at tailBase[tail] +
-  // headRank[head]: the walk for sets alone, and with the eye. The heads
-  // are ranked by their number of tiles, so that those that fit beside a
-  // tail come first and the vectors of more tiles take no room.
+  // head.rank: the walk for sets alone, and with the eye. Ranked by their
+  // number of tiles, the heads that fit beside a tail come first, and the
+  // vectors of more tiles take no room.
   uint64_t (*walk)[2];
-  uint16_t* headRank;
   int tailBase[kTails];
   uint64_t (*honourWalk)[2];  // the same for the counts of 31-37
   uint32_t group[256];        // per code: the group's bytes, byte 0 lowest
@@ -279,8 +294,8 @@ void PlaceWalks(Tables& t) {
     ranked += heads[size];
     if (size <= kMaxItems) fit[size] = ranked;
   }
-  t.headRank = new uint16_t[kHeads];
-  for (int head = 0; head < kHeads; ++head) t.headRank[head] = static_cast<uint16_t>(first[DigitSum(head)]++);
+  t.head = new Head[kHeads];
+  for (int head = 0; head < kHeads; ++head) t.head[head].rank = static_cast<uint16_t>(first[DigitSum(head)]++);
   int walks = 0;
   for (int tail = 0; tail < kTails; ++tail) {
     t.tailBase[tail] = walks;
@@ -290,16 +305,34 @@ void PlaceWalks(Tables& t) {
 }
 
 // Where the walks of the suit of table index idx are.
-inline int WalkIndex(const Tables& t, int idx) { return t.tailBase[idx / kHeads] + t.headRank[idx % kHeads]; }
+inline int WalkIndex(const Tables& t, int idx) { return t.tailBase[idx / kHeads] + t.head[idx % kHeads].rank; }
+
+// The needs, stored once per distinct row of the tails after a head.
+void PlaceNeeds(Tables& t, const BYTE* need) {
+  std::vector<BYTE> rows;
+  std::unordered_map<std::string, uint16_t> seen;
+  std::string row(kTails, '\0');
+  for (int head = 0; head < kHeads; ++head) {
+    for (int tail = 0; tail < kTails; ++tail) {
+      const BYTE v = need[head + kHeads * tail];
+      row[tail] = static_cast<char>(Min(v & 15, kNeedKept) | Min(v >> 4, kNeedKept) << 4);
+    }
+    const auto found = seen.emplace(row, static_cast<uint16_t>(rows.size()));
+    if (found.second) rows.insert(rows.end(), row.begin(), row.end());
+    t.head[head].row = found.first->second;
+  }
+  t.needRow = new BYTE[rows.size()];
+  memcpy(t.needRow, rows.data(), rows.size());
+}
 
 // The suit tables by dynamic programming on the lowest held type: every
 // state reaches only smaller indices.
 void BuildSuitTables(Tables& t) {
   PlaceWalks(t);
-  t.need = new BYTE[kSuitStates];
+  std::vector<BYTE> need(kSuitStates);
   int d[kSuitTypes + 1] = {};
   int size = 0;
-  t.need[0] = 2 << 4;  // nothing held: no jokers, or two as the eye
+  need[0] = 2 << 4;  // nothing held: no jokers, or two as the eye
   t.walk[WalkIndex(t, 0)][0] = 0;
   t.walk[WalkIndex(t, 0)][1] = Prepend(kJokerEyeCode, 0);
   for (int idx = 1; idx < kSuitStates; ++idx) {
@@ -307,7 +340,7 @@ void BuildSuitTables(Tables& t) {
     for (; ++d[i] == 5; ++i) d[i] = 0, size -= 4;  // count up in base 5
     ++size;
     if (size > kMaxItems) {  // never part of a hand that is checked
-      t.need[idx] = 0xFF;
+      need[idx] = 0xFF;
       continue;
     }
     i = 0;
@@ -325,12 +358,12 @@ void BuildSuitTables(Tables& t) {
       f[form].fits = FormFits(form, d, i, f[form].cost, removed, f[form].eye);
       if (!f[form].fits) continue;
       f[form].next = idx - removed;
-      const BYTE rest = f[form].rest = t.need[idx - removed];
+      const BYTE rest = f[form].rest = need[idx - removed];
       if (!f[form].eye) m = Min(m, f[form].cost + (rest & 15));
       e = Min(e, f[form].cost + (f[form].eye ? rest & 15 : rest >> 4));
     }
     e = Min(e, m + 2);
-    t.need[idx] = static_cast<BYTE>(m | (e << 4));
+    need[idx] = static_cast<BYTE>(m | (e << 4));
 
     // The walks: the first form that leaves a rest the remaining jokers
     // complete exactly.
@@ -348,6 +381,7 @@ void BuildSuitTables(Tables& t) {
       walks[withEye] = walk;
     }
   }
+  PlaceNeeds(t, need.data());
 }
 
 // The honours' walks: triplets of each type, then what is left of it
@@ -438,8 +472,32 @@ inline int Base5Of8(const BYTE* c) {
 #endif
 }
 
-// The table index of a suit's nine counts, each at most 4.
-inline int SuitIndex(const BYTE* c) { return Base5Of8(c) + c[8] * kPow5[8]; }
+// A suit's nine counts, each at most 4, as its head and tail.
+struct SuitKey {
+  int head;
+  int tail;
+};
+
+inline SuitKey SuitKeyOf(const BYTE* c) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Pairs of places at once, then the pairs.
+  const uint64_t x = Load8(c);
+  const uint64_t y = (x & 0x00FF00FF00FF00FFull) + ((x >> 8) & 0x00FF00FF00FF00FFull) * 5;
+  const uint64_t z = (y & 0x0000FFFF0000FFFFull) + ((y >> 16) & 0x0000FFFF0000FFFFull) * 25;
+  const int head = static_cast<int>((z & 0xFFFFFFFFull) + ((y >> 32) & 0xFFFF) * 625);
+  return {head, static_cast<int>((y >> 48) + 25 * c[8])};
+#else
+  int head = 0, tail = 0;
+  for (int i = 5; i >= 0; --i) head = head * 5 + c[i];
+  for (int i = 8; i >= 6; --i) tail = tail * 5 + c[i];
+  return {head, tail};
+#endif
+}
+
+inline BYTE SuitNeed(const Tables& t, SuitKey k) { return t.needRow[t.head[k.head].row + k.tail]; }
+inline const uint64_t* SuitWalks(const Tables& t, SuitKey k) {
+  return t.walk[t.tailBase[k.tail] + t.head[k.head].rank];
+}
 
 // Fewest jokers that complete a suit's counts (any values) into sets, with
 // the eye when `eye`; a value above `budget` comes back as some value above
@@ -477,7 +535,7 @@ int SlowSuitNeed(BYTE* d, bool eye, int budget) {
 __attribute__((noinline, cold)) PartNeed AnySuitNeeds(const BYTE* c) {
   bool small = true;
   for (int i = 0; i < kSuitTypes; ++i) small = small && c[i] <= 4;
-  if (small) return Unpack(GetTables().need[SuitIndex(c)]);
+  if (small) return Unpack(SuitNeed(GetTables(), SuitKeyOf(c)));
   BYTE d[kSuitTypes];
   memcpy(d, c, sizeof(d));
   return {SlowSuitNeed(d, false, kMaxJokers), SlowSuitNeed(d, true, kMaxJokers)};
@@ -547,7 +605,7 @@ struct HandScan {
   int total;
   bool invalid;  // tiles of a type that names nothing
   bool small;    // no count above 4: the fast forms apply
-  int idx[3];    // each suit's table index (when small)
+  SuitKey key[3];  // each suit's table keys (when small)
   PartNeed parts[kParts];
 };
 
@@ -573,14 +631,14 @@ inline void ScanTotals(const BYTE* c, HandScan& s) {
 
 // The needs of every part; false as soon as the honours alone show the
 // jokers cannot be enough (the other parts are then left unset).
-__attribute__((always_inline)) inline bool ScanParts(const BYTE* c, HandScan& s, int jokers, const BYTE* need) {
+__attribute__((always_inline)) inline bool ScanParts(const BYTE* c, HandScan& s, int jokers, const Tables& t) {
   s.parts[kHonourPart] = s.small ? HonourNeeds(c) : AnyHonourNeeds(c);
   if (s.parts[kHonourPart].m - 1 > jokers) return false;
   if (s.small) {
 #pragma GCC unroll 3
     for (int p = 0; p < 3; ++p) {
-      s.idx[p] = SuitIndex(c + 1 + 10 * p);
-      s.parts[p] = Unpack(need[s.idx[p]]);
+      s.key[p] = SuitKeyOf(c + 1 + 10 * p);
+      s.parts[p] = Unpack(SuitNeed(t, s.key[p]));
     }
   } else {
     for (int p = 0; p < 3; ++p) s.parts[p] = AnySuitNeeds(c + 1 + 10 * p);
@@ -609,7 +667,7 @@ inline uint64_t InSuit(uint64_t codes, int p) {
 inline uint64_t HandCodes(const BYTE* counts, const HandScan& s, const Tables& t, int eyePart, int left) {
   uint64_t walk[kParts];
 #pragma GCC unroll 3
-  for (int p = 0; p < 3; ++p) walk[p] = t.walk[WalkIndex(t, s.idx[p])][p == eyePart];
+  for (int p = 0; p < 3; ++p) walk[p] = SuitWalks(t, s.key[p])[p == eyePart];
   walk[kHonourPart] = t.honourWalk[Base5Of8(counts + kFirstHonour)][eyePart == kHonourPart];
   uint64_t codes = 0;
   int shift = 0;
@@ -677,7 +735,7 @@ __attribute__((noinline, cold)) void PutGroups(const BYTE* counts, const HandSca
   for (int p = 0; p < 3; ++p) {
     const bool eye = p == eyePart;
     if (s.small) {
-      for (uint64_t codes = InSuit(t.walk[WalkIndex(t, s.idx[p])][eye] & kWalkCodes, p); codes != 0; codes >>= 8) {
+      for (uint64_t codes = InSuit(SuitWalks(t, s.key[p])[eye] & kWalkCodes, p); codes != 0; codes >>= 8) {
         out.Put(t.group[codes & 0xFF]);
       }
     } else {
@@ -713,7 +771,7 @@ BOOL IsCanHuPai(const BYTE* counts, int jokers, int /*level*/) {
   HandScan s;
   ScanTotals(counts, s);
   if (s.invalid || !TotalsFit(s.total, jokers)) return 0;
-  if (!ScanParts(counts, s, jokers, t.need)) return 0;
+  if (!ScanParts(counts, s, jokers, t)) return 0;
   const int need = HandNeed(s.parts);
   if (need > jokers) return 0;
 
@@ -752,5 +810,5 @@ BOOL IsCanTingPai(const BYTE* counts, int jokers) {
   ScanTotals(counts, s);
   const int more = jokers + 1;
   if (s.invalid || !TotalsFit(s.total, more)) return 0;
-  return (ScanParts(counts, s, more, GetTables().need) && HandNeed(s.parts) <= more) ? 1 : 0;
+  return (ScanParts(counts, s, more, GetTables()) && HandNeed(s.parts) <= more) ? 1 : 0;
 }

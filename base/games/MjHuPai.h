@@ -6,7 +6,7 @@
 //
 // The search is complete: every hand that splits so is found. It decides
 // with per-suit tables of the fewest jokers each suit needs and of the groups
-// that complete it (built once per process, on first use: about 17 MB, well
+// that complete it (built once per process, on first use: about 16 MB, well
 // under a second), and leaves one decomposition in `g_sHuGroup`.
 //
 // State is per thread: each thread has its own `g_sHuGroup`, so tables
