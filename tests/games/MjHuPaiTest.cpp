@@ -304,6 +304,8 @@ TEST(MjHuPai, RecordedHonourGroups) {
   constexpr BYTE H = MJ_HUA_CHUN, C = MJ_CAISHEN;
   const Case cases[] = {
     {Counts({E, E, E, E, S, S, 1, 2, 3}), 2, G{{1, 2, 3, 0}, {E, E, E, 0}, {E, J, 0, 0}, {S, S, J, 0}}},
+    {Counts({B, B, B, F, F}), 0, G{{B, B, B, 0}, {F, F, 0, 0}}},
+    {Counts({Z, Z, Z, B, F, F, F, F}), 3, G{{Z, Z, Z, 0}, {B, J, 0, 0}, {F, F, F, 0}, {F, J, J, 0}}},
     {Counts({H, H, H, 1, 1}), 0, G{{1, 1, 0, 0}, {H, H, H, 0}}},
     {Counts({H, H, H, E, E, E, E, C, C, 1, 1}), 3,
      G{{1, 1, 0, 0}, {E, E, E, 0}, {E, J, J, 0}, {H, H, H, 0}, {C, C, J, 0}}},
