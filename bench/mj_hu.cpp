@@ -3,14 +3,19 @@
 //
 // Hand sets: 14 random tiles of the 136 without jokers; 10 random tiles and
 // 4 jokers; half winning hands with 0 and with 4 jokers; ready checks on 13
-// items with 1-3 jokers. Before the runs it prints the tables' build time and
-// the memory they took (resident size before and after the first check).
+// items with 1-3 jokers. A win records its groups, as in a game. Before the
+// runs it prints the tables' build time and the memory they took (resident
+// size before and after the first check); after them, one line per hand set
+// with our checks, the reference's and the goal where there is one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/games/MjHuPai.h"
@@ -110,87 +115,113 @@ std::vector<Hand> MakeSet(int which) {
   return set;
 }
 
+constexpr int kSets = 5;
+constexpr int kReadySet = 4;
+
 const std::vector<Hand>& Set(int which) {
-  static std::vector<Hand> sets[5];
+  static std::vector<Hand> sets[kSets];
   if (sets[which].empty()) sets[which] = MakeSet(which);
   return sets[which];
 }
 
-const char* const kSetNames[] = {"14 tiles, 0 jokers", "10 tiles, 4 jokers", "half winning, 0 jokers",
-                                 "half winning, 4 jokers"};
+struct SetInfo {
+  const char* name;
+  double goal;  // checks per second, 0 for none
+};
 
-void BM_IsCanHuPai(benchmark::State& state) {
-  const auto& set = Set(static_cast<int>(state.range(0)));
+// Half winning hands are where recording the groups costs: the goals hold
+// there, at or above the best public table checker measured on this machine
+// (21-27 M/s without jokers, 10-13 M/s with four).
+const SetInfo kSetInfo[kSets] = {
+  {"14 tiles, 0 jokers", 0},
+  {"10 tiles, 4 jokers", 0},
+  {"half winning, 0 jokers", 30e6},
+  {"half winning, 4 jokers", 15e6},
+  {"ready, 13 items, 1-3 jokers", 0},
+};
+
+void BM_Ours(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const auto& set = Set(which);
   size_t i = 0;
-  int wins = 0;
+  int hits = 0;
   for (auto _ : state) {
     const Hand& h = set[i++ & (kHands - 1)];
-    // Only a win leaves groups to clear.
-    if (IsCanHuPai(h.c, h.jokers, 0)) {
+    if (which == kReadySet) {
+      hits += IsCanTingPai(h.c, h.jokers);
+    } else if (IsCanHuPai(h.c, h.jokers, 0)) {
+      // Only a win leaves groups to clear.
       ClearHuGroup();
-      ++wins;
+      ++hits;
     }
   }
-  benchmark::DoNotOptimize(wins);
+  benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(kSetNames[state.range(0)]);
-  state.counters["win%"] = 100.0 * wins / static_cast<double>(state.iterations());
+  state.SetLabel(kSetInfo[which].name);
+  state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
 }
 
+// The reference answers a ready check by a win with one joker more, as the
+// search does.
 void BM_Reference(benchmark::State& state) {
-  const auto& set = Set(static_cast<int>(state.range(0)));
+  const int which = static_cast<int>(state.range(0));
+  const auto& set = Set(which);
+  const int more = which == kReadySet ? 1 : 0;
   size_t i = 0;
-  int wins = 0;
+  int hits = 0;
   for (auto _ : state) {
     const Hand& h = set[i++ & (kHands - 1)];
-    wins += MjHuBrute::Wins(h.c, h.jokers);
+    hits += MjHuBrute::Wins(h.c, h.jokers + more);
   }
-  benchmark::DoNotOptimize(wins);
+  benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(kSetNames[state.range(0)]);
-  state.counters["win%"] = 100.0 * wins / static_cast<double>(state.iterations());
+  state.SetLabel(kSetInfo[which].name);
+  state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
 }
 
-void BM_IsCanTingPai(benchmark::State& state) {
-  const auto& set = Set(4);
-  size_t i = 0;
-  int ready = 0;
-  for (auto _ : state) {
-    const Hand& h = set[i++ & (kHands - 1)];
-    ready += IsCanTingPai(h.c, h.jokers);
-  }
-  benchmark::DoNotOptimize(ready);
-  state.SetItemsProcessed(state.iterations());
-  state.SetLabel("13 items, 1-3 jokers");
-  state.counters["ready%"] = 100.0 * ready / static_cast<double>(state.iterations());
-}
+BENCHMARK(BM_Ours)->DenseRange(0, kSets - 1);
+BENCHMARK(BM_Reference)->DenseRange(0, kSets - 1);
 
-// The reference answers a ready check by trying every tile still to be had.
-void BM_ReferenceTing(benchmark::State& state) {
-  const auto& set = Set(4);
-  size_t i = 0;
-  int ready = 0;
-  for (auto _ : state) {
-    Hand h = set[i++ & (kHands - 1)];
-    bool any = false;
-    for (int t = 1; t <= MJ_FA && !any; ++t) {
-      if (t % 10 == 0 || h.c[t] >= 4) continue;
-      ++h.c[t];
-      any = MjHuBrute::Wins(h.c, h.jokers);
-      --h.c[t];
+// Prints as usual and keeps each run's checks per second (the median when
+// runs are repeated) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> rates;
+
+  SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("items_per_second");
+      if (rate == run.counters.end()) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate || rates.count(name) == 0) rates[name] = rate->second.value;
     }
-    ready += any;
   }
-  benchmark::DoNotOptimize(ready);
-  state.SetItemsProcessed(state.iterations());
-  state.SetLabel("13 items, 1-3 jokers");
-  state.counters["ready%"] = 100.0 * ready / static_cast<double>(state.iterations());
-}
 
-BENCHMARK(BM_IsCanHuPai)->DenseRange(0, 3);
-BENCHMARK(BM_Reference)->DenseRange(0, 3);
-BENCHMARK(BM_IsCanTingPai);
-BENCHMARK(BM_ReferenceTing);
+  void PrintSummary() const {
+    printf("\n%-30s %14s %14s %14s\n", "hand set", "ours", "reference", "goal");
+    for (int k = 0; k < kSets; ++k) {
+      const double ours = Rate("BM_Ours", k), reference = Rate("BM_Reference", k);
+      if (ours == 0 && reference == 0) continue;  // filtered out
+      const double goal = kSetInfo[k].goal;
+      printf("%-30s %12.2fM/s %12.3fM/s ", kSetInfo[k].name, ours / 1e6, reference / 1e6);
+      if (goal > 0) {
+        printf("%12.1fM/s %s\n", goal / 1e6, ours >= goal ? "met" : "NOT MET");
+      } else {
+        printf("%14s\n", "-");
+      }
+    }
+  }
+
+ private:
+  double Rate(const char* bench, int set) const {
+    const auto it = rates.find(std::string(bench) + "/" + std::to_string(set));
+    return it == rates.end() ? 0 : it->second;
+  }
+};
 
 long ResidentKiB() {
   FILE* f = fopen("/proc/self/statm", "r");
@@ -213,11 +244,13 @@ int main(int argc, char** argv) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const long after = ResidentKiB();
   printf("tables: built in %.1f ms, resident size grew by %ld KiB\n", ms, after - before);
-  for (int i = 0; i < 5; ++i) Set(i);  // made before timing starts
+  for (int i = 0; i < kSets; ++i) Set(i);  // made before timing starts
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
   benchmark::Shutdown();
   return 0;
 }

@@ -6,7 +6,7 @@
 //
 // The search is complete: every hand that splits so is found. It decides
 // with per-suit tables of the fewest jokers each suit needs and of the groups
-// that complete it (built once per process, on first use: about 18 MB, well
+// that complete it (built once per process, on first use: about 16 MB, well
 // under a second), and leaves one decomposition in `g_sHuGroup`.
 //
 // State is per thread: each thread has its own `g_sHuGroup`, so tables
@@ -69,8 +69,9 @@ BOOL IsHaveLonelyMj(const BYTE* counts);
 // a failure. The array is not changed.
 BOOL IsCanHuPai(const BYTE* counts, int jokers, int level);
 
-// Whether one more tile would make a winning hand: some type 1-37 of which
-// fewer than four are held (so a copy is still to be had), added to the
-// hand, wins with `jokers` (0-3). Four jokers answer 1 at once, and any
-// other count outside 0-4 gives 0. `g_sHuGroup` is left as it was.
+// Whether one more tile of any kind would make a winning hand with
+// `jokers` (0-3). The joker tile is one of the kinds and stands for every
+// other, so this is a win with one joker more (a wait whose four copies are
+// all held counts too). Four jokers answer 1 at once, and any other count
+// outside 0-4 gives 0. `g_sHuGroup` is left as it was.
 BOOL IsCanTingPai(const BYTE* counts, int jokers);

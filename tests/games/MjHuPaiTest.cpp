@@ -291,6 +291,37 @@ TEST(MjHuPai, RecordedGroups) {
   EXPECT_EQ(3, g_sHuGroup.Count);
 }
 
+// Honours take their triplets first, then what is left with jokers; the
+// eye goes to the first type left with one or two. Flowers and the joker
+// tile are walked the same way.
+TEST(MjHuPai, RecordedHonourGroups) {
+  using G = std::vector<std::vector<int>>;
+  struct Case {
+    Counts hand;
+    int jokers;
+    G groups;
+  };
+  constexpr BYTE H = MJ_HUA_CHUN, C = MJ_CAISHEN;
+  const Case cases[] = {
+    {Counts({E, E, E, E, S, S, 1, 2, 3}), 2, G{{1, 2, 3, 0}, {E, E, E, 0}, {E, J, 0, 0}, {S, S, J, 0}}},
+    {Counts({B, B, B, F, F}), 0, G{{B, B, B, 0}, {F, F, 0, 0}}},
+    {Counts({Z, Z, Z, B, F, F, F, F}), 3, G{{Z, Z, Z, 0}, {B, J, 0, 0}, {F, F, F, 0}, {F, J, J, 0}}},
+    {Counts({H, H, H, 1, 1}), 0, G{{1, 1, 0, 0}, {H, H, H, 0}}},
+    {Counts({H, H, H, E, E, E, E, C, C, 1, 1}), 3,
+     G{{1, 1, 0, 0}, {E, E, E, 0}, {E, J, J, 0}, {H, H, H, 0}, {C, C, J, 0}}},
+  };
+  for (const Case& c : cases) {
+    ClearHuGroup();
+    ASSERT_TRUE(IsCanHuPai(c.hand.c, c.jokers, 0)) << Describe(c.hand.c, c.jokers);
+    G got;
+    for (int i = 0; i < g_sHuGroup.Count; ++i) {
+      const BYTE* g = g_sHuGroup.Group[i];
+      got.push_back({g[0], g[1], g[2], g[3]});
+    }
+    EXPECT_EQ(c.groups, got) << Describe(c.hand.c, c.jokers);
+  }
+}
+
 TEST(MjHuPai, DecompositionThatDoesNotFitIsRefused) {
   // Nine groups left by the caller: a five-group hand does not fit.
   const Counts hand({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22});
@@ -499,6 +530,31 @@ TEST(MjHuPai, RandomHandsOverAllSuitsMatchTheReference) {
   // Both answers are well represented.
   EXPECT_GT(wins, rounds / 5);
   EXPECT_LT(wins, rounds * 4 / 5);
+}
+
+// However many groups the caller left, the search appends the same ones.
+TEST(MjHuPai, GroupsDoNotDependOnWhatTheCallerLeft) {
+  RandomHands hands(31337u);
+  int compared = 0;
+  for (int i = 0; i < 100000; ++i) {
+    BYTE c[MJ_TYPE_COUNT];
+    int jokers;
+    hands.Make(c, jokers);
+    ClearHuGroup();
+    if (!IsCanHuPai(c, jokers, 0)) continue;
+    const SHuGroupMjType alone = g_sHuGroup;
+    for (int before = 1; before + alone.Count <= MJ_HU_GROUP_MAX; ++before) {
+      ClearHuGroup();
+      for (int k = 0; k < before; ++k) PushHuGroup(J, J, J);
+      ASSERT_TRUE(IsCanHuPai(c, jokers, 0)) << Describe(c, jokers);
+      ASSERT_EQ(before + alone.Count, g_sHuGroup.Count) << Describe(c, jokers);
+      ASSERT_EQ(0, memcmp(alone.Group, g_sHuGroup.Group[before], sizeof(alone.Group[0]) * alone.Count))
+          << Describe(c, jokers) << " after " << before << " groups";
+      ASSERT_TRUE(GroupsAccountFor(c, jokers, before));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100000);
 }
 
 // Never in a real game, but the search must stay exact.
