@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "netclient/AceCCharacter.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/character.h"
 #include "tests/support/FrameServer.h"
@@ -58,22 +59,18 @@ double PlayerMessagesPerSecond(const Load& load) {
     std::fprintf(stderr, "connect failed\n");
     std::exit(1);
   }
+  CAceCCharacter* slot = player.GetMng()->GetConnection(ORV_SERVER_TREE);
   const std::string payload(static_cast<size_t>(load.payload), 'm');
   const auto start = Clock::now();
-  for (int sent = 0; sent < load.messages;) {
-    // An owner's pace: it queues more once the connection has taken what it
-    // queued before (the connection's queue takes a window at a time).
-    while (player.Backlog() > 0) {
-      std::this_thread::yield();
-      player.Logic();
-    }
-    for (int i = 0; i < load.perTick && sent < load.messages; ++i, ++sent)
-      player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(kCommand), ORV_SERVER_TREE, 1, 2, 3, payload.data(),
-                         static_cast<WORD>(payload.size()));
-    player.Logic();
-  }
-  while (player.Backlog() > 0) {
-    std::this_thread::yield();
+  for (int sent = 0; sent < load.messages || player.Backlog() > 0;) {
+    // An owner's pace: its next Logic call comes once the connection has
+    // written half of what it took, and it queues more once the connection
+    // has taken everything it queued before.
+    while (slot->GetSendCount() > ACE_QUEUE_WINDOW / 2) std::this_thread::yield();
+    if (player.Backlog() == 0)
+      for (int i = 0; i < load.perTick && sent < load.messages; ++i, ++sent)
+        player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(kCommand), ORV_SERVER_TREE, 1, 2, 3, payload.data(),
+                           static_cast<WORD>(payload.size()));
     player.Logic();
   }
   if (!WaitForMessages(server, load.messages)) {
