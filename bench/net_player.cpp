@@ -42,11 +42,18 @@ bool WaitForMessages(const orvtest::FrameServer& server, long long count) {
   return orvtest::FrameServer::WaitFor([&] { return server.MessageCount() >= count; }, 120000);
 }
 
+// The player object, and what it still holds because its connection's
+// queue is full.
+class BenchPlayer : public CClientCharacter {
+ public:
+  size_t Backlog() const { return m_SendList.size(); }
+};
+
 double PlayerMessagesPerSecond(const Load& load) {
   orvtest::FrameServer server;
   server.SetEcho(false);
   server.SetKeepMessages(false);
-  CClientCharacter player;
+  BenchPlayer player;
   if (player.GetMng()->BuildByServerType(ORV_SERVER_TREE, static_cast<int>(inet_addr("127.0.0.1")), server.port()) !=
       1) {
     std::fprintf(stderr, "connect failed\n");
@@ -55,12 +62,15 @@ double PlayerMessagesPerSecond(const Load& load) {
   CAceCCharacter* slot = player.GetMng()->GetConnection(ORV_SERVER_TREE);
   const std::string payload(static_cast<size_t>(load.payload), 'm');
   const auto start = Clock::now();
-  for (int sent = 0; sent < load.messages;) {
-    // An owner's pace keeps the connection's queue below its limit.
-    while (slot->GetSendCount() > ACE_MAX_QUEUE_PACKS / 2) std::this_thread::yield();
-    for (int i = 0; i < load.perTick && sent < load.messages; ++i, ++sent)
-      player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(kCommand), ORV_SERVER_TREE, 1, 2, 3, payload.data(),
-                         static_cast<WORD>(payload.size()));
+  for (int sent = 0; sent < load.messages || player.Backlog() > 0;) {
+    // An owner's pace: its next Logic call comes once the connection has
+    // written half of what it took, and it queues more once the connection
+    // has taken everything it queued before.
+    while (slot->GetSendCount() > ACE_QUEUE_WINDOW / 2) std::this_thread::yield();
+    if (player.Backlog() == 0)
+      for (int i = 0; i < load.perTick && sent < load.messages; ++i, ++sent)
+        player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(kCommand), ORV_SERVER_TREE, 1, 2, 3, payload.data(),
+                           static_cast<WORD>(payload.size()));
     player.Logic();
   }
   if (!WaitForMessages(server, load.messages)) {

@@ -155,6 +155,11 @@ void CAceCCharacter::SpliceSendList(CPackList& list) {
   }
 }
 
+int CAceCCharacter::GetSendRoom() {
+  const int count = GetSendCount();
+  return count < ACE_QUEUE_WINDOW ? ACE_QUEUE_WINDOW - count : 0;
+}
+
 ORV_PK_HEADER* CAceCCharacter::PopSendPack() {
   platform::CsGuard guard(m_csSend);
   if (m_SendList.empty()) return nullptr;
@@ -245,21 +250,33 @@ void CAceCCharacter::SpliceRecvList(CPackList& list) {
 }
 
 void CAceCCharacter::GiveRecvListToClientCharacter() {
-  // The owner stays fixed for the whole hand-over: Release waits for it.
-  platform::CsGuard owner(m_csOwner);
-  CPackList packs;
+  int unread = 0;
   {
-    platform::CsGuard guard(m_csRecv);
-    if (m_RecvList.empty()) return;
-    packs.splice(packs.end(), m_RecvList);
+    // The owner stays fixed for the whole hand-over: Release waits for it.
+    platform::CsGuard owner(m_csOwner);
+    CPackList packs;
+    {
+      platform::CsGuard guard(m_csRecv);
+      if (m_RecvList.empty()) return;
+      packs.splice(packs.end(), m_RecvList);
+    }
+    if (m_pCharacter == nullptr) {
+      OutputWarning(NET_LOG_WARNING, kSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
+                    static_cast<int>(packs.size()));
+      DestroyPackList(packs);
+    } else {
+      unread = m_pCharacter->SpliceAceRecvList(packs);
+    }
   }
-  if (m_pCharacter == nullptr) {
-    OutputWarning(NET_LOG_WARNING, kSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
-                  static_cast<int>(packs.size()));
-    DestroyPackList(packs);
+  CAceClientHandler* handler = m_pHandler.load();
+  if (handler == nullptr) return;
+  if (unread > ACE_MAX_UNREAD_PACKS) {
+    OutputError(NET_LOG_ERROR, kSource, __LINE__, "GID<%d>NID<%d>Ace 未处理的接收包太多，断开连接！<%d>",
+                static_cast<int>(GetGID()), static_cast<int>(GetNID()), unread);
+    CloseForOverflow();
     return;
   }
-  m_pCharacter->SpliceAceRecvList(packs);
+  handler->ResumeReading();
 }
 
 void CAceCCharacter::TakeOverQueues(CAceCCharacter* old, CPackList* held) {

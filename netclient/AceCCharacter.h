@@ -20,11 +20,20 @@
 
 class CAceClientHandler;
 
-// Packets a queue may hold before the connection is closed: room for two of
-// the largest messages (100 parts each) in one round, still a bound on what
-// a flooding peer can make us keep.
+// Packets a queue may hold before the connection is closed.
 constexpr int ACE_MAX_QUEUE_PACKS = 512;
-static_assert(ACE_MAX_QUEUE_PACKS > 2 * ORV_MAX_PARTS, "two of the largest messages fit in a queue");
+// Back-pressure keeps each queue of a connection at this many packets: the
+// owner keeps in its own send list what does not fit yet, and the handler
+// stops reading while the receive queue is this full, until the network
+// thread has handed it to the owner. The other half of the limit is room
+// for what a reconnection moves in (the reconnect message, the packet that
+// was in flight, the old connection's queues).
+constexpr int ACE_QUEUE_WINDOW = ACE_MAX_QUEUE_PACKS / 2;
+static_assert(ACE_QUEUE_WINDOW >= 2 * ORV_MAX_PARTS, "two of the largest messages leave in one Logic call");
+// Received packets an owner may leave unprocessed before the connection that
+// brings more counts as flooding and is closed: about 80 of the largest
+// messages, far beyond any burst a server sends.
+constexpr int ACE_MAX_UNREAD_PACKS = 16 * ACE_MAX_QUEUE_PACKS;
 // A released slot is not handed out again for this long.
 constexpr DWORD ACE_SLOT_REUSE_DELAY = 30000;
 // After a connection closes, its owner may rebuild it for this long.
@@ -65,6 +74,9 @@ class CAceCCharacter {
 
   // Owner's thread. The packet belongs to the slot from here on.
   void AddSendPack(ORV_PK_HEADER* pack, BOOL front = FALSE);
+  // How many more packets the owner may hand over now (0 while the send
+  // queue holds ACE_QUEUE_WINDOW or more).
+  int GetSendRoom();
   void SpliceSendList(CPackList& list);
   // Write path: the oldest unsent packet, or NULL.
   ORV_PK_HEADER* PopSendPack();
@@ -79,7 +91,10 @@ class CAceCCharacter {
   void OnRecvFrame(const BYTE* frame);
   void AddRecvPack(ORV_PK_HEADER* pack);
   void SpliceRecvList(CPackList& list);
-  // Network thread: hands every received packet to the owner.
+  // Network thread: hands every received packet to the owner, and lets a
+  // connection that stopped reading on a full queue read on. An owner that
+  // then holds more than ACE_MAX_UNREAD_PACKS unprocessed packets is being
+  // flooded: the connection closes (what came stays with the owner).
   void GiveRecvListToClientCharacter();
   // Reconnection (called on the new slot): the old slot's packet in flight
   // and unsent packets follow what this slot already holds, its received

@@ -59,6 +59,7 @@ void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCha
     m_nWritten = 0;
     m_bWriteWatched = false;
     m_bReadWatched = false;
+    m_bReadPaused.store(false);
   }
   if (slot != nullptr) slot->AttachHandler(this);
 }
@@ -116,9 +117,48 @@ int CAceClientHandler::initiate_read_stream() {
   return 0;
 }
 
+void CAceClientHandler::Unwatch(ACE_Reactor_Mask mask) {
+  // Removing (not just cancelling) the last event keeps no entry for a
+  // socket the reactor no longer watches, which a later socket with the
+  // same number would otherwise inherit.
+  if (m_hSocket != ACE_INVALID_HANDLE && reactor() != nullptr)
+    reactor()->remove_handler(m_hSocket, mask | ACE_Event_Handler::DONT_CALL);
+}
+
+void CAceClientHandler::PauseReadingIfFull(CAceCCharacter* slot) {
+  if (slot->GetRecvCount() < ACE_QUEUE_WINDOW) return;
+  Guard writeGuard(m_WriteLock);
+  // Counted again under the write mutex, which ResumeReading takes after
+  // the queue was handed on: one of the two sees the other's work.
+  if (!m_bReadWatched || slot->GetRecvCount() < ACE_QUEUE_WINDOW) return;
+  Unwatch(ACE_Event_Handler::READ_MASK);
+  m_bReadWatched = false;
+  m_bReadPaused.store(true);
+}
+
+void CAceClientHandler::ResumeReading() {
+  {
+    // Always under the write mutex: a pause decided just before the queue
+    // was handed on is seen here, or saw the emptied queue itself.
+    Guard writeGuard(m_WriteLock);
+    if (!m_bReadPaused.load() || !m_bOpen.load() || m_pSlot == nullptr) return;
+    if (m_pSlot->GetRecvCount() >= ACE_QUEUE_WINDOW) return;
+    m_bReadPaused.store(false);
+    if (m_hSocket != ACE_INVALID_HANDLE && reactor() != nullptr &&
+        reactor()->register_handler(m_hSocket, this, ACE_Event_Handler::READ_MASK) != -1) {
+      m_bReadWatched = true;
+      return;
+    }
+  }
+  // A connection that can read no more is no use: closing takes the
+  // handler mutex, which comes before the write mutex.
+  OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+  close_for_reuse();
+}
+
 int CAceClientHandler::handle_input(ACE_HANDLE) {
   Guard guard(m_HandlerLock);
-  if (!m_bOpen.load()) return 0;
+  if (!m_bOpen.load() || m_bReadPaused.load()) return 0;
   BYTE data[ORV_FRAME_SIZE];
   ssize_t bytes;
   do {
@@ -172,7 +212,8 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
       std::memmove(m_pBuffer, m_pBuffer + ORV_FRAME_SIZE, static_cast<size_t>(m_nBuffered));
     }
     // The reactor keeps watching the socket: the next read follows by
-    // itself while the handler is open.
+    // itself while the handler is open and the slot has room.
+    PauseReadingIfFull(slot);
     return;
   }
   if (ok) OutputError(NET_LOG_ERROR, kSource, __LINE__, "pCharacter 为空！");
@@ -216,9 +257,11 @@ int CAceClientHandler::SendPending() {
 bool CAceClientHandler::WatchWrite(bool on) {
   if (on == m_bWriteWatched) return true;
   if (m_hSocket == ACE_INVALID_HANDLE || reactor() == nullptr) return !on;
-  const int result = on ? reactor()->schedule_wakeup(m_hSocket, ACE_Event_Handler::WRITE_MASK)
-                        : reactor()->cancel_wakeup(m_hSocket, ACE_Event_Handler::WRITE_MASK);
-  if (result == -1 && on) return false;
+  if (!on) {
+    Unwatch(ACE_Event_Handler::WRITE_MASK);
+  } else if (reactor()->register_handler(m_hSocket, this, ACE_Event_Handler::WRITE_MASK) == -1) {
+    return false;
+  }
   m_bWriteWatched = on;
   return true;
 }
@@ -388,6 +431,7 @@ void CAceClientHandler::close() {
     }
     m_bReadWatched = false;
     m_bWriteWatched = false;
+    m_bReadPaused.store(false);
     m_bWriting.store(FALSE);
     m_pSlot = nullptr;
   }

@@ -7,10 +7,11 @@
 // table and reused for later connections after ACE_SLOT_REUSE_DELAY.
 //
 // Threads: reads and write continuations run on the event thread; the
-// owner's thread starts writes (check_write) and may close. Locks, in this
-// order: the handler mutex (open, read, write continuation, close), the
-// write mutex (everything about the write in flight and the socket), the
-// slot's send lock.
+// owner's thread starts writes (check_write) and may close; the network
+// thread lets a connection read on after it stopped on a full receive
+// queue (ResumeReading). Locks, in this order: the handler mutex (open,
+// read, write continuation, close), the write mutex (everything about the
+// write in flight and the socket), the slot's send or receive lock.
 #pragma once
 
 #include <atomic>
@@ -46,6 +47,9 @@ class CAceClientHandler : public ACE_Event_Handler {
 
   // Watches the socket for input; -1 when that cannot be done.
   int initiate_read_stream();
+  // After the slot's received packets were handed on: a connection that
+  // stopped reading because its slot's receive queue was full reads on.
+  void ResumeReading();
   // One read's outcome: `bytes` read into `data` (0: the peer closed),
   // or `error` (an errno value) when the read failed.
   void handle_read_stream(const BYTE* data, int bytes, int error);
@@ -91,6 +95,13 @@ class CAceClientHandler : public ACE_Event_Handler {
   // Write mutex held: asks the event thread for (or stops asking for) a
   // writable socket.
   bool WatchWrite(bool on);
+  // Handler mutex held, after frames went to the slot: stops reading while
+  // the slot's receive queue holds ACE_QUEUE_WINDOW packets or more, so
+  // that a burst waits in the socket (and the peer's) instead of piling up.
+  void PauseReadingIfFull(CAceCCharacter* slot);
+  // Write mutex held: stops watching the socket for `mask`; a socket left
+  // with nothing to watch leaves the reactor.
+  void Unwatch(ACE_Reactor_Mask mask);
   void LogWriteError(int code, bool noSlot);
   // Marks the handler free for reuse after ACE_SLOT_REUSE_DELAY.
   void MarkForReuse();
@@ -115,4 +126,7 @@ class CAceClientHandler : public ACE_Event_Handler {
   int m_nWritten{0};
   bool m_bWriteWatched{false};
   bool m_bReadWatched{false};
+  // Reading stopped on a full receive queue (changed under the write
+  // mutex; the event thread reads it without).
+  std::atomic<bool> m_bReadPaused{false};
 };

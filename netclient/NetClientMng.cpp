@@ -50,6 +50,11 @@ CNetClientMng::CNetClientMng()
       m_dwPingSendTime(),
       m_dwPingReturnTime(),
       m_bLogin() {
+  // The transport is made before any manager is complete, so that it is
+  // destroyed after every manager with static storage (such objects go in
+  // the reverse order of their making): a player that is never released
+  // still finds the transport when it lets its connections go at exit.
+  GetAceGameClient();
   for (int type = 0; type < 3; ++type) {
     m_nSlot[type] = -1;
     m_nProxyCountdown[type] = -1;

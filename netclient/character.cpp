@@ -157,9 +157,10 @@ void CClientCharacter::EnterCriticalSection_Recv() { EnterCriticalSection(&m_csR
 
 void CClientCharacter::LeaveCriticalSection_Recv() { LeaveCriticalSection(&m_csRecv); }
 
-void CClientCharacter::SpliceAceRecvList(CPackList& list) {
+int CClientCharacter::SpliceAceRecvList(CPackList& list) {
   platform::CsGuard guard(m_csRecv);
   m_RecvList.splice(m_RecvList.end(), list);
+  return static_cast<int>(m_RecvList.size());
 }
 
 int CClientCharacter::PushRecvPack(ORV_PK_HEADER* pack) {
@@ -297,20 +298,29 @@ void CClientCharacter::SendLogOffMsg(WORD serverType) {
 void CClientCharacter::SendLogic() {
   FlushPending();
   // Messages of one type leave in queue order; a type that cannot send yet
-  // keeps its packets without holding back the others.
+  // keeps its packets without holding back the others. A connection takes
+  // only what its queue has room for: the rest waits here, in order and
+  // not yet numbered, for a later call.
   CPackList ready[ORV_SERVER_TYPE_COUNT];
   CAceCCharacter* slots[ORV_SERVER_TYPE_COUNT] = {};
-  for (auto it = m_SendList.begin(); it != m_SendList.end();) {
+  int room[ORV_SERVER_TYPE_COUNT] = {};
+  int blocked = 0;
+  for (WORD type = 0; type < ORV_SERVER_TYPE_COUNT; ++type) {
+    slots[type] = m_NetClientMng.GetConnection(type);
+    if (slots[type] != nullptr) room[type] = slots[type]->GetSendRoom();
+    if (room[type] == 0) ++blocked;
+  }
+  for (auto it = m_SendList.begin(); it != m_SendList.end() && blocked < ORV_SERVER_TYPE_COUNT;) {
     ORV_PK_HEADER* pack = *it;
     const WORD type = pack->wServerType;
-    CAceCCharacter* slot = type < ORV_SERVER_TYPE_COUNT ? m_NetClientMng.GetConnection(type) : nullptr;
-    if (slot == nullptr || (pack->wCommand != CMD_PROXY_BYTES && m_NetClientMng.IsWaitingForProxy(type))) {
+    if (type >= ORV_SERVER_TYPE_COUNT || room[type] == 0 ||
+        (pack->wCommand != CMD_PROXY_BYTES && m_NetClientMng.IsWaitingForProxy(type))) {
       ++it;
       continue;
     }
     pack->dwSequence = m_dwSendSequence[type]++;
     pack->dwGlobalID = ORV_GlobalIDFor(m_dwGlobalID, type);
-    slots[type] = slot;
+    if (--room[type] == 0) ++blocked;
     auto next = std::next(it);
     ready[type].splice(ready[type].end(), m_SendList, it);
     it = next;

@@ -54,7 +54,8 @@ class CClientCharacter {
  public:
   CClientCharacter();
   // Releases the connections when Release was not called, so that no slot
-  // keeps a pointer to this object.
+  // keeps a pointer to this object. The transport outlives every player
+  // object, static ones included.
   virtual ~CClientCharacter();
   // Packets and locks belong to one object.
   CClientCharacter(const CClientCharacter&) = delete;
@@ -96,8 +97,9 @@ class CClientCharacter {
   void EnterCriticalSection_Recv();
   void LeaveCriticalSection_Recv();
   // Network thread: moves every packet of `list` to the end of the receive
-  // list, under the receive lock; `list` is left empty.
-  void SpliceAceRecvList(CPackList& list);
+  // list, under the receive lock; `list` is left empty. The number of
+  // packets the receive list then holds.
+  int SpliceAceRecvList(CPackList& list);
   int PushSendPack(ORV_PK_HEADER* pack);
   int PushRecvPack(ORV_PK_HEADER* pack);
   // The connection manager has a keep-alive of its own.

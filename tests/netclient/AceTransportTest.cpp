@@ -304,25 +304,72 @@ TEST_F(TransportTest, APeerThatGoesAwayDetachesTheHandler) {
   }
 }
 
-TEST_F(TransportTest, AFloodBeyondTheLimitClosesButKeepsWhatCame) {
+// A burst far larger than a receive queue (20 of the largest messages)
+// that nobody hands on yet waits in the socket: the connection stops
+// reading at the queue's window and reads on once the queue was handed to
+// the owner, and every frame arrives in order.
+TEST_F(TransportTest, ABurstBeyondTheQueueWaitsInTheSocketAndLosesNothing) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
   nettest::LogWatch log;
-  std::thread flood([&] { peer.Send(Numbered(ACE_MAX_QUEUE_PACKS + 200), 10000); });
-  const bool closed = Closed(slot);
+  const int count = 20 * ORV_MAX_PARTS;
+  bool sent = false;
+  std::thread burst([&] { sent = peer.Send(Numbered(count), 30000); });
+  const bool filled = WaitUntil([&] { return slot->GetRecvCount() >= ACE_QUEUE_WINDOW; });
+  // Nothing hands the queue on: reading must stay stopped.
+  const bool overran =
+      WaitUntil([&] { return slot->GetRecvCount() > ACE_QUEUE_WINDOW || slot->GetHandler() == nullptr; }, 300);
+  std::vector<std::string> frames;
+  const bool all = WaitUntil(
+      [&] {
+        slot->GiveRecvListToClientCharacter();
+        for (auto& frame : owner_.Take()) frames.push_back(frame);
+        return frames.size() >= static_cast<size_t>(count);
+      },
+      30000);
+  burst.join();
+  ASSERT_TRUE(filled);
+  EXPECT_FALSE(overran) << "read on while the queue was full";
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(all) << frames.size() << " of " << count << " frames";
+  ASSERT_EQ(frames.size(), static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string expected = NumberedFrame(i);
+    reinterpret_cast<ORV_PK_HEADER*>(&expected[0])->wServerType = ORV_SERVER_LOBBY;
+    EXPECT_TRUE(frames[static_cast<size_t>(i)] == expected) << "frame " << i;
+  }
+  EXPECT_NE(slot->GetHandler(), nullptr);
+  EXPECT_EQ(log.Count("链表长了"), 0);
+  EXPECT_EQ(log.Count("未处理的接收包太多"), 0);
+}
+
+// A peer that floods an owner who processes nothing, far beyond any legal
+// burst, is cut off; what came before stays with the owner, in order.
+TEST_F(TransportTest, AFloodTheOwnerCannotKeepUpWithClosesButKeepsWhatCame) {
+  SocketPeer peer;
+  CAceCCharacter* slot = Open(peer);
+  ASSERT_NE(slot, nullptr);
+  nettest::LogWatch log;
+  std::thread flood([&] { peer.Send(Numbered(ACE_MAX_UNREAD_PACKS + 4 * ACE_QUEUE_WINDOW), 30000); });
+  // The test hands the queue on as the network thread would; the owner
+  // never takes anything.
+  const bool closed = WaitUntil(
+      [&] {
+        slot->GiveRecvListToClientCharacter();
+        return slot->GetHandler() == nullptr;
+      },
+      30000);
   flood.join();
   ASSERT_TRUE(closed);
-  EXPECT_EQ(slot->GetRecvCount(), ACE_MAX_QUEUE_PACKS);
   EXPECT_TRUE(peer.WaitClosed());
-  EXPECT_EQ(log.Count("Ace AddRecvPack 接收链表长了！1<512>"), 1);
-  // A legal burst (two messages of 100 parts) stays below the limit.
-  SocketPeer second;
-  CAceCCharacter* other = Open(second);
-  ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(second.Send(Numbered(2 * ORV_MAX_PARTS)));
-  EXPECT_EQ(Received(other, 2 * ORV_MAX_PARTS).size(), static_cast<size_t>(2 * ORV_MAX_PARTS));
-  EXPECT_NE(other->GetHandler(), nullptr);
+  EXPECT_EQ(log.Count("Ace 未处理的接收包太多，断开连接！"), 1);
+  slot->GiveRecvListToClientCharacter();
+  const auto kept = owner_.Take();
+  EXPECT_GT(kept.size(), static_cast<size_t>(ACE_MAX_UNREAD_PACKS));
+  EXPECT_LE(kept.size(), static_cast<size_t>(ACE_MAX_UNREAD_PACKS + 2 * ACE_QUEUE_WINDOW));
+  for (size_t i = 0; i < kept.size(); ++i)
+    ASSERT_EQ(DWORD{nettest::HeaderOf(kept[i]).dwSequence}, static_cast<DWORD>(i)) << "in order, frame " << i;
 }
 
 TEST_F(TransportTest, ASendQueueBeyondTheLimitClosesButKeepsItsPackets) {

@@ -4,6 +4,8 @@
 // and its refusal.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,64 @@ TEST_P(PlayerNetRoutes, MessagesArePackedSplitAndJoinedOnTheWire) {
   EXPECT_EQ(server_.Errors(), 0);
 }
 
+// Bursts of the largest messages queued in one tick on every server type
+// go out whole and in order, far past what a connection's queue holds: the
+// owner keeps what does not fit yet. The server echoes each message, so a
+// burst of the same size comes back on every connection.
+TEST_P(PlayerNetRoutes, BurstsOfTheLargestMessagesGoOutAndComeBackWhole) {
+  nettest::LogWatch log;
+  const WORD types[] = {ORV_SERVER_TREE, ORV_SERVER_LOBBY, ORV_SERVER_GAME};
+  for (WORD type : types) ASSERT_TRUE(Build(type));
+  ASSERT_TRUE(FrameServer::WaitFor([&] { return server_.Connections() == 3; }));
+  auto payload = [](WORD type, int burst, int i) {
+    return nettest::Pattern(ORV_MAX_MESSAGE_DATA, type * 1000 + burst * 50 + i);
+  };
+  WORD command = 4800;
+  for (int burst : {6, 20}) {
+    SCOPED_TRACE("a burst of " + std::to_string(burst));
+    ++command;
+    const WORD echo = static_cast<WORD>(command - 3000);
+    for (WORD type : types)
+      for (int i = 0; i < burst; ++i) {
+        const std::string bytes = payload(type, burst, i);
+        ASSERT_EQ(player_.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(command), type, static_cast<WORD>(i), type, 0,
+                                      bytes.data(), static_cast<WORD>(bytes.size())),
+                  1);
+      }
+    // One call hands each connection what its queue takes; the rest waits
+    // with the owner, not yet numbered.
+    player_.Logic();
+    EXPECT_EQ(player_.SendList().size(), static_cast<size_t>(3 * (burst * ORV_MAX_PARTS - ACE_QUEUE_WINDOW)));
+    ASSERT_TRUE(PumpUntil(player_, [&] { return player_.Count(echo) == 3 * burst; }, 120000))
+        << player_.Count(echo) << " of " << 3 * burst << " echoes";
+
+    for (int connection = 0; connection < 3; ++connection) {
+      const auto sent = MessagesOn(connection, command);
+      ASSERT_EQ(sent.size(), static_cast<size_t>(burst)) << "connection " << connection;
+      const WORD type = sent[0].header.wServerType;
+      for (int i = 0; i < burst; ++i) {
+        const ServerMessage& m = sent[static_cast<size_t>(i)];
+        EXPECT_EQ(m.header.wServerType, type);
+        EXPECT_EQ(m.header.wParam1, i) << "type " << type << ": in the order queued";
+        EXPECT_TRUE(m.payload == payload(type, burst, i)) << "type " << type << " message " << i;
+      }
+    }
+    int seen[3] = {};
+    for (const auto& e : player_.explained) {
+      if (e.command != echo) continue;
+      ASSERT_LT(e.serverType, 3);
+      const int i = seen[e.serverType]++;
+      EXPECT_EQ(e.param1, i) << "type " << e.serverType << ": echoes in order";
+      EXPECT_EQ(e.param2, e.serverType);
+      EXPECT_TRUE(e.payload == payload(e.serverType, burst, i)) << "type " << e.serverType << " echo " << i;
+    }
+  }
+  EXPECT_EQ(server_.Connections(), 3) << "no connection was closed or rebuilt";
+  EXPECT_TRUE(player_.cuts.empty());
+  EXPECT_EQ(server_.Errors(), 0);
+  EXPECT_EQ(log.Count("链表长了"), 0);
+}
+
 TEST_P(PlayerNetRoutes, FramesAreNumberedPerServerTypeAndCarryTheUsersID) {
   server_.SetLoginAnswer(1, 0x80000000u | 1234);
   ASSERT_TRUE(Build(ORV_SERVER_TREE));
@@ -365,6 +425,52 @@ TEST_F(PlayerNetDirect, MessagesWaitForAConnectionOfTheirType) {
   EXPECT_EQ(Mng()->BuildByServerType(3, nettest::Loopback(), server_.port()), 0);
   EXPECT_EQ(Mng()->BuildByServerType(ORV_SERVER_TREE, nettest::Loopback(), orvtest::UnusedLoopbackPort()), 0);
   EXPECT_FALSE(Mng()->IsBuildByServerType(ORV_SERVER_TREE));
+}
+
+// A server's burst of the largest messages that arrives before the owner's
+// next Logic call is kept whole: the connection stops reading while its
+// queue is full and reads on as its received packets are handed over.
+TEST_F(PlayerNetDirect, ABurstReceivedBeforeLogicRunsIsKeptWhole) {
+  nettest::LogWatch log;
+  ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(FrameServer::WaitFor([&] { return server_.Connections() == 1; }));
+  CAceCCharacter* slot = Mng()->GetConnection(ORV_SERVER_LOBBY);
+  constexpr int kBurst = 20;
+  constexpr WORD kCommand = 1700;
+  // While the owner's receive lock is held, the network thread cannot hand
+  // anything over: the burst meets a full queue.
+  player_.EnterCriticalSection_Recv();
+  bool sent = true;
+  std::thread sender([&] {
+    for (int i = 0; i < kBurst; ++i)
+      sent = server_.Send(0, {kCommand, nettest::Pattern(ORV_MAX_MESSAGE_DATA, i), static_cast<WORD>(i)}) && sent;
+  });
+  const bool filled = FrameServer::WaitFor([&] { return slot->GetRecvCount() >= ACE_QUEUE_WINDOW; }, 30000);
+  const bool overran = FrameServer::WaitFor(
+      [&] { return slot->GetRecvCount() > ACE_QUEUE_WINDOW || slot->GetHandler() == nullptr; }, 300);
+  player_.LeaveCriticalSection_Recv();
+  const size_t frames = static_cast<size_t>(kBurst * ORV_MAX_PARTS);
+  const bool arrived = FrameServer::WaitFor([&] { return player_.RecvCount() >= frames; }, 60000);
+  sender.join();
+  ASSERT_TRUE(filled);
+  EXPECT_FALSE(overran) << "read on while the queue was full";
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(arrived) << player_.RecvCount() << " of " << frames << " frames";
+  EXPECT_EQ(player_.RecvCount(), frames);
+
+  player_.Logic();
+  ASSERT_EQ(player_.Count(kCommand), kBurst);
+  int i = 0;
+  for (const auto& e : player_.explained) {
+    if (e.command != kCommand) continue;
+    EXPECT_EQ(e.param1, i) << "in the order sent";
+    EXPECT_EQ(e.serverType, ORV_SERVER_LOBBY);
+    EXPECT_TRUE(e.payload == nettest::Pattern(ORV_MAX_MESSAGE_DATA, i)) << "message " << i;
+    ++i;
+  }
+  EXPECT_NE(Mng()->GetConnection(ORV_SERVER_LOBBY)->GetHandler(), nullptr) << "the connection stays";
+  EXPECT_EQ(log.Count("链表长了"), 0);
+  EXPECT_EQ(log.Count("CClientCharacter::ReceiveLogic"), 0);
 }
 
 TEST_F(PlayerNetDirect, TheClientsOwnKeepAliveClosesASilentConnection) {
