@@ -69,6 +69,11 @@ bool DecodeTga(const BYTE* data, size_t size, Picture* out) {
   }
   const size_t bytes = (depth + 7) / 8;
   const size_t count = static_cast<size_t>(width) * height;
+  // The pixels must be there before the picture is allocated: plain ones
+  // whole; run-length ones as at most 128 pixels from each packet of a
+  // header byte and one pixel.
+  const size_t left = r.Size() - r.Pos();
+  if (rle ? count > left / (bytes + 1) * 128 : !r.Has(count * bytes)) return false;
   std::vector<DWORD> pixels(count);
   auto decode = [&](const BYTE* p, DWORD* c) {
     if (kind == 1) {
