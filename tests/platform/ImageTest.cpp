@@ -1,6 +1,7 @@
 #include "platform/image/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -247,6 +248,12 @@ TEST(Image, PictureFilesAboveTheLimitAreRefusedUnread) {
   EXPECT_EQ(nullptr, LoadImage(nullptr, platform::ToSystemPath(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   EXPECT_FALSE(platform::image::ReadPictureFile(dir / "missing.bmp", &bytes, &error));
   EXPECT_EQ("cannot open the file", error);
+  // A pipe without a writer, a device and a folder are refused at once.
+  ASSERT_EQ(0, ::mkfifo((dir / "pipe.bmp").c_str(), 0600));
+  for (const std::string& path : {dir / "pipe.bmp", std::string("/dev/zero"), dir.path()}) {
+    EXPECT_FALSE(platform::image::ReadPictureFile(path, &bytes, &error)) << path;
+    EXPECT_EQ("not a regular file", error) << path;
+  }
 }
 
 // Hostile picture files: each is refused, and none makes its reader
