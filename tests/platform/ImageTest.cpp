@@ -259,6 +259,11 @@ TEST(Image, PictureFilesAboveTheLimitAreRefusedUnread) {
 // Hostile picture files: each is refused, and none makes its reader
 // allocate more than a small multiple of the file.
 TEST(Image, HostileFilesAreRefusedBeforeTheirPicturesAreAllocated) {
+  if (orvtest::AllocationProbe::Counts()) {
+    orvtest::AllocationProbe probe;
+    const std::vector<char> big(size_t{1} << 20);
+    ASSERT_EQ(big.size(), probe.largest()) << "the probe sees allocations";
+  }
   // A text chunk that claims 1.6 GB in a file of 84 bytes.
   std::string text = PngHead(1, 1);
   PutBe32(text, 0x60000000u);
