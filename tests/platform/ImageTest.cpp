@@ -304,6 +304,15 @@ TEST(Image, HostileFilesAreRefusedBeforeTheirPicturesAreAllocated) {
   std::string tgaRle = tgaHead;
   tgaRle[2] = 10;
   for (int i = 0; i < 100; ++i) tgaRle += std::string("\xFF\x01\x02\x03\x04", 5);  // 12800 of 16 M pixels
+  // A colour-mapped 1 x 1 picture whose map starts at entry 65535.
+  std::string tgaMapFar(18, '\0');
+  tgaMapFar[1] = 1;
+  tgaMapFar[2] = 1;
+  tgaMapFar[3] = tgaMapFar[4] = '\xFF';
+  tgaMapFar[7] = 24;
+  tgaMapFar[12] = tgaMapFar[14] = 1;
+  tgaMapFar[16] = 8;
+  tgaMapFar += '\x05';
   struct Case {
     const char* what;
     std::string bytes;
@@ -321,6 +330,13 @@ TEST(Image, HostileFilesAreRefusedBeforeTheirPicturesAreAllocated) {
     EXPECT_FALSE(platform::gfx::DecodePicture(Bytes(c.bytes), c.bytes.size(), &picture)) << c.what;
     EXPECT_LT(probe.largest(), size_t{1} << 16) << c.what;
   }
+  // Read (an index before the map's first entry is black) without a map
+  // of 64 K entries.
+  platform::gfx::Picture picture;
+  orvtest::AllocationProbe probe;
+  ASSERT_TRUE(platform::gfx::DecodePicture(Bytes(tgaMapFar), tgaMapFar.size(), &picture));
+  EXPECT_EQ(0xFF000000u, picture.pixels[0]);
+  EXPECT_LT(probe.largest(), size_t{1} << 16);
 }
 
 // What the bounds must let through: files that expand as far as their
