@@ -10,6 +10,7 @@
 #include "base/ByteStream.h"
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
+#include "base/RegularFile.h"
 
 // [SECTION] CExcelString
 // [SECTION] Reading
@@ -146,23 +147,69 @@ int CExcelTextTable::SetCell(int row, int col, const char* text) {
   return 1;
 }
 
+namespace {
+
+// What a read would add to the table: the lines stored and the widest of
+// them, counted before anything is stored.
+struct TableShape {
+  int rows = 0;
+  int cols = 0;
+};
+
+// Walks the file as the reader does; `key` unscrambles from `start`.
+TableShape Measure(const std::string& data, size_t start, BYTE key, int skip, int lastLine) {
+  TableShape shape;
+  int line = 0;
+  int col = 0;
+  bool pending = false;  // the last line has bytes but no "\r"
+  for (size_t pos = start; pos < data.size(); ++pos) {
+    const char c = static_cast<char>(static_cast<BYTE>(data[pos]) ^ key);
+    if (c == '\n') continue;
+    if (c == '\t') {
+      ++col;
+      pending = true;
+      continue;
+    }
+    if (c != '\r') {
+      pending = true;
+      continue;
+    }
+    if (line >= skip) {
+      ++shape.rows;
+      shape.cols = std::max(shape.cols, col + 1);
+    }
+    ++line;
+    col = 0;
+    pending = false;
+    if (lastLine >= 0 && line > lastLine) return shape;
+  }
+  if (pending && line >= skip) {
+    ++shape.rows;
+    shape.cols = std::max(shape.cols, col + 1);
+  }
+  return shape;
+}
+
+}  // namespace
+
 int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   if (path == nullptr || path[0] == '\0') return 0;
   if (skip >= 1 && lastLine >= 0 && lastLine < skip) return 0;
-  FILE* f = fopen(platform::MapPath(path).c_str(), "rb");
-  if (f == nullptr) {
-    OutputError(kCodeError, kSourceFile, __LINE__, "无法打开表格文件：%s", path);
-    return 0;
-  }
   std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
-  const bool readError = ferror(f) != 0;
-  fclose(f);
-  if (readError) {
-    OutputError(kCodeError, kSourceFile, __LINE__, "读取表格文件出错：%s", path);
-    return 0;
+  switch (ReadRegularFile(platform::MapPath(path), kMaxFileBytes, &data)) {
+    case RegularFileResult::kOk:
+      break;
+    case RegularFileResult::kMissing:
+    case RegularFileResult::kError:
+      OutputError(kCodeError, kSourceFile, __LINE__, "无法打开表格文件：%s", path);
+      return 0;
+    case RegularFileResult::kNotRegular:
+      OutputError(kCodeError, kSourceFile, __LINE__, "表格文件不是普通文件：%s", path);
+      return 0;
+    case RegularFileResult::kTooLarge:
+      OutputError(kCodeError, kSourceFile, __LINE__, "表格文件%s超过%u字节，不读", path,
+                  static_cast<unsigned>(kMaxFileBytes));
+      return 0;
   }
   if (data.empty()) OutputWarning(kCodeWarning, kSourceFile, __LINE__, "表格文件是空的：%s", path);
 
@@ -171,6 +218,12 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   if (!data.empty() && static_cast<BYTE>(data[0]) == kScrambleMark) {
     key = kScrambleKey;
     pos = 1;
+  }
+  // Bounds first, so that a file beyond them leaves the table as it was.
+  const TableShape shape = Measure(data, pos, key, skip, lastLine);
+  if (shape.rows > kMaxRows - m_nUsedRows || shape.cols > kMaxCols) {
+    OutputError(kCodeError, kSourceFile, __LINE__, "表格文件%s超过%d行或%d列，不读", path, kMaxRows, kMaxCols);
+    return 0;
   }
   int row = m_nUsedRows;
   int col = 0;

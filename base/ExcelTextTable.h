@@ -6,8 +6,16 @@
 // is ignored everywhere (a file with bare line feeds is one line); no
 // quoting. A cell keeps at most kMaxCell bytes. A first byte 0x80 marks a
 // scrambled file: every following byte is XORed with kScrambleKey.
+//
+// Tables are outside input, so the reader is bounded: only regular files
+// are read (a pipe or a device is refused at once), of at most
+// kMaxFileBytes, and a read that would leave the table with more than
+// kMaxRows rows or give a line more than kMaxCols cells is refused whole,
+// logged, and leaves the table as it was. What a table holds in memory is
+// then a small multiple of its files.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -56,7 +64,8 @@ class CExcelTextTable {
 
   // Appends the file's lines below the rows held: lines before `skip` are
   // not stored, and reading stops after line `lastLine` when it is >= 0.
-  // 1, or 0 when lastLine < skip (both set) or the file cannot be opened.
+  // 1, or 0 when lastLine < skip (both set), the file cannot be opened or
+  // is not a regular file, or it is beyond the bounds above.
   int ReadExcelTable(const char* path, int skip, int lastLine);
   int GetNumLines() const { return m_nUsedRows; }
 
@@ -83,6 +92,9 @@ class CExcelTextTable {
   void Reset();
 
   static constexpr int kMaxCell = 255;       // bytes kept of a cell
+  static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+  static constexpr int kMaxRows = 65536;     // rows a table holds
+  static constexpr int kMaxCols = 256;       // cells of a line
   static constexpr BYTE kScrambleMark = 0x80;  // first byte of a scrambled file
   static constexpr BYTE kScrambleKey = 0xA7;   // XORed into its other bytes
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "base/ERString.h"
+#include "base/RegularFile.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr uint32_t kNoteType = 1;
 // Notes larger than this are not ours; a file's note segments are read
 // only up to it.
 constexpr uint64_t kMaxNoteBytes = 64 * 1024;
+constexpr uint64_t kMaxScanBytes = 16 * kMaxNoteBytes;
 
 struct ModuleVersion {
   WORD words[4] = {0, 0, 0, 0};  // a, b, c, d
@@ -114,7 +116,9 @@ std::vector<Segment> NoteRanges(FILE* f) {
 }
 
 bool VersionOfFile(const std::string& osPath, ModuleVersion* out) {
-  FILE* f = fopen(osPath.c_str(), "rb");
+  // A module is a regular file; a pipe would wait for a writer for ever.
+  RegularFileResult result = RegularFileResult::kOk;
+  FILE* f = OpenRegularFile(osPath, nullptr, &result);
   if (f == nullptr) return false;
   unsigned char ident[EI_NIDENT];
   bool found = false;
@@ -123,8 +127,11 @@ bool VersionOfFile(const std::string& osPath, ModuleVersion* out) {
     if (ident[EI_CLASS] == ELFCLASS64) ranges = NoteRanges<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>(f);
     if (ident[EI_CLASS] == ELFCLASS32) ranges = NoteRanges<Elf32_Ehdr, Elf32_Phdr, Elf32_Shdr>(f);
     std::vector<BYTE> bytes;
+    // Many headers may name one range: what is read in all is bounded too.
+    uint64_t budget = kMaxScanBytes;
     for (const Segment& r : ranges) {
-      if (r.size == 0 || r.size > kMaxNoteBytes) continue;
+      if (r.size == 0 || r.size > kMaxNoteBytes || r.size > budget) continue;
+      budget -= r.size;
       bytes.resize(static_cast<size_t>(r.size));
       if (ReadAt(f, r.offset, bytes.data(), bytes.size()) && ScanNotes(bytes.data(), bytes.size(), out)) {
         found = true;

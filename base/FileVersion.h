@@ -48,7 +48,8 @@ static_assert(sizeof(SFileVersion) == 8, "four words on the wire");
 static_assert(offsetof(SFileVersion, wMinor) == 2 && offsetof(SFileVersion, wRevision) == 6, "layout");
 
 // The version of the module file at `path`: S_OK; E_FAIL (record unchanged)
-// for NULL arguments, a file that cannot be read or has no version.
+// for NULL arguments, a file that cannot be read or has no version, and
+// anything but a regular file (a pipe or a device is refused at once).
 HRESULT ORV_GetModuleVersion(SFileVersion* version, const char* path);
 
 // Prints one line for the loaded module named `module` (a path, a file

@@ -65,6 +65,30 @@ void CopyCut(char* dest, int size, const char* src) {
   dest[n] = '\0';
 }
 
+// One entry is one line of the file: a line break inside a text is
+// written as the two characters "\r" or "\n", so that no text can forge
+// entries of its own. Double-byte characters are copied whole (neither
+// break is ever a trail byte, so a lead byte before one stands alone).
+std::string EscapeLineBreaks(const char* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const BYTE c = static_cast<BYTE>(*p);
+    const BYTE next = static_cast<BYTE>(p[1]);
+    if (IsDBCSLeadByte(c) && next >= 0x40 && next != 0x7F && next != 0xFF) {
+      out.append(p, 2);
+      ++p;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
 std::tm LocalTm(int64_t time) {
   const time_t t = static_cast<time_t>(time);
   std::tm tm{};
@@ -173,11 +197,13 @@ int CLogSystem::WriteLog(DWORD code, DWORD level, const char* text, const char* 
 
   SLogItem item;
   item.code = static_cast<WORD>(code & 0xFFFF);
-  CopyCut(item.text, kTextSize, text);
+  const std::string escapedText = EscapeLineBreaks(text);
+  const std::string escapedFile = EscapeLineBreaks(file);
+  CopyCut(item.text, kTextSize, escapedText.c_str());
   item.level = level;
   item.time = useGivenTime ? time : CurrentTime();
   const bool hasFile = file != nullptr && file[0] != '\0';
-  CopyCut(item.file, kFileSize, hasFile ? file : "");
+  CopyCut(item.file, kFileSize, escapedFile.c_str());
   item.line = hasFile ? line : 0;
   item.newFile = false;
 
@@ -209,9 +235,8 @@ int CLogSystem::WriteLog(DWORD code, DWORD level, const char* text, const char* 
   }
 
   if (m_dwOutDebug.load() != 0) {
-    OutputDebugString(Format("%s  %s  0x%X  %u  %u  %s  %d\r\n", text != nullptr ? text : "",
-                             Stamp(LocalTm(item.time)).c_str(), code, level, item.number,
-                             file != nullptr ? file : "", line));
+    OutputDebugString(Format("%s  %s  0x%X  %u  %u  %s  %d\r\n", escapedText.c_str(),
+                             Stamp(LocalTm(item.time)).c_str(), code, level, item.number, escapedFile.c_str(), line));
   }
   SetEvent(m_hEvents[0]);
   return 1;

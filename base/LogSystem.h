@@ -5,7 +5,8 @@
 // the call returns at once. The writer thread appends queued entries to
 // "<folder>Err\<type>_<yyyy>_<mm>_<dd>.Err", each file starting with a
 // banner; in the daily save mode a new file starts with the first entry
-// made on a new day.
+// made on a new day. A line break inside a text or a file name is written
+// as the two characters "\r" or "\n": every entry stays one line.
 //
 // Entries queue in the producers' list under one lock; the writer takes
 // the whole list when it has written the previous one, and writes outside

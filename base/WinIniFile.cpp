@@ -6,6 +6,7 @@
 
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
+#include "base/RegularFile.h"
 
 // [SECTION] Text helpers
 // [SECTION] Reading files
@@ -106,7 +107,16 @@ int CopyText(char* buffer, int size, const char* text) {
 // ---------------------------------------------------------------------------
 // [SECTION] Reading files
 
-FILE* OpenSystemPath(const char* path, const char* mode) { return fopen(platform::MapPath(path).c_str(), mode); }
+// A regular file for reading; mode 0 creates a missing one.
+FILE* OpenIniFile(const char* path, int mode, RegularFileResult* result) {
+  const std::string osPath = platform::MapPath(path);
+  FILE* f = OpenRegularFile(osPath, nullptr, result);
+  if (f == nullptr && *result == RegularFileResult::kMissing && mode == 0) {
+    f = fopen(osPath.c_str(), "ab");
+    *result = f != nullptr ? RegularFileResult::kOk : RegularFileResult::kError;
+  }
+  return f;
+}
 
 }  // namespace
 
@@ -167,10 +177,14 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   if (mode != 0) m_Table.clear();
   m_bInit = 0;
   m_szPath[0] = '\0';
-  FILE* f = OpenSystemPath(path, "rb");
-  if (f == nullptr && mode == 0) f = OpenSystemPath(path, "ab");
+  RegularFileResult result = RegularFileResult::kOk;
+  FILE* f = OpenIniFile(path, mode, &result);
   if (f == nullptr) {
-    OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", path);
+    if (result == RegularFileResult::kNotRegular) {
+      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", path);
+    } else {
+      OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", path);
+    }
     return E_FAIL;
   }
   HRESULT hr = S_OK;
@@ -323,15 +337,45 @@ HRESULT CWinIniFile::SaveProfileString(const char* section, const char* key, con
 
 namespace {
 
-// The value read through the platform, blanks and tabs removed; empty when
-// missing or empty.
+// Each call reads the whole file again: one that is not a regular file,
+// or larger than any real INI file, is refused and logged. A missing file
+// is read as empty, or made by a write.
+bool ProfileFileOk(const char* file) {
+  if (file == nullptr) return false;
+  switch (CheckRegularFile(platform::MapPath(file), kMaxProfileFileBytes)) {
+    case RegularFileResult::kOk:
+    case RegularFileResult::kMissing:
+      return true;
+    case RegularFileResult::kTooLarge:
+      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
+                  static_cast<unsigned>(kMaxProfileFileBytes));
+      return false;
+    case RegularFileResult::kNotRegular:
+      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", file);
+      return false;
+    case RegularFileResult::kError:
+      break;
+  }
+  OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", file);
+  return false;
+}
+
+// The value read through the platform into `buffer`; "" when missing,
+// empty or refused.
+void ReadProfile(const char* section, const char* key, const char* file, char* buffer, int size) {
+  buffer[0] = '\0';
+  if (ProfileFileOk(file)) GetPrivateProfileString(section, key, "", buffer, static_cast<DWORD>(size), file);
+}
+
+// The value, blanks and tabs removed.
 std::string ReadValue(const char* section, const char* key, const char* file) {
   char buf[CWinIniFile::kLineSize];
-  GetPrivateProfileString(section, key, "", buf, sizeof(buf), file);
+  ReadProfile(section, key, file, buf, sizeof(buf));
   return Squeeze(buf);
 }
 
 HRESULT Write(const char* section, const char* key, const char* file, const char* text) {
+  if (!ProfileFileOk(file)) return E_FAIL;
   return WritePrivateProfileString(section, key, text, file) ? S_OK : E_FAIL;
 }
 
@@ -366,7 +410,7 @@ int LoadProfileString(char* buffer, int size, const char* section, const char* k
                       const char* def) {
   if (buffer == nullptr || size <= 0) return 0;
   memset(buffer, 0, static_cast<size_t>(size));
-  GetPrivateProfileString(section, key, "", buffer, static_cast<DWORD>(size), file);
+  ReadProfile(section, key, file, buffer, size);
   if (buffer[0] == '\0' && def != nullptr) ORV_SafeStrCpy(buffer, size, def);
   return static_cast<int>(strlen(buffer));
 }

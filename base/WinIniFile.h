@@ -25,7 +25,8 @@ class CWinIniFile {
 
   // Mode 0: bind the file without reading it, creating it empty when it
   // does not exist; other modes: read the whole file. 0, 0x80070057 for a
-  // NULL or empty path, 0x80004005 when the file cannot be opened (created).
+  // NULL or empty path, 0x80004005 when the file cannot be opened (created)
+  // or is not a regular file.
   HRESULT Init(const char* path, int mode);
   BOOL IsInit() const { return m_bInit != 0 && m_szPath[0] != '\0'; }
   DWORD IsEncrypted() const { return m_bEncrypted; }
@@ -78,7 +79,10 @@ class CWinIniFile {
 
 // Single reads and writes straight on a file (a system path), through the
 // platform's private-profile functions. Getters give the default for a
-// missing or empty value.
+// missing or empty value. Each call reads the whole file, so a file that
+// is larger than kMaxProfileFileBytes or is not a regular file is refused
+// and logged: getters give the default, setters fail.
+constexpr size_t kMaxProfileFileBytes = size_t{4} << 20;
 int LoadProfileInt(const char* section, const char* key, const char* file, int def);
 DWORD LoadProfileDWord(const char* section, const char* key, const char* file, DWORD def);
 LONGLONG LoadProfileInt64(const char* section, const char* key, const char* file, LONGLONG def);

@@ -93,9 +93,9 @@ CBaseWnd::~CBaseWnd() {
 
 BOOL CBaseWnd::Build(DWORD id, const char* name, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (m_byBuild) return FALSE;
-  if (id == WND_NO_ID || rect.Height() < 0 || rect.Width() < 0) {
+  if (id == WND_NO_ID || RectHeight64(rect) < 0 || RectWidth64(rect) < 0) {
     OutputWarning(kWarningCode, kSourceFile, kLineBuild, "Build参数有误ID<%d> Height<%d> Width<%d>",
-                  static_cast<int>(id), rect.Height(), rect.Width());
+                  static_cast<int>(id), SaturateToLong(RectHeight64(rect)), SaturateToLong(RectWidth64(rect)));
     return FALSE;
   }
   m_rect = rect;
@@ -335,29 +335,36 @@ void CBaseWnd::FrameMove(IDirect3DDevice8* device, WORD elapsedMs, WORD averageM
   if (IsHaveAttr(WND_ATTR_BGCOLOR)) SetWndBgDrawPos(device);
   if (IsHaveAttr(WND_ATTR_BGPIC) && m_pBgPic != nullptr) {
     m_pBgPic->FrameMove(device, elapsedMs, averageMs);
+    // A package's frame may be as large as a LONG holds, and its offset
+    // anything: the placement is worked out in 64 bits.
     CSize size = m_pBgPic->GetNowSize();
     if (Scaled(m_fBgPicSizeRate)) {
-      size.cx = static_cast<LONG>(size.cx * m_fBgPicSizeRate);
-      size.cy = static_cast<LONG>(size.cy * m_fBgPicSizeRate);
+      size.cx = SaturateToLong(static_cast<double>(size.cx * m_fBgPicSizeRate));
+      size.cy = SaturateToLong(static_cast<double>(size.cy * m_fBgPicSizeRate));
     }
     CRect at;
     switch (m_byBgPicMode) {
       case 0:
-        at = CRect(CPoint(world.left + (world.Width() - size.cx) / 2, world.top + (world.Height() - size.cy) / 2), size);
+        at = SaturatedRect(world.left + (RectWidth64(world) - size.cx) / 2, world.top + (RectHeight64(world) - size.cy) / 2,
+                           size.cx, size.cy);
         break;
-      case 1:
-        at = CRect(world.TopLeft() + m_pBgPic->GetNowOffset(), size);
+      case 1: {
+        const CPoint offset = m_pBgPic->GetNowOffset();
+        at = SaturatedRect(int64_t{world.left} + offset.x, int64_t{world.top} + offset.y, size.cx, size.cy);
         break;
+      }
       case 2:
         at = world;
         break;
       default:
-        at = CRect(world.TopLeft(), size);
+        at = SaturatedRect(world.left, world.top, size.cx, size.cy);
         break;
     }
     // The picture refills its quad only when the top-left corner moves; a
     // new size (another rate, a stretched node that grew) must tell it.
-    if (at.Width() != m_rcBgPicDraw.Width() || at.Height() != m_rcBgPicDraw.Height()) m_pBgPic->SetVBNeedChangePos();
+    if (RectWidth64(at) != RectWidth64(m_rcBgPicDraw) || RectHeight64(at) != RectHeight64(m_rcBgPicDraw)) {
+      m_pBgPic->SetVBNeedChangePos();
+    }
     m_rcBgPicDraw = at;
     m_pBgPic->SetDrawPos(device, at);
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "gamesdk/OrvPic.h"
+
 namespace {
 
 // A path may last up to a minute; shorter than this it is a jump.
@@ -23,7 +25,7 @@ SGifMoveKey Marker(DWORD value, LONG kind, BOOL flag) {
 
 bool IsMarker(const SGifMoveKey& key) { return key.nTime == GIF_MARKER_TIME; }
 
-LONG Round(double v) { return static_cast<LONG>(std::trunc(v + 0.5)); }
+int64_t Round(double v) { return SaturateToLong(std::trunc(v + 0.5)); }
 
 }  // namespace
 
@@ -69,29 +71,32 @@ BOOL CControlBase::GifMove(BYTE moveType, DWORD totalMs, CRect& target, float ac
   const CRect from = GetGifEndPos();
   switch (moveType) {
     case 2:
-      target = CRect(target.TopLeft(), from.Size());
+      target = SaturatedRect(target.left, target.top, RectWidth64(from), RectHeight64(from));
       break;
     case 3:
-      target = CRect(from.TopLeft(), target.Size());
+      target = SaturatedRect(from.left, from.top, RectWidth64(target), RectHeight64(target));
       break;
     case 4: {
-      const CSize size = target.Size();
-      target = CRect(CPoint(from.left - (size.cx - from.Width()) / 2, from.top - (size.cy - from.Height()) / 2), size);
+      const int64_t cx = RectWidth64(target), cy = RectHeight64(target);
+      target = SaturatedRect(from.left - (cx - RectWidth64(from)) / 2, from.top - (cy - RectHeight64(from)) / 2, cx, cy);
       break;
     }
     default:
       break;
   }
   const CRect to = target;
-  const LONG cx0 = (from.left + from.right) / 2, cy0 = (from.top + from.bottom) / 2;
-  const LONG cx1 = (to.left + to.right) / 2, cy1 = (to.top + to.bottom) / 2;
-  const LONG hw0 = cx0 - from.left, hh0 = cy0 - from.top;
-  const LONG hw1 = cx1 - to.left, hh1 = cy1 - to.top;
-  const LONG dcx = cx1 - cx0, dcy = cy1 - cy0, dhw = hw1 - hw0, dhh = hh1 - hh0;
+  // In 64 bits: rectangles may span the whole LONG range.
+  const int64_t cx0 = (int64_t{from.left} + from.right) / 2, cy0 = (int64_t{from.top} + from.bottom) / 2;
+  const int64_t cx1 = (int64_t{to.left} + to.right) / 2, cy1 = (int64_t{to.top} + to.bottom) / 2;
+  const int64_t hw0 = cx0 - from.left, hh0 = cy0 - from.top;
+  const int64_t hw1 = cx1 - to.left, hh1 = cy1 - to.top;
+  const int64_t dcx = cx1 - cx0, dcy = cy1 - cy0, dhw = hw1 - hw0, dhh = hh1 - hh0;
 
   // Uniform acceleration over 100 per cent of the way; the bounds keep the
-  // speed at both ends between 0 and 1000 per cent a second.
+  // speed at both ends between 0 and 1000 per cent a second. A value that
+  // is not a finite number is no acceleration.
   const double t2 = seconds * seconds;
+  if (!std::isfinite(accel)) accel = 0;
   if (accel != 0) {
     const double low = std::max(2 * (100 - 1000 * seconds) / t2, -200 / t2);
     const double high = std::min(200 / t2, 2 * (1000 * seconds - 100) / t2);
@@ -107,21 +112,23 @@ BOOL CControlBase::GifMove(BYTE moveType, DWORD totalMs, CRect& target, float ac
   for (DWORD t = m_wFrameStep; t < totalMs; t += m_wFrameStep) {
     const double tau = t * 0.001;
     const double p = tau * (vStart + 0.5 * accel * tau) * 0.01;
-    LONG cx = cx0, cy = cy0, hw = hw0, hh = hh0;
+    int64_t cx = cx0, cy = cy0, hw = hw0, hh = hh0;
     if (moveCentre) {
-      cx = cx0 + Round(p * dcx);
-      cy = cy0 + Round(p * dcy);
+      cx = cx0 + Round(p * static_cast<double>(dcx));
+      cy = cy0 + Round(p * static_cast<double>(dcy));
     }
     if (resize) {
-      hw = hw0 + Round(p * dhw);
-      hh = hh0 + Round(p * dhh);
+      hw = hw0 + Round(p * static_cast<double>(dhw));
+      hh = hh0 + Round(p * static_cast<double>(dhh));
     }
     if (moveType == 3) {
       cx = from.left + hw;
       cy = from.top + hh;
     }
     if (first && showAtStart) m_listKey.push_back(Marker(0, GIF_MARKER_START, TRUE));
-    m_listKey.push_back(SGifMoveKey{{cx - hw, cy - hh, cx + hw, cy + hh}, first ? wait : 0});
+    const RECT step = {SaturateToLong(cx - hw), SaturateToLong(cy - hh), SaturateToLong(cx + hw),
+                       SaturateToLong(cy + hh)};
+    m_listKey.push_back(SGifMoveKey{step, first ? wait : 0});
     first = false;
   }
   m_listKey.push_back(Marker(notifyValue, GIF_MARKER_END, hideAtEnd));

@@ -40,7 +40,8 @@ class CControlBase : public CBaseWnd {
   // 4 size to that of `target`, keeping the centre; others as 1. Types 2
   // to 4 write the rectangle aimed at back into `target`. FALSE for more
   // than a minute or an empty target. Below 20 ms the control jumps there
-  // at once, without telling its father.
+  // at once, without telling its father. An acceleration that is not a
+  // finite number is none.
   BOOL GifMove(BYTE moveType, DWORD totalMs, CRect& target, float accel, BOOL clearFirst, DWORD firstWaitMs,
                BOOL hideAtEnd, BOOL showAtStart, DWORD notifyValue);
   // Where the queued path ends; the rectangle itself without one.

@@ -92,7 +92,7 @@ IDirect3DVertexBuffer8* COrvPicBase::GetNowVertexBuffer() { return m_pNowPic != 
 
 CRect COrvPicBase::GetNowRect() {
   if (m_pNowPic == nullptr) return CRect();
-  return CRect(0, 0, m_pNowPic->rcPic.right - m_pNowPic->rcPic.left, m_pNowPic->rcPic.bottom - m_pNowPic->rcPic.top);
+  return SaturatedRect(0, 0, RectWidth64(m_pNowPic->rcPic), RectHeight64(m_pNowPic->rcPic));
 }
 
 CSize COrvPicBase::GetNowSize() { return GetNowRect().Size(); }
@@ -113,8 +113,8 @@ void COrvPicBase::SetDrawPos(IDirect3DDevice8* device, CRect& rect) {
   if (m_pNowPic == nullptr || device == nullptr) return;
   const CRect last(m_rcLastDraw);
   bool changed = rect.left != last.left || rect.top != last.top;
-  if (m_bySizeMode == 1 && (rect.Width() != last.Width() || rect.Height() != last.Height())) {
-    m_size = rect.Size();
+  if (m_bySizeMode == 1 && (RectWidth64(rect) != RectWidth64(last) || RectHeight64(rect) != RectHeight64(last))) {
+    m_size = CSize(SaturateToLong(RectWidth64(rect)), SaturateToLong(RectHeight64(rect)));
     changed = true;
   }
   m_rcLastDraw = rect;
@@ -130,10 +130,7 @@ void COrvPicBase::SetDrawPos(IDirect3DDevice8* device, CRect& rect) {
   }
   if (!frame.bDirty) return;
   CRect draw = rect;
-  if (m_bySizeMode == 1) {
-    draw.right = draw.left + m_size.cx;
-    draw.bottom = draw.top + m_size.cy;
-  }
+  if (m_bySizeMode == 1) draw = SaturatedRect(draw.left, draw.top, m_size.cx, m_size.cy);
   if (frame.dwWidth < 1 || frame.dwHeight < 1) return;
   // Texel edges over the picture size less one, which with pixel centres on
   // integer coordinates puts texel i under pixel i; a picture one texel wide

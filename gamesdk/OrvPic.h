@@ -15,9 +15,28 @@
 // released by the resource manager stays alive while a picture shows it.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <list>
 
 #include "platform/gfx/gfx.h"
+
+// Frame rectangles and offsets come from resource packages, which are
+// outside input: sums and differences of picture coordinates are worked
+// out in 64 bits and saturated to the LONG range (not a number: 0).
+inline LONG SaturateToLong(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : static_cast<LONG>(v));
+}
+inline LONG SaturateToLong(double v) {
+  if (std::isnan(v)) return 0;
+  return v <= INT32_MIN ? INT32_MIN : (v >= INT32_MAX ? INT32_MAX : static_cast<LONG>(v));
+}
+inline int64_t RectWidth64(const RECT& r) { return int64_t{r.right} - r.left; }
+inline int64_t RectHeight64(const RECT& r) { return int64_t{r.bottom} - r.top; }
+// The rectangle at (x, y) of size (cx, cy), each edge saturated.
+inline CRect SaturatedRect(int64_t x, int64_t y, int64_t cx, int64_t cy) {
+  return CRect(SaturateToLong(x), SaturateToLong(y), SaturateToLong(x + cx), SaturateToLong(y + cy));
+}
 
 // Play modes.
 enum {

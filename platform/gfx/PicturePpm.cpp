@@ -42,13 +42,17 @@ bool DecodePpm(const BYTE* data, size_t size, Picture* out) {
   if (!ReadNumber(r, &width) || !ReadNumber(r, &height) || !ReadNumber(r, &maxValue)) return false;
   if (!PictureSizeOk(width, height) || maxValue < 1 || maxValue > 65535) return false;
   const size_t count = static_cast<size_t>(width) * height;
-  std::vector<DWORD> pixels(count);
-  auto scale = [maxValue](long long v) { return static_cast<DWORD>((v * 255 + maxValue / 2) / maxValue); };
+  const size_t sample = maxValue > 255 ? 2 : 1;
   if (kind == '6') {
     BYTE ws = 0;
     if (!r.U8(&ws) || !std::isspace(ws)) return false;  // one byte ends the header
-    const size_t sample = maxValue > 255 ? 2 : 1;
-    if (!r.Has(count * 3 * sample)) return false;
+  }
+  // The samples must be there before the picture is allocated: binary ones
+  // whole, text ones a digit and a separator each at the least.
+  if (!r.Has(kind == '6' ? count * 3 * sample : count * 3 * 2 - 1)) return false;
+  std::vector<DWORD> pixels(count);
+  auto scale = [maxValue](long long v) { return static_cast<DWORD>((v * 255 + maxValue / 2) / maxValue); };
+  if (kind == '6') {
     const BYTE* s = r.Here();
     for (size_t i = 0; i < count; ++i) {
       DWORD c[3];

@@ -1,5 +1,7 @@
 // TGA files: colour-mapped (8-bit indices), true-colour (15, 16, 24 and 32
 // bits) and grey (8 bits), plain or run-length encoded, any origin corner.
+#include <algorithm>
+
 #include "platform/gfx/Picture.h"
 
 namespace platform {
@@ -61,14 +63,22 @@ bool DecodeTga(const BYTE* data, size_t size, Picture* out) {
   if (mapType == 1) {
     const size_t entry = (mapDepth + 7) / 8;
     if (!r.Has(entry * mapLength)) return false;
-    map.resize(static_cast<size_t>(mapFirst) + mapLength, 0xFF000000u);
+    // Indices are single bytes: entries past 255 are never looked up, and
+    // a map that starts far out costs nothing.
+    map.resize(std::min<size_t>(static_cast<size_t>(mapFirst) + mapLength, 256), 0xFF000000u);
     for (WORD i = 0; i < mapLength; ++i) {
-      map[mapFirst + i] = ReadColor(r.Here(), mapDepth, alphaBits);
+      const size_t at = static_cast<size_t>(mapFirst) + i;
+      if (at < map.size()) map[at] = ReadColor(r.Here(), mapDepth, alphaBits);
       r.Skip(entry);
     }
   }
   const size_t bytes = (depth + 7) / 8;
   const size_t count = static_cast<size_t>(width) * height;
+  // The pixels must be there before the picture is allocated: plain ones
+  // whole; run-length ones as at most 128 pixels from each packet of a
+  // header byte and one pixel.
+  const size_t left = r.Size() - r.Pos();
+  if (rle ? count > left / (bytes + 1) * 128 : !r.Has(count * bytes)) return false;
   std::vector<DWORD> pixels(count);
   auto decode = [&](const BYTE* p, DWORD* c) {
     if (kind == 1) {

@@ -56,8 +56,9 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
 // an operating-system path: RGBA, or opaque RGB without `alpha`.
 bool WritePng(const std::string& osPath, const uint32_t* px, int width, int height, int pitch, bool alpha);
 
-// The whole file at an operating-system path; files above kMaxFileBytes
-// are refused unread.
+// The whole file at an operating-system path; files above kMaxFileBytes,
+// and anything but a regular file (a pipe or a device), are refused
+// unread.
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error);
 
 // Little-endian reads that never pass the end.

@@ -1,27 +1,38 @@
 // Whole picture files into memory.
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/image/Image.h"
 
 namespace platform::image {
 
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error) {
   const char* why = nullptr;
-  FILE* f = std::fopen(osPath.c_str(), "rb");
-  if (f == nullptr) {
+  // Without O_NONBLOCK opening a pipe waits for its writer; only regular
+  // files are read.
+  const int fd = open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st;
+  if (fd < 0) {
     why = "cannot open the file";
+  } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    why = "file too large for a picture";
   } else {
-    const long length = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-      why = "cannot read the file";
-    } else if (static_cast<unsigned long>(length) > kMaxFileBytes) {
-      why = "file too large for a picture";
-    } else {
-      bytes->resize(static_cast<size_t>(length));
-      if (std::fread(bytes->data(), 1, bytes->size(), f) != bytes->size()) why = "cannot read the file";
+    bytes->resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
     }
-    std::fclose(f);
+    if (done != bytes->size()) why = "cannot read the file";
   }
+  if (fd >= 0) close(fd);
+  if (why != nullptr) bytes->clear();
   if (why != nullptr && error != nullptr) *error = why;
   return why == nullptr;
 }

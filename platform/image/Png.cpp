@@ -28,9 +28,40 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 void OnError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
+// Deflate cannot expand its input more than this (258-byte matches in
+// two bits each, less the stream's own bytes); a picture whose pixels need
+// more than its image data can inflate to is lying about its size.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+uint32_t Be32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Walks the chunks after the signature up to IEND before libpng sees any:
+// libpng takes a chunk's length as the size of a buffer to read it into,
+// so a chunk longer than what is left of the file is refused here. Sums
+// the image data bytes.
+bool ScanChunks(const uint8_t* data, size_t size, uint64_t* imageBytes) {
+  *imageBytes = 0;
+  size_t pos = 8;
+  while (pos < size) {
+    if (size - pos < 12) return false;
+    const uint32_t length = Be32(data + pos);
+    if (length > size - pos - 12) return false;
+    const uint8_t* type = data + pos + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0) *imageBytes += length;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    pos += 12 + static_cast<size_t>(length);
+  }
+  // No IEND: libpng decides whether what is there is a whole picture.
+  return true;
+}
+
 // The libpng calls that may jump back; kept apart so that no object with a
 // destructor lives across the jump.
-bool ReadRows(png_structp png, png_infop info, MemoryInput* input, int maxSide, Image* out) {
+bool ReadRows(png_structp png, png_infop info, MemoryInput* input, uint64_t imageBytes, int maxSide, Image* out,
+              const char** why) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_read_fn(png, input, ReadFromMemory);
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
@@ -39,7 +70,13 @@ bool ReadRows(png_structp png, png_infop info, MemoryInput* input, int maxSide, 
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-  if (int64_t{width} * height > kMaxPixels) return false;
+  // The file's own pixel bits, however interlaced, must come out of its
+  // image data; only then is the picture allocated.
+  const uint64_t bits = uint64_t{width} * height * png_get_channels(png, info) * static_cast<uint64_t>(depth);
+  if (int64_t{width} * height > kMaxPixels || (bits + 7) / 8 > imageBytes * kMaxInflateRatio) {
+    *why = "bad PNG size";
+    return false;
+  }
   const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (colorType == PNG_COLOR_TYPE_PALETTE) {
     out->format = PixelFormat::kPalette;
@@ -102,6 +139,11 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     if (error != nullptr) *error = "not a PNG file";
     return false;
   }
+  uint64_t imageBytes = 0;
+  if (!ScanChunks(data, size, &imageBytes)) {
+    if (error != nullptr) *error = "PNG chunk longer than the file";
+    return false;
+  }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (png == nullptr) {
     if (error != nullptr) *error = "out of memory";
@@ -109,11 +151,12 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   }
   png_infop info = png_create_info_struct(png);
   MemoryInput input{data, size, 0};
-  const bool ok = info != nullptr && ReadRows(png, info, &input, maxSide, out);
+  const char* why = "bad PNG data";
+  const bool ok = info != nullptr && ReadRows(png, info, &input, imageBytes, maxSide, out, &why);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   if (!ok) {
     out->px.clear();
-    if (error != nullptr) *error = "bad PNG data";
+    if (error != nullptr) *error = why;
     return false;
   }
   return true;

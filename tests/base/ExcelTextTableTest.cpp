@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/ByteStream.h"
 #include "tests/support/LogCapture.h"
@@ -116,6 +118,76 @@ TEST(ExcelTextTable, MissingFilesAndBadArguments) {
   EXPECT_EQ(0, t.ReadExcelTable("", -1, -1));
   EXPECT_EQ(0, t.ReadExcelTable(dir.path().c_str(), -1, -1));
   EXPECT_EQ(0, t.GetNumLines());
+}
+
+// Hostile tables: each is refused whole, promptly, and leaves the rows
+// already held as they were.
+TEST(ExcelTextTable, FilesBeyondTheBoundsAreRefusedWhole) {
+  TempDir dir;
+  const std::string fifo = dir / "pipe.txt";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));  // no writer: a blocking open would wait for ever
+  const std::string huge = dir / "huge.txt";
+  WriteFile(huge, "a\r");
+  // Sparse: no disk is spent on it.
+  ASSERT_EQ(0, ::truncate(huge.c_str(), static_cast<off_t>(CExcelTextTable::kMaxFileBytes) + 1));
+  std::string wide;
+  for (int i = 0; i < CExcelTextTable::kMaxCols; ++i) wide += "c\t";
+  WriteFile(dir / "wide.txt", wide + "\r");  // one cell more than a line may hold
+  WriteFile(dir / "flood.txt", std::string(CExcelTextTable::kMaxRows, '\r'));  // with "held": one row too many
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case refused[] = {
+      {"a named pipe", fifo},
+      {"a device", "/dev/zero"},
+      {"a folder", dir.path()},
+      {"beyond the file size", huge},
+      {"a line of too many cells", dir / "wide.txt"},
+      {"more rows than a table holds", dir / "flood.txt"},
+  };
+  WriteFile(dir / "held.txt", "x\ty\r");
+  for (const Case& c : refused) {
+    CExcelTextTable t(3, 2);
+    ASSERT_EQ(1, t.ReadExcelTable((dir / "held.txt").c_str(), -1, -1));
+    EXPECT_EQ(0, t.ReadExcelTable(c.path.c_str(), -1, -1)) << c.what;
+    ASSERT_EQ(1, t.GetNumLines()) << c.what;
+    EXPECT_EQ("x|y", Dump(t)) << c.what;
+  }
+
+  // At the bounds a file is read whole; lines that are not stored do not
+  // count.
+  CExcelTextTable rows;
+  ASSERT_EQ(1, rows.ReadExcelTable((dir / "flood.txt").c_str(), 1, -1));
+  EXPECT_EQ(CExcelTextTable::kMaxRows - 1, rows.GetNumLines());
+  WriteFile(dir / "two.txt", "p\rq\r");
+  EXPECT_EQ(0, rows.ReadExcelTable((dir / "two.txt").c_str(), -1, -1)) << "one row over the bound";
+  EXPECT_EQ(1, rows.ReadExcelTable((dir / "two.txt").c_str(), -1, 0)) << "its first line is the last row allowed";
+  EXPECT_EQ(CExcelTextTable::kMaxRows, rows.GetNumLines());
+  EXPECT_EQ("p", Cell(rows, CExcelTextTable::kMaxRows - 1, 0));
+  WriteFile(dir / "wide.txt", wide.substr(0, wide.size() - 1) + "\r" + std::string(CExcelTextTable::kMaxRows, '\r'));
+  CExcelTextTable cols;
+  ASSERT_EQ(1, cols.ReadExcelTable((dir / "wide.txt").c_str(), -1, 0));
+  EXPECT_EQ(1, cols.GetNumLines());
+  EXPECT_EQ("c", Cell(cols, 0, CExcelTextTable::kMaxCols - 1));
+}
+
+TEST(ExcelTextTable, RefusedFilesAreLogged) {
+  orvtest::LogCapture log;
+  TempDir dir;
+  const std::string huge = dir / "huge.txt";
+  WriteFile(huge, "");
+  ASSERT_EQ(0, ::truncate(huge.c_str(), static_cast<off_t>(CExcelTextTable::kMaxFileBytes) + 1));
+  WriteFile(dir / "flood.txt", std::string(CExcelTextTable::kMaxRows + 1, '\r'));
+  CExcelTextTable t;
+  EXPECT_EQ(0, t.ReadExcelTable(dir.path().c_str(), -1, -1));
+  EXPECT_EQ(0, t.ReadExcelTable(huge.c_str(), -1, -1));
+  EXPECT_EQ(0, t.ReadExcelTable((dir / "flood.txt").c_str(), -1, -1));
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("表格文件不是普通文件：" + dir.path()));
+  EXPECT_NE(std::string::npos, text.find("表格文件" + huge + "超过4194304字节，不读"));
+  EXPECT_NE(std::string::npos, text.find("表格文件" + (dir / "flood.txt") + "超过65536行或256列，不读"));
 }
 
 TEST(ExcelTextTable, ReadsAppendAndResetEmpties) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,20 @@ TEST(FileVersion, DamagedModuleFilesAreRefused) {
   orvtest::WriteFile(path, lying);
   SFileVersion v;
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, Sys(path).c_str()));
+}
+
+// Only regular files are module files: a pipe without a writer, a device
+// or a folder is refused at once instead of waiting or reading for ever.
+TEST(FileVersion, SpecialFilesAreRefusedAtOnce) {
+  orvtest::TempDir dir;
+  const std::string fifo = dir / "pipe.so";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path()}) {
+    SFileVersion v;
+    v.wMajor = 9;
+    EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, Sys(path).c_str())) << path;
+    EXPECT_EQ(9, +v.wMajor) << path;
+  }
 }
 
 TEST(FileVersion, LoadedModulesArePrintedAndFormatted) {

@@ -193,6 +193,46 @@ TEST(LogSystem, TextsAndFileNamesAreCut) {
             ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err")));
 }
 
+// A text with line breaks cannot forge entries: every entry is one line,
+// its breaks written as the two characters "\r" and "\n", and double-byte
+// characters around them kept whole.
+TEST(LogSystem, LineBreaksInsideEntriesAreEscaped) {
+  LogFixture fx;
+  fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));
+  CLogSystem log("Test", nullptr);
+  log.SetLogLevel(0, 4);
+  ASSERT_EQ(1, log.Init(fx.folder.c_str(), LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, nullptr));
+  struct Case {
+    const char* text;
+    const char* file;
+    const char* line;  // as written, without the time and numbers
+  };
+  const Case cases[] = {
+      {"用户\r\n[错误]伪造  2007-12-29 10:00:00  0x5  4  9", "", "用户\\r\\n[错误]伪造  2007-12-29 10:00:00  0x5  4  9"},
+      {"a\rb\nc", nullptr, "a\\rb\\nc"},
+      {"\n", "", "\\n"},
+      {"lead byte\x81\nalone", nullptr, "lead byte\x81\\nalone"},
+      {"碧澜苑\\n", nullptr, "碧澜苑\\n"},
+      {"text", ".\\Net\r\nClient", "text  2007-12-29 10:00:00  0x0  4  6  .\\Net\\r\\nClient"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(1, log.WriteLog(0, 4, c.text, c.file, c.file != nullptr ? 3 : 0, 0, 0));
+  log.Clean();
+  const std::string written = ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_29.Err"));
+  ASSERT_EQ(0u, written.find(kBanner29));
+  std::vector<std::string> lines;
+  for (size_t at = strlen(kBanner29); at < written.size();) {
+    const size_t end = written.find("\r\n", at);
+    ASSERT_NE(std::string::npos, end);
+    lines.push_back(written.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(std::size(cases), lines.size()) << written;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(0u, lines[i].find(cases[i].line)) << lines[i];
+    EXPECT_EQ(std::string::npos, lines[i].find_first_of("\r\n")) << lines[i];
+  }
+}
+
 TEST(LogSystem, EntriesPendingAtShutdownAreWritten) {
   LogFixture fx;
   fx.clock.SetLocalTime(At(2007, 12, 29, 10, 0, 0));

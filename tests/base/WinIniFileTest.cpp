@@ -1,10 +1,13 @@
 #include "base/WinIniFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/PyIni.h"
@@ -275,6 +278,52 @@ TEST(WinIniFile, SettersWriteThroughButTheTableStays) {
   EXPECT_EQ(0, LoadProfileString(buf, sizeof(buf), "名称", "none", f, nullptr));
   EXPECT_EQ(std::string(8, '\0'), std::string(buf, 8));  // the whole buffer is cleared
   EXPECT_EQ(E_FAIL, SaveProfileInt("s", "k", (dir / "no/such.ini").c_str(), 1));
+}
+
+// The free functions read the whole file on every call: a file larger
+// than any real INI file, a pipe or a device is refused at once, getters
+// give their defaults and setters fail, and the file stays as it was.
+TEST(WinIniFile, FreeFunctionsRefuseHugeAndSpecialFiles) {
+  orvtest::LogCapture log;
+  TempDir dir;
+  const std::string big = dir / "big.ini";
+  WriteFile(big, "[s]\r\nk=5\r\n");
+  // Sparse: no disk is spent on it.
+  ASSERT_EQ(0, ::truncate(big.c_str(), static_cast<off_t>(kMaxProfileFileBytes) + 1));
+  const std::string fifo = dir / "pipe.ini";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));  // no writer: a blocking open would wait for ever
+  for (const std::string& file : {big, fifo, std::string("/dev/zero"), dir.path()}) {
+    const char* f = file.c_str();
+    EXPECT_EQ(7, LoadProfileInt("s", "k", f, 7)) << file;
+    EXPECT_EQ(7u, LoadProfileDWord("s", "k", f, 7)) << file;
+    EXPECT_EQ(7, LoadProfileInt64("s", "k", f, 7)) << file;
+    EXPECT_EQ(7.0, LoadProfileDouble("s", "k", f, 7)) << file;
+    char buf[8];
+    EXPECT_EQ(1, LoadProfileString(buf, sizeof(buf), "s", "k", f, "d")) << file;
+    EXPECT_STREQ("d", buf);
+    EXPECT_EQ(E_FAIL, SaveProfileInt("s", "k", f, 1)) << file;
+    EXPECT_EQ(E_FAIL, SaveProfileString("s", "t", f, "x")) << file;
+  }
+  EXPECT_EQ(static_cast<uintmax_t>(kMaxProfileFileBytes) + 1, std::filesystem::file_size(big));
+  EXPECT_EQ("[s]\r\nk=5\r\n", ReadFile(big).substr(0, 10)) << "not rewritten";
+  // The reader's setters go the same way; a file within the bound is
+  // written.
+  WriteFile(dir / "w.ini", "[s]\r\nk=5\r\n");
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init((dir / "w.ini").c_str(), 1));
+  ASSERT_EQ(0, ::truncate((dir / "w.ini").c_str(), static_cast<off_t>(kMaxProfileFileBytes) + 1));
+  EXPECT_EQ(E_FAIL, ini.SaveProfileInt("s", "k", 6));
+  ASSERT_EQ(0, ::truncate((dir / "w.ini").c_str(), static_cast<off_t>(kMaxProfileFileBytes) - 16));
+  EXPECT_EQ(S_OK, ini.SaveProfileInt("s", "k", 6));
+  EXPECT_EQ(6, LoadProfileInt("s", "k", (dir / "w.ini").c_str(), 0));
+  // The reader itself opens regular files only.
+  EXPECT_EQ(E_FAIL, ini.Init(fifo.c_str(), 1));
+  EXPECT_EQ(E_FAIL, ini.Init(fifo.c_str(), 0));
+  EXPECT_EQ(E_FAIL, ini.Init("/dev/zero", 1));
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("INI文件" + big + "超过4194304字节，不读写"));
+  EXPECT_NE(std::string::npos, text.find("INI文件不是普通文件：" + fifo));
 }
 
 TEST(WinIniFile, MissingEmptyAndCutFilesAreLogged) {

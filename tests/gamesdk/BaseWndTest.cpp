@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -544,6 +545,55 @@ TEST(BaseWnd, PicturesArePlacedByTheirMode) {
   node.SetBgPic(200001, TRUE);
   Frame(root, scene);
   EXPECT_EQ(64 * 64, Count(scene, R(0, 0, 64, 64), kBlack));
+}
+
+// A package's frame may span the whole LONG range and carry any offset:
+// placing it in every mode, scaled or not, stays within the range (no
+// signed overflow) and draws nothing outside the scene.
+TEST(BaseWnd, FramesAndOffsetsAcrossTheWholeRangeArePlacedWithinIt) {
+  const LONG lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+  orvtest::GfxScene scene(64, 64);
+  scenetest::PictureStore store(scene.device());
+  store.Add(200001, 4, 3, scenetest::Pattern(4, 3));
+  SResFileGif_PicData* frame = CResMng::m_pResMng->GetGif_PicRes(200001, 0);
+  ASSERT_NE(nullptr, frame);
+  struct Case {
+    RECT rcPic;
+    LONG offsetX, offsetY;
+    CSize size;  // of the frame, saturated
+  };
+  const Case cases[] = {
+      {{lo, lo, hi, hi}, 0, 0, CSize(hi, hi)},
+      {{hi, hi, lo, lo}, 0, 0, CSize(lo, lo)},
+      {{0, 0, 4, 3}, hi, hi, CSize(4, 3)},
+      {{0, 0, 4, 3}, lo, lo, CSize(4, 3)},
+      {{lo, lo, hi, hi}, hi, lo, CSize(hi, hi)},
+  };
+  for (const Case& c : cases) {
+    frame->rcPic = c.rcPic;
+    frame->nOffsetX = c.offsetX;
+    frame->nOffsetY = c.offsetY;
+    for (BYTE mode : {0, 1, 2, 7}) {
+      for (float rate : {1.0f, 0.5f, 3.0f}) {
+        CBaseWnd root, node;
+        Make(root, 100, R(0, 0, 64, 64), nullptr);
+        Make(node, 1, R(10, 10, 30, 30), &root);
+        node.SetBgPic(200001, TRUE);
+        ASSERT_NE(nullptr, node.GetBgPic());
+        node.SetBgPicMode(mode);
+        node.SetBgPicSizeRate(rate);
+        node.ModifyAttr(WND_ATTR_BGPIC, 0);
+        Frame(root, scene);
+        Frame(root, scene);
+        const CSize size = node.GetBgPic()->GetNowSize();
+        EXPECT_EQ(c.size.cx, size.cx);
+        EXPECT_EQ(c.size.cy, size.cy);
+        if (mode == 1 && c.offsetX != 0 && rate == 1.0f && c.size.cx == 4) {
+          EXPECT_EQ(64 * 64, Count(scene, R(0, 0, 64, 64), kBlack)) << "placed far outside the scene";
+        }
+      }
+    }
+  }
 }
 
 TEST(BaseWnd, ScaledPicturesAndTheAlphaSwitch) {

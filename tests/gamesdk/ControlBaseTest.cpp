@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ using scenetest::RecordingWnd;
 namespace {
 
 CRect R(int l, int t, int r, int b) { return CRect(l, t, r, b); }
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
 
 // A father and one control under it, stepped by the fake clock.
 struct Stage {
@@ -184,6 +190,53 @@ TEST(ControlBase, AccelerationIsKeptWithinItsBounds) {
   EXPECT_EQ(path(100, 0), path(100, -10000));
   EXPECT_EQ(path(100, 0), path(100, 10000));
   EXPECT_EQ((std::vector<LONG>{300, 600, 900, 1000}), path(100, 0));
+}
+
+// An acceleration that is not a finite number is no acceleration: the
+// path is the uniform one, never a path of undefined keyframes.
+TEST(ControlBase, ANonFiniteAccelerationIsNone) {
+  auto path = [](float accel) {
+    Stage s(R(0, 0, 10, 10));
+    s.frames.Step(30);
+    CRect target = R(1000, 0, 1010, 10);
+    EXPECT_TRUE(s.ctl.GifMove(1, 500, target, accel, TRUE, 0, FALSE, FALSE, 0));
+    std::vector<LONG> lefts;
+    for (const CRect& r : s.Run()) lefts.push_back(r.left);
+    return lefts;
+  };
+  const std::vector<LONG> uniform = path(0);
+  for (float accel : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    EXPECT_EQ(uniform, path(accel)) << accel;
+  }
+}
+
+// Rectangles across the whole LONG range move without overflowing: the
+// path is worked out in 64 bits, each edge kept within the range.
+TEST(ControlBase, PathsAcrossTheWholeRangeStayWithinIt) {
+  const LONG lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+  struct Case {
+    BYTE moveType;
+    CRect from, target;
+    CRect end;
+  };
+  const Case cases[] = {
+      {1, R(0, 0, 10, 10), R(lo, lo, hi, hi), R(lo, lo, hi, hi)},
+      {1, R(lo, lo, hi, hi), R(0, 0, 10, 10), R(0, 0, 10, 10)},
+      {2, R(lo, lo, hi, hi), R(hi - 5, hi - 5, hi, hi), R(hi - 5, hi - 5, hi, hi)},
+      {3, R(hi - 5, 0, hi, 10), R(lo, lo, hi, hi), R(hi - 5, 0, hi, hi)},
+      {4, R(0, 0, 10, 10), R(lo, lo, hi, hi), R(lo + 6, lo + 6, hi, hi)},  // the centre as near as fits
+  };
+  for (const Case& c : cases) {
+    Stage s(c.from);
+    s.frames.Step(30);
+    CRect target = c.target;
+    EXPECT_TRUE(s.ctl.GifMove(c.moveType, 300, target, 500, TRUE, 0, FALSE, FALSE, 0)) << +c.moveType;
+    const std::vector<CRect> seen = s.Run();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(Text(c.end), Text(seen.back())) << +c.moveType;
+    EXPECT_EQ(Text(c.end), Text(target)) << +c.moveType;
+  }
 }
 
 TEST(ControlBase, AFirstWaitAndAShowAtTheStart) {

@@ -210,6 +210,37 @@ TEST_F(ResMngTest, Version1001AnimationsHaveNoNamesOrOffsets) {
   EXPECT_EQ(420u + 136 + 144 + 2 * 30, out.GetDataSize()) << "written back as 1002";
 }
 
+// Frames spanning the whole LONG range, or offset by its ends, load as
+// they stand (a package may hold them) and measure within the range.
+TEST_F(ResMngTest, FramesAcrossTheWholeRangeMeasureWithinIt) {
+  PackageBytes p;
+  p.Header(1001, 1, 1002, 1, 0).U32(100001).Text("a.bmp").U32(0);
+  p.U32(200008).U16(3).U32(0).U8(ORV_PLAY_LOOP).F32(1).U8(1).Text("wide");
+  p.U32(100001).U32(0x80000000u).U32(0x80000000u).U32(0x7FFFFFFF).U32(0x7FFFFFFF).U16(0).U32(0).U32(0);
+  p.U32(100001).U32(0x7FFFFFFF).U32(0x7FFFFFFF).U32(0x80000000u).U32(0x80000000u).U16(1).U32(0).U32(0);
+  p.U32(100001).U32(0).U32(0).U32(4).U32(3).U16(2).U32(0x7FFFFFFF).U32(0x80000000u);
+  CResMng m;
+  ASSERT_EQ(1, SerializeBytes(m, p.str()));
+  orvtest::GfxScene scene(8, 8);
+  m.SetDevice(scene.device());
+  COrvPic* pic = m.BuildOrvPic(200008, 0, CSize(0, 0));
+  ASSERT_NE(nullptr, pic);
+  const LONG lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+  EXPECT_EQ(CRect(0, 0, hi, hi), pic->GetNowRect());
+  pic->GoNext();
+  EXPECT_EQ(CRect(0, 0, lo, lo), pic->GetNowRect()) << "an inverted frame saturates the other way";
+  pic->GoNext();
+  EXPECT_EQ(CSize(4, 3), pic->GetNowSize());
+  EXPECT_EQ(CPoint(hi, lo), pic->GetNowOffset());
+  EXPECT_TRUE(m.ReleaseOrvPic(pic));
+  // A stretched picture drawn over the whole range keeps its edges in it.
+  pic = m.BuildOrvPic(200008, 1, CSize(hi, hi));
+  ASSERT_NE(nullptr, pic);
+  for (CRect at : {CRect(lo, lo, hi, hi), CRect(hi, hi, hi, hi), CRect(0, 0, 4, 3)}) pic->SetDrawPos(scene.device(), at);
+  EXPECT_TRUE(m.ReleaseOrvPic(pic));
+  m.SetDevice(nullptr);
+}
+
 TEST_F(ResMngTest, BrokenPackagesGiveTheirLoadErrors) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   auto animation = [](PackageBytes& p, WORD frames, BYTE mode, float ticks, const std::string& name) {

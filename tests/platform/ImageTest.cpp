@@ -1,11 +1,14 @@
 #include "platform/image/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Codecs.h"
 #include "platform/ui/ui.h"
+#include "tests/platform/AllocationProbe.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,6 +58,40 @@ std::string Bmp24(int width, int height) {
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+void PutBe32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// One PNG chunk with its CRC; `length` other than the data's size makes it
+// lie about its length.
+std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
+  std::string s;
+  PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
+  const std::string body = std::string(type, 4) + data;
+  s += body;
+  PutBe32(s, Crc32(body));
+  return s;
+}
+
+// The signature and a header of 8-bit RGBA pixels.
+std::string PngHead(uint32_t width, uint32_t height) {
+  std::string ihdr;
+  PutBe32(ihdr, width);
+  PutBe32(ihdr, height);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
+}
+
 
 bool UiBmp(const std::string& s, platform::ui::Image* image, std::string* error = nullptr) {
   return platform::ui::DecodeBmp(Bytes(s), s.size(), image, error);
@@ -211,4 +248,119 @@ TEST(Image, PictureFilesAboveTheLimitAreRefusedUnread) {
   EXPECT_EQ(nullptr, LoadImage(nullptr, platform::ToSystemPath(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   EXPECT_FALSE(platform::image::ReadPictureFile(dir / "missing.bmp", &bytes, &error));
   EXPECT_EQ("cannot open the file", error);
+  // A pipe without a writer, a device and a folder are refused at once.
+  ASSERT_EQ(0, ::mkfifo((dir / "pipe.bmp").c_str(), 0600));
+  for (const std::string& path : {dir / "pipe.bmp", std::string("/dev/zero"), dir.path()}) {
+    EXPECT_FALSE(platform::image::ReadPictureFile(path, &bytes, &error)) << path;
+    EXPECT_EQ("not a regular file", error) << path;
+  }
+}
+
+// Hostile picture files: each is refused, and none makes its reader
+// allocate more than a small multiple of the file.
+TEST(Image, HostileFilesAreRefusedBeforeTheirPicturesAreAllocated) {
+  if (orvtest::AllocationProbe::Counts()) {
+    orvtest::AllocationProbe probe;
+    const std::vector<char> big(size_t{1} << 20);
+    ASSERT_EQ(big.size(), probe.largest()) << "the probe sees allocations";
+  }
+  // A text chunk that claims 1.6 GB in a file of 84 bytes.
+  std::string text = PngHead(1, 1);
+  PutBe32(text, 0x60000000u);
+  text += "tEXt";
+  text += "Comment";
+  text.resize(84, 'x');
+  ASSERT_EQ(84u, text.size());
+  // 4096 x 4096 pixels from 16 bytes of image data: more than deflate can
+  // expand them to.
+  const std::string tooDense = PngHead(4096, 4096) + PngChunk("IDAT", std::string(16, '\0')) + PngChunk("IEND", "");
+  const std::string idatBeyond = PngHead(1, 1) + PngChunk("IDAT", "abc", 0xFFFFFFF0u) + PngChunk("IEND", "");
+  const std::string cutHeader = PngHead(1, 1) + std::string("\0\0\0", 3);
+  struct PngCase {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  const PngCase pngs[] = {
+      {"a chunk longer than the file", text, "PNG chunk longer than the file"},
+      {"image data beyond the file", idatBeyond, "PNG chunk longer than the file"},
+      {"a chunk header cut short", cutHeader, "PNG chunk longer than the file"},
+      {"more pixels than the data can hold", tooDense, "bad PNG size"},
+  };
+  for (const PngCase& c : pngs) {
+    platform::image::Image image;
+    std::string error;
+    orvtest::AllocationProbe probe;
+    EXPECT_FALSE(platform::image::DecodePng(Bytes(c.bytes), c.bytes.size(), 4096, &image, &error)) << c.what;
+    EXPECT_EQ(c.error, error) << c.what;
+    EXPECT_LT(probe.largest(), size_t{1} << 16) << c.what;
+  }
+
+  std::string tgaHead(18, '\0');
+  tgaHead[2] = 2;  // true colour
+  tgaHead[12] = tgaHead[14] = 0;
+  tgaHead[13] = tgaHead[15] = 0x10;  // 4096 x 4096
+  tgaHead[16] = 32;
+  std::string tgaRle = tgaHead;
+  tgaRle[2] = 10;
+  for (int i = 0; i < 100; ++i) tgaRle += std::string("\xFF\x01\x02\x03\x04", 5);  // 12800 of 16 M pixels
+  // A colour-mapped 1 x 1 picture whose map starts at entry 65535.
+  std::string tgaMapFar(18, '\0');
+  tgaMapFar[1] = 1;
+  tgaMapFar[2] = 1;
+  tgaMapFar[3] = tgaMapFar[4] = '\xFF';
+  tgaMapFar[7] = 24;
+  tgaMapFar[12] = tgaMapFar[14] = 1;
+  tgaMapFar[16] = 8;
+  tgaMapFar += '\x05';
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case others[] = {
+      {"binary PPM without its samples", "P6\n4096 4096\n255\n" + std::string(1000, 'x')},
+      {"text PPM without its samples", "P3\n4096 4096\n255\n" + std::string(1000, '7')},
+      {"16-bit PPM with half its samples", "P6\n64 64\n65535\n" + std::string(64 * 64 * 3, 'x')},
+      {"plain TGA without its pixels", tgaHead + std::string(1000, 'x')},
+      {"run-length TGA that cannot expand that far", tgaRle},
+  };
+  for (const Case& c : others) {
+    platform::gfx::Picture picture;
+    orvtest::AllocationProbe probe;
+    EXPECT_FALSE(platform::gfx::DecodePicture(Bytes(c.bytes), c.bytes.size(), &picture)) << c.what;
+    EXPECT_LT(probe.largest(), size_t{1} << 16) << c.what;
+  }
+  // Read (an index before the map's first entry is black) without a map
+  // of 64 K entries.
+  platform::gfx::Picture picture;
+  orvtest::AllocationProbe probe;
+  ASSERT_TRUE(platform::gfx::DecodePicture(Bytes(tgaMapFar), tgaMapFar.size(), &picture));
+  EXPECT_EQ(0xFF000000u, picture.pixels[0]);
+  EXPECT_LT(probe.largest(), size_t{1} << 16);
+}
+
+// What the bounds must let through: files that expand as far as their
+// format allows.
+TEST(Image, FilesThatExpandLegitimatelyAreRead) {
+  // A run-length TGA of 1024 x 1024 pixels from 41 KB: 128 pixels a packet.
+  std::string tga(18, '\0');
+  tga[2] = 10;
+  tga[13] = tga[15] = 4;  // 1024 x 1024
+  tga[16] = 32;
+  tga[17] = 8;
+  for (int i = 0; i < 1024 * 1024 / 128; ++i) tga += std::string("\xFF\x10\x20\x30\xFF", 5);
+  platform::gfx::Picture picture;
+  ASSERT_TRUE(platform::gfx::DecodePicture(Bytes(tga), tga.size(), &picture));
+  EXPECT_EQ(1024, picture.width);
+  EXPECT_EQ(0xFF302010u, picture.pixels.back());
+
+  // A flat PNG compresses about as far as deflate goes.
+  orvtest::TempDir dir;
+  const std::vector<uint32_t> flat(size_t{2048} * 2048, 0xFF000000u);
+  ASSERT_TRUE(platform::image::WritePng(dir / "flat.png", flat.data(), 2048, 2048, 2048, true));
+  const std::string png = orvtest::ReadFile(dir / "flat.png");
+  platform::image::Image image;
+  std::string error;
+  ASSERT_TRUE(platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error)) << error << " " << png.size();
+  EXPECT_EQ(flat, image.px);
 }

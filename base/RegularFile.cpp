@@ -1,0 +1,76 @@
+#include "base/RegularFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+RegularFileResult Classify(const struct stat& st, size_t maxBytes) {
+  if (!S_ISREG(st.st_mode)) return RegularFileResult::kNotRegular;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return RegularFileResult::kTooLarge;
+  return RegularFileResult::kOk;
+}
+
+}  // namespace
+
+FILE* OpenRegularFile(const std::string& osPath, uint64_t* size, RegularFileResult* result) {
+  // Without O_NONBLOCK opening a pipe waits for its writer.
+  const int fd = open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *result = errno == ENOENT || errno == ENOTDIR ? RegularFileResult::kMissing : RegularFileResult::kError;
+    return nullptr;
+  }
+  struct stat st;
+  *result = fstat(fd, &st) != 0 ? RegularFileResult::kError : Classify(st, SIZE_MAX);
+  // Reads of a regular file then block as usual.
+  if (*result == RegularFileResult::kOk && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    *result = RegularFileResult::kError;
+  }
+  FILE* f = *result == RegularFileResult::kOk ? fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    close(fd);
+    if (*result == RegularFileResult::kOk) *result = RegularFileResult::kError;
+    return nullptr;
+  }
+  if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+  return f;
+}
+
+RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string* data) {
+  data->clear();
+  uint64_t size = 0;
+  RegularFileResult result = RegularFileResult::kOk;
+  FILE* f = OpenRegularFile(osPath, &size, &result);
+  if (f == nullptr) return result;
+  if (size > maxBytes) {
+    fclose(f);
+    return RegularFileResult::kTooLarge;
+  }
+  // A file that grows past the bound while it is read is refused as well.
+  data->resize(static_cast<size_t>(size));
+  data->resize(size > 0 ? fread(&(*data)[0], 1, data->size(), f) : 0);
+  char extra[4096];
+  size_t n = 0;
+  while (result == RegularFileResult::kOk && (n = fread(extra, 1, sizeof(extra), f)) > 0) {
+    if (n > maxBytes - data->size()) {
+      result = RegularFileResult::kTooLarge;
+    } else {
+      data->append(extra, n);
+    }
+  }
+  if (result == RegularFileResult::kOk && ferror(f) != 0) result = RegularFileResult::kError;
+  fclose(f);
+  if (result != RegularFileResult::kOk) data->clear();
+  return result;
+}
+
+RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes) {
+  struct stat st;
+  if (stat(osPath.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? RegularFileResult::kMissing : RegularFileResult::kError;
+  }
+  return Classify(st, maxBytes);
+}
