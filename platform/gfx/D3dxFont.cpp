@@ -17,7 +17,7 @@
 
 #include "platform/font/Font.h"
 #include "platform/gfx/SoftDevice.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 namespace gfx {

@@ -7,9 +7,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Static.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
@@ -214,7 +211,7 @@ INT_PTR RunModalDialog(HWND d, HWND owner, bool show) {
             return x == nullptr || x->dialogEnded;
           },
           [d](MSG* m) {
-            if (AfxPreTranslateMessage(m)) return true;
+            if (PreTranslate(m)) return true;
             if (PreTranslateForeignDialogs(m)) return true;
             return IsWindow(d) && IsDialogMessage(d, m) != 0;
           });

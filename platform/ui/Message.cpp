@@ -14,7 +14,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "platform/ui/AfxWin.h"
+#include "platform/gdi/AfxGdi.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
@@ -455,6 +455,34 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
   if (GetCapture() == owner) ReleaseCapture();
 }
 
+namespace {
+
+struct LoopHooks {
+  bool (*preTranslate)(MSG*) = nullptr;
+  void (*idle)() = nullptr;
+};
+LoopHooks& Hooks() {
+  static LoopHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void SetLoopHooks(bool (*preTranslate)(MSG*), void (*idle)()) {
+  Hooks().preTranslate = preTranslate;
+  Hooks().idle = idle;
+}
+
+bool PreTranslate(MSG* msg) {
+  if (Hooks().preTranslate != nullptr && Hooks().preTranslate(msg)) return true;
+  return PreTranslateForeignDialogs(msg);
+}
+
+void FreeTemporaries() {
+  CGdiObject::DeleteTempMap();
+  if (Hooks().idle != nullptr) Hooks().idle();
+}
+
 bool RunLoop(const std::function<bool()>& done, const std::function<bool(MSG*)>& preTranslate) {
   ClaimUiThread();
   while (!done()) {
@@ -484,7 +512,7 @@ int PumpMessages() {
       break;
     }
     if (m.hwnd == nullptr && m.message == WM_NULL) continue;
-    if (!AfxPreTranslateMessage(&m)) {
+    if (!PreTranslate(&m)) {
       TranslateMessage(&m);
       DispatchMessage(&m);
     }
@@ -546,8 +574,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
   for (;;) {
     if (NextMessage(msg, h, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     CollectGraveyard();
-    CGdiObject::DeleteTempMap();
-    CWnd::DeleteTempMap();
+    FreeTemporaries();
     if (HasWork()) continue;
     int wait = NextTimerWait();
     // A fake clock moves without waking anyone: look again now and then.

@@ -3,7 +3,6 @@
 // area) and the scroll-bar control, and the SetScrollInfo family.
 #include <algorithm>
 
-#include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {

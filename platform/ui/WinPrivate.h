@@ -19,11 +19,14 @@
 
 #include "platform/core/CopyData.h"
 #include "platform/core/Time.h"
+#include "platform/gdi/GdiPrivate.h"
 #include "platform/ui/Desktop.h"
-#include "platform/ui/GdiPrivate.h"
 #include "platform/ui/Win.h"
 
 namespace platform::ui {
+
+// The window layer is built on the drawing layer's objects (surfaces, DCs).
+using namespace ::platform::gdi;
 
 // ---------------------------------------------------------------------------
 // Threads
@@ -142,6 +145,18 @@ std::string RemoteTitle(HWND handle);
 HWND RemoteHandle(const std::string& title);
 // The layer's own classes are registered on first use.
 void RegisterSystemClasses();
+
+// Hooks of the layers above. The window layer knows nothing of the common
+// controls or the class library: they plug in here when a program includes
+// their headers.
+//
+// A function that registers window classes: it runs with the layer's own
+// classes, at once when those are registered already.
+void AddClassRegistrar(void (*registrar)());
+// The class library's part of every message loop: `preTranslate` sees each
+// message first (true: handled, not dispatched); `idle` frees its temporary
+// window objects whenever the queue runs dry.
+void SetLoopHooks(bool (*preTranslate)(MSG*), void (*idle)());
 
 struct ScrollState {
   int min = 0;
@@ -302,11 +317,14 @@ void Wake();
 // Mailboxes of findable windows (polled by the wait).
 void OpenMailbox(Window* w);
 
-// MFC-style pre-translation (AfxWnd.cpp): the message's window and its
-// parents get PreTranslateMessage; then the dialogs that other threads run
-// get their keyboard navigation.
-bool AfxPreTranslateMessage(MSG* msg);
+// Pre-translation of every message the layer's loops take: the class
+// library's hook (its window objects and application object), then the
+// keyboard navigation of dialogs that other threads run. True: handled.
+bool PreTranslate(MSG* msg);
 bool PreTranslateForeignDialogs(MSG* msg);
+// When the queue runs dry: the temporary drawing objects and the class
+// library's temporary window objects are freed.
+void FreeTemporaries();
 
 // ---------------------------------------------------------------------------
 // Input state

@@ -3,7 +3,7 @@
 // clicks, activation and z-order, modal owners; and the non-client model:
 // moving by the caption, sizing by the border, caption buttons, system
 // commands, minimum and maximum sizes.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,15 @@
+// The class-library wrappers: the one header the toolkit and the lobby
+// include. It brings the common controls, the window layer and the drawing
+// layer with it.
+//
+// [SECTION] AfxWin    CWnd and message maps, CDialog and data exchange,
+//                     window DCs, the application object
+// [SECTION] AfxCtrls  CButton, CStatic, CEdit, CComboBox, CScrollBar
+// [SECTION] AfxCmn    CProgressCtrl, CImageList, CHeaderCtrl, CListCtrl,
+//                     CTreeCtrl, CRichEditCtrl
+#pragma once
+
+#include "platform/controls/controls.h"
+#include "platform/afx/AfxWin.h"
+#include "platform/afx/AfxCtrls.h"
+#include "platform/afx/AfxCmn.h"
