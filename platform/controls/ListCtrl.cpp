@@ -564,6 +564,348 @@ int InsertColumn(HWND h, ListState* s, int at, const LVCOLUMN* col) {
   return at;
 }
 
+// ---------------------------------------------------------------------------
+// Messages: one handler each; ListProc dispatches them
+// ---------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND h, ListState* s, WPARAM, LPARAM) {
+  s->header = CreateWindowEx(0, "SysHeader32", nullptr, WS_CHILD | HDS_BUTTONS, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
+  if (s->header == nullptr) return -1;
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  s->font = reinterpret_cast<HFONT>(w);
+  SendMessage(s->header, WM_SETFONT, w, l);
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND h, ListState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+}
+
+LRESULT OnFocusChange(HWND h, UINT m, ListState* s, WPARAM, LPARAM) {
+  s->focus = m == WM_SETFOCUS;
+  InvalidateRect(h, nullptr, TRUE);
+  NMHDR nm{};
+  NotifyParent(GetParent(h), h, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+  return 0;
+}
+
+LRESULT OnNotify(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  auto* nm = reinterpret_cast<NMHDR*>(l);
+  if (nm == nullptr || nm->hwndFrom != s->header) return 0;
+  // The header's notifications go on to the list's parent, which may
+  // answer them (refusing a drag, drawing the titles).
+  HWND parent = GetParent(h);
+  const LRESULT answer = parent != nullptr ? SendMessage(parent, WM_NOTIFY, w, l) : 0;
+  if ((s = StateOf<ListState>(h)) == nullptr) return answer;
+  if (nm->code == HDN_ITEMCHANGED) {
+    Layout(h, s);
+  } else if (nm->code == HDN_ITEMCLICK && (StyleOf(h) & LVS_NOSORTHEADER) == 0) {
+    NotifyList(h, LVN_COLUMNCLICK, -1, reinterpret_cast<const NMHEADER*>(l)->iItem, 0, 0, 0, 0);
+  }
+  return answer;
+}
+
+LRESULT OnSetBkColor(HWND h, ListState* s, WPARAM, LPARAM l) {
+  s->bk = static_cast<COLORREF>(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnSetTextColor(HWND h, ListState* s, WPARAM, LPARAM l) {
+  s->text = static_cast<COLORREF>(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnSetTextBkColor(HWND h, ListState* s, WPARAM, LPARAM l) {
+  s->textBk = static_cast<COLORREF>(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnSetImageList(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  if (w != LVSIL_NORMAL && w != LVSIL_SMALL) return 0;
+  HIMAGELIST& slot = w == LVSIL_NORMAL ? s->normal : s->small;
+  HIMAGELIST old = slot;
+  slot = reinterpret_cast<HIMAGELIST>(l);
+  Layout(h, s);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnGetItem(HWND, ListState* s, WPARAM, LPARAM l) {
+  auto* it = reinterpret_cast<LVITEM*>(l);
+  if (it == nullptr || !ValidItem(s, it->iItem)) return FALSE;
+  const LvItem& item = s->items[static_cast<size_t>(it->iItem)];
+  if ((it->mask & LVIF_TEXT) != 0) CopyText(TextOf(s, it->iItem, std::max(0, it->iSubItem)), it->pszText, it->cchTextMax);
+  if ((it->mask & LVIF_IMAGE) != 0) it->iImage = item.image;
+  if ((it->mask & LVIF_PARAM) != 0) it->lParam = item.data;
+  if ((it->mask & LVIF_STATE) != 0) it->state = item.state & it->stateMask;
+  return TRUE;
+}
+
+LRESULT OnSetItem(HWND h, ListState* s, WPARAM, LPARAM l) {
+  const auto* it = reinterpret_cast<const LVITEM*>(l);
+  if (it == nullptr || !ValidItem(s, it->iItem) || it->iSubItem < 0) return FALSE;
+  LvItem& item = s->items[static_cast<size_t>(it->iItem)];
+  if ((it->mask & LVIF_TEXT) != 0) TextOf(s, it->iItem, it->iSubItem) = it->pszText != nullptr ? it->pszText : "";
+  if ((it->mask & LVIF_IMAGE) != 0 && it->iSubItem == 0) item.image = it->iImage;
+  if ((it->mask & LVIF_PARAM) != 0 && it->iSubItem == 0) item.data = it->lParam;
+  InvalidateItem(h, s, it->iItem);
+  if ((it->mask & LVIF_STATE) != 0) SetState(h, it->iItem, it->state, it->stateMask);
+  return TRUE;
+}
+
+LRESULT OnInsertItem(HWND h, ListState* s, WPARAM, LPARAM l) {
+  const auto* it = reinterpret_cast<const LVITEM*>(l);
+  if (it == nullptr || it->iSubItem != 0) return -1;
+  LvItem item;
+  if ((it->mask & LVIF_TEXT) != 0 && it->pszText != nullptr) item.texts.emplace_back(it->pszText);
+  if ((it->mask & LVIF_IMAGE) != 0) item.image = it->iImage;
+  if ((it->mask & LVIF_PARAM) != 0) item.data = it->lParam;
+  if ((it->mask & LVIF_STATE) != 0) item.state = it->state & it->stateMask;
+  const int at = std::clamp(it->iItem, 0, Count(s));
+  const LPARAM data = item.data;
+  s->items.insert(s->items.begin() + at, std::move(item));
+  Layout(h, s);
+  NotifyList(h, LVN_INSERTITEM, at, 0, 0, 0, 0, data);
+  return at;
+}
+
+LRESULT OnDeleteItem(HWND h, ListState* s, WPARAM w, LPARAM) {
+  const int i = static_cast<int>(w);
+  if (!ValidItem(s, i)) return FALSE;
+  NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
+  if ((s = StateOf<ListState>(h)) == nullptr || !ValidItem(s, i)) return FALSE;
+  s->items.erase(s->items.begin() + i);
+  Layout(h, s);
+  return TRUE;
+}
+
+LRESULT OnDeleteAllItems(HWND h, ListState* s, WPARAM, LPARAM) {
+  // An answer of FALSE asks for every item's own notification.
+  if (NotifyList(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) == 0) {
+    for (int i = 0; (s = StateOf<ListState>(h)) != nullptr && i < Count(s); ++i) {
+      NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
+    }
+  }
+  if ((s = StateOf<ListState>(h)) == nullptr) return FALSE;
+  s->items.clear();
+  s->top = 0;
+  Layout(h, s);
+  return TRUE;
+}
+
+LRESULT OnGetNextItem(HWND, ListState* s, WPARAM w, LPARAM l) {
+  const UINT flags = static_cast<UINT>(l) & (LVNI_SELECTED | LVNI_FOCUSED);
+  for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
+    if ((s->items[static_cast<size_t>(i)].state & flags) == flags) return i;
+  }
+  return -1;
+}
+
+LRESULT OnFindItem(HWND, ListState* s, WPARAM w, LPARAM l) {
+  const auto* f = reinterpret_cast<const LVFINDINFO*>(l);
+  if (f == nullptr) return -1;
+  for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
+    const LvItem& item = s->items[static_cast<size_t>(i)];
+    if ((f->flags & LVFI_PARAM) != 0) {
+      if (item.data == f->lParam) return i;
+    } else if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 && f->psz != nullptr) {
+      const std::string text = item.texts.empty() ? std::string() : item.texts[0];
+      const size_t n = (f->flags & LVFI_PARTIAL) != 0 ? std::strlen(f->psz) : std::string::npos;
+      if (n == std::string::npos ? GbkCompareNoCase(text.c_str(), f->psz) == 0
+                                 : (text.size() >= n && GbkCompareNoCase(text.substr(0, n).c_str(), f->psz) == 0)) {
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+LRESULT OnGetItemRect(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  auto* r = reinterpret_cast<RECT*>(l);
+  if (r == nullptr || !ValidItem(s, static_cast<int>(w))) return FALSE;
+  const int i = static_cast<int>(w);
+  const int code = r->left;
+  *r = code == LVIR_ICON ? IconRect(h, s, i) : (code == LVIR_LABEL ? LabelRect(h, s, i) : ItemBounds(h, s, i));
+  return TRUE;
+}
+
+LRESULT OnGetSubItemRect(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  auto* r = reinterpret_cast<RECT*>(l);
+  const int i = static_cast<int>(w);
+  if (r == nullptr || !ValidItem(s, i) || !Report(h) || r->top < 0 || r->top >= static_cast<int>(s->columns.size())) {
+    return FALSE;
+  }
+  const int sub = r->top, code = r->left;
+  if (sub == 0 && code == LVIR_BOUNDS) *r = ItemBounds(h, s, i);
+  else if (sub == 0 && code == LVIR_ICON) *r = IconRect(h, s, i);
+  else if (sub == 0 && code == LVIR_LABEL) *r = LabelRect(h, s, i);
+  else *r = CellRect(h, s, i, sub);
+  return TRUE;
+}
+
+LRESULT OnHitTest(HWND h, UINT m, ListState* s, WPARAM, LPARAM l) {
+  auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
+  if (info == nullptr) return -1;
+  int sub = 0;
+  info->iItem = HitTest(h, s, info->pt, &info->flags, &sub);
+  if (m == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? sub : -1;
+  return info->iItem;
+}
+
+LRESULT OnScrollBy(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  const int dx = static_cast<int>(w), dy = static_cast<int>(l);
+  if (dx != 0) ScrollX(h, s, s->scrollX + dx);
+  if (dy != 0 && (s = StateOf<ListState>(h)) != nullptr) ScrollRows(h, s, s->top + dy / RowPitch(h, s));
+  return TRUE;
+}
+
+LRESULT OnGetColumn(HWND, ListState* s, WPARAM w, LPARAM l) {
+  auto* col = reinterpret_cast<LVCOLUMN*>(l);
+  const int c = static_cast<int>(w);
+  if (col == nullptr || c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
+  if ((col->mask & LVCF_FMT) != 0) col->fmt = s->columns[static_cast<size_t>(c)].fmt;
+  if ((col->mask & LVCF_WIDTH) != 0) col->cx = ColumnWidth(s, c);
+  if ((col->mask & LVCF_SUBITEM) != 0) col->iSubItem = s->columns[static_cast<size_t>(c)].subItem;
+  if ((col->mask & LVCF_TEXT) != 0) CopyText(s->columns[static_cast<size_t>(c)].text, col->pszText, col->cchTextMax);
+  return TRUE;
+}
+
+LRESULT OnSetColumn(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  const auto* col = reinterpret_cast<const LVCOLUMN*>(l);
+  const int c = static_cast<int>(w);
+  if (col == nullptr || c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
+  LvColumn& column = s->columns[static_cast<size_t>(c)];
+  HDITEM hdi{};
+  if ((col->mask & LVCF_FMT) != 0) {
+    column.fmt = col->fmt;
+    hdi.mask |= HDI_FORMAT;
+    hdi.fmt = HDF_STRING | (col->fmt & HDF_JUSTIFYMASK);
+  }
+  if ((col->mask & LVCF_TEXT) != 0) {
+    column.text = col->pszText != nullptr ? col->pszText : "";
+    hdi.mask |= HDI_TEXT;
+    hdi.pszText = const_cast<LPSTR>(column.text.c_str());
+  }
+  if ((col->mask & LVCF_WIDTH) != 0) {
+    hdi.mask |= HDI_WIDTH;
+    hdi.cxy = std::max(0, col->cx);
+  }
+  if ((col->mask & LVCF_SUBITEM) != 0) column.subItem = col->iSubItem;
+  SendMessage(s->header, HDM_SETITEM, w, reinterpret_cast<LPARAM>(&hdi));
+  if ((s = StateOf<ListState>(h)) != nullptr) InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnDeleteColumn(HWND h, ListState* s, WPARAM w, LPARAM) {
+  const int c = static_cast<int>(w);
+  if (c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
+  s->columns.erase(s->columns.begin() + c);
+  for (LvItem& item : s->items) {
+    if (item.texts.size() > static_cast<size_t>(c)) item.texts.erase(item.texts.begin() + c);
+  }
+  SendMessage(s->header, HDM_DELETEITEM, w, 0);
+  if ((s = StateOf<ListState>(h)) != nullptr) Layout(h, s);
+  return TRUE;
+}
+
+LRESULT OnSetColumnWidth(HWND, ListState* s, WPARAM w, LPARAM l) {
+  const int c = static_cast<int>(w);
+  if (c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
+  int width = static_cast<int>(l);
+  if (width < 0) {  // fit the widest text (and the title)
+    width = TextWidth(s->font, s->columns[static_cast<size_t>(c)].text);
+    for (const LvItem& item : s->items) {
+      if (item.texts.size() > static_cast<size_t>(c)) width = std::max(width, TextWidth(s->font, item.texts[static_cast<size_t>(c)]));
+    }
+    width += 12;
+  }
+  HDITEM hdi{};
+  hdi.mask = HDI_WIDTH;
+  hdi.cxy = width;
+  return SendMessage(s->header, HDM_SETITEM, w, reinterpret_cast<LPARAM>(&hdi));
+}
+
+LRESULT OnSetItemState(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  const auto* it = reinterpret_cast<const LVITEM*>(l);
+  if (it == nullptr) return FALSE;
+  const int i = static_cast<int>(w);
+  if (i == -1) {
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) SetState(h, k, it->state, it->stateMask);
+    return TRUE;
+  }
+  if (!ValidItem(s, i)) return FALSE;
+  // One item has the focus, and a single-selection list one selection.
+  if ((it->state & it->stateMask & LVIS_FOCUSED) != 0) {
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
+      if (k != i) SetState(h, k, 0, LVIS_FOCUSED);
+    }
+  }
+  if ((it->state & it->stateMask & LVIS_SELECTED) != 0 && (StyleOf(h) & LVS_SINGLESEL) != 0) {
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
+      if (k != i) SetState(h, k, 0, LVIS_SELECTED);
+    }
+  }
+  SetState(h, i, it->state, it->stateMask);
+  return TRUE;
+}
+
+LRESULT OnGetItemText(HWND, ListState* s, WPARAM w, LPARAM l) {
+  auto* it = reinterpret_cast<LVITEM*>(l);
+  if (it == nullptr || !ValidItem(s, static_cast<int>(w)) || it->iSubItem < 0 || it->pszText == nullptr || it->cchTextMax <= 0) {
+    return 0;
+  }
+  CopyText(TextOf(s, static_cast<int>(w), it->iSubItem), it->pszText, it->cchTextMax);
+  return static_cast<LRESULT>(std::strlen(it->pszText));
+}
+
+LRESULT OnSetItemText(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  const auto* it = reinterpret_cast<const LVITEM*>(l);
+  if (it == nullptr || !ValidItem(s, static_cast<int>(w)) || it->iSubItem < 0) return FALSE;
+  TextOf(s, static_cast<int>(w), it->iSubItem) = it->pszText != nullptr ? it->pszText : "";
+  InvalidateItem(h, s, static_cast<int>(w));
+  return TRUE;
+}
+
+LRESULT OnSortItems(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  auto compare = reinterpret_cast<PFNLVCOMPARE>(l);
+  if (compare == nullptr) return FALSE;
+  // The comparison runs the caller's code; the rows are sorted apart
+  // from the control so nothing it does to the list can break the sort.
+  std::vector<LvItem> rows = s->items;
+  SortRows(rows, compare, static_cast<LPARAM>(w));
+  if ((s = StateOf<ListState>(h)) == nullptr) return FALSE;
+  if (rows.size() == s->items.size()) s->items.swap(rows);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetSelectedCount(HWND, ListState* s, WPARAM, LPARAM) {
+  return std::count_if(s->items.begin(), s->items.end(), [](const LvItem& i) { return (i.state & LVIS_SELECTED) != 0; });
+}
+
+LRESULT OnSetIconSpacing(HWND h, ListState* s, WPARAM, LPARAM l) {
+  const SIZE old = Spacing(s);
+  const int cx = static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))), cy = static_cast<SHORT>(HIWORD(static_cast<DWORD>(l)));
+  s->spacing = SIZE{cx > 0 ? cx : 0, cy > 0 ? cy : 0};
+  Layout(h, s);
+  return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy)));
+}
+
+LRESULT OnSetExtendedListViewStyle(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  const DWORD old = s->exStyle;
+  const DWORD mask = w != 0 ? static_cast<DWORD>(w) : 0xFFFFFFFFu;
+  s->exStyle = (old & ~mask) | (static_cast<DWORD>(l) & mask);
+  InvalidateRect(h, nullptr, TRUE);
+  return static_cast<LRESULT>(old);
+}
+
 LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     ListState* n = MakeState<ListState>(h);
@@ -580,38 +922,20 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Layout(h, s);
   }
   switch (m) {
-    case WM_CREATE:
-      s->header = CreateWindowEx(0, "SysHeader32", nullptr, WS_CHILD | HDS_BUTTONS, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
-      if (s->header == nullptr) return -1;
-      Layout(h, s);
-      return 0;
+    case WM_CREATE: return OnCreate(h, s, w, l);
     case WM_NCDESTROY:
       FreeState<ListState>(h);
       return DefWindowProc(h, m, w, l);
     case WM_SIZE:
       Layout(h, s);
       return 0;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      SendMessage(s->header, WM_SETFONT, w, l);
-      Layout(h, s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      s->focus = m == WM_SETFOCUS;
-      InvalidateRect(h, nullptr, TRUE);
-      NMHDR nm{};
-      NotifyParent(GetParent(h), h, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
-      return 0;
-    }
+    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -627,309 +951,57 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_HSCROLL:
       OnScroll(h, s, m, w);
       return 0;
-    case WM_NOTIFY: {
-      auto* nm = reinterpret_cast<NMHDR*>(l);
-      if (nm == nullptr || nm->hwndFrom != s->header) return 0;
-      // The header's notifications go on to the list's parent, which may
-      // answer them (refusing a drag, drawing the titles).
-      HWND parent = GetParent(h);
-      const LRESULT answer = parent != nullptr ? SendMessage(parent, WM_NOTIFY, w, l) : 0;
-      if ((s = StateOf<ListState>(h)) == nullptr) return answer;
-      if (nm->code == HDN_ITEMCHANGED) {
-        Layout(h, s);
-      } else if (nm->code == HDN_ITEMCLICK && (StyleOf(h) & LVS_NOSORTHEADER) == 0) {
-        NotifyList(h, LVN_COLUMNCLICK, -1, reinterpret_cast<const NMHEADER*>(l)->iItem, 0, 0, 0, 0);
-      }
-      return answer;
-    }
+    case WM_NOTIFY: return OnNotify(h, s, w, l);
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(s->bk);
-    case LVM_SETBKCOLOR: s->bk = static_cast<COLORREF>(l); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case LVM_SETBKCOLOR: return OnSetBkColor(h, s, w, l);
     case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(s->text);
-    case LVM_SETTEXTCOLOR: s->text = static_cast<COLORREF>(l); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case LVM_SETTEXTCOLOR: return OnSetTextColor(h, s, w, l);
     case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s->textBk);
-    case LVM_SETTEXTBKCOLOR: s->textBk = static_cast<COLORREF>(l); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case LVM_SETTEXTBKCOLOR: return OnSetTextBkColor(h, s, w, l);
     case LVM_GETIMAGELIST:
       return reinterpret_cast<LRESULT>(w == LVSIL_NORMAL ? s->normal : (w == LVSIL_SMALL ? s->small : nullptr));
-    case LVM_SETIMAGELIST: {
-      if (w != LVSIL_NORMAL && w != LVSIL_SMALL) return 0;
-      HIMAGELIST& slot = w == LVSIL_NORMAL ? s->normal : s->small;
-      HIMAGELIST old = slot;
-      slot = reinterpret_cast<HIMAGELIST>(l);
-      Layout(h, s);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case LVM_GETITEMCOUNT:
-      return Count(s);
-    case LVM_GETITEM: {
-      auto* it = reinterpret_cast<LVITEM*>(l);
-      if (it == nullptr || !ValidItem(s, it->iItem)) return FALSE;
-      const LvItem& item = s->items[static_cast<size_t>(it->iItem)];
-      if ((it->mask & LVIF_TEXT) != 0) CopyText(TextOf(s, it->iItem, std::max(0, it->iSubItem)), it->pszText, it->cchTextMax);
-      if ((it->mask & LVIF_IMAGE) != 0) it->iImage = item.image;
-      if ((it->mask & LVIF_PARAM) != 0) it->lParam = item.data;
-      if ((it->mask & LVIF_STATE) != 0) it->state = item.state & it->stateMask;
-      return TRUE;
-    }
-    case LVM_SETITEM: {
-      const auto* it = reinterpret_cast<const LVITEM*>(l);
-      if (it == nullptr || !ValidItem(s, it->iItem) || it->iSubItem < 0) return FALSE;
-      LvItem& item = s->items[static_cast<size_t>(it->iItem)];
-      if ((it->mask & LVIF_TEXT) != 0) TextOf(s, it->iItem, it->iSubItem) = it->pszText != nullptr ? it->pszText : "";
-      if ((it->mask & LVIF_IMAGE) != 0 && it->iSubItem == 0) item.image = it->iImage;
-      if ((it->mask & LVIF_PARAM) != 0 && it->iSubItem == 0) item.data = it->lParam;
-      InvalidateItem(h, s, it->iItem);
-      if ((it->mask & LVIF_STATE) != 0) SetState(h, it->iItem, it->state, it->stateMask);
-      return TRUE;
-    }
-    case LVM_INSERTITEM: {
-      const auto* it = reinterpret_cast<const LVITEM*>(l);
-      if (it == nullptr || it->iSubItem != 0) return -1;
-      LvItem item;
-      if ((it->mask & LVIF_TEXT) != 0 && it->pszText != nullptr) item.texts.emplace_back(it->pszText);
-      if ((it->mask & LVIF_IMAGE) != 0) item.image = it->iImage;
-      if ((it->mask & LVIF_PARAM) != 0) item.data = it->lParam;
-      if ((it->mask & LVIF_STATE) != 0) item.state = it->state & it->stateMask;
-      const int at = std::clamp(it->iItem, 0, Count(s));
-      const LPARAM data = item.data;
-      s->items.insert(s->items.begin() + at, std::move(item));
-      Layout(h, s);
-      NotifyList(h, LVN_INSERTITEM, at, 0, 0, 0, 0, data);
-      return at;
-    }
-    case LVM_DELETEITEM: {
-      const int i = static_cast<int>(w);
-      if (!ValidItem(s, i)) return FALSE;
-      NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
-      if ((s = StateOf<ListState>(h)) == nullptr || !ValidItem(s, i)) return FALSE;
-      s->items.erase(s->items.begin() + i);
-      Layout(h, s);
-      return TRUE;
-    }
-    case LVM_DELETEALLITEMS: {
-      // An answer of FALSE asks for every item's own notification.
-      if (NotifyList(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) == 0) {
-        for (int i = 0; (s = StateOf<ListState>(h)) != nullptr && i < Count(s); ++i) {
-          NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
-        }
-      }
-      if ((s = StateOf<ListState>(h)) == nullptr) return FALSE;
-      s->items.clear();
-      s->top = 0;
-      Layout(h, s);
-      return TRUE;
-    }
-    case LVM_GETNEXTITEM: {
-      const UINT flags = static_cast<UINT>(l) & (LVNI_SELECTED | LVNI_FOCUSED);
-      for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
-        if ((s->items[static_cast<size_t>(i)].state & flags) == flags) return i;
-      }
-      return -1;
-    }
-    case LVM_FINDITEM: {
-      const auto* f = reinterpret_cast<const LVFINDINFO*>(l);
-      if (f == nullptr) return -1;
-      for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
-        const LvItem& item = s->items[static_cast<size_t>(i)];
-        if ((f->flags & LVFI_PARAM) != 0) {
-          if (item.data == f->lParam) return i;
-        } else if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 && f->psz != nullptr) {
-          const std::string text = item.texts.empty() ? std::string() : item.texts[0];
-          const size_t n = (f->flags & LVFI_PARTIAL) != 0 ? std::strlen(f->psz) : std::string::npos;
-          if (n == std::string::npos ? GbkCompareNoCase(text.c_str(), f->psz) == 0
-                                     : (text.size() >= n && GbkCompareNoCase(text.substr(0, n).c_str(), f->psz) == 0)) {
-            return i;
-          }
-        }
-      }
-      return -1;
-    }
-    case LVM_GETITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(l);
-      if (r == nullptr || !ValidItem(s, static_cast<int>(w))) return FALSE;
-      const int i = static_cast<int>(w);
-      const int code = r->left;
-      *r = code == LVIR_ICON ? IconRect(h, s, i) : (code == LVIR_LABEL ? LabelRect(h, s, i) : ItemBounds(h, s, i));
-      return TRUE;
-    }
-    case LVM_GETSUBITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(l);
-      const int i = static_cast<int>(w);
-      if (r == nullptr || !ValidItem(s, i) || !Report(h) || r->top < 0 || r->top >= static_cast<int>(s->columns.size())) {
-        return FALSE;
-      }
-      const int sub = r->top, code = r->left;
-      if (sub == 0 && code == LVIR_BOUNDS) *r = ItemBounds(h, s, i);
-      else if (sub == 0 && code == LVIR_ICON) *r = IconRect(h, s, i);
-      else if (sub == 0 && code == LVIR_LABEL) *r = LabelRect(h, s, i);
-      else *r = CellRect(h, s, i, sub);
-      return TRUE;
-    }
+    case LVM_SETIMAGELIST: return OnSetImageList(h, s, w, l);
+    case LVM_GETITEMCOUNT: return Count(s);
+    case LVM_GETITEM: return OnGetItem(h, s, w, l);
+    case LVM_SETITEM: return OnSetItem(h, s, w, l);
+    case LVM_INSERTITEM: return OnInsertItem(h, s, w, l);
+    case LVM_DELETEITEM: return OnDeleteItem(h, s, w, l);
+    case LVM_DELETEALLITEMS: return OnDeleteAllItems(h, s, w, l);
+    case LVM_GETNEXTITEM: return OnGetNextItem(h, s, w, l);
+    case LVM_FINDITEM: return OnFindItem(h, s, w, l);
+    case LVM_GETITEMRECT: return OnGetItemRect(h, s, w, l);
+    case LVM_GETSUBITEMRECT: return OnGetSubItemRect(h, s, w, l);
     case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-      auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
-      if (info == nullptr) return -1;
-      int sub = 0;
-      info->iItem = HitTest(h, s, info->pt, &info->flags, &sub);
-      if (m == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? sub : -1;
-      return info->iItem;
-    }
+    case LVM_SUBITEMHITTEST: return OnHitTest(h, m, s, w, l);
     case LVM_ENSUREVISIBLE:
       EnsureVisible(h, s, static_cast<int>(w));
       return ValidItem(s, static_cast<int>(w));
-    case LVM_SCROLL: {
-      const int dx = static_cast<int>(w), dy = static_cast<int>(l);
-      if (dx != 0) ScrollX(h, s, s->scrollX + dx);
-      if (dy != 0 && (s = StateOf<ListState>(h)) != nullptr) ScrollRows(h, s, s->top + dy / RowPitch(h, s));
-      return TRUE;
-    }
+    case LVM_SCROLL: return OnScrollBy(h, s, w, l);
     case LVM_REDRAWITEMS:
       for (int i = std::max(0, static_cast<int>(w)); i <= static_cast<int>(l) && i < Count(s); ++i) InvalidateItem(h, s, i);
       return TRUE;
     case LVM_UPDATE:
       InvalidateItem(h, s, static_cast<int>(w));
       return ValidItem(s, static_cast<int>(w));
-    case LVM_GETCOLUMN: {
-      auto* col = reinterpret_cast<LVCOLUMN*>(l);
-      const int c = static_cast<int>(w);
-      if (col == nullptr || c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
-      if ((col->mask & LVCF_FMT) != 0) col->fmt = s->columns[static_cast<size_t>(c)].fmt;
-      if ((col->mask & LVCF_WIDTH) != 0) col->cx = ColumnWidth(s, c);
-      if ((col->mask & LVCF_SUBITEM) != 0) col->iSubItem = s->columns[static_cast<size_t>(c)].subItem;
-      if ((col->mask & LVCF_TEXT) != 0) CopyText(s->columns[static_cast<size_t>(c)].text, col->pszText, col->cchTextMax);
-      return TRUE;
-    }
-    case LVM_SETCOLUMN: {
-      const auto* col = reinterpret_cast<const LVCOLUMN*>(l);
-      const int c = static_cast<int>(w);
-      if (col == nullptr || c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
-      LvColumn& column = s->columns[static_cast<size_t>(c)];
-      HDITEM hdi{};
-      if ((col->mask & LVCF_FMT) != 0) {
-        column.fmt = col->fmt;
-        hdi.mask |= HDI_FORMAT;
-        hdi.fmt = HDF_STRING | (col->fmt & HDF_JUSTIFYMASK);
-      }
-      if ((col->mask & LVCF_TEXT) != 0) {
-        column.text = col->pszText != nullptr ? col->pszText : "";
-        hdi.mask |= HDI_TEXT;
-        hdi.pszText = const_cast<LPSTR>(column.text.c_str());
-      }
-      if ((col->mask & LVCF_WIDTH) != 0) {
-        hdi.mask |= HDI_WIDTH;
-        hdi.cxy = std::max(0, col->cx);
-      }
-      if ((col->mask & LVCF_SUBITEM) != 0) column.subItem = col->iSubItem;
-      SendMessage(s->header, HDM_SETITEM, w, reinterpret_cast<LPARAM>(&hdi));
-      if ((s = StateOf<ListState>(h)) != nullptr) InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case LVM_INSERTCOLUMN:
-      return InsertColumn(h, s, static_cast<int>(w), reinterpret_cast<const LVCOLUMN*>(l));
-    case LVM_DELETECOLUMN: {
-      const int c = static_cast<int>(w);
-      if (c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
-      s->columns.erase(s->columns.begin() + c);
-      for (LvItem& item : s->items) {
-        if (item.texts.size() > static_cast<size_t>(c)) item.texts.erase(item.texts.begin() + c);
-      }
-      SendMessage(s->header, HDM_DELETEITEM, w, 0);
-      if ((s = StateOf<ListState>(h)) != nullptr) Layout(h, s);
-      return TRUE;
-    }
-    case LVM_GETCOLUMNWIDTH:
-      return ColumnWidth(s, static_cast<int>(w));
-    case LVM_SETCOLUMNWIDTH: {
-      const int c = static_cast<int>(w);
-      if (c < 0 || c >= static_cast<int>(s->columns.size())) return FALSE;
-      int width = static_cast<int>(l);
-      if (width < 0) {  // fit the widest text (and the title)
-        width = TextWidth(s->font, s->columns[static_cast<size_t>(c)].text);
-        for (const LvItem& item : s->items) {
-          if (item.texts.size() > static_cast<size_t>(c)) width = std::max(width, TextWidth(s->font, item.texts[static_cast<size_t>(c)]));
-        }
-        width += 12;
-      }
-      HDITEM hdi{};
-      hdi.mask = HDI_WIDTH;
-      hdi.cxy = width;
-      return SendMessage(s->header, HDM_SETITEM, w, reinterpret_cast<LPARAM>(&hdi));
-    }
-    case LVM_GETHEADER:
-      return reinterpret_cast<LRESULT>(s->header);
-    case LVM_GETTOPINDEX:
-      return Report(h) ? s->top : s->top * PerRow(h, s);
-    case LVM_GETCOUNTPERPAGE:
-      return Report(h) ? VisibleRows(h, s) : VisibleRows(h, s) * PerRow(h, s);
-    case LVM_SETITEMSTATE: {
-      const auto* it = reinterpret_cast<const LVITEM*>(l);
-      if (it == nullptr) return FALSE;
-      const int i = static_cast<int>(w);
-      if (i == -1) {
-        for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) SetState(h, k, it->state, it->stateMask);
-        return TRUE;
-      }
-      if (!ValidItem(s, i)) return FALSE;
-      // One item has the focus, and a single-selection list one selection.
-      if ((it->state & it->stateMask & LVIS_FOCUSED) != 0) {
-        for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
-          if (k != i) SetState(h, k, 0, LVIS_FOCUSED);
-        }
-      }
-      if ((it->state & it->stateMask & LVIS_SELECTED) != 0 && (StyleOf(h) & LVS_SINGLESEL) != 0) {
-        for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
-          if (k != i) SetState(h, k, 0, LVIS_SELECTED);
-        }
-      }
-      SetState(h, i, it->state, it->stateMask);
-      return TRUE;
-    }
+    case LVM_GETCOLUMN: return OnGetColumn(h, s, w, l);
+    case LVM_SETCOLUMN: return OnSetColumn(h, s, w, l);
+    case LVM_INSERTCOLUMN: return InsertColumn(h, s, static_cast<int>(w), reinterpret_cast<const LVCOLUMN*>(l));
+    case LVM_DELETECOLUMN: return OnDeleteColumn(h, s, w, l);
+    case LVM_GETCOLUMNWIDTH: return ColumnWidth(s, static_cast<int>(w));
+    case LVM_SETCOLUMNWIDTH: return OnSetColumnWidth(h, s, w, l);
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s->header);
+    case LVM_GETTOPINDEX: return Report(h) ? s->top : s->top * PerRow(h, s);
+    case LVM_GETCOUNTPERPAGE: return Report(h) ? VisibleRows(h, s) : VisibleRows(h, s) * PerRow(h, s);
+    case LVM_SETITEMSTATE: return OnSetItemState(h, s, w, l);
     case LVM_GETITEMSTATE:
       return ValidItem(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->items[w].state & static_cast<UINT>(l)) : 0;
-    case LVM_GETITEMTEXT: {
-      auto* it = reinterpret_cast<LVITEM*>(l);
-      if (it == nullptr || !ValidItem(s, static_cast<int>(w)) || it->iSubItem < 0 || it->pszText == nullptr || it->cchTextMax <= 0) {
-        return 0;
-      }
-      CopyText(TextOf(s, static_cast<int>(w), it->iSubItem), it->pszText, it->cchTextMax);
-      return static_cast<LRESULT>(std::strlen(it->pszText));
-    }
-    case LVM_SETITEMTEXT: {
-      const auto* it = reinterpret_cast<const LVITEM*>(l);
-      if (it == nullptr || !ValidItem(s, static_cast<int>(w)) || it->iSubItem < 0) return FALSE;
-      TextOf(s, static_cast<int>(w), it->iSubItem) = it->pszText != nullptr ? it->pszText : "";
-      InvalidateItem(h, s, static_cast<int>(w));
-      return TRUE;
-    }
-    case LVM_SORTITEMS: {
-      auto compare = reinterpret_cast<PFNLVCOMPARE>(l);
-      if (compare == nullptr) return FALSE;
-      // The comparison runs the caller's code; the rows are sorted apart
-      // from the control so nothing it does to the list can break the sort.
-      std::vector<LvItem> rows = s->items;
-      SortRows(rows, compare, static_cast<LPARAM>(w));
-      if ((s = StateOf<ListState>(h)) == nullptr) return FALSE;
-      if (rows.size() == s->items.size()) s->items.swap(rows);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case LVM_GETSELECTEDCOUNT:
-      return std::count_if(s->items.begin(), s->items.end(), [](const LvItem& i) { return (i.state & LVIS_SELECTED) != 0; });
-    case LVM_SETICONSPACING: {
-      const SIZE old = Spacing(s);
-      const int cx = static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))), cy = static_cast<SHORT>(HIWORD(static_cast<DWORD>(l)));
-      s->spacing = SIZE{cx > 0 ? cx : 0, cy > 0 ? cy : 0};
-      Layout(h, s);
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy)));
-    }
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      const DWORD old = s->exStyle;
-      const DWORD mask = w != 0 ? static_cast<DWORD>(w) : 0xFFFFFFFFu;
-      s->exStyle = (old & ~mask) | (static_cast<DWORD>(l) & mask);
-      InvalidateRect(h, nullptr, TRUE);
-      return static_cast<LRESULT>(old);
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-      return static_cast<LRESULT>(s->exStyle);
+    case LVM_GETITEMTEXT: return OnGetItemText(h, s, w, l);
+    case LVM_SETITEMTEXT: return OnSetItemText(h, s, w, l);
+    case LVM_SORTITEMS: return OnSortItems(h, s, w, l);
+    case LVM_GETSELECTEDCOUNT: return OnGetSelectedCount(h, s, w, l);
+    case LVM_SETICONSPACING: return OnSetIconSpacing(h, s, w, l);
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedListViewStyle(h, s, w, l);
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(s->exStyle);
     default:
       return DefWindowProc(h, m, w, l);
   }
