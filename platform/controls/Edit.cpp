@@ -359,284 +359,351 @@ void Paint(HWND h, EditState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// ---------------------------------------------------------------------------
+// Messages: one handler each; EditProc dispatches them
+// ---------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND h, EditState* s, WPARAM, LPARAM l) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
+  if (cs->lpszName != nullptr) s->text = cs->lpszName;
+  if ((cs->style & ES_PASSWORD) != 0) s->passwordChar = '*';
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnGetDlgCode(HWND h, EditState*, WPARAM, LPARAM l) {
+  const bool multi = Multi(h);
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  const auto* msg = reinterpret_cast<const MSG*>(l);
+  if (multi && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+      (StyleOf(h) & ES_WANTRETURN) != 0) {
+    code |= DLGC_WANTALLKEYS;
+  }
+  return code;
+}
+
+LRESULT OnSetFont(HWND h, EditState* s, WPARAM w, LPARAM l) {
+  s->font = reinterpret_cast<HFONT>(w);
+  Layout(h, s);
+  if (l != 0) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetText(HWND h, EditState* s, WPARAM, LPARAM l) {
+  const bool multi = Multi(h);
+  const auto* text = reinterpret_cast<const char*>(l);
+  s->text = text != nullptr ? text : "";
+  s->anchor = s->caret = 0;
+  s->scrollX = 0;
+  s->firstLine = 0;
+  s->modified = false;
+  Changed(h, s, !multi);
+  return TRUE;
+}
+
+LRESULT OnGetText(HWND, EditState* s, WPARAM w, LPARAM l) {
+  auto* out = reinterpret_cast<char*>(l);
+  if (out == nullptr || w == 0) return 0;
+  const size_t n = std::min(static_cast<size_t>(w) - 1, s->text.size());
+  memcpy(out, s->text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnSize(HWND h, EditState* s, WPARAM, LPARAM) {
+  Layout(h, s);
+  UpdateScrollBar(h, s);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnPaint(HWND h, EditState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+}
+
+LRESULT OnSetFocus(HWND h, EditState* s, WPARAM, LPARAM) {
+  s->focus = true;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyCommand(h, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND h, EditState* s, WPARAM, LPARAM) {
+  s->focus = false;
+  s->pendingLead = 0;
+  InvalidateRect(h, nullptr, TRUE);
+  NotifyCommand(h, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnChar(HWND h, EditState* s, WPARAM w, LPARAM) {
+  const bool multi = Multi(h);
+  const BYTE c = static_cast<BYTE>(w);
+  if (s->pendingLead != 0) {
+    const char pair[2] = {static_cast<char>(s->pendingLead), static_cast<char>(c)};
+    s->pendingLead = 0;
+    Type(h, s, std::string(pair, 2));
+    return 0;
+  }
+  if (IsDBCSLeadByte(c)) {
+    s->pendingLead = c;
+    return 0;
+  }
+  if (c == '\b') {
+    DeleteBack(h, s);
+  } else if (c == '\r') {
+    if (multi) Type(h, s, "\r\n");
+  } else if (c >= 0x20 && c != 0x7F) {
+    Type(h, s, std::string(1, static_cast<char>(c)));
+  }
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND h, EditState* s, WPARAM w, LPARAM) {
+  const bool multi = Multi(h);
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const size_t line = LineOf(s, s->caret);
+  switch (w) {
+    case VK_LEFT: {
+      size_t to = s->caret == 0 ? 0 : PrevCharStart(s->text, s->caret);
+      if (to > 0 && s->text[to] == '\n' && s->text[to - 1] == '\r') --to;
+      if (!shift && s->anchor != s->caret) to = std::min(s->anchor, s->caret);
+      MoveCaret(h, s, to, shift);
+      break;
+    }
+    case VK_RIGHT: {
+      size_t to = std::min(s->text.size(), s->caret + CharLenAt(s->text, s->caret));
+      if (s->caret < s->text.size() && s->text[s->caret] == '\r' && to < s->text.size() && s->text[to] == '\n') ++to;
+      if (!shift && s->anchor != s->caret) to = std::max(s->anchor, s->caret);
+      MoveCaret(h, s, to, shift);
+      break;
+    }
+    case VK_HOME: MoveCaret(h, s, ctrl ? 0 : s->lines[line].start, shift); break;
+    case VK_END: MoveCaret(h, s, ctrl ? s->text.size() : s->lines[line].end, shift); break;
+    case VK_UP:
+    case VK_DOWN: {
+      if (!multi) break;
+      const int target = static_cast<int>(line) + (w == VK_UP ? -1 : 1);
+      if (target < 0 || target >= static_cast<int>(s->lines.size())) break;
+      MeasureDC md(s->font);
+      const int x = XOf(s, md.get(), s->caret);
+      const int lh = LineHeight(s->font);
+      const RECT tr = TextRect(h);
+      MoveCaret(h, s, PosFromPoint(h, s, POINT{tr.left + x, (target - s->firstLine) * lh + lh / 2}), shift);
+      break;
+    }
+    case VK_DELETE: DeleteForward(h, s); break;
+    case 'A':
+      if (ctrl) {
+        s->anchor = 0;
+        MoveCaret(h, s, s->text.size(), true);
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, EditState* s, WPARAM w, LPARAM l) {
+  SetFocus(h);
+  if ((s = StateOf<EditState>(h)) == nullptr) return 0;
+  const bool shift = (w & MK_SHIFT) != 0;
+  MoveCaret(h, s, PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), shift);
+  s->selecting = true;
+  SetCapture(h);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND h, EditState* s, WPARAM, LPARAM l) {
+  if (s->selecting) MoveCaret(h, s, PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), true);
+  return 0;
+}
+
+LRESULT OnLButtonUp(HWND, EditState* s, WPARAM, LPARAM) {
+  if (s->selecting) {
+    s->selecting = false;
+    ReleaseCapture();
+  }
+  return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND h, EditState* s, WPARAM, LPARAM l) {
+  // The word under the pointer.
+  size_t a = PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), b = a;
+  auto word = [&](size_t i) { return i < s->text.size() && s->text[i] != ' ' && s->text[i] != '\r' && s->text[i] != '\n'; };
+  while (a > 0 && word(PrevCharStart(s->text, a))) a = PrevCharStart(s->text, a);
+  while (word(b)) b += CharLenAt(s->text, b);
+  s->anchor = a;
+  MoveCaret(h, s, b, true);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND h, EditState* s, WPARAM w, LPARAM) {
+  const bool multi = Multi(h);
+  if (!multi) return 0;
+  const int vis = VisibleLines(h, s);
+  switch (LOWORD(static_cast<DWORD>(w))) {
+    case SB_LINEUP: ScrollTo(h, s, s->firstLine - 1); break;
+    case SB_LINEDOWN: ScrollTo(h, s, s->firstLine + 1); break;
+    case SB_PAGEUP: ScrollTo(h, s, s->firstLine - vis); break;
+    case SB_PAGEDOWN: ScrollTo(h, s, s->firstLine + vis); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(h, s, HIWORD(static_cast<DWORD>(w))); break;
+    case SB_TOP: ScrollTo(h, s, 0); break;
+    case SB_BOTTOM: ScrollTo(h, s, static_cast<int>(s->lines.size())); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT OnMouseWheel(HWND h, UINT m, EditState* s, WPARAM w, LPARAM l) {
+  const bool multi = Multi(h);
+  if (!multi) return DefWindowProc(h, m, w, l);
+  ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+  return 0;
+}
+
+LRESULT OnGetSel(HWND, EditState* s, WPARAM w, LPARAM l) {
+  const DWORD a = static_cast<DWORD>(std::min(s->anchor, s->caret));
+  const DWORD b = static_cast<DWORD>(std::max(s->anchor, s->caret));
+  if (w != 0) *reinterpret_cast<DWORD*>(w) = a;
+  if (l != 0) *reinterpret_cast<DWORD*>(l) = b;
+  return MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(b, 0xFFFF)));
+}
+
+LRESULT OnSetSel(HWND h, EditState* s, WPARAM w, LPARAM l) {
+  const int start = static_cast<int>(static_cast<INT_PTR>(w));
+  const int end = static_cast<int>(l);
+  if (start == -1) {
+    s->anchor = s->caret;
+  } else {
+    const size_t len = s->text.size();
+    s->anchor = Snap(s->text, std::min<size_t>(static_cast<size_t>(std::max(0, start)), len));
+    s->caret = end < 0 ? len : Snap(s->text, std::min<size_t>(static_cast<size_t>(end), len));
+  }
+  EnsureCaretVisible(h, s);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnReplaceSel(HWND h, EditState* s, WPARAM, LPARAM l) {
+  const auto* text = reinterpret_cast<const char*>(l);
+  ReplaceSelection(h, s, text != nullptr ? text : "", true);
+  return 0;
+}
+
+LRESULT OnSetPasswordChar(HWND h, EditState* s, WPARAM w, LPARAM) {
+  s->passwordChar = static_cast<char>(w);
+  Changed(h, s, false);
+  return 0;
+}
+
+LRESULT OnSetReadOnly(HWND h, EditState*, WPARAM w, LPARAM) {
+  const DWORD style = StyleOf(h);
+  SetWindowLong(h, GWL_STYLE, static_cast<LONG>(w != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnLineIndex(HWND, EditState* s, WPARAM w, LPARAM) {
+  const int line = static_cast<int>(static_cast<INT_PTR>(w));
+  const size_t li = line < 0 ? LineOf(s, s->caret) : static_cast<size_t>(line);
+  return li < s->lines.size() ? static_cast<LRESULT>(s->lines[li].start) : -1;
+}
+
+LRESULT OnLineFromChar(HWND, EditState* s, WPARAM w, LPARAM) {
+  const int pos = static_cast<int>(static_cast<INT_PTR>(w));
+  return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos)));
+}
+
+LRESULT OnLineLength(HWND, EditState* s, WPARAM w, LPARAM) {
+  const int pos = static_cast<int>(static_cast<INT_PTR>(w));
+  const Line& li = s->lines[LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos))];
+  return static_cast<LRESULT>(li.end - li.start);
+}
+
+LRESULT OnGetLine(HWND, EditState* s, WPARAM w, LPARAM l) {
+  auto* out = reinterpret_cast<char*>(l);
+  if (out == nullptr || w >= s->lines.size()) return 0;
+  WORD size;
+  memcpy(&size, out, sizeof size);
+  const Line& li = s->lines[w];
+  const size_t n = std::min<size_t>(size, li.end - li.start);
+  memcpy(out, s->text.data() + li.start, n);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnScrollCaret(HWND h, EditState* s, WPARAM, LPARAM) {
+  EnsureCaretVisible(h, s);
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnGetRect(HWND h, EditState*, WPARAM, LPARAM l) {
+  if (l != 0) *reinterpret_cast<RECT*>(l) = TextRect(h);
+  return 0;
+}
+
 LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<EditState>(h);
   EditState* s = StateOf<EditState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
-  const bool multi = Multi(h);
   switch (m) {
     case WM_NCDESTROY:
       FreeState<EditState>(h);
       return DefWindowProc(h, m, w, l);
-    case WM_CREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
-      if (cs->lpszName != nullptr) s->text = cs->lpszName;
-      if ((cs->style & ES_PASSWORD) != 0) s->passwordChar = '*';
-      Layout(h, s);
-      return 0;
-    }
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      const auto* msg = reinterpret_cast<const MSG*>(l);
-      if (multi && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
-          (StyleOf(h) & ES_WANTRETURN) != 0) {
-        code |= DLGC_WANTALLKEYS;
-      }
-      return code;
-    }
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      Layout(h, s);
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-      const auto* text = reinterpret_cast<const char*>(l);
-      s->text = text != nullptr ? text : "";
-      s->anchor = s->caret = 0;
-      s->scrollX = 0;
-      s->firstLine = 0;
-      s->modified = false;
-      Changed(h, s, !multi);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      auto* out = reinterpret_cast<char*>(l);
-      if (out == nullptr || w == 0) return 0;
-      const size_t n = std::min(static_cast<size_t>(w) - 1, s->text.size());
-      memcpy(out, s->text.data(), n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(s->text.size());
-    case WM_SIZE:
-      Layout(h, s);
-      UpdateScrollBar(h, s);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
+    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_GETDLGCODE: return OnGetDlgCode(h, s, w, l);
+    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT: return OnSetText(h, s, w, l);
+    case WM_GETTEXT: return OnGetText(h, s, w, l);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
+    case WM_SIZE: return OnSize(h, s, w, l);
     case WM_ENABLE:
       InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
-    case WM_SETFOCUS:
-      s->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyCommand(h, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focus = false;
-      s->pendingLead = 0;
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyCommand(h, EN_KILLFOCUS);
-      return 0;
-    case WM_CHAR: {
-      const BYTE c = static_cast<BYTE>(w);
-      if (s->pendingLead != 0) {
-        const char pair[2] = {static_cast<char>(s->pendingLead), static_cast<char>(c)};
-        s->pendingLead = 0;
-        Type(h, s, std::string(pair, 2));
-        return 0;
-      }
-      if (IsDBCSLeadByte(c)) {
-        s->pendingLead = c;
-        return 0;
-      }
-      if (c == '\b') {
-        DeleteBack(h, s);
-      } else if (c == '\r') {
-        if (multi) Type(h, s, "\r\n");
-      } else if (c >= 0x20 && c != 0x7F) {
-        Type(h, s, std::string(1, static_cast<char>(c)));
-      }
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-      const size_t line = LineOf(s, s->caret);
-      switch (w) {
-        case VK_LEFT: {
-          size_t to = s->caret == 0 ? 0 : PrevCharStart(s->text, s->caret);
-          if (to > 0 && s->text[to] == '\n' && s->text[to - 1] == '\r') --to;
-          if (!shift && s->anchor != s->caret) to = std::min(s->anchor, s->caret);
-          MoveCaret(h, s, to, shift);
-          break;
-        }
-        case VK_RIGHT: {
-          size_t to = std::min(s->text.size(), s->caret + CharLenAt(s->text, s->caret));
-          if (s->caret < s->text.size() && s->text[s->caret] == '\r' && to < s->text.size() && s->text[to] == '\n') ++to;
-          if (!shift && s->anchor != s->caret) to = std::max(s->anchor, s->caret);
-          MoveCaret(h, s, to, shift);
-          break;
-        }
-        case VK_HOME: MoveCaret(h, s, ctrl ? 0 : s->lines[line].start, shift); break;
-        case VK_END: MoveCaret(h, s, ctrl ? s->text.size() : s->lines[line].end, shift); break;
-        case VK_UP:
-        case VK_DOWN: {
-          if (!multi) break;
-          const int target = static_cast<int>(line) + (w == VK_UP ? -1 : 1);
-          if (target < 0 || target >= static_cast<int>(s->lines.size())) break;
-          MeasureDC md(s->font);
-          const int x = XOf(s, md.get(), s->caret);
-          const int lh = LineHeight(s->font);
-          const RECT tr = TextRect(h);
-          MoveCaret(h, s, PosFromPoint(h, s, POINT{tr.left + x, (target - s->firstLine) * lh + lh / 2}), shift);
-          break;
-        }
-        case VK_DELETE: DeleteForward(h, s); break;
-        case 'A':
-          if (ctrl) {
-            s->anchor = 0;
-            MoveCaret(h, s, s->text.size(), true);
-          }
-          break;
-        default: break;
-      }
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      SetFocus(h);
-      if ((s = StateOf<EditState>(h)) == nullptr) return 0;
-      const bool shift = (w & MK_SHIFT) != 0;
-      MoveCaret(h, s, PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), shift);
-      s->selecting = true;
-      SetCapture(h);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (s->selecting) MoveCaret(h, s, PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), true);
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->selecting) {
-        s->selecting = false;
-        ReleaseCapture();
-      }
-      return 0;
-    case WM_LBUTTONDBLCLK: {
-      // The word under the pointer.
-      size_t a = PosFromPoint(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}), b = a;
-      auto word = [&](size_t i) { return i < s->text.size() && s->text[i] != ' ' && s->text[i] != '\r' && s->text[i] != '\n'; };
-      while (a > 0 && word(PrevCharStart(s->text, a))) a = PrevCharStart(s->text, a);
-      while (word(b)) b += CharLenAt(s->text, b);
-      s->anchor = a;
-      MoveCaret(h, s, b, true);
-      return 0;
-    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_SETFOCUS: return OnSetFocus(h, s, w, l);
+    case WM_KILLFOCUS: return OnKillFocus(h, s, w, l);
+    case WM_CHAR: return OnChar(h, s, w, l);
+    case WM_KEYDOWN: return OnKeyDown(h, s, w, l);
+    case WM_LBUTTONDOWN: return OnLButtonDown(h, s, w, l);
+    case WM_MOUSEMOVE: return OnMouseMove(h, s, w, l);
+    case WM_LBUTTONUP: return OnLButtonUp(h, s, w, l);
+    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(h, s, w, l);
     case WM_CAPTURECHANGED:
       s->selecting = false;
       return 0;
-    case WM_VSCROLL: {
-      if (!multi) return 0;
-      const int vis = VisibleLines(h, s);
-      switch (LOWORD(static_cast<DWORD>(w))) {
-        case SB_LINEUP: ScrollTo(h, s, s->firstLine - 1); break;
-        case SB_LINEDOWN: ScrollTo(h, s, s->firstLine + 1); break;
-        case SB_PAGEUP: ScrollTo(h, s, s->firstLine - vis); break;
-        case SB_PAGEDOWN: ScrollTo(h, s, s->firstLine + vis); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(h, s, HIWORD(static_cast<DWORD>(w))); break;
-        case SB_TOP: ScrollTo(h, s, 0); break;
-        case SB_BOTTOM: ScrollTo(h, s, static_cast<int>(s->lines.size())); break;
-        default: break;
-      }
-      return 0;
-    }
-    case WM_MOUSEWHEEL:
-      if (!multi) return DefWindowProc(h, m, w, l);
-      ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
-      return 0;
-    case EM_GETSEL: {
-      const DWORD a = static_cast<DWORD>(std::min(s->anchor, s->caret));
-      const DWORD b = static_cast<DWORD>(std::max(s->anchor, s->caret));
-      if (w != 0) *reinterpret_cast<DWORD*>(w) = a;
-      if (l != 0) *reinterpret_cast<DWORD*>(l) = b;
-      return MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(b, 0xFFFF)));
-    }
-    case EM_SETSEL: {
-      const int start = static_cast<int>(static_cast<INT_PTR>(w));
-      const int end = static_cast<int>(l);
-      if (start == -1) {
-        s->anchor = s->caret;
-      } else {
-        const size_t len = s->text.size();
-        s->anchor = Snap(s->text, std::min<size_t>(static_cast<size_t>(std::max(0, start)), len));
-        s->caret = end < 0 ? len : Snap(s->text, std::min<size_t>(static_cast<size_t>(end), len));
-      }
-      EnsureCaretVisible(h, s);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case EM_REPLACESEL: {
-      const auto* text = reinterpret_cast<const char*>(l);
-      ReplaceSelection(h, s, text != nullptr ? text : "", true);
-      return 0;
-    }
+    case WM_VSCROLL: return OnVScroll(h, s, w, l);
+    case WM_MOUSEWHEEL: return OnMouseWheel(h, m, s, w, l);
+    case EM_GETSEL: return OnGetSel(h, s, w, l);
+    case EM_SETSEL: return OnSetSel(h, s, w, l);
+    case EM_REPLACESEL: return OnReplaceSel(h, s, w, l);
     case EM_LIMITTEXT:
       s->limit = w == 0 ? 0x7FFFFFFEu : static_cast<UINT>(w);
       return 0;
-    case EM_GETLIMITTEXT:
-      return s->limit;
-    case EM_SETPASSWORDCHAR:
-      s->passwordChar = static_cast<char>(w);
-      Changed(h, s, false);
-      return 0;
-    case EM_GETPASSWORDCHAR:
-      return static_cast<BYTE>(s->passwordChar);
-    case EM_SETREADONLY: {
-      const DWORD style = StyleOf(h);
-      SetWindowLong(h, GWL_STYLE, static_cast<LONG>(w != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(s->lines.size());
-    case EM_LINEINDEX: {
-      const int line = static_cast<int>(static_cast<INT_PTR>(w));
-      const size_t li = line < 0 ? LineOf(s, s->caret) : static_cast<size_t>(line);
-      return li < s->lines.size() ? static_cast<LRESULT>(s->lines[li].start) : -1;
-    }
-    case EM_LINEFROMCHAR: {
-      const int pos = static_cast<int>(static_cast<INT_PTR>(w));
-      return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos)));
-    }
-    case EM_LINELENGTH: {
-      const int pos = static_cast<int>(static_cast<INT_PTR>(w));
-      const Line& li = s->lines[LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos))];
-      return static_cast<LRESULT>(li.end - li.start);
-    }
-    case EM_GETLINE: {
-      auto* out = reinterpret_cast<char*>(l);
-      if (out == nullptr || w >= s->lines.size()) return 0;
-      WORD size;
-      memcpy(&size, out, sizeof size);
-      const Line& li = s->lines[w];
-      const size_t n = std::min<size_t>(size, li.end - li.start);
-      memcpy(out, s->text.data() + li.start, n);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_GETFIRSTVISIBLELINE:
-      return multi ? s->firstLine : 0;
+    case EM_GETLIMITTEXT: return s->limit;
+    case EM_SETPASSWORDCHAR: return OnSetPasswordChar(h, s, w, l);
+    case EM_GETPASSWORDCHAR: return static_cast<BYTE>(s->passwordChar);
+    case EM_SETREADONLY: return OnSetReadOnly(h, s, w, l);
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(s->lines.size());
+    case EM_LINEINDEX: return OnLineIndex(h, s, w, l);
+    case EM_LINEFROMCHAR: return OnLineFromChar(h, s, w, l);
+    case EM_LINELENGTH: return OnLineLength(h, s, w, l);
+    case EM_GETLINE: return OnGetLine(h, s, w, l);
+    case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s->firstLine : 0;
     case EM_LINESCROLL:
-      if (multi) ScrollTo(h, s, s->firstLine + static_cast<int>(l));
+      if (Multi(h)) ScrollTo(h, s, s->firstLine + static_cast<int>(l));
       return TRUE;
-    case EM_SCROLLCARET:
-      EnsureCaretVisible(h, s);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    case EM_GETMODIFY:
-      return s->modified;
+    case EM_SCROLLCARET: return OnScrollCaret(h, s, w, l);
+    case EM_GETMODIFY: return s->modified;
     case EM_SETMODIFY:
       s->modified = w != 0;
       return 0;
-    case EM_GETRECT: {
-      if (l != 0) *reinterpret_cast<RECT*>(l) = TextRect(h);
-      return 0;
-    }
+    case EM_GETRECT: return OnGetRect(h, s, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }
