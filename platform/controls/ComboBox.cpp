@@ -367,254 +367,316 @@ int AddAt(HWND h, ComboState* s, int at, LPCSTR text) {
   return at;
 }
 
+// ---------------------------------------------------------------------------
+// Messages: one handler each; ComboProc dispatches them
+// ---------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND h, ComboState* s, WPARAM, LPARAM l) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
+  s->dropHeight = cs->cy;
+  if (HasEdit(h)) {
+    // The edit scrolls sideways: the box is one line.
+    s->edit = CreateWindowEx(0, "Edit", nullptr, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, h,
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_COMBOEDIT)), nullptr, nullptr);
+    if (s->edit == nullptr) return -1;
+    SetWindowLongPtr(s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditInBoxProc));
+  }
+  // The box shows one line; the height it was made with is for the list.
+  SetWindowPos(h, nullptr, 0, 0, cs->cx, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((s = StateOf<ComboState>(h)) != nullptr) Relayout(h, s);
+  return 0;
+}
+
+LRESULT OnWindowPosChanging(HWND, ComboState* s, WPARAM, LPARAM l) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(l);
+  if ((pos->flags & SWP_NOSIZE) == 0 && pos->cy != BoxHeight(s)) {
+    if (pos->cy > BoxHeight(s)) s->dropHeight = pos->cy;
+    pos->cy = BoxHeight(s);
+  }
+  return 0;
+}
+
+LRESULT OnDestroy(HWND, ComboState* s, WPARAM, LPARAM) {
+  if (s->list != nullptr) {
+    HWND list = s->list;
+    s->list = nullptr;
+    DestroyWindow(list);
+  }
+  return 0;
+}
+
+LRESULT OnSetFont(HWND h, ComboState* s, WPARAM w, LPARAM l) {
+  s->font = reinterpret_cast<HFONT>(w);
+  if (s->edit != nullptr) SendMessage(s->edit, WM_SETFONT, w, l);
+  {
+    RECT r;
+    GetWindowRect(h, &r);
+    SetWindowPos(h, nullptr, 0, 0, r.right - r.left, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (l != 0) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnPaint(HWND h, ComboState* s, WPARAM, LPARAM) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  PaintBox(h, s, dc);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+LRESULT OnEnable(HWND h, ComboState* s, WPARAM w, LPARAM) {
+  if (s->edit != nullptr) EnableWindow(s->edit, w != 0);
+  InvalidateRect(h, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
+  if (s->edit != nullptr) {
+    SetFocus(s->edit);
+    return 0;
+  }
+  s->focus = true;
+  InvalidateRect(h, nullptr, FALSE);
+  Notify(h, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
+  if (s->list != nullptr) CloseUp(h, false);
+  if ((s = StateOf<ComboState>(h)) == nullptr || s->edit != nullptr) return 0;
+  s->focus = false;
+  InvalidateRect(h, nullptr, FALSE);
+  Notify(h, CBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnCommand(HWND h, ComboState* s, WPARAM w, LPARAM l) {
+  // From the edit: its focus and its typing, as the box's own.
+  if (reinterpret_cast<HWND>(l) == s->edit && s->edit != nullptr) {
+    switch (HIWORD(static_cast<DWORD>(w))) {
+      case EN_SETFOCUS: s->focus = true; Notify(h, CBN_SETFOCUS); break;
+      case EN_KILLFOCUS:
+        if (s->list != nullptr) CloseUp(h, false);
+        if ((s = StateOf<ComboState>(h)) != nullptr) s->focus = false;
+        Notify(h, CBN_KILLFOCUS);
+        break;
+      case EN_UPDATE: Notify(h, CBN_EDITUPDATE); break;
+      case EN_CHANGE: Notify(h, CBN_EDITCHANGE); break;
+      default: break;
+    }
+  }
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, ComboState* s, WPARAM, LPARAM l) {
+  const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  if (s->list != nullptr) {
+    CloseUp(h, false);
+    return 0;
+  }
+  if (s->edit == nullptr) SetFocus(h);
+  else if (GetFocus() != s->edit) SetFocus(s->edit);
+  if ((s = StateOf<ComboState>(h)) == nullptr) return 0;
+  if (s->edit == nullptr || InRect(ButtonRect(h), p)) DropDown(h, true);
+  return 0;
+}
+
+LRESULT OnChar(HWND h, ComboState* s, WPARAM w, LPARAM) {
+  // A typed letter picks the next entry that begins with it.
+  if (s->edit == nullptr && w >= 0x20 && w < 0x80) {
+    const char text[2] = {static_cast<char>(w), '\0'};
+    const int i = Find(s, s->list != nullptr ? s->hot : s->cur, text, false);
+    if (i >= 0) Step(h, s, i);
+  }
+  return 0;
+}
+
+LRESULT OnMouseWheel(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+  if (s->list != nullptr) {
+    SendMessage(s->list, m, w, l);
+  } else {
+    const int d = GET_WHEEL_DELTA_WPARAM(w);
+    Step(h, s, (s->cur < 0 ? 0 : s->cur) + (d > 0 ? -1 : (d < 0 ? 1 : 0)));
+  }
+  return 0;
+}
+
+LRESULT OnSetText(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+  if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
+  {
+    const int i = Find(s, -1, reinterpret_cast<LPCSTR>(l), true);
+    if (i < 0) return CB_ERR;
+    SetCur(h, s, i);
+    return TRUE;
+  }
+}
+
+LRESULT OnGetText(HWND, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+  if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
+  const std::string text = Valid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text : std::string();
+  if (m == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
+  auto* out = reinterpret_cast<LPSTR>(l);
+  if (out == nullptr || w == 0) return 0;
+  size_t n = 0;
+  while (n < text.size() && n + CharLenAt(text, n) <= w - 1) n += CharLenAt(text, n);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnAddString(HWND h, ComboState* s, WPARAM, LPARAM l) {
+  int at = Count(s);
+  if ((StyleOf(h) & CBS_SORT) != 0 && l != 0) {
+    const auto* text = reinterpret_cast<LPCSTR>(l);
+    at = 0;
+    while (at < Count(s) && GbkCompareNoCase(s->entries[static_cast<size_t>(at)].text.c_str(), text) <= 0) ++at;
+  }
+  return AddAt(h, s, at, reinterpret_cast<LPCSTR>(l));
+}
+
+LRESULT OnDeleteString(HWND h, ComboState* s, WPARAM w, LPARAM) {
+  const int i = static_cast<int>(w);
+  if (!Valid(s, i)) return CB_ERR;
+  s->entries.erase(s->entries.begin() + i);
+  if (s->cur == i) s->cur = -1;
+  else if (s->cur > i) --s->cur;
+  if (s->hot >= Count(s)) s->hot = Count(s) - 1;
+  InvalidateRect(h, nullptr, FALSE);
+  return Count(s);
+}
+
+LRESULT OnResetContent(HWND h, ComboState* s, WPARAM, LPARAM) {
+  s->entries.clear();
+  s->cur = -1;
+  s->hot = -1;
+  InvalidateRect(h, nullptr, FALSE);
+  return CB_OKAY;
+}
+
+LRESULT OnSetCurSel(HWND h, ComboState* s, WPARAM w, LPARAM) {
+  const int i = static_cast<int>(w);
+  SetCur(h, s, i);
+  return Valid(s, i) ? i : CB_ERR;
+}
+
+LRESULT OnGetLBText(HWND, ComboState* s, WPARAM w, LPARAM l) {
+  if (!Valid(s, static_cast<int>(w)) || l == 0) return CB_ERR;
+  const std::string& t = s->entries[w].text;
+  std::memcpy(reinterpret_cast<LPSTR>(l), t.c_str(), t.size() + 1);
+  return static_cast<LRESULT>(t.size());
+}
+
+LRESULT OnSelectString(HWND h, ComboState* s, WPARAM w, LPARAM l) {
+  const int i = Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), false);
+  if (i >= 0) SetCur(h, s, i);
+  return i;
+}
+
+LRESULT OnSetItemData(HWND, ComboState* s, WPARAM w, LPARAM l) {
+  if (!Valid(s, static_cast<int>(w))) return CB_ERR;
+  s->entries[w].data = static_cast<DWORD_PTR>(l);
+  return TRUE;
+}
+
+LRESULT OnShowDropDown(HWND h, ComboState*, WPARAM w, LPARAM) {
+  if (w != 0) DropDown(h, false);
+  else CloseUp(h, false);
+  return TRUE;
+}
+
+LRESULT OnGetDroppedControlRect(HWND h, ComboState* s, WPARAM, LPARAM l) {
+  auto* r = reinterpret_cast<RECT*>(l);
+  if (r == nullptr) return CB_ERR;
+  GetWindowRect(h, r);
+  r->bottom = r->top + std::max(s->dropHeight, BoxHeight(s));
+  return TRUE;
+}
+
+LRESULT OnSetItemHeight(HWND h, ComboState* s, WPARAM, LPARAM l) {
+  if (static_cast<int>(l) <= 0 || static_cast<int>(l) > 255) return CB_ERR;
+  s->itemHeight = static_cast<int>(l);
+  {
+    RECT r;
+    GetWindowRect(h, &r);
+    SetWindowPos(h, nullptr, 0, 0, r.right - r.left, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
+LRESULT OnLimitText(HWND, ComboState* s, WPARAM w, LPARAM) {
+  if (s->edit == nullptr) return CB_ERR;
+  SendMessage(s->edit, EM_LIMITTEXT, w, 0);
+  return TRUE;
+}
+
+LRESULT OnSetEditSel(HWND, ComboState* s, WPARAM, LPARAM l) {
+  if (s->edit == nullptr) return CB_ERR;
+  SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(l)))),
+              static_cast<SHORT>(HIWORD(static_cast<DWORD>(l))));
+  return TRUE;
+}
+
 LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<ComboState>(h);
   ComboState* s = StateOf<ComboState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   switch (m) {
-    case WM_CREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
-      s->dropHeight = cs->cy;
-      if (HasEdit(h)) {
-        // The edit scrolls sideways: the box is one line.
-        s->edit = CreateWindowEx(0, "Edit", nullptr, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, h,
-                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_COMBOEDIT)), nullptr, nullptr);
-        if (s->edit == nullptr) return -1;
-        SetWindowLongPtr(s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditInBoxProc));
-      }
-      // The box shows one line; the height it was made with is for the list.
-      SetWindowPos(h, nullptr, 0, 0, cs->cx, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      if ((s = StateOf<ComboState>(h)) != nullptr) Relayout(h, s);
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGING: {
-      auto* pos = reinterpret_cast<WINDOWPOS*>(l);
-      if ((pos->flags & SWP_NOSIZE) == 0 && pos->cy != BoxHeight(s)) {
-        if (pos->cy > BoxHeight(s)) s->dropHeight = pos->cy;
-        pos->cy = BoxHeight(s);
-      }
-      return 0;
-    }
+    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(h, s, w, l);
     case WM_SIZE:
       Relayout(h, s);
       return 0;
-    case WM_DESTROY:
-      if (s->list != nullptr) {
-        HWND list = s->list;
-        s->list = nullptr;
-        DestroyWindow(list);
-      }
-      return 0;
+    case WM_DESTROY: return OnDestroy(h, s, w, l);
     case WM_NCDESTROY:
       FreeState<ComboState>(h);
       return DefWindowProc(h, m, w, l);
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      if (s->edit != nullptr) SendMessage(s->edit, WM_SETFONT, w, l);
-      {
-        RECT r;
-        GetWindowRect(h, &r);
-        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      PaintBox(h, s, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
-    case WM_ENABLE:
-      if (s->edit != nullptr) EnableWindow(s->edit, w != 0);
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      if (s->edit != nullptr) {
-        SetFocus(s->edit);
-        return 0;
-      }
-      s->focus = true;
-      InvalidateRect(h, nullptr, FALSE);
-      Notify(h, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (s->list != nullptr) CloseUp(h, false);
-      if ((s = StateOf<ComboState>(h)) == nullptr || s->edit != nullptr) return 0;
-      s->focus = false;
-      InvalidateRect(h, nullptr, FALSE);
-      Notify(h, CBN_KILLFOCUS);
-      return 0;
-    case WM_COMMAND:
-      // From the edit: its focus and its typing, as the box's own.
-      if (reinterpret_cast<HWND>(l) == s->edit && s->edit != nullptr) {
-        switch (HIWORD(static_cast<DWORD>(w))) {
-          case EN_SETFOCUS: s->focus = true; Notify(h, CBN_SETFOCUS); break;
-          case EN_KILLFOCUS:
-            if (s->list != nullptr) CloseUp(h, false);
-            if ((s = StateOf<ComboState>(h)) != nullptr) s->focus = false;
-            Notify(h, CBN_KILLFOCUS);
-            break;
-          case EN_UPDATE: Notify(h, CBN_EDITUPDATE); break;
-          case EN_CHANGE: Notify(h, CBN_EDITCHANGE); break;
-          default: break;
-        }
-      }
-      return 0;
+    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_ENABLE: return OnEnable(h, s, w, l);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS: return OnSetFocus(h, s, w, l);
+    case WM_KILLFOCUS: return OnKillFocus(h, s, w, l);
+    case WM_COMMAND: return OnCommand(h, s, w, l);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      if (s->list != nullptr) {
-        CloseUp(h, false);
-        return 0;
-      }
-      if (s->edit == nullptr) SetFocus(h);
-      else if (GetFocus() != s->edit) SetFocus(s->edit);
-      if ((s = StateOf<ComboState>(h)) == nullptr) return 0;
-      if (s->edit == nullptr || InRect(ButtonRect(h), p)) DropDown(h, true);
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(h, s, w, l);
     case WM_KEYDOWN:
       Key(h, w);
       return 0;
-    case WM_CHAR:
-      // A typed letter picks the next entry that begins with it.
-      if (s->edit == nullptr && w >= 0x20 && w < 0x80) {
-        const char text[2] = {static_cast<char>(w), '\0'};
-        const int i = Find(s, s->list != nullptr ? s->hot : s->cur, text, false);
-        if (i >= 0) Step(h, s, i);
-      }
-      return 0;
-    case WM_MOUSEWHEEL:
-      if (s->list != nullptr) {
-        SendMessage(s->list, m, w, l);
-      } else {
-        const int d = GET_WHEEL_DELTA_WPARAM(w);
-        Step(h, s, (s->cur < 0 ? 0 : s->cur) + (d > 0 ? -1 : (d < 0 ? 1 : 0)));
-      }
-      return 0;
-    case WM_SETTEXT:
-      if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
-      {
-        const int i = Find(s, -1, reinterpret_cast<LPCSTR>(l), true);
-        if (i < 0) return CB_ERR;
-        SetCur(h, s, i);
-        return TRUE;
-      }
+    case WM_CHAR: return OnChar(h, s, w, l);
+    case WM_MOUSEWHEEL: return OnMouseWheel(h, m, s, w, l);
+    case WM_SETTEXT: return OnSetText(h, m, s, w, l);
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
-      const std::string text = Valid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text : std::string();
-      if (m == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      auto* out = reinterpret_cast<LPSTR>(l);
-      if (out == nullptr || w == 0) return 0;
-      size_t n = 0;
-      while (n < text.size() && n + CharLenAt(text, n) <= w - 1) n += CharLenAt(text, n);
-      std::memcpy(out, text.data(), n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case CB_ADDSTRING: {
-      int at = Count(s);
-      if ((StyleOf(h) & CBS_SORT) != 0 && l != 0) {
-        const auto* text = reinterpret_cast<LPCSTR>(l);
-        at = 0;
-        while (at < Count(s) && GbkCompareNoCase(s->entries[static_cast<size_t>(at)].text.c_str(), text) <= 0) ++at;
-      }
-      return AddAt(h, s, at, reinterpret_cast<LPCSTR>(l));
-    }
+    case WM_GETTEXTLENGTH: return OnGetText(h, m, s, w, l);
+    case CB_ADDSTRING: return OnAddString(h, s, w, l);
     case CB_INSERTSTRING:
       if (static_cast<int>(w) > Count(s)) return CB_ERR;
       return AddAt(h, s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l));
-    case CB_DELETESTRING: {
-      const int i = static_cast<int>(w);
-      if (!Valid(s, i)) return CB_ERR;
-      s->entries.erase(s->entries.begin() + i);
-      if (s->cur == i) s->cur = -1;
-      else if (s->cur > i) --s->cur;
-      if (s->hot >= Count(s)) s->hot = Count(s) - 1;
-      InvalidateRect(h, nullptr, FALSE);
-      return Count(s);
-    }
-    case CB_RESETCONTENT:
-      s->entries.clear();
-      s->cur = -1;
-      s->hot = -1;
-      InvalidateRect(h, nullptr, FALSE);
-      return CB_OKAY;
-    case CB_GETCOUNT:
-      return Count(s);
-    case CB_GETCURSEL:
-      return s->cur;
-    case CB_SETCURSEL: {
-      const int i = static_cast<int>(w);
-      SetCur(h, s, i);
-      return Valid(s, i) ? i : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-      if (!Valid(s, static_cast<int>(w)) || l == 0) return CB_ERR;
-      const std::string& t = s->entries[w].text;
-      std::memcpy(reinterpret_cast<LPSTR>(l), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
-    }
+    case CB_DELETESTRING: return OnDeleteString(h, s, w, l);
+    case CB_RESETCONTENT: return OnResetContent(h, s, w, l);
+    case CB_GETCOUNT: return Count(s);
+    case CB_GETCURSEL: return s->cur;
+    case CB_SETCURSEL: return OnSetCurSel(h, s, w, l);
+    case CB_GETLBTEXT: return OnGetLBText(h, s, w, l);
     case CB_GETLBTEXTLEN:
       return Valid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].text.size()) : CB_ERR;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-      return Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), m == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-      const int i = Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), false);
-      if (i >= 0) SetCur(h, s, i);
-      return i;
-    }
-    case CB_GETITEMDATA:
-      return Valid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].data) : CB_ERR;
-    case CB_SETITEMDATA:
-      if (!Valid(s, static_cast<int>(w))) return CB_ERR;
-      s->entries[w].data = static_cast<DWORD_PTR>(l);
-      return TRUE;
-    case CB_SHOWDROPDOWN:
-      if (w != 0) DropDown(h, false);
-      else CloseUp(h, false);
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s->list != nullptr;
-    case CB_GETDROPPEDCONTROLRECT: {
-      auto* r = reinterpret_cast<RECT*>(l);
-      if (r == nullptr) return CB_ERR;
-      GetWindowRect(h, r);
-      r->bottom = r->top + std::max(s->dropHeight, BoxHeight(s));
-      return TRUE;
-    }
-    case CB_SETITEMHEIGHT:
-      if (static_cast<int>(l) <= 0 || static_cast<int>(l) > 255) return CB_ERR;
-      s->itemHeight = static_cast<int>(l);
-      {
-        RECT r;
-        GetWindowRect(h, &r);
-        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, BoxHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      return 0;
-    case CB_GETITEMHEIGHT:
-      return static_cast<int>(w) == -1 ? BoxHeight(s) - 6 : ItemHeight(s);
-    case CB_LIMITTEXT:
-      if (s->edit == nullptr) return CB_ERR;
-      SendMessage(s->edit, EM_LIMITTEXT, w, 0);
-      return TRUE;
+    case CB_FINDSTRINGEXACT: return Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), m == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: return OnSelectString(h, s, w, l);
+    case CB_GETITEMDATA: return Valid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].data) : CB_ERR;
+    case CB_SETITEMDATA: return OnSetItemData(h, s, w, l);
+    case CB_SHOWDROPDOWN: return OnShowDropDown(h, s, w, l);
+    case CB_GETDROPPEDSTATE: return s->list != nullptr;
+    case CB_GETDROPPEDCONTROLRECT: return OnGetDroppedControlRect(h, s, w, l);
+    case CB_SETITEMHEIGHT: return OnSetItemHeight(h, s, w, l);
+    case CB_GETITEMHEIGHT: return static_cast<int>(w) == -1 ? BoxHeight(s) - 6 : ItemHeight(s);
+    case CB_LIMITTEXT: return OnLimitText(h, s, w, l);
     case CB_GETEDITSEL:
       if (s->edit == nullptr) return CB_ERR;
       return SendMessage(s->edit, EM_GETSEL, w, l);
-    case CB_SETEDITSEL:
-      if (s->edit == nullptr) return CB_ERR;
-      SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(l)))),
-                  static_cast<SHORT>(HIWORD(static_cast<DWORD>(l))));
-      return TRUE;
+    case CB_SETEDITSEL: return OnSetEditSel(h, s, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }
