@@ -370,197 +370,249 @@ size_t CopyRange(const RichState* s, LONG from, LONG to, LPSTR out) {
   return b - a;
 }
 
+// ---------------------------------------------------------------------------
+// Messages: one handler each; RichProc dispatches them
+// ---------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND h, RichState* s, WPARAM, LPARAM) {
+  s->readOnly = (StyleOf(h) & ES_READONLY) != 0;
+  s->bar = (StyleOf(h) & WS_VSCROLL) != 0;
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND h, RichState* s, WPARAM w, LPARAM) {
+  s->font = reinterpret_cast<HFONT>(w);
+  s->widths.clear();
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND h, RichState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+}
+
+LRESULT OnFocusChange(HWND h, UINT m, RichState* s, WPARAM, LPARAM) {
+  s->focus = m == WM_SETFOCUS;
+  InvalidateRect(h, nullptr, FALSE);
+  NotifyCommand(h, m == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnSetCursor(HWND h, UINT m, RichState* s, WPARAM w, LPARAM l) {
+  POINT p = Input().cursor;
+  ScreenToClient(h, &p);
+  if (OfferLink(h, s, m, w, l, p)) return TRUE;
+  return DefWindowProc(h, m, w, l);
+}
+
+LRESULT OnMouse(HWND h, UINT m, RichState* s, WPARAM w, LPARAM l) {
+  if (OfferLink(h, s, m, w, l, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)})) return 0;
+  if ((s = StateOf<RichState>(h)) != nullptr && m == WM_LBUTTONDOWN) SetFocus(h);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND h, RichState* s, WPARAM w, LPARAM) {
+  int to = 0;
+  if (ScrollRequest(h, SB_VERT, w, s->firstLine,
+                    1, std::max(1, VisibleLines(h, s) - 1), MaxFirst(h, s), &to)) {
+    ScrollTo(h, s, to);
+  }
+  return 0;
+}
+
+LRESULT OnSetText(HWND h, RichState* s, WPARAM, LPARAM l) {
+  s->selMin = 0;
+  s->selMax = s->text.size();
+  s->firstLine = 0;
+  ReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
+  if ((s = StateOf<RichState>(h)) != nullptr) s->selMin = s->selMax = 0;
+  return TRUE;
+}
+
+LRESULT OnGetText(HWND, RichState* s, WPARAM w, LPARAM l) {
+  auto* out = reinterpret_cast<LPSTR>(l);
+  if (out == nullptr || w == 0) return 0;
+  const size_t n = Snap(s->text, std::min(s->text.size(), static_cast<size_t>(w) - 1));
+  std::memcpy(out, s->text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetSel(HWND, RichState* s, WPARAM w, LPARAM l) {
+  if (w != 0) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(s->selMin);
+  if (l != 0) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(s->selMax);
+  return s->selMax > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->selMin), static_cast<WORD>(s->selMax)));
+}
+
+LRESULT OnExGetSel(HWND, RichState* s, WPARAM, LPARAM l) {
+  auto* r = reinterpret_cast<CHARRANGE*>(l);
+  if (r != nullptr) *r = CHARRANGE{static_cast<LONG>(s->selMin), static_cast<LONG>(s->selMax)};
+  return 0;
+}
+
+LRESULT OnExSetSel(HWND h, RichState* s, WPARAM, LPARAM l) {
+  const auto* r = reinterpret_cast<const CHARRANGE*>(l);
+  if (r != nullptr) SetSelection(h, s, r->cpMin, r->cpMax);
+  return static_cast<LRESULT>(s->selMax);
+}
+
+LRESULT OnGetTextRange(HWND, RichState* s, WPARAM, LPARAM l) {
+  const auto* r = reinterpret_cast<const TEXTRANGE*>(l);
+  if (r == nullptr || r->lpstrText == nullptr) return 0;
+  return static_cast<LRESULT>(CopyRange(s, r->chrg.cpMin, r->chrg.cpMax, r->lpstrText));
+}
+
+LRESULT OnSetCharFormat(HWND h, RichState* s, WPARAM w, LPARAM l) {
+  const auto* cf = reinterpret_cast<const CHARFORMAT*>(l);
+  if (cf == nullptr || cf->cbSize < sizeof(CHARFORMAT)) return FALSE;
+  if ((w & SCF_ALL) != 0) {
+    for (Attr& a : s->attrs) Apply(&a, cf);
+  } else if ((w & SCF_SELECTION) != 0) {
+    for (size_t i = s->selMin; i < s->selMax; ++i) Apply(&s->attrs[i], cf);
+  } else {
+    Apply(&s->def, cf);
+  }
+  InvalidateRect(h, nullptr, FALSE);
+  return TRUE;
+}
+
+LRESULT OnGetCharFormat(HWND, RichState* s, WPARAM w, LPARAM l) {
+  auto* cf = reinterpret_cast<CHARFORMAT*>(l);
+  if (cf == nullptr || cf->cbSize < sizeof(CHARFORMAT)) return 0;
+  const bool atText = w == SCF_SELECTION && s->selMin < s->text.size();
+  const Attr a = atText ? s->attrs[s->selMin] : s->def;
+  cf->dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+  cf->dwEffects = (a.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_LINK)) | ((a.effects & kAuto) != 0 ? CFE_AUTOCOLOR : 0u);
+  if (atText && IsLink(s, s->selMin)) cf->dwEffects |= CFE_LINK;  // found addresses too
+  cf->crTextColor = a.colour;
+  return static_cast<LRESULT>(cf->dwMask);
+}
+
+LRESULT OnHideSelection(HWND h, RichState* s, WPARAM w, LPARAM) {
+  s->hideSel = w != 0;
+  InvalidateRect(h, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetBkgndColor(HWND h, RichState* s, WPARAM w, LPARAM l) {
+  const COLORREF old = s->sysBk ? GetSysColor(COLOR_WINDOW) : s->bk;
+  s->sysBk = w != 0;
+  s->bk = static_cast<COLORREF>(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return static_cast<LRESULT>(old);
+}
+
+LRESULT OnAutoUrlDetect(HWND h, RichState* s, WPARAM w, LPARAM) {
+  s->urlDetect = w != 0;
+  FindLinks(s);
+  InvalidateRect(h, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetEventMask(HWND, RichState* s, WPARAM, LPARAM l) {
+  const DWORD old = s->eventMask;
+  s->eventMask = static_cast<DWORD>(l);
+  return static_cast<LRESULT>(old);
+}
+
+LRESULT OnLimitText(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
+  const auto n = static_cast<size_t>(m == EM_LIMITTEXT ? w : static_cast<WPARAM>(l));
+  s->limit = n == 0 ? 65536 : n;
+  return 0;
+}
+
+LRESULT OnLineIndex(HWND, RichState* s, WPARAM w, LPARAM) {
+  const int line = static_cast<int>(w) == -1 ? static_cast<int>(LineOf(s, s->selMax)) : static_cast<int>(w);
+  return line >= 0 && line < static_cast<int>(s->lines.size()) ? static_cast<LRESULT>(s->lines[static_cast<size_t>(line)].start) : -1;
+}
+
+LRESULT OnLineLength(HWND, RichState* s, WPARAM w, LPARAM) {
+  const size_t pos = static_cast<int>(w) == -1 ? s->selMin : static_cast<size_t>(w);
+  const Line& line = s->lines[LineOf(s, pos)];
+  return static_cast<LRESULT>(line.end - line.start);
+}
+
+LRESULT OnLineFromChar(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
+  const auto pos = static_cast<LONG>(m == EM_LINEFROMCHAR ? static_cast<LPARAM>(static_cast<int>(w)) : l);
+  return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->selMin : static_cast<size_t>(pos)));
+}
+
+LRESULT OnScrollCaret(HWND h, RichState* s, WPARAM, LPARAM) {
+  const int line = static_cast<int>(LineOf(s, s->selMax));
+  if (line < s->firstLine) ScrollTo(h, s, line);
+  else if (line >= s->firstLine + VisibleLines(h, s)) ScrollTo(h, s, line - VisibleLines(h, s) + 1);
+  return 0;
+}
+
 LRESULT RichProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<RichState>(h);
   RichState* s = StateOf<RichState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   switch (m) {
-    case WM_CREATE:
-      s->readOnly = (StyleOf(h) & ES_READONLY) != 0;
-      s->bar = (StyleOf(h) & WS_VSCROLL) != 0;
-      Layout(h, s);
-      return 0;
+    case WM_CREATE: return OnCreate(h, s, w, l);
     case WM_NCDESTROY:
       FreeState<RichState>(h);
       return DefWindowProc(h, m, w, l);
     case WM_SIZE:
       Layout(h, s);
       return 0;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      s->widths.clear();
-      Layout(h, s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(h, s, w, l);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      s->focus = m == WM_SETFOCUS;
-      InvalidateRect(h, nullptr, FALSE);
-      NotifyCommand(h, m == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
-      return 0;
-    case WM_SETCURSOR: {
-      POINT p = Input().cursor;
-      ScreenToClient(h, &p);
-      if (OfferLink(h, s, m, w, l, p)) return TRUE;
-      return DefWindowProc(h, m, w, l);
-    }
+    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
+    case WM_SETCURSOR: return OnSetCursor(h, m, s, w, l);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      if (OfferLink(h, s, m, w, l, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)})) return 0;
-      if ((s = StateOf<RichState>(h)) != nullptr && m == WM_LBUTTONDOWN) SetFocus(h);
-      return 0;
+    case WM_RBUTTONUP: return OnMouse(h, m, s, w, l);
     case WM_MOUSEWHEEL:
       ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
-    case WM_VSCROLL: {
-      int to = 0;
-      if (ScrollRequest(h, SB_VERT, w, s->firstLine,
-                        1, std::max(1, VisibleLines(h, s) - 1), MaxFirst(h, s), &to)) {
-        ScrollTo(h, s, to);
-      }
-      return 0;
-    }
-    case WM_SETTEXT: {
-      s->selMin = 0;
-      s->selMax = s->text.size();
-      s->firstLine = 0;
-      ReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
-      if ((s = StateOf<RichState>(h)) != nullptr) s->selMin = s->selMax = 0;
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      auto* out = reinterpret_cast<LPSTR>(l);
-      if (out == nullptr || w == 0) return 0;
-      const size_t n = Snap(s->text, std::min(s->text.size(), static_cast<size_t>(w) - 1));
-      std::memcpy(out, s->text.data(), n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(s->text.size());
-    case EM_GETSEL: {
-      if (w != 0) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(s->selMin);
-      if (l != 0) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(s->selMax);
-      return s->selMax > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->selMin), static_cast<WORD>(s->selMax)));
-    }
+    case WM_VSCROLL: return OnVScroll(h, s, w, l);
+    case WM_SETTEXT: return OnSetText(h, s, w, l);
+    case WM_GETTEXT: return OnGetText(h, s, w, l);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
+    case EM_GETSEL: return OnGetSel(h, s, w, l);
     case EM_SETSEL:
       SetSelection(h, s, static_cast<LONG>(static_cast<int>(w)), static_cast<LONG>(l));
       return 0;
-    case EM_EXGETSEL: {
-      auto* r = reinterpret_cast<CHARRANGE*>(l);
-      if (r != nullptr) *r = CHARRANGE{static_cast<LONG>(s->selMin), static_cast<LONG>(s->selMax)};
-      return 0;
-    }
-    case EM_EXSETSEL: {
-      const auto* r = reinterpret_cast<const CHARRANGE*>(l);
-      if (r != nullptr) SetSelection(h, s, r->cpMin, r->cpMax);
-      return static_cast<LRESULT>(s->selMax);
-    }
+    case EM_EXGETSEL: return OnExGetSel(h, s, w, l);
+    case EM_EXSETSEL: return OnExSetSel(h, s, w, l);
     case EM_REPLACESEL:
       ReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
       return 0;
     case EM_GETSELTEXT:
       if (l == 0) return 0;
       return static_cast<LRESULT>(CopyRange(s, static_cast<LONG>(s->selMin), static_cast<LONG>(s->selMax), reinterpret_cast<LPSTR>(l)));
-    case EM_GETTEXTRANGE: {
-      const auto* r = reinterpret_cast<const TEXTRANGE*>(l);
-      if (r == nullptr || r->lpstrText == nullptr) return 0;
-      return static_cast<LRESULT>(CopyRange(s, r->chrg.cpMin, r->chrg.cpMax, r->lpstrText));
-    }
-    case EM_SETCHARFORMAT: {
-      const auto* cf = reinterpret_cast<const CHARFORMAT*>(l);
-      if (cf == nullptr || cf->cbSize < sizeof(CHARFORMAT)) return FALSE;
-      if ((w & SCF_ALL) != 0) {
-        for (Attr& a : s->attrs) Apply(&a, cf);
-      } else if ((w & SCF_SELECTION) != 0) {
-        for (size_t i = s->selMin; i < s->selMax; ++i) Apply(&s->attrs[i], cf);
-      } else {
-        Apply(&s->def, cf);
-      }
-      InvalidateRect(h, nullptr, FALSE);
-      return TRUE;
-    }
-    case EM_GETCHARFORMAT: {
-      auto* cf = reinterpret_cast<CHARFORMAT*>(l);
-      if (cf == nullptr || cf->cbSize < sizeof(CHARFORMAT)) return 0;
-      const bool atText = w == SCF_SELECTION && s->selMin < s->text.size();
-      const Attr a = atText ? s->attrs[s->selMin] : s->def;
-      cf->dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
-      cf->dwEffects = (a.effects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_LINK)) | ((a.effects & kAuto) != 0 ? CFE_AUTOCOLOR : 0u);
-      if (atText && IsLink(s, s->selMin)) cf->dwEffects |= CFE_LINK;  // found addresses too
-      cf->crTextColor = a.colour;
-      return static_cast<LRESULT>(cf->dwMask);
-    }
-    case EM_HIDESELECTION:
-      s->hideSel = w != 0;
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case EM_SETBKGNDCOLOR: {
-      const COLORREF old = s->sysBk ? GetSysColor(COLOR_WINDOW) : s->bk;
-      s->sysBk = w != 0;
-      s->bk = static_cast<COLORREF>(l);
-      InvalidateRect(h, nullptr, TRUE);
-      return static_cast<LRESULT>(old);
-    }
-    case EM_AUTOURLDETECT:
-      s->urlDetect = w != 0;
-      FindLinks(s);
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case EM_SETEVENTMASK: {
-      const DWORD old = s->eventMask;
-      s->eventMask = static_cast<DWORD>(l);
-      return static_cast<LRESULT>(old);
-    }
-    case EM_GETEVENTMASK:
-      return static_cast<LRESULT>(s->eventMask);
+    case EM_GETTEXTRANGE: return OnGetTextRange(h, s, w, l);
+    case EM_SETCHARFORMAT: return OnSetCharFormat(h, s, w, l);
+    case EM_GETCHARFORMAT: return OnGetCharFormat(h, s, w, l);
+    case EM_HIDESELECTION: return OnHideSelection(h, s, w, l);
+    case EM_SETBKGNDCOLOR: return OnSetBkgndColor(h, s, w, l);
+    case EM_AUTOURLDETECT: return OnAutoUrlDetect(h, s, w, l);
+    case EM_SETEVENTMASK: return OnSetEventMask(h, s, w, l);
+    case EM_GETEVENTMASK: return static_cast<LRESULT>(s->eventMask);
     case EM_LIMITTEXT:
-    case EM_EXLIMITTEXT: {
-      const auto n = static_cast<size_t>(m == EM_LIMITTEXT ? w : static_cast<WPARAM>(l));
-      s->limit = n == 0 ? 65536 : n;
-      return 0;
-    }
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(s->limit);
+    case EM_EXLIMITTEXT: return OnLimitText(h, m, s, w, l);
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
     case EM_SETREADONLY:
       s->readOnly = w != 0;
       return TRUE;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(s->lines.size());
-    case EM_GETFIRSTVISIBLELINE:
-      return s->firstLine;
-    case EM_LINEINDEX: {
-      const int line = static_cast<int>(w) == -1 ? static_cast<int>(LineOf(s, s->selMax)) : static_cast<int>(w);
-      return line >= 0 && line < static_cast<int>(s->lines.size()) ? static_cast<LRESULT>(s->lines[static_cast<size_t>(line)].start) : -1;
-    }
-    case EM_LINELENGTH: {
-      const size_t pos = static_cast<int>(w) == -1 ? s->selMin : static_cast<size_t>(w);
-      const Line& line = s->lines[LineOf(s, pos)];
-      return static_cast<LRESULT>(line.end - line.start);
-    }
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(s->lines.size());
+    case EM_GETFIRSTVISIBLELINE: return s->firstLine;
+    case EM_LINEINDEX: return OnLineIndex(h, s, w, l);
+    case EM_LINELENGTH: return OnLineLength(h, s, w, l);
     case EM_LINEFROMCHAR:
-    case EM_EXLINEFROMCHAR: {
-      const auto pos = static_cast<LONG>(m == EM_LINEFROMCHAR ? static_cast<LPARAM>(static_cast<int>(w)) : l);
-      return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->selMin : static_cast<size_t>(pos)));
-    }
+    case EM_EXLINEFROMCHAR: return OnLineFromChar(h, m, s, w, l);
     case EM_LINESCROLL:
       ScrollTo(h, s, s->firstLine + static_cast<int>(l));
       return TRUE;
-    case EM_SCROLLCARET: {
-      const int line = static_cast<int>(LineOf(s, s->selMax));
-      if (line < s->firstLine) ScrollTo(h, s, line);
-      else if (line >= s->firstLine + VisibleLines(h, s)) ScrollTo(h, s, line - VisibleLines(h, s) + 1);
-      return 0;
-    }
+    case EM_SCROLLCARET: return OnScrollCaret(h, s, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }

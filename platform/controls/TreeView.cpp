@@ -414,6 +414,198 @@ Id NextItem(TreeState* s, Id from, UINT code) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Messages: one handler each; TreeProc dispatches them
+// ---------------------------------------------------------------------------
+
+LRESULT OnSetFont(HWND h, TreeState* s, WPARAM w, LPARAM) {
+  s->font = reinterpret_cast<HFONT>(w);
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnPaint(HWND h, TreeState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+}
+
+LRESULT OnFocusChange(HWND h, UINT m, TreeState* s, WPARAM, LPARAM) {
+  s->focus = m == WM_SETFOCUS;
+  InvalidateRect(h, nullptr, TRUE);
+  NMHDR nm{};
+  NotifyParent(GetParent(h), h, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+  return 0;
+}
+
+LRESULT OnButtonDown(HWND h, UINT m, TreeState* s, WPARAM, LPARAM l) {
+  SetFocus(h);
+  if ((s = StateOf<TreeState>(h)) == nullptr) return 0;
+  const Hit hit = HitTest(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (hit.flags == TVHT_ONITEMBUTTON && m != WM_RBUTTONDOWN) {
+    Expand(h, hit.id, TVE_TOGGLE, true);
+    return 0;
+  }
+  if (m == WM_LBUTTONDOWN && (hit.flags & TVHT_ONITEM) != 0) Select(h, hit.id, TVC_BYMOUSE);
+  NMHDR nm{};
+  const UINT code = m == WM_LBUTTONDBLCLK ? NM_DBLCLK : (m == WM_RBUTTONDOWN ? NM_RCLICK : NM_CLICK);
+  const LRESULT answer = NotifyParent(GetParent(h), h, code, &nm);
+  // A double click on an item opens or closes it unless the parent
+  // has dealt with it.
+  if (m == WM_LBUTTONDBLCLK && answer == 0 && (hit.flags & TVHT_ONITEM) != 0) Expand(h, hit.id, TVE_TOGGLE, true);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND h, TreeState* s, WPARAM w, LPARAM) {
+  int to = 0;
+  if (ScrollRequest(h, SB_VERT, w, s->top,
+                    1, std::max(1, VisibleRows(h, s) - 1), static_cast<int>(s->rows.size()), &to)) {
+    ScrollTo(h, s, to);
+  }
+  return 0;
+}
+
+LRESULT OnInsertItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+  const auto* in = reinterpret_cast<const TVINSERTSTRUCT*>(l);
+  return in == nullptr ? 0 : reinterpret_cast<LRESULT>(Insert(h, s, in));
+}
+
+LRESULT OnDeleteItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+  auto item = reinterpret_cast<HTREEITEM>(l);
+  if (item == TVI_ROOT || item == nullptr) {
+    const std::vector<Id> roots = s->roots;
+    s->roots.clear();
+    for (Id id : roots) DeleteNode(h, s, id);
+  } else {
+    Id id = 0;
+    if (Find(s, item, &id) == nullptr) return FALSE;
+    std::vector<Id>& level = Siblings(s, s->nodes[id].parent);
+    level.erase(std::find(level.begin(), level.end(), id));
+    DeleteNode(h, s, id);
+  }
+  if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
+  return TRUE;
+}
+
+LRESULT OnExpand(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+  Id id = 0;
+  return Find(s, reinterpret_cast<HTREEITEM>(l), &id) != nullptr && Expand(h, id, static_cast<UINT>(w), false);
+}
+
+LRESULT OnGetItemRect(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+  auto* r = reinterpret_cast<RECT*>(l);
+  if (r == nullptr) return FALSE;
+  HTREEITEM item = nullptr;
+  std::memcpy(&item, r, sizeof item);  // the item comes in the rectangle's place
+  Id id = 0;
+  if (Find(s, item, &id) == nullptr) return FALSE;
+  const int row = RowOf(s, id);
+  if (row < 0) return FALSE;
+  if (w != 0) {
+    *r = LabelRect(h, s, id, row);
+  } else {
+    RECT c;
+    GetClientRect(h, &c);
+    *r = RECT{0, (row - s->top) * RowHeight(s), c.right, (row - s->top + 1) * RowHeight(s)};
+  }
+  return TRUE;
+}
+
+LRESULT OnSetIndent(HWND h, TreeState* s, WPARAM w, LPARAM) {
+  s->indent = std::max(0, static_cast<int>(w));
+  Layout(h, s);
+  return 0;
+}
+
+LRESULT OnSetImageList(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+  if (w != TVSIL_NORMAL) return 0;
+  HIMAGELIST old = s->images;
+  s->images = reinterpret_cast<HIMAGELIST>(l);
+  Layout(h, s);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnSelectItem(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+  Id id = 0;
+  if (l != 0 && Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
+  if (w == TVGN_CARET) return Select(h, id, TVC_UNKNOWN);
+  if (w == TVGN_FIRSTVISIBLE && id != 0) {
+    EnsureShown(h, s, id);
+    ScrollTo(h, s, RowOf(s, id));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT OnGetItem(HWND, TreeState* s, WPARAM, LPARAM l) {
+  auto* it = reinterpret_cast<TVITEM*>(l);
+  Node* n = it != nullptr ? Find(s, it->hItem) : nullptr;
+  if (n == nullptr) return FALSE;
+  if ((it->mask & TVIF_TEXT) != 0 && it->pszText != nullptr && it->cchTextMax > 0) {
+    const size_t room = static_cast<size_t>(it->cchTextMax - 1);
+    size_t k = 0;
+    while (k < n->text.size() && k + CharLenAt(n->text, k) <= room) k += CharLenAt(n->text, k);
+    std::memcpy(it->pszText, n->text.data(), k);
+    it->pszText[k] = '\0';
+  }
+  if ((it->mask & TVIF_IMAGE) != 0) it->iImage = n->image;
+  if ((it->mask & TVIF_SELECTEDIMAGE) != 0) it->iSelectedImage = n->selectedImage;
+  if ((it->mask & TVIF_PARAM) != 0) it->lParam = n->data;
+  if ((it->mask & TVIF_STATE) != 0) it->state = n->state & it->stateMask;
+  if ((it->mask & TVIF_CHILDREN) != 0) it->cChildren = n->children.empty() ? 0 : 1;
+  return TRUE;
+}
+
+LRESULT OnSetItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+  const auto* it = reinterpret_cast<const TVITEM*>(l);
+  Id id = 0;
+  Node* n = it != nullptr ? Find(s, it->hItem, &id) : nullptr;
+  if (n == nullptr) return FALSE;
+  if ((it->mask & TVIF_TEXT) != 0) n->text = it->pszText != nullptr ? it->pszText : "";
+  if ((it->mask & TVIF_IMAGE) != 0) n->image = it->iImage;
+  if ((it->mask & TVIF_SELECTEDIMAGE) != 0) n->selectedImage = it->iSelectedImage;
+  if ((it->mask & TVIF_PARAM) != 0) n->data = it->lParam;
+  if ((it->mask & TVIF_STATE) != 0) {
+    const UINT mask = it->stateMask & (TVIS_EXPANDED | TVIS_BOLD);
+    n->state = (n->state & ~mask) | (it->state & mask);
+    if ((it->stateMask & TVIS_SELECTED) != 0) {
+      if ((it->state & TVIS_SELECTED) != 0) Select(h, id, TVC_UNKNOWN);
+      else if (s->selected == id) Select(h, 0, TVC_UNKNOWN);
+    }
+  }
+  if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
+  return TRUE;
+}
+
+LRESULT OnHitTest(HWND h, TreeState* s, WPARAM, LPARAM l) {
+  auto* info = reinterpret_cast<TVHITTESTINFO*>(l);
+  if (info == nullptr) return 0;
+  const Hit hit = HitTest(h, s, info->pt);
+  info->flags = hit.flags;
+  info->hItem = Handle(hit.id);
+  return reinterpret_cast<LRESULT>(info->hItem);
+}
+
+LRESULT OnEnsureVisible(HWND h, TreeState* s, WPARAM, LPARAM l) {
+  Id id = 0;
+  if (Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
+  EnsureShown(h, s, id);
+  return TRUE;
+}
+
+LRESULT OnSetItemHeight(HWND h, TreeState* s, WPARAM w, LPARAM) {
+  const int old = RowHeight(s);
+  s->itemHeight = static_cast<int>(w) > 0 ? static_cast<int>(w) : 0;
+  Layout(h, s);
+  return old;
+}
+
+LRESULT OnSetColour(HWND h, UINT m, TreeState* s, WPARAM, LPARAM l) {
+  COLORREF& c = m == TVM_SETBKCOLOR ? s->bk : s->text;
+  const COLORREF old = c;
+  c = static_cast<COLORREF>(l);
+  InvalidateRect(h, nullptr, TRUE);
+  return static_cast<LRESULT>(old);
+}
+
 LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<TreeState>(h);
   TreeState* s = StateOf<TreeState>(h);
@@ -428,201 +620,44 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SIZE:
       Layout(h, s);
       return 0;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      Layout(h, s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      s->focus = m == WM_SETFOCUS;
-      InvalidateRect(h, nullptr, TRUE);
-      NMHDR nm{};
-      NotifyParent(GetParent(h), h, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
-      return 0;
-    }
+    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      SetFocus(h);
-      if ((s = StateOf<TreeState>(h)) == nullptr) return 0;
-      const Hit hit = HitTest(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      if (hit.flags == TVHT_ONITEMBUTTON && m != WM_RBUTTONDOWN) {
-        Expand(h, hit.id, TVE_TOGGLE, true);
-        return 0;
-      }
-      if (m == WM_LBUTTONDOWN && (hit.flags & TVHT_ONITEM) != 0) Select(h, hit.id, TVC_BYMOUSE);
-      NMHDR nm{};
-      const UINT code = m == WM_LBUTTONDBLCLK ? NM_DBLCLK : (m == WM_RBUTTONDOWN ? NM_RCLICK : NM_CLICK);
-      const LRESULT answer = NotifyParent(GetParent(h), h, code, &nm);
-      // A double click on an item opens or closes it unless the parent
-      // has dealt with it.
-      if (m == WM_LBUTTONDBLCLK && answer == 0 && (hit.flags & TVHT_ONITEM) != 0) Expand(h, hit.id, TVE_TOGGLE, true);
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return OnButtonDown(h, m, s, w, l);
     case WM_KEYDOWN:
       Key(h, s, w);
       return 0;
     case WM_MOUSEWHEEL:
       ScrollTo(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
-    case WM_VSCROLL: {
-      int to = 0;
-      if (ScrollRequest(h, SB_VERT, w, s->top,
-                        1, std::max(1, VisibleRows(h, s) - 1), static_cast<int>(s->rows.size()), &to)) {
-        ScrollTo(h, s, to);
-      }
-      return 0;
-    }
-    case TVM_INSERTITEM: {
-      const auto* in = reinterpret_cast<const TVINSERTSTRUCT*>(l);
-      return in == nullptr ? 0 : reinterpret_cast<LRESULT>(Insert(h, s, in));
-    }
-    case TVM_DELETEITEM: {
-      auto item = reinterpret_cast<HTREEITEM>(l);
-      if (item == TVI_ROOT || item == nullptr) {
-        const std::vector<Id> roots = s->roots;
-        s->roots.clear();
-        for (Id id : roots) DeleteNode(h, s, id);
-      } else {
-        Id id = 0;
-        if (Find(s, item, &id) == nullptr) return FALSE;
-        std::vector<Id>& level = Siblings(s, s->nodes[id].parent);
-        level.erase(std::find(level.begin(), level.end(), id));
-        DeleteNode(h, s, id);
-      }
-      if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
-      return TRUE;
-    }
-    case TVM_EXPAND: {
-      Id id = 0;
-      return Find(s, reinterpret_cast<HTREEITEM>(l), &id) != nullptr && Expand(h, id, static_cast<UINT>(w), false);
-    }
-    case TVM_GETITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(l);
-      if (r == nullptr) return FALSE;
-      HTREEITEM item = nullptr;
-      std::memcpy(&item, r, sizeof item);  // the item comes in the rectangle's place
-      Id id = 0;
-      if (Find(s, item, &id) == nullptr) return FALSE;
-      const int row = RowOf(s, id);
-      if (row < 0) return FALSE;
-      if (w != 0) {
-        *r = LabelRect(h, s, id, row);
-      } else {
-        RECT c;
-        GetClientRect(h, &c);
-        *r = RECT{0, (row - s->top) * RowHeight(s), c.right, (row - s->top + 1) * RowHeight(s)};
-      }
-      return TRUE;
-    }
-    case TVM_GETCOUNT:
-      return static_cast<LRESULT>(s->nodes.size());
-    case TVM_GETINDENT:
-      return s->indent;
-    case TVM_SETINDENT:
-      s->indent = std::max(0, static_cast<int>(w));
-      Layout(h, s);
-      return 0;
-    case TVM_GETIMAGELIST:
-      return reinterpret_cast<LRESULT>(w == TVSIL_NORMAL ? s->images : nullptr);
-    case TVM_SETIMAGELIST: {
-      if (w != TVSIL_NORMAL) return 0;
-      HIMAGELIST old = s->images;
-      s->images = reinterpret_cast<HIMAGELIST>(l);
-      Layout(h, s);
-      return reinterpret_cast<LRESULT>(old);
-    }
+    case WM_VSCROLL: return OnVScroll(h, s, w, l);
+    case TVM_INSERTITEM: return OnInsertItem(h, s, w, l);
+    case TVM_DELETEITEM: return OnDeleteItem(h, s, w, l);
+    case TVM_EXPAND: return OnExpand(h, s, w, l);
+    case TVM_GETITEMRECT: return OnGetItemRect(h, s, w, l);
+    case TVM_GETCOUNT: return static_cast<LRESULT>(s->nodes.size());
+    case TVM_GETINDENT: return s->indent;
+    case TVM_SETINDENT: return OnSetIndent(h, s, w, l);
+    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(w == TVSIL_NORMAL ? s->images : nullptr);
+    case TVM_SETIMAGELIST: return OnSetImageList(h, s, w, l);
     case TVM_GETNEXTITEM:
       return reinterpret_cast<LRESULT>(Handle(NextItem(s, static_cast<Id>(l), static_cast<UINT>(w))));
-    case TVM_SELECTITEM: {
-      Id id = 0;
-      if (l != 0 && Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
-      if (w == TVGN_CARET) return Select(h, id, TVC_UNKNOWN);
-      if (w == TVGN_FIRSTVISIBLE && id != 0) {
-        EnsureShown(h, s, id);
-        ScrollTo(h, s, RowOf(s, id));
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case TVM_GETITEM: {
-      auto* it = reinterpret_cast<TVITEM*>(l);
-      Node* n = it != nullptr ? Find(s, it->hItem) : nullptr;
-      if (n == nullptr) return FALSE;
-      if ((it->mask & TVIF_TEXT) != 0 && it->pszText != nullptr && it->cchTextMax > 0) {
-        const size_t room = static_cast<size_t>(it->cchTextMax - 1);
-        size_t k = 0;
-        while (k < n->text.size() && k + CharLenAt(n->text, k) <= room) k += CharLenAt(n->text, k);
-        std::memcpy(it->pszText, n->text.data(), k);
-        it->pszText[k] = '\0';
-      }
-      if ((it->mask & TVIF_IMAGE) != 0) it->iImage = n->image;
-      if ((it->mask & TVIF_SELECTEDIMAGE) != 0) it->iSelectedImage = n->selectedImage;
-      if ((it->mask & TVIF_PARAM) != 0) it->lParam = n->data;
-      if ((it->mask & TVIF_STATE) != 0) it->state = n->state & it->stateMask;
-      if ((it->mask & TVIF_CHILDREN) != 0) it->cChildren = n->children.empty() ? 0 : 1;
-      return TRUE;
-    }
-    case TVM_SETITEM: {
-      const auto* it = reinterpret_cast<const TVITEM*>(l);
-      Id id = 0;
-      Node* n = it != nullptr ? Find(s, it->hItem, &id) : nullptr;
-      if (n == nullptr) return FALSE;
-      if ((it->mask & TVIF_TEXT) != 0) n->text = it->pszText != nullptr ? it->pszText : "";
-      if ((it->mask & TVIF_IMAGE) != 0) n->image = it->iImage;
-      if ((it->mask & TVIF_SELECTEDIMAGE) != 0) n->selectedImage = it->iSelectedImage;
-      if ((it->mask & TVIF_PARAM) != 0) n->data = it->lParam;
-      if ((it->mask & TVIF_STATE) != 0) {
-        const UINT mask = it->stateMask & (TVIS_EXPANDED | TVIS_BOLD);
-        n->state = (n->state & ~mask) | (it->state & mask);
-        if ((it->stateMask & TVIS_SELECTED) != 0) {
-          if ((it->state & TVIS_SELECTED) != 0) Select(h, id, TVC_UNKNOWN);
-          else if (s->selected == id) Select(h, 0, TVC_UNKNOWN);
-        }
-      }
-      if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
-      return TRUE;
-    }
-    case TVM_GETVISIBLECOUNT:
-      return VisibleRows(h, s);
-    case TVM_HITTEST: {
-      auto* info = reinterpret_cast<TVHITTESTINFO*>(l);
-      if (info == nullptr) return 0;
-      const Hit hit = HitTest(h, s, info->pt);
-      info->flags = hit.flags;
-      info->hItem = Handle(hit.id);
-      return reinterpret_cast<LRESULT>(info->hItem);
-    }
-    case TVM_ENSUREVISIBLE: {
-      Id id = 0;
-      if (Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
-      EnsureShown(h, s, id);
-      return TRUE;
-    }
-    case TVM_SETITEMHEIGHT: {
-      const int old = RowHeight(s);
-      s->itemHeight = static_cast<int>(w) > 0 ? static_cast<int>(w) : 0;
-      Layout(h, s);
-      return old;
-    }
-    case TVM_GETITEMHEIGHT:
-      return RowHeight(s);
+    case TVM_SELECTITEM: return OnSelectItem(h, s, w, l);
+    case TVM_GETITEM: return OnGetItem(h, s, w, l);
+    case TVM_SETITEM: return OnSetItem(h, s, w, l);
+    case TVM_GETVISIBLECOUNT: return VisibleRows(h, s);
+    case TVM_HITTEST: return OnHitTest(h, s, w, l);
+    case TVM_ENSUREVISIBLE: return OnEnsureVisible(h, s, w, l);
+    case TVM_SETITEMHEIGHT: return OnSetItemHeight(h, s, w, l);
+    case TVM_GETITEMHEIGHT: return RowHeight(s);
     case TVM_SETBKCOLOR:
-    case TVM_SETTEXTCOLOR: {
-      COLORREF& c = m == TVM_SETBKCOLOR ? s->bk : s->text;
-      const COLORREF old = c;
-      c = static_cast<COLORREF>(l);
-      InvalidateRect(h, nullptr, TRUE);
-      return static_cast<LRESULT>(old);
-    }
+    case TVM_SETTEXTCOLOR: return OnSetColour(h, m, s, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }
