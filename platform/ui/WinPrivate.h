@@ -140,9 +140,13 @@ void SetCreateHook(void (*hook)(HWND, void*), void* context);
 // WM_SETTEXT's default: keep the text (a findable title for top-level
 // windows).
 void StoreWindowText(Window* w, LPCSTR text);
-// Windows of other processes found by title.
+// Windows of other processes found by title. At most kMaxRemoteWindows
+// titles have a handle at a time: past that, titles without a live window
+// lose theirs first, then those looked up least recently.
+constexpr size_t kMaxRemoteWindows = 256;
 std::string RemoteTitle(HWND handle);
 HWND RemoteHandle(const std::string& title);
+size_t RemoteWindowCount();
 // The layer's own classes are registered on first use.
 void RegisterSystemClasses();
 

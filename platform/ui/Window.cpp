@@ -42,14 +42,55 @@ void DropHandle(HWND h) {
 }
 
 // Windows of other processes found by title: a handle each, by title.
+// Every sender title in incoming WM_COPYDATA gets a handle, and any
+// process may name any sender, so the table is bounded (see RemoteHandle).
+struct RemoteEntry {
+  std::string title;
+  uint64_t used = 0;  // when last looked up, for choosing what to drop
+};
 struct RemoteTable {
   std::mutex lock;
-  std::unordered_map<uintptr_t, std::string> byHandle;
+  std::unordered_map<uintptr_t, RemoteEntry> byHandle;
   std::map<std::string, uintptr_t> byTitle;
+  uint64_t clock = 0;
 };
 RemoteTable& Remotes() {
   static auto* t = new RemoteTable;
   return *t;
+}
+
+void DropRemote(RemoteTable& t, uintptr_t handle) {
+  auto it = t.byHandle.find(handle);
+  if (it == t.byHandle.end()) return;
+  t.byTitle.erase(it->second.title);
+  t.byHandle.erase(it);
+}
+
+void DropLeastRecentRemote(RemoteTable& t) {
+  auto oldest = std::min_element(t.byHandle.begin(), t.byHandle.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+  if (oldest != t.byHandle.end()) DropRemote(t, oldest->first);
+}
+
+// Makes room for one more title: first the titles no live window has
+// (their handles answer nothing any more), then, while the table is still
+// full, those looked up least recently.
+void MakeRoomForRemote() {
+  RemoteTable& t = Remotes();
+  std::vector<std::pair<uintptr_t, std::string>> titles;
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    if (t.byHandle.size() < kMaxRemoteWindows) return;
+    for (const auto& [handle, entry] : t.byHandle) titles.emplace_back(handle, entry.title);
+  }
+  // Probing a title touches the file system: not under the lock.
+  std::vector<uintptr_t> dead;
+  for (const auto& [handle, title] : titles) {
+    if (!platform::FindCopyDataWindow(title)) dead.push_back(handle);
+  }
+  std::lock_guard<std::mutex> g(t.lock);
+  for (uintptr_t handle : dead) DropRemote(t, handle);
+  while (t.byHandle.size() >= kMaxRemoteWindows) DropLeastRecentRemote(t);
 }
 
 std::vector<Window*>& Graveyard() {
@@ -103,14 +144,26 @@ std::string RemoteTitle(HWND handle) {
   RemoteTable& t = Remotes();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.byHandle.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.byHandle.end() ? std::string() : it->second;
+  if (it == t.byHandle.end()) return std::string();
+  it->second.used = ++t.clock;
+  return it->second.title;
 }
 
 HWND RemoteHandle(const std::string& title) {
   RemoteTable& t = Remotes();
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byTitle.find(title);
+    if (it != t.byTitle.end()) {
+      t.byHandle[it->second].used = ++t.clock;
+      return reinterpret_cast<HWND>(it->second);
+    }
+  }
+  MakeRoomForRemote();
   std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.byTitle.find(title);
+  auto it = t.byTitle.find(title);  // another thread may have added it meanwhile
   if (it != t.byTitle.end()) return reinterpret_cast<HWND>(it->second);
+  while (t.byHandle.size() >= kMaxRemoteWindows) DropLeastRecentRemote(t);
   // Remote handles come from the same counter as ours, so none collides.
   HandleTable& h = Handles();
   uintptr_t value;
@@ -120,8 +173,14 @@ HWND RemoteHandle(const std::string& title) {
     value = h.next;
   }
   t.byTitle[title] = value;
-  t.byHandle[value] = title;
+  t.byHandle[value] = RemoteEntry{title, ++t.clock};
   return reinterpret_cast<HWND>(value);
+}
+
+size_t RemoteWindowCount() {
+  RemoteTable& t = Remotes();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.byHandle.size();
 }
 
 Window* TopLevelOf(Window* w) {
