@@ -2,6 +2,9 @@
 // CImageList, CHeaderCtrl, CListCtrl, CTreeCtrl and CRichEditCtrl. Each sends
 // its control's messages; the behaviour is the control's own
 // (platform/controls).
+//
+// Limits: the members the system's code calls.
+// Depends on: AfxWin.h, controls.h.
 #pragma once
 
 #include "platform/afx/AfxWin.h"

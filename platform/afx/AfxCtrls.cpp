@@ -1,4 +1,7 @@
 // Out-of-line members of the control wrappers.
+//
+// Limits: none beyond the headers.
+// Depends on: AfxCtrls.h, AfxCmn.h.
 #include <algorithm>
 #include <cstring>
 #include <string>

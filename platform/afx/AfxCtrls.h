@@ -1,6 +1,9 @@
 // The class library's wrappers of the standard controls: CButton, CStatic,
 // CEdit, CComboBox and CScrollBar. Each sends its control's messages; the
 // behaviour is the control's own (platform/controls).
+//
+// Limits: the members the system's code calls.
+// Depends on: AfxWin.h, controls.h.
 #pragma once
 
 #include "platform/afx/AfxWin.h"

@@ -1,4 +1,12 @@
 // CDialog, data exchange, and the application object.
+//
+// [SECTION] CDialog
+// [SECTION] Data exchange
+// [SECTION] The application
+//
+// Limits: dialogs from registered tables; data exchange for the control kinds
+//   the lobby uses.
+// Depends on: AfxWin.h, controls.h; WinPrivate.h.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +25,7 @@ INT_PTR RunModalDialog(HWND d, HWND owner, bool show);  // Dialog.cpp
 using platform::ui::OnUi;
 
 // ---------------------------------------------------------------------------
-// CDialog
+// [SECTION] CDialog
 // ---------------------------------------------------------------------------
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
@@ -137,7 +145,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------
-// Data exchange
+// [SECTION] Data exchange
 // ---------------------------------------------------------------------------
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
@@ -272,7 +280,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
 }
 
 // ---------------------------------------------------------------------------
-// The application
+// [SECTION] The application
 // ---------------------------------------------------------------------------
 
 namespace {

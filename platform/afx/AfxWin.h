@@ -19,6 +19,16 @@
 //
 // CWnd::FromHandle gives the object attached to a window, or a temporary
 // one that lives until the window is destroyed.
+//
+// [SECTION] Message maps
+// [SECTION] CCmdTarget and CWnd
+// [SECTION] Window DCs
+// [SECTION] Dialogs and data exchange
+// [SECTION] The application
+//
+// Limits: no document/view, frames, menus or toolbars; the message-map
+//   entries the lobby uses.
+// Depends on: ui.h; the drawing wrappers of AfxGdi.h.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -30,7 +40,7 @@ class CScrollBar;
 class CDataExchange;
 
 // ---------------------------------------------------------------------------
-// Message maps
+// [SECTION] Message maps
 // ---------------------------------------------------------------------------
 
 // Answers whether the entry handled the message.
@@ -187,7 +197,7 @@ struct AFX_CTLCOLOR {
 #define ON_WM_VSCROLL_REFLECT() AFX_MSG_ENTRY(WM_VSCROLL + WM_REFLECT_BASE, 0, 0, 0, self_->VScroll(LOWORD(static_cast<DWORD>(w_)), HIWORD(static_cast<DWORD>(w_))); return TRUE;)
 
 // ---------------------------------------------------------------------------
-// CCmdTarget and CWnd
+// [SECTION] CCmdTarget and CWnd
 // ---------------------------------------------------------------------------
 
 class CCmdTarget {
@@ -487,7 +497,7 @@ LRESULT AfxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 void AfxAttachOnCreate(HWND h, void* wnd);
 
 // ---------------------------------------------------------------------------
-// Window DCs
+// [SECTION] Window DCs
 // ---------------------------------------------------------------------------
 
 class CPaintDC : public CDC {
@@ -519,7 +529,7 @@ class CWindowDC : public CDC {
 };
 
 // ---------------------------------------------------------------------------
-// Dialogs and data exchange
+// [SECTION] Dialogs and data exchange
 // ---------------------------------------------------------------------------
 
 // A dialog is made from the table registered under its resource id
@@ -591,7 +601,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value);
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 
 // ---------------------------------------------------------------------------
-// The application
+// [SECTION] The application
 // ---------------------------------------------------------------------------
 
 class CWinThread : public CCmdTarget {

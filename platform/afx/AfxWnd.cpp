@@ -1,5 +1,17 @@
 // CCmdTarget and CWnd: attaching objects to windows, message maps and
 // their dispatch, reflection, pre-translation, and the window DCs.
+//
+// [SECTION] Object maps
+// [SECTION] CCmdTarget
+// [SECTION] CWnd: objects and windows
+// [SECTION] Dispatch
+// [SECTION] Helpers
+// [SECTION] Default handlers
+// [SECTION] Window DCs
+//
+// Limits: temporary wrappers live until the message loop is idle.
+// Depends on: AfxWin.h, AfxCtrls.h; WinPrivate.h for the creation and loop
+//   hooks.
 #include <algorithm>
 #include <memory>
 #include <typeinfo>
@@ -10,6 +22,10 @@
 #include "platform/ui/WinPrivate.h"
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Object maps
+// ---------------------------------------------------------------------------
 
 std::unordered_map<HWND, CWnd*>& Permanent() {
   static auto* m = new std::unordered_map<HWND, CWnd*>;
@@ -55,7 +71,7 @@ T* TempOf(HWND h) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// CCmdTarget
+// [SECTION] CCmdTarget
 // ---------------------------------------------------------------------------
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
@@ -90,7 +106,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void*, void*) {
 }
 
 // ---------------------------------------------------------------------------
-// CWnd: objects and windows
+// [SECTION] CWnd: objects and windows
 // ---------------------------------------------------------------------------
 
 const CWnd CWnd::wndTop(HWND_TOP);
@@ -229,7 +245,7 @@ BOOL CWnd::DestroyWindow() {
 }
 
 // ---------------------------------------------------------------------------
-// Dispatch
+// [SECTION] Dispatch
 // ---------------------------------------------------------------------------
 
 LRESULT AfxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -395,7 +411,7 @@ bool Install() {
 }  // namespace platform::afx
 
 // ---------------------------------------------------------------------------
-// Helpers
+// [SECTION] Helpers
 // ---------------------------------------------------------------------------
 
 BOOL CWnd::ModifyStyle(HWND h, DWORD remove, DWORD add, UINT flags) {
@@ -479,7 +495,7 @@ CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* dc) { return dc == nullptr ? 0 : ::ReleaseDC(m_hWnd, dc->m_hDC); }
 
 // ---------------------------------------------------------------------------
-// Default handlers
+// [SECTION] Default handlers
 // ---------------------------------------------------------------------------
 
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
@@ -567,7 +583,7 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
 // ---------------------------------------------------------------------------
-// Window DCs
+// [SECTION] Window DCs
 // ---------------------------------------------------------------------------
 
 CPaintDC::CPaintDC(CWnd* window) : m_hWnd(window != nullptr ? window->m_hWnd : nullptr) {

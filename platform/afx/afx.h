@@ -7,6 +7,10 @@
 // [SECTION] AfxCtrls  CButton, CStatic, CEdit, CComboBox, CScrollBar
 // [SECTION] AfxCmn    CProgressCtrl, CImageList, CHeaderCtrl, CListCtrl,
 //                     CTreeCtrl, CRichEditCtrl
+//
+// Limits: see each section's header.
+// Depends on: the common controls (controls.h), the window layer and the
+//   drawing layer.
 #pragma once
 
 #include "platform/controls/controls.h"

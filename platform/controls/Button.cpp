@@ -1,5 +1,8 @@
 // The button control: push buttons, check boxes, radio buttons, group
 // boxes and owner-drawn buttons.
+//
+// Limits: see Button.h.
+// Depends on: ControlPrivate.h.
 #include <algorithm>
 
 #include "platform/controls/Button.h"

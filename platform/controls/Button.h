@@ -3,6 +3,9 @@
 // button, or the space bar) sends BN_CLICKED to the parent in WM_COMMAND;
 // an owner-drawn button asks its parent to draw it with WM_DRAWITEM. With
 // BS_NOTIFY a double click also sends BN_DOUBLECLICKED.
+//
+// Limits: no icons or bitmaps on buttons.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

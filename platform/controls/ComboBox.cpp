@@ -1,4 +1,13 @@
 // The combo box control and its dropped list.
+//
+// [SECTION] State
+// [SECTION] Entries and the box
+// [SECTION] The dropped list
+// [SECTION] Layout and adding entries
+// [SECTION] Messages: one handler each; ComboProc dispatches them
+//
+// Limits: see ComboBox.h.
+// Depends on: ControlPrivate.h, Edit.h; platform/core (Gbk.h).
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +21,10 @@ namespace platform::controls {
 namespace {
 
 constexpr LPCSTR kListClass = "ComboLBox";
+
+// ---------------------------------------------------------------------------
+// [SECTION] State
+// ---------------------------------------------------------------------------
 
 struct Entry {
   std::string text;
@@ -38,6 +51,10 @@ bool HasEdit(HWND h) { return (StyleOf(h) & 0x3u) != CBS_DROPDOWNLIST; }
 bool OwnerDrawn(HWND h) { return (StyleOf(h) & CBS_OWNERDRAWFIXED) != 0; }
 int Count(const ComboState* s) { return static_cast<int>(s->entries.size()); }
 bool Valid(const ComboState* s, int i) { return i >= 0 && i < Count(s); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Entries and the box
+// ---------------------------------------------------------------------------
 
 int ItemHeight(const ComboState* s) {
   if (s->itemHeight > 0) return s->itemHeight;
@@ -142,6 +159,10 @@ void PaintBox(HWND h, ComboState* s, HDC dc) {
   }
   SelectObject(dc, oldFont);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] The dropped list
+// ---------------------------------------------------------------------------
 
 int VisibleInList(const ComboState* s, HWND list) {
   RECT c;
@@ -349,6 +370,10 @@ LRESULT EditInBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return CallWindowProc(editProc, h, m, w, l);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Layout and adding entries
+// ---------------------------------------------------------------------------
+
 void Relayout(HWND h, ComboState* s) {
   if (s->edit == nullptr) return;
   RECT c;
@@ -368,7 +393,7 @@ int AddAt(HWND h, ComboState* s, int at, LPCSTR text) {
 }
 
 // ---------------------------------------------------------------------------
-// Messages: one handler each; ComboProc dispatches them
+// [SECTION] Messages: one handler each; ComboProc dispatches them
 // ---------------------------------------------------------------------------
 
 LRESULT OnCreate(HWND h, ComboState* s, WPARAM, LPARAM l) {

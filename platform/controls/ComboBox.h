@@ -3,6 +3,9 @@
 // CBS_SORT keeps the entries sorted, byte-wise and without regard to ASCII
 // letter case. The list drops down as a pop-up window below the box;
 // choosing an entry sends CBN_SELCHANGE, typing in the edit CBN_EDITCHANGE.
+//
+// Limits: no simple combo boxes (CBS_SIMPLE).
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

@@ -1,5 +1,8 @@
 // Inside the controls: per-window state, notifications, colours and fonts
 // shared by the control implementations. Not part of the contract.
+//
+// Limits: internal to the controls.
+// Depends on: WinPrivate.h.
 #pragma once
 
 #include <string>

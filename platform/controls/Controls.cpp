@@ -1,4 +1,7 @@
 // Helpers shared by the controls.
+//
+// Limits: none beyond ControlPrivate.h.
+// Depends on: ControlPrivate.h; platform/core (Gbk.h).
 #include "platform/core/Gbk.h"
 #include "platform/controls/ControlPrivate.h"
 

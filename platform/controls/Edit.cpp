@@ -1,5 +1,14 @@
 // The edit control: single-line, password, digits-only and multi-line text
 // boxes with a caret, a selection, a byte limit and scrolling.
+//
+// [SECTION] State and measures
+// [SECTION] Lines and scrolling
+// [SECTION] Caret, selection and typing
+// [SECTION] Painting
+// [SECTION] Messages: one handler each; EditProc dispatches them
+//
+// Limits: see Edit.h.
+// Depends on: ControlPrivate.h; platform/core (Gbk.h).
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +22,10 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr UINT kDefaultLimit = 30000;
+
+// ---------------------------------------------------------------------------
+// [SECTION] State and measures
+// ---------------------------------------------------------------------------
 
 struct Line {
   size_t start;
@@ -86,6 +99,10 @@ RECT TextRect(HWND h) {
   r.right -= kMargin;
   return r;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Lines and scrolling
+// ---------------------------------------------------------------------------
 
 void Layout(HWND h, EditState* s) {
   s->lines.clear();
@@ -184,6 +201,10 @@ void EnsureCaretVisible(HWND h, EditState* s) {
   if (x - s->scrollX < 0) s->scrollX = std::max(0, x - width / 4);
   else if (x - s->scrollX >= width) s->scrollX = x - width + 1;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Caret, selection and typing
+// ---------------------------------------------------------------------------
 
 size_t Snap(const std::string& t, size_t pos) {
   pos = std::min(pos, t.size());
@@ -305,6 +326,10 @@ void DeleteForward(HWND h, EditState* s) {
   ReplaceSelection(h, s, std::string(), true);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Painting
+// ---------------------------------------------------------------------------
+
 void Paint(HWND h, EditState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
@@ -360,7 +385,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
 }
 
 // ---------------------------------------------------------------------------
-// Messages: one handler each; EditProc dispatches them
+// [SECTION] Messages: one handler each; EditProc dispatches them
 // ---------------------------------------------------------------------------
 
 LRESULT OnCreate(HWND h, EditState* s, WPARAM, LPARAM l) {

@@ -4,6 +4,9 @@
 // selections count bytes and never split a double-byte character. Typing
 // sends EN_CHANGE (so does WM_SETTEXT on a single-line box), a full box
 // EN_MAXTEXT.
+//
+// Limits: no undo, no clipboard, no context menu.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

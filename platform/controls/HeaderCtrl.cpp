@@ -1,4 +1,7 @@
 // The header control.
+//
+// Limits: see HeaderCtrl.h.
+// Depends on: ControlPrivate.h.
 #include <algorithm>
 #include <cstring>
 

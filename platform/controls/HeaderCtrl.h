@@ -4,6 +4,9 @@
 // answering TRUE, HDN_ITEMCHANGED while it moves, HDN_ENDTRACK). Items
 // are drawn by the control, by custom draw (the DC's text colour is kept),
 // or by the parent (HDF_OWNERDRAW, WM_DRAWITEM with ODT_HEADER).
+//
+// Limits: no drag-and-drop of columns, no filters.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

@@ -1,5 +1,8 @@
 // Image lists. Pictures are kept as their own pixels (and transparency),
 // so the bitmaps they came from may be freed at once.
+//
+// Limits: see ImageList.h.
+// Depends on: the drawing layer.
 #include "platform/controls/ImageList.h"
 
 #include <mutex>

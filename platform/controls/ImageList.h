@@ -2,6 +2,9 @@
 // transparent pixels when the list has a mask (ILC_MASK). The list view
 // and the tree view draw their item images from one. Handles that are not
 // (or no longer) image lists are refused, never followed.
+//
+// Limits: 32-bit pictures only; no overlays or drag images.
+// Depends on: the drawing layer (gdi.h).
 #pragma once
 
 #include "platform/gdi/gdi.h"

@@ -1,4 +1,15 @@
 // The list view control.
+//
+// [SECTION] State
+// [SECTION] Measures and geometry
+// [SECTION] Layout and scrolling
+// [SECTION] Items: notifications, state, hit testing, texts, sorting
+// [SECTION] Painting
+// [SECTION] Mouse, keys and columns
+// [SECTION] Messages: one handler each; ListProc dispatches them
+//
+// Limits: see ListCtrl.h.
+// Depends on: ControlPrivate.h, the header control; platform/core (Gbk.h).
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +20,10 @@
 namespace platform::controls {
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] State
+// ---------------------------------------------------------------------------
 
 struct LvItem {
   std::vector<std::string> texts;  // by column
@@ -46,6 +61,10 @@ DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); 
 bool Report(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
 int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
 bool ValidItem(const ListState* s, int i) { return i >= 0 && i < Count(s); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Measures and geometry
+// ---------------------------------------------------------------------------
 
 int TextHeight(HFONT font) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -168,6 +187,10 @@ RECT LabelRect(HWND h, const ListState* s, int i) {
   return b;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Layout and scrolling
+// ---------------------------------------------------------------------------
+
 void UpdateBars(HWND h, ListState* s) {
   const int rows = RowCount(h, s);
   const int vis = VisibleRows(h, s);
@@ -236,6 +259,10 @@ void EnsureVisible(HWND h, ListState* s, int i) {
   if (row < s->top) ScrollRows(h, s, row);
   else if (row >= s->top + vis) ScrollRows(h, s, row - vis + 1);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Items: notifications, state, hit testing, texts, sorting
+// ---------------------------------------------------------------------------
 
 void InvalidateItem(HWND h, ListState* s, int i) {
   if (!ValidItem(s, i)) return;
@@ -343,6 +370,10 @@ void SortRows(std::vector<LvItem>& rows, PFNLVCOMPARE compare, LPARAM data) {
     rows.swap(tmp);
   }
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Painting
+// ---------------------------------------------------------------------------
 
 void DrawCell(HDC dc, ListState* s, const std::string& text, RECT r, int fmt, COLORREF fg, COLORREF bg) {
   if (bg != CLR_NONE) {
@@ -483,6 +514,10 @@ void Paint(HWND h, ListState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Mouse, keys and columns
+// ---------------------------------------------------------------------------
+
 void Click(HWND h, UINT m, LPARAM l) {
   SetFocus(h);
   ListState* s = StateOf<ListState>(h);
@@ -565,7 +600,7 @@ int InsertColumn(HWND h, ListState* s, int at, const LVCOLUMN* col) {
 }
 
 // ---------------------------------------------------------------------------
-// Messages: one handler each; ListProc dispatches them
+// [SECTION] Messages: one handler each; ListProc dispatches them
 // ---------------------------------------------------------------------------
 
 LRESULT OnCreate(HWND h, ListState* s, WPARAM, LPARAM) {

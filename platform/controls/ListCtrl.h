@@ -8,6 +8,10 @@
 // draw reaches each item and sub-item. LVM_SORTITEMS orders the rows by a
 // comparison of their item data; a comparison that contradicts itself
 // leaves some order, never a fault.
+//
+// Limits: no owner-drawn or multi-selection list views, no in-place label
+//   editing, no groups or tiles.
+// Depends on: ui.h, HeaderCtrl.h, ImageList.h.
 #pragma once
 
 #include "platform/controls/HeaderCtrl.h"

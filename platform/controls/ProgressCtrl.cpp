@@ -1,4 +1,7 @@
 // The progress bar control.
+//
+// Limits: see ProgressCtrl.h.
+// Depends on: ControlPrivate.h.
 #include <algorithm>
 
 #include "platform/controls/ControlPrivate.h"

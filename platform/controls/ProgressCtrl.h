@@ -1,6 +1,9 @@
 // The progress bar ("msctls_progress32"): a range (0 to 100 at first), a
 // position kept inside it, and a step that starts over at the bottom once
 // it passes the top. Drawn as blocks, or as one smooth bar (PBS_SMOOTH).
+//
+// Limits: no marquee; steps and positions within the range.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

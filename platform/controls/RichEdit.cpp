@@ -1,4 +1,15 @@
 // The rich edit control: formatted text by ranges, links and scrolling.
+//
+// [SECTION] State and measures
+// [SECTION] Wrapping and layout
+// [SECTION] Links, positions and the selection
+// [SECTION] Formats and editing
+// [SECTION] Scrolling and painting
+// [SECTION] Links offered to the parent, copying
+// [SECTION] Messages: one handler each; RichProc dispatches them
+//
+// Limits: see RichEditCtrl.h.
+// Depends on: ControlPrivate.h; platform/core (Gbk.h).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -16,6 +27,10 @@ constexpr int kMargin = 2;
 constexpr LONG kDefaultLimit = 32767;
 constexpr BYTE kAuto = 0x80;  // the text colour follows the system's
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+
+// ---------------------------------------------------------------------------
+// [SECTION] State and measures
+// ---------------------------------------------------------------------------
 
 struct Attr {
   COLORREF colour = 0;
@@ -86,6 +101,10 @@ int CharWidth(RichState* s, HDC dc, size_t i) {
   return sz.cx;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Wrapping and layout
+// ---------------------------------------------------------------------------
+
 // Where a line break starting at `i` ends, or `i` when there is none.
 size_t BreakEnd(const std::string& t, size_t i) {
   if (i >= t.size()) return i;
@@ -155,6 +174,10 @@ void Layout(HWND h, RichState* s) {
   s->inLayout = false;
   InvalidateRect(h, nullptr, TRUE);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Links, positions and the selection
+// ---------------------------------------------------------------------------
 
 // Addresses in the text: a known beginning, then printable ASCII up to
 // a space, a quote or an angle bracket, without closing punctuation.
@@ -248,6 +271,10 @@ void SetSelection(HWND h, RichState* s, LONG from, LONG to) {
   InvalidateRect(h, nullptr, FALSE);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Formats and editing
+// ---------------------------------------------------------------------------
+
 void Apply(Attr* a, const CHARFORMAT* cf) {
   if ((cf->dwMask & CFM_COLOR) != 0) {
     if ((cf->dwEffects & CFE_AUTOCOLOR) != 0) {
@@ -285,6 +312,10 @@ void ReplaceSelection(HWND h, RichState* s, const char* text) {
   s->selMax = s->selMin;
   Changed(h, s);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Scrolling and painting
+// ---------------------------------------------------------------------------
 
 void ScrollTo(HWND h, RichState* s, int first) {
   first = std::clamp(first, 0, MaxFirst(h, s));
@@ -345,6 +376,10 @@ void Paint(HWND h, RichState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Links offered to the parent, copying
+// ---------------------------------------------------------------------------
+
 // Offers a pointer message over a link to the parent; answers whether the
 // parent took it.
 bool OfferLink(HWND h, RichState* s, UINT m, WPARAM w, LPARAM l, POINT p) {
@@ -371,7 +406,7 @@ size_t CopyRange(const RichState* s, LONG from, LONG to, LPSTR out) {
 }
 
 // ---------------------------------------------------------------------------
-// Messages: one handler each; RichProc dispatches them
+// [SECTION] Messages: one handler each; RichProc dispatches them
 // ---------------------------------------------------------------------------
 
 LRESULT OnCreate(HWND h, RichState* s, WPARAM, LPARAM) {

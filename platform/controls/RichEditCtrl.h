@@ -10,6 +10,10 @@
 // "\n") are kept as given. The text holds at most 32767 bytes unless
 // EM_EXLIMITTEXT says otherwise; what would pass the limit is not inserted.
 // The user does not type into it.
+//
+// Limits: no typing, mouse selection or undo; colours, effects and links by
+//   range only.
+// Depends on: ui.h, Edit.h.
 #pragma once
 
 #include "platform/controls/Edit.h"

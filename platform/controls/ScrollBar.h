@@ -1,6 +1,9 @@
 // The scroll-bar control ("ScrollBar"): arrows, track and thumb, drawn by
 // the layer; its commands go to the parent as WM_HSCROLL / WM_VSCROLL with
 // the bar's window as the message's control. CScrollBar wraps it.
+//
+// Limits: no size grips.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

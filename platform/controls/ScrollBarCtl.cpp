@@ -1,5 +1,8 @@
 // The scroll-bar control: the same bar as a window's own, as a child
 // window of its own, sending its commands to its parent.
+//
+// Limits: see ScrollBar.h.
+// Depends on: ControlPrivate.h (the window layer's bar drawing and tracking).
 #include <algorithm>
 
 #include "platform/controls/ControlPrivate.h"

@@ -1,4 +1,7 @@
 // The static control: labels, simple frames and owner-drawn panels.
+//
+// Limits: see Static.h.
+// Depends on: ControlPrivate.h.
 #include "platform/controls/ControlPrivate.h"
 #include "platform/controls/Static.h"
 

@@ -3,6 +3,9 @@
 // SS_NOTIFY a static lets the pointer through to what lies beneath it
 // (WM_NCHITTEST answers HTTRANSPARENT); with it, clicks are reported as
 // STN_CLICKED and STN_DBLCLK.
+//
+// Limits: no icons or bitmaps; text or owner-drawn only.
+// Depends on: ui.h.
 #pragma once
 
 #include "platform/ui/ui.h"

@@ -5,6 +5,10 @@
 // button, or a double click the parent leaves alone, opens or closes it
 // (TVN_ITEMEXPANDING / TVN_ITEMEXPANDED). Item handles are never reused:
 // a handle of a deleted item is refused, never followed.
+//
+// Limits: no lines between items, no check boxes; no label editing or
+//   drag-and-drop.
+// Depends on: ui.h, ImageList.h.
 #pragma once
 
 #include "platform/controls/ImageList.h"

@@ -1,4 +1,14 @@
 // The tree view control.
+//
+// [SECTION] State and measures
+// [SECTION] Rows and scrolling
+// [SECTION] Items: notifications, selection, expansion, insertion
+// [SECTION] Hit testing and painting
+// [SECTION] Keys and navigation
+// [SECTION] Messages: one handler each; TreeProc dispatches them
+//
+// Limits: see TreeCtrl.h.
+// Depends on: ControlPrivate.h; platform/core (Gbk.h).
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -13,6 +23,10 @@ namespace platform::controls {
 namespace {
 
 using Id = uintptr_t;  // an item's handle value; 0 none
+
+// ---------------------------------------------------------------------------
+// [SECTION] State and measures
+// ---------------------------------------------------------------------------
 
 struct Node {
   Id parent = 0;
@@ -86,6 +100,10 @@ int RowHeight(const TreeState* s) {
   return std::max(TextHeight(s->font) + 2, static_cast<int>(ImageSize(s).cy) + 1);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Rows and scrolling
+// ---------------------------------------------------------------------------
+
 int Depth(TreeState* s, Id id) {
   int d = 0;
   for (Id p = s->nodes[id].parent; p != 0; p = s->nodes[p].parent) ++d;
@@ -154,6 +172,10 @@ void EnsureShown(HWND h, TreeState* s, Id id) {
   if (row < s->top) ScrollTo(h, s, row);
   else if (row >= s->top + VisibleRows(h, s)) ScrollTo(h, s, row - VisibleRows(h, s) + 1);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Items: notifications, selection, expansion, insertion
+// ---------------------------------------------------------------------------
 
 TVITEM ItemOf(TreeState* s, Id id) {
   TVITEM it{};
@@ -267,6 +289,10 @@ HTREEITEM Insert(HWND h, TreeState* s, const TVINSERTSTRUCT* in) {
   return Handle(id);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Hit testing and painting
+// ---------------------------------------------------------------------------
+
 struct Hit {
   Id id = 0;
   UINT flags = TVHT_NOWHERE;
@@ -353,6 +379,10 @@ void Paint(HWND h, TreeState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Keys and navigation
+// ---------------------------------------------------------------------------
+
 void Key(HWND h, TreeState* s, WPARAM vk) {
   if (s->rows.empty()) return;
   const int row = s->selected != 0 ? RowOf(s, s->selected) : -1;
@@ -415,7 +445,7 @@ Id NextItem(TreeState* s, Id from, UINT code) {
 }
 
 // ---------------------------------------------------------------------------
-// Messages: one handler each; TreeProc dispatches them
+// [SECTION] Messages: one handler each; TreeProc dispatches them
 // ---------------------------------------------------------------------------
 
 LRESULT OnSetFont(HWND h, TreeState* s, WPARAM w, LPARAM) {

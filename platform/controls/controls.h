@@ -12,6 +12,9 @@
 // [SECTION] ListCtrl      report and icon list views
 // [SECTION] RichEditCtrl  rich edit (coloured, linked text)
 // [SECTION] TreeCtrl      tree views
+//
+// Limits: see each control's header.
+// Depends on: the window layer (ui.h) and the drawing layer.
 #pragma once
 
 #include "platform/ui/ui.h"

@@ -1,4 +1,7 @@
 // Handle maps of the wrappers, and the wrappers' own drawing helpers.
+//
+// Limits: temporary wrappers live until DeleteTempMap.
+// Depends on: AfxGdi.h.
 #include "platform/gdi/AfxGdi.h"
 
 #include <cstdlib>

@@ -14,6 +14,9 @@
 // library's window classes (platform/afx), on DCs the window layer binds to
 // a window's surface. These wrappers stay here because drawing-only code
 // needs them too: the graphics layer's fonts are made from a CFont.
+//
+// Limits: the members the system's code calls.
+// Depends on: Gdi.h; platform/core (CString, geometry).
 #pragma once
 
 #include "platform/core/CString.h"

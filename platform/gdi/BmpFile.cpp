@@ -1,4 +1,7 @@
 // Windows bitmap files, read for GDI bitmaps and pictures.
+//
+// Limits: see Codecs.h.
+// Depends on: platform/image.
 #include "platform/gdi/Codecs.h"
 
 namespace platform::gdi {

@@ -2,6 +2,10 @@
 // the shared readers of platform/image, held to the drawing layer's limits,
 // and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
 // and never read past them: a truncated or lying file is a clean failure.
+//
+// Limits: pictures up to kMaxImageSide a side and kMaxImagePixels in all;
+//   run-length BMP and CMYK JPEG are refused.
+// Depends on: platform/image; giflib.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,11 @@
 // [SECTION] Text
 // [SECTION] System         colours, metrics, work area, device caps
 // [SECTION] Files          LoadImage from a BMP file, PNG snapshots
+//
+// Limits: no mapping modes, paths or palettes; solid and null pens only;
+//   32-bit colour and one-bit bitmaps only; StretchBlt samples the nearest
+//   pixel.
+// Depends on: platform/core (types, geometry, locks).
 #pragma once
 
 #include <cstddef>

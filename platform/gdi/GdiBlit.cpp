@@ -1,5 +1,8 @@
 // Copies between DCs with the raster operations the toolkit uses, pixel
 // access and raw bitmap bits.
+//
+// Limits: SRCCOPY, SRCAND and SRCPAINT only; nearest-pixel stretching.
+// Depends on: GdiPrivate.h.
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,8 @@
 // Fills, lines, 3D edges, the disabled look, and the fixed system colours
 // and metrics.
+//
+// Limits: straight lines with square pens; no curves or polygons.
+// Depends on: GdiPrivate.h.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

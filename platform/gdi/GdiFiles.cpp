@@ -1,4 +1,7 @@
 // Bitmaps from BMP files, and PNG snapshots of bitmaps.
+//
+// Limits: BMP files through Codecs.h; PNG output is opaque.
+// Depends on: Codecs.h, GdiPrivate.h; platform/core (Path.h).
 #include "platform/core/Path.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/GdiPrivate.h"

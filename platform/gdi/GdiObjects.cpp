@@ -1,4 +1,14 @@
 // Handles, bitmaps, brushes, pens, stock objects and device contexts.
+//
+// [SECTION] The object table and stock objects
+// [SECTION] Bitmaps and clipping for drawing
+// [SECTION] Surface DCs and the screen
+// [SECTION] Objects
+// [SECTION] DCs
+//
+// Limits: handles not in the live table are refused; bitmaps up to
+//   kMaxBitmapSide a side and kMaxBitmapPixels in all.
+// Depends on: GdiPrivate.h.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -10,6 +20,10 @@
 namespace platform::gdi {
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] The object table and stock objects
+// ---------------------------------------------------------------------------
 
 struct Registry {
   std::mutex lock;
@@ -115,6 +129,10 @@ GdiObject* Lookup(const void* handle) {
   return Objects().live.count(o) != 0 ? const_cast<GdiObject*>(o) : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Bitmaps and clipping for drawing
+// ---------------------------------------------------------------------------
+
 BitmapObject* NewBitmap(int width, int height, bool mono) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
   if (static_cast<int64_t>(width) * height > kMaxBitmapPixels) return nullptr;
@@ -172,6 +190,10 @@ void FillArea(DcObject* dc, int left, int top, int right, int bottom, uint32_t p
 }
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Surface DCs and the screen
+// ---------------------------------------------------------------------------
 
 DcObject* NewDC() {
   auto* dc = new DcObject;
@@ -259,7 +281,7 @@ RECT WorkArea() {
 using namespace platform::gdi;
 
 // ---------------------------------------------------------------------------
-// Objects
+// [SECTION] Objects
 // ---------------------------------------------------------------------------
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
@@ -350,7 +372,7 @@ DWORD GetObjectType(HGDIOBJ handle) {
 }
 
 // ---------------------------------------------------------------------------
-// DCs
+// [SECTION] DCs
 // ---------------------------------------------------------------------------
 
 HDC CreateCompatibleDC(HDC hint) {

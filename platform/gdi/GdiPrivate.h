@@ -1,6 +1,9 @@
 // Inside the drawing layer: the objects behind the handles, and the hooks
 // the window layer uses to bind a DC to a window's surface. Not part of the
 // contract; the system's code never includes this header.
+//
+// Limits: internal to the drawing layer and the window layer that binds DCs.
+// Depends on: pixman; Gdi.h.
 #pragma once
 
 #include <pixman.h>

@@ -1,6 +1,10 @@
 // Regions on pixman's banded rectangle sets, which keep the same order as
 // the platform's region export: bands from top to bottom, rectangles from
 // left to right within a band, vertically adjacent equal bands merged.
+//
+// Limits: rectangles, ellipses and rounded rectangles and their
+//   combinations; no polygon regions.
+// Depends on: pixman; GdiPrivate.h.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

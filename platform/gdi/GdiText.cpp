@@ -1,6 +1,10 @@
 // Fonts and text: faces found through fontconfig, glyphs rendered by
 // FreeType without smoothing (the original's small CJK faces are bitmap
 // faces), GBK text laid out and word-wrapped on character boundaries.
+//
+// Limits: no smoothing; "&" prefixes are removed without underlining;
+//   WenQuanYi Zen Hei stands in for 宋体.
+// Depends on: FreeType, fontconfig; platform/font; GdiPrivate.h.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H

@@ -1,4 +1,7 @@
 // GIF frames (giflib), and JPEG through the shared reader.
+//
+// Limits: GIFs of up to 4096 frames unless the caller asks for fewer.
+// Depends on: giflib; platform/image.
 #include <algorithm>
 #include <cstring>
 

@@ -1,4 +1,7 @@
 // Global memory, memory streams and the picture object.
+//
+// Limits: memory streams only; pictures as in Codecs.h.
+// Depends on: Codecs.h, GdiPrivate.h.
 #include "platform/gdi/Picture.h"
 
 #include <atomic>

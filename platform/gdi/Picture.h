@@ -3,6 +3,9 @@
 // the stream that knows its size in HIMETRIC units (0.01 mm) and renders
 // itself, stretched, into a DC. BMP, JPEG and GIF data load; a GIF gives
 // its first image, whose transparent pixels leave the target unchanged.
+//
+// Limits: still pictures only; a GIF shows its first frame.
+// Depends on: Gdi.h.
 #pragma once
 
 #include "platform/gdi/Gdi.h"

@@ -9,6 +9,10 @@
 //                     handle maps
 // [SECTION] Picture   global memory, streams, OleLoadPicture and IPicture
 //                     (BMP, JPEG and GIF pictures)
+//
+// Limits: see each section's header.
+// Depends on: platform/core, platform/image, platform/font; pixman, FreeType,
+//   fontconfig, giflib. Nothing of windows or controls.
 #pragma once
 
 #include "platform/core/core.h"

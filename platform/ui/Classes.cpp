@@ -1,6 +1,10 @@
 // The window classes the layer provides, registered on first use, and the
 // hook through which the layers above (the common controls, the class
 // library) add theirs.
+//
+// Limits: class names are unique in the process; the layers above register
+//   before the first window.
+// Depends on: WinPrivate.h.
 #include <vector>
 
 #include "platform/ui/WinPrivate.h"

@@ -2,12 +2,26 @@
 // caption sizes, hit codes, frame painting, caption buttons), moving by
 // the caption and sizing by the border, the system commands, and the
 // minimum and maximum sizes.
+//
+// [SECTION] Frame and caption geometry, hit testing
+// [SECTION] Frame painting
+// [SECTION] Minimum and maximum sizes, moving and sizing
+// [SECTION] Caption buttons, cursors and class brushes
+// [SECTION] Default message handlers: what DefWindowProc does with each message
+//
+// Limits: caption buttons close, maximise and minimise; there is no system
+//   menu.
+// Depends on: WinPrivate.h; the drawing layer for frames.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Frame and caption geometry, hit testing
+// ---------------------------------------------------------------------------
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool) {
   int edge = 0;
@@ -119,6 +133,10 @@ int DefNcHitTest(Window* w, POINT p) {
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// [SECTION] Frame painting
+// ---------------------------------------------------------------------------
+
 void FillColour(HDC dc, const RECT& r, int sysColour) { FillRect(dc, &r, GetSysColorBrush(sysColour)); }
 
 void DrawGlyph(HDC dc, const RECT& b, int which) {
@@ -203,6 +221,10 @@ void DefNcPaint(Window* w) {
   ReleaseDC(h, dc);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Minimum and maximum sizes, moving and sizing
+// ---------------------------------------------------------------------------
+
 MINMAXINFO QueryMinMax(Window* w) {
   MINMAXINFO mm{};
   RECT work{};
@@ -280,6 +302,10 @@ void MoveSizeLoop(Window* w, int hit, POINT start) {
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// [SECTION] Caption buttons, cursors and class brushes
+// ---------------------------------------------------------------------------
+
 // A press on a caption button: it acts when released over the same button.
 void TrackCaptionButton(Window* w, int hit) {
   const HWND h = w->handle;
@@ -329,7 +355,7 @@ HBRUSH ClassBrush(const Window* w) {
 }
 
 // ---------------------------------------------------------------------------
-// Default message handlers: what DefWindowProc does with each message
+// [SECTION] Default message handlers: what DefWindowProc does with each message
 // ---------------------------------------------------------------------------
 
 LRESULT OnNcCreate(Window* w, WPARAM, LPARAM lParam) {

@@ -5,6 +5,15 @@
 // GetMessage answers, in this order: calls from other threads (run on the
 // spot), WM_COPYDATA from other processes (sent on the spot), posted
 // messages, input, WM_QUIT, WM_PAINT, WM_TIMER; then it waits.
+//
+// [SECTION] Threads
+// [SECTION] Timers
+// [SECTION] Mailboxes of findable windows
+// [SECTION] The queue
+//
+// Limits: one UI thread; at most kMaxRemoteWindows windows of other processes
+//   have handles at a time.
+// Depends on: poll and eventfd; WinPrivate.h; platform/core (CopyData.h).
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -20,7 +29,7 @@
 namespace platform::ui {
 
 // ---------------------------------------------------------------------------
-// Threads
+// [SECTION] Threads
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -154,7 +163,7 @@ bool RunCalls() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Timers
+// [SECTION] Timers
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -190,7 +199,7 @@ void KillTimersOf(Window* w) {
 }
 
 // ---------------------------------------------------------------------------
-// Mailboxes of findable windows
+// [SECTION] Mailboxes of findable windows
 // ---------------------------------------------------------------------------
 
 void OpenMailbox(Window* w) {
@@ -269,7 +278,7 @@ bool HasWork() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The queue
+// [SECTION] The queue
 // ---------------------------------------------------------------------------
 
 void QueueInput(const RawInput& in) {

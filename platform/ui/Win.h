@@ -19,6 +19,11 @@
 // [SECTION] Scroll bars      the standard bars of a window
 // [SECTION] Dialogs          tables, modal runs, navigation, message boxes
 // [SECTION] Modules          the entry points the lobby looks up by name
+//
+// Limits: one virtual desktop and one UI thread per process; no menus;
+//   message boxes are plain.
+// Depends on: platform/core (types, geometry, WM_COPYDATA); the drawing
+//   layer.
 #pragma once
 
 #include "platform/core/CopyData.h"

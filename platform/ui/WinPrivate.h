@@ -4,6 +4,19 @@
 // Threads: every field here belongs to the UI thread, except the queue and
 // the handle table, which have their own locks. Public calls made on other
 // threads are carried over with OnUi.
+//
+// [SECTION] Threads
+// [SECTION] Regions of pixels
+// [SECTION] Classes and windows
+// [SECTION] Painting
+// [SECTION] Queue
+// [SECTION] Input state
+// [SECTION] Non-client and standard scroll bars
+// [SECTION] Display backend
+//
+// Limits: internal to the window layer and the layers built on it (controls,
+//   class library).
+// Depends on: pixman; GdiPrivate.h, Desktop.h, Win.h.
 #pragma once
 
 #include <pixman.h>
@@ -29,7 +42,7 @@ namespace platform::ui {
 using namespace ::platform::gdi;
 
 // ---------------------------------------------------------------------------
-// Threads
+// [SECTION] Threads
 // ---------------------------------------------------------------------------
 
 // True on the UI thread, and on any thread before the UI thread is known.
@@ -59,7 +72,7 @@ auto OnUi(F f) -> decltype(f()) {
   } while (0)
 
 // ---------------------------------------------------------------------------
-// Regions of pixels
+// [SECTION] Regions of pixels
 // ---------------------------------------------------------------------------
 
 // An owned pixman region with the few operations the layer needs.
@@ -123,7 +136,7 @@ inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r
 inline bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // ---------------------------------------------------------------------------
-// Classes and windows
+// [SECTION] Classes and windows
 // ---------------------------------------------------------------------------
 
 struct Window;
@@ -263,7 +276,7 @@ void EnsureSurface(Window* top);
 void ZOrderChanged();
 
 // ---------------------------------------------------------------------------
-// Painting
+// [SECTION] Painting
 // ---------------------------------------------------------------------------
 
 // Marks the area (screen coordinates) of `w` for repainting as described
@@ -285,7 +298,7 @@ void DetachSurfaceDCs(BitmapObject* surface);
 void PaintNow(Window* w);
 
 // ---------------------------------------------------------------------------
-// Queue
+// [SECTION] Queue
 // ---------------------------------------------------------------------------
 
 enum class InputKind { Move, Button, Wheel, Key, Char };
@@ -331,7 +344,7 @@ bool PreTranslateForeignDialogs(MSG* msg);
 void FreeTemporaries();
 
 // ---------------------------------------------------------------------------
-// Input state
+// [SECTION] Input state
 // ---------------------------------------------------------------------------
 
 struct InputState {
@@ -361,7 +374,7 @@ void ActivateNext(Window* w);
 void FocusLost(Window* w);
 
 // ---------------------------------------------------------------------------
-// Non-client and standard scroll bars
+// [SECTION] Non-client and standard scroll bars
 // ---------------------------------------------------------------------------
 
 // Frame widths of a window by its styles.
@@ -408,7 +421,7 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
                   int tickMs);
 
 // ---------------------------------------------------------------------------
-// Display backend
+// [SECTION] Display backend
 // ---------------------------------------------------------------------------
 
 class Backend {

@@ -1,5 +1,19 @@
 // Window objects: handles, classes, creation and destruction, the tree and
 // z-order, texts and window values, placement, showing, regions and alpha.
+//
+// [SECTION] Handles
+// [SECTION] Calls into windows and the graveyard
+// [SECTION] Classes
+// [SECTION] Z-order
+// [SECTION] Creation and destruction
+// [SECTION] The tree
+// [SECTION] Texts and window values
+// [SECTION] Geometry
+// [SECTION] Modules
+//
+// Limits: handles are never reused while the process lives; window bytes up
+//   to what the class asked for.
+// Depends on: WinPrivate.h; platform/core (CopyData.h, Process.h).
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -11,7 +25,7 @@
 namespace platform::ui {
 
 // ---------------------------------------------------------------------------
-// Handles
+// [SECTION] Handles
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -255,7 +269,7 @@ void VisibleRegion(const Window* w, bool clientOnly, pixman_region32_t* out) {
 }
 
 // ---------------------------------------------------------------------------
-// Calls into windows and the graveyard
+// [SECTION] Calls into windows and the graveyard
 // ---------------------------------------------------------------------------
 
 LRESULT Call(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -274,7 +288,7 @@ void CollectGraveyard() {
 }
 
 // ---------------------------------------------------------------------------
-// Classes
+// [SECTION] Classes
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -377,7 +391,7 @@ int GetClassName(HWND h, LPSTR name, int size) {
 }
 
 // ---------------------------------------------------------------------------
-// Z-order
+// [SECTION] Z-order
 // ---------------------------------------------------------------------------
 
 namespace platform::ui {
@@ -447,7 +461,7 @@ void RaiseOwned(Window* owner) {
 }  // namespace platform::ui
 
 // ---------------------------------------------------------------------------
-// Creation and destruction
+// [SECTION] Creation and destruction
 // ---------------------------------------------------------------------------
 
 namespace platform::ui {
@@ -659,7 +673,7 @@ BOOL IsWindow(HWND h) {
 HWND GetDesktopWindow() { return Desktop()->handle; }
 
 // ---------------------------------------------------------------------------
-// The tree
+// [SECTION] The tree
 // ---------------------------------------------------------------------------
 
 HWND GetParent(HWND h) {
@@ -767,7 +781,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 }
 
 // ---------------------------------------------------------------------------
-// Texts and window values
+// [SECTION] Texts and window values
 // ---------------------------------------------------------------------------
 
 int GetWindowText(HWND h, LPSTR text, int size) {
@@ -882,7 +896,7 @@ DWORD GetWindowThreadProcessId(HWND h, LPDWORD processId) {
 }
 
 // ---------------------------------------------------------------------------
-// Geometry
+// [SECTION] Geometry
 // ---------------------------------------------------------------------------
 
 BOOL GetWindowRect(HWND h, LPRECT rect) {
@@ -1196,7 +1210,7 @@ BOOL GetLayeredWindowAttributes(HWND h, COLORREF* key, BYTE* alpha, DWORD* flags
 }
 
 // ---------------------------------------------------------------------------
-// Modules
+// [SECTION] Modules
 // ---------------------------------------------------------------------------
 
 namespace {

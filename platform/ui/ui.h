@@ -10,6 +10,10 @@
 // Dialog tables and message boxes make their controls by class name
 // ("Button", "Edit"...): those classes come from the common controls
 // (platform/controls/controls.h), which register them with this layer.
+//
+// Limits: see Win.h and Desktop.h.
+// Depends on: the drawing layer (gdi.h); SDL2 for the display. Nothing of the
+//   controls or the class library.
 #pragma once
 
 #include "platform/gdi/gdi.h"
