@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 namespace {
 

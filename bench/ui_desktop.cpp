@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvPic.h"
 #include "gamesdk/ResMng.h"
-#include "platform/ui/ui.h"
+#include "platform/gdi/gdi.h"
 
 int g_IsUseAlphaOp = 1;
 

@@ -1,6 +1,9 @@
 // DirectSound on the software mixer: a device object, its primary buffer
 // (which only keeps the format asked for: the mixer's own format does not
 // change) and static secondary buffers, each a voice of the mixer.
+//
+// Limits: static secondary buffers only; no effects or 3D.
+// Depends on: Mixer.h, Output.h; platform/core.
 #include <atomic>
 #include <cstring>
 #include <memory>

@@ -7,6 +7,10 @@
 // started. The player's music-finished hook marks the end of the playing
 // graph and posts its notice; halting the player calls the same hook on
 // the halting thread, which is told apart from a real end.
+//
+// Limits: one file plays at a time; positions of formats the player cannot
+//   seek come from the clock.
+// Depends on: SDL2_mixer; MessageTarget.h, MidiFile.h, Output.h.
 #include <SDL_mixer.h>
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Where the media graph posts its notices: the message target attached to a
+// window handle.
+//
+// Limits: one target per window.
+// Depends on: MessageTarget.h.
 #include "platform/audio/MessageTarget.h"
 
 #include <map>

@@ -1,4 +1,7 @@
 // Posting to a window's message target (internal to platform/audio).
+//
+// Limits: one target per window.
+// Depends on: audio.h.
 #pragma once
 
 #include "platform/audio/audio.h"

@@ -3,6 +3,9 @@
 // time in ticks. Only the delta times, the tempo events (meta 0x51, three
 // bytes of microseconds per quarter note) and the lengths of the other
 // events matter here.
+//
+// Limits: lengths are checked against the file's end, never trusted.
+// Depends on: MidiFile.h.
 #include "platform/audio/MidiFile.h"
 
 #include <algorithm>

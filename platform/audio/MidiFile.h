@@ -1,6 +1,9 @@
 // The playing time of a Standard MIDI File (internal to platform/audio):
 // the media player does not tell it for MIDI, and a media graph needs it
 // for its duration and position.
+//
+// Limits: the playing time only; nothing is played here.
+// Depends on: WinTypes.h.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,8 @@
+// The software mixer: voices, their positions, and mixing them into output
+// frames.
+//
+// Limits: rate conversion is linear interpolation; sums saturate.
+// Depends on: Mixer.h.
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>

@@ -7,6 +7,9 @@
 // audio thread, or a test through the null sink. Every field that moves
 // while a voice plays is guarded by the mixer's lock; the PCM bytes are
 // read without it, as a sound card reads a buffer it plays.
+//
+// Limits: output is fixed at 44.1 kHz 16-bit stereo.
+// Depends on: audio.h.
 #pragma once
 
 #include <cstdlib>

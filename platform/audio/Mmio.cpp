@@ -6,6 +6,9 @@
 // end. Offsets are kept in 64 bits so a size near 4 GB cannot wrap, and a
 // chunk header that does not fit whole in the file (or its parent) is not
 // found.
+//
+// Limits: reading only; RIFF files up to 4 GB.
+// Depends on: the C library's files; audio.h.
 #include <cstdio>
 #include <string>
 

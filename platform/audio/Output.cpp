@@ -1,3 +1,9 @@
+// The mixer's output: SDL2 audio with the post-mix callback, or the null sink
+// tests pull from.
+//
+// Limits: one output per process; SDL's silent device stands in when no sound
+//   device opens.
+// Depends on: SDL2, SDL2_mixer; Mixer.h.
 #include "platform/audio/Output.h"
 
 #include <SDL.h>

@@ -6,6 +6,9 @@
 // the post-mix callback and the music-finished hook), the media lock, the
 // mixer's lock. So no Mix_* call is made while the media or mixer lock is
 // held.
+//
+// Limits: one output per process.
+// Depends on: SDL2, SDL2_mixer; audio.h.
 #pragma once
 
 #include "platform/audio/audio.h"

@@ -23,6 +23,10 @@
 // [SECTION] COM          the little of it that creates a media graph
 // [SECTION] DirectShow   filter graph, control, position, events
 // [SECTION] Platform     output choice, the null sink, message targets
+//
+// Limits: PCM 8 or 16 bit only in buffers; one media file at a time, in the
+//   formats SDL2_mixer reads; no 3D sound.
+// Depends on: SDL2 and SDL2_mixer; platform/core.
 #pragma once
 
 #include "platform/core/core.h"

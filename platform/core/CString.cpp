@@ -1,3 +1,8 @@
+// CString: the byte string, its GBK-aware searches, replacements, case
+// changes and formatting.
+//
+// Limits: lengths and indexes in bytes; Format is the C library's printf.
+// Depends on: CString.h, Gbk.h, the C library.
 #include "platform/core/CString.h"
 
 #include <cstdio>

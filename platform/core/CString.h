@@ -2,6 +2,9 @@
 // code uses it. Text is GBK: searches, replacements and case changes step
 // over double-byte characters, and only ASCII letters change case.
 // Indexes and lengths are in bytes.
+//
+// Limits: byte strings only; no wide strings.
+// Depends on: WinTypes.h; Gbk for the double-byte scans.
 #pragma once
 
 #include <cstdarg>

@@ -1,3 +1,8 @@
+// WM_COPYDATA across processes: mailboxes, sending, and the datagram format.
+//
+// Limits: see CopyData.h; datagrams from another user or not well formed are
+//   dropped.
+// Depends on: sockets and file locks of POSIX; LastError.h, UserFolders.h.
 #include "platform/core/CopyData.h"
 
 #include <cerrno>

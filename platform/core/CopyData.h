@@ -9,6 +9,11 @@
 // A send never waits for the receiver: it is delivered to the mailbox or
 // fails at once, and a window that is gone (closed, or its process died)
 // fails cleanly. Titles match exactly, byte for byte.
+//
+// Limits: titles up to kMaxCopyDataTitle bytes, data up to kMaxCopyData; the
+//   user's own processes only; a full mailbox fails the send at once.
+// Depends on: Unix-domain datagram sockets in the run-time folder
+//   (UserFolders.h).
 #pragma once
 
 #include <functional>

@@ -1,3 +1,7 @@
+// rand and srand with the original runtime's generator, one state per thread.
+//
+// Limits: none beyond Crt.h.
+// Depends on: Crt.h.
 #include "platform/core/Crt.h"
 
 #include <cstdint>

@@ -6,6 +6,9 @@
 // 0x7FFF), so a seeded deal is the deal the original would make. As in the
 // original's multithreaded runtime, each thread has its own state, seeded 1
 // until the thread calls `srand`.
+//
+// Limits: the generator only; the rest of the C runtime is the C library's.
+// Depends on: the C library.
 #pragma once
 
 #include <cstdlib>

@@ -1,3 +1,7 @@
+// strtol, strtoul, atoi and _atoi64 with the 32-bit original's clamping.
+//
+// Limits: none beyond CrtNumbers.h.
+// Depends on: CrtNumbers.h.
 #include "platform/core/CrtNumbers.h"
 
 namespace platform {

@@ -5,6 +5,9 @@
 // would wrap instead. These give the original's results on every input.
 // Like the C forms they skip leading white space, take an optional sign and
 // stop at the first byte that is not a decimal digit; no digits gives 0.
+//
+// Limits: decimal only, as the callers use them.
+// Depends on: none.
 #pragma once
 
 #include <cstdint>

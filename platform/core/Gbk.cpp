@@ -1,3 +1,7 @@
+// GBK lead-byte tests, double-byte-aware scans and GBK/UTF-8 conversions.
+//
+// Limits: none beyond Gbk.h.
+// Depends on: iconv, Gbk.h.
 #include "platform/core/Gbk.h"
 
 #include <cerrno>

@@ -4,6 +4,9 @@
 // '\\' (0x5C) or '|' (0x7C): every scan for a single-byte separator steps
 // over double-byte characters. Case changes touch only ASCII letters that
 // are not trail bytes.
+//
+// Limits: GBK and UTF-8 only; conversions replace what they cannot map.
+// Depends on: iconv (the C library).
 #pragma once
 
 #include <string>

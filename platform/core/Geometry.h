@@ -1,5 +1,8 @@
 // Points, sizes and rectangles as the original's class library has them.
 // A rectangle holds its left/top edges and excludes its right/bottom ones.
+//
+// Limits: integer coordinates only.
+// Depends on: WinTypes.h.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The per-thread last error.
+//
+// Limits: none.
+// Depends on: LastError.h.
 #include "platform/core/LastError.h"
 
 namespace {

@@ -1,6 +1,10 @@
 // The calling thread's last error, as the original's system calls leave it.
 // Most calls report failure through their result and the reason here; the
 // named-object calls also report a detail of success ("it already existed").
+//
+// Limits: the error codes the system's code tests, not the original's whole
+//   list.
+// Depends on: WinTypes.h.
 #pragma once
 
 #include "platform/core/WinTypes.h"

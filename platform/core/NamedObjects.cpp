@@ -1,3 +1,8 @@
+// Named mutexes on locked files and named file mappings on POSIX shared
+// memory.
+//
+// Limits: see NamedObjects.h.
+// Depends on: flock, shm_open and mmap; LastError.h, UserFolders.h.
 #include "platform/core/NamedObjects.h"
 
 #include <cerrno>

@@ -16,6 +16,10 @@
 // Both report "already exists" as the original does: the call succeeds and
 // GetLastError() answers ERROR_ALREADY_EXISTS; otherwise ERROR_SUCCESS.
 // Handles are closed with CloseHandle.
+//
+// Limits: mutex ownership is not modelled; objects are per user, never shared
+//   across users.
+// Depends on: file locks and POSIX shared memory; UserFolders.h.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,7 @@
+// The first Ethernet adapter's hardware address.
+//
+// Limits: see NetAdapter.h.
+// Depends on: getifaddrs and the packet socket addresses of Linux.
 #include "platform/core/NetAdapter.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The hardware address of this machine's network adapter, as the login
 // record carries it: the first interface, in name order, that is not
 // loopback and has an Ethernet address.
+//
+// Limits: Ethernet addresses only; none when no such adapter exists.
+// Depends on: getifaddrs.
 #pragma once
 
 #include <string>

@@ -1,3 +1,8 @@
+// System paths to operating-system paths (separators, case-insensitive
+// lookup, GBK to UTF-8) and the program folder.
+//
+// Limits: see Path.h.
+// Depends on: POSIX directory calls; Gbk.h for the UTF-8 conversion.
 #include "platform/core/Path.h"
 
 #include <mutex>

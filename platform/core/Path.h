@@ -4,6 +4,10 @@
 // The system form uses '\' throughout: an absolute path of this machine is
 // written "\home\user\game\", so the system's own path helpers, which cut at
 // backslashes, work on it unchanged.
+//
+// Limits: case is ignored only where an exact path does not exist, one
+//   component at a time.
+// Depends on: the file system.
 #pragma once
 
 #include <string>

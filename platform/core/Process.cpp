@@ -1,3 +1,8 @@
+// The running program's name, command line and id; starting programs and
+// waiting for them; opening web links.
+//
+// Limits: see Process.h.
+// Depends on: posix_spawn, /proc, waitpid; Sync.h.
 #include "platform/core/Process.h"
 
 #include <algorithm>

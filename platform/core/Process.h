@@ -20,6 +20,9 @@
 // starter; every other descriptor is closed in them. The platform reaps
 // every program it starts, so none is left as a zombie whether or not its
 // handle is kept.
+//
+// Limits: web links open through xdg-open, http and https only.
+// Depends on: posix_spawn; Sync.h for the process handles.
 #pragma once
 
 #include <string>

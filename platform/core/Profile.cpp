@@ -1,3 +1,8 @@
+// GetPrivateProfileString, WritePrivateProfileString and their family on INI
+// files.
+//
+// Limits: see Profile.h.
+// Depends on: POSIX file calls; Gbk.h, Path.h.
 #include "platform/core/Profile.h"
 
 #include <cerrno>

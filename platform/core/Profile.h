@@ -21,6 +21,9 @@
 //
 // File names are system paths (Path.h); a relative name is taken from the
 // current folder.
+//
+// Limits: values with line breaks are not written.
+// Depends on: the file system; Gbk.h, Path.h.
 #pragma once
 
 #include <string>

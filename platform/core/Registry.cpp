@@ -1,3 +1,7 @@
+// The registry calls on the per-user store file.
+//
+// Limits: see Registry.h.
+// Depends on: flock and atomic renames; Gbk.h, UserFolders.h.
 #include "platform/core/Registry.h"
 
 #include <cerrno>

@@ -15,6 +15,9 @@
 // classes root (COM registrations) has nothing to serve on this platform:
 // creating keys and setting values there succeeds without storing anything,
 // and nothing is ever found there.
+//
+// Limits: string values only; one store per user for both roots.
+// Depends on: the configuration folder (UserFolders.h); file locks.
 #pragma once
 
 #include <string>

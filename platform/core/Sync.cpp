@@ -1,3 +1,7 @@
+// Critical sections, events, waits and threads.
+//
+// Limits: see Sync.h.
+// Depends on: the C++ thread library, gettid.
 #include "platform/core/Sync.h"
 
 #include <chrono>

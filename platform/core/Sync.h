@@ -7,6 +7,9 @@
 //   releases. Time-outs run on the real clock, never the fake one.
 // - platform::Thread runs a body that polls StopRequested(): a thread is
 //   asked to stop and joined, never killed.
+//
+// Limits: threads stop only when their body polls StopRequested.
+// Depends on: the C++ thread library.
 #pragma once
 
 #include <atomic>

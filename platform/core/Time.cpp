@@ -1,3 +1,7 @@
+// GetTickCount, GetLocalTime, Sleep and the clock tests control.
+//
+// Limits: see Time.h.
+// Depends on: std::chrono, localtime_r.
 #include "platform/core/Time.h"
 
 #include <atomic>

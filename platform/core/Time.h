@@ -3,6 +3,10 @@
 //
 // Ticks wrap after 49.7 days; compare them by signed difference
 // (`TickDiff`), never with < on the raw values.
+//
+// Limits: millisecond resolution; the fake clock moves only when a test moves
+//   it.
+// Depends on: the C++ clocks, localtime_r.
 #pragma once
 
 #include "platform/core/WinTypes.h"

@@ -1,3 +1,7 @@
+// The user's run-time and configuration folders, made private and checked.
+//
+// Limits: see UserFolders.h.
+// Depends on: stat, mkdir, getpwuid.
 #include "platform/core/UserFolders.h"
 
 #include <cerrno>

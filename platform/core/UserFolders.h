@@ -8,6 +8,10 @@
 // and used only while they are private to the user (a folder of another
 // owner, a link, or one that others may enter is refused), so no other user
 // can see, take or fake these objects.
+//
+// Limits: folders that are not private to the user are refused, never
+//   repaired.
+// Depends on: the XDG environment variables, getpwuid.
 #pragma once
 
 #include <string>

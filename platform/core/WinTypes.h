@@ -1,6 +1,10 @@
 // Integer types, result codes and small macros under the names the system's
 // code uses. Widths are those of the 32-bit original: never `long` in a
 // record or a result code, since it is 64 bits here.
+//
+// Limits: the types and codes the system's code uses, not the original's
+//   whole set.
+// Depends on: none.
 #pragma once
 
 #include <cstddef>

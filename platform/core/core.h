@@ -18,6 +18,10 @@
 // [SECTION] NamedObjects  named mutexes, named shared memory
 // [SECTION] Registry  the registry calls on a per-user store
 // [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
+//
+// Limits: see each section's header.
+// Depends on: the C and C++ libraries, iconv and POSIX only: nothing else of
+//   the platform.
 #pragma once
 
 #include "platform/core/WinTypes.h"

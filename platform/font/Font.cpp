@@ -1,3 +1,8 @@
+// Face lookup through fontconfig, one-bit glyph masks through FreeType, and
+// GBK text read into code points.
+//
+// Limits: see Font.h.
+// Depends on: fontconfig, FreeType; platform/core (Gbk.h).
 #include "platform/font/Font.h"
 
 #include <fontconfig/fontconfig.h>

@@ -3,6 +3,10 @@
 // original's small bitmap faces), and GBK text read character by character
 // into code points. Each layer keeps its own FreeType library, faces and
 // caches under its own lock.
+//
+// Limits: one-bit glyphs only (no smoothing); faces fontconfig finds, with a
+//   Simplified Chinese fallback.
+// Depends on: FreeType, fontconfig; platform/core for GBK.
 #pragma once
 
 #include <cstddef>

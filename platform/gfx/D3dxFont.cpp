@@ -3,6 +3,10 @@
 // the best Simplified Chinese face), and its glyphs are made by FreeType as
 // one-bit masks, crisp as the original's small bitmap fonts (both through
 // platform/font).
+//
+// Limits: unsmoothed glyphs; DrawText formats the game scenes use.
+// Depends on: fontconfig, FreeType; platform/font, platform/gdi (GetObject of
+//   a font), SoftDevice.h.
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -17,7 +21,7 @@
 
 #include "platform/font/Font.h"
 #include "platform/gfx/SoftDevice.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 namespace gfx {

@@ -1,4 +1,7 @@
 // Picture files into textures.
+//
+// Limits: the picture formats of Picture.h.
+// Depends on: Picture.h, SoftDevice.h.
 #include <cstring>
 #include <vector>
 

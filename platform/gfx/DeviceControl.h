@@ -1,5 +1,8 @@
 // What tests do to a device that a program cannot: lose it as a display
 // change would, and read pixels of surfaces that cannot be locked.
+//
+// Limits: for tests only.
+// Depends on: gfx.h.
 #pragma once
 
 #include <vector>

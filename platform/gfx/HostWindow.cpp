@@ -1,3 +1,7 @@
+// The table of host windows by window handle.
+//
+// Limits: one host per window handle.
+// Depends on: HostWindow.h.
 #include "platform/gfx/HostWindow.h"
 
 #include <map>

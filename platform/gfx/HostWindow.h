@@ -3,6 +3,9 @@
 // that handle gives the client size and receives every presented frame.
 // Backends: MemoryFrame (memory, for tests and headless runs) and, on a
 // display, a window of the platform's window layer.
+//
+// Limits: one host per window handle.
+// Depends on: gfx.h.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,8 @@
+// The memory host window: the last presented frame, its size, and PNG
+// snapshots.
+//
+// Limits: keeps the last frame only.
+// Depends on: MemoryFrame.h; platform/image.
 #include "platform/gfx/MemoryFrame.h"
 
 #include <vector>

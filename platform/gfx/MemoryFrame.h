@@ -1,5 +1,8 @@
 // The memory backend of the host window: keeps the last presented frame
 // where tests read it and can write it as a PNG file.
+//
+// Limits: keeps the last frame only.
+// Depends on: HostWindow.h; platform/image for PNG output.
 #pragma once
 
 #include <string>

@@ -4,6 +4,9 @@
 // refuses pictures above kMaxPictureSide on a side. BMP, PNG and JPEG are
 // read by the shared readers of platform/image; TGA, PPM and DDS are the
 // device's own.
+//
+// Limits: pictures up to kMaxPictureSide a side.
+// Depends on: platform/image.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 // The software device's objects, shared by the device, the D3DX operations
 // and the test controls. Not for the system's code (it sees gfx.h only).
+//
+// Limits: see gfx.h.
+// Depends on: gfx.h, Raster.h.
 #pragma once
 
 #include <atomic>

@@ -25,6 +25,11 @@
 // [SECTION] Records     display mode, present parameters, descriptions
 // [SECTION] Objects     Direct3D object, device, textures, surfaces, buffers
 // [SECTION] D3DX        picture files into textures, fonts
+//
+// Limits: pre-transformed vertices only; the states and formats listed
+//   above, in software.
+// Depends on: platform/core, image, font and gdi (fonts are made from the
+//   drawing layer's fonts); never the window layer.
 #pragma once
 
 #include "platform/core/core.h"

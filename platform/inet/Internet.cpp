@@ -1,3 +1,16 @@
+// Downloads on libcurl: one transfer per open file, read by pulling (the
+// caller's Read drives libcurl), behind the class library's session,
+// connection and file objects.
+//
+// [SECTION] Transfers
+// [SECTION] Addresses
+// [SECTION] Errors
+// [SECTION] Session
+// [SECTION] Files
+// [SECTION] Connections
+//
+// Limits: http, https and passive ftp only; redirects are not followed.
+// Depends on: libcurl; inet.h and platform/core.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -9,6 +22,8 @@
 #include "platform/inet/inet.h"
 
 namespace platform {
+
+// [SECTION] Transfers
 
 namespace {
 

@@ -23,6 +23,9 @@
 // - Server names and paths never change the request: a server name is a
 //   host name or address only, and characters that would end a path, or
 //   any control character, are refused or escaped.
+//
+// Limits: http, https and passive ftp only; redirects are not followed.
+// Depends on: libcurl; platform/core.
 #pragma once
 
 #include <exception>

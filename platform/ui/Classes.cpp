@@ -1,19 +1,15 @@
-// The window classes the layer provides, registered on first use.
+// The window classes the layer provides, registered on first use, and the
+// hook through which the layers above (the common controls, the class
+// library) add theirs.
+//
+// Limits: class names are unique in the process; the layers above register
+//   before the first window.
+// Depends on: WinPrivate.h.
+#include <vector>
+
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
-
-// Each control registers its class in its own file.
-void RegisterButtonClass();
-void RegisterStaticClass();
-void RegisterEditClass();
-void RegisterComboBoxClass();
-void RegisterListViewClass();
-void RegisterHeaderClass();
-void RegisterTreeViewClass();
-void RegisterRichEditClass();
-void RegisterProgressClass();
-void RegisterScrollBarClass();
 
 namespace {
 
@@ -27,25 +23,34 @@ void RegisterBasic(LPCSTR name, WNDPROC proc, UINT style, int extra) {
   RegisterClassInternal(&wc);
 }
 
+// Filled during static initialisation of the layers above, so it must not
+// depend on the order in which globals are made.
+std::vector<void (*)()>& Registrars() {
+  static auto* v = new std::vector<void (*)()>;
+  return *v;
+}
+
+bool& SystemClassesDone() {
+  static bool done = false;
+  return done;
+}
+
 }  // namespace
 
+void AddClassRegistrar(void (*registrar)()) {
+  if (registrar == nullptr) return;
+  for (auto r : Registrars()) {
+    if (r == registrar) return;
+  }
+  Registrars().push_back(registrar);
+  if (SystemClassesDone()) registrar();
+}
+
 void RegisterSystemClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (SystemClassesDone()) return;
+  SystemClassesDone() = true;
   RegisterBasic("#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, static_cast<int>(4 * sizeof(LONG_PTR)));
-  // The class library's default window class.
-  RegisterBasic("AfxWnd", DefWindowProc, CS_DBLCLKS, 0);
-  RegisterButtonClass();
-  RegisterStaticClass();
-  RegisterEditClass();
-  RegisterComboBoxClass();
-  RegisterListViewClass();
-  RegisterHeaderClass();
-  RegisterTreeViewClass();
-  RegisterRichEditClass();
-  RegisterProgressClass();
-  RegisterScrollBarClass();
+  for (auto r : Registrars()) r();
 }
 
 }  // namespace platform::ui

@@ -2,12 +2,26 @@
 // caption sizes, hit codes, frame painting, caption buttons), moving by
 // the caption and sizing by the border, the system commands, and the
 // minimum and maximum sizes.
+//
+// [SECTION] Frame and caption geometry, hit testing
+// [SECTION] Frame painting
+// [SECTION] Minimum and maximum sizes, moving and sizing
+// [SECTION] Caption buttons, cursors and class brushes
+// [SECTION] Default message handlers: what DefWindowProc does with each message
+//
+// Limits: caption buttons close, maximise and minimise; there is no system
+//   menu.
+// Depends on: WinPrivate.h; the drawing layer for frames.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Frame and caption geometry, hit testing
+// ---------------------------------------------------------------------------
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool) {
   int edge = 0;
@@ -119,6 +133,10 @@ int DefNcHitTest(Window* w, POINT p) {
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// [SECTION] Frame painting
+// ---------------------------------------------------------------------------
+
 void FillColour(HDC dc, const RECT& r, int sysColour) { FillRect(dc, &r, GetSysColorBrush(sysColour)); }
 
 void DrawGlyph(HDC dc, const RECT& b, int which) {
@@ -203,6 +221,10 @@ void DefNcPaint(Window* w) {
   ReleaseDC(h, dc);
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Minimum and maximum sizes, moving and sizing
+// ---------------------------------------------------------------------------
+
 MINMAXINFO QueryMinMax(Window* w) {
   MINMAXINFO mm{};
   RECT work{};
@@ -280,6 +302,10 @@ void MoveSizeLoop(Window* w, int hit, POINT start) {
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// [SECTION] Caption buttons, cursors and class brushes
+// ---------------------------------------------------------------------------
+
 // A press on a caption button: it acts when released over the same button.
 void TrackCaptionButton(Window* w, int hit) {
   const HWND h = w->handle;
@@ -328,6 +354,213 @@ HBRUSH ClassBrush(const Window* w) {
   return b;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Default message handlers: what DefWindowProc does with each message
+// ---------------------------------------------------------------------------
+
+LRESULT OnNcCreate(Window* w, WPARAM, LPARAM lParam) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+  if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) StoreWindowText(w, cs->lpszName);
+  return TRUE;
+}
+
+LRESULT OnNcCalcSize(Window* w, WPARAM wParam, LPARAM lParam) {
+  if (wParam != 0) return DefNcCalcSize(w, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+  if (lParam != 0) {
+    NCCALCSIZE_PARAMS p{};
+    p.rgrc[0] = *reinterpret_cast<RECT*>(lParam);
+    DefNcCalcSize(w, &p);
+    *reinterpret_cast<RECT*>(lParam) = p.rgrc[0];
+  }
+  return 0;
+}
+
+LRESULT OnNcHitTest(Window* w, WPARAM, LPARAM lParam) {
+  return DefNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
+LRESULT OnNcPaint(Window* w, WPARAM, LPARAM) {
+  DefNcPaint(w);
+  return 0;
+}
+
+LRESULT OnNcActivate(Window* w, WPARAM, LPARAM) {
+  if (HasCaption(w) && IsShown(w)) DefNcPaint(w);
+  return TRUE;
+}
+
+// A press on the frame starts what the part it hit does.
+LRESULT OnNcLButtonDown(Window* w, WPARAM wParam, LPARAM lParam) {
+  const int hit = static_cast<int>(wParam);
+  const LPARAM pt = lParam;
+  if (hit == HTCAPTION) return Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, pt);
+  if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+    return Send(w, WM_SYSCOMMAND, SC_SIZE | static_cast<UINT>(hit - HTLEFT + 1), pt);
+  }
+  if (hit == HTVSCROLL) return Send(w, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, pt);
+  if (hit == HTHSCROLL) return Send(w, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, pt);
+  if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) TrackCaptionButton(w, hit);
+  return 0;
+}
+
+LRESULT OnNcLButtonDblClk(Window* w, WPARAM wParam, LPARAM lParam) {
+  if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX) != 0) {
+    return Send(w, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) != 0 ? SC_RESTORE : SC_MAXIMIZE, lParam);
+  }
+  // Elsewhere the second press of a double click is a press.
+  return OnNcLButtonDown(w, wParam, lParam);
+}
+
+LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
+  const HWND h = w->handle;
+  const UINT cmd = static_cast<UINT>(wParam) & 0xFFF0u;
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (cmd) {
+    case SC_MOVE: MoveSizeLoop(w, HTCAPTION, p); return 0;
+    case SC_SIZE: MoveSizeLoop(w, HTLEFT - 1 + static_cast<int>(wParam & 0xF), p); return 0;
+    case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
+    case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
+    case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+    case SC_CLOSE: return Send(w, WM_CLOSE);
+    case SC_VSCROLL: TrackStdScrollBar(w, SB_VERT, p); return 0;
+    case SC_HSCROLL: TrackStdScrollBar(w, SB_HORZ, p); return 0;
+    default: return 0;
+  }
+}
+
+LRESULT OnClose(Window* w, WPARAM, LPARAM) {
+  DestroyWindow(w->handle);
+  return 0;
+}
+
+LRESULT OnSetText(Window* w, WPARAM, LPARAM lParam) {
+  StoreWindowText(w, reinterpret_cast<LPCSTR>(lParam));
+  if (HasCaption(w) && IsShown(w)) DefNcPaint(w);
+  return TRUE;
+}
+
+LRESULT OnGetText(Window* w, WPARAM wParam, LPARAM lParam) {
+  auto* out = reinterpret_cast<char*>(lParam);
+  if (out == nullptr || wParam == 0) return 0;
+  const size_t n = std::min(static_cast<size_t>(wParam) - 1, w->text.size());
+  memcpy(out, w->text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetTextLength(Window* w, WPARAM, LPARAM) { return static_cast<LRESULT>(w->text.size()); }
+
+// A child asks its parent first; the parent may have set the shape.
+LRESULT OnSetCursor(Window* w, WPARAM wParam, LPARAM lParam) {
+  const HWND h = w->handle;
+  if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) {
+    if (Send(w->parent, WM_SETCURSOR, wParam, lParam) != 0) return TRUE;
+    if ((w = Find(h)) == nullptr) return TRUE;
+  }
+  const int hit = static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam)));
+  SetCursor(CursorForHit(w, hit));
+  return TRUE;
+}
+
+LRESULT OnMouseActivate(Window* w, WPARAM wParam, LPARAM lParam) {
+  if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) {
+    const LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+    if (r != 0) return r;
+  }
+  return MA_ACTIVATE;
+}
+
+// An activated top-level window takes the focus unless one of its own
+// windows has it.
+LRESULT OnActivate(Window* w, WPARAM wParam, LPARAM) {
+  if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && w->IsTopLevel() && (w->style & WS_MINIMIZE) == 0) {
+    Window* f = Find(Input().focus);
+    if (f == nullptr || TopLevelOf(f) != w) SetFocus(w->handle);
+  }
+  return 0;
+}
+
+LRESULT OnEraseBkgnd(Window* w, WPARAM wParam, LPARAM) {
+  HBRUSH b = ClassBrush(w);
+  if (b == nullptr) return 0;
+  RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  FillRect(reinterpret_cast<HDC>(wParam), &r, b);
+  return 1;
+}
+
+LRESULT OnPaint(Window* w, WPARAM, LPARAM) {
+  PAINTSTRUCT ps;
+  BeginPaint(w->handle, &ps);
+  EndPaint(w->handle, &ps);
+  return 0;
+}
+
+// A sizable window keeps within its minimum and maximum tracking sizes.
+LRESULT OnWindowPosChanging(Window* w, WPARAM, LPARAM lParam) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+  if (pos != nullptr && (pos->flags & SWP_NOSIZE) == 0 && (w->style & WS_THICKFRAME) != 0 &&
+      (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) {
+    const MINMAXINFO mm = QueryMinMax(w);
+    pos->cx = std::clamp(pos->cx, static_cast<int>(mm.ptMinTrackSize.x), std::max<int>(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
+    pos->cy = std::clamp(pos->cy, static_cast<int>(mm.ptMinTrackSize.y), std::max<int>(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
+  }
+  return 0;
+}
+
+// The change becomes WM_MOVE and WM_SIZE.
+LRESULT OnWindowPosChanged(Window* w, WPARAM, LPARAM lParam) {
+  const HWND h = w->handle;
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (pos == nullptr) return 0;
+  if ((pos->flags & SWP_NOMOVE) == 0) {
+    Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+    if ((w = Find(h)) == nullptr) return 0;
+  }
+  if ((pos->flags & SWP_NOSIZE) == 0 || (pos->flags & SWP_FRAMECHANGED) != 0) {
+    const WPARAM type = (w->style & WS_MINIMIZE) != 0 ? SIZE_MINIMIZED
+                        : (w->style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED
+                                                        : SIZE_RESTORED;
+    Send(w, WM_SIZE, type, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+  }
+  return 0;
+}
+
+// WM_CTLCOLORxxx: the system colours, a window's for edit boxes and lists.
+LRESULT OnCtlColor(UINT message, WPARAM wParam) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  const bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+// A child passes the wheel on to its parent.
+LRESULT OnMouseWheel(Window* w, WPARAM wParam, LPARAM lParam) {
+  if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) return Send(w->parent, WM_MOUSEWHEEL, wParam, lParam);
+  return 0;
+}
+
+LRESULT OnCancelMode(Window* w, WPARAM, LPARAM) {
+  if (Input().capture == w->handle) ReleaseCapture();
+  return 0;
+}
+
+LRESULT OnSetRedraw(Window* w, WPARAM wParam, LPARAM) {
+  w->redraw = wParam != 0;
+  return 0;
+}
+
+LRESULT OnSetIcon(Window* w, WPARAM wParam, LPARAM lParam) {
+  const int which = wParam == ICON_BIG ? 1 : 0;
+  HICON old = w->icons[which];
+  w->icons[which] = reinterpret_cast<HICON>(lParam);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnGetIcon(Window* w, WPARAM wParam, LPARAM) {
+  return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_BIG ? 1 : 0]);
+}
+
 }  // namespace
 
 LRESULT DesktopProc(HWND h, UINT message, WPARAM wp, LPARAM lp) { return DefWindowProc(h, message, wp, lp); }
@@ -341,168 +574,37 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(h);
   if (w == nullptr) return 0;
   switch (message) {
-    case WM_NCCREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) StoreWindowText(w, cs->lpszName);
-      return TRUE;
-    }
-    case WM_NCCALCSIZE:
-      if (wParam != 0) return DefNcCalcSize(w, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-      if (lParam != 0) {
-        NCCALCSIZE_PARAMS p{};
-        p.rgrc[0] = *reinterpret_cast<RECT*>(lParam);
-        DefNcCalcSize(w, &p);
-        *reinterpret_cast<RECT*>(lParam) = p.rgrc[0];
-      }
-      return 0;
-    case WM_NCHITTEST:
-      return DefNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT:
-      DefNcPaint(w);
-      return 0;
-    case WM_NCACTIVATE:
-      if (HasCaption(w) && IsShown(w)) DefNcPaint(w);
-      return TRUE;
-    case WM_NCLBUTTONDOWN: {
-      const int hit = static_cast<int>(wParam);
-      const LPARAM pt = lParam;
-      if (hit == HTCAPTION) return Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, pt);
-      if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
-        return Send(w, WM_SYSCOMMAND, SC_SIZE | static_cast<UINT>(hit - HTLEFT + 1), pt);
-      }
-      if (hit == HTVSCROLL) return Send(w, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, pt);
-      if (hit == HTHSCROLL) return Send(w, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, pt);
-      if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) TrackCaptionButton(w, hit);
-      return 0;
-    }
-    case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX) != 0) {
-        return Send(w, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) != 0 ? SC_RESTORE : SC_MAXIMIZE, lParam);
-      }
-      // Elsewhere the second press of a double click is a press.
-      return DefWindowProc(h, WM_NCLBUTTONDOWN, wParam, lParam);
-    case WM_SYSCOMMAND: {
-      const UINT cmd = static_cast<UINT>(wParam) & 0xFFF0u;
-      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      switch (cmd) {
-        case SC_MOVE: MoveSizeLoop(w, HTCAPTION, p); return 0;
-        case SC_SIZE: MoveSizeLoop(w, HTLEFT - 1 + static_cast<int>(wParam & 0xF), p); return 0;
-        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
-        case SC_CLOSE: return Send(w, WM_CLOSE);
-        case SC_VSCROLL: TrackStdScrollBar(w, SB_VERT, p); return 0;
-        case SC_HSCROLL: TrackStdScrollBar(w, SB_HORZ, p); return 0;
-        default: return 0;
-      }
-    }
-    case WM_CLOSE:
-      DestroyWindow(h);
-      return 0;
-    case WM_SETTEXT:
-      StoreWindowText(w, reinterpret_cast<LPCSTR>(lParam));
-      if (HasCaption(w) && IsShown(w)) DefNcPaint(w);
-      return TRUE;
-    case WM_GETTEXT: {
-      auto* out = reinterpret_cast<char*>(lParam);
-      if (out == nullptr || wParam == 0) return 0;
-      const size_t n = std::min(static_cast<size_t>(wParam) - 1, w->text.size());
-      memcpy(out, w->text.data(), n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
-    case WM_SETCURSOR: {
-      if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) {
-        if (Send(w->parent, WM_SETCURSOR, wParam, lParam) != 0) return TRUE;
-        if ((w = Find(h)) == nullptr) return TRUE;
-      }
-      const int hit = static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam)));
-      SetCursor(CursorForHit(w, hit));
-      return TRUE;
-    }
-    case WM_MOUSEACTIVATE:
-      if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) {
-        const LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-        if (r != 0) return r;
-      }
-      return MA_ACTIVATE;
-    case WM_ACTIVATE:
-      if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && w->IsTopLevel() && (w->style & WS_MINIMIZE) == 0) {
-        Window* f = Find(Input().focus);
-        if (f == nullptr || TopLevelOf(f) != w) SetFocus(h);
-      }
-      return 0;
-    case WM_ERASEBKGND: {
-      HBRUSH b = ClassBrush(w);
-      if (b == nullptr) return 0;
-      RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-      FillRect(reinterpret_cast<HDC>(wParam), &r, b);
-      return 1;
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      EndPaint(h, &ps);
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGING: {
-      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-      if (pos != nullptr && (pos->flags & SWP_NOSIZE) == 0 && (w->style & WS_THICKFRAME) != 0 &&
-          (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) {
-        const MINMAXINFO mm = QueryMinMax(w);
-        pos->cx = std::clamp(pos->cx, static_cast<int>(mm.ptMinTrackSize.x), std::max<int>(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
-        pos->cy = std::clamp(pos->cy, static_cast<int>(mm.ptMinTrackSize.y), std::max<int>(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
-      }
-      return 0;
-    }
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos == nullptr) return 0;
-      if ((pos->flags & SWP_NOMOVE) == 0) {
-        Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-        if ((w = Find(h)) == nullptr) return 0;
-      }
-      if ((pos->flags & SWP_NOSIZE) == 0 || (pos->flags & SWP_FRAMECHANGED) != 0) {
-        const WPARAM type = (w->style & WS_MINIMIZE) != 0 ? SIZE_MINIMIZED
-                            : (w->style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED
-                                                            : SIZE_RESTORED;
-        Send(w, WM_SIZE, type, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-      }
-      return 0;
-    }
+    case WM_NCCREATE: return OnNcCreate(w, wParam, lParam);
+    case WM_NCCALCSIZE: return OnNcCalcSize(w, wParam, lParam);
+    case WM_NCHITTEST: return OnNcHitTest(w, wParam, lParam);
+    case WM_NCPAINT: return OnNcPaint(w, wParam, lParam);
+    case WM_NCACTIVATE: return OnNcActivate(w, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(w, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(w, wParam, lParam);
+    case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
+    case WM_CLOSE: return OnClose(w, wParam, lParam);
+    case WM_SETTEXT: return OnSetText(w, wParam, lParam);
+    case WM_GETTEXT: return OnGetText(w, wParam, lParam);
+    case WM_GETTEXTLENGTH: return OnGetTextLength(w, wParam, lParam);
+    case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
+    case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
+    case WM_ACTIVATE: return OnActivate(w, wParam, lParam);
+    case WM_ERASEBKGND: return OnEraseBkgnd(w, wParam, lParam);
+    case WM_PAINT: return OnPaint(w, wParam, lParam);
+    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(w, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(w, wParam, lParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      const bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
-    }
-    case WM_MOUSEWHEEL:
-      if (!w->IsTopLevel() && (w->style & WS_CHILD) != 0) return Send(w->parent, message, wParam, lParam);
-      return 0;
-    case WM_CANCELMODE:
-      if (Input().capture == h) ReleaseCapture();
-      return 0;
-    case WM_SETREDRAW:
-      w->redraw = wParam != 0;
-      return 0;
-    case WM_SETICON: {
-      const int which = wParam == ICON_BIG ? 1 : 0;
-      HICON old = w->icons[which];
-      w->icons[which] = reinterpret_cast<HICON>(lParam);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_GETICON:
-      return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_BIG ? 1 : 0]);
-    default:
-      return 0;
+    case WM_CTLCOLORSTATIC: return OnCtlColor(message, wParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(w, wParam, lParam);
+    case WM_CANCELMODE: return OnCancelMode(w, wParam, lParam);
+    case WM_SETREDRAW: return OnSetRedraw(w, wParam, lParam);
+    case WM_SETICON: return OnSetIcon(w, wParam, lParam);
+    case WM_GETICON: return OnGetIcon(w, wParam, lParam);
+    default: return 0;
   }
 }

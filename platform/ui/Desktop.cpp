@@ -1,5 +1,8 @@
 // The desktop frame: every shown top-level window's surface, bottom to
 // top, through its window region and with its layered alpha.
+//
+// Limits: alpha is per window (layered windows), not per pixel.
+// Depends on: pixman; WinPrivate.h.
 #include <pixman.h>
 
 #include <algorithm>

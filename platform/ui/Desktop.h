@@ -12,6 +12,9 @@
 // messages when the UI thread reads its queue: hit testing through the
 // window tree and regions, capture, activation, mouse leave, double clicks.
 // These calls may be made from any thread.
+//
+// Limits: one desktop per process, shown in at most one OS window.
+// Depends on: Win.h.
 #pragma once
 
 #include <string>

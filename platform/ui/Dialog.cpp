@@ -1,20 +1,33 @@
 // The dialog manager: dialogs made from tables, their default procedure,
 // modal runs (also for callers on other threads), keyboard navigation,
 // and the plain message box.
+//
+// [SECTION] Templates and dialogs of other threads
+// [SECTION] Tab order and focus
+// [SECTION] Creating and running dialogs
+// [SECTION] The dialog procedure and keyboard navigation
+// [SECTION] Dialog items
+// [SECTION] The plain message box
+//
+// Limits: dialogs come from tables (DLGTEMPLATE), not resources; message
+//   boxes show text and buttons, no icons.
+// Depends on: WinPrivate.h; the controls' classes by name, registered through
+//   Classes.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Static.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Templates and dialogs of other threads
+// ---------------------------------------------------------------------------
 
 std::map<UINT, LPCDLGTEMPLATE>& Templates() {
   static auto* m = new std::map<UINT, LPCDLGTEMPLATE>;
@@ -53,6 +66,10 @@ bool PreTranslateForeignDialogs(MSG* msg) {
 }
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Tab order and focus
+// ---------------------------------------------------------------------------
 
 bool IsTabStop(Window* c) {
   return (c->style & WS_TABSTOP) != 0 && (c->style & WS_VISIBLE) != 0 && (c->style & WS_DISABLED) == 0;
@@ -101,6 +118,10 @@ void ClickButton(HWND d, int id) {
 }  // namespace platform::ui
 
 using namespace platform::ui;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Creating and running dialogs
+// ---------------------------------------------------------------------------
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE t, HWND parent, DLGPROC proc, LPARAM init) {
   UI_CALL(CreateDialogIndirectParam(instance, t, parent, proc, init));
@@ -214,7 +235,7 @@ INT_PTR RunModalDialog(HWND d, HWND owner, bool show) {
             return x == nullptr || x->dialogEnded;
           },
           [d](MSG* m) {
-            if (AfxPreTranslateMessage(m)) return true;
+            if (PreTranslate(m)) return true;
             if (PreTranslateForeignDialogs(m)) return true;
             return IsWindow(d) && IsDialogMessage(d, m) != 0;
           });
@@ -266,6 +287,10 @@ BOOL EndDialog(HWND d, INT_PTR result) {
   Wake();
   return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] The dialog procedure and keyboard navigation
+// ---------------------------------------------------------------------------
 
 LRESULT DefDlgProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   UI_CALL(DefDlgProc(h, message, wParam, lParam));
@@ -405,6 +430,10 @@ BOOL IsDialogMessage(HWND h, LPMSG msg) {
   return TRUE;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Dialog items
+// ---------------------------------------------------------------------------
+
 HWND GetDlgItem(HWND h, int id) {
   UI_CALL(GetDlgItem(h, id));
   Window* d = Find(h);
@@ -498,7 +527,7 @@ HWND GetNextDlgGroupItem(HWND h, HWND control, BOOL previous) {
 }
 
 // ---------------------------------------------------------------------------
-// The plain message box
+// [SECTION] The plain message box
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -1,6 +1,16 @@
 // Input: hit testing, turning queued pointer and key input into messages,
 // activation and focus, capture, mouse-leave tracking, key state and
 // cursors.
+//
+// [SECTION] Input state and hit testing
+// [SECTION] Raw input into messages
+// [SECTION] Activation and focus
+// [SECTION] Cursors and icons
+// [SECTION] Pointer positions
+// [SECTION] Injected input
+//
+// Limits: one pointer and one keyboard; no touch, no IME beyond typed text.
+// Depends on: WinPrivate.h.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -8,6 +18,10 @@
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Input state and hit testing
+// ---------------------------------------------------------------------------
 
 InputState& Input() {
   static auto* s = new InputState;
@@ -89,6 +103,10 @@ HWND HitTest(POINT p, int* code) {
 }
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Raw input into messages
+// ---------------------------------------------------------------------------
 
 WPARAM KeyFlags() {
   const InputState& s = Input();
@@ -267,7 +285,7 @@ void DropInputState(Window* w) {
 }
 
 // ---------------------------------------------------------------------------
-// Activation and focus
+// [SECTION] Activation and focus
 // ---------------------------------------------------------------------------
 
 void ActivateWindow(Window* top, int how) {
@@ -488,7 +506,7 @@ SHORT GetAsyncKeyState(int key) {
 UINT GetDoubleClickTime() { return 500; }
 
 // ---------------------------------------------------------------------------
-// Cursors and icons
+// [SECTION] Cursors and icons
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -572,7 +590,7 @@ BOOL DestroyIcon(HICON) { return TRUE; }
 void MessageBeep(UINT) {}
 
 // ---------------------------------------------------------------------------
-// Pointer positions
+// [SECTION] Pointer positions
 // ---------------------------------------------------------------------------
 
 HWND WindowFromPoint(POINT p) {
@@ -595,7 +613,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT p) {
 }
 
 // ---------------------------------------------------------------------------
-// Injected input
+// [SECTION] Injected input
 // ---------------------------------------------------------------------------
 
 namespace platform::ui {

@@ -5,6 +5,15 @@
 // GetMessage answers, in this order: calls from other threads (run on the
 // spot), WM_COPYDATA from other processes (sent on the spot), posted
 // messages, input, WM_QUIT, WM_PAINT, WM_TIMER; then it waits.
+//
+// [SECTION] Threads
+// [SECTION] Timers
+// [SECTION] Mailboxes of findable windows
+// [SECTION] The queue
+//
+// Limits: one UI thread; at most kMaxRemoteWindows windows of other processes
+//   have handles at a time.
+// Depends on: poll and eventfd; WinPrivate.h; platform/core (CopyData.h).
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,13 +23,13 @@
 #include <condition_variable>
 #include <thread>
 
-#include "platform/ui/AfxWin.h"
+#include "platform/gdi/AfxGdi.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
 
 // ---------------------------------------------------------------------------
-// Threads
+// [SECTION] Threads
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -154,7 +163,7 @@ bool RunCalls() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Timers
+// [SECTION] Timers
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -190,7 +199,7 @@ void KillTimersOf(Window* w) {
 }
 
 // ---------------------------------------------------------------------------
-// Mailboxes of findable windows
+// [SECTION] Mailboxes of findable windows
 // ---------------------------------------------------------------------------
 
 void OpenMailbox(Window* w) {
@@ -269,7 +278,7 @@ bool HasWork() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The queue
+// [SECTION] The queue
 // ---------------------------------------------------------------------------
 
 void QueueInput(const RawInput& in) {
@@ -455,6 +464,34 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
   if (GetCapture() == owner) ReleaseCapture();
 }
 
+namespace {
+
+struct LoopHooks {
+  bool (*preTranslate)(MSG*) = nullptr;
+  void (*idle)() = nullptr;
+};
+LoopHooks& Hooks() {
+  static LoopHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void SetLoopHooks(bool (*preTranslate)(MSG*), void (*idle)()) {
+  Hooks().preTranslate = preTranslate;
+  Hooks().idle = idle;
+}
+
+bool PreTranslate(MSG* msg) {
+  if (Hooks().preTranslate != nullptr && Hooks().preTranslate(msg)) return true;
+  return PreTranslateForeignDialogs(msg);
+}
+
+void FreeTemporaries() {
+  CGdiObject::DeleteTempMap();
+  if (Hooks().idle != nullptr) Hooks().idle();
+}
+
 bool RunLoop(const std::function<bool()>& done, const std::function<bool(MSG*)>& preTranslate) {
   ClaimUiThread();
   while (!done()) {
@@ -484,7 +521,7 @@ int PumpMessages() {
       break;
     }
     if (m.hwnd == nullptr && m.message == WM_NULL) continue;
-    if (!AfxPreTranslateMessage(&m)) {
+    if (!PreTranslate(&m)) {
       TranslateMessage(&m);
       DispatchMessage(&m);
     }
@@ -546,8 +583,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
   for (;;) {
     if (NextMessage(msg, h, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     CollectGraveyard();
-    CGdiObject::DeleteTempMap();
-    CWnd::DeleteTempMap();
+    FreeTemporaries();
     if (HasWork()) continue;
     int wait = NextTimerWait();
     // A fake clock moves without waking anyone: look again now and then.

@@ -17,6 +17,9 @@
 //
 // A DC from GetDC or GetWindowDC draws at once; it leaves out the siblings
 // above the window and its children, which would not be repainted.
+//
+// Limits: every window DC draws into its top-level window's surface.
+// Depends on: pixman; WinPrivate.h.
 #include <algorithm>
 #include <functional>
 #include <unordered_map>

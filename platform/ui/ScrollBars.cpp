@@ -1,9 +1,11 @@
 // Scroll bars: the geometry, drawing and pointer tracking shared by the
 // standard bars of a window (WS_VSCROLL, WS_HSCROLL, in its non-client
 // area) and the scroll-bar control, and the SetScrollInfo family.
+//
+// Limits: no themed parts.
+// Depends on: WinPrivate.h.
 #include <algorithm>
 
-#include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {

@@ -2,6 +2,10 @@
 // scaled to the window, and turns the OS pointer, wheel, keys and typed
 // text into the desktop's own input. Everything here runs on the UI
 // thread, except Wake, which other threads call to end a wait.
+//
+// Limits: one OS window, scaled; keys map to the virtual keys the lobby uses;
+//   not exercised under AddressSanitizer.
+// Depends on: SDL2; WinPrivate.h.
 #include <SDL.h>
 
 #include <algorithm>

@@ -19,12 +19,17 @@
 // [SECTION] Scroll bars      the standard bars of a window
 // [SECTION] Dialogs          tables, modal runs, navigation, message boxes
 // [SECTION] Modules          the entry points the lobby looks up by name
+//
+// Limits: one virtual desktop and one UI thread per process; no menus;
+//   message boxes are plain.
+// Depends on: platform/core (types, geometry, WM_COPYDATA); the drawing
+//   layer.
 #pragma once
 
 #include "platform/core/CopyData.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Handles and records
@@ -832,6 +837,22 @@ BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 // ---------------------------------------------------------------------------
 // [SECTION] Dialogs
 // ---------------------------------------------------------------------------
+
+// What the dialog manager says to the controls it drives (the push
+// buttons' default state, check boxes, the edit box it focuses, the parts
+// of a message box) and SB_CTL says to a scroll-bar control. The controls
+// (platform/controls) answer them; their other codes are theirs.
+#define BS_PUSHBUTTON 0x0000u
+#define BS_DEFPUSHBUTTON 0x0001u
+#define BM_GETCHECK 0x00F0u
+#define BM_SETCHECK 0x00F1u
+#define BM_SETSTYLE 0x00F4u
+#define BN_CLICKED 0
+#define SS_LEFT 0x0000u
+#define SS_NOPREFIX 0x0080u
+#define EM_SETSEL 0x00B1u
+#define SBM_SETSCROLLINFO 0x00E9u
+#define SBM_GETSCROLLINFO 0x00EAu
 
 // A dialog is described by a table in place of a resource template:
 // positions and sizes are pixels, the caption and texts GBK. `className`

@@ -4,6 +4,19 @@
 // Threads: every field here belongs to the UI thread, except the queue and
 // the handle table, which have their own locks. Public calls made on other
 // threads are carried over with OnUi.
+//
+// [SECTION] Threads
+// [SECTION] Regions of pixels
+// [SECTION] Classes and windows
+// [SECTION] Painting
+// [SECTION] Queue
+// [SECTION] Input state
+// [SECTION] Non-client and standard scroll bars
+// [SECTION] Display backend
+//
+// Limits: internal to the window layer and the layers built on it (controls,
+//   class library).
+// Depends on: pixman; GdiPrivate.h, Desktop.h, Win.h.
 #pragma once
 
 #include <pixman.h>
@@ -19,14 +32,17 @@
 
 #include "platform/core/CopyData.h"
 #include "platform/core/Time.h"
+#include "platform/gdi/GdiPrivate.h"
 #include "platform/ui/Desktop.h"
-#include "platform/ui/GdiPrivate.h"
 #include "platform/ui/Win.h"
 
 namespace platform::ui {
 
+// The window layer is built on the drawing layer's objects (surfaces, DCs).
+using namespace ::platform::gdi;
+
 // ---------------------------------------------------------------------------
-// Threads
+// [SECTION] Threads
 // ---------------------------------------------------------------------------
 
 // True on the UI thread, and on any thread before the UI thread is known.
@@ -56,7 +72,7 @@ auto OnUi(F f) -> decltype(f()) {
   } while (0)
 
 // ---------------------------------------------------------------------------
-// Regions of pixels
+// [SECTION] Regions of pixels
 // ---------------------------------------------------------------------------
 
 // An owned pixman region with the few operations the layer needs.
@@ -120,7 +136,7 @@ inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r
 inline bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // ---------------------------------------------------------------------------
-// Classes and windows
+// [SECTION] Classes and windows
 // ---------------------------------------------------------------------------
 
 struct Window;
@@ -137,11 +153,27 @@ void SetCreateHook(void (*hook)(HWND, void*), void* context);
 // WM_SETTEXT's default: keep the text (a findable title for top-level
 // windows).
 void StoreWindowText(Window* w, LPCSTR text);
-// Windows of other processes found by title.
+// Windows of other processes found by title. At most kMaxRemoteWindows
+// titles have a handle at a time: past that, titles without a live window
+// lose theirs first, then those looked up least recently.
+constexpr size_t kMaxRemoteWindows = 256;
 std::string RemoteTitle(HWND handle);
 HWND RemoteHandle(const std::string& title);
+size_t RemoteWindowCount();
 // The layer's own classes are registered on first use.
 void RegisterSystemClasses();
+
+// Hooks of the layers above. The window layer knows nothing of the common
+// controls or the class library: they plug in here when a program includes
+// their headers.
+//
+// A function that registers window classes: it runs with the layer's own
+// classes, at once when those are registered already.
+void AddClassRegistrar(void (*registrar)());
+// The class library's part of every message loop: `preTranslate` sees each
+// message first (true: handled, not dispatched); `idle` frees its temporary
+// window objects whenever the queue runs dry.
+void SetLoopHooks(bool (*preTranslate)(MSG*), void (*idle)());
 
 struct ScrollState {
   int min = 0;
@@ -244,7 +276,7 @@ void EnsureSurface(Window* top);
 void ZOrderChanged();
 
 // ---------------------------------------------------------------------------
-// Painting
+// [SECTION] Painting
 // ---------------------------------------------------------------------------
 
 // Marks the area (screen coordinates) of `w` for repainting as described
@@ -266,7 +298,7 @@ void DetachSurfaceDCs(BitmapObject* surface);
 void PaintNow(Window* w);
 
 // ---------------------------------------------------------------------------
-// Queue
+// [SECTION] Queue
 // ---------------------------------------------------------------------------
 
 enum class InputKind { Move, Button, Wheel, Key, Char };
@@ -302,14 +334,17 @@ void Wake();
 // Mailboxes of findable windows (polled by the wait).
 void OpenMailbox(Window* w);
 
-// MFC-style pre-translation (AfxWnd.cpp): the message's window and its
-// parents get PreTranslateMessage; then the dialogs that other threads run
-// get their keyboard navigation.
-bool AfxPreTranslateMessage(MSG* msg);
+// Pre-translation of every message the layer's loops take: the class
+// library's hook (its window objects and application object), then the
+// keyboard navigation of dialogs that other threads run. True: handled.
+bool PreTranslate(MSG* msg);
 bool PreTranslateForeignDialogs(MSG* msg);
+// When the queue runs dry: the temporary drawing objects and the class
+// library's temporary window objects are freed.
+void FreeTemporaries();
 
 // ---------------------------------------------------------------------------
-// Input state
+// [SECTION] Input state
 // ---------------------------------------------------------------------------
 
 struct InputState {
@@ -339,7 +374,7 @@ void ActivateNext(Window* w);
 void FocusLost(Window* w);
 
 // ---------------------------------------------------------------------------
-// Non-client and standard scroll bars
+// [SECTION] Non-client and standard scroll bars
 // ---------------------------------------------------------------------------
 
 // Frame widths of a window by its styles.
@@ -386,7 +421,7 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
                   int tickMs);
 
 // ---------------------------------------------------------------------------
-// Display backend
+// [SECTION] Display backend
 // ---------------------------------------------------------------------------
 
 class Backend {

@@ -1,5 +1,19 @@
 // Window objects: handles, classes, creation and destruction, the tree and
 // z-order, texts and window values, placement, showing, regions and alpha.
+//
+// [SECTION] Handles
+// [SECTION] Calls into windows and the graveyard
+// [SECTION] Classes
+// [SECTION] Z-order
+// [SECTION] Creation and destruction
+// [SECTION] The tree
+// [SECTION] Texts and window values
+// [SECTION] Geometry
+// [SECTION] Modules
+//
+// Limits: handles are never reused while the process lives; window bytes up
+//   to what the class asked for.
+// Depends on: WinPrivate.h; platform/core (CopyData.h, Process.h).
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -11,7 +25,7 @@
 namespace platform::ui {
 
 // ---------------------------------------------------------------------------
-// Handles
+// [SECTION] Handles
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -42,14 +56,55 @@ void DropHandle(HWND h) {
 }
 
 // Windows of other processes found by title: a handle each, by title.
+// Every sender title in incoming WM_COPYDATA gets a handle, and any
+// process may name any sender, so the table is bounded (see RemoteHandle).
+struct RemoteEntry {
+  std::string title;
+  uint64_t used = 0;  // when last looked up, for choosing what to drop
+};
 struct RemoteTable {
   std::mutex lock;
-  std::unordered_map<uintptr_t, std::string> byHandle;
+  std::unordered_map<uintptr_t, RemoteEntry> byHandle;
   std::map<std::string, uintptr_t> byTitle;
+  uint64_t clock = 0;
 };
 RemoteTable& Remotes() {
   static auto* t = new RemoteTable;
   return *t;
+}
+
+void DropRemote(RemoteTable& t, uintptr_t handle) {
+  auto it = t.byHandle.find(handle);
+  if (it == t.byHandle.end()) return;
+  t.byTitle.erase(it->second.title);
+  t.byHandle.erase(it);
+}
+
+void DropLeastRecentRemote(RemoteTable& t) {
+  auto oldest = std::min_element(t.byHandle.begin(), t.byHandle.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+  if (oldest != t.byHandle.end()) DropRemote(t, oldest->first);
+}
+
+// Makes room for one more title: first the titles no live window has
+// (their handles answer nothing any more), then, while the table is still
+// full, those looked up least recently.
+void MakeRoomForRemote() {
+  RemoteTable& t = Remotes();
+  std::vector<std::pair<uintptr_t, std::string>> titles;
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    if (t.byHandle.size() < kMaxRemoteWindows) return;
+    for (const auto& [handle, entry] : t.byHandle) titles.emplace_back(handle, entry.title);
+  }
+  // Probing a title touches the file system: not under the lock.
+  std::vector<uintptr_t> dead;
+  for (const auto& [handle, title] : titles) {
+    if (!platform::FindCopyDataWindow(title)) dead.push_back(handle);
+  }
+  std::lock_guard<std::mutex> g(t.lock);
+  for (uintptr_t handle : dead) DropRemote(t, handle);
+  while (t.byHandle.size() >= kMaxRemoteWindows) DropLeastRecentRemote(t);
 }
 
 std::vector<Window*>& Graveyard() {
@@ -103,14 +158,26 @@ std::string RemoteTitle(HWND handle) {
   RemoteTable& t = Remotes();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.byHandle.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.byHandle.end() ? std::string() : it->second;
+  if (it == t.byHandle.end()) return std::string();
+  it->second.used = ++t.clock;
+  return it->second.title;
 }
 
 HWND RemoteHandle(const std::string& title) {
   RemoteTable& t = Remotes();
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.byTitle.find(title);
+    if (it != t.byTitle.end()) {
+      t.byHandle[it->second].used = ++t.clock;
+      return reinterpret_cast<HWND>(it->second);
+    }
+  }
+  MakeRoomForRemote();
   std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.byTitle.find(title);
+  auto it = t.byTitle.find(title);  // another thread may have added it meanwhile
   if (it != t.byTitle.end()) return reinterpret_cast<HWND>(it->second);
+  while (t.byHandle.size() >= kMaxRemoteWindows) DropLeastRecentRemote(t);
   // Remote handles come from the same counter as ours, so none collides.
   HandleTable& h = Handles();
   uintptr_t value;
@@ -120,8 +187,14 @@ HWND RemoteHandle(const std::string& title) {
     value = h.next;
   }
   t.byTitle[title] = value;
-  t.byHandle[value] = title;
+  t.byHandle[value] = RemoteEntry{title, ++t.clock};
   return reinterpret_cast<HWND>(value);
+}
+
+size_t RemoteWindowCount() {
+  RemoteTable& t = Remotes();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.byHandle.size();
 }
 
 Window* TopLevelOf(Window* w) {
@@ -196,7 +269,7 @@ void VisibleRegion(const Window* w, bool clientOnly, pixman_region32_t* out) {
 }
 
 // ---------------------------------------------------------------------------
-// Calls into windows and the graveyard
+// [SECTION] Calls into windows and the graveyard
 // ---------------------------------------------------------------------------
 
 LRESULT Call(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -215,7 +288,7 @@ void CollectGraveyard() {
 }
 
 // ---------------------------------------------------------------------------
-// Classes
+// [SECTION] Classes
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -318,7 +391,7 @@ int GetClassName(HWND h, LPSTR name, int size) {
 }
 
 // ---------------------------------------------------------------------------
-// Z-order
+// [SECTION] Z-order
 // ---------------------------------------------------------------------------
 
 namespace platform::ui {
@@ -388,7 +461,7 @@ void RaiseOwned(Window* owner) {
 }  // namespace platform::ui
 
 // ---------------------------------------------------------------------------
-// Creation and destruction
+// [SECTION] Creation and destruction
 // ---------------------------------------------------------------------------
 
 namespace platform::ui {
@@ -600,7 +673,7 @@ BOOL IsWindow(HWND h) {
 HWND GetDesktopWindow() { return Desktop()->handle; }
 
 // ---------------------------------------------------------------------------
-// The tree
+// [SECTION] The tree
 // ---------------------------------------------------------------------------
 
 HWND GetParent(HWND h) {
@@ -708,7 +781,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 }
 
 // ---------------------------------------------------------------------------
-// Texts and window values
+// [SECTION] Texts and window values
 // ---------------------------------------------------------------------------
 
 int GetWindowText(HWND h, LPSTR text, int size) {
@@ -823,7 +896,7 @@ DWORD GetWindowThreadProcessId(HWND h, LPDWORD processId) {
 }
 
 // ---------------------------------------------------------------------------
-// Geometry
+// [SECTION] Geometry
 // ---------------------------------------------------------------------------
 
 BOOL GetWindowRect(HWND h, LPRECT rect) {
@@ -1137,7 +1210,7 @@ BOOL GetLayeredWindowAttributes(HWND h, COLORREF* key, BYTE* alpha, DWORD* flags
 }
 
 // ---------------------------------------------------------------------------
-// Modules
+// [SECTION] Modules
 // ---------------------------------------------------------------------------
 
 namespace {

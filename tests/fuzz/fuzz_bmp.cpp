@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "platform/gfx/Picture.h"
-#include "platform/ui/Codecs.h"
+#include "platform/gdi/Codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::ui::Image image;
-  if (platform::ui::DecodeBmp(data, size, &image, nullptr)) {
+  platform::gdi::Image image;
+  if (platform::gdi::DecodeBmp(data, size, &image, nullptr)) {
     if (image.px.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) __builtin_trap();
     for (uint32_t p : image.px) {
       if ((p >> 24) != 0xFF) __builtin_trap();

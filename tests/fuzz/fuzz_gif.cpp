@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/ui/Codecs.h"
-#include "platform/ui/ui.h"
+#include "platform/gdi/Codecs.h"
+#include "platform/gdi/gdi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::ui::GifPicture gif;
-  if (platform::ui::DecodeGif(data, size, &gif, nullptr, 64)) {
+  platform::gdi::GifPicture gif;
+  if (platform::gdi::DecodeGif(data, size, &gif, nullptr, 64)) {
     for (const auto& f : gif.frames) {
       if (f.image.px.size() != static_cast<size_t>(f.image.width) * static_cast<size_t>(f.image.height)) __builtin_trap();
     }

@@ -1,8 +1,8 @@
-#include "platform/ui/Afx.h"
+#include "platform/gdi/AfxGdi.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/ui.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);

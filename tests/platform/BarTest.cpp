@@ -1,7 +1,7 @@
 // The progress bar and the scroll-bar control: positions kept in range,
 // the step starting over, and the bar's commands reaching the parent
 // through the pointer.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

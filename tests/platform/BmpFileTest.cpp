@@ -1,9 +1,9 @@
-#include "platform/ui/Codecs.h"
+#include "platform/gdi/Codecs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/ui/ui.h"
+#include "platform/gdi/gdi.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -101,15 +101,15 @@ TEST(BmpFile, TruncatedOrLyingFilesFailCleanly) {
       {"bit fields with 8 bits", with(30, 3)},
   };
   for (const Case& c : cases) {
-    platform::ui::Image image;
+    platform::gdi::Image image;
     std::string error;
-    EXPECT_FALSE(platform::ui::DecodeBmp(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &image, &error))
+    EXPECT_FALSE(platform::gdi::DecodeBmp(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &image, &error))
         << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
-  platform::ui::Image image;
-  ASSERT_TRUE(platform::ui::DecodeBmp(reinterpret_cast<const uint8_t*>(good.data()), good.size(), &image, nullptr));
+  platform::gdi::Image image;
+  ASSERT_TRUE(platform::gdi::DecodeBmp(reinterpret_cast<const uint8_t*>(good.data()), good.size(), &image, nullptr));
   // The last row may lack its padding; nothing more.
   const std::string unpadded = good.substr(0, good.size() - 1);
-  EXPECT_TRUE(platform::ui::DecodeBmp(reinterpret_cast<const uint8_t*>(unpadded.data()), unpadded.size(), &image, nullptr));
+  EXPECT_TRUE(platform::gdi::DecodeBmp(reinterpret_cast<const uint8_t*>(unpadded.data()), unpadded.size(), &image, nullptr));
 }

@@ -1,7 +1,7 @@
 // The button and static controls: clicks and their notifications, check
 // boxes, owner drawing through reflection, and statics that let the
 // pointer through.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

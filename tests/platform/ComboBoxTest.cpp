@@ -1,6 +1,6 @@
 // The combo box: its dropped list driven by the pointer and the keys, the
 // edit of a drop-down box, sorting and the notifications.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

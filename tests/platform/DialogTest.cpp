@@ -1,7 +1,7 @@
 // Dialogs made from tables, driven by the pointer and the keyboard: focus
 // and tab order, the default and cancel buttons, data exchange, and the
 // plain message box.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

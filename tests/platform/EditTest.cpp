@@ -1,7 +1,7 @@
 // The edit control: typing within a byte limit that never splits a
 // double-byte character, digits-only and password boxes, selections and
 // replacement, change notifications, multi-line wrapping and scrolling.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

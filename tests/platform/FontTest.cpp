@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Gbk.h"
-#include "platform/ui/ui.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/ui/ui.h"
+#include "platform/gdi/gdi.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/GdiPrivate.h"
+#include "platform/gdi/GdiPrivate.h"
 #include "tests/platform/UiTestSupport.h"
 
 using uitest::Canvas;
@@ -177,7 +177,7 @@ TEST(GdiClip, SurfaceDcsDrawAtTheirOriginWithinTheirVisibleRegion) {
   // A window DC: the window's (0,0) at (2,1) of the surface, partly covered.
   Canvas surface(8, 3, false, kWhite);
   HRGN visible = CreateRectRgn(2, 1, 5, 3);
-  HDC win = platform::ui::CreateSurfaceDC(surface.bitmap, POINT{2, 1}, visible);
+  HDC win = platform::gdi::CreateSurfaceDC(surface.bitmap, POINT{2, 1}, visible);
   ASSERT_NE(nullptr, win);
   HBRUSH red = CreateSolidBrush(kRed);
   RECT r{0, 0, 10, 10};

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui/Afx.h"
+#include "platform/gdi/gdi.h"
 #include "tests/support/GfxScene.h"
 
 namespace {

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "platform/gfx/Picture.h"
-#include "platform/ui/Codecs.h"
-#include "platform/ui/ui.h"
+#include "platform/gdi/Codecs.h"
+#include "platform/gdi/gdi.h"
 #include "tests/platform/AllocationProbe.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
@@ -93,8 +92,8 @@ std::string PngHead(uint32_t width, uint32_t height) {
 }
 
 
-bool UiBmp(const std::string& s, platform::ui::Image* image, std::string* error = nullptr) {
-  return platform::ui::DecodeBmp(Bytes(s), s.size(), image, error);
+bool UiBmp(const std::string& s, platform::gdi::Image* image, std::string* error = nullptr) {
+  return platform::gdi::DecodeBmp(Bytes(s), s.size(), image, error);
 }
 bool GfxBmp(const std::string& s, platform::gfx::Picture* picture) {
   return platform::gfx::DecodeBmp(Bytes(s), s.size(), picture);
@@ -105,7 +104,7 @@ bool GfxBmp(const std::string& s, platform::gfx::Picture* picture) {
 TEST(Image, OneBmpReaderServesBothLayersWithTheirOwnLimitsAndAlpha) {
   const uint32_t argb[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
   const std::string alpha = Bmp32({0x80102030u, 0x00FFFFFFu}, argb);
-  platform::ui::Image image;
+  platform::gdi::Image image;
   ASSERT_TRUE(UiBmp(alpha, &image));
   EXPECT_EQ((std::vector<uint32_t>{0xFF102030u, 0xFFFFFFFFu}), image.px) << "GDI bitmaps read opaque";
   platform::gfx::Picture picture;
@@ -149,7 +148,7 @@ TEST(Image, BmpGuardsAreTheStricterOfBothFormerReaders) {
       {"the last row short of its pixels", good.substr(0, good.size() - 4)},
   };
   for (const Case& c : refused) {
-    platform::ui::Image image;
+    platform::gdi::Image image;
     std::string error;
     EXPECT_FALSE(UiBmp(c.bytes, &image, &error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
@@ -158,7 +157,7 @@ TEST(Image, BmpGuardsAreTheStricterOfBothFormerReaders) {
   }
   // A last row without its padding is whole: both read it.
   const std::string unpadded = good.substr(0, good.size() - 3);
-  platform::ui::Image image;
+  platform::gdi::Image image;
   EXPECT_TRUE(UiBmp(unpadded, &image));
   platform::gfx::Picture picture;
   EXPECT_TRUE(GfxBmp(unpadded, &picture));
@@ -173,7 +172,7 @@ TEST(Image, MaskedChannelsScaleWithinTheirByte) {
   EXPECT_EQ(255, MaskChannel(0x5, 0x5)) << "a mask with a gap stays within the byte";
   // A red mask with a gap in it neither spills into green nor wraps.
   const uint32_t gapped[4] = {0x00050000u, 0x0000FF00u, 0x000000FFu, 0};
-  platform::ui::Image image;
+  platform::gdi::Image image;
   ASSERT_TRUE(UiBmp(Bmp32({0x0005FF00u, 0x00040000u}, gapped), &image));
   EXPECT_EQ(0xFFFFFF00u, image.px[0]);
   EXPECT_EQ(0xFFCC0000u, image.px[1]);
@@ -181,16 +180,16 @@ TEST(Image, MaskedChannelsScaleWithinTheirByte) {
 
 TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   const std::string jpeg = orvtest::MakeJpeg(64, 64, 90, [](int x, int y) { return (x * 4u << 16) | (y * 4u); });
-  platform::ui::Image image;
+  platform::gdi::Image image;
   std::string error;
-  ASSERT_TRUE(platform::ui::DecodeJpeg(Bytes(jpeg), jpeg.size(), &image, &error));
+  ASSERT_TRUE(platform::gdi::DecodeJpeg(Bytes(jpeg), jpeg.size(), &image, &error));
   EXPECT_EQ(platform::image::PixelFormat::kRgb24, image.format);
   for (uint32_t p : image.px) ASSERT_EQ(0xFFu, p >> 24);
 
   // Cut in its pixel data: libjpeg would pad the rest with grey; the
   // window layer refuses it now as the device did.
   const std::string cut = jpeg.substr(0, jpeg.size() * 2 / 3);
-  EXPECT_FALSE(platform::ui::DecodeJpeg(Bytes(cut), cut.size(), &image, &error));
+  EXPECT_FALSE(platform::gdi::DecodeJpeg(Bytes(cut), cut.size(), &image, &error));
   EXPECT_FALSE(error.empty());
   platform::gfx::Picture picture;
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(cut), cut.size(), &picture));
@@ -204,7 +203,7 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
     lying[at] = static_cast<char>(4000 >> 8);
     lying[at + 1] = static_cast<char>(4000 & 0xFF);
   }
-  EXPECT_FALSE(platform::ui::DecodeJpeg(Bytes(lying), lying.size(), &image, &error));
+  EXPECT_FALSE(platform::gdi::DecodeJpeg(Bytes(lying), lying.size(), &image, &error));
   EXPECT_EQ("bad JPEG size", error);
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
 }

@@ -1,7 +1,7 @@
 // The list view with its header, and image lists: rows chosen by the
 // pointer, header clicks and divider drags, sorting through a callback,
 // custom-drawn cells, scrolling and the icon view.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rich edit as the chat box uses it: coloured lines appended at the
 // end with the newest kept in view, addresses found and offered to the
 // parent as link notifications, and the text limit.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 #include "tests/platform/WinTestSupport.h"
 
 extern char** environ;

@@ -1,7 +1,7 @@
 // The tree view: a room tree built level by level, opened by its buttons
 // and by double clicks, items chosen by the pointer and the keys, the
 // parent's say over selection, and handles of deleted items refused.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

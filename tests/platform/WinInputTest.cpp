@@ -3,12 +3,13 @@
 // clicks, activation and z-order, modal owners; and the non-client model:
 // moving by the caption, sizing by the border, caption buttons, system
 // commands, minimum and maximum sizes.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "platform/ui/WinPrivate.h"
 #include "tests/platform/WinTestSupport.h"
 
 using platform::ui::Click;
@@ -362,6 +363,77 @@ TEST_F(WinInputTest, CopyDataReachesAFindableWindowOnTheUiThread) {
   EXPECT_EQ(got, "abc");
   DestroyWindow(w);
   EXPECT_FALSE(platform::FindCopyDataWindow(title));
+}
+
+// Any process may name any sender title in its messages, and each sender
+// gets a window handle: a flood of made-up senders must not grow the table
+// of other processes' windows without end, and must not cost a live
+// sender its handle or its replies.
+TEST_F(WinInputTest, MadeUpCopyDataSendersStayBoundedWhileALiveSenderGetsItsReply) {
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  const std::string title = "OrvUiFlood_" + pid;
+  const std::string liveTitle = "OrvUiLive_" + pid;
+  HWND w = MakeRecorder("w", WS_POPUP, 0, 0, 10, 10);
+  SetWindowText(w, title.c_str());
+  std::vector<HWND> liveSenders;
+  int flooded = 0;
+  BOOL replied = FALSE;
+  rec.hook = [&](HWND h, UINT m, WPARAM wp, LPARAM l, LRESULT* r) {
+    if (h != w || m != WM_COPYDATA) return false;
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+    if (cds->dwData == 1) {
+      ++flooded;
+    } else {
+      const HWND sender = reinterpret_cast<HWND>(wp);
+      liveSenders.push_back(sender);
+      COPYDATASTRUCT answer{3, 2, const_cast<char*>("ok")};
+      replied = static_cast<BOOL>(SendMessage(sender, WM_COPYDATA, reinterpret_cast<WPARAM>(w),
+                                              reinterpret_cast<LPARAM>(&answer)));
+    }
+    *r = TRUE;
+    return true;
+  };
+  std::vector<std::string> replies;
+  platform::CopyDataMailbox live;
+  ASSERT_TRUE(live.Open(liveTitle, [&](const platform::CopyDataMessage& m) {
+    if (m.senderTitle == title) replies.push_back(m.data);
+  }));
+  const COPYDATASTRUCT hello{2, 2, const_cast<char*>("hi")};
+  const auto askLive = [&](size_t answers) {
+    ASSERT_TRUE(platform::SendCopyData(title, liveTitle, hello));
+    ASSERT_TRUE(wintest::WaitFor([&] {
+      Pump();
+      live.Dispatch();
+      return replies.size() == answers;
+    }));
+    EXPECT_TRUE(replied);
+  };
+  askLive(1);
+
+  constexpr int kFlood = 3000;
+  const COPYDATASTRUCT junk{1, 1, const_cast<char*>("x")};
+  for (int i = 0; i < kFlood; ++i) {
+    // The window's mailbox holds a limited number of messages: let it
+    // drain whenever it is full.
+    bool sent = false;
+    for (int tries = 0; !sent && tries < 5000; ++tries) {
+      sent = platform::SendCopyData(title, "OrvUiNobody_" + pid + "_" + std::to_string(i), junk) != FALSE;
+      if (!sent) Pump();
+    }
+    ASSERT_TRUE(sent) << i;
+  }
+  ASSERT_TRUE(wintest::WaitFor([&] {
+    Pump();
+    return flooded == kFlood;
+  }));
+  EXPECT_LE(platform::ui::RemoteWindowCount(), platform::ui::kMaxRemoteWindows);
+
+  askLive(2);
+  ASSERT_EQ(liveSenders.size(), 2u);
+  EXPECT_EQ(liveSenders[0], liveSenders[1]) << "the live sender kept its handle through the flood";
+  EXPECT_TRUE(IsWindow(liveSenders[1]));
+  EXPECT_EQ(replies, (std::vector<std::string>{"ok", "ok"}));
+  DestroyWindow(w);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Windows and messages: creation and destruction order, the queue's order,
 // timers on the fake clock, subclassing, calls from other threads, message
 // maps with reflection, and nested modal loops.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

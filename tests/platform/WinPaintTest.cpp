@@ -1,7 +1,7 @@
 // Painting and the desktop frame: painter's order inside a top-level
 // window, see-through children, direct drawing, window frames, and the
 // composition of top-level windows through regions and alpha.
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 

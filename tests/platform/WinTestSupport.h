@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/ui.h"
+#include "platform/afx/afx.h"
 
 namespace wintest {
 

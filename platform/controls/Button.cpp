@@ -1,0 +1,270 @@
+// The button control: push buttons, check boxes, radio buttons, group
+// boxes and owner-drawn buttons.
+//
+// Limits: see Button.h.
+// Depends on: ControlPrivate.h.
+#include <algorithm>
+
+#include "platform/controls/Button.h"
+#include "platform/controls/ControlPrivate.h"
+
+namespace platform::controls {
+
+namespace {
+
+struct ButtonState {
+  int check = BST_UNCHECKED;
+  bool pushed = false;    // drawn pressed
+  bool tracking = false;  // the mouse is captured for a click
+  bool spaceDown = false;
+  bool focus = false;
+  HFONT font = nullptr;
+};
+
+UINT TypeOf(HWND h) { return static_cast<UINT>(GetWindowLong(h, GWL_STYLE)) & BS_TYPEMASK; }
+bool IsCheck(UINT t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
+bool IsRadio(UINT t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+
+void Click(HWND h, ButtonState* s) {
+  const UINT t = TypeOf(h);
+  if (t == BS_AUTOCHECKBOX) {
+    SendMessage(h, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+  } else if (t == BS_AUTO3STATE) {
+    SendMessage(h, BM_SETCHECK, static_cast<WPARAM>((s->check + 1) % 3), 0);
+  } else if (t == BS_AUTORADIOBUTTON) {
+    // The group's other radio buttons go off.
+    HWND parent = GetParent(h);
+    for (HWND o = GetNextDlgGroupItem(parent, h, FALSE); o != nullptr && o != h;
+         o = GetNextDlgGroupItem(parent, o, FALSE)) {
+      if (TypeOf(o) == BS_AUTORADIOBUTTON) SendMessage(o, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
+  }
+  NotifyCommand(h, BN_CLICKED);
+}
+
+void Paint(HWND h, ButtonState* s, HDC dc) {
+  RECT r;
+  GetClientRect(h, &r);
+  const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  const UINT t = style & BS_TYPEMASK;
+  const bool enabled = (style & WS_DISABLED) == 0;
+  if (t == BS_OWNERDRAW) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (s->pushed ? ODS_SELECTED : 0u) | (s->focus ? ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED);
+    dis.hwndItem = h;
+    dis.hDC = dc;
+    dis.rcItem = r;
+    if (HWND parent = GetParent(h)) {
+      SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    }
+    return;
+  }
+  char text[512] = {};
+  GetWindowText(h, text, sizeof text);
+  HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
+  const COLORREF textColour = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  if (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON) {
+    ControlColours(h, WM_CTLCOLORBTN, dc);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    RECT e = r;
+    if (t == BS_DEFPUSHBUTTON) {
+      HBRUSH black = GetSysColorBrush(COLOR_WINDOWFRAME);
+      RECT top{e.left, e.top, e.right, e.top + 1}, bottom{e.left, e.bottom - 1, e.right, e.bottom};
+      RECT left{e.left, e.top, e.left + 1, e.bottom}, right{e.right - 1, e.top, e.right, e.bottom};
+      FillRect(dc, &top, black);
+      FillRect(dc, &bottom, black);
+      FillRect(dc, &left, black);
+      FillRect(dc, &right, black);
+      e.left += 1, e.top += 1, e.right -= 1, e.bottom -= 1;
+    }
+    DrawEdge(dc, &e, s->pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT tr = r;
+    if (s->pushed) tr = OffsetRectBy(tr, 1, 1);
+    DrawTextIn(dc, text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, textColour);
+  } else if (IsCheck(t) || IsRadio(t)) {
+    if (HBRUSH b = ControlColours(h, WM_CTLCOLORSTATIC, dc)) FillRect(dc, &r, b);
+    const int box = 13;
+    const bool left = (style & BS_LEFTTEXT) == 0;
+    const int bx = left ? r.left : r.right - box;
+    const int by = r.top + (r.bottom - r.top - box) / 2;
+    RECT b{bx, by, bx + box, by + box};
+    FillRect(dc, &b, GetSysColorBrush(s->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+    DrawEdge(dc, &b, EDGE_SUNKEN, BF_RECT);
+    if (s->check != BST_UNCHECKED) {
+      HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(s->check == BST_INDETERMINATE ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+      HGDIOBJ old = SelectObject(dc, pen);
+      for (int k = 0; k < 3; ++k) {
+        MoveToEx(dc, bx + 3, by + 5 + k, nullptr);
+        LineTo(dc, bx + 5, by + 7 + k);
+        LineTo(dc, bx + 10, by + 2 + k);
+      }
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
+    RECT tr = r;
+    if (left) tr.left = bx + box + 4;
+    else tr.right = bx - 4;
+    const COLORREF c = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    DrawTextIn(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, c);
+  } else if (t == BS_GROUPBOX) {
+    if (HBRUSH b = ControlColours(h, WM_CTLCOLORSTATIC, dc)) FillRect(dc, &r, b);
+    RECT frame = r;
+    frame.top += 6;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    SIZE sz{0, 0};
+    GetTextExtentPoint32(dc, text, -1, &sz);
+    if (sz.cx > 0) {
+      RECT label{r.left + 8, r.top, r.left + 12 + sz.cx, r.top + sz.cy};
+      FillRect(dc, &label, GetSysColorBrush(COLOR_BTNFACE));
+      label.left += 2;
+      DrawTextIn(dc, text, label, DT_LEFT | DT_TOP | DT_SINGLELINE, textColour);
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
+LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCCREATE) MakeState<ButtonState>(h);
+  ButtonState* s = StateOf<ButtonState>(h);
+  if (s == nullptr) return DefWindowProc(h, m, w, l);
+  const UINT type = TypeOf(h);
+  switch (m) {
+    case WM_NCDESTROY:
+      FreeState<ButtonState>(h);
+      return DefWindowProc(h, m, w, l);
+    case WM_NCHITTEST:
+      return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(h, m, w, l);
+    case WM_GETDLGCODE:
+      if (type == BS_GROUPBOX) return DLGC_STATIC;
+      if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (IsCheck(type)) return DLGC_BUTTON;
+      return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(w);
+      if (l != 0) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+      const LRESULT r = DefWindowProc(h, m, w, l);
+      InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+    case WM_LBUTTONDBLCLK:
+      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0 || type == BS_OWNERDRAW) {
+        // The second press of a double click still presses the button.
+        if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_DOUBLECLICKED);
+      }
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
+      if (type == BS_GROUPBOX) return 0;
+      SetFocus(h);
+      if ((s = StateOf<ButtonState>(h)) == nullptr) return 0;
+      SetCapture(h);
+      s->tracking = true;
+      s->pushed = true;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s->tracking) {
+        RECT r;
+        GetClientRect(h, &r);
+        const bool in = InRect(r, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+        if (in != s->pushed) {
+          s->pushed = in;
+          InvalidateRect(h, nullptr, TRUE);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (s->tracking) {
+        const bool clicked = s->pushed;
+        s->tracking = false;
+        s->pushed = false;
+        InvalidateRect(h, nullptr, TRUE);
+        ReleaseCapture();
+        if (clicked) Click(h, s);
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      if ((s = StateOf<ButtonState>(h)) != nullptr && s->tracking && reinterpret_cast<HWND>(l) != h) {
+        s->tracking = false;
+        s->pushed = false;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    case WM_CANCELMODE:
+      if (s->tracking) ReleaseCapture();
+      return 0;
+    case WM_KEYDOWN:
+      if (w == VK_SPACE && !s->spaceDown) {
+        s->spaceDown = true;
+        s->pushed = true;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    case WM_KEYUP:
+      if (w == VK_SPACE && s->spaceDown) {
+        s->spaceDown = false;
+        s->pushed = false;
+        InvalidateRect(h, nullptr, TRUE);
+        Click(h, s);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      s->focus = true;
+      InvalidateRect(h, nullptr, TRUE);
+      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->focus = false;
+      if (s->spaceDown) {
+        s->spaceDown = false;
+        s->pushed = false;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_KILLFOCUS);
+      return 0;
+    case BM_GETCHECK:
+      return s->check;
+    case BM_SETCHECK:
+      if (IsCheck(type) || IsRadio(type)) {
+        const int c = static_cast<int>(w);
+        s->check = c == BST_CHECKED ? BST_CHECKED : (c == BST_INDETERMINATE && (type == BS_3STATE || type == BS_AUTO3STATE) ? BST_INDETERMINATE : BST_UNCHECKED);
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    case BM_GETSTATE:
+      return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      s->pushed = w != 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case BM_SETSTYLE: {
+      const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+      SetWindowLong(h, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFFu)));
+      if (l != 0) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
+    case BM_CLICK:
+      if (IsWindowEnabled(h)) Click(h, s);
+      return 0;
+    default:
+      return DefWindowProc(h, m, w, l);
+  }
+}
+
+}  // namespace
+
+void RegisterButtonClass() { RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW); }
+
+}  // namespace platform::controls

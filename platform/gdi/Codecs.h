@@ -1,0 +1,50 @@
+// Picture files behind LoadImage and the OLE picture: BMP and JPEG through
+// the shared readers of platform/image, held to the drawing layer's limits,
+// and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
+// and never read past them: a truncated or lying file is a clean failure.
+//
+// Limits: pictures up to kMaxImageSide a side and kMaxImagePixels in all;
+//   run-length BMP and CMYK JPEG are refused.
+// Depends on: platform/image; giflib.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image/Image.h"
+
+namespace platform::gdi {
+
+// Pixels 0xAARRGGBB, rows top-down; in the drawing layer alpha is 0
+// (transparent) or 255.
+using Image = image::Image;
+
+// Largest picture any reader accepts, in pixels and per side.
+constexpr int kMaxImageSide = 32767;
+constexpr int64_t kMaxImagePixels = image::kMaxPixels;
+
+// Windows bitmap files (see image::DecodeBmp), read opaque: GDI bitmaps
+// have no alpha.
+bool DecodeBmp(const uint8_t* data, size_t size, Image* out, std::string* error);
+bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error);
+
+// One image of a GIF with what its graphic control extension said.
+struct GifFrame {
+  int left = 0;
+  int top = 0;
+  int delay = -1;        // hundredths of a second; -1 without an extension
+  int disposal = 0;      // 0..7
+  int transparent = -1;  // colour index, -1 none
+  Image image;           // the image's own rectangle; transparent pixels alpha 0
+};
+struct GifPicture {
+  int width = 0;  // logical screen
+  int height = 0;
+  std::vector<GifFrame> frames;
+};
+// Reads up to `maxFrames` images.
+bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
+
+}  // namespace platform::gdi
