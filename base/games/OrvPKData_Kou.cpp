@@ -726,8 +726,13 @@ bool AnswerBombs(const SKouRules& r, const SPK_4R2P_ShouPai& hand, const HandInf
     if (SettleAnswer(r, out, last)) return true;
   }
   if (small == 2 && big == 2) {
+    // The jokers the hand holds, never the four ids a full deal would give
+    // it: a broken hand image may repeat one joker and lack another.
     out.Reset();
-    for (BYTE id : {XIAOWANG_1, DAWANG_1, XIAOWANG_2, DAWANG_2}) out.AddPai(id);
+    for (int i = 0; i < hand.count; ++i) {
+      if (IsPKID_2_Wang(hand.cards[i])) out.AddPai(hand.cards[i]);
+    }
+    std::sort(out.cards, out.cards + out.count);
     if (SettleAnswer(r, out, last)) return true;
   }
 
