@@ -14,13 +14,19 @@ namespace kousim {
 using Hand = SPK_4R2P_ShouPai;
 using Play = SPK_4R2P_ChuPai;
 
+// The 108 ids of the double pack.
+inline std::vector<BYTE> DoublePack() {
+  std::vector<BYTE> ids;
+  for (int pack = 0; pack < 2; ++pack) {
+    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
+    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
+  }
+  return ids;
+}
+
 // One shuffled double pack dealt `perSeat` cards a seat.
 inline std::vector<Hand> Deal(std::mt19937& rng, int seats, int perSeat) {
-  std::vector<BYTE> deck;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) deck.push_back(static_cast<BYTE>(id + 80 * pack));
-    deck.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
+  std::vector<BYTE> deck = DoublePack();
   std::shuffle(deck.begin(), deck.end(), rng);
   std::vector<Hand> hands(seats);
   for (int s = 0; s < seats; ++s) {

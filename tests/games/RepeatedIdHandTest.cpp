@@ -19,6 +19,7 @@
 #include "base/games/OrvPKData_Ngn.h"
 #include "base/games/OrvPKData_Q2Kou.h"
 #include "base/games/OrvPKData_Tantivy.h"
+#include "tests/games/KouSim.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
@@ -57,15 +58,6 @@ KouHand KouHandOf(const std::vector<BYTE>& ids) {
   KouHand hand;
   for (BYTE id : ids) hand.cards[hand.count++] = id;
   return hand;
-}
-
-std::vector<BYTE> DoublePack() {
-  std::vector<BYTE> ids;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
-    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
-  return ids;
 }
 
 struct KouGame {
@@ -118,7 +110,7 @@ void KouRepeatedIdHands(const KouGame& game, unsigned seed) {
   auto compare = [&r](KouPlay& a, KouPlay& b) { return kou::ComparePlay(r, a, b); };
   auto sort = [&r](KouHand& h) { kou::SortShouPai(r, h, 1); };
   std::mt19937 rng(seed);
-  const std::vector<BYTE> pack = DoublePack();
+  const std::vector<BYTE> pack = kousim::DoublePack();
   std::vector<KouPlay> lasts;
   int answers = 0;
   for (int deal = 0; deal < kDeals; ++deal) {
