@@ -12,11 +12,12 @@
 #include "base/games/OrvPKData_2Kou.h"
 #include "base/games/OrvPKData_B2Kou.h"
 #include "base/games/OrvPKData_Q2Kou.h"
+#include "tests/games/KouSim.h"
 
 namespace {
 
-using Hand = SPK_4R2P_ShouPai;
-using Play = SPK_4R2P_ChuPai;
+using kousim::Hand;
+using kousim::Play;
 
 template <typename Deck>
 std::vector<Hand> Deal() {
@@ -39,31 +40,8 @@ void Remove(Hand& hand, const Play& play) {
   for (int i = 0; i < play.count; ++i) hand.DelShouPai(play.cards[i]);
 }
 
-// Robot or hint decisions; returns false when the seat passes.
-template <typename Robot>
-struct RobotSeat {
-  const SKouRules& rules;
-  bool Lead(const Hand& hand, Play& out) {
-    Robot robot;
-    robot.ParseShouPai(hand);
-    SPKChuData* cand = robot.GetPKChuData_Good();
-    if (cand == nullptr) return false;
-    kou::ChangeChuPaiType(*cand, out);
-    return true;
-  }
-  bool Answer(const Hand& hand, Play last, Play& out) {
-    Robot robot;
-    robot.ParseShouPai(hand);
-    robot.hostCount = 6;
-    SPKChuData* cand = robot.GetPKChuData_Zi(last);
-    if (cand == nullptr) cand = robot.GetPKChuData_Ta(last, 1);
-    if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(last);
-    if (cand == nullptr) return false;
-    kou::ChangeChuPaiType(*cand, out);
-    return true;
-  }
-};
-
+// The hint functions' decisions (the computer player's are the test
+// suite's simulated seat); false when the seat passes.
 struct HintSeat {
   const SKouRules& rules;
   bool Lead(const Hand& hand, Play& out) { return kou::GetFaPai(rules, hand, out, 2, 1) == 1; }
@@ -120,13 +98,13 @@ void RunGames(benchmark::State& state, Seat seat) {
 }
 
 void BM_Robot_2Kou(benchmark::State& state) {
-  RunGames<S2KouPaiCheng>(state, RobotSeat<CPKRobotShouPai_2K>{g_sKouRules_2Kou});
+  RunGames<S2KouPaiCheng>(state, kousim::RobotSeat<CPKRobotShouPai_2K>{});
 }
 void BM_Robot_B2Kou(benchmark::State& state) {
-  RunGames<SB2KouPaiCheng>(state, RobotSeat<CPKRobotShouPai_B2K>{g_sKouRules_B2Kou});
+  RunGames<SB2KouPaiCheng>(state, kousim::RobotSeat<CPKRobotShouPai_B2K>{});
 }
 void BM_Robot_Q2Kou(benchmark::State& state) {
-  RunGames<SQ2KouPaiCheng>(state, RobotSeat<CPKRobotShouPai_Q2K>{g_sKouRules_Q2Kou});
+  RunGames<SQ2KouPaiCheng>(state, kousim::RobotSeat<CPKRobotShouPai_Q2K>{});
 }
 void BM_Hints_2Kou(benchmark::State& state) { RunGames<S2KouPaiCheng>(state, HintSeat{g_sKouRules_2Kou}); }
 void BM_Hints_B2Kou(benchmark::State& state) { RunGames<SB2KouPaiCheng>(state, HintSeat{g_sKouRules_B2Kou}); }

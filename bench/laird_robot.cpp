@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "base/games/OrvPKData_Laird.h"
+#include "tests/games/LairdSim.h"
 
 namespace {
 
-using Hand = SPK_3R1P_ShouPai;
-using Play = SPK_3R1P_ChuPai;
+using lairdsim::Hand;
+using lairdsim::Play;
 
 struct Deal {
   std::vector<SLairdShouPai> hands = std::vector<SLairdShouPai>(3);
@@ -40,33 +41,8 @@ Deal DealGame() {
   return deal;
 }
 
-struct RobotSeat {
-  bool Lead(const Hand& hand, Play& out) {
-    CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(hand);
-    SPKChuData one;
-    if (robot.IsOneChuPai(&one)) {
-      ChangeChuPaiType_Laird(one, out);
-      return true;
-    }
-    SPKChuData* cand = robot.GetPKChuData_Good();
-    if (cand == nullptr) return false;
-    robot.AddPKBuData_May(*cand, PK_K);
-    ChangeChuPaiType_Laird(*cand, out);
-    return true;
-  }
-  bool Answer(const Hand& hand, Play last, Play& out) {
-    CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(hand);
-    robot.hostCount = 6;
-    SPKChuData* cand = robot.GetPKChuData_Zi(last);
-    if (cand == nullptr) cand = robot.GetPKChuData_Ta(last, 1);
-    if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(last);
-    if (cand == nullptr) return false;
-    ChangeChuPaiType_Laird(*cand, out);
-    return true;
-  }
-};
+// The computer player's decisions are the test suite's simulated seat.
+using lairdsim::RobotSeat;
 
 struct HintSeat {
   bool Lead(const Hand& hand, Play& out) {

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kFullHand = 14;
+constexpr int kCopies = 4;  // of every tile in the wall
 
 // Every held type a terminal or an honour, none held more than twice and
 // exactly one twice: with fourteen tiles, all thirteen are there.
@@ -62,5 +63,19 @@ BOOL IsCanTingPai_DaZhong(const BYTE* counts) {
   ClearHuGroup();
   BYTE scratch[MJ_TYPE_COUNT];
   memcpy(scratch, counts, sizeof(scratch));
-  return IsCanTingPai(scratch, 0);
+  if (!IsCanTingPai(scratch, 0)) return 0;
+  // The shared check counts a wait whose four copies the hand already holds,
+  // since a drawn joker would end it; this game has no jokers, so such a
+  // hand can never win. A wait counts only while a copy of it is to be had.
+  for (int t = 1; t <= MJ_FA; ++t) {  // suits and honours: the game has no flowers
+    if (t % 10 == 0 || scratch[t] >= kCopies) continue;
+    ++scratch[t];
+    const BOOL wins = IsCanHuPai(scratch, 0, 0);
+    --scratch[t];
+    if (wins) {
+      ClearHuGroup();  // the ready test leaves no groups behind
+      return 1;
+    }
+  }
+  return 0;
 }

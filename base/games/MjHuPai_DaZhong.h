@@ -18,5 +18,6 @@
 DWORD IsCanHuPai_DaZhong(const BYTE* counts, BYTE tileType, int source);
 
 // Whether one more tile would complete a standard hand (special hands are
-// not considered).
+// not considered): a tile of which the hand holds fewer than four, since
+// the game has no jokers to stand in for a fifth copy.
 BOOL IsCanTingPai_DaZhong(const BYTE* counts);

@@ -40,11 +40,6 @@ void Fill48(BYTE* out) {
 // [SECTION] Classification
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Strengths 1-12 that hold cards must hold exactly `per` each and follow one
-// another; the top one's type goes to `value`. True when they take every
-// card.
 bool RunOfStrengths(const SClimbRules& r, const int* byStr, int n, int per, BYTE& value) {
   int counted = 0;
   bool ended = false;
@@ -60,6 +55,8 @@ bool RunOfStrengths(const SClimbRules& r, const int* byStr, int n, int per, BYTE
   }
   return counted == n;
 }
+
+namespace {
 
 // The straights of 关牌 run by type number, A-2-3-4-5 the lowest; an ace
 // after the K ends the highest, 10-J-Q-K-A.
@@ -272,12 +269,13 @@ int CountInPlay(const SClimbRules& r, const SPK_3R1P_ChuPai& play, int strength)
   return n;
 }
 
-bool TakeWeakest(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int maxSame, SPK_3R1P_ChuPai& out) {
+bool TakeWeakest(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int maxSame, SPK_3R1P_ChuPai& out, int keepLo,
+                 int keepHi) {
   if (out.count < 0 || out.count >= PK_1P_HAND) return false;
   int at = -1, weakest = 0;
   for (int i = 0; i < hand.count && i < PK_1P_HAND; ++i) {
     const int s = StrengthOfId(r, hand.cards[i]);
-    if (CountInPlay(r, out, s) >= maxSame) continue;
+    if ((s < keepLo || s > keepHi) && CountInPlay(r, out, s) >= maxSame) continue;
     if (at < 0 || s <= weakest) {
       at = i;
       weakest = s;
@@ -315,6 +313,13 @@ bool Offer(const SClimbRules& r, const SPK_3R1P_ShouPai& hand, const std::vector
     }
   }
   return last != nullptr ? SettleAnswer(r, out, *last) : Settle(r, out);
+}
+
+int LowestHeld(const HandCounts& h, int from, int to, int held) {
+  for (int s = from; s <= to; ++s) {
+    if (h.cnt[s] == held) return s;
+  }
+  return 0;
 }
 
 int LowestRun(const HandCounts& h, int from, int per, int minRun, int& length) {
@@ -503,18 +508,6 @@ int GetChuPai_DanDui(const SClimbRules& r, SPK_3R1P_ShouPai hand, SPK_3R1P_ChuPa
 // ---------------------------------------------------------------------------
 // [SECTION] Lead hint
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// The lowest strength in from..to held exactly `held` times; 0 when none.
-int LowestHeld(const HandCounts& h, int from, int to, int held) {
-  for (int s = from; s <= to; ++s) {
-    if (h.cnt[s] == held) return s;
-  }
-  return 0;
-}
-
-}  // namespace
 
 int GetFaPai(const SClimbRules& r, SPK_3R1P_ShouPai hand, SPK_3R1P_ChuPai& out, BYTE mode) {
   out.Reset();

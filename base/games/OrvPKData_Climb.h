@@ -51,6 +51,13 @@ struct SClimbRules {
   BYTE runsMax;       // pairs or triples runs one hand gives; 0: no limit
   BYTE bombTypes[2];  // bomb play types, in the order the player walks them
   bool rocket;        // both jokers together are a play of their own
+  BYTE leadGroups[3];  // the order it leads singles, pairs and triples in
+  // Its good lead falls back on the lowest group not above this card type,
+  // the later group of equal value when leadTiesToLater.
+  BYTE leadLowBound;
+  bool leadTiesToLater;
+  BYTE topType;  // the strongest card type
+  BYTE typeMax;  // the highest play type
 };
 
 namespace climb {
@@ -101,6 +108,10 @@ void Fill48(BYTE* out);
 // Writes type and value into the play and returns the type; 0 for cards
 // that make no play.
 BYTE Classify(const SClimbRules& r, SPK_3R1P_ChuPai& play);
+// Whether the cards counted by strength (`byStr`, `n` in all) make one
+// unbroken block of strengths 1-12 held exactly `per` times each, every
+// card in it; `value` gets the type of its top.
+bool RunOfStrengths(const SClimbRules& r, const int* byStr, int n, int per, BYTE& value);
 // Plays and candidates by type, value and card count.
 int ComparePlay(const SClimbRules& r, BYTE typeA, BYTE valueA, int countA, BYTE typeB, BYTE valueB, int countB);
 int ComparePlay(const SClimbRules& r, const SPK_3R1P_ChuPai& a, const SPK_3R1P_ChuPai& b);
@@ -159,8 +170,10 @@ bool CountHand(const SClimbRules& r, const SPK_3R1P_ShouPai& hand, HandCounts& h
 bool Take(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int strength, int n, SPK_3R1P_ChuPai& out);
 // Moves the weakest card left in the hand (by strength; the later one among
 // equals) into the play, skipping cards whose strength the play already
-// holds `maxSame` times or more; false when there is none.
-bool TakeWeakest(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int maxSame, SPK_3R1P_ChuPai& out);
+// holds `maxSame` times or more, except strengths keepLo..keepHi, which are
+// never skipped; false when there is none.
+bool TakeWeakest(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int maxSame, SPK_3R1P_ChuPai& out, int keepLo = 1,
+                 int keepHi = 0);
 // Cards of one strength in the play.
 int CountInPlay(const SClimbRules& r, const SPK_3R1P_ChuPai& play, int strength);
 
@@ -179,6 +192,9 @@ struct Pick {
 // an answer to `last` (or as a lead when `last` is null).
 bool Offer(const SClimbRules& r, const SPK_3R1P_ShouPai& hand, const std::vector<Pick>& picks,
            const SPK_3R1P_ChuPai* last, SPK_3R1P_ChuPai& out);
+
+// The lowest strength in from..to held exactly `held` times; 0 when none.
+int LowestHeld(const HandCounts& h, int from, int to, int held);
 
 // The lowest run of at least `minRun` consecutive strengths from `from` up
 // to 12 that each hold `per` cards or more, at its full length; 0 when none,
@@ -236,8 +252,17 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
   // The lowest bomb that beats `last`.
   SPKChuData* GetPKChuData_Zha(SPK_3R1P_ChuPai& last);
   SPKChuData* GetPKChuData_Lian();
+  // A lead: runs first, then the lowest single, pair or triple not above Q
+  // (the groups in the game's leadGroups order), then the lowest of them up
+  // to leadLowBound, then the first candidate of any type.
+  SPKChuData* GetPKChuData_Good();
   // A lead avoiding up to three play types.
   SPKChuData* GetPKChuData_No(BYTE a, BYTE b, BYTE c);
+  // A lead that avoids the type of `given`, bombs when they are worth it.
+  SPKChuData* GetPKChuData_No(SPKChuData& given, int bombFirst);
+  // The lowest candidate that starts `given`'s kind when it is below
+  // `given`, completed with any cards.
+  SPKChuData* GetPKChuData_Can(SPKChuData& given);
   int IsCanUseZha();
 
   // Completes `cand` into `kind` with cards not above `boundType`; 1 done
@@ -248,6 +273,9 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
   const SClimbRules& rules() const { return *rules_; }
 
  protected:
+  // The candidates a play of `type` is built from: the type itself where a
+  // parse files the completed kinds of their own.
+  virtual BYTE SourceType(BYTE type) const { return type; }
   int StrengthOf(BYTE type) const { return climb::Strength(*rules_, type); }
   bool IsBomb(BYTE type) const { return type != 0 && (type == rules_->bombTypes[0] || type == rules_->bombTypes[1]); }
   // The lowest candidate of the type whose value is above `value`.
@@ -272,6 +300,19 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
   // Keeps the completion when the cards classify as `kind` (type and value
   // set), else takes the added cards off again.
   int Finish(SPKChuData& cand, int core, BYTE kind);
+  // Adds one card, or the pair at `at` of `src` (both cards or neither),
+  // when it may join `cand` under the bound.
+  bool AddCard(SPKChuData& cand, int core, BYTE id, BYTE boundType);
+  bool AddPair(SPKChuData& cand, int core, const SPKChuData& src, int at, BYTE boundType);
+  // Completes `cand` into `kind` with one card: the first source that gives
+  // a fitting one among the lowest single, the lowest card of a straight
+  // that can spare it, a card of the lowest pair, the lowest card of a pairs
+  // run that can spare it.
+  int CompleteWithCard(SPKChuData& cand, int core, BYTE kind, BYTE boundType);
+  // Completes `cand` into `kind` with pairs up to `target` cards: the lowest
+  // pair, then whole pairs from the low ends of the pairs runs that keep
+  // their shortest length.
+  int CompleteWithPairs(SPKChuData& cand, int core, BYTE kind, BYTE boundType, int target);
 
   // The answers to singles, pairs and triples (own candidates first, then
   // cut from bigger ones) and to runs (of exactly last's length, then cut

@@ -71,14 +71,6 @@ class CPKRobotShouPai_Guan : public CPKRobotShouPai_Climb {
   // already complete, 1 for one that has no completed form.
   int AddPKBuData_May(SPKChuData& cand, BYTE boundType);
 
-  // A lead: runs first, then the lowest single, triple or pair.
-  SPKChuData* GetPKChuData_Good();
-  using CPKRobotShouPai_Climb::GetPKChuData_No;
-  // A lead that avoids the type of `given`, bombs when they are worth it.
-  SPKChuData* GetPKChuData_No(SPKChuData& given, int bombFirst);
-  // The lowest candidate of `given`'s type when it is below `given`,
-  // completed with any cards.
-  SPKChuData* GetPKChuData_Can(SPKChuData& given);
   // A cheap answer (not above Q, completed with cards up to 8).
   SPKChuData* GetPKChuData_Zi(SPK_3R1P_ChuPai& last);
   // An answer to the opponent, breaking bigger candidates when `force` is

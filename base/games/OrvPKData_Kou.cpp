@@ -200,87 +200,44 @@ bool LinkedMixed(const SKouRules& r, const PlayCounts& k, BYTE& value, SPK_4R2P_
   return false;
 }
 
-bool Straight(const SKouRules& r, const PlayCounts& k, BYTE& value) {
-  int m = 0, j = k.jokers;
-  bool gap = false;
-  for (int o = 1; o <= 12; ++o) {
-    const int c = k.cntO[o];
-    if (c == 0) {
-      if (m == 0) continue;
-      if (j > 0) {
-        --j;
-        value = TypeOfOrder(r, o);
-        ++m;
-      } else {
-        gap = true;
-      }
-    } else if (c == 1) {
-      if (gap) return false;
-      value = TypeOfOrder(r, o);
-      ++m;
-    } else {
-      return false;
-    }
-  }
-  if (value == PK_A && j > 0) m += j;  // spare jokers go below the run
-  return m == k.n;
-}
+// The three kinds of run: consecutive orders 1-12 (3 up to A), `per` cards
+// an order, wild cards completing the orders held. They differ in what the
+// wild cards may do besides.
+struct RunRule {
+  int per;
+  // Wild cards alone may stand for a whole order inside the run.
+  bool wildWholeOrder;
+  // Whole orders that spare wild cards may add below a run ending at A.
+  int spareOrdersBelowA;
+};
 
-bool PairStraight(const SKouRules& r, const PlayCounts& k, BYTE& value) {
-  int m = 0, j = k.jokers;
-  bool gap = false;
-  for (int o = 1; o <= 12; ++o) {
-    const int c = k.cntO[o];
-    if (c == 0) {
-      if (m == 0) continue;
-      if (j >= 2) {
-        j -= 2;
-        value = TypeOfOrder(r, o);
-        m += 2;
-      } else {
-        gap = true;
-      }
-    } else if (c == 1) {
-      if (gap || j == 0) return false;
-      --j;
-      value = TypeOfOrder(r, o);
-      m += 2;
-    } else if (c == 2) {
-      if (gap) return false;
-      value = TypeOfOrder(r, o);
-      m += 2;
-    } else {
-      return false;
-    }
-  }
-  if (value == PK_A && j == 2) m += 2;
-  return m == k.n;
-}
+constexpr int kAnyOrders = PK_2P_HAND;
 
-bool TripleStraight(const SKouRules& r, const PlayCounts& k, BYTE& value) {
+// Whether the play is a run of the rule's kind; `value` takes the type of
+// its top order.
+bool Run(const SKouRules& r, const PlayCounts& k, const RunRule& rule, BYTE& value) {
+  const int per = rule.per;
   int m = 0, j = k.jokers;
   bool gap = false;
   for (int o = 1; o <= 12; ++o) {
     const int c = k.cntO[o];
     if (c == 0) {
       if (m == 0) continue;
-      // Only where every joker is wild may jokers stand for a whole triple.
-      if (r.wild == KOU_WILD_ALL && j >= 3) {
-        j -= 3;
+      if (rule.wildWholeOrder && j >= per) {
+        j -= per;
         value = TypeOfOrder(r, o);
-        m += 3;
+        m += per;
       } else {
         gap = true;
       }
       continue;
     }
-    if (gap || c >= 4) return false;
-    const int need = 3 - c;
-    if (j < need) return false;
-    j -= need;
+    if (gap || c > per || j < per - c) return false;
+    j -= per - c;
     value = TypeOfOrder(r, o);
-    m += 3;
+    m += per;
   }
+  if (value == PK_A) m += std::min(j / per, rule.spareOrdersBelowA) * per;
   return m == k.n;
 }
 
@@ -345,11 +302,16 @@ BYTE Classify(const SKouRules& r, SPK_4R2P_ChuPai& play) {
   if (mixed && LinkedMixed(r, k, value, play)) return play.type;
   const int straightMax = r.wild == KOU_WILD_NONE ? PK_2P_HAND : 12;
   const int pairMax = r.wild == KOU_WILD_NONE ? PK_2P_HAND : 24;
-  if (k.n >= 5 && k.n <= straightMax && Straight(r, k, value)) return set(r.danShun, value, 0);
-  if (k.n >= 6 && k.n <= pairMax && k.n % 2 == 0 && PairStraight(r, k, value)) {
+  // Straight, pair straight, triple straight. Only where every joker is
+  // wild may jokers stand for a whole triple.
+  const RunRule kStraight = {1, true, kAnyOrders};
+  const RunRule kPairs = {2, true, 1};
+  const RunRule kTriples = {3, mixed, 0};
+  if (k.n >= 5 && k.n <= straightMax && Run(r, k, kStraight, value)) return set(r.danShun, value, 0);
+  if (k.n >= 6 && k.n <= pairMax && k.n % 2 == 0 && Run(r, k, kPairs, value)) {
     return set(r.shuangShun(), value, 0);
   }
-  if (k.n >= 9 && k.n % 3 == 0 && TripleStraight(r, k, value)) return set(r.sanShun(), value, 0);
+  if (k.n >= 9 && k.n % 3 == 0 && Run(r, k, kTriples, value)) return set(r.sanShun(), value, 0);
   if (!mixed && LinkedExact(r, k, value, play)) return play.type;
   return set(0, 0, 0);
 }
@@ -726,8 +688,13 @@ bool AnswerBombs(const SKouRules& r, const SPK_4R2P_ShouPai& hand, const HandInf
     if (SettleAnswer(r, out, last)) return true;
   }
   if (small == 2 && big == 2) {
+    // The jokers the hand holds, never the four ids a full deal would give
+    // it: a broken hand image may repeat one joker and lack another.
     out.Reset();
-    for (BYTE id : {XIAOWANG_1, DAWANG_1, XIAOWANG_2, DAWANG_2}) out.AddPai(id);
+    for (int i = 0; i < hand.count; ++i) {
+      if (IsPKID_2_Wang(hand.cards[i])) out.AddPai(hand.cards[i]);
+    }
+    std::sort(out.cards, out.cards + out.count);
     if (SettleAnswer(r, out, last)) return true;
   }
 

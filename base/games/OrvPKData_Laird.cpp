@@ -35,7 +35,9 @@ const SClimbRules& R() { return g_sClimbRules_Laird; }
 const SClimbRules g_sClimbRules_Laird = {
     ".\\OrvPKData_Laird", kOrder, IsValidPKID_1, GetChuPaiType_Laird, ComparePai_Laird,
     /*threeAcesBomb*/ false, /*bombsOneClass*/ false, /*straightsByStrength*/ true, /*pairRunMin*/ 3,
-    /*runsMax*/ 3, {TYPE_ZHA, TYPE_HUOJIAN}, /*rocket*/ true};
+    /*runsMax*/ 3, {TYPE_ZHA, TYPE_HUOJIAN}, /*rocket*/ true,
+    {TYPE_SAN, TYPE_DAN, TYPE_DUI}, /*leadLowBound*/ PK_DAWANG, /*leadTiesToLater*/ false,
+    /*topType*/ PK_DAWANG, /*typeMax*/ TYPE_HUOJIAN};
 
 int SLairdShouPai::CompareShouPai(BYTE a, BYTE b) { return ComparePai_Laird(a, b); }
 
@@ -45,31 +47,6 @@ int ComparePai_Type_Laird(BYTE typeA, BYTE typeB) { return CompareType(R(), type
 // ---------------------------------------------------------------------------
 // [SECTION] Classification
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// Strengths 1-12 that hold cards form one unbroken block, each held exactly
-// `per` times, and take every card; `value` gets the top's type.
-bool Block(const int* byStr, int n, int per, BYTE& value) {
-  int counted = 0;
-  bool ended = false;
-  for (int s = 1; s <= STRENGTH_A; ++s) {
-    const int c = byStr[s];
-    if (c == 0) {
-      ended = ended || counted > 0;
-      continue;
-    }
-    if (ended || c != per) return false;
-    counted += c;
-    value = TypeOfStrength(R(), s);
-  }
-  for (int s = STRENGTH_A + 1; s <= 15; ++s) {
-    if (byStr[s] != 0) return false;
-  }
-  return counted == n;
-}
-
-}  // namespace
 
 BYTE GetChuPaiType_Laird(SPK_3R1P_ChuPai& play) {
   play.type = play.value = 0;
@@ -138,9 +115,9 @@ BYTE GetChuPaiType_Laird(SPK_3R1P_ChuPai& play) {
   }
 
   BYTE value = 0;
-  if (n >= 5 && Block(byStr, n, 1, value)) return set(TYPE_SHUN, value);
+  if (n >= 5 && RunOfStrengths(R(), byStr, n, 1, value)) return set(TYPE_SHUN, value);
   if (n < 6) return set(0, 0);
-  if (n % 2 == 0 && Block(byStr, n, 2, value)) return set(TYPE_SHUANG, value);
+  if (n % 2 == 0 && RunOfStrengths(R(), byStr, n, 2, value)) return set(TYPE_SHUANG, value);
 
   // Planes: the longest run of strengths held three times or more among A
   // and 3 to K (the 2 and the jokers neither extend nor break it; the later
@@ -279,28 +256,6 @@ void ChangeChuPaiType_Laird(SPKChuData& cand, SPK_3R1P_ChuPai& out) { ChangeChuP
 
 namespace {
 
-// Moves the weakest card left in the hand into the play, passing over any
-// card that would make a third of its strength outside the run lo..hi: a
-// third card there would lengthen the plane, or stand as a triple of its
-// own, and the cards would no longer answer as a plane with single cards.
-bool TakeKicker(SPK_3R1P_ShouPai& hand, int lo, int hi, SPK_3R1P_ChuPai& out) {
-  if (out.count < 0 || out.count >= PK_1P_HAND) return false;
-  int at = -1, weakest = 0;
-  for (int i = 0; i < hand.count && i < PK_1P_HAND; ++i) {
-    const int s = StrengthOfId(R(), hand.cards[i]);
-    if ((s < lo || s > hi) && CountInPlay(R(), out, s) >= 2) continue;
-    if (at < 0 || s <= weakest) {
-      at = i;
-      weakest = s;
-    }
-  }
-  if (at < 0) return false;
-  const BYTE id = hand.cards[at];
-  if (!hand.DelShouPai(id)) return false;
-  out.cards[out.count++] = id;
-  return true;
-}
-
 // The rocket, when both jokers are held, as an answer to `last`.
 bool OfferRocket(const SPK_3R1P_ShouPai& hand, const HandCounts& h, const SPK_3R1P_ChuPai& last,
                  SPK_3R1P_ChuPai& out) {
@@ -421,7 +376,10 @@ int AnswerOfKind(const SPK_3R1P_ShouPai& hand, const HandCounts& h, const SPK_3R
           if (!Take(R(), copy, s, 3, out)) return false;
         }
         for (int k = 0; k < n; ++k) {
-          if (!TakeKicker(copy, lo, hi, out)) {
+          // A third card of a strength outside the run would lengthen the
+          // plane or stand as a triple of its own, and the cards would no
+          // longer answer as a plane with single cards.
+          if (!TakeWeakest(R(), copy, 2, out, lo, hi)) {
             out.Reset();
             return false;
           }
@@ -497,13 +455,6 @@ int GetChuPai_DanDui_Laird(SPK_3R1P_ShouPai hand, SPK_3R1P_ChuPai last, SPK_3R1P
 // ---------------------------------------------------------------------------
 
 namespace {
-
-int LowestHeld(const HandCounts& h, int from, int to, int held) {
-  for (int s = from; s <= to; ++s) {
-    if (h.cnt[s] == held) return s;
-  }
-  return 0;
-}
 
 // A lead of the picked cards when they make one play; the type and value
 // stay 0 for the caller to classify.

@@ -129,24 +129,18 @@ class CPKRobotShouPai_Laird : public CPKRobotShouPai_Climb {
   // candidate that is already complete, 1 for one that has no completed form.
   int AddPKBuData_May(SPKChuData& cand, BYTE boundType);
 
-  // A lead: runs first, then the lowest triple, single or pair.
-  SPKChuData* GetPKChuData_Good();
-  using CPKRobotShouPai_Climb::GetPKChuData_No;
-  // A lead that avoids the type of `given`, bombs when they are worth it.
-  SPKChuData* GetPKChuData_No(SPKChuData& given, int bombFirst);
-  // The lowest candidate that starts `given`'s kind when it is below
-  // `given`, completed with any cards.
-  SPKChuData* GetPKChuData_Can(SPKChuData& given);
   // A cheap answer (not above Q, completed with cards up to 8).
   SPKChuData* GetPKChuData_Zi(SPK_3R1P_ChuPai& last);
   // An answer to an opponent, breaking bigger candidates when `force` is
   // set (and a pair or triple for a single in any case).
   SPKChuData* GetPKChuData_Ta(SPK_3R1P_ChuPai& last, int force);
 
+ protected:
+  // Triples for 4 and 5, bombs for 7 and 8, planes for 12 and 13, else the
+  // type itself.
+  BYTE SourceType(BYTE type) const override;
+
  private:
-  // The candidates a play of `type` is built from: triples for 4 and 5,
-  // bombs for 7 and 8, planes for 12 and 13, else the type itself.
-  static BYTE SourceType(BYTE type);
   // Walks the sources of `last`'s kind from the lowest and completes the
   // first above `last` (with exactly `triples` triples when not 0) that
   // then answers it; the stored candidate changes only when it does.

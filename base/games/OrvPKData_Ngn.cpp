@@ -11,7 +11,9 @@ constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
 const SClimbRules g_sClimbRules_Ngn = {
     ".\\OrvPKData_Ngn", kOrder, IsValidPKID_Ngn, GetChuPaiType_Ngn, ComparePai_Ngn,
     /*threeAcesBomb*/ true, /*bombsOneClass*/ false, /*straightsByStrength*/ false, /*pairRunMin*/ 2,
-    /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false};
+    /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false,
+    {climb::TYPE_DAN, climb::TYPE_SAN, climb::TYPE_DUI}, /*leadLowBound*/ PK_K, /*leadTiesToLater*/ true,
+    /*topType*/ PK_2, /*typeMax*/ climb::TYPE_SANSHUN2};
 
 BOOL IsValidPKID_Ngn(BYTE id) { return climb::IsValidId48(id); }
 BOOL IsValidPKType_Ngn(BYTE type) { return type >= PK_A && type <= PK_K ? 1 : 0; }

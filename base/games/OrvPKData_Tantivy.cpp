@@ -11,7 +11,9 @@ constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
 const SClimbRules g_sClimbRules_Tantivy = {
     ".\\OrvPKData_Tantivy", kOrder, IsValidPKID_Tantivy, GetChuPaiType_Tantivy, ComparePai_Tantivy,
     /*threeAcesBomb*/ false, /*bombsOneClass*/ true, /*straightsByStrength*/ true, /*pairRunMin*/ 3,
-    /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false};
+    /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false,
+    // No computer player plays 跑得快.
+    {0, 0, 0}, /*leadLowBound*/ 0, /*leadTiesToLater*/ false, /*topType*/ PK_2, /*typeMax*/ climb::TYPE_SANSHUN2};
 
 BOOL IsValidPKID_Tantivy(BYTE id) { return climb::IsValidId48(id); }
 BOOL IsValidPKType_Tantivy(BYTE type) { return type >= PK_A && type <= PK_K ? 1 : 0; }

@@ -1,10 +1,11 @@
 // The one-pack computer player's shared part: splitting a hand into
-// candidates, filing, looking candidates up, the bomb decision and the
-// answers every one-pack player gives the same way.
+// candidates, filing, looking candidates up, the leads (by the traits in the
+// game's rules), the bomb decision, the completion steps and the answers
+// every one-pack player gives the same way.
 //
 // [SECTION] Comparisons and filing
 // [SECTION] Splitting a hand
-// [SECTION] Looking candidates up
+// [SECTION] Looking candidates up and leading
 // [SECTION] Completing and answering
 #include <algorithm>
 
@@ -297,7 +298,7 @@ int CPKRobotShouPai_Climb::ParseShouPai(SPK_3R1P_ShouPai hand) {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Looking candidates up
+// [SECTION] Looking candidates up and leading
 // ---------------------------------------------------------------------------
 
 BYTE CPKRobotShouPai_Climb::GetPkType_Max(BYTE type) {
@@ -361,6 +362,69 @@ SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_No(BYTE a, BYTE b, BYTE c) {
   return nullptr;
 }
 
+SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_Good() {
+  const SClimbRules& r = *rules_;
+  if (SPKChuData* run = GetPKChuData_Lian()) return run;
+  for (BYTE t : r.leadGroups) {
+    SPKChuData* cand = FirstOf(t);
+    if (cand != nullptr && ComparePai_Type(cand->value, PK_Q) <= 0) return cand;
+  }
+  SPKChuData* low = nullptr;
+  for (BYTE t : r.leadGroups) {
+    SPKChuData* cand = FirstOf(t);
+    if (cand == nullptr || ComparePai_Type(cand->value, r.leadLowBound) > 0) continue;
+    const int d = low == nullptr ? -1 : ComparePai_Type(cand->value, low->value);
+    if (d < 0 || (d == 0 && r.leadTiesToLater)) low = cand;
+  }
+  if (low != nullptr) return low;
+  for (int t = climb::TYPE_DAN; t <= r.typeMax; ++t) {
+    if (SPKChuData* cand = FirstOf(static_cast<BYTE>(t))) return cand;
+  }
+  return nullptr;
+}
+
+SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_No(SPKChuData& given, int bombFirst) {
+  const SClimbRules& r = *rules_;
+  if (IsBomb(given.type)) return nullptr;
+  const BYTE kinds[6] = {climb::TYPE_SANSHUN, climb::TYPE_SHUN, climb::TYPE_SHUANG,
+                         r.leadGroups[0],     r.leadGroups[1],  r.leadGroups[2]};
+  const BYTE bounds[4] = {PK_6, PK_9, PK_Q, r.topType};
+  for (BYTE bound : bounds) {
+    for (BYTE t : kinds) {
+      if (t == given.type) continue;
+      SPKChuData* cand = FirstOf(t);
+      if (cand != nullptr && ComparePai_Type(cand->value, bound) <= 0) return cand;
+    }
+  }
+  if (given.type != climb::TYPE_DAN) {
+    for (int t = climb::TYPE_DAN; t <= r.typeMax; ++t) {
+      if (IsBomb(static_cast<BYTE>(t))) continue;
+      if (SPKChuData* cand = FirstOf(static_cast<BYTE>(t))) return Cut(cand, 0, 1);
+    }
+  }
+  for (SPKChuData& cand : List(given.type)) {
+    if (ComparePai_Type(cand.value, given.value) >= 0) return &cand;
+  }
+  const DWORD bombs = GetPkNum_Zha();
+  if (bombFirst == 0) {
+    if (bombs >= GetPkNum_Min(PK_Q)) return GetPKChuData_Zha();
+  } else if (bombs > 0) {
+    return GetPKChuData_Zha();
+  }
+  for (BYTE t : {climb::TYPE_SANSHUN, climb::TYPE_SHUN, climb::TYPE_SHUANG, climb::TYPE_DAN, climb::TYPE_SAN,
+                 climb::TYPE_DUI}) {
+    if (SPKChuData* cand = LastOf(t)) return cand;
+  }
+  return nullptr;
+}
+
+SPKChuData* CPKRobotShouPai_Climb::GetPKChuData_Can(SPKChuData& given) {
+  if (IsBomb(given.type)) return nullptr;
+  SPKChuData* cand = FirstOf(SourceType(given.type));
+  if (cand == nullptr || ComparePai_Type(cand->value, given.value) >= 0) return nullptr;
+  return AddPKBuData_Must(*cand, given.type, rules_->topType) ? cand : nullptr;
+}
+
 int CPKRobotShouPai_Climb::IsCanUseZha() {
   const DWORD bombs = GetPkNum_Zha();
   const DWORD low = GetPkNum_Min(PK_Q);
@@ -399,6 +463,62 @@ int CPKRobotShouPai_Climb::Finish(SPKChuData& cand, int core, BYTE kind) {
     cand = done;
     return 1;
   }
+  cand.cards.resize(static_cast<size_t>(core));
+  return 0;
+}
+
+bool CPKRobotShouPai_Climb::AddCard(SPKChuData& cand, int core, BYTE id, BYTE boundType) {
+  if (!BelowBound(id, boundType) || !Fits(cand, core, id)) return false;
+  cand.AddAPk(id);
+  return true;
+}
+
+bool CPKRobotShouPai_Climb::AddPair(SPKChuData& cand, int core, const SPKChuData& src, int at, BYTE boundType) {
+  const size_t before = cand.cards.size();
+  if (at + 1 < src.GetCount() && AddCard(cand, core, src.cards[at].id, boundType) &&
+      AddCard(cand, core, src.cards[at + 1].id, boundType)) {
+    return true;
+  }
+  cand.cards.resize(before);
+  return false;
+}
+
+int CPKRobotShouPai_Climb::CompleteWithCard(SPKChuData& cand, int core, BYTE kind, BYTE boundType) {
+  const auto tryCard = [&](BYTE id) { return AddCard(cand, core, id, boundType) && Finish(cand, core, kind); };
+  // A straight keeps five cards, a pairs run its shortest length.
+  const auto spare = [&](BYTE type, int keep) -> const SPKChuData* {
+    for (const SPKChuData& run : List(type)) {
+      if (run.GetCount() > keep && BelowBound(run.cards[0].id, boundType)) return &run;
+    }
+    return nullptr;
+  };
+  const SPKChuData* single = FirstOf(climb::TYPE_DAN);
+  if (single != nullptr && tryCard(single->cards[0].id)) return 1;
+  if (const SPKChuData* run = spare(climb::TYPE_SHUN, 5)) {
+    if (tryCard(run->cards[0].id)) return 1;
+  }
+  const SPKChuData* pair = FirstOf(climb::TYPE_DUI);
+  if (pair != nullptr && tryCard(pair->cards[0].id)) return 1;
+  if (const SPKChuData* run = spare(climb::TYPE_SHUANG, 2 * rules_->pairRunMin)) {
+    if (tryCard(run->cards[0].id)) return 1;
+  }
+  return 0;
+}
+
+int CPKRobotShouPai_Climb::CompleteWithPairs(SPKChuData& cand, int core, BYTE kind, BYTE boundType, int target) {
+  const SPKChuData* pair = FirstOf(climb::TYPE_DUI);
+  if (pair != nullptr && ComparePai_Type(pair->value, boundType) <= 0 && cand.GetCount() < target) {
+    AddPair(cand, core, *pair, 0, boundType);
+  }
+  for (const SPKChuData& run : List(climb::TYPE_SHUANG)) {
+    const int pairs = run.GetCount() / 2;
+    int taken = 0;
+    for (int p = 0; p < pairs && cand.GetCount() < target && pairs - taken > rules_->pairRunMin; ++p) {
+      if (!BelowBound(run.cards[2 * p].id, boundType)) break;
+      if (AddPair(cand, core, run, 2 * p, boundType)) ++taken;
+    }
+  }
+  if (cand.GetCount() == target) return Finish(cand, core, kind);
   cand.cards.resize(static_cast<size_t>(core));
   return 0;
 }

@@ -2,9 +2,10 @@
 // game (关牌, game 2010, 跑得快), then come a client play record (31 bytes), a
 // hand image (24 bytes) and a match record (101 bytes). A play or hand that
 // reads is classified, compared, answered by the hints and split by the
-// computer player; nothing may read outside its arrays, every hint must
-// come from the hand and classify as itself, and the match record answers
-// within its arrays whatever its hand count says.
+// computer player; nothing may read outside its arrays, every hint and every
+// play the computer player chooses must come from the hand (even one that
+// holds an id twice), every hint must classify as itself, and the match
+// record answers within its arrays whatever its hand count says.
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -16,10 +17,15 @@
 
 namespace {
 
-void CheckHint(const SClimbRules& rules, SPK_3R1P_ShouPai hand, const SPK_3R1P_ChuPai& out) {
+// Each card of the play taken from the hand once.
+void FromHand(SPK_3R1P_ShouPai hand, const SPK_3R1P_ChuPai& out) {
   for (int i = 0; i < out.count; ++i) {
-    if (!hand.IsHaveShouPai(out.cards[i])) __builtin_trap();
+    if (!hand.DelShouPai(out.cards[i])) __builtin_trap();
   }
+}
+
+void CheckHint(const SClimbRules& rules, const SPK_3R1P_ShouPai& hand, const SPK_3R1P_ChuPai& out) {
+  FromHand(hand, out);
   SPK_3R1P_ChuPai copy = out;
   if (rules.classify(copy) == 0 || copy.type != out.type || copy.value != out.value) __builtin_trap();
 }
@@ -46,11 +52,21 @@ void Exercise(const SClimbRules& rules, const SMsgCToSChuPai_Guan& record, const
   if constexpr (!std::is_void_v<Robot>) {
     Robot robot;
     if (robot.ParseShouPai(hand) != 1) return;
-    if (SPKChuData* cand = robot.GetPKChuData_Ta(last, 1)) climb::ChangeChuPaiType(*cand, out);
+    if (SPKChuData* cand = robot.GetPKChuData_Ta(last, 1)) {
+      climb::ChangeChuPaiType(*cand, out);
+      FromHand(hand, out);
+    }
     robot.ParseShouPai(hand);
-    if (SPKChuData* cand = robot.GetPKChuData_Zi(last)) climb::ChangeChuPaiType(*cand, out);
+    if (SPKChuData* cand = robot.GetPKChuData_Zi(last)) {
+      climb::ChangeChuPaiType(*cand, out);
+      FromHand(hand, out);
+    }
     robot.ParseShouPai(hand);
-    if (SPKChuData* cand = robot.GetPKChuData_Good()) robot.AddPKBuData_May(*cand, PK_2);
+    if (SPKChuData* cand = robot.GetPKChuData_Good()) {
+      robot.AddPKBuData_May(*cand, PK_2);
+      climb::ChangeChuPaiType(*cand, out);
+      FromHand(hand, out);
+    }
     robot.IsCanUseZha();
   }
 }

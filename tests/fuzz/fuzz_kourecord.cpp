@@ -2,7 +2,8 @@
 // the game, then come a client play record (48 bytes) and a hand image (39
 // bytes). A play or hand that reads is classified, compared, answered by the
 // hint functions and split by the computer player; nothing may read outside
-// its arrays, and every hint must come from the hand.
+// its arrays, and every hint and every play the computer player chooses must
+// come from the hand, even a hand that holds one id twice.
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,14 @@
 #include "base/games/OrvPKMsgStruct_2Kou.h"
 
 namespace {
+
+// Each card of the play taken from the hand once.
+void FromHand(const SPK_4R2P_ShouPai& hand, const SPK_4R2P_ChuPai& play) {
+  SPK_4R2P_ShouPai left = hand;
+  for (int i = 0; i < play.count; ++i) {
+    if (!left.DelShouPai(play.cards[i])) __builtin_trap();
+  }
+}
 
 template <typename Robot>
 void Exercise(const SKouRules& rules, const SMsgCToSChuPai_2B_2Kou& record, const SMsgSToC_PK_4R2P_ShouPai& image) {
@@ -26,15 +35,20 @@ void Exercise(const SKouRules& rules, const SMsgCToSChuPai_2B_2Kou& record, cons
   }
   SPK_4R2P_ChuPai out;
   if (kou::GetChuPai(rules, hand, last, out, 1) == 1 || kou::GetFaPai(rules, hand, out, 2, 1) == 1) {
-    for (int i = 0; i < out.count; ++i) {
-      if (!hand.IsHaveShouPai(out.cards[i])) __builtin_trap();
-    }
+    FromHand(hand, out);
     if (kou::ComparePlay(rules, out, last) > 1000) __builtin_trap();
   }
   Robot robot;
   if (robot.ParseShouPai(hand) == 1) {
-    if (SPKChuData* cand = robot.GetPKChuData_Ta(last, 1)) kou::ChangeChuPaiType(*cand, out);
-    robot.GetPKChuData_Good();
+    if (SPKChuData* cand = robot.GetPKChuData_Ta(last, 1)) {
+      kou::ChangeChuPaiType(*cand, out);
+      FromHand(hand, out);
+    }
+    robot.ParseShouPai(hand);
+    if (SPKChuData* cand = robot.GetPKChuData_Good()) {
+      kou::ChangeChuPaiType(*cand, out);
+      FromHand(hand, out);
+    }
   }
 }
 

@@ -14,13 +14,19 @@ namespace kousim {
 using Hand = SPK_4R2P_ShouPai;
 using Play = SPK_4R2P_ChuPai;
 
+// The 108 ids of the double pack.
+inline std::vector<BYTE> DoublePack() {
+  std::vector<BYTE> ids;
+  for (int pack = 0; pack < 2; ++pack) {
+    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
+    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
+  }
+  return ids;
+}
+
 // One shuffled double pack dealt `perSeat` cards a seat.
 inline std::vector<Hand> Deal(std::mt19937& rng, int seats, int perSeat) {
-  std::vector<BYTE> deck;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) deck.push_back(static_cast<BYTE>(id + 80 * pack));
-    deck.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
+  std::vector<BYTE> deck = DoublePack();
   std::shuffle(deck.begin(), deck.end(), rng);
   std::vector<Hand> hands(seats);
   for (int s = 0; s < seats; ++s) {
@@ -49,9 +55,39 @@ struct ParseCheck {
   virtual bool Check(const CPKRobotShouPai_Kou& robot, const Hand& hand) = 0;
 };
 
-// The table with a computer player on every seat: leads the player's good
-// lead, answers with a cheap answer, a split answer, or a bomb when the
-// player decides to bomb; partners are never answered.
+// The computer player's decisions: its good lead; an answer: the cheap
+// answer, the split answer, or a bomb when the player decides to bomb. Each
+// decision splits the hand afresh and runs the parse check, when there is
+// one, on the split.
+template <typename Robot>
+struct RobotSeat {
+  ParseCheck* check = nullptr;
+  bool* failed = nullptr;  // set when a parse check fails
+
+  void Parse(Robot& robot, const Hand& hand) const {
+    robot.ParseShouPai(hand);
+    if (check != nullptr && !check->Check(robot, hand) && failed != nullptr) *failed = true;
+  }
+  bool Lead(const Hand& hand, Play& out) const {
+    Robot robot;
+    Parse(robot, hand);
+    SPKChuData* cand = robot.GetPKChuData_Good();
+    if (cand == nullptr) return false;
+    kou::ChangeChuPaiType(*cand, out);
+    return true;
+  }
+  bool Answer(const Hand& hand, const Play& last, Play& out) const {
+    Robot robot;
+    Parse(robot, hand);
+    SPKChuData* cand = orvtest::RobotAnswer(robot, last);
+    if (cand == nullptr) return false;
+    kou::ChangeChuPaiType(*cand, out);
+    return true;
+  }
+};
+
+// The table with the computer player on every seat; partners are never
+// answered.
 template <typename Robot>
 orvtest::CardTable<Hand, Play> RobotTable(const SKouRules& rules, int seats, ParseCheck* check, bool* failed) {
   orvtest::CardTable<Hand, Play> table;
@@ -59,30 +95,11 @@ orvtest::CardTable<Hand, Play> RobotTable(const SKouRules& rules, int seats, Par
   table.classify = [&rules](Play& p) { return kou::Classify(rules, p); };
   table.compare = [&rules](Play& a, Play& b) { return kou::ComparePlay(rules, a, b); };
   table.over = [seats](const std::vector<int>& out) { return Over(seats, out); };
-  auto parse = [check, failed](Robot& robot, const Hand& hand) {
-    robot.ParseShouPai(hand);
-    if (check != nullptr && !check->Check(robot, hand)) *failed = true;
-  };
-  table.lead = [parse](int, const Hand& hand, Play& out) {
-    Robot robot;
-    parse(robot, hand);
-    SPKChuData* cand = robot.GetPKChuData_Good();
-    if (cand == nullptr) return false;
-    kou::ChangeChuPaiType(*cand, out);
-    return true;
-  };
-  table.answer = [parse, seats](int seat, const Hand& hand, const Play& last, int lastSeat, Play& out) {
+  const RobotSeat<Robot> robot{check, failed};
+  table.lead = [robot](int, const Hand& hand, Play& out) { return robot.Lead(hand, out); };
+  table.answer = [robot, seats](int seat, const Hand& hand, const Play& last, int lastSeat, Play& out) {
     if (seats == 4 && (seat + lastSeat) % 2 == 0) return false;
-    Robot robot;
-    parse(robot, hand);
-    robot.hostCount = 6;
-    Play prev = last;
-    SPKChuData* cand = robot.GetPKChuData_Zi(prev);
-    if (cand == nullptr) cand = robot.GetPKChuData_Ta(prev, 1);
-    if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(prev);
-    if (cand == nullptr) return false;
-    kou::ChangeChuPaiType(*cand, out);
-    return true;
+    return robot.Answer(hand, last, out);
   };
   table.nextLeader = [seats](int winner, const std::vector<Hand>& hands) {
     const int partner = (winner + 2) % seats;

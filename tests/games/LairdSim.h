@@ -100,11 +100,7 @@ struct RobotSeat {
   bool Answer(const Hand& hand, const Play& last, Play& out) {
     CPKRobotShouPai_Laird robot;
     Parse(robot, hand);
-    robot.hostCount = 6;
-    Play prev = last;
-    SPKChuData* cand = robot.GetPKChuData_Zi(prev);
-    if (cand == nullptr) cand = robot.GetPKChuData_Ta(prev, 1);
-    if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(prev);
+    SPKChuData* cand = orvtest::RobotAnswer(robot, last);
     if (cand == nullptr) return false;
     ChangeChuPaiType_Laird(*cand, out);
     return true;

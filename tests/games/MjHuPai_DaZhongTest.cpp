@@ -85,12 +85,48 @@ TEST(MjHuPaiDaZhong, ReadyHands) {
       {kOrphans13, false},  // special hands are not considered
       {Tiles({1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ, kZ, 9}), false},
       {Tiles({1, 4, 7, 12, 15, 18, 23, 26, 29, kE, kS, kW, kN}), false},
+      // The only wait a fifth copy of a tile the hand holds four times: no
+      // joker stands in for it in this game.
+      {Tiles({1, 1, 1, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19}), false},
+      {Tiles({kE, kE, kE, kE, 1, 2, 3, 4, 5, 6, 7, 8, 9}), false},
+      {Tiles({kE, kE, kE, kE, 1, 2, 3, 4, 5, 6, 7, 8, 8}), false},
+      // Four of a tile held beside a wait that is still to be had.
+      {Tiles({1, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}), true},
+      {Tiles({1, 1, 1, 1, 2, 3, 5, 6, 7, kZ, kZ, kZ, 9}), true},
+      {Tiles({1, 1, 1, 1, 2, 3, 11, 12, 13, 14, 15, 16, 17}), true},
+      // The wait held three times: its last copy is still in the wall.
+      {Tiles({kE, kE, kE, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}), true},
   };
   for (const auto& c : cases) {
     ClearHuGroup();
     EXPECT_EQ(c.ready, IsCanTingPai_DaZhong(c.hand.c) != 0) << Describe(c.hand.c);
   }
   EXPECT_FALSE(IsCanTingPai_DaZhong(nullptr));
+}
+
+// Random thirteen-tile hands: ready exactly when some tile of which the
+// hand holds fewer than four completes a standard hand by the reference.
+TEST(MjHuPaiDaZhong, ReadyHandsAgreeWithTheReference) {
+  RandomMjHands hands(8102u);
+  int ready = 0, fifthOnly = 0;
+  for (int i = 0; i < kRounds / 20; ++i) {
+    BYTE c[MJ_TYPE_COUNT];
+    hands.Make(c, 13);
+    bool expected = false, fifth = false;
+    for (int t = 1; t <= MJ_FA; ++t) {
+      if (!IsValidMjContentType(static_cast<BYTE>(t))) continue;
+      ++c[t];
+      const bool wins = MjHuBrute::Wins(c, 0);
+      --c[t];
+      if (wins && c[t] < 4) expected = true;
+      if (wins && c[t] == 4) fifth = true;
+    }
+    ASSERT_EQ(expected, IsCanTingPai_DaZhong(c) != 0) << Describe(c);
+    ready += expected;
+    fifthOnly += fifth && !expected;
+  }
+  EXPECT_GT(ready, kRounds / 200);
+  EXPECT_GT(fifthOnly, 0);
 }
 
 // Random fourteen-tile hands: a win without a special-hand bit is a

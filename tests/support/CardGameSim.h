@@ -22,6 +22,19 @@
 
 namespace orvtest {
 
+// A computer player's answer as the game programs choose it: the cheap
+// answer, else the split answer, else a bomb when the player decides to
+// bomb (with the host count a game program gives it). Null to pass.
+template <typename Robot, typename Play>
+SPKChuData* RobotAnswer(Robot& robot, const Play& last) {
+  robot.hostCount = 6;
+  Play prev = last;
+  SPKChuData* cand = robot.GetPKChuData_Zi(prev);
+  if (cand == nullptr) cand = robot.GetPKChuData_Ta(prev, 1);
+  if (cand == nullptr && robot.IsCanUseZha()) cand = robot.GetPKChuData_Zha(prev);
+  return cand;
+}
+
 struct GameOutcome {
   bool ended = false;           // the end rule was met
   int plays = 0;                // leads and answers made

@@ -2,6 +2,8 @@
 // is made of cards the hand holds, is a play the game's own classifier
 // accepts with the same type, value and bomb strength, and beats the play it
 // answers; every candidate a computer player files matches the classifier.
+// Hands that hold one id twice (WithRepeatedId) are among the hands these
+// properties must hold for.
 //
 // They work on any hand with `count`/`cards`, any play with
 // `count`/`cards`/`type`/`value` (and `xiang` where it has one), and take
@@ -61,6 +63,28 @@ template <typename Hand, typename Play>
     held.erase(at);
   }
   return ::testing::AssertionSuccess();
+}
+
+// The hand as a broken image may carry it: the card at `from` written over
+// the slot `to` as well, so that one id is held twice and another not at
+// all (the slots keep their order, as an image is read). Hints and
+// computer players must still play only cards such a hand holds.
+template <typename Hand>
+Hand WithRepeatedId(Hand hand, int from, int to) {
+  const int n = std::min(hand.count, static_cast<int>(sizeof(hand.cards)));
+  if (from >= 0 && from < n && to >= 0 && to < n) hand.cards[to] = hand.cards[from];
+  return hand;
+}
+
+// The candidate's cards are a sub-multiset of the hand's.
+template <typename Hand>
+::testing::AssertionResult CandidateFromHand(const Hand& hand, const SPKChuData& cand) {
+  SPK_4R2P_ChuPai play;  // the largest play: any game's candidate fits
+  if (cand.GetCount() < 1 || cand.GetCount() > static_cast<int>(sizeof(play.cards))) {
+    return ::testing::AssertionFailure() << "candidate of " << cand.GetCount() << " cards";
+  }
+  for (const SPokerData& card : cand.cards) play.cards[play.count++] = card.id;
+  return PlayFromHand(hand, play);
 }
 
 // Classifying a copy gives back the play's own type, value and strength.
