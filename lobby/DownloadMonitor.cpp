@@ -10,6 +10,13 @@ namespace {
 
 const char kSource[] = ".\\DownloadDlg";
 
+// A failure the player is told of before the dialog ends.
+void EndWithBox(const char* text, SDownloadView* view) {
+  view->strMessage = text;
+  view->strCaption = kDownloadErrorCaption;
+  view->nEndResult = IDCANCEL;
+}
+
 }  // namespace
 
 CDownloadMonitor::CDownloadMonitor(std::shared_ptr<SDownloadState> state) : m_pState(std::move(state)) {}
@@ -100,9 +107,7 @@ SDownloadView CDownloadMonitor::Tick(DWORD now) {
       Measure(now, &view);
       break;
     case DOWNLOAD_STATE_FAILED:
-      view.strMessage = kDownloadFailedText;
-      view.strCaption = kDownloadErrorCaption;
-      view.nEndResult = IDCANCEL;
+      EndWithBox(kDownloadFailedText, &view);
       break;
     case DOWNLOAD_STATE_COMPLETE:
       OutputError(0xE0010000, kSource, __LINE__, "下载成功");
@@ -116,9 +121,7 @@ SDownloadView CDownloadMonitor::Tick(DWORD now) {
       m_nSlowTicks = 0;
       break;
     case DOWNLOAD_STATE_BAD_SIGNATURE:
-      view.strMessage = kBadSignatureText;
-      view.strCaption = kDownloadErrorCaption;
-      view.nEndResult = IDCANCEL;
+      EndWithBox(kBadSignatureText, &view);
       break;
     default:
       break;

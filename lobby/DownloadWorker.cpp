@@ -79,7 +79,7 @@ BOOL CDownloadTask::LoadMirrorList(const CString& url, const CString& fileName) 
     mirror.bValid = AfxParseURL(mirror.strAddress, mirror.dwServiceType, mirror.strServer, mirror.strObject,
                                 mirror.nPort);
     if (mirror.bValid) {
-      OutputInformation(0x60010000, kSource, __LINE__, "测试地址成功%s", mirror.strAddress.GetString());
+      OutputError(kLogError, kSource, __LINE__, "测试地址成功%s", mirror.strAddress.GetString());
     } else {
       OutputError(kLogError, kSource, __LINE__, "测试地址失败%s", mirror.strAddress.GetString());
     }
@@ -183,25 +183,38 @@ BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEn
   }
   ULONGLONG received = 0;
   char block[kDownloadBlockSize];
-  for (;;) {
-    if (Stopped()) return FALSE;
-    const UINT n = remote->Read(block, sizeof block);
-    if (n == 0) break;
-    if (Stopped()) return FALSE;  // nothing is written once stopped
-    if (!WriteLocal(block, n)) {
+  for (bool end = false; !end;) {
+    // A block is filled piece by piece and every piece counted at once:
+    // the platform's reads wait until they are full, and whole blocks
+    // landing now and then would look fast to the timer however slowly
+    // the server sends.
+    size_t filled = 0;
+    while (filled < sizeof block) {
+      if (Stopped()) return FALSE;
+      const size_t piece = std::min(kDownloadReadPiece, sizeof block - filled);
+      const UINT n = remote->Read(block + filled, static_cast<UINT>(piece));
+      if (Stopped()) return FALSE;  // nothing is written once stopped
+      if (n == 0) {
+        end = true;
+        break;
+      }
+      filled += n;
+      received += n;
+      if (m_bProgress) {
+        state.qwReceived = received;
+        state.dwPercent = GetDownloadPercent(received, total);
+      }
+    }
+    if (filled > 0 && !WriteLocal(block, filled)) {
       m_bLocalFailed = true;
       OutputError(kLogError, kSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
       return FALSE;
     }
-    received += n;
-    if (!m_bProgress) continue;
-    state.qwReceived = received;
-    state.dwPercent = GetDownloadPercent(received, total);
-    if (state.bSlow.load() && !lastEntry) {
+    if (m_bProgress && !end && !lastEntry && state.bSlow.load()) {
       state.bSlow = false;
       RewindLocal();
       state.dwState = DOWNLOAD_STATE_SLOW_SWITCH;
-      OutputInformation(0x60010000, kSource, __LINE__, "速度过慢，寻找其它服务器");
+      OutputError(kLogError, kSource, __LINE__, "速度过慢，寻找其它服务器");
       return FALSE;
     }
   }

@@ -95,8 +95,9 @@ struct SDownloadRequest {
 
 // Time allowed for connecting to one server.
 constexpr DWORD kDownloadConnectTimeoutMs = 5000;
-// Bytes read and written at a time.
+// Bytes written at a time, and the most read at a time (see Transfer).
 constexpr UINT kDownloadBlockSize = 2048;
+constexpr size_t kDownloadReadPiece = 256;
 // Entries beyond this many rows of the mirror list are not read.
 constexpr int kMaxDownloadMirrors = 200;
 

@@ -250,9 +250,9 @@ TEST_F(Downloader, OnlySignedFilesComplete) {
   EXPECT_TRUE(DownloadFolderEmpty());
 }
 
-// The timer logic, ticked with chosen times, drives the worker: 50 slow
-// ticks drop the trickling address for the mirror, and the file holds the
-// mirror's copy alone.
+// The timer logic, ticked with chosen times, drives the worker: a server
+// that trickles 256 bytes a tick (853 bytes a second) is dropped for the
+// mirror after 50 ticks, and the file holds the mirror's copy alone.
 TEST_F(Downloader, SlowAddressSwitchedAfterFifteenSeconds) {
   DripHttpServer slow;
   LocalHttpServer mirror;
@@ -265,18 +265,23 @@ TEST_F(Downloader, SlowAddressSwitchedAfterFifteenSeconds) {
   const std::shared_ptr<SDownloadState> state = worker.GetState();
   CDownloadMonitor monitor(state);
   ASSERT_TRUE(worker.Start(folder_.Request("X.exe", slow.Url("/X.exe"))));
-  slow.Release(2 * kDownloadBlockSize);
-  ASSERT_TRUE(WaitUntil([&] { return state->qwReceived.load() == 2 * kDownloadBlockSize; }, 30000));
+  ULONGLONG sent = 3 * kDownloadReadPiece;
+  slow.Release(sent);
+  ASSERT_TRUE(WaitUntil([&] { return state->qwReceived.load() == sent; }, 30000));
 
   DWORD now = 100000;
   monitor.Tick(now);
-  for (int tick = 1; tick < kDownloadSlowTicks; ++tick) monitor.Tick(now += kDownloadTickMs);
-  EXPECT_FALSE(state->bSlow.load());
-  EXPECT_EQ(state->dwState.load(), DOWNLOAD_STATE_RECEIVING);
-  monitor.Tick(now += kDownloadTickMs);  // 15 s of slow ticks
-  EXPECT_TRUE(state->bSlow.load());
+  for (int tick = 1; tick <= kDownloadSlowTicks; ++tick) {
+    slow.Release(kDownloadReadPiece);
+    sent += kDownloadReadPiece;
+    ASSERT_TRUE(WaitUntil([&] { return state->qwReceived.load() == sent; }, 30000));
+    const SDownloadView view = monitor.Tick(now += kDownloadTickMs);
+    EXPECT_EQ(view.strSpeed, "当前下载速度: 853 B/s");
+    EXPECT_EQ(state->bSlow.load(), tick == kDownloadSlowTicks) << tick;  // 15 s of slow ticks
+    EXPECT_EQ(state->dwState.load(), DOWNLOAD_STATE_RECEIVING);
+  }
 
-  // The worker acts at its next block.
+  // The worker acts once its block is full.
   slow.Release(kDownloadBlockSize);
   int result = 0;
   ASSERT_TRUE(WaitUntil(
