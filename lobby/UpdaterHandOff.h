@@ -3,6 +3,9 @@
 // the hand-off to the updater program, and the start of a downloaded game
 // installer.
 //
+// [SECTION] Download requests            BuildLobbyUpdateRequest, BuildGameDownloadRequest
+// [SECTION] Starting downloaded programs HandOffToUpdater, RunDownloadedInstaller
+//
 // A downloaded program is started only after its signature verifies again
 // right here (DownloadSignature.h); a file that fails is deleted with its
 // signature and the player is told kBadSignatureText. Programs start from
