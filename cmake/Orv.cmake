@@ -57,6 +57,11 @@ function(orv_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
+  # Labels by name (display, root), set once the cases are discovered: the
+  # label script runs after the discovery script in the folder's list.
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${labels} "set(ORV_TEST_LIST ${name}_TESTS)\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/OrvTestLabels.cmake\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
 endfunction()
 
 # orv_add_fuzzer(<name> SOURCES <file>... LIBS <lib>...)
