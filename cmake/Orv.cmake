@@ -14,6 +14,17 @@ endif()
 
 set(ORV_WARNING_FLAGS -Wall -Wextra -Wformat=2 -Werror=format-security)
 
+# The sanitizer and fuzzing builds optimise a little and keep line tables
+# only: compiling with ASan and UBSan at -O2 -g takes twice as long, and
+# their reports still name every file and line.
+if(ORV_SANITIZE OR ORV_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-O1 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -g1)
+  endif()
+endif()
+
 if(ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -24,6 +35,25 @@ if(ORV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# lld links the large test programs and the fuzzers several times faster
+# than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORV_HAVE_LLD)
+if(ORV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# What every test file includes, precompiled once per test program.
+set(ORV_TEST_PCH <gtest/gtest.h> <algorithm> <functional> <map> <memory> <set> <string> <vector>)
+# ccache caches what is compiled with a precompiled header only when told
+# to overlook the header's macros and time stamps.
+foreach(lang C CXX)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+    set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+        ${CMAKE_${lang}_COMPILER_LAUNCHER})
+  endif()
+endforeach()
 
 # Flags for the system's own code (and its tests): GBK literals, warnings.
 function(orv_system_code target)
@@ -54,6 +84,9 @@ function(orv_add_gtest name)
   orv_system_code(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orv_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # GoogleTest and the standard headers are a third of a test file's
+  # compile time: parsed once per program.
+  target_precompile_headers(${name} PRIVATE ${ORV_TEST_PCH})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
