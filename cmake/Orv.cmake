@@ -44,17 +44,6 @@ if(ORV_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# What every test file includes, precompiled once per test program.
-set(ORV_TEST_PCH <gtest/gtest.h> <algorithm> <functional> <map> <memory> <set> <string> <vector>)
-# ccache caches what is compiled with a precompiled header only when told
-# to overlook the header's macros and time stamps.
-foreach(lang C CXX)
-  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
-    set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
-        ${CMAKE_${lang}_COMPILER_LAUNCHER})
-  endif()
-endforeach()
-
 # Flags for the system's own code (and its tests): GBK literals, warnings.
 function(orv_system_code target)
   target_compile_options(${target} PRIVATE ${ORV_CHARSET_FLAGS} ${ORV_WARNING_FLAGS})
@@ -84,9 +73,6 @@ function(orv_add_gtest name)
   orv_system_code(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orv_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # GoogleTest and the standard headers are a third of a test file's
-  # compile time: parsed once per program.
-  target_precompile_headers(${name} PRIVATE ${ORV_TEST_PCH})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
