@@ -141,4 +141,49 @@ inline ULONG TextureRefs(DWORD picId) {
 // The picture id PictureStore gives animation `gifId`.
 inline DWORD PicOf(DWORD gifId) { return 100000 + gifId % 100000; }
 
+// Digit pictures whose first row tells which digit they are.
+
+// Digit places are 12 x 18; neighbours overlap by one pixel, so the slots
+// of a number are 11 pixels apart.
+constexpr int kDigitW = 12;
+constexpr int kDigitH = 18;
+constexpr int kSlot = kDigitW - 1;
+
+// The colour of row 0 of digit d (10 the minus sign), but for the first and
+// last pixel, so that neighbouring places read apart.
+inline DWORD Code(int d) { return 0xFF000000u | static_cast<DWORD>(0x20 + 0x10 * d) << 16 | 0xA000u | 0x30u; }
+
+// The digit pictures of `kind` in the current game (and its minus sign when
+// the table has one).
+inline void AddDigits(scenetest::PictureStore& store, BYTE kind) {
+  for (int d = 0; d <= 10; ++d) {
+    const int id = GetNumberPicID(d == 10 ? 255 : static_cast<BYTE>(d), kind);
+    if (id == -1) continue;
+    const std::string text(1, d == 10 ? '-' : static_cast<char>('0' + d));
+    std::vector<DWORD> px = ctrltest::TextPicture(kDigitW, kDigitH, text, 0xFF203040u, 0xFFFFFFFFu, 2, Code(d));
+    px[0] = px[kDigitW - 1] = 0xFF203040u;
+    store.Add(static_cast<DWORD>(id), kDigitW, kDigitH, px);
+  }
+}
+
+// What the last frame shows on row y from x0 on: each picture's code row
+// read as "<x>:<char>" in order, x where the picture begins.
+inline std::string Read(orvtest::GfxScene& scene, int y, int x0 = 0, int x1 = -1) {
+  if (x1 < 0) x1 = scene.frame().Width();
+  std::string shown;
+  int d = -1;
+  for (int x = x0; x < x1; ++x) {
+    int now = -1;
+    for (int k = 0; k <= 10; ++k) {
+      if (scene.At(x, y) == Code(k)) now = k;
+    }
+    if (now != -1 && now != d) {
+      if (!shown.empty()) shown += " ";
+      shown += std::to_string(x - 1 - x0) + ":" + (now == 10 ? '-' : static_cast<char>('0' + now));
+    }
+    d = now;
+  }
+  return shown;
+}
+
 }  // namespace ctrltest

@@ -16,7 +16,13 @@ using ctrltest::Count;
 using ctrltest::Frame;
 using ctrltest::GameScope;
 using ctrltest::kBlack;
+using ctrltest::AddDigits;
+using ctrltest::Code;
+using ctrltest::kDigitH;
+using ctrltest::kDigitW;
+using ctrltest::kSlot;
 using ctrltest::R;
+using ctrltest::Read;
 
 static_assert(!std::is_copy_constructible_v<CCtrlNumberPart> && !std::is_copy_assignable_v<CCtrlNumberPart>);
 static_assert(!std::is_copy_constructible_v<CCtrlNumber> && !std::is_copy_assignable_v<CCtrlNumber>);
@@ -24,53 +30,10 @@ static_assert(!std::is_copy_constructible_v<CCtrlTimerPart> && !std::is_copy_ass
 
 namespace {
 
-// Digit places are 12 x 18; neighbours overlap by one pixel, so the slots
-// of a number are 11 pixels apart.
-constexpr int kDigitW = 12;
-constexpr int kDigitH = 18;
-constexpr int kSlot = kDigitW - 1;
-
 // The card games' kind 3 has a minus sign, kind 2 none.
 constexpr WORD kGame = 2001;
 constexpr BYTE kWithMinus = 3;
 constexpr BYTE kNoMinus = 2;
-
-// The colour of row 0 of digit d (10 the minus sign), but for the first and
-// last pixel, so that neighbouring places read apart.
-DWORD Code(int d) { return 0xFF000000u | static_cast<DWORD>(0x20 + 0x10 * d) << 16 | 0xA000u | 0x30u; }
-
-// The digit pictures of `kind` in the current game (and its minus sign when
-// the table has one).
-void AddDigits(scenetest::PictureStore& store, BYTE kind) {
-  for (int d = 0; d <= 10; ++d) {
-    const int id = GetNumberPicID(d == 10 ? 255 : static_cast<BYTE>(d), kind);
-    if (id == -1) continue;
-    const std::string text(1, d == 10 ? '-' : static_cast<char>('0' + d));
-    std::vector<DWORD> px = ctrltest::TextPicture(kDigitW, kDigitH, text, 0xFF203040u, 0xFFFFFFFFu, 2, Code(d));
-    px[0] = px[kDigitW - 1] = 0xFF203040u;
-    store.Add(static_cast<DWORD>(id), kDigitW, kDigitH, px);
-  }
-}
-
-// What the last frame shows on row y from x0 on: each picture's code row
-// read as "<x>:<char>" in order, x where the picture begins.
-std::string Read(orvtest::GfxScene& scene, int y, int x0 = 0, int x1 = -1) {
-  if (x1 < 0) x1 = scene.frame().Width();
-  std::string shown;
-  int d = -1;
-  for (int x = x0; x < x1; ++x) {
-    int now = -1;
-    for (int k = 0; k <= 10; ++k) {
-      if (scene.At(x, y) == Code(k)) now = k;
-    }
-    if (now != -1 && (now != d || scene.At(x - 1, y) != Code(now))) {
-      if (!shown.empty()) shown += " ";
-      shown += std::to_string(x - 1 - x0) + ":" + (now == 10 ? '-' : static_cast<char>('0' + now));
-    }
-    d = now;
-  }
-  return shown;
-}
 
 // A root, a scene and the digit pictures of both kinds.
 struct NumberStage {
@@ -331,7 +294,7 @@ TEST(CtrlNumber, Gallery) {
   ctrltest::SaveGallery(scene, "numbers.png");
 }
 
-// [SECTION] Point bar
+// The point bar.
 
 namespace {
 
