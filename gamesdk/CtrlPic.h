@@ -4,6 +4,8 @@
 // own, and gives them all back itself.
 #pragma once
 
+#include <cstddef>
+
 #include "gamesdk/OrvPic.h"
 #include "gamesdk/ResMng.h"
 
