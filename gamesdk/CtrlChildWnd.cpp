@@ -30,7 +30,7 @@ enum FramePart {
 
 // Where the pointer was last seen on a panel, in scene coordinates; one
 // pair for every panel, as only one can be dragged at a time.
-CPoint g_ptLastDrag(0, 0);
+CPoint lastDragPoint(0, 0);
 
 }  // namespace
 
@@ -154,9 +154,9 @@ void CCtrlChildWnd::OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPo
     // Over a button the point is not taken: the next move on the panel
     // catches up the whole way.
     if (id != WND_NO_ID) return;
-    if (flags & kLeftButtonFlag) m_rect.OffsetRect(p.x - g_ptLastDrag.x, p.y - g_ptLastDrag.y);
-    g_ptLastDrag = p;
+    if (flags & kLeftButtonFlag) m_rect.OffsetRect(p.x - lastDragPoint.x, p.y - lastDragPoint.y);
+    lastDragPoint = p;
     return;
   }
-  if (id == WND_NO_ID) g_ptLastDrag = p;
+  if (id == WND_NO_ID) lastDragPoint = p;
 }
