@@ -325,6 +325,12 @@ BOOL CPictureEx::Show() {
     m_thread.Start([this, generation, playOnce] { AnimationThread(generation, playOnce); });
     return FALSE;
   }
+  if (m_arrFrames.size() == 1) {
+    // Of an animation only one frame loaded: it stands still.
+    if (!DrawFrame(0)) return FALSE;
+    if (m_hWnd != nullptr) Invalidate(FALSE);
+    return TRUE;
+  }
   if (m_pPicture == nullptr) return FALSE;
   OLE_XSIZE_HIMETRIC hmWidth = 0;
   OLE_YSIZE_HIMETRIC hmHeight = 0;

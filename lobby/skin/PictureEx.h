@@ -34,9 +34,10 @@ class CPictureEx : public CStatic {
   // keeps and frees the memory); unloads first and sizes the control to the
   // picture. 1 or 0; a failure leaves the control empty.
   BOOL LoadMemory(HGLOBAL memory, DWORD size);
-  // Still pictures and one-image GIFs: drawn once into the memory bitmap,
-  // 1 (0 when drawing fails). Animated GIFs: the animation starts and the
-  // answer is 0. 0 without a picture.
+  // Still pictures, one-image GIFs and GIFs of which only one frame
+  // loaded: drawn once into the memory bitmap, 1 (0 when drawing fails).
+  // Animated GIFs: the animation starts (after any running one has
+  // stopped) and the answer is 0. 0 without a picture.
   BOOL Show();
   // Non-zero once a picture is loaded: the colour behind transparent parts,
   // and the whole memory bitmap filled with it.
