@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "base/ErrorLogSystem.h"
 #include "platform/inet/inet.h"
@@ -238,7 +239,14 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     *text = std::move(f.body);
     return true;
   };
-  page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
+  {
+    // Panes load on threads of their own; the default style sheet they
+    // all start from is litehtml's shared state, so one page is made at a
+    // time.
+    static std::mutex making;
+    std::lock_guard<std::mutex> hold(making);
+    page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
+  }
   container.m_fetchStyleSheet = nullptr;
   for (const std::string& src : container.GetWantedPictures()) {
     if (stop && stop()) return nullptr;

@@ -35,6 +35,19 @@ WORD U16At(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 // 3 x 2^(size + 1) entries' bytes).
 size_t ColourTableSize(BYTE packed) { return (packed & 0x80) != 0 ? size_t{3} << ((packed & 7) + 1) : 0; }
 
+// Puts back what a memory DC held before `bitmap`, frees both, and clears
+// the three handles.
+void FreeMemoryBitmap(HDC* dc, HBITMAP* bitmap, HGDIOBJ* old) {
+  if (*dc != nullptr) {
+    SelectObject(*dc, *old);
+    DeleteDC(*dc);
+  }
+  if (*bitmap != nullptr) DeleteObject(*bitmap);
+  *dc = nullptr;
+  *bitmap = nullptr;
+  *old = nullptr;
+}
+
 // A HIMETRIC extent in pixels at the screen's resolution.
 int HimetricToPixels(LONG extent, int dotsPerInch) { return MulDiv(extent, dotsPerInch, 2540); }
 
@@ -388,14 +401,7 @@ void CPictureEx::Unload() {
   }
   m_arrFrames.clear();
   FreeSaved();
-  if (m_hMemDC != nullptr) {
-    SelectObject(m_hMemDC, m_hOldBitmap);
-    DeleteDC(m_hMemDC);
-  }
-  if (m_hBitmap != nullptr) DeleteObject(m_hBitmap);
-  m_hMemDC = nullptr;
-  m_hBitmap = nullptr;
-  m_hOldBitmap = nullptr;
+  FreeMemoryBitmap(&m_hMemDC, &m_hBitmap, &m_hOldBitmap);
   m_pRawData = nullptr;
   m_nDataSize = m_nCurrOffset = m_nGlobalCTSize = 0;
   m_nWidth = m_nHeight = 0;
@@ -418,14 +424,7 @@ CRect CPictureEx::FrameRect(const TFrame& frame) const {
 }
 
 void CPictureEx::FreeSaved() {
-  if (m_hSaveDC != nullptr) {
-    SelectObject(m_hSaveDC, m_hOldSaveBitmap);
-    DeleteDC(m_hSaveDC);
-  }
-  if (m_hSaveBitmap != nullptr) DeleteObject(m_hSaveBitmap);
-  m_hSaveDC = nullptr;
-  m_hSaveBitmap = nullptr;
-  m_hOldSaveBitmap = nullptr;
+  FreeMemoryBitmap(&m_hSaveDC, &m_hSaveBitmap, &m_hOldSaveBitmap);
   m_rcSaved.SetRectEmpty();
 }
 

@@ -180,7 +180,7 @@ std::vector<Ch> Characters(const Font& font, const char* text, int length) {
 }
 
 // The same from UTF-16; `at` and `len` count 16-bit units.
-std::vector<Ch> CharactersW(const Font& font, const char16_t* text, int length) {
+std::vector<Ch> Characters(const Font& font, const char16_t* text, int length) {
   std::vector<Ch> out;
   for (int i = 0; i < length;) {
     Ch c{i, 1, U'?', 0, nullptr, nullptr};
@@ -326,7 +326,7 @@ int TextLength(LPCSTR text, int length) {
   return static_cast<int>(strnlen(text, static_cast<size_t>(length)));
 }
 
-int TextLengthW(const char16_t* text, int length) {
+int TextLength(const char16_t* text, int length) {
   if (text == nullptr) return 0;
   int n = 0;
   while ((length < 0 || n < length) && text[n] != 0) ++n;
@@ -397,7 +397,11 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   return TRUE;
 }
 
-BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) {
+namespace {
+
+// One line of GBK (char) or UTF-16 (char16_t) text, measured or drawn.
+template <class C>
+BOOL Extent(HDC hdc, const C* text, int length, SIZE* size) {
   DcObject* dc = AsDC(hdc);
   if (dc == nullptr || size == nullptr) return FALSE;
   length = TextLength(text, length);
@@ -409,7 +413,8 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) {
   return TRUE;
 }
 
-BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
+template <class C>
+BOOL OneLine(HDC hdc, int x, int y, const C* text, int length) {
   DcObject* dc = AsDC(hdc);
   if (dc == nullptr) return FALSE;
   length = TextLength(text, length);
@@ -422,30 +427,14 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
   return TRUE;
 }
 
-BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* text, int length, SIZE* size) {
-  DcObject* dc = AsDC(hdc);
-  if (dc == nullptr || size == nullptr) return FALSE;
-  length = TextLengthW(text, length);
-  std::lock_guard<std::mutex> g(g_textLock);
-  const Font font = FontOf(dc);
-  const std::vector<Ch> chars = CharactersW(font, text, length);
-  size->cx = Width(chars, 0, chars.size());
-  size->cy = font.metrics.Height();
-  return TRUE;
-}
+}  // namespace
 
-BOOL TextOutW(HDC hdc, int x, int y, const char16_t* text, int length) {
-  DcObject* dc = AsDC(hdc);
-  if (dc == nullptr) return FALSE;
-  length = TextLengthW(text, length);
-  std::lock_guard<std::mutex> g(g_textLock);
-  const Font font = FontOf(dc);
-  Line line;
-  line.chars = CharactersW(font, text, length);
-  line.width = Width(line.chars, 0, line.chars.size());
-  DrawLine(dc, font, line, x, y, nullptr);
-  return TRUE;
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) { return Extent(hdc, text, length, size); }
+BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* text, int length, SIZE* size) {
+  return Extent(hdc, text, length, size);
 }
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) { return OneLine(hdc, x, y, text, length); }
+BOOL TextOutW(HDC hdc, int x, int y, const char16_t* text, int length) { return OneLine(hdc, x, y, text, length); }
 
 int DrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
   DcObject* dc = AsDC(hdc);

@@ -1,4 +1,4 @@
-// What the toolkit's control tests share: a clean desktop per test, a host
+// What the toolkit's control tests share: the window tests' clean desktop, a host
 // window that records the commands its children send, bounded waits that
 // keep the UI running, and reading what a window shows.
 #pragma once
@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
+#include "tests/platform/WinTestSupport.h"
 
 namespace panetest {
 
-class DesktopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Clean();
-    platform::ui::SetDesktopSize(800, 600);
-  }
-  void TearDown() override { Clean(); }
-  static void Clean() {
-    ReleaseCapture();
-    while (HWND top = GetTopWindow(nullptr)) DestroyWindow(top);
-    platform::ui::PumpMessages();
-    platform::ui::MouseMove(-100, -100);
-    platform::ui::PumpMessages();
-  }
-};
+// A clean desktop of the same size for every test.
+using DesktopTest = wintest::DesktopTest;
 
 // A top-level window at (x, y) that keeps the WM_COMMAND ids it gets.
 class CHostWnd : public CWnd {

@@ -67,7 +67,7 @@ class CPictureProbe : public CPictureEx {
 };
 
 class PictureExTest : public panetest::DesktopTest {
- protected:
+ public:
   void SetUp() override {
     DesktopTest::SetUp();
     ASSERT_TRUE(host.Make(0, 0, 300, 200));
@@ -319,15 +319,21 @@ TEST_F(PictureExTest, TheAnimationStepsWithTheClock) {
   EXPECT_FALSE(pic.Animating());
 }
 
+// Plays a red and a green frame of 100 ms once, up to the end of the
+// green one.
+void PlayRedAndGreenToTheEnd(PictureExTest* t, platform::FakeClock* clock) {
+  ASSERT_TRUE(t->Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 10), Solid(0, 0, 8, 8, 2, 10)})));
+  t->pic.Show();
+  ASSERT_TRUE(t->ShowsSoon(4, 4, kRed));
+  clock->Advance(100);
+  ASSERT_TRUE(t->ShowsSoon(4, 4, kGreen));
+  EXPECT_TRUE(t->pic.IsWindowVisible());
+  clock->Advance(100);
+}
+
 TEST_F(PictureExTest, PlayOnceHidesTheControlAndTellsTheParent) {
   platform::FakeClock clock(1000);
-  ASSERT_TRUE(Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 10), Solid(0, 0, 8, 8, 2, 10)})));
-  pic.Show();
-  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
-  clock.Advance(100);
-  ASSERT_TRUE(ShowsSoon(4, 4, kGreen));
-  EXPECT_TRUE(pic.IsWindowVisible());
-  clock.Advance(100);
+  ASSERT_NO_FATAL_FAILURE(PlayRedAndGreenToTheEnd(this, &clock));
   ASSERT_TRUE(PumpUntil([&] { return !host.commands.empty(); }));
   EXPECT_EQ(host.commands, std::vector<UINT>{ID_PICTUREEX_PLAYED});
   EXPECT_FALSE(pic.IsWindowVisible());
@@ -341,12 +347,7 @@ TEST_F(PictureExTest, PlayOnceHidesTheControlAndTellsTheParent) {
 
 TEST_F(PictureExTest, AnEndPostedBeforeAStopIsIgnored) {
   platform::FakeClock clock(1000);
-  ASSERT_TRUE(Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 10), Solid(0, 0, 8, 8, 2, 10)})));
-  pic.Show();
-  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
-  clock.Advance(100);
-  ASSERT_TRUE(ShowsSoon(4, 4, kGreen));
-  clock.Advance(100);
+  ASSERT_NO_FATAL_FAILURE(PlayRedAndGreenToTheEnd(this, &clock));
   // The thread ends on its own and posts its end; before the UI handles
   // it, the control is stopped: the end belongs to a run that is over.
   for (int i = 0; i < 10000 && pic.Animating(); ++i) Sleep(1);
