@@ -80,7 +80,8 @@ void CHtmlCtrl::Navigate(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName, LPCT
   const std::string address = platform::GbkToUtf8(url);
   BOOL cancel = FALSE;
   OnBeforeNavigate2(url, flags, targetFrameName, posted, headers, &cancel);
-  if (!cancel) Load(address);
+  // Pages run no scripts, so a script address leaves the page as it is.
+  if (!cancel && strncasecmp(address.c_str(), "javascript:", 11) != 0) Load(address);
 }
 
 void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector<BYTE>&, LPCTSTR, BOOL* cancel) {

@@ -15,6 +15,9 @@
 // is shown, so it is passed on as text only; the pane's owner checks it
 // before acting on it.
 //
+// Pages run no scripts: a "javascript:" address changes nothing. Pictures
+// are fetched up to a budget per page.
+//
 // Addresses are GBK in the control's interface, as all system text.
 #pragma once
 

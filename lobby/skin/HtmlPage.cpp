@@ -24,6 +24,10 @@ constexpr size_t kMaxPageBytes = size_t{4} << 20;
 constexpr size_t kMaxStyleSheetBytes = size_t{1} << 20;
 constexpr size_t kMaxPictureBytes = size_t{8} << 20;
 constexpr size_t kMaxStyleSheets = 32;
+// All the pictures of one page together, as fetched and as decoded: a
+// page cannot make the lobby hold more than this for it.
+constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
+constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
 // A pane's page should come quickly; a silent server is given up sooner
 // than a download's.
 constexpr DWORD kTimeoutMs = 20000;
@@ -248,10 +252,13 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
+  size_t bytesLeft = kMaxPictureBytesPerPage;
+  int64_t pixelsLeft = kMaxPicturePixelsPerPage;
   for (const std::string& src : container.GetWantedPictures()) {
     if (stop && stop()) return nullptr;
-    Fetched f = Fetch(src, kMaxPictureBytes, stop);
+    Fetched f = Fetch(src, std::min(kMaxPictureBytes, bytesLeft), stop);
     if (!f.error.empty() || f.body.empty()) continue;
+    bytesLeft -= f.body.size();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, f.body.size());
     if (memory == nullptr) continue;
     memcpy(GlobalLock(memory), f.body.data(), f.body.size());
@@ -264,7 +271,17 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     IPicture* picture = nullptr;
     if (SUCCEEDED(OleLoadPicture(stream, static_cast<LONG>(f.body.size()), FALSE, IID_IPicture,
                                  reinterpret_cast<LPVOID*>(&picture)))) {
-      container.AddPicture(src, picture);
+      OLE_XSIZE_HIMETRIC w = 0;
+      OLE_YSIZE_HIMETRIC h = 0;
+      picture->get_Width(&w);
+      picture->get_Height(&h);
+      const int64_t pixels = int64_t{MulDiv(w, 96, 2540)} * MulDiv(h, 96, 2540);
+      if (pixels <= pixelsLeft) {
+        pixelsLeft -= pixels;
+        container.AddPicture(src, picture);
+      } else {
+        picture->Release();
+      }
     }
     stream->Release();
   }

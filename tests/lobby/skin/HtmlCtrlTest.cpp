@@ -177,6 +177,7 @@ TEST_F(HtmlCtrlTest, AppAddressesInAnyCaseAreCancelledOthersNavigate) {
       {"App:", ""},
       {"app:打开商城", "打开商城"},
       {"apple.html", nullptr},
+      {"javascript:void(0)", "-"},  // no script runs, the page stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -185,7 +186,10 @@ TEST_F(HtmlCtrlTest, AppAddressesInAnyCaseAreCancelledOthersNavigate) {
     const std::string address = absolute ? c.address : server.Url(std::string("/") + c.address);
     pane.Navigate(address.c_str());
     ASSERT_TRUE(Loaded());
-    if (c.hookText != nullptr) {
+    if (c.hookText != nullptr && std::string(c.hookText) == "-") {
+      EXPECT_TRUE(pane.appLinks.empty());
+      EXPECT_STRNE(pane.GetLocationURL(), address.c_str());
+    } else if (c.hookText != nullptr) {
       EXPECT_EQ(pane.appLinks, std::vector<std::string>{c.hookText});
     } else {
       EXPECT_TRUE(pane.appLinks.empty());
@@ -314,6 +318,25 @@ TEST(HtmlTextToUtf8, TakesTheEncodingThePageDeclares) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(HtmlTextToUtf8(c.bytes, c.contentType), c.expected);
   }
+}
+
+TEST_F(HtmlCtrlTest, APagesPicturesHaveABudget) {
+  // Two pictures of nine million pixels each: the first fits the page's
+  // budget, the second does not and is left out.
+  LocalReply big;
+  big.body = giftest::MakeGif(3000, 3000, {giftest::Solid(0, 0, 3000, 3000, 3)});
+  server.Set("/big1.gif", big);
+  server.Set("/big2.gif", big);
+  LocalReply page;
+  page.body =
+      "<html><body style=\"margin:0;background-color:#ffffff\">"
+      "<img src=\"big1.gif\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">"
+      "<img src=\"big2.gif\" style=\"position:absolute;left:100px;top:0;width:50px;height:50px\">"
+      "</body></html>";
+  server.Set("/big.html", page);
+  Open("/big.html");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 25, 25), RGB(0, 0, 255));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 125, 25), RGB(255, 255, 255));
 }
 
 TEST_F(HtmlCtrlTest, TheAnswersContentTypeDecidesTheEncoding) {
