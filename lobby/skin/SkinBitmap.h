@@ -1,0 +1,54 @@
+// Bitmaps of the skinned controls: transparent masks, drawing through
+// them, taking a set of bitmaps into slots, and the copy of the parent's
+// pixels that the see-through controls paint over.
+#pragma once
+
+#include "platform/afx/afx.h"
+
+// One state or border bitmap with its mask.
+struct SSkinBitmap {
+  HBITMAP hBitmap = nullptr;
+  int nWidth = 0;
+  int nHeight = 0;
+  HBITMAP hMask = nullptr;
+  COLORREF crTransparent = 0;
+};
+
+// A monochrome mask of the bitmap, white where it has the transparent
+// colour and black elsewhere; those pixels of the bitmap become black, so
+// the bitmap draws transparently as mask AND target, then bitmap OR
+// target. NULL when it cannot be made.
+HBITMAP CreateBitmapMask(HBITMAP bitmap, int width, int height, COLORREF transparent);
+
+// Draws width x height of the bitmap from (xSrc, ySrc) at (x, y) through
+// its mask (a plain copy without one).
+void DrawMaskedBitmap(CDC* dc, int x, int y, int width, int height, HBITMAP bitmap, HBITMAP mask, int xSrc = 0,
+                      int ySrc = 0);
+
+// Fills `count` slots (emptied first) from `bitmaps` with their keys: each
+// bitmap's size and mask. 0; 1 when a bitmap cannot be read, 2 when a mask
+// cannot be made, and the slots are then left empty. With `own`, every
+// bitmap handed over that no slot keeps is deleted: it was given away.
+int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const COLORREF* keys, BOOL own);
+// Empties the slots, deleting the masks, and the bitmaps with `own`.
+void FreeSkinBitmaps(SSkinBitmap* slots, int count, BOOL own);
+
+// The parent's pixels under a control, kept in a bitmap of the control's
+// size that is made anew for every copy.
+class CSkinParentCache {
+ public:
+  CSkinParentCache() = default;
+  ~CSkinParentCache() { Drop(); }
+  CSkinParentCache(const CSkinParentCache&) = delete;
+  CSkinParentCache& operator=(const CSkinParentCache&) = delete;
+
+  // Copies the parent's pixels under `control` into the cache and from it
+  // into `dc` at (0, 0).
+  void Copy(CWnd* control, CDC* dc);
+  void Drop();
+
+ private:
+  CDC m_dc;
+  CBitmap m_bitmap;
+  HGDIOBJ m_hOld = nullptr;
+};
