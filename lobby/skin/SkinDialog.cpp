@@ -86,14 +86,6 @@ int CSkinDialog::ReadFontSize(const char* section) {
   return std::max(ini != nullptr ? ini->LoadProfileInt(section, "FontSize", 4) : 4, 4);
 }
 
-CPoint CSkinDialog::WindowOriginInClient() {
-  CRect window;
-  GetWindowRect(&window);
-  CPoint origin(0, 0);
-  ClientToScreen(&origin);
-  return CPoint(window.left - origin.x, window.top - origin.y);
-}
-
 int CSkinDialog::LoadSkin(const char* folder, const char* file) {
   CRect client;
   GetClientRect(&client);
@@ -154,17 +146,12 @@ BOOL CSkinDialog::PlaceControl(CWnd* control, const char* section) {
   if (control == nullptr || control->m_hWnd == nullptr || section == nullptr || section[0] == '\0') return FALSE;
   // Without a skin file the template's places stay.
   if (m_pSkinWindow == nullptr || !m_pSkinWindow->IsLoaded()) return TRUE;
+  // Window coordinates of the skinned frame: the client layout is the
+  // same whether the frame is the skin's or, without its bitmap, the
+  // platform's.
   const CRect r = GetSkinIni()->LoadProfileRect(section, "Rect", CRect(0, 0, 0, 0));
-  CPoint at(r.left, r.top);
-  if (IsSkinned()) {
-    at.x -= m_pSkinWindow->GetLeftWidth();
-    at.y -= m_pSkinWindow->GetTopHeight();
-  } else {
-    const CPoint origin = WindowOriginInClient();
-    at.x += origin.x;
-    at.y += origin.y;
-  }
-  control->SetWindowPos(&CWnd::wndTop, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  control->SetWindowPos(&CWnd::wndTop, r.left - m_pSkinWindow->GetLeftWidth(), r.top - m_pSkinWindow->GetTopHeight(),
+                        0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return TRUE;
 }
 

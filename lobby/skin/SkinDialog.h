@@ -90,8 +90,6 @@ class CSkinDialog : public CDialog {
  private:
   CString ReadString(const char* section, const char* key, const char* def = "");
   int ReadFontSize(const char* section);
-  // Where window coordinates (0, 0) lie in client coordinates.
-  CPoint WindowOriginInClient();
 };
 
 // Opens an http or https address in the user's browser; anything else is

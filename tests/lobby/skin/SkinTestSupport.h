@@ -211,7 +211,7 @@ class CTestSkinDlg : public CSkinDialog {
   BOOL Make() { return CreateIndirect(&template_, nullptr); }
 
   std::function<void(CTestSkinDlg*)> dress;
-  std::vector<UINT> sysCommands;  // what reached OnSysCommand (not carried out)
+  std::vector<UINT> sysCommands;  // caption-button commands: recorded, not carried out
   std::vector<std::pair<int, int>> commands;
   int loadResult = -1;
 
@@ -222,7 +222,14 @@ class CTestSkinDlg : public CSkinDialog {
     if (dress) dress(this);
     return TRUE;
   }
-  afx_msg void OnSysCommand(UINT id, LPARAM) { sysCommands.push_back(id & 0xFFF0u); }
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam) {
+    const UINT command = id & 0xFFF0u;
+    if (command == SC_MOVE || command == SC_SIZE) {
+      CSkinDialog::OnSysCommand(id, lParam);
+      return;
+    }
+    sysCommands.push_back(command);
+  }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     commands.emplace_back(LOWORD(static_cast<DWORD>(wParam)), HIWORD(static_cast<DWORD>(wParam)));
     return CSkinDialog::OnCommand(wParam, lParam);
