@@ -217,8 +217,32 @@ void CSkinButton::DrawContent(CDC* dc, const CRect& item) {
 }
 
 void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
-  OnDrawBackground(dc, item);
-  OnDrawBorder(dc, item);
+  CRect r = item;
+  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  const BOOL pushed = m_bPressed && !m_bCheckBox;
+  if (m_bCheckBox) {
+    // A plain check box: a white box, ticked while checked, the text beside.
+    const int box = 13;
+    CRect b(item.left, item.top + (item.Height() - box) / 2, item.left + box, item.top + (item.Height() + box) / 2);
+    dc->FillSolidRect(b, GetSysColor(m_bDisabled ? COLOR_BTNFACE : COLOR_WINDOW));
+    dc->DrawEdge(b, EDGE_SUNKEN, BF_RECT);
+    if (m_bChecked) {
+      CPen pen(PS_SOLID, 1, GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+      CPen* oldPen = dc->SelectObject(&pen);
+      for (int k = 0; k < 3; ++k) {
+        dc->MoveTo(b.left + 3, b.top + 5 + k);
+        dc->LineTo(b.left + 5, b.top + 7 + k);
+        dc->LineTo(b.left + 10, b.top + 2 + k);
+      }
+      dc->SelectObject(oldPen);
+    }
+    r.left = b.right + 4;
+    format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  } else {
+    OnDrawBackground(dc, item);
+    OnDrawBorder(dc, item);
+    if (pushed) r.OffsetRect(1, 1);
+  }
   CFont fallback;
   CFont* font = &m_fontTitle;
   if (m_fontTitle.m_hObject == nullptr) {
@@ -227,12 +251,10 @@ void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
   }
   CFont* oldFont = dc->SelectObject(font);
   COLORREF colour = m_bDisabled ? GetSysColor(COLOR_GRAYTEXT) : m_crText;
-  if (m_bTitle) colour = m_crTitle[m_bDisabled ? SKIN_BTN_DISABLED : m_bPressed ? SKIN_BTN_PRESSED : SKIN_BTN_NORMAL];
+  if (m_bTitle) colour = m_crTitle[m_bDisabled ? SKIN_BTN_DISABLED : pushed ? SKIN_BTN_PRESSED : SKIN_BTN_NORMAL];
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(colour);
-  CRect r = item;
-  if (m_bPressed) r.OffsetRect(1, 1);
-  dc->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc->DrawText(text, r, format);
   dc->SelectObject(oldFont);
 }
 
