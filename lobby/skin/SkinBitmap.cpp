@@ -148,3 +148,26 @@ void CSkinParentCache::Copy(CWnd* control, CDC* dc) {
   m_dc.BitBlt(0, 0, client.Width(), client.Height(), &parentDC, at.left, at.top, SRCCOPY);
   dc->BitBlt(0, 0, client.Width(), client.Height(), &m_dc, 0, 0, SRCCOPY);
 }
+
+void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, const CRect& local)>& paint) {
+  if (dis == nullptr) return;
+  CDC* target = CDC::FromHandle(dis->hDC);
+  const CRect item(dis->rcItem);
+  CDC mem;
+  CBitmap canvas;
+  if (target == nullptr || !mem.CreateCompatibleDC(target) ||
+      !canvas.CreateBitmap(std::max(item.Width(), 1), std::max(item.Height(), 1), 1, 32, nullptr)) {
+    return;
+  }
+  const HGDIOBJ old = mem.SelectObject(canvas.m_hObject);
+  mem.SetBkMode(TRANSPARENT);
+  paint(&mem, CRect(0, 0, item.Width(), item.Height()));
+  target->BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
+  mem.SelectObject(old);
+}
+
+CFont* SelectTitleFont(CDC* dc, CFont* title, CFont* fallback) {
+  if (title->m_hObject != nullptr) return dc->SelectObject(title);
+  if (fallback->m_hObject == nullptr) fallback->CreatePointFont(90, "宋体");
+  return dc->SelectObject(fallback);
+}

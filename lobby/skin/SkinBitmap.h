@@ -1,7 +1,10 @@
-// Bitmaps of the skinned controls: transparent masks, drawing through
-// them, taking a set of bitmaps into slots, and the copy of the parent's
-// pixels that the see-through controls paint over.
+// What the skinned controls draw with: transparent masks, drawing through
+// them, taking a set of bitmaps into slots, the copy of the parent's pixels
+// that the see-through controls paint over, owner drawing through a memory
+// bitmap, and the title font.
 #pragma once
+
+#include <functional>
 
 #include "platform/afx/afx.h"
 
@@ -52,3 +55,12 @@ class CSkinParentCache {
   CBitmap m_bitmap;
   HGDIOBJ m_hOld = nullptr;
 };
+
+// Owner drawing without flicker: `paint` draws into a memory DC of the
+// item's size (transparent text background; `local` is its rectangle),
+// which is then copied to the item.
+void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, const CRect& local)>& paint);
+
+// Selects the title font into the DC, or, when it was never created, a
+// 9-point "宋体" made in `fallback`; returns the font it replaced.
+CFont* SelectTitleFont(CDC* dc, CFont* title, CFont* fallback);

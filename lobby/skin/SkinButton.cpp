@@ -182,22 +182,13 @@ void CSkinButton::CopyParentBackground(CDC* dc) { m_Cache.Copy(this, dc); }
 
 void CSkinButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis == nullptr) return;
-  CDC* target = CDC::FromHandle(dis->hDC);
-  const CRect item(dis->rcItem);
-  const int w = std::max(item.Width(), 1), h = std::max(item.Height(), 1);
-  CDC mem;
-  CBitmap canvas;
-  if (target == nullptr || !mem.CreateCompatibleDC(target) || !canvas.CreateBitmap(w, h, 1, 32, nullptr)) return;
-  const HGDIOBJ old = mem.SelectObject(canvas.m_hObject);
-  const BOOL selected = (dis->itemState & ODS_SELECTED) != 0;
-  m_bPressed = selected || (m_bCheckBox && m_bChecked);
+  m_bPressed = (dis->itemState & ODS_SELECTED) != 0 || (m_bCheckBox && m_bChecked);
   m_bFocused = (dis->itemState & ODS_FOCUS) != 0;
   m_bDisabled = (dis->itemState & ODS_DISABLED) != 0;
-  mem.SetBkMode(TRANSPARENT);
-  CopyParentBackground(&mem);
-  DrawContent(&mem, CRect(0, 0, item.Width(), item.Height()));
-  target->BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(old);
+  DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
+    CopyParentBackground(mem);
+    DrawContent(mem, local);
+  });
 }
 
 void CSkinButton::DrawContent(CDC* dc, const CRect& item) {
@@ -244,12 +235,7 @@ void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
     if (pushed) r.OffsetRect(1, 1);
   }
   CFont fallback;
-  CFont* font = &m_fontTitle;
-  if (m_fontTitle.m_hObject == nullptr) {
-    fallback.CreatePointFont(90, "宋体");
-    font = &fallback;
-  }
-  CFont* oldFont = dc->SelectObject(font);
+  CFont* oldFont = SelectTitleFont(dc, &m_fontTitle, &fallback);
   COLORREF colour = m_bDisabled ? GetSysColor(COLOR_GRAYTEXT) : m_crText;
   if (m_bTitle) colour = m_crTitle[m_bDisabled ? SKIN_BTN_DISABLED : pushed ? SKIN_BTN_PRESSED : SKIN_BTN_NORMAL];
   dc->SetBkMode(TRANSPARENT);
@@ -321,12 +307,7 @@ void CSkinButton::DrawStateBitmap(CDC* dc, BOOL hasTitle, const CRect& item, CRe
 void CSkinButton::DrawTitle(CDC* dc, const CString& text, const CRect&, CRect& title, BOOL pressed, BOOL disabled) {
   const int state = disabled ? SKIN_BTN_DISABLED : pressed ? SKIN_BTN_PRESSED : m_bHover ? SKIN_BTN_HOVER : SKIN_BTN_NORMAL;
   CFont fallback;
-  CFont* font = &m_fontTitle;
-  if (m_fontTitle.m_hObject == nullptr) {
-    fallback.CreatePointFont(90, "宋体");
-    font = &fallback;
-  }
-  CFont* oldFont = dc->SelectObject(font);
+  CFont* oldFont = SelectTitleFont(dc, &m_fontTitle, &fallback);
   if (m_byTitleAlign == SKIN_TITLE_TOP_LEFT) {
     // From the top-left corner, still wrapping at the right edge.
     title.left += m_nTitleOffsetX;

@@ -115,23 +115,11 @@ BOOL CSkinStatic::PreTranslateMessage(MSG* msg) { return CStatic::PreTranslateMe
 void CSkinStatic::CopyParentBackground(CDC* dc) { m_Cache.Copy(this, dc); }
 
 void CSkinStatic::DrawItem(LPDRAWITEMSTRUCT dis) {
-  if (dis == nullptr) return;
-  CDC* target = CDC::FromHandle(dis->hDC);
-  const CRect item(dis->rcItem);
-  CDC mem;
-  CBitmap canvas;
-  if (target == nullptr || !mem.CreateCompatibleDC(target) ||
-      !canvas.CreateBitmap(std::max(item.Width(), 1), std::max(item.Height(), 1), 1, 32, nullptr)) {
-    return;
-  }
-  const HGDIOBJ old = mem.SelectObject(canvas.m_hObject);
-  const CRect local(0, 0, item.Width(), item.Height());
-  mem.SetBkMode(TRANSPARENT);
-  if (m_bSeeThrough) CopyParentBackground(&mem);
-  else OnDrawBackground(&mem, local);
-  DrawContent(&mem, local);
-  target->BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(old);
+  DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
+    if (m_bSeeThrough) CopyParentBackground(mem);
+    else OnDrawBackground(mem, local);
+    DrawContent(mem, local);
+  });
 }
 
 void CSkinStatic::DrawContent(CDC* dc, const CRect& item) {
@@ -225,12 +213,7 @@ void CSkinStatic::DrawBitmaps(CDC* dc, BOOL, const CRect& item, CRect&) {
 
 void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRect& title) {
   CFont fallback;
-  CFont* font = &m_fontTitle;
-  if (m_fontTitle.m_hObject == nullptr) {
-    fallback.CreatePointFont(90, "宋体");
-    font = &fallback;
-  }
-  CFont* oldFont = dc->SelectObject(font);
+  CFont* oldFont = SelectTitleFont(dc, &m_fontTitle, &fallback);
   UINT format = DT_WORDBREAK | DT_CENTER;
   if (m_byTitleAlign == SKIN_TITLE_TOP_LEFT) {
     title = item;

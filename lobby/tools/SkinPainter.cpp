@@ -64,24 +64,23 @@ int SkinRoundPlace(int px, int py, int w, int h, int r) {
   return d > r - 1.2 ? 1 : 0;
 }
 
-void CSkinCanvas::RoundOutline(int x, int y, int w, int h, int radius, COLORREF border, COLORREF outside) {
+void CSkinCanvas::PaintRound(int x, int y, int w, int h, int radius, const COLORREF* inside, COLORREF border,
+                             const COLORREF* outside) {
   for (int py = 0; py < h; ++py) {
     for (int px = 0; px < w; ++px) {
       const int place = SkinRoundPlace(px, py, w, h, radius);
-      if (place == 1) Pixel(x + px, y + py, border);
-      if (place == 2) Pixel(x + px, y + py, outside);
+      const COLORREF* c = place == 0 ? inside : place == 1 ? &border : outside;
+      if (c != nullptr) Pixel(x + px, y + py, *c);
     }
   }
 }
 
+void CSkinCanvas::RoundOutline(int x, int y, int w, int h, int radius, COLORREF border, COLORREF outside) {
+  PaintRound(x, y, w, h, radius, nullptr, border, &outside);
+}
+
 void CSkinCanvas::RoundRect(int x, int y, int w, int h, int radius, COLORREF fill, COLORREF border) {
-  for (int py = 0; py < h; ++py) {
-    for (int px = 0; px < w; ++px) {
-      const int place = SkinRoundPlace(px, py, w, h, radius);
-      if (place == 0) Pixel(x + px, y + py, fill);
-      if (place == 1) Pixel(x + px, y + py, border);
-    }
-  }
+  PaintRound(x, y, w, h, radius, &fill, border, nullptr);
 }
 
 void CSkinCanvas::Line(int x0, int y0, int x1, int y1, COLORREF c, int thickness) {

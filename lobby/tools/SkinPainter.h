@@ -84,6 +84,11 @@ class CSkinCanvas {
   static COLORREF Mix(COLORREF a, COLORREF b, int t, int steps);
 
  private:
+  // Each pixel by where it lies: inside, on the outline, outside (a NULL
+  // colour leaves it).
+  void PaintRound(int x, int y, int w, int h, int radius, const COLORREF* inside, COLORREF border,
+                  const COLORREF* outside);
+
   int m_nWidth;
   int m_nHeight;
   HDC m_hDC;
