@@ -171,3 +171,14 @@ CFont* SelectTitleFont(CDC* dc, CFont* title, CFont* fallback) {
   if (fallback->m_hObject == nullptr) fallback->CreatePointFont(90, "宋体");
   return dc->SelectObject(fallback);
 }
+
+CRect PlaceTitleBlock(const CRect& area, CSize size, BYTE align) {
+  CRect block;
+  block.left = area.left + (area.Width() - size.cx) / 2;
+  block.right = block.left + size.cx;
+  if (align == 2) block.top = area.bottom - size.cy;
+  else if (align == 3) block.top = area.top;
+  else block.top = area.top + (area.Height() - size.cy) / 2;
+  block.bottom = block.top + size.cy;
+  return block;
+}

@@ -64,3 +64,8 @@ void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, c
 // Selects the title font into the DC, or, when it was never created, a
 // 9-point "宋体" made in `fallback`; returns the font it replaced.
 CFont* SelectTitleFont(CDC* dc, CFont* title, CFont* fallback);
+
+// Where a title block of `size` goes in `area` for alignments 0 (centred
+// both ways), 2 (centred across, at the bottom) and 3 (centred across, at
+// the top).
+CRect PlaceTitleBlock(const CRect& area, CSize size, BYTE align);

@@ -315,16 +315,8 @@ void CSkinButton::DrawTitle(CDC* dc, const CString& text, const CRect&, CRect& t
   } else {
     CRect measured = title;
     dc->DrawText(text, measured, DT_CALCRECT | DT_SINGLELINE);
-    const int tw = measured.Width(), th = measured.Height();
-    CRect block;
-    block.left = title.left + (title.Width() - tw) / 2;
-    block.right = block.left + tw;
-    if (m_byTitleAlign == SKIN_TITLE_BOTTOM) block.top = title.bottom - th;
-    else if (m_byTitleAlign == SKIN_TITLE_TOP) block.top = title.top;
-    else block.top = title.top + (title.Height() - th) / 2;
-    block.bottom = block.top + th;
-    block.OffsetRect(m_nTitleOffsetX, m_nTitleOffsetY);
-    title = block;
+    title = PlaceTitleBlock(title, measured.Size(), m_byTitleAlign);
+    title.OffsetRect(m_nTitleOffsetX, m_nTitleOffsetY);
   }
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(m_crTitle[state]);

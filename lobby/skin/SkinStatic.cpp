@@ -222,13 +222,7 @@ void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRe
     // The wrapped block, centred across, and down by the alignment.
     CRect measured(0, 0, item.Width(), 0);
     dc->DrawText(text, measured, DT_CALCRECT | DT_WORDBREAK);
-    const int w = measured.Width(), h = measured.Height();
-    title.left = item.left + (item.Width() - w) / 2;
-    title.right = title.left + w;
-    if (m_byTitleAlign == SKIN_TITLE_BOTTOM) title.top = item.bottom - h;
-    else if (m_byTitleAlign == SKIN_TITLE_TOP) title.top = item.top;
-    else title.top = item.top + (item.Height() - h) / 2;
-    title.bottom = title.top + h;
+    title = PlaceTitleBlock(item, measured.Size(), m_byTitleAlign);
   }
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(m_crTitle);
