@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/OrvNetMsgStruct.h"
