@@ -171,7 +171,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
                                                    "三人房（自动找座）(0人)", "四人房(4人)"}));
   const std::vector<DoubleMessage> requests = Sent(CMD_ROOM_TREE_REQUEST);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].header.wParam3, 1);
+  EXPECT_EQ(+requests[0].header.wParam3, 1);
 
   view_.loginMode = 2;
   ASSERT_EQ(logic_.EnterRoom(kRoom), 1);
@@ -192,7 +192,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   // The room login as it left.
   const std::vector<DoubleMessage> logins = Sent(CMD_LOBBY_LOGIN);
   ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(logins[0].header.wServerType, ORV_SERVER_LOBBY);
+  EXPECT_EQ(+logins[0].header.wServerType, ORV_SERVER_LOBBY);
   ASSERT_EQ(logins[0].payload.size(), sizeof(SCToSLoginData));
   SCToSLoginData sent;
   std::memcpy(static_cast<void*>(&sent), logins[0].payload.data(), sizeof sent);
@@ -210,10 +210,10 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   // The tree server hears of it, and its count update reaches the tree's
   // counts but not its texts.
   ASSERT_TRUE(Pump([&] { return !Sent(CMD_TREE_USER_STATUS).empty(); }));
-  EXPECT_EQ(Sent(CMD_TREE_USER_STATUS)[0].header.wParam1, 3);
-  EXPECT_EQ(Sent(CMD_TREE_USER_STATUS)[0].header.wServerType, ORV_SERVER_TREE);
+  EXPECT_EQ(+Sent(CMD_TREE_USER_STATUS)[0].header.wParam1, 3);
+  EXPECT_EQ(+Sent(CMD_TREE_USER_STATUS)[0].header.wServerType, ORV_SERVER_TREE);
   ASSERT_TRUE(Pump([&] { return logic_.GetTree().FindRecord(kRoom)->dwPlayers == 1; }));
-  EXPECT_EQ(logic_.GetTree().FindRecord(1)->dwPlayers, 5u);
+  EXPECT_EQ(+logic_.GetTree().FindRecord(1)->dwPlayers, 5u);
   EXPECT_EQ(view_.rebuilt, 1);
   // The room got its state.
   EXPECT_EQ(room_.tables.size(), 20u);

@@ -103,8 +103,8 @@ TEST_F(GameSelectLogicTest, TreeListsAndUpdatesReachTheDialog) {
                                                    "满员房(10人)"}));
   logic_.OnRoomTreeUpdate({{101, 4}});
   EXPECT_EQ(view_.rebuilt, 1);
-  EXPECT_EQ(logic_.GetTree().FindRecord(101)->dwPlayers, 4u);
-  EXPECT_EQ(logic_.GetTree().FindRecord(0)->dwPlayers, 14u);
+  EXPECT_EQ(+logic_.GetTree().FindRecord(101)->dwPlayers, 4u);
+  EXPECT_EQ(+logic_.GetTree().FindRecord(0)->dwPlayers, 14u);
 }
 
 TEST_F(GameSelectLogicTest, ClicksAndDoubleClicks) {
