@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
-#include "base/ERString.h"
 #include "lobby/GameSelectLogic.h"
 #include "lobby/RoomTree.h"
+#include "tests/support/RoomTreeNode.h"
 
 namespace {
 
@@ -31,16 +31,7 @@ constexpr int kRuns = 7;
 constexpr double kGoalMs = 100.0;
 
 SSToCRoomTreeData Node(WORD id, WORD parent, WORD depth, BYTE type, const char* name, WORD game) {
-  SSToCRoomTreeData r;
-  r.wNodeID = id;
-  r.wParentID = parent;
-  r.wDepth = depth;
-  r.byNodeType = type;
-  ORV_SafeStrCpy(r.szName, sizeof r.szName, name);
-  r.wGameID = game;
-  ORV_SafeStrCpy(r.szGameName, sizeof r.szGameName, "Laird");
-  r.dwCapacity = 300;
-  return r;
+  return orvtest::TreeNode(id, parent, depth, type, name, 0, 300, game, "Laird");
 }
 
 std::vector<SSToCRoomTreeData> Records() {

@@ -15,25 +15,20 @@
 #include "lobby/MessageBox.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/support/RoomTreeNode.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Games and rooms play 2002 with the program "Laird", version words 7 and 3.
 SSToCRoomTreeData Node(WORD id, WORD parent, WORD depth, BYTE type, const char* name, DWORD players = 0,
                        DWORD capacity = 100) {
-  SSToCRoomTreeData r;
-  r.wNodeID = id;
-  r.wParentID = parent;
-  r.wDepth = depth;
-  r.byNodeType = type;
-  ORV_SafeStrCpy(r.szName, sizeof r.szName, name);
-  r.dwPlayers = players;
-  r.dwCapacity = capacity;
-  if (type == ROOM_NODE_GAME || type == ROOM_NODE_ROOM) {
-    r.wGameID = 2002;
-    ORV_SafeStrCpy(r.szGameName, sizeof r.szGameName, "Laird");
+  const bool played = type == ROOM_NODE_GAME || type == ROOM_NODE_ROOM;
+  SSToCRoomTreeData r = orvtest::TreeNode(id, parent, depth, type, name, players, capacity, played ? 2002 : 0xFFFF,
+                                          played ? "Laird" : "");
+  if (played) {
     r.sVersion.wMinor = 7;
     r.sVersion.wBuild = 3;
   }

@@ -12,22 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
+#include "tests/support/RoomTreeNode.h"
 
 namespace {
 
-SSToCRoomTreeData Node(WORD id, WORD parent, WORD depth, BYTE type, const char* name, DWORD players = 0,
-                       DWORD capacity = 100, WORD game = 0xFFFF) {
-  SSToCRoomTreeData r;
-  r.wNodeID = id;
-  r.wParentID = parent;
-  r.wDepth = depth;
-  r.byNodeType = type;
-  ORV_SafeStrCpy(r.szName, sizeof r.szName, name);
-  r.dwPlayers = players;
-  r.dwCapacity = capacity;
-  r.wGameID = game;
-  return r;
-}
+using orvtest::TreeNode;
 
 constexpr BYTE kZone = 0;
 
@@ -40,14 +29,14 @@ constexpr BYTE kZone = 0;
 //     双扣房 11
 std::vector<SSToCRoomTreeData> Platform() {
   return {
-      Node(1, 0, 0, kZone, "碧澜苑"),
-      Node(10, 1, 1, ROOM_NODE_GAME, "斗地主", 0, 0, 2002),
-      Node(20, 1, 1, ROOM_NODE_GAME, "双扣", 0, 0, 2003),
-      Node(100, 10, 2, kZone, "新手区", 0, 0, 2002),
-      Node(103, 10, 2, ROOM_NODE_ROOM, "高手房", 3, 100, 2002),
-      Node(201, 20, 2, ROOM_NODE_ROOM, "双扣房", 11, 100, 2003),
-      Node(101, 100, 3, ROOM_NODE_ROOM, "一号房", 5, 10, 2002),
-      Node(102, 100, 3, ROOM_NODE_ROOM, "二号房", 7, 7, 2002),
+      TreeNode(1, 0, 0, kZone, "碧澜苑"),
+      TreeNode(10, 1, 1, ROOM_NODE_GAME, "斗地主", 0, 0, 2002),
+      TreeNode(20, 1, 1, ROOM_NODE_GAME, "双扣", 0, 0, 2003),
+      TreeNode(100, 10, 2, kZone, "新手区", 0, 0, 2002),
+      TreeNode(103, 10, 2, ROOM_NODE_ROOM, "高手房", 3, 100, 2002),
+      TreeNode(201, 20, 2, ROOM_NODE_ROOM, "双扣房", 11, 100, 2003),
+      TreeNode(101, 100, 3, ROOM_NODE_ROOM, "一号房", 5, 10, 2002),
+      TreeNode(102, 100, 3, ROOM_NODE_ROOM, "二号房", 7, 7, 2002),
   };
 }
 
@@ -161,10 +150,10 @@ TEST(RoomTree, RecordsInAnyOrderMakeTheSameTreeWithSiblingsInArrivalOrder) {
 
 TEST(RoomTree, RecordsWithoutAParentInTheTreeNeverAppear) {
   std::vector<SSToCRoomTreeData> records = Platform();
-  records.push_back(Node(300, 999, 1, kZone, "无主区"));
-  records.push_back(Node(301, 300, 2, ROOM_NODE_ROOM, "无主房", 4));
+  records.push_back(TreeNode(300, 999, 1, kZone, "无主区"));
+  records.push_back(TreeNode(301, 300, 2, ROOM_NODE_ROOM, "无主房", 4));
   // A second top level: depth 0 needs no parent.
-  records.push_back(Node(2, 77, 0, kZone, "第二组"));
+  records.push_back(TreeNode(2, 77, 0, kZone, "第二组"));
   CRoomTree tree;
   Prepare(tree);
   tree.SetRecords(records);
@@ -204,7 +193,7 @@ TEST(RoomTree, UpdatesChangeCountsAndTotalsButNotTheTexts) {
 
   // Every record of an id takes the count.
   std::vector<SSToCRoomTreeData> twice = Platform();
-  twice.push_back(Node(103, 20, 2, ROOM_NODE_ROOM, "高手房", 3));
+  twice.push_back(TreeNode(103, 20, 2, ROOM_NODE_ROOM, "高手房", 3));
   tree.SetRecords(twice);
   tree.ApplyCounts({{103, 9}});
   int updated = 0;
@@ -216,42 +205,42 @@ TEST(RoomTree, UpdatesChangeCountsAndTotalsButNotTheTexts) {
 TEST(RoomTree, TotalsEdges) {
   // One record: left as it came.
   CRoomTree one;
-  one.SetRecords({Node(1, 0, 0, kZone, "碧澜苑", 42)});
+  one.SetRecords({TreeNode(1, 0, 0, kZone, "碧澜苑", 42)});
   EXPECT_EQ(PlayersOf(one, 1), 42u);
 
   // Sums stop at the largest count.
   CRoomTree full;
-  full.SetRecords({Node(1, 0, 0, kZone, "碧澜苑"), Node(2, 1, 1, ROOM_NODE_ROOM, "甲", 0xFFFFFFF0u),
-                   Node(3, 1, 1, ROOM_NODE_ROOM, "乙", 0x100u)});
+  full.SetRecords({TreeNode(1, 0, 0, kZone, "碧澜苑"), TreeNode(2, 1, 1, ROOM_NODE_ROOM, "甲", 0xFFFFFFF0u),
+                   TreeNode(3, 1, 1, ROOM_NODE_ROOM, "乙", 0x100u)});
   EXPECT_EQ(PlayersOf(full, 1), 0xFFFFFFFFu);
 
   // Only children one level deeper count; a node below another root is
   // not summed.
   CRoomTree skip;
-  skip.SetRecords({Node(1, 0, 0, kZone, "碧澜苑"), Node(2, 1, 2, ROOM_NODE_ROOM, "跳级房", 50),
-                   Node(3, 1, 1, ROOM_NODE_ROOM, "房", 4), Node(5, 0, 0, kZone, "另一组", 7),
-                   Node(6, 5, 1, kZone, "另一区", 8), Node(7, 6, 2, ROOM_NODE_ROOM, "另一房", 1)});
+  skip.SetRecords({TreeNode(1, 0, 0, kZone, "碧澜苑"), TreeNode(2, 1, 2, ROOM_NODE_ROOM, "跳级房", 50),
+                   TreeNode(3, 1, 1, ROOM_NODE_ROOM, "房", 4), TreeNode(5, 0, 0, kZone, "另一组", 7),
+                   TreeNode(6, 5, 1, kZone, "另一区", 8), TreeNode(7, 6, 2, ROOM_NODE_ROOM, "另一房", 1)});
   EXPECT_EQ(PlayersOf(skip, 1), 4u);
   EXPECT_EQ(PlayersOf(skip, 5), 7u);
   EXPECT_EQ(PlayersOf(skip, 6), 8u);
 
   // A chain of zones as deep as a server likes, and a lattice of repeated
   // ids that a plain recursion would walk 2^40 times.
-  std::vector<SSToCRoomTreeData> chain{Node(0, 0, 0, kZone, "根")};
-  for (WORD d = 1; d < 20000; ++d) chain.push_back(Node(d, d - 1, d, kZone, "区"));
-  chain.push_back(Node(20000, 19999, 20000, ROOM_NODE_ROOM, "房", 6));
+  std::vector<SSToCRoomTreeData> chain{TreeNode(0, 0, 0, kZone, "根")};
+  for (WORD d = 1; d < 20000; ++d) chain.push_back(TreeNode(d, d - 1, d, kZone, "区"));
+  chain.push_back(TreeNode(20000, 19999, 20000, ROOM_NODE_ROOM, "房", 6));
   CRoomTree deep;
   deep.SetRecords(chain);
   EXPECT_EQ(PlayersOf(deep, 0), 6u);
   EXPECT_EQ(PlayersOf(deep, 19999), 6u);
   EXPECT_EQ(deep.GetItems().size(), chain.size());
 
-  std::vector<SSToCRoomTreeData> lattice{Node(0, 0, 0, kZone, "根")};
+  std::vector<SSToCRoomTreeData> lattice{TreeNode(0, 0, 0, kZone, "根")};
   for (WORD d = 1; d <= 40; ++d) {
-    lattice.push_back(Node(d, d - 1, d, kZone, "区"));
-    lattice.push_back(Node(d, d - 1, d, kZone, "区"));
+    lattice.push_back(TreeNode(d, d - 1, d, kZone, "区"));
+    lattice.push_back(TreeNode(d, d - 1, d, kZone, "区"));
   }
-  lattice.push_back(Node(41, 40, 41, ROOM_NODE_ROOM, "房", 1));
+  lattice.push_back(TreeNode(41, 40, 41, ROOM_NODE_ROOM, "房", 1));
   CRoomTree wide;
   wide.SetRecords(lattice);
   EXPECT_EQ(PlayersOf(wide, 40), 1u);
@@ -262,8 +251,8 @@ TEST(RoomTree, TotalsEdges) {
 TEST(RoomTree, PathOfARoom) {
   std::vector<SSToCRoomTreeData> records = Platform();
   ORV_SafeStrCpy(records[3].szName, sizeof records[3].szName, "新手区(初级)");
-  records.push_back(Node(300, 999, 1, kZone, "无主区"));
-  records.push_back(Node(301, 300, 2, ROOM_NODE_ROOM, "无主房"));
+  records.push_back(TreeNode(300, 999, 1, kZone, "无主区"));
+  records.push_back(TreeNode(301, 300, 2, ROOM_NODE_ROOM, "无主房"));
   CRoomTree tree;
   Prepare(tree);
   tree.SetRecords(records);
