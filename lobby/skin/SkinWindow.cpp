@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "base/RegularFile.h"
+#include "platform/core/RegularFile.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void GetWindowSize(CWnd* window, int* width, int* height) {
 HRGN ReadSkinRegionFile(const char* path) {
   if (path == nullptr || path[0] == '\0') return nullptr;
   std::string bytes;
-  if (ReadRegularFile(platform::MapPath(path), kMaxSkinRegionFileBytes, &bytes) != RegularFileResult::kOk) {
+  if (platform::ReadRegularFile(platform::MapPath(path), kMaxSkinRegionFileBytes, &bytes) != platform::RegularFileResult::kOk) {
     return nullptr;
   }
   // The stored length counts what follows it, and cannot reach past the
