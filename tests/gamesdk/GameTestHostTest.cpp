@@ -113,7 +113,7 @@ TEST(GameTestHost, PicturesShowTheirIdsAndSoundsPlay) {
   ids.push_back(200000);
   ids.push_back(200799);
   std::vector<std::unique_ptr<CControlBase>> nodes;
-  int x = 8, y = 40, rowHeight = 0;
+  int x = 8, y = 60, rowHeight = 0;  // below the background's own id
   for (DWORD id : ids) {
     const CSize size = pkg.PictureSize(id);
     ASSERT_GT(size.cx, 0) << id;
