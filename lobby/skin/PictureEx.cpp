@@ -475,8 +475,7 @@ void CPictureEx::DisposeFrame(size_t index) {
   }
 }
 
-bool CPictureEx::WaitFrameDelay(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
+bool CPictureEx::WaitFrameDelay(DWORD start, DWORD milliseconds) {
   for (;;) {
     if (m_bExitThread.load()) return false;
     const int64_t left = static_cast<int64_t>(milliseconds) - TickDiff(GetTickCount(), start);
@@ -490,9 +489,12 @@ void CPictureEx::AnimationThread(UINT generation, bool playOnce) {
   const HWND window = m_hWnd;
   size_t index = 0;
   for (;;) {
+    // A frame's time counts from before it is drawn, so that a frame
+    // drawn while the clock moves on is not held for longer.
+    const DWORD shownAt = GetTickCount();
     if (DrawFrame(index) && window != nullptr) ::InvalidateRect(window, nullptr, FALSE);
     if (m_bExitThread.load()) return;
-    if (!WaitFrameDelay(FrameDelayMs(m_arrFrames[index].m_nDelay))) return;
+    if (!WaitFrameDelay(shownAt, FrameDelayMs(m_arrFrames[index].m_nDelay))) return;
     DisposeFrame(index);
     if (++index < m_arrFrames.size()) continue;
     index = 0;

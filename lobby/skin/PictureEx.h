@@ -138,8 +138,9 @@ class CPictureEx : public CStatic {
 
  private:
   void AnimationThread(UINT generation, bool playOnce);
-  // Waits `milliseconds` on the tick count; false when stopped first.
-  bool WaitFrameDelay(DWORD milliseconds);
+  // Waits until `milliseconds` after `start` on the tick count; false when
+  // stopped first.
+  bool WaitFrameDelay(DWORD start, DWORD milliseconds);
   BOOL LoadStill(HGLOBAL memory, DWORD size);
   BOOL LoadGif();
   BOOL PrepareDC();
