@@ -95,20 +95,14 @@ BOOL CCtrlPaiQiang::ShowMjFormPaiQiang(BYTE stack, WORD mjId) { return ShowPei(m
 
 BOOL CCtrlPaiQiang::ShowMjFormPaiQiang2(BYTE stack, WORD mjId) { return ShowPei(m_Pei2, m_byPei2Dun, stack, mjId); }
 
-void CCtrlPaiQiang::ReBuild() {
-  for (BYTE i = 0; i < m_byDunNum; ++i) {
-    GetUpper(i).SetShowWindowType(1);
-    GetLower(i).SetShowWindowType(1);
-  }
-  m_Pei1.SetShowWindowType(1);
-  m_Pei2.SetShowWindowType(1);
-  m_byPei1Dun = m_byPei2Dun = kNoDun;
-}
+void CCtrlPaiQiang::ReBuild() { SetAll(1); }
 
-void CCtrlPaiQiang::ReBuildForStart() {
+void CCtrlPaiQiang::ReBuildForStart() { SetAll(0); }
+
+void CCtrlPaiQiang::SetAll(BYTE showType) {
   for (BYTE i = 0; i < m_byDunNum; ++i) {
-    GetUpper(i).SetShowWindowType(0);
-    GetLower(i).SetShowWindowType(0);
+    GetUpper(i).SetShowWindowType(showType);
+    GetLower(i).SetShowWindowType(showType);
   }
   m_Pei1.SetShowWindowType(1);
   m_Pei2.SetShowWindowType(1);

@@ -55,6 +55,8 @@ class CCtrlPaiQiang : public CControlBase {
 
  private:
   BOOL ShowPei(CCtrlMajiang& pei, BYTE& peiDun, BYTE stack, WORD mjId);
+  // Every stack shown (0) or hidden (1); the indicators hidden.
+  void SetAll(BYTE showType);
 
   CCtrlMajiang m_Mj[kMaxMj];
   BYTE m_byDunNum = 0;

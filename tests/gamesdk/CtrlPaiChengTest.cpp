@@ -355,6 +355,16 @@ TEST(CtrlPaiCheng, HostileRecordsAreRefused) {
     EXPECT_EQ(w.wall.GetMjNum(), tiles) << c.what;
     EXPECT_EQ(w.wall.GetHead(), head) << c.what;
   }
+  // A wall whose sides have no stacks (never built) cannot start its ring:
+  // the update fails instead of walking an empty deal order.
+  CCtrlPaiCheng unbuilt;
+  SMsgPaiCheng_Pei r = Full136(10, 20);
+  EXPECT_FALSE(unbuilt.UpdatePaiCheng_Pei(r, 1));
+  EXPECT_EQ(unbuilt.GetHead(), -1);
+  EXPECT_FALSE(unbuilt.RemoveMjFormHead());
+  EXPECT_FALSE(unbuilt.RemoveMjFormTail());
+  EXPECT_EQ(unbuilt.GetLastPos(), CPoint(0, 0));
+
   const std::string log = capture.Finish();
   if (capture.ok()) {
     EXPECT_NE(log.find("牌城记录有误"), std::string::npos) << log;
