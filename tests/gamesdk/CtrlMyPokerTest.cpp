@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gamesdk/CtrlPokerGif.h"
 #include "gamesdk/CtrlShMyPoker.h"
 #include "gamesdk/OrvPic.h"
 #include "tests/gamesdk/CardFixtures.h"
@@ -344,4 +345,27 @@ TEST(CtrlShMyPoker, TheHoleCardMovesWithItsTrueId) {
   ASSERT_TRUE(s.hand.DelAPoker(16)) << "found by its true id";
   EXPECT_EQ(s.Shown(), (std::vector<BYTE>{0, 12}));
   EXPECT_EQ(s.hand.GetSavedFirstID(), 8);
+}
+
+TEST(CtrlMyPoker, CardTablePicture) {
+  // The own hand with three cards picked, the opponent's small backs with
+  // their count, a column of backs at the left, the cards just played
+  // and the dealing area.
+  HandStage<CCtrlMyPoker> s({4, 9, 14, 19, 24, 29, 34, 39, 44, 49, 54, 56, 60});
+  for (BYTE slot : {BYTE{2}, BYTE{3}, BYTE{4}}) s.hand.SetSelectPoker(slot, TRUE);
+  CCtrlPokerGroup top, left, played;
+  CRect topRect(250, 40, 550, 100), leftRect(20, 120, 120, 380), playedRect(200, 300, 600, 360);
+  ASSERT_TRUE(top.Build(20, 0, 1, topRect, &s.wnd, WND_LAYER_3, 1));
+  ASSERT_TRUE(left.Build(21, 1, 1, leftRect, &s.wnd, WND_LAYER_3, 0));
+  ASSERT_TRUE(played.Build(22, 0, 1, playedRect, &s.wnd, WND_LAYER_3, 0));
+  for (int i = 0; i < 17; ++i) top.AddAPoker(0, 255, TRUE);
+  for (int i = 0; i < 8; ++i) left.AddAPoker(0, 255, TRUE);
+  for (BYTE id : {BYTE{45}, BYTE{125}, BYTE{46}}) played.AddAPoker(id, 255, TRUE);
+  CCtrlPokerGif deal;
+  CRect dealRect(560, 140, 780, 200);
+  ASSERT_TRUE(deal.Build(23, 0, 1, dealRect, &s.wnd, WND_LAYER_3, 1));
+  deal.AddPokerFast(12);
+  s.host.Frames(1);
+  EXPECT_EQ(top.GetCountNumber().GetShowWindowType(), 0);
+  s.host.SavePng("cards/card_table");
 }

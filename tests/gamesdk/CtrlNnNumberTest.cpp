@@ -253,14 +253,16 @@ TEST(CtrlNgnXiaZhu, BeforeAnyLimitsOnlyZeroPassesAndAPlainFatherHearsNothing) {
   cardtest::PlainWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlNgnXiaZhu pad;
-  CRect rect(300, 200, 440, 370);
+  // As the window builds and places it: the backdrop inside lies at the
+  // keypad's own corner.
+  CRect rect(0, 0, 137, 175);
   ASSERT_TRUE(pad.Build(1003, rect, &wnd, WND_LAYER_2));
+  pad.MoveToXY(CPoint(285, 200));
   pad.OnMouseClick(CCtrlNgnXiaZhu::kKeyOk, MOUSE_LDOWN, 1, CPoint(0, 0));
   EXPECT_EQ(pad.GetZhuNum(), 0.0f);
-  pad.OnMouseClick(3, MOUSE_LDOWN, 1, CPoint(0, 0));
+  for (int key : {2, 2, 1, 1}) pad.OnMouseClick(static_cast<DWORD>(key), MOUSE_LDOWN, 1, CPoint(0, 0));
   pad.OnMouseClick(CCtrlNgnXiaZhu::kKeyOk, MOUSE_LDOWN, 1, CPoint(0, 0));
-  EXPECT_EQ(pad.GetZhuNum(), 2.0f);
-  pad.SetShowWindowType(0);
+  EXPECT_EQ(pad.GetZhuNum(), 1100.0f);
   host.Frames(1);
   host.SavePng("cards/stake_keypad");
 }
