@@ -112,3 +112,29 @@ void CCtrlPoker::SetShowMeng(BOOL mark) {
   if (m_Meng.GetBgPic() == nullptr) m_Meng.SetBgPic(BuildCtrlPic(kMengPic), TRUE);
   m_Meng.SetShowWindowType(0);
 }
+
+BOOL CCtrlPoker::PosTypeOfNew(BYTE cardId, BYTE backType, BYTE& posType) {
+  if (cardId == 0) {
+    posType = backType;
+    return TRUE;
+  }
+  if (!IsValidPKID_1(cardId % kSecondPack)) return FALSE;
+  posType = PK_POS_FACE;
+  return TRUE;
+}
+
+void CCtrlPoker::BuildCards(CCtrlPoker* cards, int n, CBaseWnd* father) {
+  for (int i = 0; i < n; ++i) {
+    CPoint at(0, 0);
+    cards[i].Build(static_cast<DWORD>(i + 1), PK_POS_NONE, 0, at, father, WND_LAYER_3);
+  }
+}
+
+void CCtrlPoker::ShiftUp(CCtrlPoker* cards, int from, int count) {
+  for (int i = count; i > from; --i) cards[i].ReBuild(cards[i - 1].GetPosType(), cards[i - 1].GetPkID());
+}
+
+void CCtrlPoker::ShiftDown(CCtrlPoker* cards, int at, int count) {
+  for (int i = at; i + 1 < count; ++i) cards[i].ReBuild(cards[i + 1].GetPosType(), cards[i + 1].GetPkID());
+  cards[count - 1].ReBuild(PK_POS_NONE, 0);
+}

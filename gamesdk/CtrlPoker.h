@@ -40,6 +40,19 @@ class CCtrlPoker : public CControlBase {
   // The face picture's id of a one-pack card id; -1 for none.
   static int PokerFacePicID(BYTE cardId);
 
+  // What the rows of cards and the dealing area share.
+  // The position type of a card added as `cardId`, 0 being a back of
+  // `backType`; FALSE for an id that is no card of either pack.
+  static BOOL PosTypeOfNew(BYTE cardId, BYTE backType, BYTE& posType);
+  // Builds `n` empty cards, ids 1..n, at the corner of `father`.
+  static void BuildCards(CCtrlPoker* cards, int n, CBaseWnd* father);
+  // Cards [from, count) move one slot up.
+  static void ShiftUp(CCtrlPoker* cards, int from, int count);
+  // Cards (at, count) move one slot down over `at`; slot count - 1 hides.
+  static void ShiftDown(CCtrlPoker* cards, int at, int count);
+  // Where a centred run of `count` cards `step` apart starts.
+  static int CentredStart(int area, int count, int step, int card) { return (area - (count - 1) * step - card) / 2; }
+
  private:
   static COrvPic* PokerPicByType(BYTE posType, BYTE cardId);
 

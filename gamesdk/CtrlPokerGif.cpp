@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/EmRandom.h"
-#include "base/games/OrvGameType.h"
 
 namespace {
 
@@ -15,7 +14,6 @@ const int kFaceRoom = 10;
 const int kFastLimit = 119;
 const DWORD kFlyMs = 150;
 const DWORD kNoNotify = 0xFFFFFFFF;
-const BYTE kSecondPack = 80;
 
 }  // namespace
 
@@ -31,10 +29,7 @@ BOOL CCtrlPokerGif::Build(DWORD id, BYTE direction, BYTE alignment, CRect& rect,
   m_byAlignment = alignment;
   ModifyAttr(0, WND_ATTR_MOUSE);
   m_byPkNum = 0;
-  for (int i = 0; i < kMaxCards; ++i) {
-    CPoint at(0, 0);
-    m_Poker[i].Build(static_cast<DWORD>(i + 1), PK_POS_NONE, 0, at, this, WND_LAYER_3);
-  }
+  CCtrlPoker::BuildCards(m_Poker, kMaxCards, this);
   return 1;
 }
 
@@ -59,9 +54,9 @@ void CCtrlPokerGif::Refresh() {
   if (m_byAlignment == 1) {
     const CRect& card = m_Poker[0].GetRect();
     if (m_byDirection == 0) {
-      x = (m_rect.Width() - (m_byPkNum - 1) * s - card.Width()) / 2;
+      x = CCtrlPoker::CentredStart(m_rect.Width(), m_byPkNum, s, card.Width());
     } else {
-      y = (m_rect.Height() - (m_byPkNum - 1) * s - card.Height()) / 2;
+      y = CCtrlPoker::CentredStart(m_rect.Height(), m_byPkNum, s, card.Height());
     }
   }
   x += m_nOffsetX;
@@ -88,14 +83,12 @@ BOOL CCtrlPokerGif::AddPokerFast(int n) {
 }
 
 BOOL CCtrlPokerGif::AddAPoker(BYTE cardId, BYTE slot) {
-  BYTE posType = PK_POS_BACK_LARGE;
-  if (cardId != 0) {
-    if (!IsValidPKID_1(cardId % kSecondPack)) return 0;
-    posType = PK_POS_FACE;
-  }
+  // Small mode changes only the spacing: a back is always large.
+  BYTE posType = PK_POS_NONE;
+  if (!CCtrlPoker::PosTypeOfNew(cardId, PK_POS_BACK_LARGE, posType)) return 0;
   if (m_byPkNum >= kMaxCards) return 0;
   const int at = std::min<int>(slot, m_byPkNum);
-  for (int i = m_byPkNum; i > at; --i) m_Poker[i].ReBuild(m_Poker[i - 1].GetPosType(), m_Poker[i - 1].GetPkID());
+  CCtrlPoker::ShiftUp(m_Poker, at, m_byPkNum);
   m_Poker[at].ReBuild(posType, cardId);
   ++m_byPkNum;
   Refresh();
@@ -105,8 +98,7 @@ BOOL CCtrlPokerGif::AddAPoker(BYTE cardId, BYTE slot) {
 BOOL CCtrlPokerGif::DelAPoker(BYTE cardId) {
   for (int i = 0; i < m_byPkNum; ++i) {
     if (cardId != 0 && m_Poker[i].GetPkID() != cardId) continue;
-    for (int j = i; j + 1 < m_byPkNum; ++j) m_Poker[j].ReBuild(m_Poker[j + 1].GetPosType(), m_Poker[j + 1].GetPkID());
-    m_Poker[m_byPkNum - 1].ReBuild(PK_POS_NONE, 0);
+    CCtrlPoker::ShiftDown(m_Poker, i, m_byPkNum);
     --m_byPkNum;
     Refresh();
     return 1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
-#include "base/games/OrvGameType.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ const int kStepSmall = 2;
 const int kSmallFanSlots = 6;
 
 const DWORD kFlyMs = 300;
-const BYTE kSecondPack = 80;
 
 }  // namespace
 
@@ -41,10 +39,7 @@ BOOL CCtrlPokerGroup::Build(DWORD id, BYTE direction, BYTE alignment, CRect& rec
   m_byAlignment = alignment;
   ModifyAttr(0, WND_ATTR_MOUSE);
   m_byPkNum = 0;
-  for (int i = 0; i < kMaxCards; ++i) {
-    CPoint at(0, 0);
-    m_Poker[i].Build(static_cast<DWORD>(i + 1), PK_POS_NONE, 0, at, this, WND_LAYER_3);
-  }
+  CCtrlPoker::BuildCards(m_Poker, kMaxCards, this);
   CPoint at(0, 0);
   if (!m_Number.Build(kNumberId, at, this, WND_LAYER_2, kNumberPlaces, kNumberKind)) {
     OutputError(kErrorCode, kSourceFile, kLineNoNumber, "Timer Build失败");
@@ -74,11 +69,9 @@ void CCtrlPokerGroup::Refresh() {
   if (m_byAlignment == 1) {
     const CRect& card = m_Poker[0].GetRect();
     if (m_byDirection == 0) {
-      const int s = m_bySmall ? kStepSmall : kStepRow;
-      x = (m_rect.Width() - (m_byPkNum - 1) * s - card.Width()) / 2;
+      x = CCtrlPoker::CentredStart(m_rect.Width(), m_byPkNum, m_bySmall ? kStepSmall : kStepRow, card.Width());
     } else {
-      const int s = m_bySmall ? kStepSmall : kStepColumn;
-      y = (m_rect.Height() - (m_byPkNum - 1) * s - card.Height()) / 2;
+      y = CCtrlPoker::CentredStart(m_rect.Height(), m_byPkNum, m_bySmall ? kStepSmall : kStepColumn, card.Height());
     }
   }
   x += m_nOffsetX;
@@ -101,29 +94,19 @@ void CCtrlPokerGroup::Refresh() {
 }
 
 void CCtrlPokerGroup::ShiftUp(int from) {
-  for (int i = m_byPkNum; i > from; --i) {
-    m_Poker[i].ReBuild(m_Poker[i - 1].GetPosType(), m_Poker[i - 1].GetPkID());
-    m_bySelect[i] = m_bySelect[i - 1];
-  }
+  CCtrlPoker::ShiftUp(m_Poker, from, m_byPkNum);
+  for (int i = m_byPkNum; i > from; --i) m_bySelect[i] = m_bySelect[i - 1];
 }
 
 void CCtrlPokerGroup::ShiftDown(int at) {
-  for (int i = at; i + 1 < m_byPkNum; ++i) {
-    m_Poker[i].ReBuild(m_Poker[i + 1].GetPosType(), m_Poker[i + 1].GetPkID());
-    m_bySelect[i] = m_bySelect[i + 1];
-  }
-  m_Poker[m_byPkNum - 1].ReBuild(PK_POS_NONE, 0);
+  CCtrlPoker::ShiftDown(m_Poker, at, m_byPkNum);
+  for (int i = at; i + 1 < m_byPkNum; ++i) m_bySelect[i] = m_bySelect[i + 1];
   m_bySelect[m_byPkNum - 1] = 0;
 }
 
 BOOL CCtrlPokerGroup::AddAPoker(BYTE cardId, BYTE slot, BOOL refresh) {
-  BYTE posType;
-  if (cardId != 0) {
-    if (!IsValidPKID_1(cardId % kSecondPack)) return 0;
-    posType = PK_POS_FACE;
-  } else {
-    posType = m_bySmall ? PK_POS_BACK_SMALL : PK_POS_BACK_LARGE;
-  }
+  BYTE posType = PK_POS_NONE;
+  if (!CCtrlPoker::PosTypeOfNew(cardId, m_bySmall ? PK_POS_BACK_SMALL : PK_POS_BACK_LARGE, posType)) return 0;
   if (m_byPkNum >= kMaxCards) return 0;
   const int at = std::min<int>(slot, m_byPkNum);
   ShiftUp(at);

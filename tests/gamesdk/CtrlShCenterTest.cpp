@@ -24,10 +24,20 @@ namespace {
 constexpr WORD kSuoHa = 2009;
 const CPoint kPotAt(250, 150);
 
+// Counts the ends the pot hears of, then lets it act on them.
+class CountingPot : public CCtrlShCenter {
+ public:
+  void AfterChildMove(DWORD childId, DWORD value) override {
+    log.push_back({childId, value});
+    CCtrlShCenter::AfterChildMove(childId, value);
+  }
+  std::vector<std::pair<DWORD, DWORD>> log;
+};
+
 struct PotStage {
   GameTestHost host{kSuoHa};
   CardWnd wnd;
-  CCtrlShCenter pot;
+  CountingPot pot;
 
   PotStage() {
     EXPECT_TRUE(host.Build(wnd));
@@ -48,15 +58,6 @@ struct PotStage {
   }
 };
 
-// Counts the ends the pot hears of, then lets it act on them.
-class CountingPot : public CCtrlShCenter {
- public:
-  void AfterChildMove(DWORD childId, DWORD value) override {
-    log.push_back({childId, value});
-    CCtrlShCenter::AfterChildMove(childId, value);
-  }
-  std::vector<std::pair<DWORD, DWORD>> log;
-};
 
 }  // namespace
 
@@ -137,16 +138,11 @@ TEST(CtrlShCenter, TheTotalCountsBetsAndGatheredChips) {
 }
 
 TEST(CtrlShCenter, NewChipsFlyInWhileTheOldOnesStay) {
-  GameTestHost host(kSuoHa);
-  CardWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
-  CountingPot pot;
-  CPoint at = kPotAt;
-  ASSERT_TRUE(pot.Build(29, at, &wnd, WND_LAYER_5));
-  pot.SetMinNumber(10);
+  PotStage s;
+  GameTestHost& host = s.host;
+  CountingPot& pot = s.pot;
   pot.SetMoneyNumber(1, 20);
   pot.SetAllMoneyNumber(2, 5);
-  host.Frames(1);
 
   EXPECT_EQ(pot.SetMoneyNumber_Gif(4, 30), 0);
   EXPECT_EQ(pot.SetMoneyNumber_Gif(1, 30), 1);
@@ -177,17 +173,12 @@ TEST(CtrlShCenter, NewChipsFlyInWhileTheOldOnesStay) {
 }
 
 TEST(CtrlShCenter, BetsAreGatheredAndThePotGoesToTheWinner) {
-  GameTestHost host(kSuoHa);
-  CardWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
-  CountingPot pot;
-  CPoint at = kPotAt;
-  ASSERT_TRUE(pot.Build(29, at, &wnd, WND_LAYER_5));
-  pot.SetMinNumber(10);
+  PotStage s;
+  GameTestHost& host = s.host;
+  CountingPot& pot = s.pot;
   const int bets[4] = {10, 20, 30, 40};
   for (BYTE p = 0; p < 4; ++p) pot.SetMoneyNumber(p, bets[p]);
   pot.SetAllMoneyNumber(0, 100);
-  host.Frames(1);
 
   // Each bet slides onto its gathered stack after its own wait (700, 800,
   // 500 and 600 ms): position 2 arrives first, position 1 last.
