@@ -2,6 +2,11 @@
 // the play request reaching the window's hook, the host's selection calls,
 // the hidden first card of 牛牛 and the hole card of 梭哈 with their
 // slides stepped frame by frame.
+//
+// [SECTION] CCtrlMyPoker    layout and picks, mouse picking, the play
+//                           request, the hidden first card and its peek
+// [SECTION] CCtrlShMyPoker  the hole card: shown by a click, peeked at
+// [SECTION] Picture         a card table of rows in every direction
 #include "gamesdk/CtrlMyPoker.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +82,8 @@ struct HandStage {
 const std::vector<BYTE> kFive = {4, 8, 12, 16, 20};
 
 }  // namespace
+
+// [SECTION] CCtrlMyPoker
 
 TEST(CtrlMyPoker, LiesCentredWithPickedCardsRaised) {
   HandStage<CCtrlMyPoker> s(kFive);
@@ -280,6 +287,8 @@ TEST(CtrlMyPoker, ThePeekSlidesTheFirstCardHomeOneUnitAFrame) {
   EXPECT_FALSE(s.hand.IsCuoPai());
 }
 
+// [SECTION] CCtrlShMyPoker
+
 TEST(CtrlShMyPoker, AClickShowsTheHoleCardFor700Ms) {
   HandStage<CCtrlShMyPoker> s({4, 8, 12}, 2);
   s.hand.SetLookFirst(FALSE);
@@ -346,6 +355,8 @@ TEST(CtrlShMyPoker, TheHoleCardMovesWithItsTrueId) {
   EXPECT_EQ(s.Shown(), (std::vector<BYTE>{0, 12}));
   EXPECT_EQ(s.hand.GetSavedFirstID(), 8);
 }
+
+// [SECTION] Picture
 
 TEST(CtrlMyPoker, CardTablePicture) {
   // The own hand with three cards picked, the opponent's small backs with

@@ -2,6 +2,10 @@
 // card shows, where a row puts its cards in each direction, alignment and
 // size, the flying card of AddAPoker_Gif and the deal stepped frame by
 // frame on the fake clock.
+//
+// [SECTION] CCtrlPoker       pictures by position type, the mark, logging
+// [SECTION] CCtrlPokerGroup  layout, adding and removing, the flying card
+// [SECTION] CCtrlPokerGif    limits, seats, the deal frame by frame
 #include "gamesdk/CtrlPoker.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,8 @@ struct CardStage {
 };
 
 }  // namespace
+
+// [SECTION] CCtrlPoker
 
 TEST(CtrlPoker, ShowsTheFaceOrBackOfItsPositionType) {
   CardStage s;
@@ -140,6 +146,8 @@ TEST(CtrlPoker, MissingPicturesAreLogged) {
   EXPECT_NE(text.find("277"), std::string::npos);
   EXPECT_NE(text.find("266"), std::string::npos);
 }
+
+// [SECTION] CCtrlPokerGroup
 
 TEST(CtrlPokerGroup, LaysCardsOutInEveryDirectionSizeAndCount) {
   CardStage s;
@@ -288,6 +296,8 @@ TEST(CtrlPokerGroup, AFlyingCardBringsTheNewCardToItsSlot) {
   EXPECT_EQ(row.AddAPoker_Gif(57, 0, 0, &fly), 1);
   EXPECT_EQ(row.GetPkNum(), 4);
 }
+
+// [SECTION] CCtrlPokerGif
 
 TEST(CtrlPokerGif, FillsTheStackWithinItsLimits) {
   CardStage s;
