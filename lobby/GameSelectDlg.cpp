@@ -216,13 +216,14 @@ BOOL CGameSelectDlg::OnInitDialog() {
   SFileVersion version;
   char program[MAX_PATH] = {};
   GetModuleFileName(nullptr, program, sizeof program);
+  CString versionText;
   if (ORV_GetModuleVersion(&version, program) == S_OK) {
-    CString text;
-    text.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
-    SetWindowText(CString("碧澜苑 - ") + text);
-    m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
-    m_stcVersion.SetWindowText(text);
+    versionText.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
+    SetWindowText(CString("碧澜苑 - ") + versionText);
   }
+  // A program without a version shows none.
+  m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
+  m_stcVersion.SetWindowText(versionText);
 
   SkinControls();
   CreatePanes();
@@ -265,7 +266,6 @@ void CGameSelectDlg::SkinControls() {
     ApplyStaticBitmaps(s.control, s.section, s.sizeMode);
     s.control->m_bTitle = FALSE;
   }
-  if (m_stcVersion.m_hWnd == nullptr) m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
   ApplyStaticFont(&m_stcVersion, "Stc_Version");
   m_stcVersion.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   for (auto* s : {&m_stcFace, &m_stcNickname, &m_stcLevel}) {
