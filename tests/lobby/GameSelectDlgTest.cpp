@@ -135,8 +135,14 @@ class GameSelectDlgTest : public wintest::DesktopTest {
     ASSERT_TRUE(Pump([&] { return !login_.results.empty(); }));
   }
 
-  // The window, its hooks recording what they are asked.
+  // The window, its hooks recording what they are asked. It asks for the
+  // tree at once, so it always has a server: a request queued without a
+  // connection would wait in the lobby's one player for the next test's.
   void Open() {
+    if (server_ == nullptr) Connect();
+    MakeDialog();
+  }
+  void MakeDialog() {
     dlg_ = std::make_unique<CGameSelectDlg>();
     dlg_->SetInstallCheck(&install_);
     SGameSelectHooks& h = dlg_->m_Hooks;
@@ -154,7 +160,7 @@ class GameSelectDlgTest : public wintest::DesktopTest {
     };
     g_LobbySinks.pGameSelect = &dlg_->GetLogic();
     ASSERT_TRUE(dlg_->Create());
-    Pump();
+    Pump([&] { return dlg_->GetTree().GetCount() > 0; });
   }
 
   static void Pump() { platform::ui::PumpMessages(); }
@@ -315,8 +321,10 @@ TEST_F(GameSelectDlgTest, ARefusedEntryShowsItsTextOverTheWindow) {
 }
 
 TEST_F(GameSelectDlgTest, TheCloseButtonLogsOutAndTheLobbyEndsASecondLater) {
+  Connect();
   platform::FakeClock clock(50000);
   Open();
+  events_.clear();
   ASSERT_TRUE(dlg_->IsWindowVisible());
   CWnd* close = dlg_->GetDlgItem(CGameSelectDlg::IDC_WIN_CLOSE);
   ASSERT_NE(close, nullptr);
@@ -383,6 +391,7 @@ TEST_F(GameSelectDlgTest, PageButtonsAndAppLinks) {
 }
 
 TEST_F(GameSelectDlgTest, OwnPlayerPanelAndItsPopUp) {
+  Connect();
   platform::FakeClock clock(1000);
   CWnd popup;
   ASSERT_TRUE(popup.CreateEx(0, nullptr, "pop-up", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
@@ -393,8 +402,9 @@ TEST_F(GameSelectDlgTest, OwnPlayerPanelAndItsPopUp) {
   dlg->m_Hooks.ownInfoWindow = [&popup] { return &popup; };
   dlg->m_Hooks.setOwnInfo = [&given](const SOwnPlayerTexts& t) { given.push_back(t); };
   dlg_ = std::move(dlg);
+  g_LobbySinks.pGameSelect = &dlg_->GetLogic();
   ASSERT_TRUE(dlg_->Create());
-  Pump();
+  Pump([&] { return dlg_->GetTree().GetCount() > 0; });
   CString text;
   dlg_->GetDlgItem(CGameSelectDlg::IDC_NICKNAME)->GetWindowText(text);
   EXPECT_EQ(text.str(), "昵称:逍遥散人");
@@ -468,7 +478,7 @@ TEST_F(GameSelectDlgTest, PlacementAndDraggingByTheCaptionBar) {
 
   // A larger screen: centred as if 768 high, and dragged by the caption bar.
   platform::ui::SetDesktopSize(1280, 1024);
-  Open();
+  MakeDialog();
   dlg_->GetWindowRect(&w);
   EXPECT_EQ(w, CRect(128, 128, 128 + 1024, 128 + 736));
   EXPECT_TRUE(dlg_->IsMovable());
