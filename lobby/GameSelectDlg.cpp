@@ -177,6 +177,7 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
 }
 
 CGameSelectDlg::~CGameSelectDlg() {
+  if (g_LobbySinks.pGameSelect == &m_Logic) g_LobbySinks.pGameSelect = nullptr;
   if (m_hWnd != nullptr) DestroyWindow();
   if (m_hFace != nullptr) DeleteObject(m_hFace);
 }
@@ -192,6 +193,8 @@ BOOL CGameSelectDlg::OnInitDialog() {
   }
 
   CSkinDialog::OnInitDialog();
+  // The room tree and the room-entry answer come to this window's logic.
+  g_LobbySinks.pGameSelect = &m_Logic;
   SetWindowText(kCaption);
   LoadSkin(GetSkinFolder(), kSkinFile);
   m_bDragging = false;

@@ -4,7 +4,8 @@
 // windows is CGameSelectLogic's (GameSelectLogic.h); this class draws,
 // places and forwards.
 //
-// The root loop runs it with DoModal once the login succeeded; it ends
+// The root loop runs it with DoModal once the login succeeded (its
+// opening registers its logic as the dispatch's game-selection sink); it ends
 // with LobbyState 0 after a logout (one second after the X button hid it)
 // or a cancel. While the room is shown it stays the running modal dialog,
 // hidden.

@@ -26,10 +26,12 @@
 #include "lobby/CLyPlayer.h"
 #include "lobby/FaceImageLib.h"
 #include "lobby/LobbyData.h"
+#include "lobby/Loading.h"
 #include "lobby/MessageBox.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/netclient/LogWatch.h"
 #include "tests/platform/WinTestSupport.h"
@@ -48,8 +50,6 @@ using platform::ui::Click;
 using platform::ui::MouseMove;
 
 constexpr WORD kRoom = 101;
-
-int Loopback() { return static_cast<int>(inet_addr("127.0.0.1")); }
 
 // The double's data set with a few more games, zones and rooms.
 orvtest::LobbyDemoData Demo() {
@@ -109,31 +109,13 @@ class GameSelectDlgTest : public wintest::DesktopTest {
     dlg_.reset();
     SetMessageBoxHooks(nullptr, nullptr);
     g_LobbySinks = SLobbySinks();
-    if (server_ != nullptr) {
-      CNetClientMng* mng = GetLobbyNetMng();
-      mng->ReleaseByServerType(ORV_SERVER_TREE);
-      mng->ReleaseByServerType(ORV_SERVER_LOBBY);
-      for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
-      server_.reset();
-      AceClientRelease();
-    }
+    lobbytest::ReleaseDouble(server_);
     g_pLobbyData = nullptr;
     DesktopTest::TearDown();
   }
 
   // Logs in to the double's tree server.
-  void Connect() {
-    ASSERT_EQ(AceClientBuild(), 1);
-    server_ = std::make_unique<LobbyServerDouble>(Demo());
-    ASSERT_EQ(GetLobbyNetMng()->BuildByServerType(ORV_SERVER_TREE, Loopback(), server_->port()), 1);
-    SCToSLoginData login;
-    ORV_SafeStrCpy(login.szUserName, sizeof login.szUserName, data_.m_strUserName);
-    login_.awaiting = true;
-    ASSERT_NE(SendToServer(CMD_TREE_LOGIN, ORV_SERVER_TREE, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, &login,
-                           sizeof login),
-              0);
-    ASSERT_TRUE(Pump([&] { return !login_.results.empty(); }));
-  }
+  void Connect() { lobbytest::LoginToDouble(server_, Demo(), data_.m_strUserName, login_); }
 
   // The window, its hooks recording what they are asked. It asks for the
   // tree at once, so it always has a server: a request queued without a
@@ -164,16 +146,7 @@ class GameSelectDlgTest : public wintest::DesktopTest {
   }
 
   static void Pump() { platform::ui::PumpMessages(); }
-  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      g_LobbyPlayer.Logic();
-      platform::ui::PumpMessages();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  static bool Pump(const std::function<bool()>& done) { return lobbytest::PumpLobby(done); }
 
   // The tree's items depth first, indented by level.
   std::vector<std::string> TreeTexts() {
@@ -342,6 +315,29 @@ TEST_F(GameSelectDlgTest, TheCloseButtonLogsOutAndTheLobbyEndsASecondLater) {
   EXPECT_EQ(events_, (lobbytest::Events{"Shell.SetLobbyState 0", "Shell.EndCurrentModal 2"}));
 }
 
+// The root loop's way: DoModal returns once a logout's second has passed.
+CGameSelectDlg* g_modal = nullptr;
+void CloseWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_modal == nullptr || g_modal->m_hWnd == nullptr || !g_modal->IsWindowVisible()) return;
+  KillTimer(nullptr, id);
+  g_modal->PostMessage(WM_CLOSE);
+}
+
+TEST_F(GameSelectDlgTest, RunsModallyUntilTheLogoutEndsIt) {
+  Connect();
+  CGameSelectDlg dlg;
+  g_modal = &dlg;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseWhenShown);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  KillTimer(nullptr, timer);
+  g_modal = nullptr;
+  EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  // Its opening made it the dispatch's game selection; gone with it.
+  EXPECT_EQ(g_LobbySinks.pGameSelect, &dlg.GetLogic());
+  ASSERT_TRUE(Pump([&] { return server_->Count(CMD_TREE_LOGOFF) == 1; }));
+}
+
 TEST_F(GameSelectDlgTest, WindowCloseMessageLogsOutToo) {
   Open();
   dlg_->SendMessage(WM_CLOSE);
@@ -499,6 +495,19 @@ TEST_F(GameSelectDlgTest, PlacementAndDraggingByTheCaptionBar) {
   Pump();
   dlg_->GetWindowRect(&w);
   EXPECT_EQ(w.TopLeft(), CPoint(188, 168));
+}
+
+TEST_F(GameSelectDlgTest, TheSplashShowsItsSkin) {
+  CLoading loading;
+  ASSERT_TRUE(loading.Create(nullptr));
+  loading.ShowWindow(SW_SHOWNOACTIVATE);
+  Pump();
+  CRect w;
+  loading.GetWindowRect(&w);
+  EXPECT_EQ(w.Size(), CSize(240, 80));
+  EXPECT_TRUE(loading.IsSkinned());
+  SaveGallery("loading.png");
+  loading.DestroyWindow();
 }
 
 TEST(GameSelectPages, AddressesFromTheSettings) {

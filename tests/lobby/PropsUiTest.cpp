@@ -31,6 +31,7 @@
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
@@ -364,10 +365,23 @@ class RoomWithBar : public lobbytest::TestRoom {
   bool IsPropBarFilled() const override { return bar_.IsFilled(); }
   void AddPropBarItem(DWORD itemID, int count, const CString& name) override { bar_.AddItem(itemID, count, name); }
   void RefreshPropBar() override { bar_.Refresh(); }
+  // The room's counts, then the bar shows the room's count (-1 for a prop
+  // the room does not list).
   void DecreaseItemCount(DWORD itemID, int count) override {
     TestRoom::DecreaseItemCount(itemID, count);
-    auto found = itemCounts.find(itemID);
-    bar_.SetItemCount(itemID, found != itemCounts.end() ? found->second : -1);
+    Show(itemID);
+  }
+  void IncreaseItemCount(DWORD itemID, int count) override {
+    TestRoom::IncreaseItemCount(itemID, count);
+    Show(itemID);
+  }
+  void ItemGiven(DWORD itemID) override {
+    TestRoom::ItemGiven(itemID);
+    Show(itemID);
+  }
+  void ItemReceived(DWORD itemID) override {
+    TestRoom::ItemReceived(itemID);
+    Show(itemID);
   }
   void OnPropMessage(DWORD itemID, const CString& text) override {
     TestRoom::OnPropMessage(itemID, text);
@@ -377,14 +391,17 @@ class RoomWithBar : public lobbytest::TestRoom {
   }
 
  private:
+  void Show(DWORD itemID) {
+    auto found = itemCounts.find(itemID);
+    bar_.SetItemCount(itemID, found != itemCounts.end() ? found->second : -1);
+  }
+
   CStcPropWnd& bar_;
   std::deque<CString>& queue_;
   CQianLiChatDlg& chat_;
 };
 
 TEST_F(PropsUiTest, PropsListUseRequestAndBroadcastThroughTheServers) {
-  ASSERT_EQ(AceClientBuild(), 1);
-  auto server = std::make_unique<LobbyServerDouble>();
   CLobbyData data;
   data.m_strProgramFolder = platform::GetProgramFolder();
   data.m_strUserName = "玩家甲";
@@ -406,26 +423,17 @@ TEST_F(PropsUiTest, PropsListUseRequestAndBroadcastThroughTheServers) {
   g_LobbySinks.pLogin = &login;
   g_LobbySinks.pGameSelect = &logic;
   g_LobbySinks.pRoom = &room;
-  auto pump = [](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-      g_LobbyPlayer.Logic();
-      platform::ui::PumpMessages();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto pump = [](const std::function<bool()>& done) { return lobbytest::PumpLobby(done); };
+  std::unique_ptr<LobbyServerDouble> server;
+  struct Release {
+    std::unique_ptr<LobbyServerDouble>& server;
+    ~Release() {
+      g_LobbySinks = SLobbySinks();
+      lobbytest::ReleaseDouble(server);
+      g_pLobbyData = nullptr;
     }
-  };
-
-  ASSERT_EQ(GetLobbyNetMng()->BuildByServerType(ORV_SERVER_TREE, static_cast<int>(inet_addr("127.0.0.1")),
-                                                 server->port()),
-            1);
-  SCToSLoginData request;
-  ORV_SafeStrCpy(request.szUserName, sizeof request.szUserName, "玩家甲");
-  login.awaiting = true;
-  SendToServer(CMD_TREE_LOGIN, ORV_SERVER_TREE, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, &request,
-               sizeof request);
-  ASSERT_TRUE(pump([&] { return !login.results.empty(); }));
+  } release{server};
+  lobbytest::LoginToDouble(server, LobbyServerDouble::DefaultDemo(), "玩家甲", login);
   logic.Open();
   ASSERT_TRUE(pump([&] { return view.rebuilt == 1; }));
   ASSERT_EQ(logic.EnterRoom(101), 1);
@@ -458,15 +466,31 @@ TEST_F(PropsUiTest, PropsListUseRequestAndBroadcastThroughTheServers) {
   EXPECT_NE(chat.GetText().str().find("今晚八点不见不散"), std::string::npos);
   EXPECT_EQ(g_pUserDataMng->FindItem(1008)->dwCount, 2u);
 
+  // Given away, received, bought: the inventory and the bar follow.
+  SGiveItem give;
+  give.sItem.dwItemID = 1007;
+  SBuyItem buy;
+  buy.dwItemID = 1008;
+  buy.dwValue[0] = 5;
+  struct Step {
+    orvtest::WireMessage message;
+    DWORD item;
+    int count;
+  };
+  const Step steps[] = {
+      {orvtest::WireMessage(CMD_ITEM_RECEIVED, LobbyServerDouble::Raw(give)), 1007, 2},
+      {orvtest::WireMessage(CMD_ITEM_GIVEN, LobbyServerDouble::Raw(give), 1), 1007, 1},
+      {orvtest::WireMessage(CMD_ITEM_ADDED, LobbyServerDouble::Raw(buy), 1), 1008, 7},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.message.command);
+    const int slot = step.item == 1007 ? 0 : 1;
+    ASSERT_TRUE(server->Send(server->LobbyConnection(), step.message));
+    EXPECT_TRUE(pump([&] { return bar_.GetSlotCount(slot) == step.count; })) << bar_.GetSlotCount(slot);
+    EXPECT_EQ(static_cast<int>(g_pUserDataMng->FindItem(step.item)->dwCount), step.count);
+  }
+
   chat.DestroyWindow();
-  g_LobbySinks = SLobbySinks();
-  CNetClientMng* mng = GetLobbyNetMng();
-  mng->ReleaseByServerType(ORV_SERVER_TREE);
-  mng->ReleaseByServerType(ORV_SERVER_LOBBY);
-  for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
-  server.reset();
-  AceClientRelease();
-  g_pLobbyData = nullptr;
 }
 
 }  // namespace
