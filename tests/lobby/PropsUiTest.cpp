@@ -458,13 +458,13 @@ TEST_F(PropsUiTest, PropsListUseRequestAndBroadcastThroughTheServers) {
     std::memcpy(static_cast<void*>(&use), m.payload.data(), sizeof use);
     EXPECT_EQ(+m.header.wServerType, ORV_SERVER_LOBBY);
   }
-  EXPECT_EQ(use.sItem.dwItemID, 1008u);
+  EXPECT_EQ(+use.sItem.dwItemID, 1008u);
   EXPECT_STREQ(use.sAdd.szText, "今晚八点不见不散");
   // The answer counts the prop down; the line comes back to the pop-up.
   EXPECT_TRUE(pump([&] { return bar_.GetSlotCount(1) == 2; }));
   EXPECT_TRUE(pump([&] { return chat.IsWindowVisible(); })) << testing::PrintToString(events);
   EXPECT_NE(chat.GetText().str().find("今晚八点不见不散"), std::string::npos);
-  EXPECT_EQ(g_pUserDataMng->FindItem(1008)->dwCount, 2u);
+  EXPECT_EQ(+g_pUserDataMng->FindItem(1008)->dwCount, 2u);
 
   // Given away, received, bought: the inventory and the bar follow.
   SGiveItem give;
