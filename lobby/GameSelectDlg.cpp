@@ -7,11 +7,11 @@
 // [SECTION] Own player
 // [SECTION] Buttons, links and timers
 // [SECTION] Placement and dragging
+// [SECTION] IGameSelectView
 // [SECTION] Closing
 #include "lobby/GameSelectDlg.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
