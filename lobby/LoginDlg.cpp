@@ -117,9 +117,9 @@ constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 // Places in the client area; the skin moves every control to its section.
 const DLGITEM kLoginItems[] = {
     {"Static", IDC_LOGIN_STC_SERVER, kLabel, 0, "服务器", {30, 32, 90, 50}},
-    {"ComboBox", IDC_LOGIN_COM_SERVER, WS_VISIBLE | kTab | CBS_DROPDOWNLIST | WS_VSCROLL, 0, "", {96, 28, 296, 188}},
+    {"ComboBox", IDC_LOGIN_COM_SERVER, WS_VISIBLE | kTab | CBS_DROPDOWNLIST, 0, "", {96, 28, 296, 188}},
     {"Static", IDC_LOGIN_STC_USERNAME, kLabel, 0, "用户名", {30, 64, 90, 82}},
-    {"ComboBox", IDC_LOGIN_COM_USERNAME, WS_VISIBLE | kTab | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL, 0,
+    {"ComboBox", IDC_LOGIN_COM_USERNAME, WS_VISIBLE | kTab | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL, 0,
      "", {96, 60, 296, 220}},
     {"Static", IDC_LOGIN_STC_PSW, kLabel, 0, "密　码", {30, 96, 90, 114}},
     {"Edit", IDC_LOGIN_EDIT_PASSWORD, kEdit | ES_PASSWORD, 0, "", {96, 92, 296, 114}},
@@ -324,11 +324,13 @@ void CLoginDlg::BindSkin() {
       {&m_btVip, "BT_VIP"},         {&m_btWeb, "BT_WEB"},          {&m_btBbs, "BT_BBS"},
       {&m_btNetSet, "BT_NETSET"},   {&m_btNetSet2, "BT_NETSET2"}, {&m_btTest, "BT_AG_TEST"},
       {&m_chkSavePsw, "Chk_Def"},   {&m_chkUseProxy, "Chk_Def2"}};
-  for (const auto& b : buttons) ApplyButtonBitmaps(b.first, b.second, -1);
+  // The layouts first: they keep the template's size, which the bitmaps
+  // would otherwise replace with their own.
   m_chkSavePsw.SetImageLeftLayout();
   m_chkUseProxy.SetImageLeftLayout();
   m_btNetSet.SetImageRightLayout();
   m_btNetSet2.SetImageRightLayout();
+  for (const auto& b : buttons) ApplyButtonBitmaps(b.first, b.second, -1);
   for (CSkinStatic* s : {&m_stcAgAddress, &m_stcAgUser, &m_stcAgPort, &m_stcAgPsw}) ApplyStaticFont(s, "Stc_Font_Def");
   for (CSkinStatic* s : {&m_stcServer, &m_stcUser, &m_stcPsw}) ApplyDefaultStaticFont(s);
   for (CSkinStatic* s : {&m_stcServer, &m_stcUser, &m_stcPsw, &m_stcAgAddress, &m_stcAgUser, &m_stcAgPort, &m_stcAgPsw})
