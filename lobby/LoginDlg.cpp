@@ -732,8 +732,9 @@ void CLoginDlg::OnTestProxyClicked() { TestProxy(); }
 
 void CLoginDlg::OnUseProxyClicked() {
   DropProxyTest();
+  // The check itself is the choice; the lobby's data takes it at the next
+  // login.
   EnableProxyFields(m_chkUseProxy.GetCheck());
-  LobbyData().m_nUseProxy = m_chkUseProxy.GetCheck() ? 1 : 0;
 }
 
 void CLoginDlg::OnProxyFieldChanged() {
