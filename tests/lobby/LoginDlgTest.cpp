@@ -199,14 +199,14 @@ TEST_F(LoginDialog, ASuccessfulLoginKeepsTheAccountAndHandsOverToGameSelection) 
   EXPECT_TRUE(boxes_.empty()) << boxes_[0];
 
   const SCToSLoginData sent = LastRequest();
-  EXPECT_EQ(sent.dwUserID, 0xFFFFFFFFu);
+  EXPECT_EQ(+sent.dwUserID, 0xFFFFFFFFu);  // packed fields by value
   EXPECT_STREQ(sent.szUserName, "玩家甲");
   EXPECT_EQ(std::string(sent.szPswMD5, 32), kSecretDigest);
-  EXPECT_EQ(sent.byLoginMode, 2);
-  EXPECT_EQ(sent.byReserved, 0);
-  EXPECT_EQ(sent.u64MacAddr, static_cast<ULONGLONG>(GetMyMacAddress()));
-  EXPECT_EQ(sent.byIntroType, 3);
-  EXPECT_EQ(sent.dwIntroID, 4711u);
+  EXPECT_EQ(+sent.byLoginMode, 2);
+  EXPECT_EQ(+sent.byReserved, 0);
+  EXPECT_EQ(+sent.u64MacAddr, static_cast<ULONGLONG>(GetMyMacAddress()));
+  EXPECT_EQ(+sent.byIntroType, 3);
+  EXPECT_EQ(+sent.dwIntroID, 4711u);
   SFileVersion version;
   ORV_GetModuleVersion(&version, "/proc/self/exe");
   EXPECT_EQ(memcmp(&sent.sVersion, &version, sizeof version), 0);
@@ -674,7 +674,7 @@ TEST_F(LoginDialog, SavedAccountsAndTheStoredPassword) {
 
   // Clearing the records forgets them all.
   Click(IDC_LOGIN_BT_CLEARSAVE);
-  EXPECT_EQ(users->GetCount(), 0);
+  EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(IDC_LOGIN_COM_USERNAME))->GetCount(), 0);
   EXPECT_FALSE(fs::exists(folder_.Os("data/UN.dat")));
 }
 
