@@ -3,8 +3,8 @@
 // descriptors, the link block it read by the name on its command line,
 // the game mutex, and the messages of the link in both directions. Also
 // the version check with its download offers, a second launch while a
-// game runs, the end of a game, and names and blocks that must not be
-// used.
+// game runs, the end of a game, names and blocks that must not be used,
+// and which of a game's messages the link window acts on.
 #include "lobby/GameLaunch.h"
 
 #include <arpa/inet.h>
@@ -356,6 +356,55 @@ TEST_F(GameLaunchTest, TheMutexTestLeavesNoMutexBehind) {
   EXPECT_EQ(launch_.IsGameRunning(), 1);
   CloseHandle(mutex);
   EXPECT_EQ(launch_.IsGameRunning(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The link window's logic alone
+
+TEST(CopyDataLink, TheFindSeatPanelComesBackOnlyInAShownAutomaticSeatRoom) {
+  struct Case {
+    const char* what;
+    ULONG_PTR code;
+    BYTE autoSeat;
+    bool ready;
+    bool visible;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"automatic seats, room shown", 2005, 1, true, true, true},
+      {"seats chosen by the player", 2005, 0, true, true, false},
+      {"room hidden", 2005, 1, true, false, false},
+      {"no room window", 2005, 1, false, true, false},
+      {"the lobby's own code", 1001, 1, true, true, false},
+      {"an unknown code", 0, 1, true, true, false},
+      {"a code whose low half is 2005", 0x100000000ull + 2005, 1, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLobbyData data;
+    data.m_CurRoom.byAutoSeat = c.autoSeat;
+    CGameLaunch launch(&data);
+    CCopyDataLink link(&launch, &data);
+    LinkRoom room;
+    room.ready = c.ready;
+    room.visible = c.visible;
+    EXPECT_FALSE(link.OnGameMessage(c.code)) << "no room yet";
+    link.SetRoom(&room);
+    EXPECT_EQ(link.OnGameMessage(c.code) != FALSE, c.acts);
+    EXPECT_EQ(room.panels, c.acts ? 1 : 0);
+    EXPECT_EQ(room.shown, 0);
+  }
+}
+
+TEST(CopyDataLink, TheTimerShowsNothingBeforeAGameWasStarted) {
+  CLobbyData data;
+  data.m_strGameMutexName = "GameMutexName_OrvGame_link_test";
+  CGameLaunch launch(&data);
+  CCopyDataLink link(&launch, &data);
+  LinkRoom room;
+  link.SetRoom(&room);
+  EXPECT_FALSE(link.OnTimer());
+  EXPECT_EQ(room.shown, 0);
 }
 
 // ---------------------------------------------------------------------------
