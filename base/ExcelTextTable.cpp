@@ -10,7 +10,6 @@
 #include "base/ByteStream.h"
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
-#include "base/RegularFile.h"
 
 // [SECTION] CExcelString
 // [SECTION] Reading
@@ -196,17 +195,17 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   if (path == nullptr || path[0] == '\0') return 0;
   if (skip >= 1 && lastLine >= 0 && lastLine < skip) return 0;
   std::string data;
-  switch (ReadRegularFile(platform::MapPath(path), kMaxFileBytes, &data)) {
-    case RegularFileResult::kOk:
+  switch (platform::ReadRegularFile(platform::MapPath(path), kMaxFileBytes, &data)) {
+    case platform::RegularFileResult::kOk:
       break;
-    case RegularFileResult::kMissing:
-    case RegularFileResult::kError:
+    case platform::RegularFileResult::kMissing:
+    case platform::RegularFileResult::kError:
       OutputError(kCodeError, kSourceFile, __LINE__, "无法打开表格文件：%s", path);
       return 0;
-    case RegularFileResult::kNotRegular:
+    case platform::RegularFileResult::kNotRegular:
       OutputError(kCodeError, kSourceFile, __LINE__, "表格文件不是普通文件：%s", path);
       return 0;
-    case RegularFileResult::kTooLarge:
+    case platform::RegularFileResult::kTooLarge:
       OutputError(kCodeError, kSourceFile, __LINE__, "表格文件%s超过%u字节，不读", path,
                   static_cast<unsigned>(kMaxFileBytes));
       return 0;

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "base/ERString.h"
-#include "base/RegularFile.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ std::vector<Segment> NoteRanges(FILE* f) {
 
 bool VersionOfFile(const std::string& osPath, ModuleVersion* out) {
   // A module is a regular file; a pipe would wait for a writer for ever.
-  RegularFileResult result = RegularFileResult::kOk;
-  FILE* f = OpenRegularFile(osPath, nullptr, &result);
+  platform::RegularFileResult result = platform::RegularFileResult::kOk;
+  FILE* f = platform::OpenRegularFile(osPath, nullptr, &result);
   if (f == nullptr) return false;
   unsigned char ident[EI_NIDENT];
   bool found = false;

@@ -6,7 +6,6 @@
 
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
-#include "base/RegularFile.h"
 
 // [SECTION] Text helpers
 // [SECTION] Reading files
@@ -108,12 +107,12 @@ int CopyText(char* buffer, int size, const char* text) {
 // [SECTION] Reading files
 
 // A regular file for reading; mode 0 creates a missing one.
-FILE* OpenIniFile(const char* path, int mode, RegularFileResult* result) {
+FILE* OpenIniFile(const char* path, int mode, platform::RegularFileResult* result) {
   const std::string osPath = platform::MapPath(path);
-  FILE* f = OpenRegularFile(osPath, nullptr, result);
-  if (f == nullptr && *result == RegularFileResult::kMissing && mode == 0) {
+  FILE* f = platform::OpenRegularFile(osPath, nullptr, result);
+  if (f == nullptr && *result == platform::RegularFileResult::kMissing && mode == 0) {
     f = fopen(osPath.c_str(), "ab");
-    *result = f != nullptr ? RegularFileResult::kOk : RegularFileResult::kError;
+    *result = f != nullptr ? platform::RegularFileResult::kOk : platform::RegularFileResult::kError;
   }
   return f;
 }
@@ -177,10 +176,10 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   if (mode != 0) m_Table.clear();
   m_bInit = 0;
   m_szPath[0] = '\0';
-  RegularFileResult result = RegularFileResult::kOk;
+  platform::RegularFileResult result = platform::RegularFileResult::kOk;
   FILE* f = OpenIniFile(path, mode, &result);
   if (f == nullptr) {
-    if (result == RegularFileResult::kNotRegular) {
+    if (result == platform::RegularFileResult::kNotRegular) {
       OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", path);
     } else {
       OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", path);
@@ -342,18 +341,18 @@ namespace {
 // is read as empty, or made by a write.
 bool ProfileFileOk(const char* file) {
   if (file == nullptr) return false;
-  switch (CheckRegularFile(platform::MapPath(file), kMaxProfileFileBytes)) {
-    case RegularFileResult::kOk:
-    case RegularFileResult::kMissing:
+  switch (platform::CheckRegularFile(platform::MapPath(file), kMaxProfileFileBytes)) {
+    case platform::RegularFileResult::kOk:
+    case platform::RegularFileResult::kMissing:
       return true;
-    case RegularFileResult::kTooLarge:
+    case platform::RegularFileResult::kTooLarge:
       OutputError(kCodeError, kSourceFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
                   static_cast<unsigned>(kMaxProfileFileBytes));
       return false;
-    case RegularFileResult::kNotRegular:
+    case platform::RegularFileResult::kNotRegular:
       OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", file);
       return false;
-    case RegularFileResult::kError:
+    case platform::RegularFileResult::kError:
       break;
   }
   OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", file);

@@ -81,8 +81,8 @@ class CWinIniFile {
 // platform's private-profile functions. Getters give the default for a
 // missing or empty value. Each call reads the whole file, so a file that
 // is larger than kMaxProfileFileBytes or is not a regular file is refused
-// and logged: getters give the default, setters fail.
-constexpr size_t kMaxProfileFileBytes = size_t{4} << 20;
+// and logged (kMaxProfileFileBytes is the platform's): getters give the
+// default, setters fail.
 int LoadProfileInt(const char* section, const char* key, const char* file, int def);
 DWORD LoadProfileDWord(const char* section, const char* key, const char* file, DWORD def);
 LONGLONG LoadProfileInt64(const char* section, const char* key, const char* file, LONGLONG def);

@@ -14,6 +14,17 @@ endif()
 
 set(ORV_WARNING_FLAGS -Wall -Wextra -Wformat=2 -Werror=format-security)
 
+# The sanitizer and fuzzing builds optimise a little and keep line tables
+# only: compiling with ASan and UBSan at -O2 -g takes twice as long, and
+# their reports still name every file and line.
+if(ORV_SANITIZE OR ORV_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-O1 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -g1)
+  endif()
+endif()
+
 if(ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
@@ -23,6 +34,14 @@ endif()
 if(ORV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# lld links the large test programs and the fuzzers several times faster
+# than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORV_HAVE_LLD)
+if(ORV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # Flags for the system's own code (and its tests): GBK literals, warnings.
@@ -57,6 +76,11 @@ function(orv_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 300)
+  # Labels by name (display, root), set once the cases are discovered: the
+  # label script runs after the discovery script in the folder's list.
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${labels} "set(ORV_TEST_LIST ${name}_TESTS)\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/OrvTestLabels.cmake\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
 endfunction()
 
 # orv_add_fuzzer(<name> SOURCES <file>... LIBS <lib>...)

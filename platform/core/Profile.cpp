@@ -19,6 +19,7 @@
 
 #include "platform/core/Gbk.h"
 #include "platform/core/Path.h"
+#include "platform/core/RegularFile.h"
 
 // [SECTION] Reading and parsing
 // [SECTION] Lookup
@@ -82,16 +83,18 @@ Line ParseLine(const std::string& raw) {
 bool ReadLines(const std::string& osPath, std::vector<std::string>* lines) {
   lines->clear();
   std::string content;
-  FILE* f = fopen(osPath.c_str(), "rb");
-  if (f == nullptr) {
-    lines->push_back(std::string());
-    return errno == ENOENT;
+  // A pipe or device would block or never end, and every call reads the
+  // whole file: only regular files within the bound are taken.
+  switch (platform::ReadRegularFile(osPath, kMaxProfileFileBytes, &content)) {
+    case platform::RegularFileResult::kOk:
+      break;
+    case platform::RegularFileResult::kMissing:
+      lines->push_back(std::string());
+      return true;
+    default:
+      lines->push_back(std::string());
+      return false;
   }
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) content.append(buf, n);
-  const bool ok = ferror(f) == 0;
-  fclose(f);
   size_t start = 0;
   for (;;) {
     const size_t nl = content.find('\n', start);
@@ -102,7 +105,7 @@ bool ReadLines(const std::string& osPath, std::vector<std::string>* lines) {
     lines->push_back(content.substr(start, nl - start));
     start = nl + 1;
   }
-  return ok;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -22,13 +22,20 @@
 // File names are system paths (Path.h); a relative name is taken from the
 // current folder.
 //
-// Limits: values with line breaks are not written.
-// Depends on: the file system; Gbk.h, Path.h.
+// Limits: values with line breaks are not written; only regular files of
+//   at most kMaxProfileFileBytes are read (others read as empty and are
+//   never written).
+// Depends on: the file system; Gbk.h, Path.h, RegularFile.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/WinTypes.h"
+
+// The largest INI file the profile functions take: far beyond any real
+// settings file, and every call reads the whole file.
+constexpr size_t kMaxProfileFileBytes = size_t{4} << 20;
 
 // Copies the value of `key` in `section` into `out` (at most size - 1
 // bytes, always terminated when size > 0) and returns the bytes copied. A

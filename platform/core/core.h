@@ -10,6 +10,7 @@
 // [SECTION] CString   the class library's byte string
 // [SECTION] Geometry  CPoint, CSize, CRect
 // [SECTION] Path      system paths to operating-system paths, program folder
+// [SECTION] RegularFile outside input read from regular files only, within a bound
 // [SECTION] CrtNumbers the 32-bit runtime's strtol, strtoul, atoi, _atoi64
 // [SECTION] Profile   the private-profile INI reads and writes
 // [SECTION] NetAdapter the network adapter's hardware address
@@ -32,6 +33,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Path.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/CrtNumbers.h"
 #include "platform/core/Profile.h"
 #include "platform/core/NetAdapter.h"

@@ -1,6 +1,6 @@
-// Picture files behind LoadImage and the OLE picture: BMP and JPEG through
-// the shared readers of platform/image, held to the drawing layer's limits,
-// and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
+// Picture files behind LoadImage and the OLE picture: BMP, JPEG and PNG
+// through the shared readers of platform/image, held to the drawing layer's
+// limits, and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
 // and never read past them: a truncated or lying file is a clean failure.
 //
 // Limits: pictures up to kMaxImageSide a side and kMaxImagePixels in all;
@@ -29,6 +29,9 @@ constexpr int64_t kMaxImagePixels = image::kMaxPixels;
 // have no alpha.
 bool DecodeBmp(const uint8_t* data, size_t size, Image* out, std::string* error);
 bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error);
+// PNG keeps its alpha: the only picture here whose pixels may be partly
+// transparent.
+bool DecodePng(const uint8_t* data, size_t size, Image* out, std::string* error);
 
 // One image of a GIF with what its graphic control extension said.
 struct GifFrame {

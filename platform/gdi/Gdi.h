@@ -453,6 +453,11 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+// UTF-16 text (a surrogate pair is one character; a lone surrogate shows as
+// '?'), for text that GBK cannot hold, such as a web page's. `length` -1
+// means up to the terminator.
+BOOL TextOutW(HDC dc, int x, int y, const char16_t* text, int length);
+BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int length, SIZE* size);
 // Returns the height of the text; DT_CALCRECT sets the rectangle's right
 // and bottom to the text's extent and draws nothing. Word breaks fall after
 // spaces and around double-byte characters; a word too long for the line

@@ -1,6 +1,7 @@
 // Fonts and text: faces found through fontconfig, glyphs rendered by
 // FreeType without smoothing (the original's small CJK faces are bitmap
-// faces), GBK text laid out and word-wrapped on character boundaries.
+// faces), GBK text laid out and word-wrapped on character boundaries;
+// UTF-16 text drawn and measured on one line.
 //
 // Limits: no smoothing; "&" prefixes are removed without underlining;
 //   WenQuanYi Zen Hei stands in for 宋体.
@@ -151,23 +152,46 @@ Font FontOf(DcObject* dc) {
   return f;
 }
 
+// The face and glyph of a character whose code point is known.
+void Shape(const Font& font, Ch* c) {
+  if (c->cp < 0x20 || !font.faces) return;
+  FT_Face face = font.faces->face;
+  if (face == nullptr || FT_Get_Char_Index(face, c->cp) == 0) {
+    if (font.faces->fallback != nullptr && FT_Get_Char_Index(font.faces->fallback, c->cp) != 0) {
+      face = font.faces->fallback;
+    }
+  }
+  c->face = face;
+  c->glyph = &GlyphOf(face, font.size, font.style, c->cp);
+  c->advance = c->glyph->advance;
+}
+
 std::vector<Ch> Characters(const Font& font, const char* text, int length) {
   std::vector<Ch> out;
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   for (int i = 0; i < length;) {
     Ch c{i, 1, U'?', 0, nullptr, nullptr};
     c.len = static_cast<int>(font::GbkNextChar(s + i, static_cast<size_t>(length - i), &c.cp));
-    if (c.cp >= 0x20 && font.faces) {
-      FT_Face face = font.faces->face;
-      if (face == nullptr || FT_Get_Char_Index(face, c.cp) == 0) {
-        if (font.faces->fallback != nullptr && FT_Get_Char_Index(font.faces->fallback, c.cp) != 0) {
-          face = font.faces->fallback;
-        }
-      }
-      c.face = face;
-      c.glyph = &GlyphOf(face, font.size, font.style, c.cp);
-      c.advance = c.glyph->advance;
+    Shape(font, &c);
+    out.push_back(c);
+    i += c.len;
+  }
+  return out;
+}
+
+// The same from UTF-16; `at` and `len` count 16-bit units.
+std::vector<Ch> Characters(const Font& font, const char16_t* text, int length) {
+  std::vector<Ch> out;
+  for (int i = 0; i < length;) {
+    Ch c{i, 1, U'?', 0, nullptr, nullptr};
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c.cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+      c.len = 2;
+    } else if (u < 0xD800 || u >= 0xE000) {
+      c.cp = u;
     }
+    Shape(font, &c);
     out.push_back(c);
     i += c.len;
   }
@@ -302,6 +326,13 @@ int TextLength(LPCSTR text, int length) {
   return static_cast<int>(strnlen(text, static_cast<size_t>(length)));
 }
 
+int TextLength(const char16_t* text, int length) {
+  if (text == nullptr) return 0;
+  int n = 0;
+  while ((length < 0 || n < length) && text[n] != 0) ++n;
+  return n;
+}
+
 }  // namespace
 
 }  // namespace platform::gdi
@@ -366,7 +397,11 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   return TRUE;
 }
 
-BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) {
+namespace {
+
+// One line of GBK (char) or UTF-16 (char16_t) text, measured or drawn.
+template <class C>
+BOOL Extent(HDC hdc, const C* text, int length, SIZE* size) {
   DcObject* dc = AsDC(hdc);
   if (dc == nullptr || size == nullptr) return FALSE;
   length = TextLength(text, length);
@@ -378,7 +413,8 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) {
   return TRUE;
 }
 
-BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
+template <class C>
+BOOL OneLine(HDC hdc, int x, int y, const C* text, int length) {
   DcObject* dc = AsDC(hdc);
   if (dc == nullptr) return FALSE;
   length = TextLength(text, length);
@@ -390,6 +426,15 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
   DrawLine(dc, font, line, x, y, nullptr);
   return TRUE;
 }
+
+}  // namespace
+
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, SIZE* size) { return Extent(hdc, text, length, size); }
+BOOL GetTextExtentPoint32W(HDC hdc, const char16_t* text, int length, SIZE* size) {
+  return Extent(hdc, text, length, size);
+}
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) { return OneLine(hdc, x, y, text, length); }
+BOOL TextOutW(HDC hdc, int x, int y, const char16_t* text, int length) { return OneLine(hdc, x, y, text, length); }
 
 int DrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
   DcObject* dc = AsDC(hdc);

@@ -1,4 +1,4 @@
-// GIF frames (giflib), and JPEG through the shared reader.
+// GIF frames (giflib), and JPEG and PNG through the shared readers.
 //
 // Limits: GIFs of up to 4096 frames unless the caller asks for fewer.
 // Depends on: giflib; platform/image.
@@ -145,6 +145,10 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
 
 bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error) {
   return image::DecodeJpeg(data, size, kMaxImageSide, out, error);
+}
+
+bool DecodePng(const uint8_t* data, size_t size, Image* out, std::string* error) {
+  return image::DecodePng(data, size, kMaxImageSide, out, error);
 }
 
 }  // namespace platform::gdi

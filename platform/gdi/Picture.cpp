@@ -134,6 +134,16 @@ class Picture final : public IPicture {
   std::atomic<ULONG> refs_{1};
 };
 
+// `over` laid on `under` with `alpha` (1..254) of 255, channel by channel.
+uint32_t Blend(uint32_t over, uint32_t under, uint32_t alpha) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+    out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
 HRESULT Picture::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
                         OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, LPCRECT) {
   using namespace platform::gdi;
@@ -178,8 +188,10 @@ HRESULT Picture::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIME
         const int sx = cols[static_cast<size_t>(xx - b.x1)];
         if (sx < 0) continue;
         const uint32_t p = s[sx];
-        if ((p >> 24) == 0) continue;  // transparent GIF pixel
-        d[xx] = target->mono ? MonoOf(p & 0xFFFFFFu) : (p & 0xFFFFFFu);
+        const uint32_t alpha = p >> 24;
+        if (alpha == 0) continue;  // transparent GIF or PNG pixel
+        const uint32_t c = alpha == 255 ? (p & 0xFFFFFFu) : Blend(p & 0xFFFFFFu, d[xx], alpha);
+        d[xx] = target->mono ? MonoOf(c) : c;
       }
     }
   }
@@ -259,6 +271,8 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID iid, LPVOID* out
     ok = platform::gdi::DecodeBmp(bytes.data(), bytes.size(), &image, nullptr);
   } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
     ok = platform::gdi::DecodeJpeg(bytes.data(), bytes.size(), &image, nullptr);
+  } else if (bytes.size() >= 4 && memcmp(bytes.data(), "\x89PNG", 4) == 0) {
+    ok = platform::gdi::DecodePng(bytes.data(), bytes.size(), &image, nullptr);
   } else if (bytes.size() >= 3 && memcmp(bytes.data(), "GIF", 3) == 0) {
     platform::gdi::GifPicture gif;
     ok = platform::gdi::DecodeGif(bytes.data(), bytes.size(), &gif, nullptr, 1);

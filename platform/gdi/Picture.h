@@ -1,8 +1,9 @@
 // Still pictures through the original platform's picture interface:
 // movable global memory, a stream on it, and a picture object loaded from
 // the stream that knows its size in HIMETRIC units (0.01 mm) and renders
-// itself, stretched, into a DC. BMP, JPEG and GIF data load; a GIF gives
-// its first image, whose transparent pixels leave the target unchanged.
+// itself, stretched, into a DC. BMP, JPEG, PNG and GIF data load; a GIF
+// gives its first image, whose transparent pixels leave the target
+// unchanged; a PNG's partly transparent pixels are blended onto it.
 //
 // Limits: still pictures only; a GIF shows its first frame.
 // Depends on: Gdi.h.

@@ -8,7 +8,7 @@
 //                     CBitmap, CBrush, CPen, CFont, CRgn, CDC and their
 //                     handle maps
 // [SECTION] Picture   global memory, streams, OleLoadPicture and IPicture
-//                     (BMP, JPEG and GIF pictures)
+//                     (BMP, JPEG, PNG and GIF pictures)
 //
 // Limits: see each section's header.
 // Depends on: platform/core, platform/image, platform/font; pixman, FreeType,

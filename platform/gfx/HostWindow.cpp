@@ -44,5 +44,14 @@ HostWindow* FindHostWindow(HWND window) {
   return it != r.hosts.end() ? it->second : nullptr;
 }
 
+LONG_PTR HostWindow::HandleMessage(UINT, UINT_PTR, LONG_PTR) { return 0; }
+
+LONG_PTR SendHostMessage(HWND window, UINT message, UINT_PTR wParam, LONG_PTR lParam) {
+  // Outside the table's lock: the host may attach or detach windows while
+  // it handles the message.
+  HostWindow* host = FindHostWindow(window);
+  return host != nullptr ? host->HandleMessage(message, wParam, lParam) : 0;
+}
+
 }  // namespace gfx
 }  // namespace platform

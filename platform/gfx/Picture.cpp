@@ -1,5 +1,9 @@
 // BMP, PNG and JPEG files through the shared readers, with the D3D format
 // each file's pixels are stored in.
+//
+// Limits: pictures up to kMaxPictureSide a side; what the shared readers
+//   refuse (Image.h) is refused here.
+// Depends on: Picture.h; platform/image.
 #include "platform/gfx/Picture.h"
 
 namespace platform {

@@ -1,7 +1,9 @@
 // DDS files with uncompressed pixels: RGB of 16, 24 or 32 bits by bit
-// masks, with or without alpha, and 8-bit luminance; the top level of a
-// two-dimensional texture only. Compressed, cube and volume files are
-// refused.
+// masks, and luminance of 8 or 16 bits, each with or without alpha.
+//
+// Limits: the top level of a two-dimensional texture only; compressed,
+//   cube and volume files are refused; every channel comes out as 8 bits.
+// Depends on: Picture.h (the shared ByteReader and MaskChannel).
 #include "platform/gfx/Picture.h"
 
 namespace platform {

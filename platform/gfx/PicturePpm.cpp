@@ -1,4 +1,8 @@
 // PPM files: binary (P6) and text (P3), samples up to 16 bits.
+//
+// Limits: colour files only (no PGM or PBM); one picture a file; samples
+//   scale to 8 bits; header numbers above 1000000 are refused.
+// Depends on: Picture.h.
 #include <cctype>
 
 #include "platform/gfx/Picture.h"

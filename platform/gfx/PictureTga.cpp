@@ -1,5 +1,9 @@
 // TGA files: colour-mapped (8-bit indices), true-colour (15, 16, 24 and 32
 // bits) and grey (8 bits), plain or run-length encoded, any origin corner.
+//
+// Limits: indices of 8 bits only; alpha as the header's attribute bits
+//   declare it; the footer and extension area are not read.
+// Depends on: Picture.h (the shared ByteReader and MaskChannel).
 #include <algorithm>
 
 #include "platform/gfx/Picture.h"

@@ -1,7 +1,23 @@
+// The software rasteriser: strips of pre-transformed triangles and line
+// lists into 0xAARRGGBB pixels, with Direct3D's pixel centres and top-left
+// fill rule, texel sampling and blending in integers. A strip of four
+// vertices that makes an axis-aligned rectangle (a picture or a fill, what
+// the scenes draw most) is drawn by rows through the span loops of
+// RasterSpans.h; everything else goes pixel by pixel through the triangle
+// path, which the rectangle path matches.
+//
 // [SECTION] Sampling and shading   texture filters, stage operations, blending
 // [SECTION] Triangles              edge functions with the top-left rule
 // [SECTION] Rectangles             axis-aligned quads, the common case, by rows
 // [SECTION] Lines and fills
+//
+// Limits: texture stage 0 only (SELECTARG1, SELECTARG2 and MODULATE of the
+//   diffuse colour and the texture); point and bilinear filtering without
+//   mipmaps; wrap and clamp addressing; ZERO, ONE, SRCALPHA and
+//   INVSRCALPHA blend factors; colours and texture coordinates are
+//   interpolated in screen space (no perspective); a primitive with a
+//   vertex beyond 2^21 pixels is dropped.
+// Depends on: Raster.h, RasterSpans.h; SSE2.
 #include "platform/gfx/Raster.h"
 
 #include <emmintrin.h>

@@ -1,6 +1,10 @@
 // The software rasteriser behind the device: pre-transformed triangles and
 // lines into 32-bit 0xAARRGGBB pixels, with the device's pixel-centre,
 // fill, sampling and blending rules (see gfx.h).
+//
+// Limits: the states IsSupportedState accepts; 32-bit targets and
+//   textures only.
+// Depends on: gfx.h.
 #pragma once
 
 #include <cstdint>

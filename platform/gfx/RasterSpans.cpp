@@ -1,3 +1,6 @@
+// The rasteriser's row loops in their three forms (RasterSpans.h), and the
+// choice among them.
+//
 // [SECTION] Plain C++          the reference every wider form matches
 // [SECTION] SSE2               four pixels at a time, the x86-64 baseline
 // [SECTION] AVX2               eight pixels at a time, compiled for AVX2 alone
@@ -12,6 +15,10 @@
 // 255 * 256) and reused by every target row that samples it, and the
 // filtering down takes 32 bits by multiply-adding pairs of 16-bit words
 // moved into the signed range.
+//
+// Limits: x86-64 only: SSE2 is taken for granted, AVX2 is looked for at
+//   run time.
+// Depends on: Raster.h (BlendSrcAlpha, Div255); SSE2 and AVX2 intrinsics.
 #include "platform/gfx/RasterSpans.h"
 
 #include <immintrin.h>

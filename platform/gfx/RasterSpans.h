@@ -3,8 +3,10 @@
 // alpha, bilinear filtering in two passes). Each comes as plain C++, the
 // reference the others match bit for bit; as SSE2, the x86-64 baseline;
 // and as AVX2, chosen at run time where the processor and the system have
-// it. Limits: 32-bit 0xAARRGGBB pixels, filter weights in 1/256.
-// Depends on: Raster.h for the blend the loops reproduce.
+// it.
+//
+// Limits: 32-bit 0xAARRGGBB pixels, filter weights in 1/256.
+// Depends on: gfx.h; Raster.h for the blend the loops reproduce.
 #pragma once
 
 #include <cstdint>

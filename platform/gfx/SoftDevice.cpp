@@ -1,7 +1,22 @@
+// The software Direct3D 8 device: surfaces, textures and vertex buffers in
+// memory, the render and texture-stage states the scenes set, drawing
+// through the rasteriser, Present to the host window of the device's
+// window, and device loss as a display change brings it. A clear of the
+// whole target waits until something reads or draws on it, and is dropped
+// when a draw covers the target opaquely first, so a scene that paints its
+// background picture pays for one fill, not two.
+//
 // [SECTION] Surfaces, textures and vertex buffers
 // [SECTION] The device
 // [SECTION] The Direct3D object
 // [SECTION] Test controls
+//
+// Limits: windowed, one back buffer, no depth or stencil buffer; A8R8G8B8
+//   and X8R8G8B8 textures of one level up to kMaxTextureSize a side;
+//   default-pool surfaces cannot be locked; triangle strips and line lists
+//   of pre-transformed vertices (colour and one pair of texture
+//   coordinates at most); vertex buffers up to 64 MB.
+// Depends on: SoftDevice.h, Raster.h, HostWindow.h, DeviceControl.h.
 #include "platform/gfx/SoftDevice.h"
 
 #include <algorithm>

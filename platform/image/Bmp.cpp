@@ -1,4 +1,10 @@
-// Windows bitmap files.
+// Windows bitmap files, and MaskChannel, which the device's TGA and DDS
+// readers share for their bit-mask pixels.
+//
+// Limits: the core header and info headers of 40 up to 124 bytes; 1, 4, 8,
+//   16, 24 and 32 bits; run-length compressed files are refused; indexes
+//   past the colour table read black; alpha only through an alpha mask.
+// Depends on: Image.h.
 #include "platform/image/Image.h"
 
 namespace platform::image {

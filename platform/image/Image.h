@@ -5,6 +5,10 @@
 // nothing is read past its end, and the picture's size is checked against
 // the caller's side limit, kMaxPixels and what the file can hold before
 // anything is allocated for it.
+//
+// Limits: kMaxPixels and kMaxFileBytes, whatever side limit the caller
+//   gives; PNG is the only format written.
+// Depends on: libpng, libjpeg; platform/core (RegularFile.h).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,9 @@
 // JPEG through libjpeg, read straight into BGRA rows (0xAARRGGBB in memory).
+//
+// Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
+//   that ends early is refused, not padded; at most 4096 pixels per byte
+//   of the file; libjpeg is told to keep its working memory under 256 MB.
+// Depends on: libjpeg (with its BGRA extension); Image.h.
 #include <csetjmp>
 #include <cstdio>
 

@@ -1,5 +1,11 @@
 // PNG through libpng: read as 8-bit BGRA rows (0xAARRGGBB in memory);
-// written as 8-bit RGB or RGBA.
+// written as 8-bit RGB or RGBA. Chunk lengths are checked against the file
+// before libpng sees them, and the picture's size against what its image
+// data can inflate to, so a lying header allocates nothing.
+//
+// Limits: 16-bit samples are cut to 8; libpng allocates at most 8 MB for
+//   any one chunk; written files carry no gamma or colour-space chunks.
+// Depends on: libpng; Image.h.
 #include <png.h>
 
 #include <csetjmp>

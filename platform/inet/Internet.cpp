@@ -63,6 +63,8 @@ DWORD ErrorFromCurl(CURLcode code) {
       return ERROR_INTERNET_EXTENDED_ERROR;
     case CURLE_WEIRD_SERVER_REPLY:
       return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return ERROR_INTERNET_OPERATION_CANCELLED;
     default:
       return ERROR_INTERNET_CONNECTION_ABORTED;
   }
@@ -245,6 +247,11 @@ class InternetTransfer {
   // transfer with a time-out when the server stayed silent too long while
   // we waited since `since`.
   void Step(Clock::time_point since) {
+    if (settings_.stop && settings_.stop()) {
+      result_ = CURLE_ABORTED_BY_CALLBACK;
+      done_ = true;
+      return;
+    }
     int running = 0;
     curl_multi_perform(multi_, &running);
     int left = 0;
@@ -401,6 +408,8 @@ BOOL CInternetSession::SetOption(DWORD option, DWORD value, DWORD) {
   }
 }
 
+void CInternetSession::SetStopCheck(std::function<bool()> stop) { settings_.stop = std::move(stop); }
+
 CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR server, INTERNET_PORT port) {
   return GetHttpConnection(server, 0u, port);
 }
@@ -472,8 +481,8 @@ BOOL CHttpFile::QueryInfo(DWORD infoLevel, CString& value, LPDWORD) const {
     value = std::to_string(transfer_->status());
     return TRUE;
   }
-  if (infoLevel == HTTP_QUERY_CONTENT_LENGTH) {
-    const auto it = transfer_->headers().find("content-length");
+  if (infoLevel == HTTP_QUERY_CONTENT_LENGTH || infoLevel == HTTP_QUERY_CONTENT_TYPE) {
+    const auto it = transfer_->headers().find(infoLevel == HTTP_QUERY_CONTENT_TYPE ? "content-type" : "content-length");
     if (it == transfer_->headers().end()) return FALSE;
     value = it->second;
     return TRUE;

@@ -18,6 +18,7 @@
 //   announced length (cut off), no data for the receive time-out, or a
 //   broken connection. Bytes read before the failure was noticed are handed
 //   out first.
+// - A session's stop check (SetStopCheck) ends its transfers early.
 // - Every failure throws CInternetException by value: catch it by
 //   reference. Objects a call returns belong to the caller (delete them).
 // - Server names and paths never change the request: a server name is a
@@ -29,6 +30,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +71,7 @@ constexpr DWORD FTP_TRANSFER_TYPE_ASCII = 0x1;
 constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 0x2;
 
 // What CHttpFile::QueryInfo can answer.
+constexpr DWORD HTTP_QUERY_CONTENT_TYPE = 1;
 constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 
@@ -81,6 +84,7 @@ constexpr DWORD ERROR_INTERNET_EXTENDED_ERROR = 12003;  // the server refused: H
 constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 constexpr DWORD ERROR_INTERNET_INVALID_OPERATION = 12016;
+constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;  // the session's stop check said stop
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;  // the transfer broke off
@@ -119,6 +123,7 @@ struct InternetSettings {
   DWORD connectTimeoutMs = 60000;
   DWORD receiveTimeoutMs = 60000;
   std::string agent;
+  std::function<bool()> stop;  // asked while a transfer waits; true ends it
 };
 class InternetTransfer;
 }  // namespace platform
@@ -138,6 +143,13 @@ class CInternetSession {
 
   // The two time-outs above; FALSE for any other option.
   BOOL SetOption(DWORD option, DWORD value, DWORD flags = 0);
+  // Lets another thread end this session's transfers early, so a worker
+  // that downloads can be stopped without waiting out a time-out: while a
+  // transfer waits it asks `stop` at least every 100 ms, and once that
+  // answers true the transfer ends and its call throws
+  // ERROR_INTERNET_OPERATION_CANCELLED. `stop` is called on the thread
+  // that reads.
+  void SetStopCheck(std::function<bool()> stop);
   // No connection is made until a request is sent.
   CHttpConnection* GetHttpConnection(LPCTSTR server, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER);
   CHttpConnection* GetHttpConnection(LPCTSTR server, DWORD flags, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER);
@@ -181,7 +193,7 @@ class CHttpFile : public CInternetFile {
   // After SendRequest: the status code.
   BOOL QueryInfoStatusCode(DWORD& statusCode) const;
   // After SendRequest: HTTP_QUERY_STATUS_CODE as decimal text, or the
-  // Content-Length header's text; FALSE when there is none.
+  // Content-Length or Content-Type header's text; FALSE when there is none.
   BOOL QueryInfo(DWORD infoLevel, CString& value, LPDWORD index = nullptr) const;
 
  private:

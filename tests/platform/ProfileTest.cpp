@@ -154,6 +154,40 @@ TEST(PrivateProfile, RefusedWritesLeaveTheFileAlone) {
   EXPECT_FALSE(WritePrivateProfileString("a", "x", "1", (dir / "no/such/folder.ini").c_str()));
 }
 
+// Every call reads the whole file: a pipe would block, a device never
+// end, a huge file cost its size on each call. Such files read as empty
+// and are never written.
+TEST(PrivateProfile, OnlyRegularFilesWithinTheBound) {
+  TempDir dir;
+  const std::string fifo = dir / "pipe.ini";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string folder = dir / "folder.ini";
+  std::filesystem::create_directory(folder);
+  const std::string big = dir / "big.ini";
+  WriteFile(big, "[a]\nx=1\n");
+  std::filesystem::resize_file(big, kMaxProfileFileBytes + 1);
+  const std::string fits = dir / "fits.ini";
+  WriteFile(fits, "[a]\nx=1\n");
+  std::filesystem::resize_file(fits, kMaxProfileFileBytes);
+
+  struct Case {
+    std::string file;
+    const char* expect;
+    bool writable;
+  };
+  for (const Case& c : {Case{fifo, "def", false}, Case{"/dev/zero", "def", false}, Case{folder, "def", false},
+                        Case{big, "def", false}, Case{fits, "1", true}}) {
+    SCOPED_TRACE(c.file);
+    char out[16];
+    GetPrivateProfileString("a", "x", "def", out, sizeof(out), c.file.c_str());
+    EXPECT_STREQ(c.expect, out);
+    if (c.file != "/dev/zero") {
+      EXPECT_EQ(c.writable, WritePrivateProfileString("a", "y", "2", c.file.c_str()) != FALSE);
+    }
+  }
+  EXPECT_EQ(kMaxProfileFileBytes + 1, std::filesystem::file_size(big));
+}
+
 TEST(PrivateProfile, WritesKeepModeFollowLinksAndLeaveNoTemporaryFiles) {
   TempDir dir;
   const std::string file = dir / "secret.ini";

@@ -99,6 +99,7 @@ void LocalHttpServer::Serve(int client) {
   if (reply.stallBeforeHeaders) return HoldOpen(client);
   std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Test\r\nConnection: close\r\n";
   if (reply.sendLength) answer += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  answer += reply.headers;
   answer += "\r\n";
   const size_t sent = std::min(reply.body.size(), std::min(reply.cutAfter, reply.stallAfter));
   answer += reply.body.substr(0, sent);

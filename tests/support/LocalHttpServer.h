@@ -24,6 +24,7 @@ class LocalHttpServer {
     size_t cutAfter = SIZE_MAX;       // close after this many body bytes
     size_t stallAfter = SIZE_MAX;     // send this many body bytes, then nothing
     bool stallBeforeHeaders = false;  // read the request, never answer
+    std::string headers = {};         // further header lines, each ending "\r\n"
   };
 
   LocalHttpServer();

@@ -1,13 +1,23 @@
-// Opening files that are outside input. Only regular files are read: a
-// path to a pipe or a device would wait for a writer or never end. The
-// file is opened without waiting, checked, and only then read; a reader
-// names the most it takes and anything larger is refused unread.
+// Opening files that are outside input (tables, INI files, module files,
+// pictures). Only regular files are read: a path to a pipe or a device
+// would wait for a writer or never end. The file is opened without
+// waiting, checked, and only then read; a reader names the most it takes
+// and anything larger is refused unread.
+//
+// Paths are operating-system paths (MapPath in Path.h).
+//
+// Limits: the whole file is read into memory; a file that grows past the
+//   bound while it is read is refused.
+// Depends on: open, fstat, fcntl.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace platform {
 
 enum class RegularFileResult {
   kOk,
@@ -21,9 +31,12 @@ enum class RegularFileResult {
 // `size` (may be null) gets its length. NULL unless the result is kOk.
 FILE* OpenRegularFile(const std::string& osPath, uint64_t* size, RegularFileResult* result);
 
-// The whole regular file, when it holds at most `maxBytes`.
+// The whole regular file, when it holds at most `maxBytes`; empty otherwise.
 RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string* data);
+RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, std::vector<uint8_t>* data);
 
 // What stands at a path without opening it: kOk for a regular file of at
 // most `maxBytes`, kMissing when nothing does.
 RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes);
+
+}  // namespace platform

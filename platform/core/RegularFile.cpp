@@ -1,4 +1,8 @@
-#include "base/RegularFile.h"
+// Regular files only, opened without waiting and read within a bound.
+//
+// Limits: see RegularFile.h.
+// Depends on: open, fstat, fcntl, stdio.
+#include "platform/core/RegularFile.h"
 
 #include <cerrno>
 
@@ -6,12 +10,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 RegularFileResult Classify(const struct stat& st, size_t maxBytes) {
   if (!S_ISREG(st.st_mode)) return RegularFileResult::kNotRegular;
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return RegularFileResult::kTooLarge;
   return RegularFileResult::kOk;
+}
+
+// Both kinds of buffer the readers keep their bytes in.
+template <typename Buffer>
+RegularFileResult ReadInto(const std::string& osPath, size_t maxBytes, Buffer* data) {
+  data->clear();
+  uint64_t size = 0;
+  RegularFileResult result = RegularFileResult::kOk;
+  FILE* f = OpenRegularFile(osPath, &size, &result);
+  if (f == nullptr) return result;
+  if (size > maxBytes) {
+    fclose(f);
+    return RegularFileResult::kTooLarge;
+  }
+  // A file that grows past the bound while it is read is refused as well.
+  data->resize(static_cast<size_t>(size));
+  data->resize(size > 0 ? fread(&(*data)[0], 1, data->size(), f) : 0);
+  char extra[4096];
+  size_t n = 0;
+  while (result == RegularFileResult::kOk && (n = fread(extra, 1, sizeof(extra), f)) > 0) {
+    if (n > maxBytes - data->size()) {
+      result = RegularFileResult::kTooLarge;
+    } else {
+      data->insert(data->end(), extra, extra + n);
+    }
+  }
+  if (result == RegularFileResult::kOk && ferror(f) != 0) result = RegularFileResult::kError;
+  fclose(f);
+  if (result != RegularFileResult::kOk) data->clear();
+  return result;
 }
 
 }  // namespace
@@ -40,31 +76,11 @@ FILE* OpenRegularFile(const std::string& osPath, uint64_t* size, RegularFileResu
 }
 
 RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, std::string* data) {
-  data->clear();
-  uint64_t size = 0;
-  RegularFileResult result = RegularFileResult::kOk;
-  FILE* f = OpenRegularFile(osPath, &size, &result);
-  if (f == nullptr) return result;
-  if (size > maxBytes) {
-    fclose(f);
-    return RegularFileResult::kTooLarge;
-  }
-  // A file that grows past the bound while it is read is refused as well.
-  data->resize(static_cast<size_t>(size));
-  data->resize(size > 0 ? fread(&(*data)[0], 1, data->size(), f) : 0);
-  char extra[4096];
-  size_t n = 0;
-  while (result == RegularFileResult::kOk && (n = fread(extra, 1, sizeof(extra), f)) > 0) {
-    if (n > maxBytes - data->size()) {
-      result = RegularFileResult::kTooLarge;
-    } else {
-      data->append(extra, n);
-    }
-  }
-  if (result == RegularFileResult::kOk && ferror(f) != 0) result = RegularFileResult::kError;
-  fclose(f);
-  if (result != RegularFileResult::kOk) data->clear();
-  return result;
+  return ReadInto(osPath, maxBytes, data);
+}
+
+RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, std::vector<uint8_t>* data) {
+  return ReadInto(osPath, maxBytes, data);
 }
 
 RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes) {
@@ -74,3 +90,5 @@ RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes) {
   }
   return Classify(st, maxBytes);
 }
+
+}  // namespace platform

@@ -1,0 +1,316 @@
+// Fetching and making the web pane's pages.
+//
+// [SECTION] The default style sheet
+// [SECTION] Encodings
+// [SECTION] Downloads
+// [SECTION] Pages
+#include "lobby/skin/HtmlPage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "base/ErrorLogSystem.h"
+#include "platform/inet/inet.h"
+
+namespace {
+
+const char kSource[] = ".\\HtmlCtrl";
+constexpr DWORD kLogWarning = 0x50010000u;
+
+// What one page may bring; more is refused rather than risk the lobby.
+constexpr size_t kMaxPageBytes = size_t{4} << 20;
+constexpr size_t kMaxStyleSheetBytes = size_t{1} << 20;
+constexpr size_t kMaxPictureBytes = size_t{8} << 20;
+constexpr size_t kMaxStyleSheets = 32;
+// All the pictures of one page together, as fetched and as decoded: a
+// page cannot make the lobby hold more than this for it.
+constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
+constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
+// A pane's page should come quickly; a silent server is given up sooner
+// than a download's.
+constexpr DWORD kTimeoutMs = 20000;
+
+// ---------------------------------------------------------------------------
+// [SECTION] The default style sheet
+// ---------------------------------------------------------------------------
+
+// How elements look before a page's own styles: block elements, margins,
+// headings, lists, tables and links as browsers show them.
+const char kDefaultStyleSheet[] = R"CSS(
+html, body, div, p, address, blockquote, center, form, hr, ul, ol, dl, dd, dt, pre,
+h1, h2, h3, h4, h5, h6, fieldset, header, footer, section, article, nav, aside, main,
+figure, figcaption, noframes, menu, dir { display: block; }
+head, script, style, title, meta, link, base, noscript, template, param, area, map { display: none; }
+body { margin: 8px; }
+p, blockquote, ul, ol, dl, pre, figure, menu, dir { margin-top: 1em; margin-bottom: 1em; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+h1 { font-size: 2em; margin-top: 0.67em; margin-bottom: 0.67em; font-weight: bold; }
+h2 { font-size: 1.5em; margin-top: 0.83em; margin-bottom: 0.83em; font-weight: bold; }
+h3 { font-size: 1.17em; margin-top: 1em; margin-bottom: 1em; font-weight: bold; }
+h4 { margin-top: 1.33em; margin-bottom: 1.33em; font-weight: bold; }
+h5 { font-size: 0.83em; margin-top: 1.67em; margin-bottom: 1.67em; font-weight: bold; }
+h6 { font-size: 0.67em; margin-top: 2.33em; margin-bottom: 2.33em; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, dfn, address { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+pre, code, kbd, samp, tt, xmp, listing { font-family: monospace; }
+pre, xmp, listing { white-space: pre; }
+center { text-align: center; }
+small { font-size: smaller; }
+big { font-size: larger; }
+sub { vertical-align: sub; font-size: smaller; }
+sup { vertical-align: super; font-size: smaller; }
+nobr { white-space: nowrap; }
+a { color: #0000ee; text-decoration: underline; cursor: pointer; }
+hr { border-style: inset; border-width: 1px; border-color: #c0c0c0; margin-top: 0.5em; margin-bottom: 0.5em; }
+ul, ol, menu, dir { padding-left: 40px; }
+ul, menu, dir { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; }
+ul ul ul, ol ul ul { list-style-type: square; }
+li { display: list-item; }
+dd { margin-left: 40px; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+table[border] { border-style: outset; border-color: #c0c0c0; }
+table[border] td, table[border] th { border-style: inset; border-width: 1px; border-color: #c0c0c0; }
+caption { display: table-caption; text-align: center; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+br { display: block; }
+input, select, textarea, button { display: inline-block; }
+)CSS";
+
+litehtml::context& Context() {
+  static litehtml::context* context = [] {
+    auto* c = new litehtml::context;
+    c->load_master_stylesheet(kDefaultStyleSheet);
+    return c;
+  }();
+  return *context;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Encodings
+// ---------------------------------------------------------------------------
+
+enum class Charset { kUnknown, kUtf8, kGbk };
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Charset CharsetNamed(const std::string& name) {
+  const std::string n = Lower(name);
+  if (n == "utf-8" || n == "utf8") return Charset::kUtf8;
+  if (n == "gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" || n == "x-gbk" || n == "euc-cn") return Charset::kGbk;
+  return Charset::kUnknown;
+}
+
+// The value after "charset=" in `text` (lower case), up to a quote,
+// blank, ';' or '>'.
+std::string CharsetParameter(const std::string& text) {
+  const std::string lower = Lower(text);
+  const size_t at = lower.find("charset");
+  if (at == std::string::npos) return std::string();
+  size_t i = at + 7;
+  while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t')) ++i;
+  if (i >= lower.size() || lower[i] != '=') return std::string();
+  ++i;
+  while (i < lower.size() && (lower[i] == ' ' || lower[i] == '"' || lower[i] == '\'')) ++i;
+  const size_t end = lower.find_first_of("\"'; \t\r\n/>", i);
+  return lower.substr(i, end == std::string::npos ? std::string::npos : end - i);
+}
+
+// A charset a <meta> element near the top declares: <meta charset=...>
+// or <meta http-equiv="Content-Type" content="...; charset=...">.
+Charset MetaCharset(const std::string& bytes) {
+  const std::string head = Lower(bytes.substr(0, 4096));
+  for (size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
+    const size_t end = head.find('>', at);
+    const std::string tag = head.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const Charset c = CharsetNamed(CharsetParameter(tag));
+    if (c != Charset::kUnknown) return c;
+  }
+  return Charset::kUnknown;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Downloads
+// ---------------------------------------------------------------------------
+
+struct Fetched {
+  std::string body;
+  std::string contentType;
+  std::string error;  // empty: fetched
+};
+
+// One GET over http or https, at most `limit` bytes.
+Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& stop) {
+  Fetched out;
+  DWORD service = 0;
+  CString server, object;
+  INTERNET_PORT port = 0;
+  if (!AfxParseURL(url.c_str(), service, server, object, port) ||
+      (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
+    out.error = "not an http or https address";
+    return out;
+  }
+  const bool secure = service == AFX_INET_SERVICE_HTTPS;
+  try {
+    CInternetSession session("OrvLobby");
+    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kTimeoutMs);
+    session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, kTimeoutMs);
+    if (stop) session.SetStopCheck(stop);
+    std::unique_ptr<CHttpConnection> connection(
+        session.GetHttpConnection(server, secure ? INTERNET_FLAG_SECURE : 0u, port));
+    std::unique_ptr<CHttpFile> file(connection->OpenRequest(
+        CHttpConnection::HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | (secure ? INTERNET_FLAG_SECURE : 0u)));
+    file->SendRequest();
+    CString type;
+    if (file->QueryInfo(HTTP_QUERY_CONTENT_TYPE, type)) out.contentType = static_cast<const char*>(type);
+    char block[16384];
+    for (;;) {
+      const UINT n = file->Read(block, sizeof block);
+      if (n == 0) break;
+      if (out.body.size() + n > limit) {
+        out.error = "too large";
+        return out;
+      }
+      out.body.append(block, n);
+    }
+  } catch (const CInternetException& e) {
+    out.error = e.what();
+    if (out.error.empty()) out.error = "download failed";
+  }
+  return out;
+}
+
+std::string HtmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+  Charset charset = CharsetNamed(CharsetParameter(contentType));
+  if (charset == Charset::kUnknown) charset = MetaCharset(bytes);
+  if (charset == Charset::kUnknown) charset = htmltext::IsValidUtf8(bytes) ? Charset::kUtf8 : Charset::kGbk;
+  return charset == Charset::kGbk ? platform::GbkToUtf8(bytes) : bytes;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Pages
+// ---------------------------------------------------------------------------
+
+CHtmlPage::~CHtmlPage() { m_document.reset(); }
+
+std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
+                                           const StopCheck& stop) {
+  std::unique_ptr<CHtmlPage> page(new CHtmlPage);
+  page->m_url = url;
+  page->m_container = std::make_unique<CHtmlContainer>();
+  CHtmlContainer& container = *page->m_container;
+  container.SetPageUrl(url);
+  container.SetViewport(width, height);
+  size_t sheets = 0;
+  container.m_fetchStyleSheet = [&sheets, &stop](const std::string& sheet, std::string* text) {
+    if (++sheets > kMaxStyleSheets || (stop && stop())) return false;
+    Fetched f = Fetch(sheet, kMaxStyleSheetBytes, stop);
+    if (!f.error.empty()) return false;
+    *text = std::move(f.body);
+    return true;
+  };
+  {
+    // Panes load on threads of their own; the default style sheet they
+    // all start from is litehtml's shared state, so one page is made at a
+    // time.
+    static std::mutex making;
+    std::lock_guard<std::mutex> hold(making);
+    page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
+  }
+  container.m_fetchStyleSheet = nullptr;
+  size_t bytesLeft = kMaxPictureBytesPerPage;
+  int64_t pixelsLeft = kMaxPicturePixelsPerPage;
+  for (const std::string& src : container.GetWantedPictures()) {
+    if (stop && stop()) return nullptr;
+    Fetched f = Fetch(src, std::min(kMaxPictureBytes, bytesLeft), stop);
+    if (!f.error.empty() || f.body.empty()) continue;
+    bytesLeft -= f.body.size();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, f.body.size());
+    if (memory == nullptr) continue;
+    memcpy(GlobalLock(memory), f.body.data(), f.body.size());
+    GlobalUnlock(memory);
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+      GlobalFree(memory);
+      continue;
+    }
+    IPicture* picture = nullptr;
+    if (SUCCEEDED(OleLoadPicture(stream, static_cast<LONG>(f.body.size()), FALSE, IID_IPicture,
+                                 reinterpret_cast<LPVOID*>(&picture)))) {
+      OLE_XSIZE_HIMETRIC w = 0;
+      OLE_YSIZE_HIMETRIC h = 0;
+      picture->get_Width(&w);
+      picture->get_Height(&h);
+      const int64_t pixels = int64_t{MulDiv(w, 96, 2540)} * MulDiv(h, 96, 2540);
+      if (pixels <= pixelsLeft) {
+        pixelsLeft -= pixels;
+        container.AddPicture(src, picture);
+      } else {
+        picture->Release();
+      }
+    }
+    stream->Release();
+  }
+  return page;
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,
+                                                const std::string& contentType, int width, int height,
+                                                const StopCheck& stop) {
+  return Make(url, HtmlTextToUtf8(bytes, contentType), width, height, stop);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop) {
+  Fetched f = Fetch(url, kMaxPageBytes, stop);
+  if (stop && stop()) return nullptr;
+  if (!f.error.empty()) {
+    OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kSource, __LINE__);
+    return ErrorPage(url, width, height);
+  }
+  return FromBytes(url, f.body, f.contentType, width, height, stop);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
+  const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
+                           "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
+                           "background-color:#ffffff\"><p>" +
+                           platform::GbkToUtf8("无法打开网页，请稍后再试。") +
+                           "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
+  std::unique_ptr<CHtmlPage> page = Make(url, html, width, height, nullptr);
+  page->m_failed = true;
+  return page;
+}

@@ -1,0 +1,63 @@
+// One page of the web pane: fetched through the platform's downloads (http
+// and https), its text read as the page declares it (GBK or UTF-8), made
+// into a litehtml document together with the style sheets and pictures it
+// names. A page that cannot be fetched becomes a short message instead.
+//
+// Loading runs on the pane's loading thread and touches no window; the
+// finished page is handed to the UI thread, which lays it out and draws it.
+#pragma once
+
+#include <litehtml/litehtml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lobby/skin/HtmlContainer.h"
+
+class CHtmlPage {
+ public:
+  // Answers true when the load should end early.
+  using StopCheck = std::function<bool()>;
+
+  // The page at `url` (UTF-8, http or https) for a pane of the given size;
+  // nullptr only when `stop` ended the load.
+  static std::unique_ptr<CHtmlPage> Load(const std::string& url, int width, int height, const StopCheck& stop);
+  // A page from text already fetched: `bytes` as served, `contentType` the
+  // answer's Content-Type (may be empty). Style sheets and pictures are
+  // fetched as for Load.
+  static std::unique_ptr<CHtmlPage> FromBytes(const std::string& url, const std::string& bytes,
+                                              const std::string& contentType, int width, int height,
+                                              const StopCheck& stop);
+  // The message shown where `url` could not be fetched.
+  static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
+
+  ~CHtmlPage();
+  CHtmlPage(const CHtmlPage&) = delete;
+  CHtmlPage& operator=(const CHtmlPage&) = delete;
+
+  CHtmlContainer& Container() { return *m_container; }
+  litehtml::document& Document() { return *m_document; }
+  const std::string& Url() const { return m_url; }
+  // The page is the message about a page that could not be fetched.
+  bool Failed() const { return m_failed; }
+
+ private:
+  CHtmlPage() = default;
+  static std::unique_ptr<CHtmlPage> Make(const std::string& url, const std::string& utf8, int width, int height,
+                                         const StopCheck& stop);
+
+  // The document calls its container while it is destroyed, so the
+  // container is declared first and goes last.
+  std::unique_ptr<CHtmlContainer> m_container;
+  litehtml::document::ptr m_document;
+  std::string m_url;
+  bool m_failed = false;
+};
+
+// The text of a page as UTF-8. The encoding is taken from a byte-order
+// mark, else the charset of `contentType`, else a <meta> charset near the
+// top of the page; GBK, GB2312 and GB18030 read as GBK, UTF-8 as UTF-8.
+// Text that declares nothing it knows is UTF-8 when it is valid UTF-8,
+// else GBK.
+std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType);

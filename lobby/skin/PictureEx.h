@@ -1,0 +1,152 @@
+// A static control that shows a picture file: a still picture in any format
+// the platform's picture loader reads (BMP, JPEG, PNG, one-image GIFs), or
+// an animated GIF, cut into one-image GIFs that an animation thread of the
+// control draws one after another into a memory bitmap, which WM_PAINT
+// copies to the screen.
+//
+// The animation thread only draws into the memory bitmap (under its lock),
+// invalidates the control and posts to it; everything that touches windows
+// happens on the UI thread. Every wait of the thread can be interrupted by
+// the stop event, and StopAnimation returns only once the thread has ended,
+// so Unload never frees what the thread still uses.
+//
+// Frame delays run on the platform's tick count, so a test's fake clock
+// steps the animation.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "platform/afx/afx.h"
+
+// WM_COMMAND id (no control) the control posts to its parent once a
+// play-once animation has shown its last frame and hidden the control.
+constexpr UINT ID_PICTUREEX_PLAYED = 55555;
+
+class CPictureEx : public CStatic {
+ public:
+  CPictureEx();
+  ~CPictureEx() override;
+
+  // Reads the whole file (a system path) and loads it; 1 or 0.
+  BOOL LoadFile(LPCTSTR path);
+  // Loads the picture in the first `size` bytes of `memory` (the caller
+  // keeps and frees the memory); unloads first and sizes the control to the
+  // picture. 1 or 0; a failure leaves the control empty.
+  BOOL LoadMemory(HGLOBAL memory, DWORD size);
+  // Still pictures, one-image GIFs and GIFs of which only one frame
+  // loaded: drawn once into the memory bitmap, 1 (0 when drawing fails).
+  // Animated GIFs: the animation starts (after any running one has
+  // stopped) and the answer is 0. 0 without a picture.
+  BOOL Show();
+  // Non-zero once a picture is loaded: the colour behind transparent parts,
+  // and the whole memory bitmap filled with it.
+  BOOL SetBackColor(COLORREF colour);
+  // Stops the animation and waits until its thread has ended.
+  void StopAnimation();
+  // Stops the animation and frees the picture, the frames and the memory
+  // bitmap; the background goes back to white.
+  void Unload();
+
+  // On (the default): the animation runs once, then the control hides and
+  // tells its parent (ID_PICTUREEX_PLAYED); off: it loops. Read when Show
+  // starts the animation.
+  BOOL m_bPlayOnce = TRUE;
+
+ protected:
+  struct TFrame {
+    IPicture* m_pPicture = nullptr;  // owned
+    int m_nWidth = 0;                // u16 values from the image descriptor
+    int m_nHeight = 0;
+    int m_nLeft = 0;
+    int m_nTop = 0;
+    int m_nDelay = -1;  // hundredths of a second; -1 without a control extension
+    int m_nDisposal = 0;
+  };
+
+  enum GIFBlockTypes {
+    BLOCK_UNKNOWN,
+    BLOCK_APPEXT,
+    BLOCK_COMMEXT,
+    BLOCK_CONTROLEXT,
+    BLOCK_PLAINTEXT,
+    BLOCK_IMAGE,
+    BLOCK_TRAILER
+  };
+
+  // The GIF cutter. It reads m_pRawData (m_nDataSize bytes) from
+  // m_nCurrOffset and never past the end: a block that does not end within
+  // the data is neither skipped nor cut.
+  GIFBlockTypes GetBlockType() const;
+  // Bytes of the block at the parse offset, or -1 (unknown, or its length
+  // cannot be read within the data).
+  long GetBlockLength(GIFBlockTypes type) const;
+  BOOL SkipBlock();
+  // Moves past the next image; FALSE at the trailer or a block that cannot
+  // be skipped.
+  BOOL SkipToNextImage();
+  // Cuts the next frame as a complete one-image GIF (the source's header
+  // and colour table, the frame's blocks, a trailer) in new global memory
+  // that the caller frees; NULL when no further frame can be cut.
+  HGLOBAL GetNextFrame(TFrame* frame, DWORD* size);
+
+  // The wait after a frame: delay x 10 ms above 4, else 100 ms (also for a
+  // frame without a control extension).
+  static DWORD FrameDelayMs(int delay);
+  // One animation step each, under the bitmap lock; the frame's rectangle
+  // is clipped to the picture.
+  BOOL DrawFrame(size_t index);
+  void DisposeFrame(size_t index);
+  void FillBackground();
+
+  afx_msg void OnPaint();
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnAnimationEnded(WPARAM generation, LPARAM);
+
+  // The picture
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  COLORREF m_clrBackground = RGB(255, 255, 255);
+  IPicture* m_pPicture = nullptr;  // still pictures and one-image GIFs
+  std::vector<TFrame> m_arrFrames;
+  BOOL m_bIsGIF = FALSE;
+  BOOL m_bIsInitialized = FALSE;
+
+  // The data being parsed (only while loading)
+  const BYTE* m_pRawData = nullptr;
+  size_t m_nDataSize = 0;
+  size_t m_nCurrOffset = 0;
+  size_t m_nGlobalCTSize = 0;
+
+  // The memory bitmap, and the area a disposal-3 frame covered
+  HDC m_hMemDC = nullptr;
+  HBITMAP m_hBitmap = nullptr;
+  HGDIOBJ m_hOldBitmap = nullptr;
+  HDC m_hSaveDC = nullptr;
+  HBITMAP m_hSaveBitmap = nullptr;
+  HGDIOBJ m_hOldSaveBitmap = nullptr;
+  CRect m_rcSaved;
+  CRITICAL_SECTION m_csBitmap;
+
+  // The animation
+  platform::Thread m_thread;
+  std::atomic<bool> m_bExitThread{false};
+  HANDLE m_hExitEvent = nullptr;  // manual reset
+  UINT m_nGeneration = 0;         // which Show a thread's end belongs to
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void AnimationThread(UINT generation, bool playOnce);
+  // Waits until `milliseconds` after `start` on the tick count; false when
+  // stopped first.
+  bool WaitFrameDelay(DWORD start, DWORD milliseconds);
+  BOOL LoadStill(HGLOBAL memory, DWORD size);
+  BOOL LoadGif();
+  BOOL PrepareDC();
+  CRect FrameRect(const TFrame& frame) const;
+  void FreeSaved();
+  // Bytes of the sub-block run at `at`, its zero byte included; -1 when it
+  // runs past the data.
+  long SubBlockRun(size_t at) const;
+};

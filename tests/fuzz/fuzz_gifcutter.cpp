@@ -1,0 +1,41 @@
+// Cuts untrusted bytes into GIF frames the way the animated picture control
+// does when it loads a file, then draws and disposes every frame into the
+// control's memory bitmap, as the animation thread would.
+#include <cstdint>
+#include <cstring>
+
+#include "lobby/skin/PictureEx.h"
+
+namespace {
+
+class CCutterProbe : public CPictureEx {
+ public:
+  void Run(const uint8_t* data, size_t size) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (memory == nullptr) return;
+    if (size != 0) memcpy(GlobalLock(memory), data, size);
+    GlobalUnlock(memory);
+    if (LoadMemory(memory, static_cast<DWORD>(size))) {
+      if (m_nWidth <= 0 || m_nHeight <= 0) __builtin_trap();
+      for (size_t i = 0; i < m_arrFrames.size(); ++i) {
+        const TFrame& f = m_arrFrames[i];
+        if (f.m_pPicture == nullptr || f.m_nDisposal < 0 || f.m_nDisposal > 7) __builtin_trap();
+        if (FrameDelayMs(f.m_nDelay) < 50 || FrameDelayMs(f.m_nDelay) > 655350) __builtin_trap();
+        DrawFrame(i);
+        DisposeFrame(i);
+      }
+      FillBackground();
+    }
+    GlobalFree(memory);
+    Unload();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return 0;
+  static CCutterProbe* probe = new CCutterProbe;
+  probe->Run(data, size);
+  return 0;
+}

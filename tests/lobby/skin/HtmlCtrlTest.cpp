@@ -1,0 +1,351 @@
+// The web pane: pages fetched from a local server and drawn (text in GBK
+// and UTF-8 pages, a picture, a table, links), links followed within the
+// pane, "app:" links handed to the hook instead, the message for a page
+// that cannot be fetched, scrolling, and taking a static's place.
+#include "lobby/skin/HtmlCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include "lobby/skin/HtmlPage.h"
+#include "tests/lobby/skin/GifFiles.h"
+#include "tests/lobby/skin/PaneTestSupport.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LocalHttpServer.h"
+
+using panetest::CHostWnd;
+using panetest::InkIn;
+using panetest::PumpUntil;
+using panetest::ShownAt;
+
+namespace {
+
+// This file's plain literals are GBK, its u8 literals UTF-8: each page is
+// served in the encoding it declares.
+const char kShopPage[] =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+    "<title>碧澜苑商城</title><style>"
+    "body { margin: 0; font-size: 12px; font-family: 宋体; background-color: #f0f8ff; }"
+    "h1 { font-size: 16px; color: #003399; margin: 8px; }"
+    "p { margin: 8px; }"
+    "table { border-collapse: collapse; margin: 8px; }"
+    "td, th { border: 1px solid #6699cc; padding: 3px 6px; }"
+    "th { background-color: #cce0ff; }"
+    "#pic { position: absolute; left: 300px; top: 12px; }"
+    "#next { position: absolute; left: 8px; top: 200px; }"
+    "#buy { position: absolute; left: 160px; top: 200px; }"
+    "ul { margin: 8px; padding-left: 20px; }"
+    "</style></head><body>"
+    "<h1>碧澜苑道具商城</h1>"
+    "<p>欢迎光临！本周特价道具如下：</p>"
+    "<table><tr><th>道具</th><th>价格</th><th>说明</th></tr>"
+    "<tr><td>千里传音</td><td>10 银子</td><td>向整个房间广播一句话</td></tr>"
+    "<tr><td>免输卡</td><td>50 银子</td><td>输了不扣分</td></tr></table>"
+    "<ul><li>每天登录送 <b>1</b> 银子</li><li><i>新手</i>礼包限时领取</li></ul>"
+    "<img id=\"pic\" src=\"/pic.gif\" width=\"64\" height=\"48\">"
+    "<a id=\"next\" href=\"utf8.html\">下一页（UTF-8）</a>"
+    "<a id=\"buy\" href=\"app:buy?id=1008\">购买千里传音</a>"
+    "</body></html>";
+
+const char kUtf8Page[] =
+    u8"<html><head><meta charset=\"utf-8\"><title>UTF-8 页面</title><style>"
+    u8"body { margin: 0; font-size: 14px; background-color: #fff8e0; }"
+    u8"div { margin: 10px; }"
+    u8"#back { position: absolute; left: 10px; top: 200px; }"
+    u8"</style></head><body>"
+    u8"<div><b>这是一页 UTF-8 编码的网页</b></div>"
+    u8"<div>中文、English、数字 12345 和符号 © ® — “引号”</div>"
+    u8"<div style=\"color:#cc0000\">红色的一行字</div>"
+    u8"<a id=\"back\" href=\"/shop.html\">返回商城</a>"
+    u8"</body></html>";
+
+constexpr COLORREF kShopBackground = RGB(0xF0, 0xF8, 0xFF);
+constexpr COLORREF kUtf8Background = RGB(0xFF, 0xF8, 0xE0);
+
+class CAppPane : public CHtmlCtrl {
+ public:
+  std::vector<std::string> appLinks;
+  std::vector<std::string> navigations;
+
+  void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR target, const std::vector<BYTE>& posted, LPCTSTR headers,
+                         BOOL* cancel) override {
+    navigations.push_back(url);
+    CHtmlCtrl::OnBeforeNavigate2(url, flags, target, posted, headers, cancel);
+  }
+  void OnAppLink(LPCTSTR text) override { appLinks.push_back(text); }
+};
+
+class HtmlCtrlTest : public panetest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    LocalReply shop;
+    shop.body = kShopPage;
+    server.Set("/shop.html", shop);
+    LocalReply utf8;
+    utf8.body = kUtf8Page;
+    server.Set("/utf8.html", utf8);
+    LocalReply pic;
+    // A picture of two halves: yellow over magenta.
+    giftest::Frame f = giftest::Solid(0, 0, 64, 48, 0);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) f.pixels.push_back(y < 24 ? 5 : 6);
+    }
+    pic.body = giftest::MakeGif(64, 48, {f});
+    server.Set("/pic.gif", pic);
+    ASSERT_TRUE(host.Make(20, 20, 420, 260));
+    ASSERT_TRUE(pane.Create(CRect(10, 10, 410, 250), &host, 1500));
+  }
+
+  bool Loaded() { return PumpUntil([&] { return !pane.GetBusy(); }); }
+  void Open(const std::string& path) {
+    pane.Navigate(server.Url(path).c_str());
+    ASSERT_TRUE(Loaded());
+  }
+  // Clicks at a point of the pane's client area.
+  void ClickPane(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::Click(p.x, p.y);
+    platform::ui::PumpMessages();
+  }
+  void SaveGallery(const char* name) {
+    UpdateWindow(host.m_hWnd);
+    HDC dc = GetDC(host.m_hWnd);
+    EXPECT_TRUE(platform::SaveDCPng(dc, orvtest::GalleryPath(name)));
+    ReleaseDC(host.m_hWnd, dc);
+  }
+
+  using LocalReply = orvtest::LocalHttpServer::Reply;
+  orvtest::LocalHttpServer server;
+  CHostWnd host;
+  CAppPane pane;
+};
+
+TEST_F(HtmlCtrlTest, ShowsAGbkPageWithItsPictureTableAndLinks) {
+  Open("/shop.html");
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/shop.html").c_str());
+  EXPECT_STREQ(pane.GetLocationName(), "碧澜苑商城");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kShopBackground);
+  // The picture at its place, both halves.
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 330, 20), RGB(255, 255, 0));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 330, 50), RGB(255, 0, 255));
+  // The heading's text is drawn in its colour.
+  EXPECT_GT(InkIn(pane.m_hWnd, RECT{8, 4, 200, 30}, kShopBackground), 50);
+  SaveGallery("skin/webpane.png");
+}
+
+TEST_F(HtmlCtrlTest, AClickOnALinkShowsTheNextPage) {
+  Open("/shop.html");
+  ClickPane(20, 206);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationURL() == server.Url("/utf8.html").c_str(); }));
+  EXPECT_STREQ(pane.GetLocationName(), "UTF-8 页面");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kUtf8Background);
+  EXPECT_GT(InkIn(pane.m_hWnd, RECT{10, 60, 200, 90}, kUtf8Background), 30);  // the red line
+  SaveGallery("skin/webpane_utf8.png");
+  // And back by the relative link.
+  ClickPane(20, 206);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationURL() == server.Url("/shop.html").c_str(); }));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kShopBackground);
+}
+
+TEST_F(HtmlCtrlTest, AnAppLinkGoesToTheHookAndNowhereElse) {
+  Open("/shop.html");
+  const int requests = server.requests();
+  pane.navigations.clear();
+  ClickPane(170, 206);
+  PumpUntil([&] { return !pane.appLinks.empty(); }, 2000);
+  ASSERT_EQ(pane.appLinks, std::vector<std::string>{"buy?id=1008"});
+  EXPECT_EQ(pane.navigations, std::vector<std::string>{"app:buy?id=1008"});
+  EXPECT_FALSE(pane.GetBusy());
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/shop.html").c_str());
+  EXPECT_EQ(server.requests(), requests);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kShopBackground);
+}
+
+TEST_F(HtmlCtrlTest, AppAddressesInAnyCaseAreCancelledOthersNavigate) {
+  struct Case {
+    const char* address;
+    const char* hookText;  // nullptr: navigates
+  };
+  const Case cases[] = {
+      {"APP:Shop?item=2", "Shop?item=2"},
+      {"App:", ""},
+      {"app:打开商城", "打开商城"},
+      {"apple.html", nullptr},
+      {"javascript:void(0)", "-"},  // no script runs, the page stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    pane.appLinks.clear();
+    const bool absolute = std::string(c.address).find(':') != std::string::npos;
+    const std::string address = absolute ? c.address : server.Url(std::string("/") + c.address);
+    pane.Navigate(address.c_str());
+    ASSERT_TRUE(Loaded());
+    if (c.hookText != nullptr && std::string(c.hookText) == "-") {
+      EXPECT_TRUE(pane.appLinks.empty());
+      EXPECT_STRNE(pane.GetLocationURL(), address.c_str());
+    } else if (c.hookText != nullptr) {
+      EXPECT_EQ(pane.appLinks, std::vector<std::string>{c.hookText});
+    } else {
+      EXPECT_TRUE(pane.appLinks.empty());
+      EXPECT_STREQ(pane.GetLocationURL(), address.c_str());
+    }
+  }
+}
+
+TEST_F(HtmlCtrlTest, APageThatCannotBeFetchedShowsAShortMessage) {
+  // A port nobody listens on: bound, then closed again.
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+  close(s);
+  const std::string dead = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/index.html";
+
+  for (const std::string& address : {dead, server.Url("/missing.html"), std::string("ftp://127.0.0.1/x.html")}) {
+    SCOPED_TRACE(address);
+    pane.Navigate(address.c_str());
+    ASSERT_TRUE(Loaded());
+    EXPECT_STREQ(pane.GetLocationName(), "无法打开网页");
+    EXPECT_GT(InkIn(pane.m_hWnd, RECT{0, 0, 400, 60}, RGB(255, 255, 255)), 50);
+  }
+  SaveGallery("skin/webpane_error.png");
+}
+
+TEST_F(HtmlCtrlTest, ThePageScrollsWithTheWheelAndTheBar) {
+  std::string tall = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < 60; ++i) {
+    tall += "<div style=\"height:20px;background-color:" + std::string(i % 2 == 0 ? "#ff0000" : "#0000ff") +
+            "\">" + std::to_string(i) + "</div>";
+  }
+  tall += "</body></html>";
+  LocalReply reply;
+  reply.body = tall;
+  server.Set("/tall.html", reply);
+  Open("/tall.html");
+  CRect client;
+  pane.GetClientRect(&client);
+  EXPECT_LT(client.Width(), 400);  // the bar took its room
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 5), RGB(255, 0, 0));
+
+  POINT p{50, 50};
+  ClientToScreen(pane.m_hWnd, &p);
+  platform::ui::MouseMove(p.x, p.y);
+  platform::ui::MouseWheel(-WHEEL_DELTA);  // one notch towards the user: down
+  platform::ui::PumpMessages();
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 60);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 5), RGB(0, 0, 255));  // row 3 at the top
+
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(pane.GetScrollInfo(SB_VERT, &si));
+  EXPECT_GE(si.nMax + 1, 60 * 20);
+  EXPECT_EQ(static_cast<int>(si.nPage), client.Height());
+  const int bottom = si.nMax - static_cast<int>(si.nPage) + 1;
+  pane.SendMessage(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), bottom);
+  pane.SendMessage(WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), bottom - 20);
+  pane.SendMessage(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
+}
+
+TEST_F(HtmlCtrlTest, ANewNavigationSupersedesOneStillLoading) {
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  pane.Navigate(server.Url("/slow.html").c_str());
+  EXPECT_TRUE(pane.GetBusy());
+  pane.Navigate(server.Url("/utf8.html").c_str());
+  ASSERT_TRUE(Loaded());
+  EXPECT_STREQ(pane.GetLocationName(), "UTF-8 页面");
+  // A pane destroyed while its page hangs stops its loading thread.
+  pane.Navigate(server.Url("/slow.html").c_str());
+  EXPECT_TRUE(pane.GetBusy());
+  pane.DestroyWindow();
+  EXPECT_FALSE(IsWindow(pane.m_hWnd));
+}
+
+TEST_F(HtmlCtrlTest, CreateOverStaticTakesTheStaticsPlace) {
+  CStatic placeholder;
+  ASSERT_TRUE(placeholder.Create("", WS_CHILD | WS_VISIBLE, CRect(30, 40, 230, 140), &host, 1600));
+  CHtmlCtrl other;
+  EXPECT_FALSE(other.CreateOverStatic(1601, &host));
+  EXPECT_EQ(other.m_hWnd, nullptr);
+  EXPECT_EQ(GetDlgItem(host.m_hWnd, 1601), nullptr);
+
+  ASSERT_TRUE(other.CreateOverStatic(1600, &host));
+  EXPECT_FALSE(IsWindow(placeholder.m_hWnd));
+  EXPECT_EQ(GetDlgItem(host.m_hWnd, 1600), other.m_hWnd);
+  CRect r;
+  other.GetWindowRect(&r);
+  host.ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(30, 40, 230, 140));
+  EXPECT_TRUE(other.IsWindowVisible());
+}
+
+TEST(HtmlTextToUtf8, TakesTheEncodingThePageDeclares) {
+  const std::string chinese = "中文";  // GBK in this file's literals
+  const std::string utf8 = platform::GbkToUtf8(chinese);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string contentType;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" + utf8, "", utf8},
+      {"header charset", chinese, "text/html; charset=GBK", utf8},
+      {"header wins over meta", "<meta charset=\"utf-8\">" + chinese, "text/html;charset=gb2312",
+       "<meta charset=\"utf-8\">" + utf8},
+      {"meta charset", "<head><meta charset=gb2312>" + chinese, "", "<head><meta charset=gb2312>" + utf8},
+      {"meta http-equiv", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GB18030\">" + chinese,
+       "text/html", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GB18030\">" + utf8},
+      {"meta utf-8", "<meta charset='UTF-8'>" + utf8, "", "<meta charset='UTF-8'>" + utf8},
+      {"undeclared UTF-8", "<p>" + utf8, "", "<p>" + utf8},
+      {"undeclared GBK", "<p>" + chinese, "", "<p>" + utf8},
+      {"unknown charset, GBK bytes", "<p>" + chinese, "text/html; charset=big5x", "<p>" + utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HtmlTextToUtf8(c.bytes, c.contentType), c.expected);
+  }
+}
+
+TEST_F(HtmlCtrlTest, APagesPicturesHaveABudget) {
+  // Two pictures of nine million pixels each: the first fits the page's
+  // budget, the second does not and is left out.
+  LocalReply big;
+  big.body = giftest::MakeGif(3000, 3000, {giftest::Solid(0, 0, 3000, 3000, 3)});
+  server.Set("/big1.gif", big);
+  server.Set("/big2.gif", big);
+  LocalReply page;
+  page.body =
+      "<html><body style=\"margin:0;background-color:#ffffff\">"
+      "<img src=\"big1.gif\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">"
+      "<img src=\"big2.gif\" style=\"position:absolute;left:100px;top:0;width:50px;height:50px\">"
+      "</body></html>";
+  server.Set("/big.html", page);
+  Open("/big.html");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 25, 25), RGB(0, 0, 255));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 125, 25), RGB(255, 255, 255));
+}
+
+TEST_F(HtmlCtrlTest, TheAnswersContentTypeDecidesTheEncoding) {
+  LocalReply reply;
+  reply.body = "<html><head><title>" + std::string("网页标题") + "</title></head><body>x</body></html>";  // GBK
+  reply.headers = "Content-Type: text/html; charset=GBK\r\n";
+  server.Set("/typed.html", reply);
+  Open("/typed.html");
+  EXPECT_STREQ(pane.GetLocationName(), "网页标题");
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// The animated picture control: GIFs cut into frames with their delays and
+// disposal methods, broken and oversized GIFs, still pictures, the
+// animation stepped on a fake clock, the play-once end, and stopping and
+// unloading while the animation runs.
+#include "lobby/skin/PictureEx.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/image/Image.h"
+#include "tests/lobby/skin/GifFiles.h"
+#include "tests/lobby/skin/PaneTestSupport.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/PictureFiles.h"
+
+using giftest::Frame;
+using giftest::GlobalBytes;
+using giftest::MakeGif;
+using giftest::Solid;
+using panetest::CHostWnd;
+using panetest::PumpUntil;
+using panetest::ShownAt;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kBack = RGB(10, 20, 30);
+
+// Opens the control's insides to the tests: the frames, the cutter and
+// single animation steps.
+class CPictureProbe : public CPictureEx {
+ public:
+  using CPictureEx::FrameDelayMs;
+  const std::vector<TFrame>& Frames() const { return m_arrFrames; }
+  bool HasStill() const { return m_pPicture != nullptr; }
+  SIZE Size() const { return SIZE{m_nWidth, m_nHeight}; }
+  bool Animating() const { return m_thread.Running(); }
+  BOOL Draw(size_t i) { return DrawFrame(i); }
+  void Dispose(size_t i) { DisposeFrame(i); }
+  COLORREF At(int x, int y) {
+    platform::CsGuard lock(m_csBitmap);
+    return GetPixel(m_hMemDC, x, y);
+  }
+  // The frames the cutter finds in `gif`, each with its cut bytes.
+  std::vector<std::pair<TFrame, std::string>> Cut(const std::string& gif) {
+    std::vector<std::pair<TFrame, std::string>> out;
+    m_pRawData = reinterpret_cast<const BYTE*>(gif.data());
+    m_nDataSize = gif.size();
+    m_nGlobalCTSize = gif.size() > 10 && (gif[10] & 0x80) != 0 ? size_t{3} << ((gif[10] & 7) + 1) : 0;
+    m_nCurrOffset = 13 + m_nGlobalCTSize;
+    TFrame frame;
+    DWORD size = 0;
+    while (HGLOBAL cut = GetNextFrame(&frame, &size)) {
+      out.emplace_back(frame, std::string(static_cast<const char*>(GlobalLock(cut)), size));
+      GlobalUnlock(cut);
+      GlobalFree(cut);
+    }
+    m_pRawData = nullptr;
+    m_nDataSize = m_nCurrOffset = 0;
+    return out;
+  }
+};
+
+class PictureExTest : public panetest::DesktopTest {
+ public:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_TRUE(host.Make(0, 0, 300, 200));
+    ASSERT_TRUE(pic.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 20, 20), &host, 100));
+  }
+  BOOL Load(const std::string& bytes) {
+    GlobalBytes memory(bytes);
+    return pic.LoadMemory(memory.get(), memory.size());
+  }
+  COLORREF Shown(int x, int y) { return ShownAt(pic.m_hWnd, x, y); }
+  // Runs the UI until the control shows `colour` at (x, y).
+  bool ShowsSoon(int x, int y, COLORREF colour) { return PumpUntil([&] { return Shown(x, y) == colour; }); }
+
+  CHostWnd host;
+  CPictureProbe pic;
+};
+
+// Three frames: red for 30 ms, green for 500 ms, blue without a control
+// extension.
+std::string ThreeFrames() {
+  Frame blue = Solid(0, 0, 8, 8, 3);
+  blue.control = false;
+  return MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 3), Solid(0, 0, 8, 8, 2, 50, 2), blue});
+}
+
+TEST_F(PictureExTest, CutsAGifIntoFramesWithTheirDelaysAndDisposal) {
+  ASSERT_TRUE(Load(ThreeFrames()));
+  const auto& frames = pic.Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].m_nDelay, 3);
+  EXPECT_EQ(frames[1].m_nDelay, 50);
+  EXPECT_EQ(frames[2].m_nDelay, -1);
+  EXPECT_EQ(frames[0].m_nDisposal, 0);
+  EXPECT_EQ(frames[1].m_nDisposal, 2);
+  EXPECT_EQ(frames[2].m_nDisposal, 0);
+  // 30 ms is too quick to see and shows for 100 ms; a frame without a
+  // control extension also waits 100 ms, never for ever.
+  EXPECT_EQ(CPictureProbe::FrameDelayMs(3), 100u);
+  EXPECT_EQ(CPictureProbe::FrameDelayMs(50), 500u);
+  EXPECT_EQ(CPictureProbe::FrameDelayMs(-1), 100u);
+  EXPECT_EQ(CPictureProbe::FrameDelayMs(5), 50u);
+  // The control takes the picture's size.
+  CRect r;
+  pic.GetWindowRect(&r);
+  EXPECT_EQ(r.Size(), CSize(8, 8));
+}
+
+TEST_F(PictureExTest, AFramesCutHoldsItsBlocksUpToItsImageAndNothingMore) {
+  Frame second = Solid(2, 3, 4, 5, 2, 20, 1);
+  second.commentAfterControl = "made by a test";
+  const std::string gif = MakeGif(10, 10, {Solid(0, 0, 10, 10, 1), second});
+  const auto cuts = pic.Cut(gif);
+  ASSERT_EQ(cuts.size(), 2u);
+  const std::string header = gif.substr(0, 13 + 3 * 8);
+  const std::string& cut = cuts[1].second;
+  ASSERT_GT(cut.size(), header.size() + 1);
+  EXPECT_EQ(cut.substr(0, header.size()), header);
+  EXPECT_EQ(cut.back(), ';');
+  // The frame's bytes: the control extension, the comment, the image; the
+  // source continues with the trailer only.
+  const std::string body = cut.substr(header.size(), cut.size() - header.size() - 1);
+  const size_t at = gif.find(body);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(gif.substr(at + body.size()), ";");
+  EXPECT_EQ(body.substr(0, 2), "\x21\xF9");
+  EXPECT_EQ(body.substr(8, 2), "\x21\xFE");
+  EXPECT_NE(body.find("made by a test"), std::string::npos);
+  EXPECT_EQ(cuts[1].first.m_nLeft, 2);
+  EXPECT_EQ(cuts[1].first.m_nTop, 3);
+  EXPECT_EQ(cuts[1].first.m_nWidth, 4);
+  EXPECT_EQ(cuts[1].first.m_nHeight, 5);
+  EXPECT_EQ(cuts[1].first.m_nDelay, 20);
+  EXPECT_EQ(cuts[1].first.m_nDisposal, 1);
+}
+
+TEST_F(PictureExTest, AOneImageGifIsAStillPicture) {
+  ASSERT_TRUE(Load(MakeGif(6, 4, {Solid(0, 0, 6, 4, 3)})));
+  EXPECT_TRUE(pic.Frames().empty());
+  EXPECT_TRUE(pic.HasStill());
+  EXPECT_TRUE(pic.Show());
+  EXPECT_FALSE(pic.Animating());
+  EXPECT_EQ(Shown(3, 2), kBlue);
+}
+
+TEST_F(PictureExTest, StillPicturesAreSizedByTheirExtentsAtTheScreensResolution) {
+  const auto rgb = [](int x, int) -> uint32_t { return x < 10 ? 0xFF0000u : 0x00FF00u; };
+  std::vector<uint32_t> px(20 * 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 20; ++x) px[static_cast<size_t>(y * 20 + x)] = 0xFF000000u | rgb(x, y);
+  }
+  const std::string folder = ::testing::TempDir();
+  const std::string pngPath = folder + "/still.png";
+  ASSERT_TRUE(platform::image::WritePng(pngPath, px.data(), 20, 12, 20, false));
+  std::ifstream in(pngPath, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A 24-bit bottom-up BMP of the same picture.
+  std::string bmp(54 + 20 * 3 * 12, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 20);
+  put32(22, 12);
+  bmp[26] = 1, bmp[28] = 24;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const size_t at = 54 + static_cast<size_t>((11 - y) * 60 + x * 3);
+      const uint32_t c = rgb(x, y);
+      bmp[at] = static_cast<char>(c), bmp[at + 1] = static_cast<char>(c >> 8), bmp[at + 2] = static_cast<char>(c >> 16);
+    }
+  }
+  const std::string jpeg = orvtest::MakeJpeg(20, 12, 95, rgb);
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"png", png}, {"bmp", bmp}, {"jpeg", jpeg}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(pic.Size().cx, 20);
+    EXPECT_EQ(pic.Size().cy, 12);
+    CRect r;
+    pic.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(20, 12));
+    EXPECT_TRUE(pic.Show());
+    const COLORREF left = Shown(2, 6), right = Shown(17, 6);
+    EXPECT_GT(GetRValue(left), 200);
+    EXPECT_LT(GetGValue(left), 60);
+    EXPECT_GT(GetGValue(right), 200);
+    EXPECT_LT(GetRValue(right), 60);
+  }
+}
+
+TEST_F(PictureExTest, DisposalMethodsClearOrRestoreWhatAFrameCovered) {
+  // A red screen; a blue square cleared to the background afterwards; a
+  // green square whose area comes back afterwards.
+  ASSERT_TRUE(Load(MakeGif(10, 10, {Solid(0, 0, 10, 10, 1), Solid(1, 1, 3, 3, 3, 10, 2), Solid(5, 5, 3, 3, 2, 10, 3)})));
+  ASSERT_TRUE(pic.SetBackColor(kBack));
+  ASSERT_EQ(pic.Frames().size(), 3u);
+  EXPECT_EQ(pic.At(0, 0), kBack);
+  ASSERT_TRUE(pic.Draw(0));
+  pic.Dispose(0);
+  EXPECT_EQ(pic.At(2, 2), kRed);
+  ASSERT_TRUE(pic.Draw(1));
+  EXPECT_EQ(pic.At(2, 2), kBlue);
+  pic.Dispose(1);
+  EXPECT_EQ(pic.At(2, 2), kBack);
+  EXPECT_EQ(pic.At(0, 0), kRed);
+  ASSERT_TRUE(pic.Draw(2));
+  EXPECT_EQ(pic.At(6, 6), kGreen);
+  pic.Dispose(2);
+  EXPECT_EQ(pic.At(6, 6), kRed);
+  EXPECT_EQ(pic.At(2, 2), kBack);
+}
+
+TEST_F(PictureExTest, FramesReachingPastTheScreenAreClipped) {
+  // The second frame starts inside the 8 x 8 screen and reaches 20 pixels
+  // past it; it saves and restores only what lies on the screen.
+  ASSERT_TRUE(Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1), Solid(4, 4, 24, 24, 3, 10, 3), Solid(60, 60, 4, 4, 2, 10, 3)})));
+  ASSERT_EQ(pic.Frames().size(), 3u);
+  ASSERT_TRUE(pic.Draw(0));
+  ASSERT_TRUE(pic.Draw(1));
+  EXPECT_EQ(pic.At(7, 7), kBlue);
+  EXPECT_EQ(pic.At(3, 3), kRed);
+  pic.Dispose(1);
+  EXPECT_EQ(pic.At(7, 7), kRed);
+  // Wholly off the screen: nothing to save, nothing drawn.
+  pic.Draw(2);
+  pic.Dispose(2);
+  EXPECT_EQ(pic.At(7, 7), kRed);
+}
+
+// The GIFs a file or a server could hand over broken. Each must load or
+// fail cleanly, and what loads must draw and dispose within its bitmap.
+TEST_F(PictureExTest, BrokenGifsFailCleanly) {
+  const std::string good = ThreeFrames();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int loads;  // 1, 0, or -1 either
+  };
+  std::string tableTooLong = good.substr(0, 30);  // the global table needs 24 bytes after 13
+  std::string localTable = MakeGif(8, 8, {Solid(0, 0, 8, 8, 1), Solid(0, 0, 8, 8, 2)});
+  {
+    // The second image claims a local colour table of 256 entries.
+    const size_t image = localTable.rfind('\x2C');
+    localTable[image + 9] = static_cast<char>(0x87);
+  }
+  std::string runPastEnd = good;
+  runPastEnd[runPastEnd.size() - 3] = static_cast<char>(0xF0);  // a sub-block longer than what is left
+  std::string unknownBlock = good;
+  unknownBlock[13 + 24] = '\x55';
+  std::string noScreen = MakeGif(8, 8, {Solid(0, 0, 8, 8, 1), Solid(0, 0, 8, 8, 2)});
+  noScreen[6] = noScreen[7] = noScreen[8] = noScreen[9] = 0;
+  std::string hugeImage = MakeGif(8, 8, {Solid(0, 0, 8, 8, 1), Solid(0, 0, 8, 8, 2)});
+  {
+    const size_t image = hugeImage.rfind('\x2C');
+    hugeImage[image + 5] = hugeImage[image + 6] = hugeImage[image + 7] = hugeImage[image + 8] = '\xFF';
+  }
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"signature only", "GIF89a", 0},
+      {"global table past the end", tableTooLong, 0},
+      {"local table past the end", localTable, 1},  // the first frame stands alone
+      {"sub-block past the end", runPastEnd, -1},
+      {"unknown block", unknownBlock, 0},
+      {"zero-sized screen", noScreen, 0},
+      {"image larger than its data", hugeImage, 1},  // the frames that load play
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BOOL loaded = Load(c.bytes);
+    if (c.loads >= 0) {
+      EXPECT_EQ(loaded, c.loads);
+    }
+    if (loaded) pic.Show();
+    pic.StopAnimation();
+    for (size_t i = 0; i < pic.Frames().size(); ++i) {
+      pic.Draw(i);
+      pic.Dispose(i);
+    }
+  }
+  // Every truncation of a good file.
+  for (size_t n = 0; n < good.size(); ++n) {
+    Load(good.substr(0, n));
+    for (size_t i = 0; i < pic.Frames().size(); ++i) {
+      pic.Draw(i);
+      pic.Dispose(i);
+    }
+  }
+}
+
+TEST_F(PictureExTest, TheAnimationStepsWithTheClock) {
+  platform::FakeClock clock(1000);
+  pic.m_bPlayOnce = FALSE;
+  ASSERT_TRUE(Load(ThreeFrames()));
+  ASSERT_TRUE(pic.SetBackColor(kYellow));
+  EXPECT_FALSE(pic.Show());  // animated: the thread shows it
+  EXPECT_TRUE(pic.Animating());
+  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
+  clock.Advance(100);
+  ASSERT_TRUE(ShowsSoon(4, 4, kGreen));
+  clock.Advance(500);
+  ASSERT_TRUE(ShowsSoon(4, 4, kBlue));  // green's area was cleared, then blue drawn
+  clock.Advance(100);                   // blue has no control extension: 100 ms
+  ASSERT_TRUE(ShowsSoon(4, 4, kRed));   // looped
+  EXPECT_TRUE(pic.IsWindowVisible());
+  EXPECT_TRUE(host.commands.empty());
+  pic.StopAnimation();
+  EXPECT_FALSE(pic.Animating());
+}
+
+// Plays a red and a green frame of 100 ms once, up to the end of the
+// green one.
+void PlayRedAndGreenToTheEnd(PictureExTest* t, platform::FakeClock* clock) {
+  ASSERT_TRUE(t->Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 10), Solid(0, 0, 8, 8, 2, 10)})));
+  t->pic.Show();
+  ASSERT_TRUE(t->ShowsSoon(4, 4, kRed));
+  clock->Advance(100);
+  ASSERT_TRUE(t->ShowsSoon(4, 4, kGreen));
+  EXPECT_TRUE(t->pic.IsWindowVisible());
+  clock->Advance(100);
+}
+
+TEST_F(PictureExTest, PlayOnceHidesTheControlAndTellsTheParent) {
+  platform::FakeClock clock(1000);
+  ASSERT_NO_FATAL_FAILURE(PlayRedAndGreenToTheEnd(this, &clock));
+  ASSERT_TRUE(PumpUntil([&] { return !host.commands.empty(); }));
+  EXPECT_EQ(host.commands, std::vector<UINT>{ID_PICTUREEX_PLAYED});
+  EXPECT_FALSE(pic.IsWindowVisible());
+  EXPECT_FALSE(pic.Animating());
+  // Shown again, it plays again.
+  pic.ShowWindow(SW_SHOW);
+  pic.Show();
+  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
+  pic.StopAnimation();
+}
+
+TEST_F(PictureExTest, AnEndPostedBeforeAStopIsIgnored) {
+  platform::FakeClock clock(1000);
+  ASSERT_NO_FATAL_FAILURE(PlayRedAndGreenToTheEnd(this, &clock));
+  // The thread ends on its own and posts its end; before the UI handles
+  // it, the control is stopped: the end belongs to a run that is over.
+  for (int i = 0; i < 10000 && pic.Animating(); ++i) Sleep(1);
+  ASSERT_FALSE(pic.Animating());
+  pic.StopAnimation();
+  platform::ui::PumpMessages();
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_TRUE(pic.IsWindowVisible());
+}
+
+TEST_F(PictureExTest, StoppingAndUnloadingWhilePlayingIsSafe) {
+  // Real time and short frames: the thread is caught at every point of its
+  // loop across the rounds.
+  const std::string gif = MakeGif(16, 16, {Solid(0, 0, 16, 16, 1, 0), Solid(2, 2, 8, 8, 2, 1, 3), Solid(4, 4, 8, 8, 3, 2, 2)});
+  for (int round = 0; round < 30; ++round) {
+    pic.m_bPlayOnce = round % 2 == 0;
+    ASSERT_TRUE(Load(gif));
+    pic.Show();
+    for (int i = 0; i < round % 7; ++i) {
+      platform::ui::PumpMessages();
+      Sleep(static_cast<DWORD>(round % 3));
+    }
+    if (round % 3 == 0) pic.SetBackColor(RGB(round, 0, 0));
+    if (round % 5 == 0) pic.StopAnimation();
+    pic.Unload();
+    EXPECT_FALSE(pic.Animating());
+  }
+  // A window destroyed while its animation runs stops it first.
+  ASSERT_TRUE(Load(gif));
+  pic.Show();
+  pic.DestroyWindow();
+  EXPECT_FALSE(pic.Animating());
+}
+
+TEST_F(PictureExTest, BackgroundAndFiles) {
+  EXPECT_FALSE(pic.SetBackColor(kBack));  // nothing loaded
+  EXPECT_FALSE(pic.Show());
+  EXPECT_FALSE(pic.LoadFile("no such folder\\face.gif"));
+  // A face file under a Chinese name, as the lobby's face folders hold.
+  const std::string folder = ::testing::TempDir() + "pictureex";
+  std::filesystem::create_directories(folder);
+  const std::string systemPath = platform::ToSystemPath(folder) + "\\笑脸.gif";
+  {
+    std::ofstream out(platform::MapPath(systemPath), std::ios::binary);
+    out << MakeGif(5, 5, {Solid(0, 0, 5, 5, 2)});
+  }
+  ASSERT_TRUE(pic.LoadFile(systemPath.c_str()));
+  EXPECT_TRUE(pic.SetBackColor(kBack));
+  EXPECT_EQ(pic.At(1, 1), kBack);
+  EXPECT_TRUE(pic.Show());
+  EXPECT_EQ(Shown(1, 1), kGreen);
+  pic.Unload();
+  EXPECT_FALSE(pic.SetBackColor(kBack));
+}
+
+TEST_F(PictureExTest, GalleryOfAFacePicker) {
+  // A row of faces as the chat face picker shows them: each its own
+  // control on the picker's background.
+  std::vector<std::unique_ptr<CPictureProbe>> faces;
+  for (int i = 0; i < 6; ++i) {
+    Frame face = Solid(0, 0, 24, 24, 5);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        const int dx = x - 12, dy = y - 12;
+        const bool eye = (y == 8 || y == 9) && (x == 8 || x == 9 || x == 15 || x == 16);
+        const bool mouth = y == 16 + (i % 2) && x >= 8 && x <= 16;
+        face.pixels.push_back(dx * dx + dy * dy > 121 ? 0 : (eye || mouth) ? 4 : 5);
+      }
+    }
+    face.transparent = 0;
+    auto p = std::make_unique<CPictureProbe>();
+    ASSERT_TRUE(p->Create("", WS_CHILD | WS_VISIBLE, CRect(20 + i * 34, 40, 30 + i * 34, 50), &host, 200 + i));
+    GlobalBytes memory(MakeGif(24, 24, {face}));
+    ASSERT_TRUE(p->LoadMemory(memory.get(), memory.size()));
+    p->SetBackColor(RGB(0xE8, 0xF0, 0xFF));
+    p->Show();
+    faces.push_back(std::move(p));
+  }
+  UpdateWindow(host.m_hWnd);
+  for (auto& f : faces) UpdateWindow(f->m_hWnd);
+  EXPECT_EQ(ShownAt(faces[0]->m_hWnd, 0, 0), RGB(0xE8, 0xF0, 0xFF));
+  EXPECT_EQ(ShownAt(faces[0]->m_hWnd, 12, 4), kYellow);
+  HDC dc = GetDC(host.m_hWnd);
+  EXPECT_TRUE(platform::SaveDCPng(dc, orvtest::GalleryPath("skin/picture_faces.png")));
+  ReleaseDC(host.m_hWnd, dc);
+}
+
+}  // namespace
