@@ -245,6 +245,10 @@ int CGameLaunch::CheckGameVersion(const char* gameName, size_t fieldSize, WORD r
   return 1;
 }
 
+int CGameLaunch::CheckGameVersion(const char* gameName, WORD requiredWord1, WORD requiredWord2, BOOL* downloading) {
+  return CheckGameVersion(gameName, sizeof(SSToCRoomTreeData::szGameName), requiredWord1, requiredWord2, downloading);
+}
+
 int CGameLaunch::RunGameDownload(const char* gameName, size_t fieldSize, BOOL update) {
   SDownloadRequest request;
   if (!BuildGameDownloadRequest(m_pData->m_strDownURL, gameName, fieldSize, update, m_pData->m_strProgramFolder,

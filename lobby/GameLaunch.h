@@ -39,6 +39,7 @@
 
 #include "base/OrvNetMsgStruct.h"
 #include "lobby/DownloadWorker.h"
+#include "lobby/GameSelectLogic.h"
 #include "lobby/LobbyData.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -95,7 +96,8 @@ CString GetGameProgramPath(const CString& programFolder, const char* gameName, s
 
 // [SECTION] CGameLaunch
 
-class CGameLaunch {
+// Also game selection's check of a room's program (IGameInstallCheck).
+class CGameLaunch : public IGameInstallCheck {
  public:
   // Runs the downloader dialog modally for a request: IDOK once the file
   // is downloaded and verified.
@@ -135,6 +137,9 @@ class CGameLaunch {
   // and starts the installer, and answers 1.
   int CheckGameVersion(const char* gameName, size_t fieldSize, WORD requiredWord1, WORD requiredWord2,
                        int* downloading);
+  // The same for game selection, with a name from a room record's game
+  // name field.
+  int CheckGameVersion(const char* gameName, WORD requiredWord1, WORD requiredWord2, BOOL* downloading) override;
 
   // Closes the link block of the last launch (and lets go of its game
   // program, which runs on).

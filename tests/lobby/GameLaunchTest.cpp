@@ -20,9 +20,12 @@
 #include "lobby/CopyDataDlg.h"
 #include "lobby/CopyDataLink.h"
 #include "lobby/DownloadMonitor.h"
+#include "lobby/GameSelectLogic.h"
 #include "lobby/MessageBox.h"
 #include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RoomTreeNode.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -260,7 +263,14 @@ TEST_F(GameLaunchTest, MessagesGoBothWaysOverTheLink) {
   EXPECT_NE(launch_.SendToGame(), 0);
   EXPECT_EQ(WaitForLine("got=1001"), "got=1001 from=" + data_.m_strLinkName.str());
 
+  // Once the game has ended, the window's own timer brings the room back.
   EndGame();
+  EXPECT_TRUE(orvtest::WaitUntil(
+      [&] {
+        platform::ui::PumpMessages();
+        return room.shown == 1;
+      },
+      20000));
   // Without a game window there is nobody to call.
   EXPECT_EQ(launch_.SendToGame(), 0);
   window.DestroyWindow();
@@ -511,6 +521,52 @@ TEST_F(GameLaunchTest, AnUnsafeGameNameIsNeitherReadNorDownloaded) {
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(boxes_, (std::vector<std::string>{std::string(kGameDownloadAskText) + "|",
                                               std::string(kDownloadFailedText) + "|" + kDownloadErrorCaption}));
+}
+
+TEST_F(GameLaunchTest, GameSelectionChecksARoomsProgramThroughTheLauncher) {
+  // 首页 > 斗地主 (game 2002, program version words 5 and 7) > 新手房
+  std::vector<SSToCRoomTreeData> tree = {
+      orvtest::TreeNode(0, 0, 0, 0, "首页"),
+      orvtest::TreeNode(10, 0, 1, ROOM_NODE_GAME, "斗地主", 0, 100, 2002, kGame),
+      orvtest::TreeNode(101, 10, 2, ROOM_NODE_ROOM, "新手房", 1, 10, 2002, kGame)};
+  for (SSToCRoomTreeData& r : tree) {
+    r.sVersion.wMinor = 5;
+    r.sVersion.wBuild = 7;
+  }
+  std::vector<SDownloadRequest> asked;
+  BOOL downloadingSeen = FALSE;
+  lobbytest::TestSelectView view;
+  CGameSelectLogic logic(&view, &launch_);
+  launch_.SetDownloadDialog([&](const SDownloadRequest& request) {
+    asked.push_back(request);
+    downloadingSeen = logic.IsDownloading() ? TRUE : FALSE;
+    return IDCANCEL;
+  });
+  logic.OnRoomTreeList(tree);
+
+  // Installed and current: no question, nothing to retry.
+  InstallGame();
+  logic.OnNodeDoubleClick(10);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(logic.GetRetryGameID(), CGameSelectLogic::kNoRetry);
+
+  // Missing: the full download is offered; declined, the game waits for
+  // the retry timer.
+  fs::remove_all(folder_.Os(platform::GbkToUtf8(kGame)));
+  answer_ = IDNO;
+  logic.OnNodeDoubleClick(10);
+  EXPECT_EQ(boxes_, std::vector<std::string>{std::string(kGameDownloadAskText) + "|"});
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(logic.GetRetryGameID(), 2002);
+
+  // Accepted: game selection knows it is downloading while the dialog runs.
+  boxes_.clear();
+  answer_ = IDYES;
+  logic.OnNodeDoubleClick(10);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].strFileName, "Setup_斗地主.exe");
+  EXPECT_TRUE(downloadingSeen);
+  EXPECT_FALSE(logic.IsDownloading());
 }
 
 }  // namespace
