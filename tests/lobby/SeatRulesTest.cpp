@@ -9,12 +9,10 @@
 #include <arpa/inet.h>
 
 #include <array>
-#include <chrono>
 #include <climits>
 #include <limits>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +21,7 @@
 #include "lobby/MessageBox.h"
 #include "netclient/AceGameClient.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace {
@@ -181,14 +180,14 @@ class SeatRulesTest : public ::testing::Test {
     g_pLobbyData = nullptr;
   }
 
+  // Runs the pump as the root dialog's timer would, until `done` holds.
   static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      g_LobbyPlayer.Logic();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return orvtest::WaitUntil(
+        [&] {
+          g_LobbyPlayer.Logic();
+          return done();
+        },
+        timeoutMs);
   }
 
   // Enters the room of the data set as 玩家甲, the player's id as the
@@ -394,6 +393,8 @@ TEST_F(SeatRulesTest, RequestsWithinASecondAreDroppedWhereverTheyComeFrom) {
   room_.calls.clear();
   EXPECT_EQ(rules_.OnSeatClick(5, 0, TRUE), CSeatRules::SEAT_CLICK_DROPPED);
   EXPECT_EQ(rules_.OnSeatClick(5, 0, FALSE), CSeatRules::SEAT_CLICK_DROPPED);
+  // The find-table search takes its table, and its click is dropped too.
+  EXPECT_EQ(rules_.FindTableByCondition(6), 0);
   EXPECT_TRUE(room_.calls.empty());
   EXPECT_TRUE(boxes_.empty());
   // A refused request still counts.

@@ -13,7 +13,6 @@
 //   end                                  before it exits
 // It ends when it receives code 9 ("end now", from the test itself) or
 // after 60 s, and exits 0.
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -25,25 +24,12 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "tests/support/OpenDescriptors.h"
 
 namespace {
 
 constexpr ULONG_PTR kEndNow = 9;
 constexpr size_t kBlockBytes = 147;
-
-std::vector<int> OpenDescriptors() {
-  std::vector<int> fds;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  const int own = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const int fd = atoi(entry->d_name);
-    if (fd != own) fds.push_back(fd);
-  }
-  closedir(dir);
-  return fds;
-}
 
 // Appends one line; a reader sees whole lines.
 void Record(const std::string& line) {
@@ -69,7 +55,7 @@ std::string Hex(const unsigned char* bytes, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<int> fds = OpenDescriptors();
+  const std::vector<int> fds = orvtest::OpenDescriptors();
   std::printf("orv_game_standin: a stand-in for a game program; it plays nothing\n");
   std::fflush(stdout);
   for (int fd : fds) Record("fd=" + std::to_string(fd));
