@@ -65,11 +65,11 @@ class RoomChatTest : public ::testing::Test {
 TEST_F(RoomChatTest, ALineIsBuiltAndTheInputEmptied) {
   SChatData line;
   ASSERT_TRUE(Send("大家好", &line));
-  EXPECT_EQ(line.dwSenderID, 10001u);
-  EXPECT_EQ(line.dwRouteID, 0xFFFFFFFFu);
-  EXPECT_EQ(line.wChatType, CHAT_TYPE_ROOM);
+  EXPECT_EQ(+line.dwSenderID, 10001u);
+  EXPECT_EQ(+line.dwRouteID, 0xFFFFFFFFu);
+  EXPECT_EQ(+line.wChatType, CHAT_TYPE_ROOM);
   EXPECT_STREQ(line.szText, "大家好");
-  EXPECT_EQ(line.dwTargetID, 0xFFFFFFFFu);  // no voice phrase
+  EXPECT_EQ(+line.dwTargetID, 0xFFFFFFFFu);  // no voice phrase
   EXPECT_TRUE(box_.input.IsEmpty());
   EXPECT_EQ(box_.focused, 1);
   EXPECT_EQ(box_.hidden, 1);
@@ -126,7 +126,7 @@ TEST_F(RoomChatTest, OperatorPrefixesNeedTheSetting) {
     data_.m_nOpenGm = c.openGm;
     SChatData line;
     ASSERT_TRUE(Send(c.text, &line));
-    EXPECT_EQ(line.wChatType, c.type);
+    EXPECT_EQ(+line.wChatType, c.type);
     EXPECT_STREQ(line.szText, c.sent);
   }
 }
@@ -268,7 +268,7 @@ TEST_F(RoomChatTest, PickersFillTheInput) {
     now_ += kChatIntervalMs;
     ASSERT_TRUE(chat_.OnVoicePicked(1, set, data, &line));
     EXPECT_STREQ(line.szText, "再见");
-    EXPECT_EQ(line.dwTargetID, set == 1 ? 1u : 65537u);
+    EXPECT_EQ(+line.dwTargetID, set == 1 ? 1u : 65537u);
     EXPECT_EQ(chat_.GetVoicePhraseID(), -1);
   }
   EXPECT_FALSE(chat_.OnVoicePicked(2, 1, data));  // beyond the list
@@ -276,7 +276,7 @@ TEST_F(RoomChatTest, PickersFillTheInput) {
   now_ += kChatIntervalMs;
   ASSERT_TRUE(chat_.OnPhrasePicked(2, data, &line));
   EXPECT_STREQ(line.szText, "好");
-  EXPECT_EQ(line.dwTargetID, 0xFFFFFFFFu);
+  EXPECT_EQ(+line.dwTargetID, 0xFFFFFFFFu);
   EXPECT_FALSE(chat_.OnPhrasePicked(3, data));
 
   box_.input = "看";
