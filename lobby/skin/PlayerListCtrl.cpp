@@ -7,6 +7,7 @@
 #include "lobby/skin/PlayerListCtrl.h"
 
 #include <cstring>
+#include <utility>
 
 const char kPlayerDefaultLevel[] = "学徒";
 

@@ -76,7 +76,8 @@ class CSkinScrollWnd : public CWnd {
   // Passes a bar's command to the control and reads its bar back.
   void Forward(UINT message, UINT code, UINT pos, CScrollBar* bar);
   // Copies the control's range, page and position of one direction to
-  // the skin bar when any differs; `withTrack` copies after a command.
+  // the skin bar when any differs (and then enables the bar only when the
+  // range reaches the page), or `always`, as after a command.
   void SyncBar(int bar, bool always);
   // The control's WM_NCCALCSIZE: widens its client area and places the bars.
   void OnControlNcCalcSize(NCCALCSIZE_PARAMS* params, const RECT& window);

@@ -171,11 +171,16 @@ void CSortHeaderCtrl::OnPaint() {
 BOOL CSortHeaderCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSortHeaderCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  HDHITTESTINFO hit{point, 0, -1};
+  const int item = HitTest(&hit);
+  m_bPressed = item >= 0 && GetItemRect(item, &m_rcPressed);
   CHeaderCtrl::OnLButtonDown(flags, point);
   Invalidate(FALSE);
 }
 
 void CSortHeaderCtrl::OnLButtonUp(UINT flags, CPoint point) {
+  m_bPressed = FALSE;
+  m_rcPressed.SetRectEmpty();
   CHeaderCtrl::OnLButtonUp(flags, point);
   Invalidate(FALSE);
 }

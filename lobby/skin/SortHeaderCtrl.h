@@ -21,6 +21,9 @@ class CSortHeaderCtrl : public CHeaderCtrl {
   // The sort column (-1 none) and its direction; repaints.
   void SetSortArrow(int column, BOOL ascending);
   int GetSortColumn() const { return m_nSortCol; }
+  // The title held down, if any.
+  BOOL IsPressed() const { return m_bPressed; }
+  const CRect& GetPressedRect() const { return m_rcPressed; }
   BOOL IsAscending() const { return m_bSortAsc; }
   // Storing: u32 column count, then one u32 width per column. Loading takes
   // the widths only when the stored count is the current one.

@@ -347,8 +347,18 @@ TEST_F(PlayerListTest, HeaderWidthsAreKeptForTheSameColumns) {
     list.GetSortHeader().Serialize(in);
   }
   EXPECT_EQ(list.GetColumnWidth(2), 123);
-  // Widths of another set of columns are left alone, and so is a
-  // truncated store.
+  // A store cut short changes nothing.
+  {
+    COrvMemoryFile cut;
+    ASSERT_EQ(cut.Create(64, 64), S_OK);
+    const DWORD head[] = {13, 18, 60, 99};
+    cut.Write(head, sizeof head);
+    cut.Seek(0, COrvVFile::begin);
+    COrvArchive in(&cut, COrvArchive::load);
+    list.GetSortHeader().Serialize(in);
+  }
+  EXPECT_EQ(list.GetColumnWidth(2), 123);
+  // Widths of another set of columns are left alone.
   list.DeleteColumn(12);
   file.Seek(0, COrvVFile::begin);
   {

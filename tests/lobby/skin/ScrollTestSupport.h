@@ -101,4 +101,15 @@ inline void ClickAt(int x, int y) {
   platform::ui::PumpMessages();
 }
 
+// Presses the left button at one desktop point and moves to another, each
+// step handled; the button stays down.
+inline void PressAndMove(const CPoint& from, const CPoint& to) {
+  platform::ui::MouseMove(from.x, from.y);
+  platform::ui::PumpMessages();
+  platform::ui::MouseButton(0, true);
+  platform::ui::PumpMessages();
+  platform::ui::MouseMove(to.x, to.y);
+  platform::ui::PumpMessages();
+}
+
 }  // namespace scrolltest

@@ -140,12 +140,7 @@ TEST_F(SkinScrollWndTest, TheBarsCommandsReachTheListAndTheBarFollowsIt) {
   // Dragging the thumb to the top moves the list with it.
   const CRect thumb = frame->m_sbVert.GetPartRect(SKIN_SB_THUMB);
   const CPoint grab = OnBar(frame, thumb.top + 2);
-  platform::ui::MouseMove(grab.x, grab.y);
-  Pump();
-  platform::ui::MouseButton(0, true);
-  Pump();
-  platform::ui::MouseMove(grab.x, grab.y - 300);
-  Pump();
+  scrolltest::PressAndMove(grab, CPoint(grab.x, grab.y - 300));
   EXPECT_EQ(list.GetTopIndex(), 0);
   platform::ui::MouseButton(0, false);
   Pump();
@@ -243,6 +238,36 @@ TEST_F(SkinScrollWndTest, DestroyingTheDialogTakesFrameAndListTogether) {
   Pump();
   EXPECT_EQ(list.destroyed, 1);
   EXPECT_EQ(list.m_hWnd, nullptr);
+}
+
+// Trees and rich edits scroll by the skinned thumb as lists do.
+TEST_F(SkinScrollWndTest, ATreeAndARichEditFollowTheThumb) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, CRect(20, 20, 160, 160), &host, 300));
+  for (int i = 0; i < 40; ++i) tree.InsertItem("房间");
+  CRichEditCtrl edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, CRect(180, 20, 380, 160), &host,
+                          301));
+  CString text;
+  for (int i = 0; i < 40; ++i) text.AppendFormat("第%d行\r\n", i);
+  edit.SetWindowText(text);
+  Pump();
+  for (CWnd* control : {static_cast<CWnd*>(&tree), static_cast<CWnd*>(&edit)}) {
+    SCOPED_TRACE(control == &tree ? "tree" : "rich edit");
+    CSkinScrollWnd* frame = AttachSkinScrollBars(control, bitmap_);
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    ASSERT_TRUE(frame->m_sbVert.IsWindowVisible());
+    const CRect thumb = frame->m_sbVert.GetPartRect(SKIN_SB_THUMB);
+    const CPoint grab = OnBar(frame, thumb.top + 2);
+    scrolltest::PressAndMove(grab, CPoint(grab.x, grab.y + 40));
+    const int tracked = frame->m_sbVert.GetTrackPos();
+    EXPECT_GT(tracked, 0);
+    EXPECT_EQ(control->GetScrollPos(SB_VERT), tracked);
+    platform::ui::MouseButton(0, false);
+    Pump();
+    EXPECT_EQ(frame->m_sbVert.GetScrollPos(), tracked);
+  }
 }
 
 TEST_F(SkinScrollWndTest, GalleryListWithSkinnedBars) {
