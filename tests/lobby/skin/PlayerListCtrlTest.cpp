@@ -176,7 +176,8 @@ TEST_F(PlayerListTest, RowsAreAddedInSortOrderUpdatedAndRemoved) {
   ASSERT_EQ(list.AddOrUpdatePlayer(Player(12, "c2", 25), FALSE), 1);
   EXPECT_EQ(list.GetItemCount(), 4);
   EXPECT_STREQ(list.GetItemText(2, 2), "c2");
-  EXPECT_EQ(list.GetRowRecord(2)->sUser.sPointA.dScore, 25);
+  const double score = list.GetRowRecord(2)->sUser.sPointA.dScore;  // a packed field: read, never bound
+  EXPECT_EQ(score, 25);
   EXPECT_EQ(list.UpdatePlayer(Player(10, "a", 31), -1), 1);  // found by user id
   EXPECT_EQ(list.UpdatePlayer(Player(77, "nobody"), -1), 0);
   EXPECT_EQ(list.RemovePlayer(11), 1);
