@@ -193,6 +193,9 @@ void COrvLobbyApp::RunStateDialog(int state) {
   if (state == LOBBY_STATE_GAME_SELECT) dialog = m_pGameSelectDlg.get();
   if (dialog == nullptr) {
     OutputError(kLogError, kSource, __LINE__, "大厅没有状态%d的窗口，程序结束", state);
+    CString text;
+    text.Format("大厅没有状态%d的窗口，程序结束", state);
+    std::fprintf(stderr, "%s\n", platform::GbkToUtf8(text.GetString()).c_str());
     LobbyState = LOBBY_STATE_QUIT;
     return;
   }

@@ -50,18 +50,8 @@ HBITMAP PaintFace(int width, int height, COLORREF shirt) {
   return bitmap;
 }
 
-CPoint ClientPlace(CWnd& control) {
-  CRect r;
-  control.GetWindowRect(&r);
-  control.GetParent()->ScreenToClient(&r);
-  return r.TopLeft();
-}
-
-CString TextOf(CWnd& window) {
-  CString text;
-  window.GetWindowText(text);
-  return text;
-}
+CPoint ClientPlace(CWnd& control) { return lobbyuitest::ClientRectOf(control).TopLeft(); }
+using lobbyuitest::TextOf;
 
 class InfoPopupTest : public wintest::DesktopTest {
  protected:

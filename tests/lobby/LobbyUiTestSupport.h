@@ -11,6 +11,7 @@
 
 #include "lobby/MessageBoxDlg.h"
 #include "platform/ui/Desktop.h"
+#include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/Gallery.h"
 
 namespace lobbyuitest {
@@ -53,16 +54,7 @@ class CTimerActor : public CWnd {
   bool busy_ = false;
 };
 
-// Pumps the UI thread's messages until `done` holds (at most `ms`).
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
-  for (int i = 0; i < ms; ++i) {
-    platform::ui::PumpMessages();
-    if (done()) return true;
-    Sleep(1);
-  }
-  platform::ui::PumpMessages();
-  return done();
-}
+using panetest::PumpUntil;
 
 // The desktop as it is now, into the gallery as lobby/<name>.
 inline void SaveGallery(const std::string& name) {
@@ -71,25 +63,9 @@ inline void SaveGallery(const std::string& name) {
   EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath("lobby/" + name)));
 }
 
-// How many pixels of `window`'s client area, as the desktop shows it,
-// differ from `background` inside `area` (client coordinates).
-inline int InkIn(HWND window, const RECT& area, COLORREF background) {
-  platform::ui::ComposeDesktop();
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  HDC dc = GetDC(nullptr);
-  int ink = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      if (GetPixel(dc, origin.x + x, origin.y + y) != background) ++ink;
-    }
-  }
-  ReleaseDC(nullptr, dc);
-  return ink;
-}
-
-// The number of pixels of one colour inside `area` of the window's client.
-inline int ColourIn(HWND window, const RECT& area, COLORREF colour) {
+// How many pixels inside `area` of `window`'s client area, as the desktop
+// shows it, `match` takes.
+inline int CountPixels(HWND window, const RECT& area, const std::function<bool(COLORREF)>& match) {
   platform::ui::ComposeDesktop();
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
@@ -97,11 +73,31 @@ inline int ColourIn(HWND window, const RECT& area, COLORREF colour) {
   int count = 0;
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
-      if (GetPixel(dc, origin.x + x, origin.y + y) == colour) ++count;
+      if (match(GetPixel(dc, origin.x + x, origin.y + y))) ++count;
     }
   }
   ReleaseDC(nullptr, dc);
   return count;
+}
+// Pixels that differ from the background; pixels of one colour.
+inline int InkIn(HWND window, const RECT& area, COLORREF background) {
+  return CountPixels(window, area, [background](COLORREF c) { return c != background; });
+}
+inline int ColourIn(HWND window, const RECT& area, COLORREF colour) {
+  return CountPixels(window, area, [colour](COLORREF c) { return c == colour; });
+}
+
+// A window's text; a child's place in its parent's client area.
+inline CString TextOf(CWnd& window) {
+  CString text;
+  window.GetWindowText(text);
+  return text;
+}
+inline CRect ClientRectOf(CWnd& control) {
+  CRect r;
+  control.GetWindowRect(&r);
+  control.GetParent()->ScreenToClient(&r);
+  return r;
 }
 
 }  // namespace lobbyuitest

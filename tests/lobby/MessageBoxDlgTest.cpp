@@ -19,18 +19,8 @@ namespace {
 using lobbyuitest::OpenBoxes;
 using lobbyuitest::PumpUntil;
 
-CString TextOf(CWnd& window) {
-  CString text;
-  window.GetWindowText(text);
-  return text;
-}
-
-CRect ClientRectOf(CWnd& control) {
-  CRect r;
-  control.GetWindowRect(&r);
-  control.GetParent()->ScreenToClient(&r);
-  return r;
-}
+using lobbyuitest::ClientRectOf;
+using lobbyuitest::TextOf;
 
 class MessageBoxDlgTest : public wintest::DesktopTest {
  protected:
