@@ -326,9 +326,12 @@ void CMessageBoxHost::OpenQueued() {
     auto* box = new CMessageBoxDlg(next.first, next.second, LOBBY_MB_OK);
     m_Open.push_back(box);
     if (!box->CreateModeless()) {
-      // Without a window there is no box to show: the text is kept in the log.
-      Forget(box);
-      delete box;
+      // Without a window there is no box to show: the text is kept in the
+      // log. A window made and lost on the way has deleted its box already.
+      if (std::find(m_Open.begin(), m_Open.end(), box) != m_Open.end()) {
+        Forget(box);
+        delete box;
+      }
       CString line;
       line.Format("[%s] %s", next.second.GetString(), next.first.GetString());
       OutputInformation(kLogInformation, line.GetString(), kSource, __LINE__);

@@ -176,6 +176,7 @@ TEST_F(LobbyRootLoop, AStateWithoutADialogEndsTheLobby) {
     RunRoot();  // returns: no endless loop
     EXPECT_EQ(app_.GetLobbyState(), c.state == 7 ? 7 : LOBBY_STATE_QUIT);
     EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(log.Count("程序结束"), c.state == 7 ? 0 : 1);
   }
 }
 
