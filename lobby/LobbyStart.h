@@ -1,6 +1,7 @@
-// The lobby program's start: what runs before the windows open and after
-// they close. The windows themselves are not part of this build yet.
+// The lobby program's start: the application object (COrvLobbyApp, the
+// program's `theApp`) runs the program's whole life inside the framework's
+// start-up.
 #pragma once
 
-// Runs the lobby program; its exit code.
+// Runs the lobby program on its application object; its exit code.
 int RunLobby(int argc, char* argv[]);
