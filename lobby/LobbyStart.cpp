@@ -1,11 +1,32 @@
 #include "lobby/LobbyStart.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "lobby/GameSelectDlg.h"
+#include "lobby/LoginDlg.h"
 #include "lobby/OrvLobbyApp.h"
 
+void ConnectLobbyDialogs(COrvLobbyApp* app) {
+  app->m_fnMakeLoginDlg = [app]() -> std::unique_ptr<CDialog> {
+    auto dlg = std::make_unique<CLoginDlg>();
+    // The command line logs in once; after a logout the player types.
+    if (app->m_nCmdLoginMode != 0) {
+      SAutoLogin login;
+      login.nMode = app->m_nCmdLoginMode;
+      login.strUserName = app->m_strCmdUserName;
+      login.strPassword = app->m_strCmdPassword;
+      dlg->SetAutoLogin(login);
+      app->m_nCmdLoginMode = 0;
+    }
+    return dlg;
+  };
+  app->m_fnMakeGameSelectDlg = []() -> std::unique_ptr<CDialog> { return std::make_unique<CGameSelectDlg>(); };
+}
+
 int RunLobby(int argc, char* argv[]) {
-  if (GetLobbyApp() == nullptr) {
+  COrvLobbyApp* app = GetLobbyApp();
+  if (app == nullptr) {
     std::fprintf(stderr, "OrvLobby: no application object\n");
     return 1;
   }

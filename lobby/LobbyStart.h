@@ -3,5 +3,12 @@
 // start-up.
 #pragma once
 
+class COrvLobbyApp;
+
+// Gives the application's root loop the lobby's real dialogs: the login
+// dialog (with the command line's automatic login on its first run only)
+// and game selection.
+void ConnectLobbyDialogs(COrvLobbyApp* app);
+
 // Runs the lobby program on its application object; its exit code.
 int RunLobby(int argc, char* argv[]);

@@ -405,8 +405,8 @@ void CLoginDlg::RunAutoLogin() {
   m_bFilling = TRUE;
   // The command line names no server: the second entry is taken.
   m_cbServer.SetCurSel(m_cbServer.GetCount() > 1 ? 1 : -1);
-  m_cbUser.SetWindowText(login.strUser);
-  if (login.strUser.IsEmpty() || login.strPassword.IsEmpty()) {
+  m_cbUser.SetWindowText(login.strUserName);
+  if (login.strUserName.IsEmpty() || login.strPassword.IsEmpty()) {
     m_edPassword.SetWindowText("");
   } else if (login.nMode == 1) {
     m_edPassword.SetWindowText(login.strPassword);
@@ -420,7 +420,7 @@ void CLoginDlg::RunAutoLogin() {
     m_bPasswordTyped = FALSE;
   }
   m_bFilling = FALSE;
-  if (!login.strUser.IsEmpty() && !login.strPassword.IsEmpty()) LoginToServer();
+  if (!login.strUserName.IsEmpty() && !login.strPassword.IsEmpty()) LoginToServer();
 }
 
 // ---------------------------------------------------------------------------

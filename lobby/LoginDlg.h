@@ -30,6 +30,7 @@
 #include "base/ExcelTextTable.h"
 #include "base/OrvNetMsgStruct.h"
 #include "lobby/LobbySinks.h"
+#include "lobby/OrvLobbyApp.h"
 #include "lobby/SavedAccounts.h"
 #include "lobby/skin/SkinDialog.h"
 
@@ -40,13 +41,9 @@
 // 36-byte field. `digest` holds 36 bytes.
 void GetMD5Data(char* digest, const char* password, int length);
 
-// The automatic login of the command line: 1 the third field is the
-// password as typed, 2 it is the stored digest; any other mode is none.
-struct SAutoLogin {
-  int nMode = 0;
-  CString strUser;
-  CString strPassword;
-};
+// The automatic login of the command line (mode 1: the password as typed,
+// 2: the stored digest; any other mode is none).
+using SAutoLogin = SCmdLineLogin;
 
 // Control ids.
 enum {

@@ -5,4 +5,7 @@
 // The one application object.
 COrvLobbyApp theApp;
 
-int main(int argc, char* argv[]) { return RunLobby(argc, argv); }
+int main(int argc, char* argv[]) {
+  ConnectLobbyDialogs(&theApp);
+  return RunLobby(argc, argv);
+}
