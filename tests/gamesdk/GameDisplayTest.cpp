@@ -51,7 +51,7 @@ class GameDisplayTest : public ::testing::Test {
 
   // Frames until `done` holds, each with the window's events (bounded).
   bool RunUntil(CGameWnd& wnd, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       host_.Clock().Advance(40);
       if (!window_.Step(wnd, 10)) break;

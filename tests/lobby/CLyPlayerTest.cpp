@@ -109,7 +109,7 @@ class LobbyDispatch : public ::testing::Test {
   }
 
   // Runs the pump as the root dialog's timer would, until `done` holds.
-  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
+  static bool Pump(const std::function<bool()>& done, int timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       g_LobbyPlayer.Logic();

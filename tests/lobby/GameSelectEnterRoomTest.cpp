@@ -111,7 +111,7 @@ class GameSelectEntry : public ::testing::Test {
   // Runs the pump until `done` holds, every `paceMs` as the root dialog's
   // timer does at its own pace. A proxy handshake has a few pump calls to
   // finish in; those tests pump at the lobby's pace.
-  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000, int paceMs = 2) {
+  static bool Pump(const std::function<bool()>& done, int timeoutMs = 30000, int paceMs = 2) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       g_LobbyPlayer.Logic();

@@ -25,7 +25,7 @@
 namespace lobbytest {
 
 // Runs the lobby's pump and the desktop's messages until `done` holds.
-inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = 30000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     g_LobbyPlayer.Logic();

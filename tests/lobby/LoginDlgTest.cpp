@@ -388,7 +388,7 @@ TEST_F(LoginDialog, AutomaticLoginModes) {
     const int before = server_->Count(CMD_TREE_LOGIN);
     SAutoLogin autoLogin;
     autoLogin.nMode = c.mode;
-    autoLogin.strUser = c.user;
+    autoLogin.strUserName = c.user;
     autoLogin.strPassword = c.third.c_str();
     CLoginDlg& d = Open(autoLogin);
     if (c.sends) {

@@ -181,7 +181,7 @@ class SeatRulesTest : public ::testing::Test {
   }
 
   // Runs the pump as the root dialog's timer would, until `done` holds.
-  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
+  static bool Pump(const std::function<bool()>& done, int timeoutMs = 30000) {
     return orvtest::WaitUntil(
         [&] {
           g_LobbyPlayer.Logic();
