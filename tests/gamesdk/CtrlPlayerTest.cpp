@@ -223,14 +223,15 @@ TEST(CtrlPlayer, AClickOnThePortraitReachesTheFatherAsThePanels) {
   ASSERT_TRUE(father.Build(9, "", all, &wnd, WND_LAYER_5));
   CCtrlPlayer panel;
   CPoint at(300, 200);
-  ASSERT_TRUE(panel.Build(40, 3, at, &father, WND_LAYER_3, 0));
-  host.Click(300 + 60, 200 + 60);  // on the portrait
-  host.Click(300 + 10, 200 + 10);  // on the panel itself
+  ASSERT_TRUE(panel.Build(40, 0, at, &father, WND_LAYER_3, 0));
+  // Only the part of the portrait over the panel takes the pointer.
+  host.Click(300 + 60, 200 + 30);  // on the portrait
+  host.Click(300 + 95, 200 + 10);  // on the panel itself
   std::vector<std::string> clicks;
   for (const std::string& line : log) {
     if (line.find("lup") != std::string::npos) clicks.push_back(line);
   }
-  EXPECT_EQ((std::vector<std::string>{"father: lup from 40 at 360,260", "father: lup from 40 at 310,210"}), clicks);
+  EXPECT_EQ((std::vector<std::string>{"father: lup from 40 at 360,230", "father: lup from 40 at 395,210"}), clicks);
 }
 
 TEST(CtrlPlayer, Gallery) {

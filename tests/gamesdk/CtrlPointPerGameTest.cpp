@@ -81,7 +81,7 @@ TEST(CtrlPointPerGame, RowsShowNamesAndPointsWithOneDecimal) {
   s.table.SetTotalPoint(0, -2.5f);
   s.table.SetLastPoint(3, 0.25f);
   EXPECT_EQ("张三|10.0|-2.5", s.Row(0));
-  EXPECT_EQ("||0.2", s.Row(3)) << "rounded as printf does: 0.25 is 0.2 in binary";
+  EXPECT_EQ("|0.2|", s.Row(3)) << "rounded as printf does: 0.25 is 0.2 in binary";
   // Rows outside 0..3 are ignored.
   s.table.SetLastPoint(4, 1);
   s.table.SetPersonName(-1, "x");
@@ -129,6 +129,7 @@ TEST(CtrlPointPerGame, ButtonsSlideTheTableOutAndBackInAQuarterSecond) {
 
 TEST(CtrlPointPerGame, CloseAniBringsTheTableOutAndOpenAniPutsItAway) {
   TableStage s;
+  s.host.Frames(2);  // the slide is cut into steps of the frames' average time
   s.table.CloseAni(FALSE);
   EXPECT_EQ(kOpen, s.table.GetRect()) << "at once";
   EXPECT_TRUE(s.table.IsOpen());

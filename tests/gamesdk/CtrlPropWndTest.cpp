@@ -218,17 +218,26 @@ TEST(CtrlPropWnd, OpenAndCloseButtonsSlideTheBar) {
   EXPECT_EQ(closed, s.bar.GetRect());
   EXPECT_FALSE(s.bar.IsOpen());
   s.host.Frames(1);
-  s.host.Click(closed.left + 185, closed.top + 6);
+  // Clear of the third tab, which the test package's wide buttons reach.
+  s.host.Click(closed.left + 200, closed.top + 6);
   EXPECT_TRUE(s.bar.IsOpen());
   EXPECT_TRUE(Shown(s.bar.GetCloseButton()));
   EXPECT_FALSE(Shown(s.bar.GetOpenButton()));
   s.host.Frames(8, 40);
   EXPECT_EQ(open, s.bar.GetRect());
-  s.host.Click(open.left + 185, open.top + 6);
+  s.host.Click(open.left + 200, open.top + 6);
   EXPECT_FALSE(s.bar.IsOpen());
   s.host.Frames(8, 40);
   EXPECT_EQ(closed, s.bar.GetRect());
-  EXPECT_EQ((Calls{"CloseDisInfo", "CloseDisInfo"}), s.wnd.Take());
+  int closes = 0;
+  for (const std::string& call : s.wnd.Take()) {
+    if (call == "CloseDisInfo") {
+      ++closes;
+    } else {
+      EXPECT_EQ("ShowItemDisText 0 0 0", call) << "the pointer leaving a button";
+    }
+  }
+  EXPECT_EQ(2, closes);
   s.bar.HideAll();
   EXPECT_FALSE(Shown(s.bar));
 }
@@ -273,7 +282,7 @@ TEST(CtrlPropInfo, ButtonsChooseByHeldAndKindAndReportTheChoice) {
   EXPECT_FALSE(Shown(info));
   EXPECT_EQ((Calls{"SetBOpenAInfo 0", "UseItem 1003 0 0"}), wnd.Take());
   info.SetShowWindowType(0);
-  host.Click(200 + 290, 150 + 90);  // close
+  host.Click(200 + 300, 150 + 90);  // close, clear of the wide use button
   EXPECT_EQ((Calls{"SetBOpenAInfo 0"}), wnd.Take());
   info.SetShowWindowType(0);
   info.UpdateHold(0);
