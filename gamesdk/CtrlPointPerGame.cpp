@@ -58,16 +58,12 @@ BOOL CCtrlPointPerGame::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_
 }
 
 void CCtrlPointPerGame::CloseAni(BOOL animate) {
-  SlideCtrlTo(*this, m_rcOpen, animate);
-  m_CloseBt.SetShowWindowType(0);
-  m_OpenBt.SetShowWindowType(1);
+  SlidePanelTo(*this, m_rcOpen, animate, m_CloseBt, m_OpenBt);
   m_bIsOpen = 1;
 }
 
 void CCtrlPointPerGame::OpenAni(BOOL animate) {
-  SlideCtrlTo(*this, m_rcClose, animate);
-  m_CloseBt.SetShowWindowType(1);
-  m_OpenBt.SetShowWindowType(0);
+  SlidePanelTo(*this, m_rcClose, animate, m_OpenBt, m_CloseBt);
   m_bIsOpen = 0;
 }
 

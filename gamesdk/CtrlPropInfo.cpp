@@ -20,44 +20,39 @@ CCtrlPropInfo::CCtrlPropInfo() = default;
 CCtrlPropInfo::~CCtrlPropInfo() = default;
 
 void CCtrlPropInfo::InitItemInfo(DWORD itemId, int price, int held, CString name, BYTE kind) {
-  m_dwItemID = itemId;
-  m_nPrice = price;
-  m_nHold = held;
-  m_strName = name;
-  m_byKind = kind;
-  m_bInit = 1;
+  m_Item.Init(itemId, price, held, name, kind);
 }
 
 BOOL CCtrlPropInfo::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
-  if (!m_bInit) return 0;
+  if (!m_Item.bInit) return 0;
   if (!CControlBase::Build(id, "PropInfo", rect, father, layer)) return 0;
   CRect pic(0, 0, 342, 110);
   m_Pic.Build(kPicId, "", pic, this, WND_LAYER_1);
   m_Pic.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
   m_Pic.SetBgPicMode(1);
-  m_Pic.SetBgPic(BuildCtrlPic(GetPropInfoItemPicID(static_cast<int>(m_dwItemID))), TRUE);
+  m_Pic.SetBgPic(BuildCtrlPic(GetPropInfoItemPicID(static_cast<int>(m_Item.dwItemID))), TRUE);
   CRect price(110, 88, 220, 188);
   m_PriceText.Build(kPriceTextId, "", price, this, WND_LAYER_1);
   m_PriceText.InitShowName(TRUE, kPriceColor, 0);
   CString shown;
-  shown.Format("%d碧澜币", m_nPrice);
+  shown.Format("%d碧澜币", m_Item.nPrice);
   m_PriceText.SetName(shown.GetString(), TRUE);
   CPoint closeAt(283, 86), choiceAt(225, 86);
   m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kCloseButtonType);
   m_BuyBt.Build(kBuyButtonId, choiceAt, this, WND_LAYER_1, kBuyButtonType);
   m_UseBt.Build(kUseButtonId, choiceAt, this, WND_LAYER_1, kUseButtonType);
-  DisHold(m_nHold);
+  DisHold(m_Item.nHold);
   return 1;
 }
 
 void CCtrlPropInfo::DisHold(int) {
-  const bool usable = m_nHold > 0 && m_byKind != kBuyOnlyKind;
+  const bool usable = m_Item.nHold > 0 && m_Item.byKind != kBuyOnlyKind;
   m_UseBt.SetShowWindowType(usable ? 0 : 1);
   m_BuyBt.SetShowWindowType(usable ? 1 : 0);
 }
 
 void CCtrlPropInfo::UpdateHold(int held) {
-  m_nHold = held;
+  m_Item.nHold = held;
   DisHold(held);
 }
 
@@ -67,12 +62,12 @@ void CCtrlPropInfo::OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPo
     if (CGameWnd* game = FatherGameWnd(*this)) {
       game->SetBOpenAInfo(FALSE);
       if (id == kBuyButtonId) {
-        game->OpenDisBuy(m_dwItemID, TRUE);
+        game->OpenDisBuy(m_Item.dwItemID, TRUE);
       } else if (id == kUseButtonId) {
-        if (m_dwItemID == kNoUseItemId) {
+        if (m_Item.dwItemID == kNoUseItemId) {
           game->OpenDisUseErrorNote(TRUE);
         } else {
-          game->UseItem(m_dwItemID, nullptr, 0);
+          game->UseItem(m_Item.dwItemID, nullptr, 0);
         }
       }
     }

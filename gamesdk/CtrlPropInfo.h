@@ -6,6 +6,7 @@
 
 #include "gamesdk/ControlBase.h"
 #include "gamesdk/CtrlButton.h"
+#include "gamesdk/PropItemIdentity.h"
 
 class CCtrlPropInfo : public CControlBase {
  public:
@@ -31,8 +32,8 @@ class CCtrlPropInfo : public CControlBase {
   // Chooses the button by the stored count; the argument is not used.
   void DisHold(int);
   void UpdateHold(int held);
-  DWORD GetItemID() const { return m_dwItemID; }
-  int GetHold() const { return m_nHold; }
+  DWORD GetItemID() const { return m_Item.dwItemID; }
+  int GetHold() const { return m_Item.nHold; }
 
   CCtrlButton& GetCloseButton() { return m_CloseBt; }
   CCtrlButton& GetBuyButton() { return m_BuyBt; }
@@ -40,12 +41,7 @@ class CCtrlPropInfo : public CControlBase {
   CControlBase& GetPriceText() { return m_PriceText; }
 
  private:
-  DWORD m_dwItemID = 0xFFFFFFFF;
-  int m_nPrice = 0;
-  int m_nHold = 0;
-  CString m_strName;
-  BYTE m_byKind = 255;
-  BOOL m_bInit = 0;
+  SPropItemIdentity m_Item;
   CControlBase m_Pic;
   CControlBase m_PriceText;
   CCtrlButton m_CloseBt;

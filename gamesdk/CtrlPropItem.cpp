@@ -34,23 +34,18 @@ CCtrlPropItem::CCtrlPropItem() = default;
 CCtrlPropItem::~CCtrlPropItem() = default;
 
 void CCtrlPropItem::InitPropItem(DWORD itemId, int price, int held, CString name, BYTE kind) {
-  m_dwItemID = itemId;
-  m_nPrice = price;
-  m_nHold = held;
-  m_strName = name;
-  m_byKind = kind;
-  m_bInit = 1;
+  m_Item.Init(itemId, price, held, name, kind);
 }
 
 BOOL CCtrlPropItem::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
-  if (!m_bInit) return 0;
+  if (!m_Item.bInit) return 0;
   if (!CControlBase::Build(id, "PropItem", rect, father, layer)) return 0;
-  const int itemId = static_cast<int>(m_dwItemID);
+  const int itemId = static_cast<int>(m_Item.dwItemID);
   BuildPicture(m_Pic, kPicId, this, GetPropItemPicID(itemId, 0));
   BuildPicture(m_HoverPic, kHoverPicId, this, GetPropItemPicID(itemId, 1));
   m_HoverPic.SetShowWindowType(1);
-  BuildText(m_HeldText, kHeldTextId, CRect(26, 26, 126, 126), this, kHeldColor, m_nHold);
-  BuildText(m_PriceText, kPriceTextId, CRect(10, 39, 110, 139), this, kPriceColor, m_nPrice);
+  BuildText(m_HeldText, kHeldTextId, CRect(26, 26, 126, 126), this, kHeldColor, m_Item.nHold);
+  BuildText(m_PriceText, kPriceTextId, CRect(10, 39, 110, 139), this, kPriceColor, m_Item.nPrice);
   m_bHover = 0;
   return 1;
 }
@@ -62,7 +57,7 @@ void CCtrlPropItem::DisHold(int held) {
 }
 
 void CCtrlPropItem::UpdateHold(int held) {
-  m_nHold = held;
+  m_Item.nHold = held;
   DisHold(held);
 }
 
@@ -110,10 +105,10 @@ void CCtrlPropItem::OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT, CPoint) {
       SetHover(TRUE);
       break;
     case MOUSE_LUP:
-      if (CCtrlPropWnd* bar = GetBar()) bar->OpenDisInfo(m_dwItemID, TRUE);
+      if (CCtrlPropWnd* bar = GetBar()) bar->OpenDisInfo(m_Item.dwItemID, TRUE);
       break;
     case MOUSE_RUP:
-      if (CCtrlPropWnd* bar = GetBar()) bar->OpenDisBuy(m_dwItemID, TRUE);
+      if (CCtrlPropWnd* bar = GetBar()) bar->OpenDisBuy(m_Item.dwItemID, TRUE);
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gamesdk/ControlBase.h"
+#include "gamesdk/PropItemIdentity.h"
 
 class CCtrlPropWnd;
 
@@ -31,12 +32,12 @@ class CCtrlPropItem : public CControlBase {
   // Shows `held` without storing it.
   void DisHold(int held);
   void UpdateHold(int held);
-  DWORD GetItemID() const { return m_dwItemID; }
-  int GetPrice() const { return m_nPrice; }
-  void SetPrice(int price) { m_nPrice = price; }
-  int GetHold() const { return m_nHold; }
-  BYTE GetKind() const { return m_byKind; }
-  const CString& GetItemName() const { return m_strName; }
+  DWORD GetItemID() const { return m_Item.dwItemID; }
+  int GetPrice() const { return m_Item.nPrice; }
+  void SetPrice(int price) { m_Item.nPrice = price; }
+  int GetHold() const { return m_Item.nHold; }
+  BYTE GetKind() const { return m_Item.byKind; }
+  const CString& GetItemName() const { return m_Item.strName; }
   BOOL IsHover() const { return m_bHover; }
   // The bar was left: the plain picture again, without telling anyone
   // (the bar tells its father itself).
@@ -52,12 +53,7 @@ class CCtrlPropItem : public CControlBase {
   void SetHover(BOOL hover);
   void ShowHoverPic(BOOL hover);
 
-  DWORD m_dwItemID = 0xFFFFFFFF;
-  int m_nPrice = 0;
-  int m_nHold = 0;
-  CString m_strName;
-  BYTE m_byKind = 255;
-  BOOL m_bInit = 0;
+  SPropItemIdentity m_Item;
   BOOL m_bHover = 0;
   CControlBase m_Pic;
   CControlBase m_HoverPic;

@@ -67,16 +67,12 @@ BOOL CCtrlPropWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER
 }
 
 void CCtrlPropWnd::OpenAni(BOOL animate) {
-  SlideCtrlTo(*this, m_rcOpen, animate);
-  m_OpenBt.SetShowWindowType(1);
-  m_CloseBt.SetShowWindowType(0);
+  SlidePanelTo(*this, m_rcOpen, animate, m_CloseBt, m_OpenBt);
   m_bIsOpen = 1;
 }
 
 void CCtrlPropWnd::CloseAni(BOOL animate) {
-  SlideCtrlTo(*this, m_rcClose, animate);
-  m_OpenBt.SetShowWindowType(0);
-  m_CloseBt.SetShowWindowType(1);
+  SlidePanelTo(*this, m_rcClose, animate, m_OpenBt, m_CloseBt);
   m_bIsOpen = 0;
 }
 

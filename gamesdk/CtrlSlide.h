@@ -1,6 +1,7 @@
 // The slide of the panels that come out from the table's edge and go back
 // (points table, prop bar): to a stored rectangle, at once or in a quarter
-// of a second keeping the panel's size.
+// of a second keeping the panel's size; of the panel's two buttons, the one
+// that takes it back the other way shows.
 #pragma once
 
 #include "gamesdk/ControlBase.h"
@@ -15,4 +16,10 @@ inline void SlideCtrlTo(CControlBase& ctrl, CRect& target, BOOL animate) {
   } else {
     ctrl.SetRect(target);
   }
+}
+
+inline void SlidePanelTo(CControlBase& panel, CRect& target, BOOL animate, CBaseWnd& showButton, CBaseWnd& hideButton) {
+  SlideCtrlTo(panel, target, animate);
+  showButton.SetShowWindowType(0);
+  hideButton.SetShowWindowType(1);
 }
