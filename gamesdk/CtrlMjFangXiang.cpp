@@ -43,7 +43,8 @@ COrvPic* CCtrlMjFangXiang::GetOrvPicByInfoType(BYTE type) {
   if (id == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(id);
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type, id);
+    OutputError(kErrorCode, kSourceFile, kLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type,
+                id);
   }
   return pic;
 }

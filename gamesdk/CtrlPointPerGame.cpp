@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "gamesdk/CtrlPic.h"
+#include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/CtrlSlide.h"
 #include "gamesdk/GameResTable.h"
 
@@ -43,11 +43,7 @@ BOOL CCtrlPointPerGame::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_
       cell.SetShowWindowType(1);
     }
   }
-  CRect back(26, 0, 238, 96);
-  m_Background.Build(kBackgroundId, "", back, this, WND_LAYER_2);
-  m_Background.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  m_Background.SetBgPicMode(1);
-  m_Background.SetBgPic(BuildCtrlPic(GetPointPerGamePicID()), TRUE);
+  BuildPictureCtrl(m_Background, kBackgroundId, CRect(26, 0, 238, 96), this, WND_LAYER_2, GetPointPerGamePicID());
   CPoint strip(0, 0);
   m_CloseBt.Build(kCloseButtonId, strip, this, WND_LAYER_1, kCloseButtonType);
   m_OpenBt.Build(kOpenButtonId, strip, this, WND_LAYER_1, kOpenButtonType);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gamesdk/CtrlGameHooks.h"
-#include "gamesdk/CtrlPic.h"
+#include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -14,13 +14,6 @@ const BYTE kCancelButtonType = 63;
 const BYTE kPlusButtonType = 64;
 const BYTE kMinusButtonType = 65;
 const DWORD kTextColor = 0xFF00FF00;
-
-void BuildPicture(CControlBase& pic, DWORD id, CRect rect, CBaseWnd* father, ENUM_WND_LAYER layer, int picId) {
-  pic.Build(id, "", rect, father, layer);
-  pic.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  pic.SetBgPicMode(1);
-  pic.SetBgPic(BuildCtrlPic(picId), TRUE);
-}
 
 void BuildText(CControlBase& text, DWORD id, CRect rect, CBaseWnd* father) {
   text.Build(id, "", rect, father, WND_LAYER_1);
@@ -57,9 +50,9 @@ BOOL CCtrlPropBuy::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER
   if (!m_bInit) return 0;
   if (!CControlBase::Build(id, "PropBuy", rect, father, layer)) return 0;
   const int itemId = static_cast<int>(m_dwItemID);
-  BuildPicture(m_ItemPic, kItemPicId, CRect(16, 8, 116, 108), this, WND_LAYER_1, GetPropBuyItemPicID(itemId));
-  BuildPicture(m_Background, kBackgroundId, CRect(0, 0, 310, 164), this, WND_LAYER_2, GetPropBuyPicID());
-  BuildPicture(m_ExtraPic, kExtraPicId, CRect(17, 115, 117, 215), this, WND_LAYER_1, GetPropBuyExtraPicID(itemId));
+  BuildPictureCtrl(m_ItemPic, kItemPicId, CRect(16, 8, 116, 108), this, WND_LAYER_1, GetPropBuyItemPicID(itemId));
+  BuildPictureCtrl(m_Background, kBackgroundId, CRect(0, 0, 310, 164), this, WND_LAYER_2, GetPropBuyPicID());
+  BuildPictureCtrl(m_ExtraPic, kExtraPicId, CRect(17, 115, 117, 215), this, WND_LAYER_1, GetPropBuyExtraPicID(itemId));
   BuildText(m_NameText, kNameTextId, CRect(200, 13, 300, 113), this);
   DisName(m_strName, 0);
   BuildText(m_QuantityText, kQuantityTextId, CRect(213, 42, 313, 142), this);

@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlPropBuyNote.h"
 
 #include "gamesdk/CtrlGameHooks.h"
-#include "gamesdk/CtrlPic.h"
+#include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -17,11 +17,7 @@ CCtrlPropBuyNote::~CCtrlPropBuyNote() = default;
 
 BOOL CCtrlPropBuyNote::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (!CControlBase::Build(id, "PropBuy", rect, father, layer)) return 0;
-  CRect back(0, 0, 176, 90);
-  m_Background.Build(kBackgroundId, "", back, this, WND_LAYER_1);
-  m_Background.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  m_Background.SetBgPicMode(1);
-  m_Background.SetBgPic(BuildCtrlPic(GetPropBuyNotePicID()), TRUE);
+  BuildPictureCtrl(m_Background, kBackgroundId, CRect(0, 0, 176, 90), this, WND_LAYER_1, GetPropBuyNotePicID());
   CPoint chargeAt(13, 62), closeAt(92, 62);
   m_ChargeBt.Build(kChargeButtonId, chargeAt, this, WND_LAYER_1, kChargeButtonType);
   m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kCloseButtonType);

@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlPropInfo.h"
 
 #include "gamesdk/CtrlGameHooks.h"
-#include "gamesdk/CtrlPic.h"
+#include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -26,11 +26,8 @@ void CCtrlPropInfo::InitItemInfo(DWORD itemId, int price, int held, CString name
 BOOL CCtrlPropInfo::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (!m_Item.bInit) return 0;
   if (!CControlBase::Build(id, "PropInfo", rect, father, layer)) return 0;
-  CRect pic(0, 0, 342, 110);
-  m_Pic.Build(kPicId, "", pic, this, WND_LAYER_1);
-  m_Pic.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  m_Pic.SetBgPicMode(1);
-  m_Pic.SetBgPic(BuildCtrlPic(GetPropInfoItemPicID(static_cast<int>(m_Item.dwItemID))), TRUE);
+  BuildPictureCtrl(m_Pic, kPicId, CRect(0, 0, 342, 110), this, WND_LAYER_1,
+                   GetPropInfoItemPicID(static_cast<int>(m_Item.dwItemID)));
   CRect price(110, 88, 220, 188);
   m_PriceText.Build(kPriceTextId, "", price, this, WND_LAYER_1);
   m_PriceText.InitShowName(TRUE, kPriceColor, 0);

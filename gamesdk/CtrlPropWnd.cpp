@@ -2,7 +2,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlGameHooks.h"
-#include "gamesdk/CtrlPic.h"
+#include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/CtrlSlide.h"
 #include "gamesdk/GameResTable.h"
 
@@ -35,11 +35,7 @@ CCtrlPropWnd::~CCtrlPropWnd() = default;
 
 BOOL CCtrlPropWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (!CControlBase::Build(id, "PropWnd", rect, father, layer)) return 0;
-  CRect back(0, 0, 181, 147);
-  m_Background.Build(kBackgroundId, "", back, this, WND_LAYER_2);
-  m_Background.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  m_Background.SetBgPicMode(1);
-  m_Background.SetBgPic(BuildCtrlPic(GetPropWndPicID()), TRUE);
+  BuildPictureCtrl(m_Background, kBackgroundId, CRect(0, 0, 181, 147), this, WND_LAYER_2, GetPropWndPicID());
 
   CPoint pageAt(212, 0);
   m_NextPageBt.Build(kNextPageId, pageAt, this, WND_LAYER_1, kPageButtonType);
@@ -50,11 +46,8 @@ BOOL CCtrlPropWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER
   for (int i = 0; i < kKinds; ++i) {
     CPoint tabAt(17 + 50 * i, 5);
     m_TabBt[i].Build(kFirstTabId + 2 * i, tabAt, this, WND_LAYER_1, static_cast<BYTE>(kFirstTabType + i));
-    CRect frame(3, 3, 184, 150);
-    m_TabFrame[i].Build(kFirstTabId + 2 * i + 1, "", frame, this, WND_LAYER_2);
-    m_TabFrame[i].ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-    m_TabFrame[i].SetBgPicMode(1);
-    m_TabFrame[i].SetBgPic(BuildCtrlPic(GetPropTabPicID(static_cast<BYTE>(i))), TRUE);
+    BuildPictureCtrl(m_TabFrame[i], kFirstTabId + 2 * i + 1, CRect(3, 3, 184, 150), this, WND_LAYER_2,
+                     GetPropTabPicID(static_cast<BYTE>(i)));
   }
 
   CPoint edge(182, 2);
@@ -135,7 +128,8 @@ void CCtrlPropWnd::AddPropItem(DWORD itemId, int price, BYTE kind, int held, int
 void CCtrlPropWnd::ResetItemPos() {
   for (int kind = 0; kind < kKinds; ++kind) {
     for (int k = 0; k < m_nItemNum[kind]; ++k) {
-      m_Item[kind][k].MoveToXY(CPoint(kGridLeft + kGridDx * (k % kGridCols), kGridTop + kGridDy * ((k / kGridCols) % kGridRows)));
+      const int col = k % kGridCols, row = (k / kGridCols) % kGridRows;
+      m_Item[kind][k].MoveToXY(CPoint(kGridLeft + kGridDx * col, kGridTop + kGridDy * row));
     }
     if (m_nItemNum[kind] > 0) {
       m_nPageNum[kind] = 1;

@@ -88,7 +88,8 @@ TEST(CtrlGiveItemToAll, ShowsFor57FramesAndHidesDuringThe58th) {
 TEST(CtrlGiveItemToAll, BuiltAgainAfterReleaseItKeepsNoOldPictures) {
   NoticeStage s;
   const DWORD anim = static_cast<DWORD>(GetGiveItemToAllPicID(0));
-  const DWORD texture = ctrltest::TextureRefs(static_cast<DWORD>(CResMng::m_pResMng->GetGifRes(anim)->listPic.front().dwPicID));
+  const DWORD picId = CResMng::m_pResMng->GetGifRes(anim)->listPic.front().dwPicID;
+  const DWORD texture = ctrltest::TextureRefs(picId);
   ASSERT_GT(texture, 0u);
   for (int round = 0; round < 3; ++round) {
     s.notice.OpenAll("x", 0);
@@ -97,6 +98,5 @@ TEST(CtrlGiveItemToAll, BuiltAgainAfterReleaseItKeepsNoOldPictures) {
     CRect at = R(150, 200, 662, 456);
     ASSERT_TRUE(s.notice.Build(90, at, &s.wnd, WND_LAYER_1));
   }
-  const DWORD now = ctrltest::TextureRefs(static_cast<DWORD>(CResMng::m_pResMng->GetGifRes(anim)->listPic.front().dwPicID));
-  EXPECT_EQ(texture, now) << "one picture's references, as before";
+  EXPECT_EQ(texture, ctrltest::TextureRefs(picId)) << "one picture's references, as before";
 }

@@ -57,7 +57,8 @@ TEST(CtrlTable3x2, SetTabNameTakesOnlyCellsOfTheTable) {
     int row, column;
     const char* text;
   };
-  const Case refused[] = {{3, 0, "a"}, {0, 2, "a"}, {1, 1, nullptr}, {-1, 0, "a"}, {0, -1, "a"}, {-2147483647 - 1, 0, "a"}};
+  const Case refused[] = {{3, 0, "a"},  {0, 2, "a"},  {1, 1, nullptr},
+                          {-1, 0, "a"}, {0, -1, "a"}, {-2147483647 - 1, 0, "a"}};
   for (const Case& c : refused) {
     EXPECT_EQ(0, table.SetTabName(c.row, c.column, c.text, 0xFFFF0000u)) << c.row << "," << c.column;
   }
