@@ -1,7 +1,6 @@
-// CCtrlPKPicInfo: a status picture beside a seat (ready mark and the other
-// card-family marks), chosen by type 0..6; type 0 shows nothing. The control
-// is 10 x 10 and draws its picture from its top-left corner at the frame's
-// offset, so the picture may reach beyond it. It owns the picture.
+// CCtrlPKPicInfo: a seat's status picture, one of the game's status types
+// (0 none, 1..6). It is a 10 x 10 node that never takes the pointer; the
+// picture stands at its frame's offset from the node's corner.
 #pragma once
 
 #include "gamesdk/ControlBase.h"
@@ -10,7 +9,7 @@ class COrvPic;
 
 enum ENUM_PK_INFO_TYPE : BYTE {
   PK_INFO_NONE = 0,
-  PK_INFO_MAX = 6,
+  PK_INFO_MAX = 6,  // also the mahjong family's ready mark
 };
 
 class CCtrlPKPicInfo : public CControlBase {
@@ -21,16 +20,17 @@ class CCtrlPKPicInfo : public CControlBase {
   CCtrlPKPicInfo& operator=(const CCtrlPKPicInfo&) = delete;
 
   BOOL Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer);
-
-  // 0 and nothing changed for a type above 6; otherwise the type's picture
-  // (none when the game has none) and 1.
+  // 0 for a type above 6; type 0, or one the game has no picture for,
+  // shows nothing.
   BOOL SetInfoType(BYTE type);
   ENUM_PK_INFO_TYPE GetInfoType() const { return static_cast<ENUM_PK_INFO_TYPE>(m_byInfoType); }
 
-  // A new picture of the type for the current game, or NULL (a picture the
-  // table names but the package lacks is logged).
+  // A new picture of the type, NULL for none.
   static COrvPic* GetOrvPicByInfoType(BYTE type);
 
+  // The build both picture controls share.
+  static BOOL BuildPicture(CControlBase& ctrl, DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer);
+
  private:
-  BYTE m_byInfoType = 0;
+  BYTE m_byInfoType = PK_INFO_NONE;
 };

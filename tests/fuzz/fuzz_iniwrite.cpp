@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string section = first.substr(0, first.size() / 2);
   const std::string key = first.substr(first.size() / 2);
 
-  static const std::string path = "/tmp/fuzz_iniwrite_" + std::to_string(getpid()) + ".ini";
+  // In memory where the system offers it: each write syncs the file, which
+  // on a disk would make every input cost milliseconds.
+  static const std::string path =
+      std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz_iniwrite_" + std::to_string(getpid()) + ".ini";
   FILE* out = fopen(path.c_str(), "wb");
   if (out == nullptr) return 0;
   fwrite(text.data(), 1, text.size(), out);

@@ -1,7 +1,8 @@
-// The seat panel and its status picture on the game test host: the layout
+// The seat panel on the game test host: the layout
 // of each seat, the texts (the bottom seat joins three on one line), the
 // portrait loaded only when its index changes, the status picture placed in
-// scene coordinates, and clicks reaching the father as the panel's.
+// scene coordinates, and clicks reaching the father as the panel's. The
+// status picture's own types are CCtrlPKPicInfo's tests.
 #include "gamesdk/CtrlPlayer.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@ static_assert(!std::is_copy_constructible_v<CCtrlPlayer> && !std::is_copy_assign
 namespace {
 
 constexpr WORD kCards = 2002;
-constexpr WORD kMahjong = 1002;
 
 struct SeatLayout {
   BYTE seat;
@@ -180,37 +180,6 @@ TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) 
   panel.Clear();
   EXPECT_EQ(PK_INFO_NONE, panel.GetInfoPic().GetInfoType());
   EXPECT_EQ(nullptr, panel.GetInfoPic().GetBgPic());
-}
-
-TEST(CtrlPKPicInfo, TypesAndTheirPictures) {
-  {
-    GameTestHost host(kCards);
-    hooktest::HookRecorderWnd wnd;
-    ASSERT_TRUE(host.Build(wnd));
-    CCtrlPKPicInfo info;
-    CPoint at(5, 5);
-    ASSERT_TRUE(info.Build(3, at, &wnd, WND_LAYER_2));
-    EXPECT_FALSE(info.IsHaveAttr(WND_ATTR_MOUSE));
-    for (BYTE t = 1; t <= 6; ++t) {
-      EXPECT_EQ(1, info.SetInfoType(t));
-      EXPECT_EQ(static_cast<DWORD>(GetPKPicInfoPicID(t)), ShownAnimation(info)) << int{t};
-    }
-    EXPECT_EQ(0, info.SetInfoType(7));
-    EXPECT_EQ(6, info.GetInfoType());
-    EXPECT_NE(nullptr, info.GetBgPic()) << "a refused type keeps the picture";
-    EXPECT_EQ(1, info.SetInfoType(0));
-    EXPECT_EQ(nullptr, info.GetBgPic());
-  }
-  GameTestHost host(kMahjong);
-  hooktest::HookRecorderWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
-  CCtrlPKPicInfo info;
-  CPoint at(5, 5);
-  ASSERT_TRUE(info.Build(3, at, &wnd, WND_LAYER_2));
-  EXPECT_EQ(1, info.SetInfoType(3));
-  EXPECT_EQ(nullptr, info.GetBgPic()) << "the mahjong family has only the ready mark";
-  EXPECT_EQ(1, info.SetInfoType(6));
-  EXPECT_NE(nullptr, info.GetBgPic());
 }
 
 TEST(CtrlPlayer, AClickOnThePortraitReachesTheFatherAsThePanels) {

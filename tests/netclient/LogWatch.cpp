@@ -37,7 +37,12 @@ std::string LogText() {
 
 }  // namespace
 
-LogWatch::LogWatch() : start_(LogText().size()) {}
+LogWatch::LogWatch() : start_(0) {
+  // What was logged before the watch may still be on its way to the file:
+  // the watch starts once the writer has caught up.
+  Since();
+  start_ = LogText().size();
+}
 
 std::string LogWatch::Since() {
   // A mark of our own shows when the writer has caught up.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/MidiFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFiles.h"
 
@@ -157,7 +158,8 @@ TEST_F(AudioMedia, StopHaltsWhereItIsWithoutANotice) {
   ASSERT_EQ(S_OK, g.builder->RenderFile(Mp3("long.mp3", 115).c_str(), nullptr));
   g.events->SetNotifyWindow(reinterpret_cast<OAHWND>(kGameWindow), kNotify, 7);
   g.control->Run();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Played a little, however busy the machine (the file lasts 3 s).
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return g.Position() > 0.0; }, 10000));
   ASSERT_EQ(S_OK, g.control->Stop());
   const REFTIME stoppedAt = g.Position();
   EXPECT_GT(stoppedAt, 0.0);

@@ -1,0 +1,234 @@
+// The default skin of game selection, its splash, the props bar and the
+// broadcast dialogs:
+//   GS_Caption.bmp          the 1024 x 106 banner with the brand
+//   GS_Page_<n>_<s>.bmp     the six page buttons (冲值 主页 论坛 QQ 个人资料
+//                           商城), 52 x 50, states Up, Over, Down
+//   GS_Min_<s>.bmp, GS_Close_<s>.bmp
+//                           the caption buttons, 28 x 20
+//   GS_InfoOpen_<s>.bmp, GS_InfoClose_<s>.bmp
+//                           the own-player pop-up buttons, 50 x 20
+//   GS_Table.bmp            the own-player panel, 246 x 79
+//   GS_Logo.bmp             the (hidden) logo
+//   GS_TreeScroll.bmp       the tree's scroll-bar parts, 117 x 39
+//   Loading_Bg.bmp          the splash, 240 x 80
+//   QianLi_Input_Bg.bmp     the broadcast input, 300 x 168
+//   QianLi_Chat_Bg.bmp      the broadcast pop-up, 520 x 110
+//   PropBar_Bg.bmp          the props bar, 230 x 94
+//   Item_<id>.bmp, Item_2_<id>.bmp
+//                           props 1007 and 1008, 40 x 40, and their
+//                           highlight
+// and the game logos of "GameLogo\" (16 x 16, one a game of the platform)
+// that "GameLogo\game_logo.txt" names.
+#include <string>
+
+#include "lobby/tools/SkinPainter.h"
+
+namespace {
+
+constexpr COLORREF kInk = RGB(36, 58, 92);
+constexpr COLORREF kLogoKey = RGB(1, 254, 127);
+
+void Text(CSkinCanvas& c, int x, int y, const char* text, int height, COLORREF colour, int weight = 400) {
+  HDC dc = c.GetDC();
+  HFONT font = CreateFont(-height, 0, 0, 0, weight, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  TextOut(dc, x, y, text, static_cast<int>(std::string(text).size()));
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+// Text centred across [x, x + w).
+void TextCentred(CSkinCanvas& c, int x, int w, int y, const char* text, int height, COLORREF colour) {
+  HDC dc = c.GetDC();
+  HFONT font = CreateFont(-height, 0, 0, 0, 400, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  RECT r{x, y, x + w, y + height + 4};
+  DrawText(dc, text, -1, &r, DT_CENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+// A filled disc.
+void Disc(CSkinCanvas& c, int cx, int cy, int r, COLORREF fill) {
+  for (int y = -r; y <= r; ++y)
+    for (int x = -r; x <= r; ++x)
+      if (x * x + y * y <= r * r) c.Pixel(cx + x, cy + y, fill);
+}
+
+// A loudspeaker (the broadcast prop's picture) in a w-wide box at (x, y).
+void Horn(CSkinCanvas& c, int x, int y, int size, COLORREF body, COLORREF wave) {
+  const int s = size;
+  c.Fill(x, y + s * 3 / 8, s / 4, s / 4, body);
+  for (int i = 0; i < s / 3; ++i) c.Fill(x + s / 4 + i, y + s * 3 / 8 - i * 3 / 4, 1, s / 4 + i * 3 / 2, body);
+  for (int k = 0; k < 2; ++k) {
+    const int r = s / 6 + k * s / 8;
+    const int cx = x + s * 2 / 3, cy = y + s / 2;
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = 0; dx <= r; ++dx) {
+        const int d = dx * dx + dy * dy;
+        if (d <= r * r && d >= (r - 2) * (r - 2) && dx * 2 > (dy < 0 ? -dy : dy)) c.Pixel(cx + dx, cy + dy, wave);
+      }
+    }
+  }
+}
+
+const char* const kStates[] = {"Up", "Over", "Down"};
+
+void PageButtons(CSkinPaintJob& job) {
+  const char* const labels[] = {"冲值", "主页", "论坛", "QQ", "个人资料", "商城"};
+  const COLORREF tops[] = {RGB(96, 164, 238), RGB(130, 190, 250), RGB(40, 100, 186)};
+  const COLORREF bottoms[] = {RGB(44, 108, 200), RGB(70, 140, 226), RGB(52, 118, 204)};
+  for (int n = 0; n < 6; ++n) {
+    for (int s = 0; s < 3; ++s) {
+      CSkinCanvas b(52, 50, kSkinKey);
+      b.GradientV(0, 0, 52, 50, tops[s], bottoms[s]);
+      b.RoundOutline(0, 0, 52, 50, 6, RGB(24, 78, 150), kSkinKey);
+      Disc(b, 26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 10, kSkinWhite);
+      Disc(b, 26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 6, tops[s]);
+      TextCentred(b, 0 + (s == 2 ? 1 : 0), 52, 32 + (s == 2 ? 1 : 0), labels[n], 12, kSkinWhite);
+      job.Save(b, ("GS_Page_" + std::to_string(n) + "_" + kStates[s] + ".bmp").c_str());
+    }
+  }
+}
+
+void CaptionButtons(CSkinPaintJob& job) {
+  const COLORREF fills[] = {RGB(54, 118, 204), RGB(106, 168, 238), RGB(35, 86, 160)};
+  const COLORREF closeFills[] = {RGB(54, 118, 204), kSkinClose, kSkinCloseDown};
+  for (int s = 0; s < 3; ++s) {
+    CSkinCanvas min(28, 20, kSkinKey);
+    min.RoundRect(0, 0, 28, 20, 4, fills[s], kSkinHighlight);
+    min.Fill(9, 12, 11, 2, kSkinWhite);
+    job.Save(min, (std::string("GS_Min_") + kStates[s] + ".bmp").c_str());
+    CSkinCanvas close(28, 20, kSkinKey);
+    close.RoundRect(0, 0, 28, 20, 4, closeFills[s], kSkinHighlight);
+    close.Line(10, 6, 18, 14, kSkinWhite, 2);
+    close.Line(10, 14, 18, 6, kSkinWhite, 2);
+    job.Save(close, (std::string("GS_Close_") + kStates[s] + ".bmp").c_str());
+    for (int open = 0; open < 2; ++open) {
+      CSkinCanvas b(50, 20, kSkinKey);
+      b.RoundRect(0, 0, 50, 20, 4, s == 1 ? RGB(236, 244, 253) : kSkinWhite, kSkinPanelBorder);
+      for (int i = 0; i < 5; ++i) {
+        const int y = open == 1 ? 8 + i : 12 - i;
+        b.Fill(25 - 4 + i, y, 9 - 2 * i, 1, kSkinBlue);
+      }
+      job.Save(b, (std::string(open == 1 ? "GS_InfoOpen_" : "GS_InfoClose_") + kStates[s] + ".bmp").c_str());
+    }
+  }
+}
+
+void GameLogos(CSkinPaintJob& job) {
+  // Beside the skin folder: the program folder's "GameLogo\".
+  const COLORREF colours[] = {RGB(214, 64, 64),  RGB(230, 140, 40), RGB(60, 160, 80),  RGB(50, 120, 210),
+                              RGB(140, 80, 200), RGB(200, 60, 140), RGB(40, 150, 160), RGB(120, 120, 40)};
+  const int games[] = {1001, 1002, 1003, 1004, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010};
+  int i = 0;
+  for (int game : games) {
+    CSkinCanvas logo(16, 16, kLogoKey);
+    logo.RoundRect(1, 1, 14, 14, 3, colours[i % 8], RGB(30, 30, 60));
+    if (game < 2000) {
+      logo.Fill(5, 4, 6, 8, kSkinWhite);  // a tile
+    } else {
+      logo.Fill(4, 5, 8, 6, kSkinWhite);  // a card
+      logo.Fill(7, 7, 2, 2, colours[i % 8]);
+    }
+    job.Save(logo, ("../GameLogo/" + std::to_string(game) + ".bmp").c_str());
+    ++i;
+  }
+}
+
+}  // namespace
+
+ORV_SKIN_PAINTER(GameSelect) {
+  CSkinCanvas caption(1024, 106, kSkinWhite);
+  caption.GradientV(0, 0, 1024, 106, RGB(72, 142, 224), RGB(30, 88, 176));
+  caption.Fill(0, 104, 1024, 2, RGB(22, 66, 140));
+  for (int x = 0; x < 1024; x += 4) caption.Fill(x, 0, 2, 1, RGB(110, 170, 240));
+  Text(caption, 28, 18, "碧澜苑", 40, kSkinWhite, 700);
+  Text(caption, 32, 66, "棋牌游戏大厅", 14, RGB(210, 230, 252));
+  job.Save(caption, "GS_Caption.bmp");
+
+  PageButtons(job);
+  CaptionButtons(job);
+
+  CSkinCanvas table(246, 79, kSkinKey);
+  table.GradientV(0, 0, 246, 79, RGB(250, 252, 255), RGB(222, 234, 250));
+  table.RoundOutline(0, 0, 246, 79, 5, kSkinPanelBorder, kSkinKey);
+  table.Fill(22, 18, 36, 36, RGB(236, 242, 250));
+  table.RoundOutline(22, 18, 36, 36, 3, kSkinPanelBorder, RGB(236, 242, 250));
+  job.Save(table, "GS_Table.bmp");
+
+  CSkinCanvas logo(160, 60, kSkinKey);
+  logo.RoundRect(0, 0, 160, 60, 8, kSkinBlue, kSkinOutline);
+  job.Save(logo, "GS_Logo.bmp");
+
+  // The tree's scroll bar: up arrow, track, thumb, down arrow, 39 high.
+  CSkinCanvas scroll(117, 39, RGB(236, 242, 250));
+  for (int part = 0; part < 4; ++part) {
+    const int x = part * 29;
+    scroll.RoundRect(x + 1, 1, 27, 37, 4, part == 1 ? RGB(236, 242, 250) : kSkinLight, kSkinPanelBorder);
+    if (part == 0 || part == 3)
+      for (int i = 0; i < 5; ++i) scroll.Fill(x + 10 + i, part == 0 ? 16 + i : 22 - i, 9 - 2 * i, 1, kSkinOutline);
+  }
+  job.Save(scroll, "GS_TreeScroll.bmp");
+  GameLogos(job);
+}
+
+ORV_SKIN_PAINTER(Loading) {
+  CSkinCanvas bg(240, 80, kSkinKey);
+  bg.GradientV(0, 0, 240, 80, RGB(72, 142, 224), RGB(30, 88, 176));
+  bg.RoundOutline(0, 0, 240, 80, 6, kSkinOutline, kSkinKey);
+  Text(bg, 20, 14, "碧澜苑", 20, kSkinWhite, 700);
+  Text(bg, 20, 48, "正在读取游戏列表，请稍候……", 12, RGB(220, 236, 252));
+  job.Save(bg, "Loading_Bg.bmp");
+}
+
+ORV_SKIN_PAINTER(QianLi) {
+  CSkinCanvas input(300, 168, kSkinKey);
+  input.GradientV(0, 0, 300, 168, RGB(248, 251, 255), RGB(218, 232, 250));
+  input.RoundOutline(0, 0, 300, 168, 6, kSkinOutline, kSkinKey);
+  Disc(input, 56, 56, 38, kSkinLight);
+  Horn(input, 24, 24, 64, kSkinOutline, kSkinBlue);
+  TextCentred(input, 6, 100, 104, "千里传音", 14, kInk);
+  TextCentred(input, 6, 100, 124, "最多99个字节", 12, RGB(90, 110, 140));
+  job.Save(input, "QianLi_Input_Bg.bmp");
+
+  CSkinCanvas chat(520, 110, kSkinKey);
+  chat.GradientV(0, 0, 520, 110, RGB(255, 246, 220), RGB(252, 226, 160));
+  chat.RoundOutline(0, 0, 520, 110, 8, RGB(196, 128, 30), kSkinKey);
+  Horn(chat, 24, 14, 64, RGB(170, 90, 20), RGB(220, 120, 30));
+  TextCentred(chat, 4, 104, 84, "千里传音", 14, RGB(140, 70, 10));
+  chat.RoundRect(110, 22, 400, 72, 6, RGB(255, 252, 240), RGB(220, 170, 90));
+  job.Save(chat, "QianLi_Chat_Bg.bmp");
+}
+
+ORV_SKIN_PAINTER(PropBar) {
+  CSkinCanvas bar(230, 94, kSkinKey);
+  bar.GradientV(0, 0, 230, 94, RGB(246, 249, 254), RGB(224, 235, 249));
+  bar.RoundOutline(0, 0, 230, 94, 6, kSkinPanelBorder, kSkinKey);
+  TextCentred(bar, 4, 44, 30, "道具", 14, kInk);
+  job.Save(bar, "PropBar_Bg.bmp");
+
+  struct Prop {
+    int id;
+    COLORREF fill;
+  };
+  for (const Prop& p : {Prop{1007, RGB(214, 74, 60)}, Prop{1008, RGB(236, 160, 40)}}) {
+    for (int highlight = 0; highlight < 2; ++highlight) {
+      CSkinCanvas item(40, 40, kSkinKey);
+      item.RoundRect(0, 0, 40, 40, 5, highlight != 0 ? RGB(255, 244, 200) : kSkinWhite,
+                     highlight != 0 ? RGB(230, 150, 30) : kSkinPanelBorder);
+      if (p.id == 1008) {
+        Horn(item, 4, 2, 28, p.fill, RGB(180, 100, 20));
+      } else {
+        item.RoundRect(8, 4, 18, 24, 2, p.fill, RGB(140, 40, 30));  // a paper charm
+        item.Fill(12, 9, 10, 2, RGB(255, 230, 120));
+        item.Fill(12, 14, 10, 2, RGB(255, 230, 120));
+      }
+      job.Save(item, (std::string(highlight != 0 ? "Item_2_" : "Item_") + std::to_string(p.id) + ".bmp").c_str());
+    }
+  }
+}

@@ -1,0 +1,69 @@
+// The lobby's one player logged in to the local test double of the
+// platform's servers over loopback, for the window tests of game selection
+// and the props: the connection, the tree login, a pump that also runs the
+// desktop's messages, and the release that leaves nothing for the next
+// test.
+#pragma once
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/ERString.h"
+#include "lobby/CLyPlayer.h"
+#include "netclient/AceGameClient.h"
+#include "netclient/NetClientMng.h"
+#include "platform/ui/ui.h"
+#include "tests/lobby/LobbyTestSinks.h"
+#include "tests/support/LobbyTestServer.h"
+
+namespace lobbytest {
+
+// Runs the lobby's pump and the desktop's messages until `done` holds.
+inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    g_LobbyPlayer.Logic();
+    platform::ui::PumpMessages();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Starts the network client and the double, and logs `name` in to its
+// tree server through `login` (which takes the answer).
+inline void LoginToDouble(std::unique_ptr<orvtest::LobbyServerDouble>& server, orvtest::LobbyDemoData demo,
+                          const char* name, TestLogin& login) {
+  ASSERT_EQ(AceClientBuild(), 1);
+  server = std::make_unique<orvtest::LobbyServerDouble>(std::move(demo));
+  ASSERT_EQ(GetLobbyNetMng()->BuildByServerType(ORV_SERVER_TREE, static_cast<int>(inet_addr("127.0.0.1")),
+                                                 server->port()),
+            1);
+  SCToSLoginData request;
+  ORV_SafeStrCpy(request.szUserName, sizeof request.szUserName, name);
+  login.awaiting = true;
+  ASSERT_NE(SendToServer(CMD_TREE_LOGIN, ORV_SERVER_TREE, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, &request,
+                         sizeof request),
+            0);
+  ASSERT_TRUE(PumpLobby([&] { return !login.results.empty(); }));
+}
+
+// Closes both lobby connections, lets the player see it, stops the double
+// and the network client.
+inline void ReleaseDouble(std::unique_ptr<orvtest::LobbyServerDouble>& server) {
+  if (server == nullptr) return;
+  CNetClientMng* mng = GetLobbyNetMng();
+  mng->ReleaseByServerType(ORV_SERVER_TREE);
+  mng->ReleaseByServerType(ORV_SERVER_LOBBY);
+  for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
+  server.reset();
+  AceClientRelease();
+}
+
+}  // namespace lobbytest
