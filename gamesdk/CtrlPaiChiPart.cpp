@@ -77,9 +77,8 @@ BOOL CCtrlPaiChiPart::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, E
   m_bySeat = seat;
   ModifyAttr(0, WND_ATTR_MOUSE);
 
-  CRect fx(info.fx.x, info.fx.y, info.fx.x + 1, info.fx.y + 1);
-  m_FX.Build(kFXId, "", fx, this, WND_LAYER_3);
-  m_FX.ModifyAttr(0, WND_ATTR_MOUSE);
+  CPoint fx = info.fx;
+  m_FX.Build(kFXId, fx, this, WND_LAYER_3);
   m_FX.SetShowWindowType(1);
   m_byFXType = 0;
 
@@ -118,8 +117,9 @@ void CCtrlPaiChiPart::ReBuild() {
 }
 
 void CCtrlPaiChiPart::SetFXType(BYTE infoType) {
-  m_byFXType = infoType;
-  m_FX.SetShowWindowType(infoType == 0 ? 1 : 0);
+  // A type the mark does not know shows nothing.
+  m_byFXType = m_FX.SetInfoType(infoType) ? infoType : 0;
+  m_FX.SetShowWindowType(m_byFXType == 0 ? 1 : 0);
 }
 
 BOOL CCtrlPaiChiPart::AddTile(CCtrlMajiang* tiles, int limit, int& count, WORD mjId, int lineFull, int lineReBuild,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gamesdk/CtrlMajiang.h"
+#include "gamesdk/CtrlMjFangXiang.h"
 
 class CCtrlPaiChiPart : public CControlBase {
  public:
@@ -36,7 +37,7 @@ class CCtrlPaiChiPart : public CControlBase {
   // The direction mark shows `infoType` (0 nothing).
   void SetFXType(BYTE infoType);
   BYTE GetFXType() const { return m_byFXType; }
-  CControlBase& GetFX() { return m_FX; }
+  CCtrlMjFangXiang& GetFX() { return m_FX; }
 
   BYTE GetSeat() const { return m_bySeat; }
   int GetMjNum() const { return m_nMjNum; }
@@ -59,9 +60,8 @@ class CCtrlPaiChiPart : public CControlBase {
   BOOL AddTile(CCtrlMajiang* tiles, int limit, int& count, WORD mjId, int lineFull, int lineReBuild, const char* full);
   void FlyIn(CCtrlMajiang& tile, CPoint from);
 
-  // Stands in for the seat's wind or dealer mark until that control is
-  // at hand: it keeps the type it was told to show.
-  CControlBase m_FX;
+  // The seat's wind or dealer mark.
+  CCtrlMjFangXiang m_FX;
   BYTE m_byFXType = 0;
   BYTE m_bySeat = 3;
   CCtrlMajiang m_Mj[kMaxMj];

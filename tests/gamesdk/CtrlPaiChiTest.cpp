@@ -49,6 +49,18 @@ TEST(CtrlPaiChi, DiscardsFillRowsThatNarrowTowardsTheCentre) {
   EXPECT_EQ(p.pool.GetPart(0).GetMj(0).GetWndLayer(), WND_LAYER_3);
   EXPECT_EQ(CCtrlPaiChiPart::HuaPlace(2, 3), CPoint(-70, 48));
   EXPECT_EQ(p.pool.GetPart(3).GetFX().GetRect().TopLeft(), CPoint(237, -77));
+
+  // The seat's direction mark: shown with its type, hidden at 0 and for a
+  // type it does not know.
+  CCtrlPaiChiPart& top = p.pool.GetPart(3);
+  EXPECT_FALSE(Shown(top.GetFX()));
+  top.SetFXType(CCtrlMjFangXiang::MARK_SOUTH);
+  EXPECT_EQ(top.GetFXType(), CCtrlMjFangXiang::MARK_SOUTH);
+  EXPECT_EQ(top.GetFX().GetInfoType(), CCtrlMjFangXiang::MARK_SOUTH);
+  EXPECT_TRUE(Shown(top.GetFX()));
+  top.SetFXType(9);
+  EXPECT_EQ(top.GetFXType(), 0);
+  EXPECT_FALSE(Shown(top.GetFX()));
 }
 
 TEST(CtrlPaiChi, FullRowsAreRefusedWithTheirMessage) {
