@@ -42,7 +42,7 @@ class CCtrlCenterCompass : public CControlBase {
   CCtrlMjTimer& GetCounter() { return m_Counter; }
 
  protected:
-  // Part 0..3 a direction, kBackgroundPart the compass itself.
+  // The picture of `part`: 0..3 a direction, kBackgroundPart the compass itself.
   virtual int GetCompassPicID(int part) const;
 
  private:
