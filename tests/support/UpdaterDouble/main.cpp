@@ -8,7 +8,6 @@
 // The record is written beside its name and renamed into place, so a
 // reader sees it whole or not at all. It says on its standard output that
 // it is a test double.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,27 +15,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Descriptors open at start, before this program opens any of its own.
-std::vector<int> OpenDescriptors() {
-  std::vector<int> fds;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  const int own = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const int fd = atoi(entry->d_name);
-    if (fd != own) fds.push_back(fd);
-  }
-  closedir(dir);
-  return fds;
-}
-
-}  // namespace
+#include "tests/support/OpenDescriptors.h"
 
 int main(int argc, char** argv) {
-  const std::vector<int> fds = OpenDescriptors();
+  const std::vector<int> fds = orvtest::OpenDescriptors();
   std::printf("orv_updater_double: a test double of the updater; it installs nothing\n");
   std::fflush(stdout);
   const char* record = getenv("ORV_UPDATER_DOUBLE_RECORD");
