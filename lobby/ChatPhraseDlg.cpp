@@ -6,6 +6,7 @@ namespace {
 
 // Phrases a picker can list: item indexes 0 to 99.
 constexpr int kMaxItems = 100;
+constexpr int kMinItemPitch = 20;
 
 const DLGITEM kItems[] = {
     {"SysListView32", CChatPhraseDlg::IDC_LIST, WS_VISIBLE | LVS_ICON | LVS_SINGLESEL, 0, "",
@@ -48,6 +49,10 @@ BOOL CChatPhraseDlg::OnInitDialog() {
   m_List.SubclassDlgItem(IDC_LIST, this);
   m_List.SetBkColor(kListColor);
   m_List.SetTextBkColor(CLR_NONE);
+  // The phrases have no pictures: an image list of 1 × 1 keeps the text at
+  // the top of each item.
+  m_Images.Create(1, 1, ILC_COLOR24, 0, 1);
+  m_List.SetImageList(&m_Images, LVSIL_NORMAL);
   m_bCreated = true;
   PlaceList();
   if (m_pData != nullptr) {
@@ -68,7 +73,9 @@ void CChatPhraseDlg::PlaceList() {
   GetClientRect(&client);
   m_List.SetWindowPos(nullptr, 10, 20, std::max(0, client.Width() - 20), std::max(0, client.Height() - 40),
                       SWP_NOZORDER | SWP_NOACTIVATE);
-  m_List.SetIconSpacing(std::max(1, client.Width() - 40), m_nIconSpacingY);
+  // A pitch lower than a line of text would lay the phrases over each
+  // other: the pitch is at least one line.
+  m_List.SetIconSpacing(std::max(1, client.Width() - 40), std::max(m_nIconSpacingY, kMinItemPitch));
 }
 
 void CChatPhraseDlg::OnListClick(NMHDR* header, LRESULT* result) {

@@ -62,6 +62,7 @@ class CChatPhraseDlg : public CSkinDialog {
   const char* m_pszSkinFile;
   int m_nIconSpacingY;
   CListCtrl m_List;
+  CImageList m_Images;
   bool m_bCreated = false;
 };
 

@@ -4,9 +4,9 @@ namespace {
 
 const DLGITEM kItems[] = {
     {"Static", CFindSeatByCondition::IDC_FIND, WS_VISIBLE, 0, "查找", {60, 5, 88, 25}},
-    {"ComboBox", CFindSeatByCondition::IDC_CONDITION, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, "",
+    {"ComboBox", CFindSeatByCondition::IDC_CONDITION, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, "",
      {88, 0, 158, 20}},
-    {"ComboBox", CFindSeatByCondition::IDC_COUNT, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, "",
+    {"ComboBox", CFindSeatByCondition::IDC_COUNT, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, "",
      {160, 0, 200, 20}},
     {"Static", CFindSeatByCondition::IDC_TABLES, WS_VISIBLE, 0, "个空闲位置的桌子", {201, 5, 330, 25}},
     {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {100, 36, 180, 64}},
@@ -23,8 +23,10 @@ CFindSeatByCondition::CFindSeatByCondition(CSeatRules* rules, int seatsPerTable,
 void CFindSeatByCondition::DressOwnControls() {
   m_stcFind.SubclassDlgItem(IDC_FIND, this);
   ApplyDefaultStaticFont(&m_stcFind);
+  m_stcFind.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_stcTables.SubclassDlgItem(IDC_TABLES, this);
   ApplyDefaultStaticFont(&m_stcTables);
+  m_stcTables.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_cbCondition.SubclassDlgItem(IDC_CONDITION, this);
   for (const char* condition : kFindSeatConditions) m_cbCondition.AddString(condition);
   m_cbCondition.SetCurSel(0);

@@ -25,6 +25,7 @@ int CRequireSeatPsw::Ask(CWnd* parent, CString* typed) {
 void CRequireSeatPsw::DressOwnControls() {
   m_stcLabel.SubclassDlgItem(IDC_LABEL, this);
   ApplyDefaultStaticFont(&m_stcLabel);
+  m_stcLabel.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_Edit.SubclassDlgItem(IDC_PASSWORD, this);
   m_Edit.SetLimitText(kEditLimit);
   m_Edit.SetFocus();

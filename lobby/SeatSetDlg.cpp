@@ -23,6 +23,7 @@ CSeatSetDlg::CSeatSetDlg(CSeatRules* rules, CWnd* parent)
 void CSeatSetDlg::DressOwnControls() {
   m_stcLabel.SubclassDlgItem(IDC_LABEL, this);
   ApplyDefaultStaticFont(&m_stcLabel);
+  m_stcLabel.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_Edit.SubclassDlgItem(IDC_PASSWORD, this);
   m_Edit.SetLimitText(kEditLimit);
   m_Edit.SetFocus();

@@ -40,6 +40,7 @@ BOOL CSetBeiFanDlg::OnInitDialog() {
   LoadSkin(GetSkinFolder(), kSkinFile);
   m_stcLabel.SubclassDlgItem(IDC_LABEL, this);
   ApplyDefaultStaticFont(&m_stcLabel);
+  m_stcLabel.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   for (int i = 0; i < kFanButtonCount; ++i) {
     m_btFan[i].SubclassDlgItem(IDC_FAN_FIRST + i, this);
     ApplyButtonBitmaps(&m_btFan[i], "Btn_Fan", -1);
