@@ -5,9 +5,9 @@
 
 #include "lobby/SeatInputDlg.h"
 
-class CRequireSeatPsw : public CSeatInputDlg {
+class CRequireSeatPsw : public CSeatPasswordDlg {
  public:
-  enum { IDD = 162, IDC_LABEL = 1092, IDC_PASSWORD = 1093 };
+  enum { IDD = 162 };
   static constexpr char kCaption[] = "座位密码";
   static constexpr char kSkinFile[] = "Skin_Require_Seat_Psw.ini";
   static constexpr char kLabel[] = "您选择的座位需要密码，请输入：";
@@ -22,15 +22,10 @@ class CRequireSeatPsw : public CSeatInputDlg {
   static int Ask(CWnd* parent, CString* typed);
 
   const CString& GetPassword() const { return m_strPassword; }
-  CEdit& GetEdit() { return m_Edit; }
 
  protected:
-  void DressOwnControls() override;
-  void PlaceOwnControls(int cx, int cy) override;
   void OnOK() override;
 
  private:
-  CSkinStatic m_stcLabel;
-  CEdit m_Edit;
   CString m_strPassword;
 };

@@ -64,6 +64,22 @@ void CSeatInputDlg::MoveItem(UINT id, int x, int y, int w, int h) {
   if (item != nullptr) item->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CSeatPasswordDlg::DressOwnControls() {
+  m_stcLabel.SubclassDlgItem(IDC_LABEL, this);
+  ApplyDefaultStaticFont(&m_stcLabel);
+  m_stcLabel.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
+  m_Edit.SubclassDlgItem(IDC_PASSWORD, this);
+  m_Edit.SetLimitText(m_nEditLimit);
+  m_Edit.SetFocus();
+}
+
+void CSeatPasswordDlg::PlaceOwnControls(int cx, int) {
+  MoveItem(IDC_LABEL, 10, 5);
+  CRect edit;
+  m_Edit.GetWindowRect(&edit);
+  MoveItem(IDC_PASSWORD, cx - edit.Width(), 0);
+}
+
 CString CutGbkText(const CString& text, int maxBytes) {
   if (text.GetLength() <= maxBytes) return text;
   const char* p = text.GetString();

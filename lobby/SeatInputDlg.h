@@ -47,5 +47,35 @@ class CSeatInputDlg : public CSkinDialog {
   bool m_bCreated = false;
 };
 
+// The two password dialogs: a label and a masked edit at the top right.
+class CSeatPasswordDlg : public CSeatInputDlg {
+ public:
+  enum { IDC_LABEL = 1092, IDC_PASSWORD = 1093 };
+
+  CEdit& GetEdit() { return m_Edit; }
+
+ protected:
+  CSeatPasswordDlg(UINT templateId, CWnd* parent, const char* caption, const char* skinFile, const DLGITEM* items,
+                   UINT itemCount, int editLimit)
+      : CSeatInputDlg(templateId, parent, caption, skinFile, items, itemCount), m_nEditLimit(editLimit) {}
+
+  void DressOwnControls() override;
+  void PlaceOwnControls(int cx, int cy) override;
+
+  CSkinStatic m_stcLabel;
+  CEdit m_Edit;
+
+ private:
+  int m_nEditLimit;
+};
+
+// The items of a password dialog with its label.
+#define ORV_SEAT_PASSWORD_ITEMS(label)                                                                        \
+  {"Static", CSeatPasswordDlg::IDC_LABEL, WS_VISIBLE, 0, label, {10, 5, 230, 25}},                           \
+      {"Edit", CSeatPasswordDlg::IDC_PASSWORD, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, \
+       0, "", {242, 0, 392, 22}},                                                                             \
+      {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {100, 36, 180, 64}},            \
+      {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {200, 36, 280, 64}}
+
 // Cuts a text to at most `maxBytes` bytes on a GBK character boundary.
 CString CutGbkText(const CString& text, int maxBytes);

@@ -7,9 +7,9 @@
 #include "lobby/SeatInputDlg.h"
 #include "lobby/SeatRules.h"
 
-class CSeatSetDlg : public CSeatInputDlg {
+class CSeatSetDlg : public CSeatPasswordDlg {
  public:
-  enum { IDD = 161, IDC_LABEL = 1092, IDC_PASSWORD = 1093 };
+  enum { IDD = 161 };
   static constexpr char kCaption[] = "设置座位密码";
   static constexpr char kSkinFile[] = "Skin_Seat_Set.ini";
   static constexpr char kLabel[] = "第一个坐下时，设置座位密码：";
@@ -19,11 +19,7 @@ class CSeatSetDlg : public CSeatInputDlg {
 
   CSeatSetDlg(CSeatRules* rules, CWnd* parent = nullptr);
 
-  CEdit& GetEdit() { return m_Edit; }
-
  protected:
-  void DressOwnControls() override;
-  void PlaceOwnControls(int cx, int cy) override;
   void OnOK() override;
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
 
@@ -31,6 +27,4 @@ class CSeatSetDlg : public CSeatInputDlg {
 
  private:
   CSeatRules* m_pRules;
-  CSkinStatic m_stcLabel;
-  CEdit m_Edit;
 };

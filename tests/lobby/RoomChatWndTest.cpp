@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -316,10 +318,19 @@ TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {
   click("file:///etc/passwd", WM_LBUTTONDOWN);
   click("www.example.com/x", WM_LBUTTONDOWN);
   click("https://pay.example/ok", WM_LBUTTONDOWN);
-  ASSERT_TRUE(wintest::WaitFor(
-      [&] { return orvtest::ReadFile(out) == "http://bbs.example.com/mj?id=7|https://pay.example/ok|"; }, 10000));
+  // The browsers start side by side: their order is not the clicks'.
+  auto opened = [&] {
+    std::vector<std::string> links;
+    const std::string text = orvtest::ReadFile(out);
+    for (size_t at = 0, bar; (bar = text.find('|', at)) != std::string::npos; at = bar + 1)
+      links.push_back(text.substr(at, bar - at));
+    std::sort(links.begin(), links.end());
+    return links;
+  };
+  const std::vector<std::string> expected{"http://bbs.example.com/mj?id=7", "https://pay.example/ok"};
+  ASSERT_TRUE(wintest::WaitFor([&] { return opened().size() >= 2; }, 10000));
   usleep(200 * 1000);
-  EXPECT_EQ(orvtest::ReadFile(out), "http://bbs.example.com/mj?id=7|https://pay.example/ok|");
+  EXPECT_EQ(opened(), expected);
   long start = 0, end = 0;
   chat_->GetChatBox().GetSel(start, end);
   EXPECT_EQ(start, 2);

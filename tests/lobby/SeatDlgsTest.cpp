@@ -2,8 +2,12 @@
 // limit and the masked edit), the password prompt run modally by the seat
 // rules (right, wrong and cancelled), the find-a-table search's lists and
 // the type it hands on, the 番 chooser's buttons and what a press
-// launches, and the automatic-seat overlay with its panel. What the rules
+// launches, and the automatic-seat overlay with its panel; the sit-down
+// requests reach the local test double of the lobby server. What the rules
 // do with each answer is the seat rules' own tests.
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/AlphaDlg.h"
+#include "lobby/CLyPlayer.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/FindSeatDlg.h"
 #include "lobby/MessageBox.h"
@@ -21,8 +26,11 @@
 #include "lobby/SeatRules.h"
 #include "lobby/SeatSetDlg.h"
 #include "lobby/SetBeiFanDlg.h"
+#include "netclient/AceGameClient.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/LobbyTestServer.h"
 
 namespace {
 
@@ -103,6 +111,12 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
  protected:
   void SetUp() override {
     SkinDesktopTest::SetUp();
+    // The sit-down requests go to the lobby server double.
+    ASSERT_EQ(AceClientBuild(), 1);
+    server_ = std::make_unique<orvtest::LobbyServerDouble>(orvtest::LobbyServerDouble::DefaultDemo());
+    ASSERT_EQ(GetLobbyNetMng()->BuildByServerType(ORV_SERVER_LOBBY, static_cast<int>(inet_addr("127.0.0.1")),
+                                                  server_->port()),
+              1);
     // Eight tables of four: 0 and 5 free, 1 opened with password "abc",
     // 2 to 4 and 6, 7 opened (a 番 chosen), one or three players.
     room_.tables.resize(8);
@@ -136,8 +150,38 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
         [](const CString&, const CString&) {});
   }
   void TearDown() override {
+    // Everything queued reaches the server before the next test connects.
+    const BYTE ping[2] = {1, 0};
+    SendToServer(CMD_PING, ORV_SERVER_LOBBY, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, ping, sizeof ping);
+    EXPECT_TRUE(PumpNet([&] { return server_->Count(CMD_PING) == 1; }));
     SetMessageBoxHooks(nullptr, nullptr);
+    GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_LOBBY);
+    for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
+    server_.reset();
+    AceClientRelease();
     SkinDesktopTest::TearDown();
+  }
+
+  static bool PumpNet(const std::function<bool()>& done) {
+    return orvtest::WaitUntil(
+        [&] {
+          g_LobbyPlayer.Logic();
+          return done();
+        },
+        5000);
+  }
+
+  // The sit-down requests the server received, as "table seat password".
+  std::vector<std::string> SitDowns() const {
+    std::vector<std::string> out;
+    for (const orvtest::DoubleMessage& m : server_->Messages()) {
+      if (m.header.wCommand != CMD_SIT_DOWN) continue;
+      SCToSTablePsw body;
+      memcpy(&body, m.payload.data(), std::min(m.payload.size(), sizeof body));
+      const std::string password = body.byHasPsw != 0 ? ORV_FieldText(body.szPsw).str() : "-";
+      out.push_back(std::to_string(m.header.wParam2) + " " + std::to_string(m.header.wParam3) + " " + password);
+    }
+    return out;
   }
 
   // Each seat request a second after the last.
@@ -146,6 +190,7 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
     return rules_.OnSeatClick(table, seat, FALSE);
   }
 
+  std::unique_ptr<orvtest::LobbyServerDouble> server_;
   DlgRoom room_;
   CLobbyData data_;
   SpyLaunch game_{&data_};
@@ -164,7 +209,7 @@ TEST_F(SeatDlgsTest, SeatSettingsTakeAtMostTenBytesAndMaskThem) {
   EXPECT_NE(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
   CRect client;
   dlg.GetClientRect(&client);
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(CSeatSetDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
+  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
   const CRect edit = ClientPlace(&dlg, &dlg.GetEdit());
   EXPECT_EQ(edit.right, client.right);
   EXPECT_EQ(edit.top, 0);
@@ -194,6 +239,10 @@ TEST_F(SeatDlgsTest, SeatSettingsTakeAtMostTenBytesAndMaskThem) {
   Pump();
   EXPECT_EQ(rules_.GetOwnTablePassword(), CString("密码12345x"));
   EXPECT_EQ(boxes_.size(), 1u);
+  // A table the player opens carries it.
+  EXPECT_EQ(SeatClick(0, 1), CSeatRules::SEAT_CLICK_SENT);
+  ASSERT_TRUE(PumpNet([&] { return server_->Count(CMD_SIT_DOWN) == 1; }));
+  EXPECT_EQ(SitDowns(), std::vector<std::string>{"0 1 密码12345x"});
 }
 
 TEST_F(SeatDlgsTest, SeatSettingsCancelKeepsTheOldPassword) {
@@ -273,6 +322,9 @@ TEST_F(SeatDlgsTest, PasswordPromptAnswersReachTheSeatRules) {
   }
   EXPECT_EQ(rules_.GetPendingTable(), 1);
   EXPECT_EQ(rules_.GetPendingSeat(), 2);
+  // Only the right password went out, with the request.
+  ASSERT_TRUE(PumpNet([&] { return server_->Count(CMD_SIT_DOWN) == 1; }));
+  EXPECT_EQ(SitDowns(), std::vector<std::string>{"1 2 abc"});
 }
 
 TEST_F(SeatDlgsTest, PromptTypingStopsAtTheFieldsLength) {
@@ -425,6 +477,8 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
   memcpy(expected.data(), &rates[1], 4);
   EXPECT_EQ(game_.launches[0].fan, expected);
   EXPECT_FALSE(dlg.IsWindowVisible());
+  ASSERT_TRUE(PumpNet([&] { return server_->Count(CMD_SIT_DOWN) == 1; }));
+  EXPECT_EQ(SitDowns(), std::vector<std::string>{"6 3 -"});
 
   // Without the negative option the options start at 100.
   room_.fan.byHasSpecial = 0;
