@@ -128,8 +128,8 @@ TEST_F(RoomChatWndTest, SendPathBuildsLinesAndShowsItsRefusalsAsTips) {
   Send();
   EXPECT_EQ(chat_->GetBuiltLines(), 1);
   EXPECT_STREQ(chat_->GetLastLine().szText, "大家好，我是玩家甲");
-  EXPECT_EQ(chat_->GetLastLine().wChatType, CHAT_TYPE_ROOM);
-  EXPECT_EQ(chat_->GetLastLine().dwSenderID, 4242u);
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().wChatType), static_cast<DWORD>(CHAT_TYPE_ROOM));
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwSenderID), static_cast<DWORD>(4242u));
   EXPECT_TRUE(chat_->GetInput().GetWindowTextLength() == 0);
   EXPECT_EQ(CWnd::GetFocus(), &chat_->GetInput());
 
@@ -197,7 +197,7 @@ TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
   EXPECT_FALSE(text.IsWindowVisible());
   EXPECT_EQ(chat_->GetBuiltLines(), 1);
   EXPECT_STREQ(chat_->GetLastLine().szText, "快点吧，我等到花儿都谢了");
-  EXPECT_EQ(chat_->GetLastLine().dwTargetID, 0xFFFFFFFFu);
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwTargetID), static_cast<DWORD>(0xFFFFFFFFu));
 
   // Voice phrases: nothing without a voice set; with one the line carries
   // the phrase's voice id.
@@ -223,7 +223,7 @@ TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
     EXPECT_EQ(chat_->GetBuiltLines(), c.built) << c.voiceSet;
     EXPECT_EQ(wav.IsWindowVisible() != FALSE, c.voiceSet == -1);
     if (c.voiceSet != -1) {
-      EXPECT_EQ(chat_->GetLastLine().dwTargetID, c.voiceID);
+      EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwTargetID), static_cast<DWORD>(c.voiceID));
       EXPECT_STREQ(chat_->GetLastLine().szText, c.item == 0 ? "你好" : "合作愉快");
     }
     EXPECT_EQ(chat_->GetChat().GetVoicePhraseID(), -1);

@@ -124,7 +124,7 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
       SSToCTableStateData& table = room_.tables[t];
       table.wTableID = t;
       table.bySeatCount = 4;
-      for (DWORD& id : table.dwUserID) id = kEmpty;
+      for (int s = 0; s < SSToCTableStateData::kMaxSeats; ++s) table.dwUserID[s] = kEmpty;
       table.nMinScore = -100000;
       table.nMaxScore = 100000;
     }
