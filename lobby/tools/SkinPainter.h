@@ -103,6 +103,10 @@ class CSkinPaintJob {
   // Writes the canvas as a 24-bit BMP file named `name` in the folder.
   bool Save(const CSkinCanvas& canvas, const char* name);
   int Failures() const { return m_nFailures; }
+  // The folder written to (for files other than bitmaps).
+  const std::string& Folder() const { return m_strFolder; }
+  // Counts a file a painter could not write itself.
+  void Failed() { ++m_nFailures; }
   const std::vector<std::string>& Written() const { return m_Written; }
 
  private:
