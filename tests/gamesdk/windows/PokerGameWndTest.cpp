@@ -200,8 +200,9 @@ TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTake
   const std::string text = log.Finish();
   if (log.ok()) {
     EXPECT_NE(std::string::npos, text.find("PokerGameWnd")) << text;
-    EXPECT_NE(std::string::npos, text.find(std::string("Build主窗口中的控件出错1<"))) << text;
-    EXPECT_NE(std::string::npos, text.find(std::string("29<0> 30<1>"))) << text;  // the message line
+    // The clock and the start button have no pictures; the FPS text needs none.
+    EXPECT_NE(std::string::npos, text.find(std::string("Build主窗口中的控件出错1<0> 2<0> 3<1> 4<1>"))) << text;
+    EXPECT_NE(std::string::npos, text.find(std::string(" 29<1> 30<1>"))) << text;
   }
 }
 
@@ -716,15 +717,15 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
-  wnd.ShowChuPaiBt(1, 1, 1);
-  wnd.ShowJiaoPaiBt(1, 1, 1, 1);
-  wnd.ShowRightButton(TRUE);
-  host.Frames(1);
-
   auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
-  // Buttons: their ids reach the window's OnMouseClick.
-  for (CBaseWnd* bt : std::vector<CBaseWnd*>{&wnd.m_StartBt, &wnd.m_PlayBt[0], &wnd.m_PlayBt[2], &wnd.m_JiaoPaiBt[1],
-                                            &wnd.m_RightBt2}) {
+  // Buttons, each shown alone: their ids reach the window's OnMouseClick.
+  const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt,      &wnd.m_SecondBt,     &wnd.m_PlayBt[0],
+                                          &wnd.m_PlayBt[1],    &wnd.m_PlayBt[2],    &wnd.m_JiaoPaiBt[0],
+                                          &wnd.m_JiaoPaiBt[1], &wnd.m_JiaoPaiBt[2], &wnd.m_JiaoPaiBt[3],
+                                          &wnd.m_RightBt1,     &wnd.m_RightBt2};
+  for (CBaseWnd* bt : buttons) {
+    for (CBaseWnd* other : buttons) other->SetShowWindowType(other == bt ? 0 : 1);
+    host.Frames(1);
     wnd.calls.clear();
     const CPoint c = centre(*bt);
     host.Click(c.x, c.y);
@@ -733,8 +734,9 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
 
   // The own hand: a press on a card stops automatic play, a second-button
   // release on a card asks to play.
+  for (CBaseWnd* bt : buttons) bt->SetShowWindowType(1);
   CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);
+  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
   wnd.m_nAutoChuPai = 1;
   wnd.m_nAutoChuPaiValue = 5;
   wnd.m_AutoChuPaiPic.SetShowWindowType(0);
@@ -746,18 +748,21 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
   EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
   wnd.calls.clear();
-  host.RightClick(at.x, at.y);
+  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);  // it went up when picked
+  host.RightClick(raised.x, raised.y);
   EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
 
   // A second-button click on the empty table reaches the hand, which drops
   // its selection, and then the window as a click on nothing.
+  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
   wnd.m_MyPoker.SetSelectPoker(1, TRUE);
   BYTE ids[20];
-  int count = 0;
+  int count = 20;
   wnd.m_MyPoker.GetSelectPoker(ids, count);
   ASSERT_EQ(1, count);
   wnd.calls.clear();
   host.RightClick(780, 300);
+  count = 20;
   wnd.m_MyPoker.GetSelectPoker(ids, count);
   EXPECT_EQ(0, count);
   EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
