@@ -14,6 +14,15 @@ const DWORD kNoSound = 0xFFFFFFFF;
 const int kLineTooManyItems = 760;
 const DWORD kWhite = 0xFFFFFFFF;
 
+// The first of the `count` built popups that shows `itemId`, or NULL.
+template <typename Popup>
+Popup* FirstOfItem(Popup* popups, int count, DWORD itemId) {
+  for (int n = 0; n < count; ++n) {
+    if (popups[n].GetItemID() == itemId) return &popups[n];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CGameWndCommon::CGameWndCommon(const SGameWndIds& ids, const char* sourceFile, int seatNum)
@@ -148,12 +157,10 @@ void CGameWndCommon::UpdateBalance(int balance) {
 
 void CGameWndCommon::OpenDisInfo(DWORD itemId, BOOL open) {
   CloseDisInfo();
-  for (int n = 0; n < m_nPropInfoNum; ++n) {
-    if (m_PropInfo[n].GetItemID() != itemId) continue;
-    ShowCtrl(m_PropInfo[n], open);
-    m_bOpenAInfo = open ? 1 : 0;
-    return;
-  }
+  CCtrlPropInfo* info = FirstOfItem(m_PropInfo, m_nPropInfoNum, itemId);
+  if (info == nullptr) return;
+  ShowCtrl(*info, open);
+  m_bOpenAInfo = open ? 1 : 0;
 }
 
 void CGameWndCommon::CloseDisInfo() {
@@ -163,12 +170,10 @@ void CGameWndCommon::CloseDisInfo() {
 
 void CGameWndCommon::OpenDisBuy(DWORD itemId, BOOL open) {
   CloseDisBuy();
-  for (int n = 0; n < m_nPropBuyNum; ++n) {
-    if (m_PropBuy[n].GetItemID() != itemId) continue;
-    ShowCtrl(m_PropBuy[n], open);
-    m_bOpenABuy = open ? 1 : 0;
-    return;
-  }
+  CCtrlPropBuy* buy = FirstOfItem(m_PropBuy, m_nPropBuyNum, itemId);
+  if (buy == nullptr) return;
+  ShowCtrl(*buy, open);
+  m_bOpenABuy = open ? 1 : 0;
 }
 
 void CGameWndCommon::CloseDisBuy() {
@@ -180,19 +185,9 @@ void CGameWndCommon::OpenDisBuyErrorNote(BOOL show) { ShowCtrl(m_BuyNote, show);
 
 void CGameWndCommon::OpenDisUseErrorNote(BOOL show) { ShowCtrl(m_UseErrorNote, show); }
 
-CCtrlPropBuy* CGameWndCommon::GetPropBuy(DWORD itemId) {
-  for (int n = 0; n < m_nPropBuyNum; ++n) {
-    if (m_PropBuy[n].GetItemID() == itemId) return &m_PropBuy[n];
-  }
-  return nullptr;
-}
+CCtrlPropBuy* CGameWndCommon::GetPropBuy(DWORD itemId) { return FirstOfItem(m_PropBuy, m_nPropBuyNum, itemId); }
 
-CCtrlPropInfo* CGameWndCommon::GetPropInfo(DWORD itemId) {
-  for (int n = 0; n < m_nPropInfoNum; ++n) {
-    if (m_PropInfo[n].GetItemID() == itemId) return &m_PropInfo[n];
-  }
-  return nullptr;
-}
+CCtrlPropInfo* CGameWndCommon::GetPropInfo(DWORD itemId) { return FirstOfItem(m_PropInfo, m_nPropInfoNum, itemId); }
 
 void CGameWndCommon::ShowItemDisText(int x, int y, BOOL show) {
   if (show) m_ItemHint.MoveToXY(CPoint(x, y));
