@@ -194,6 +194,16 @@ class CResMng {
   // (while it is off EffectPlay reports success).
   BOOL SoundBuild(HWND window);
   void OpenEffect(BOOL on);
+  // Something told of every sound id asked to start or stop (id -1
+  // excepted), whether or not the sound exists; none by default. It lets
+  // a check or a trace follow what a scene plays.
+  class SoundListener {
+   public:
+    virtual ~SoundListener() = default;
+    virtual void OnSoundPlay(DWORD id) = 0;
+    virtual void OnSoundStop(DWORD id) = 0;
+  };
+  void SetSoundListener(SoundListener* listener) { m_pSoundListener = listener; }
   OrvDXSoundItem* GetSoundItem(DWORD id);
   BOOL SoundPlay(DWORD id);
   BOOL SoundStop(DWORD id);
@@ -219,6 +229,7 @@ class CResMng {
   OrvDXSoundMng m_SoundMng;  // shut down when the manager goes
   DWORD m_dwSoundBuilt = 0;
   DWORD m_dwEffectOn = 1;
+  SoundListener* m_pSoundListener = nullptr;  // not owned
 };
 
 // The kind of a resource id: 1 picture, 2 animation, 3 sound.

@@ -38,6 +38,7 @@ OrvDXSoundItem* CResMng::GetSoundItem(DWORD id) {
 
 BOOL CResMng::SoundPlay(DWORD id) {
   if (id == kNoSound) return FALSE;
+  if (m_pSoundListener != nullptr) m_pSoundListener->OnSoundPlay(id);
   OrvDXSoundItem* item = GetSoundItem(id);
   if (item == nullptr) return FALSE;
   item->Play();
@@ -46,6 +47,7 @@ BOOL CResMng::SoundPlay(DWORD id) {
 
 BOOL CResMng::SoundStop(DWORD id) {
   if (id == kNoSound) return FALSE;
+  if (m_pSoundListener != nullptr) m_pSoundListener->OnSoundStop(id);
   OrvDXSoundItem* item = GetSoundItem(id);
   if (item == nullptr) return FALSE;
   item->Stop();
