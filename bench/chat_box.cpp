@@ -3,6 +3,11 @@
 // busy room's chat and broadcasts arrive. Beside it, for scale, the same
 // lines put in with the rich edit's own insertion alone (no colour, no
 // scrolling).
+//
+// The rich edit lays out only the paragraph an insertion touches and what
+// follows it; before it did, it laid the whole box out again for every
+// line (8,138 ms for the chat box and 7,874 ms for the reference, measured
+// on the same busy machine as the figures this prints).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

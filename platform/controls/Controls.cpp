@@ -107,9 +107,13 @@ bool ScrollRequest(HWND control, int bar, WPARAM w, int pos, int line, int page,
     case SB_PAGEDOWN: *to = pos + page; return true;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
-      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-      GetScrollInfo(control, bar, &si);
-      *to = si.nTrackPos;
+      // While the control's own bar is dragged, the place is its track
+      // position (not cut to 16 bits); a thumb command from anything else
+      // (a bar standing in for the control's own) carries it in its high
+      // word.
+      const Window* win = Find(control);
+      const ScrollState* s = win == nullptr ? nullptr : (bar == SB_VERT ? &win->vbar : &win->hbar);
+      *to = s != nullptr && s->tracking ? s->trackPos : static_cast<int>(HIWORD(static_cast<DWORD>(w)));
       return true;
     }
     case SB_TOP: *to = 0; return true;

@@ -60,6 +60,7 @@ struct RichState {
   size_t limit = kDefaultLimit;
   HFONT font = nullptr;
   std::vector<Line> lines;
+  int wrapWidth = -1;  // the width the lines were made for; -1: none yet
   int firstLine = 0;
   bool inLayout = false;
   bool bar = false;  // made with WS_VSCROLL
@@ -113,14 +114,39 @@ size_t BreakEnd(const std::string& t, size_t i) {
   return i;
 }
 
-void Wrap(HWND h, RichState* s) {
-  s->lines.clear();
+int WrapWidth(HWND h) {
   RECT c;
   GetClientRect(h, &c);
-  const int width = std::max<int>(1, c.right - 2 * kMargin);
-  MeasureDC m(s->font);
+  return std::max<int>(1, c.right - 2 * kMargin);
+}
+
+// Where the paragraph holding byte `from` starts: after the last line
+// break before it (line breaks are single bytes no GBK character holds).
+size_t ParagraphStart(const std::string& t, size_t from) {
+  from = std::min(from, t.size());
+  while (from > 0 && t[from - 1] != '\n' && t[from - 1] != '\r') --from;
+  return from;
+}
+
+// Makes the lines again from byte `from` on. Lines of the paragraphs
+// before it do not depend on anything after them, so an edit re-wraps
+// only its own paragraph and what follows; a new width re-wraps all.
+void Wrap(HWND h, RichState* s, size_t from = 0) {
+  const int width = WrapWidth(h);
   const std::string& t = s->text;
-  size_t i = 0, lineStart = 0, lastBreak = std::string::npos;
+  size_t start = 0;
+  if (width == s->wrapWidth && from > 0 && !s->lines.empty()) {
+    start = ParagraphStart(t, from);
+    // The first line at or after the paragraph's start is where it begins.
+    const auto first = std::lower_bound(s->lines.begin(), s->lines.end(), start,
+                                        [](const Line& l, size_t at) { return l.start < at; });
+    if (first == s->lines.end() || first->start != start) start = 0;  // not a line start: all anew
+    else s->lines.erase(first, s->lines.end());
+  }
+  if (start == 0) s->lines.clear();
+  s->wrapWidth = width;
+  MeasureDC m(s->font);
+  size_t i = start, lineStart = start, lastBreak = std::string::npos;
   int x = 0;
   while (i < t.size()) {
     const size_t br = BreakEnd(t, i);
@@ -157,11 +183,15 @@ int VisibleLines(HWND h, const RichState* s) {
 
 int MaxFirst(HWND h, const RichState* s) { return std::max(0, static_cast<int>(s->lines.size()) - VisibleLines(h, s)); }
 
-void Layout(HWND h, RichState* s) {
+// Lays the text out again; `from` is the first byte an edit changed (0:
+// everything may have changed).
+void Layout(HWND h, RichState* s, size_t from = 0) {
   if (s->inLayout) return;
   s->inLayout = true;
   for (int pass = 0; pass < 2; ++pass) {
-    Wrap(h, s);
+    // A second pass is needed only when showing or hiding the bar changed
+    // the width.
+    if (pass == 0 || s->wrapWidth != WrapWidth(h)) Wrap(h, s, pass == 0 ? from : 0);
     s->firstLine = std::clamp(s->firstLine, 0, MaxFirst(h, s));
     if (s->bar) {
       // The bar shows only while there is more text than room.
@@ -181,13 +211,17 @@ void Layout(HWND h, RichState* s) {
 
 // Addresses in the text: a known beginning, then printable ASCII up to
 // a space, a quote or an angle bracket, without closing punctuation.
-void FindLinks(RichState* s) {
-  s->autoLink.assign(s->text.size(), 0);
+// Addresses never cross a line break, so after an edit only its paragraph
+// and what follows are searched again (`from`: the first byte changed).
+void FindLinks(RichState* s, size_t from = 0) {
+  const std::string& t = s->text;
+  const size_t start = ParagraphStart(t, std::min(from, s->autoLink.size()));
+  s->autoLink.resize(t.size());
+  std::fill(s->autoLink.begin() + static_cast<std::ptrdiff_t>(start), s->autoLink.end(), 0);
   if (!s->urlDetect) return;
   static const char* const kStarts[] = {"http://", "https://", "ftp://", "www.", "mailto:", "news:", "file://"};
-  const std::string& t = s->text;
   bool afterWord = false;  // an address begins a word
-  for (size_t i = 0; i < t.size(); i += CharLenAt(t, i)) {
+  for (size_t i = start; i < t.size(); i += CharLenAt(t, i)) {
     const bool wasAfterWord = afterWord;
     afterWord = CharLenAt(t, i) == 1 && std::isalnum(static_cast<unsigned char>(t[i])) != 0;
     if (wasAfterWord) continue;
@@ -246,9 +280,13 @@ size_t ByteAt(HWND h, RichState* s, POINT p) {
   return std::string::npos;
 }
 
+// The character boundary at or before `pos`. A byte below 0x40 is neither
+// a lead nor a trail byte, so one ends a character wherever it stands: the
+// walk starts after the last such byte, not at the start of the text.
 size_t Snap(const std::string& t, size_t pos) {
   pos = std::min(pos, t.size());
-  size_t at = 0;
+  size_t at = pos;
+  while (at > 0 && static_cast<unsigned char>(t[at - 1]) >= 0x40) --at;
   while (at < pos) {
     const size_t next = at + CharLenAt(t, at);
     if (next > pos) return at;
@@ -291,9 +329,9 @@ void Apply(Attr* a, const CHARFORMAT* cf) {
   }
 }
 
-void Changed(HWND h, RichState* s) {
-  FindLinks(s);
-  Layout(h, s);
+void Changed(HWND h, RichState* s, size_t from) {
+  FindLinks(s, from);
+  Layout(h, s, from);
   if ((s->eventMask & ENM_CHANGE) != 0) NotifyCommand(h, EN_CHANGE);
 }
 
@@ -304,13 +342,19 @@ void ReplaceSelection(HWND h, RichState* s, const char* text) {
   const size_t kept = s->text.size() - (s->selMax - s->selMin);
   const size_t room = s->limit > kept ? s->limit - kept : 0;
   if (in.size() > room) in.resize(Snap(in, room));
-  s->text.replace(s->selMin, s->selMax - s->selMin, in);
-  s->attrs.erase(s->attrs.begin() + static_cast<std::ptrdiff_t>(s->selMin),
-                 s->attrs.begin() + static_cast<std::ptrdiff_t>(s->selMax));
-  s->attrs.insert(s->attrs.begin() + static_cast<std::ptrdiff_t>(s->selMin), in.size(), s->def);
+  const size_t at = s->selMin;
+  s->text.replace(at, s->selMax - at, in);
+  s->attrs.erase(s->attrs.begin() + static_cast<std::ptrdiff_t>(at), s->attrs.begin() + static_cast<std::ptrdiff_t>(s->selMax));
+  s->attrs.insert(s->attrs.begin() + static_cast<std::ptrdiff_t>(at), in.size(), s->def);
+  // The found addresses move with the text; those of the edited paragraph
+  // are searched again.
+  s->autoLink.resize(std::max(s->autoLink.size(), s->selMax));
+  s->autoLink.erase(s->autoLink.begin() + static_cast<std::ptrdiff_t>(at),
+                    s->autoLink.begin() + static_cast<std::ptrdiff_t>(s->selMax));
+  s->autoLink.insert(s->autoLink.begin() + static_cast<std::ptrdiff_t>(at), in.size(), 0);
   s->selMin += in.size();
   s->selMax = s->selMin;
-  Changed(h, s);
+  Changed(h, s, at);
 }
 
 // ---------------------------------------------------------------------------

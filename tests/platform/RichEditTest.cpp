@@ -179,4 +179,44 @@ TEST_F(RichEditTest, TheLimitKeepsWholeCharacters) {
   EXPECT_EQ(text, "ij\xD6\xD0");
 }
 
+// Edits lay out only the paragraph they touch and what follows; the lines
+// must be those of the whole text laid out at once, whatever the edit.
+TEST_F(RichEditTest, EditedTextWrapsAsTheWholeTextWould) {
+  CRichEditCtrl whole;
+  ASSERT_TRUE(whole.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, CRect(10, 120, 310, 220),
+                           &host, 1024));
+  box.SetWindowPos(nullptr, 10, 10, 300, 100, SWP_NOZORDER);
+  auto lines = [](CRichEditCtrl& b) {
+    std::vector<int> starts;
+    for (int k = 0; k < b.GetLineCount(); ++k) starts.push_back(b.LineIndex(k));
+    return starts;
+  };
+  auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    CString text;
+    box.GetWindowText(text);
+    whole.SetWindowText(text);
+    EXPECT_EQ(lines(box), lines(whole));
+  };
+  for (int i = 0; i < 12; ++i) {
+    CString line;
+    line.Format("张三: 第%d行 a long line that wraps over the edge of the box 再来一局吧 %d\r\n", i, i * 7);
+    Append(box, line, RGB(0, 0, 255));
+  }
+  same("appended");
+  box.SetSel(5, 5);  // inside the first paragraph
+  box.ReplaceSel("插入的文字 inserted words that make it wrap again ");
+  same("inserted in the middle");
+  box.SetSel(0, box.LineIndex(3));  // whole lines off the top
+  box.ReplaceSel("");
+  same("cut at the top");
+  const int end = box.GetTextLength();
+  box.SetSel(end - 2, end - 1);  // between CR and LF
+  box.ReplaceSel("x");
+  same("between a CR and its LF");
+  box.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+  whole.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+  same("narrower");
+}
+
 }  // namespace

@@ -1,0 +1,110 @@
+// The self-drawn report list: cells, faces and thumb scrolling by pixels.
+#include "lobby/skin/ListCtrlEx.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+constexpr int kSmallFace = 16;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
+  ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CListCtrlEx::OnCustomDraw)
+END_MESSAGE_MAP()
+
+CListCtrlEx::CListCtrlEx()
+    : m_crEven(RGB(255, 255, 255)),
+      m_crOdd(RGB(255, 255, 255)),
+      m_crText(RGB(0, 0, 0)),
+      m_crSelBk(GetSysColor(COLOR_HIGHLIGHT)),
+      m_crSelText(GetSysColor(COLOR_HIGHLIGHTTEXT)) {}
+
+int CListCtrlEx::GetRowFace(int row) const {
+  for (const SFaceEntry& e : m_FaceList) {
+    if (e.nRow == row) return e.nFace;
+  }
+  return -1;
+}
+
+void CListCtrlEx::DrawCell(CDC* dc, int row, const CRect& cell, const CString& text, BOOL selected) {
+  dc->FillSolidRect(&cell, selected ? m_crSelBk : ((row % 2) == 0 ? m_crEven : m_crOdd));
+  if (text.IsEmpty()) return;
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldColour = dc->SetTextColor(selected ? m_crSelText : m_crText);
+  CRect r = cell;
+  dc->DrawText(text, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+  dc->SetTextColor(oldColour);
+  dc->SetBkMode(oldMode);
+}
+
+void CListCtrlEx::DrawFace(CDC* dc, const CRect& cell, int face) {
+  if (face < 0) return;
+  CString file;
+  file.Format("%s%d.bmp", static_cast<LPCSTR>(m_strSmallFacePath), face + 1);
+  auto* bitmap = static_cast<HBITMAP>(::LoadImage(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (bitmap == nullptr) return;  // a missing face leaves the cell as it is
+  CDC face_dc;
+  face_dc.CreateCompatibleDC(dc);
+  const HGDIOBJ old = face_dc.SelectObject(static_cast<HGDIOBJ>(bitmap));
+  dc->BitBlt(cell.left, cell.top, kSmallFace, kSmallFace, &face_dc, 0, 0, SRCCOPY);
+  face_dc.SelectObject(old);
+  ::DeleteObject(bitmap);
+}
+
+void CListCtrlEx::OnCustomDraw(NMHDR* header, LRESULT* result) {
+  auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+  *result = CDRF_DODEFAULT;
+  if (cd == nullptr) return;
+  const DWORD stage = cd->nmcd.dwDrawStage;
+  if (stage == CDDS_PREPAINT) {
+    *result = CDRF_NOTIFYITEMDRAW;
+    return;
+  }
+  if (stage == CDDS_ITEMPREPAINT) {
+    *result = CDRF_NOTIFYSUBITEMDRAW;
+    return;
+  }
+  if (stage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return;
+  const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+  const int column = cd->iSubItem;
+  CDC* dc = CDC::FromHandle(cd->nmcd.hdc);
+  const CRect cell(cd->nmcd.rc);
+  if (column == 0) {
+    DrawFace(dc, cell, GetRowFace(row));
+  } else {
+    const BOOL selected = (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    DrawCell(dc, row, cell, GetItemText(row, column), selected);
+  }
+  *result = CDRF_SKIPDEFAULT;
+}
+
+void CListCtrlEx::ScrollToThumb(UINT message, int thumbPos) {
+  SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  SCROLLINFO v = h;
+  ::GetScrollInfo(m_hWnd, SB_HORZ, &h);
+  ::GetScrollInfo(m_hWnd, SB_VERT, &v);
+  CRect client;
+  GetClientRect(&client);
+  const auto extent = [](const SCROLLINFO& si, int clientSize) -> int64_t {
+    if (si.nPage == 0) return clientSize;
+    return (static_cast<int64_t>(si.nMax) + 1) * clientSize / static_cast<int64_t>(si.nPage);
+  };
+  const bool vertical = message == WM_VSCROLL;
+  const SCROLLINFO& si = vertical ? v : h;
+  const int64_t content = extent(si, vertical ? client.Height() : client.Width());
+  const int64_t units = static_cast<int64_t>(si.nMax) + 1;
+  const int pixels = units <= 0 ? 0 : static_cast<int>((static_cast<int64_t>(thumbPos) - si.nPos) * content / units);
+  // The other axis stays where it is.
+  Scroll(vertical ? CSize(0, pixels) : CSize(pixels, 0));
+}
+
+LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL || message == WM_HSCROLL) {
+    const UINT code = LOWORD(static_cast<DWORD>(wParam));
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+      ScrollToThumb(message, static_cast<int>(HIWORD(static_cast<DWORD>(wParam))));
+      return 0;
+    }
+  }
+  return CListCtrl::WindowProc(message, wParam, lParam);
+}

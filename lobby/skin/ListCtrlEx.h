@@ -1,0 +1,55 @@
+// A report list that draws its own cells: even and odd rows in colours of
+// their own, the selection in the system's highlight colours, and in the
+// first column a small face picture read from the face files. A thumb
+// dragged on its scroll bars scrolls it by pixels.
+//
+// The face list maps each row to the face it shows, so painting never
+// touches the rows' records; the owner rebuilds it when rows change.
+#pragma once
+
+#include <vector>
+
+#include "platform/afx/afx.h"
+
+class CListCtrlEx : public CListCtrl {
+ public:
+  // One row's face; nFace -1 shows none.
+  struct SFaceEntry {
+    DWORD dwUserID;
+    int nRow;
+    int nFace;
+  };
+
+  CListCtrlEx();
+
+  void SetRowColors(COLORREF even, COLORREF odd, COLORREF text) {
+    m_crEven = even;
+    m_crOdd = odd;
+    m_crText = text;
+  }
+  // Small face n (from 0) is the file "%s%d.bmp" with `prefix` and n + 1.
+  void SetSmallFacePath(const CString& prefix) { m_strSmallFacePath = prefix; }
+  const std::vector<SFaceEntry>& GetFaceList() const { return m_FaceList; }
+  // The face row `row` shows, or -1.
+  int GetRowFace(int row) const;
+
+  COLORREF m_crEven;
+  COLORREF m_crOdd;
+  COLORREF m_crText;
+  COLORREF m_crSelBk;
+  COLORREF m_crSelText;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnCustomDraw(NMHDR* header, LRESULT* result);
+  // One cell's background and text.
+  void DrawCell(CDC* dc, int row, const CRect& cell, const CString& text, BOOL selected);
+  // The small face of a cell in column 0.
+  void DrawFace(CDC* dc, const CRect& cell, int face);
+  // Thumb messages: one pixel scroll for the moved axis.
+  void ScrollToThumb(UINT message, int thumbPos);
+  DECLARE_MESSAGE_MAP()
+
+  std::vector<SFaceEntry> m_FaceList;
+  CString m_strSmallFacePath;
+};
