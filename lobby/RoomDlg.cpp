@@ -319,6 +319,11 @@ void CRoomDlg::LayoutRoomControls() {
   place(m_PropBar, 784, 465, 229, 103);
   m_PropBar.Layout();
   place(m_stcChatBack, 784, 569, 228, 158);
+  // The strips lie under what they hold.
+  for (CWnd* strip : {static_cast<CWnd*>(&m_stcChatBack), static_cast<CWnd*>(&m_stcToolbar),
+                      static_cast<CWnd*>(&m_stcCaption)})
+    if (strip->m_hWnd != nullptr)
+      strip->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) {
     m_pBroadcast->SetWindowPos(nullptr, window.left + kBroadcastX, window.top + kBroadcastY, kBroadcastW, kBroadcastH,
                                SWP_NOZORDER | SWP_NOACTIVATE);

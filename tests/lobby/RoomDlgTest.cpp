@@ -131,6 +131,9 @@ class RoomDlgTest : public wintest::DesktopTest {
   void Open() {
     lobbytest::LoginToDouble(server_, Demo(), "玩家甲", login_);
     ASSERT_FALSE(login_.results.empty());
+    // What the login dialog keeps of its answer.
+    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
+    ASSERT_NE(data_.m_UserData.dwUserID, 0u);
     room_ = std::make_unique<CRoomDlg>();
     ASSERT_TRUE(room_->Create());
     ASSERT_TRUE(room_->IsOpened());
@@ -190,6 +193,7 @@ TEST_F(RoomDlgTest, EnteringShowsTheRoomsTablesAndPlayers) {
   // Four demo players and the player himself, pinned on top of the list.
   EXPECT_EQ(room_->GetPlayerList().GetItemCount(), 5);
   EXPECT_EQ(room_->GetPlayerList().GetPinnedUser(), data_.m_UserData.dwUserID);
+  EXPECT_EQ(room_->GetPlayerList().FindPlayerRow(data_.m_UserData.dwUserID), 0);
   const SSToCUserStateData* zhang = room_->FindSeatedUser(0, 0);
   ASSERT_NE(zhang, nullptr);
   EXPECT_STREQ(zhang->sUser.szNickName, "张三");
