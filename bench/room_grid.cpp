@@ -72,15 +72,18 @@ struct Lobby {
   CLobbyData data;
 };
 
+bool OpenRoom(CRoomDlg& room, benchmark::State& state) {
+  if (room.Create() && room.IsOpened()) return true;
+  state.SkipWithError("the room window did not open (is the skin beside the program?)");
+  return false;
+}
+
 void BM_RoomFullUpdate(benchmark::State& state) {
   Lobby lobby;
   const std::vector<SSToCTableStateData> tables = Tables();
   const std::vector<SSToCUserStateData> users = Players();
   CRoomDlg room;
-  if (!room.Create() || !room.IsOpened()) {
-    state.SkipWithError("the room window did not open (is the skin beside the program?)");
-    return;
-  }
+  if (!OpenRoom(room, state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     room.ResetForRoom();
@@ -147,10 +150,7 @@ void BM_RoomGridRepaint(benchmark::State& state) {
   const std::vector<SSToCTableStateData> tables = Tables();
   const std::vector<SSToCUserStateData> users = Players();
   CRoomDlg room;
-  if (!room.Create() || !room.IsOpened()) {
-    state.SkipWithError("the room window did not open (is the skin beside the program?)");
-    return;
-  }
+  if (!OpenRoom(room, state)) return;
   room.ResetForRoom();
   for (const SSToCTableStateData& t : tables) room.SetTableState(t.wTableID, t);
   for (const SSToCUserStateData& u : users) room.OnUserState(u.byChangeType, u);

@@ -77,6 +77,7 @@ BEGIN_MESSAGE_MAP(CRoomDlg, CSkinDialog)
   ON_WM_MOUSEWHEEL()
   ON_WM_SETCURSOR()
   ON_WM_DESTROY()
+  ON_MESSAGE(CRoomDlg::WM_ROOM_TABLES_CHANGED, &CRoomDlg::OnTablesChanged)
   ON_COMMAND(CRoomDlg::IDC_RETURN, &CRoomDlg::OnReturn)
   ON_COMMAND(CRoomDlg::IDC_WIN_CLOSE, &CRoomDlg::OnWindowClose)
   ON_COMMAND(CRoomDlg::IDC_WIN_MIN, &CRoomDlg::OnMinimise)
@@ -93,7 +94,8 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_bQuitPending(false),
       m_dwQuitDeadline(0),
       m_bDragging(false),
-      m_bHovering(FALSE) {
+      m_bHovering(FALSE),
+      m_bTablesPending(false) {
   m_Template = DLGTEMPLATE{WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
                            0,
                            kCaption,
@@ -499,9 +501,28 @@ void CRoomDlg::UpdatePlayerRow(BYTE type, const SSToCUserStateData& record) {
 
 void CRoomDlg::RefreshTableGrid() { m_Grid.Populate(); }
 
-void CRoomDlg::ClearTableStates() { m_Data.ClearTableStates(); }
+void CRoomDlg::ClearTableStates() {
+  m_Data.ClearTableStates();
+  TablesChanged();
+}
 
-void CRoomDlg::SetTableState(WORD index, const SSToCTableStateData& record) { m_Data.SetTableState(index, record); }
+void CRoomDlg::SetTableState(WORD index, const SSToCTableStateData& record) {
+  if (m_Data.SetTableState(index, record)) TablesChanged();
+}
+
+// A lock or a 番 label shows without waiting for the next user change; a
+// batch of table states redraws the grid once.
+void CRoomDlg::TablesChanged() {
+  if (m_bTablesPending || m_hWnd == nullptr) return;
+  m_bTablesPending = true;
+  PostMessage(WM_ROOM_TABLES_CHANGED);
+}
+
+LRESULT CRoomDlg::OnTablesChanged(WPARAM, LPARAM) {
+  m_bTablesPending = false;
+  m_Grid.Populate();
+  return 0;
+}
 
 void CRoomDlg::SetTableFan(const SSToCTableFan& fan) { m_Data.m_Fan = fan; }
 

@@ -15,6 +15,12 @@
 // not shown: ShowRoom then tells the player, leaves the lobby server and
 // shows game selection again.
 //
+// Game selection reaches the room through its SGameSelectHooks: createRoom
+// makes it (Create, game selection its parent), resetRoom is ResetForRoom,
+// showRoom ShowRoom, destroyRoom destroys it; the room's showGameSelect
+// shows game selection again without activating it, endLobby ends game
+// selection's modal run with IDOK.
+//
 // [SECTION] Hooks      SRoomHooks
 // [SECTION] Dialog     CRoomDlg
 #pragma once
@@ -90,6 +96,8 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
     IDC_PROP_BAR = 1097,
   };
   enum { TIMER_QUIT = 0 };
+  // Posted once after table states change: the grid shows them.
+  static constexpr UINT WM_ROOM_TABLES_CHANGED = WM_APP + 35;
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 736;
   static constexpr DWORD kQuitDelayMs = 1000;
@@ -194,6 +202,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   afx_msg void OnMinimise();
   afx_msg void OnPageButton(UINT id);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnTablesChanged(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -207,6 +216,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
   bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
   void EndDrag();
+  void TablesChanged();
 
   DLGTEMPLATE m_Template{};
   CRoomData m_Data;
@@ -230,4 +240,5 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   bool m_bDragging;
   CPoint m_ptDragOffset;
   BOOL m_bHovering;
+  bool m_bTablesPending;
 };

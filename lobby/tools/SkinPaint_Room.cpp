@@ -119,7 +119,7 @@ ORV_SKIN_PAINTER(Room) {
 
   Table(job, 2, 180, 140, 50, 44, 80, 50);
   Table(job, 3, 180, 150, 50, 44, 80, 62);
-  Table(job, 4, 180, 160, 50, 44, 80, 72);
+  Table(job, 4, 180, 180, 50, 70, 80, 60);
   for (int kind = 0; kind < 9; ++kind) {
     Seat(job, kind, false);
     Seat(job, kind, true);

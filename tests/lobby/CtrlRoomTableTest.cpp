@@ -135,7 +135,7 @@ TEST_F(CtrlRoomTableTest, LayoutForEachSeatCount) {
   struct Case {
     int seats, cellW, cellH;
   };
-  for (const Case& c : {Case{2, 180, 140}, Case{3, 180, 150}, Case{4, 180, 160}}) {
+  for (const Case& c : {Case{2, 180, 140}, Case{3, 180, 150}, Case{4, 180, 180}}) {
     SCOPED_TRACE(c.seats);
     Make(3000, c.seats);
     ASSERT_NE(grid_->GetHolder(), nullptr);
@@ -312,7 +312,7 @@ TEST_F(CtrlRoomTableTest, SeatsAreHitAndClickedWhereTheyAreDrawn) {
     }
     // The middle of a table is no seat.
     const CCtrlOneTable* t = grid_->FindShownTable(0);
-    const CPoint middle = grid_->GetViewportRect().TopLeft() + t->m_ptCell + CPoint(90, 70);
+    const CPoint middle = grid_->GetViewportRect().TopLeft() + t->m_ptCell + CPoint(90, seats == 4 ? 100 : 70);
     const size_t clicks = view_.clicks.size();
     grid_->OnGridMouseMove(0, middle.x, middle.y);
     EXPECT_EQ(grid_->GetHovered(), nullptr);

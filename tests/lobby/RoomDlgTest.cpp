@@ -26,6 +26,7 @@
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/netclient/LogWatch.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
@@ -228,6 +229,23 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
   EXPECT_FALSE(room_->GetDlgItem(CRoomDlg::IDC_SEAT_SET)->IsWindowEnabled());
   EXPECT_FALSE(room_->GetDlgItem(CRoomDlg::IDC_FIND_SEAT)->IsWindowEnabled());
   Save("room_3.png");
+
+  // The server's seat goes to seating; one beyond the room goes nowhere.
+  std::vector<std::pair<WORD, WORD>> seats;
+  room_->m_Hooks.seatClick = [&](CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
+    EXPECT_TRUE(fromServer);
+    seats.emplace_back(table, seat);
+  };
+  nettest::LogWatch log;
+  for (auto place : {std::pair<WORD, WORD>{30, 0}, {4, 8}, {4, 2}}) {
+    SSToCFindSeat seat;
+    seat.wTable = place.first;
+    seat.wSeat = place.second;
+    ToRoom(WireMessage(CMD_SEAT_ASSIGNED, LobbyServerDouble::Raw(seat)));
+  }
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return !seats.empty(); }));
+  EXPECT_EQ(seats, (std::vector<std::pair<WORD, WORD>>{{4, 2}}));
+  EXPECT_EQ(log.Count("座位超出范围"), 2);
 }
 
 // [SECTION] Live updates
@@ -277,6 +295,8 @@ TEST_F(RoomDlgTest, UserStateTableStateAndFanUpdatesArriveLive) {
   EXPECT_EQ(room_->GetData().FindUser(70004), nullptr);
 
   // Table states: a password and a rate; one beyond the room is dropped.
+  // The password is nowhere in the log.
+  nettest::LogWatch log;
   SSToCTableStateData locked;
   locked.wTableID = 6;
   locked.byHasPsw = 1;
@@ -286,11 +306,13 @@ TEST_F(RoomDlgTest, UserStateTableStateAndFanUpdatesArriveLive) {
   SSToCTableStateData beyond = locked;
   beyond.wTableID = 40;
   ToRoom(WireMessage(CMD_TABLE_STATE, LobbyServerDouble::TableBatch({locked, beyond}), 2, 0));
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().GetTable(6)->byHasPsw != 0; }));
-  room_->RefreshTableGrid();
+  // The grid shows it without a user change.
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetGrid().FindShownTable(6)->IsLockShown(); }));
   EXPECT_TRUE(room_->GetGrid().FindShownTable(6)->IsLockShown());
   EXPECT_EQ(room_->GetGrid().FindShownTable(6)->GetFanText(), CString("4番桌"));
   EXPECT_EQ(room_->GetData().GetTableCount(), 40);
+  EXPECT_NE(log.Since().find("桌子状态的桌号超出范围"), std::string::npos);
+  EXPECT_EQ(log.Since().find("pw123456"), std::string::npos);
   // A full batch (p2 = 1) clears every table first.
   SSToCTableStateData plain;
   plain.wTableID = 7;
