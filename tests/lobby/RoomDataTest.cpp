@@ -112,16 +112,16 @@ TEST(RoomDataTest, UserStateTransitions) {
     EXPECT_EQ(data.ApplyUserState(s.type, record, &row), s.action) << "step " << i;
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(data.GetUserCount(), s.users) << "step " << i;
-    EXPECT_EQ(data.GetUsers().back()->sUser.dwUserID, s.lastID) << "step " << i;
+    EXPECT_EQ(+data.GetUsers().back()->sUser.dwUserID, s.lastID) << "step " << i;
   }
   // User 2 after steps 3 and 4: state and place from type 3, statistics from type 4.
   const SSToCUserStateData* two = data.FindUser(2);
   ASSERT_NE(two, nullptr);
-  EXPECT_EQ(two->byUserState, 5);
-  EXPECT_EQ(two->wTable, 3);
-  EXPECT_EQ(two->wSeat, 0);
-  EXPECT_EQ(two->sUser.sPointA.dScore, 104.0);
-  EXPECT_EQ(two->sUser.wNetSpeed, 4);
+  EXPECT_EQ(+two->byUserState, 5);
+  EXPECT_EQ(+two->wTable, 3);
+  EXPECT_EQ(+two->wSeat, 0);
+  EXPECT_EQ(+two->sUser.sPointA.dScore, 104.0);
+  EXPECT_EQ(+two->sUser.wNetSpeed, 4);
   EXPECT_STREQ(two->sUser.szNickName, "玩家2");
 }
 
@@ -133,20 +133,20 @@ TEST(RoomDataTest, SeatsFollowMovesAndStates) {
   const SSToCUserStateData* row = nullptr;
   data.ApplyUserState(0, User(1, 4, 2, 1), &row);
   ASSERT_NE(data.FindSeatedUser(2, 1), nullptr);
-  EXPECT_EQ(data.FindSeatedUser(2, 1)->sUser.dwUserID, 1u);
+  EXPECT_EQ(+data.FindSeatedUser(2, 1)->sUser.dwUserID, 1u);
   // Moving leaves the old seat.
   data.ApplyUserState(3, User(1, 6, 3, 0), &row);
-  EXPECT_EQ(data.FindSeatedUser(2, 1), nullptr);
-  EXPECT_EQ(data.FindSeatedUser(3, 0)->sUser.dwUserID, 1u);
+  EXPECT_EQ(+data.FindSeatedUser(2, 1), nullptr);
+  EXPECT_EQ(+data.FindSeatedUser(3, 0)->sUser.dwUserID, 1u);
   // A user whose state is not seated, ready or playing sits nowhere.
   data.ApplyUserState(3, User(1, 1, 3, 0), &row);
-  EXPECT_EQ(data.FindSeatedUser(3, 0), nullptr);
+  EXPECT_EQ(+data.FindSeatedUser(3, 0), nullptr);
   data.ApplyUserState(3, User(1, 3, 3, 0), &row);
   EXPECT_NE(data.FindSeatedUser(3, 0), nullptr);
   data.ApplyUserState(2, User(1), &row);
-  EXPECT_EQ(data.FindSeatedUser(3, 0), nullptr);
-  EXPECT_EQ(data.FindSeatedUser(-1, 0), nullptr);
-  EXPECT_EQ(data.FindSeatedUser(0, 8), nullptr);
+  EXPECT_EQ(+data.FindSeatedUser(3, 0), nullptr);
+  EXPECT_EQ(+data.FindSeatedUser(-1, 0), nullptr);
+  EXPECT_EQ(+data.FindSeatedUser(0, 8), nullptr);
 }
 
 TEST(RoomDataTest, TwoClaimsOnOneSeatGoToTheFirstArrival) {
@@ -155,10 +155,10 @@ TEST(RoomDataTest, TwoClaimsOnOneSeatGoToTheFirstArrival) {
   const SSToCUserStateData* row = nullptr;
   data.ApplyUserState(0, User(5, 4, 1, 1), &row);
   data.ApplyUserState(0, User(6, 4, 1, 1), &row);
-  EXPECT_EQ(data.FindSeatedUser(1, 1)->sUser.dwUserID, 5u);
+  EXPECT_EQ(+data.FindSeatedUser(1, 1)->sUser.dwUserID, 5u);
   // Appearing again moves user 5 behind user 6.
   data.ApplyUserState(1, User(5, 4, 1, 1), &row);
-  EXPECT_EQ(data.FindSeatedUser(1, 1)->sUser.dwUserID, 6u);
+  EXPECT_EQ(+data.FindSeatedUser(1, 1)->sUser.dwUserID, 6u);
 }
 
 // [SECTION] Out-of-range records
@@ -186,10 +186,10 @@ TEST(RoomDataTest, RecordsBeyondTheRoomAreIgnoredAndLogged) {
   }
   // User 1 kept his seat; nothing new arrived.
   EXPECT_EQ(data.GetUserCount(), 1u);
-  EXPECT_EQ(data.FindSeatedUser(0, 0)->sUser.dwUserID, 1u);
+  EXPECT_EQ(+data.FindSeatedUser(0, 0)->sUser.dwUserID, 1u);
   // The highest seat a table record holds is still valid.
   EXPECT_EQ(data.ApplyUserState(3, User(1, 4, 2, 7), &row), ROOM_ROW_UPDATE);
-  EXPECT_EQ(data.FindSeatedUser(2, 7)->sUser.dwUserID, 1u);
+  EXPECT_EQ(+data.FindSeatedUser(2, 7)->sUser.dwUserID, 1u);
 
   const std::string text = log.Since();
   EXPECT_NE(text.find("桌子状态的桌号超出范围"), std::string::npos);

@@ -327,8 +327,8 @@ TEST_F(RoomDlgTest, UserStateTableStateAndFanUpdatesArriveLive) {
   fan.dwID[1] = 1000;
   ToRoom(WireMessage(CMD_TABLE_FAN, LobbyServerDouble::Raw(fan)));
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().m_Fan.byCount == 2; }));
-  EXPECT_EQ(room_->GetData().m_Fan.fRate[1], 5.0f);
-  EXPECT_EQ(room_->GetData().m_Fan.dwID[1], 1000u);
+  EXPECT_EQ(+room_->GetData().m_Fan.fRate[1], 5.0f);
+  EXPECT_EQ(+room_->GetData().m_Fan.dwID[1], 1000u);
 }
 
 // [SECTION] Leaving and another room
