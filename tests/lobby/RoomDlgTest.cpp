@@ -8,6 +8,7 @@
 // [SECTION] Entering
 // [SECTION] Live updates
 // [SECTION] Leaving and another room
+// [SECTION] Wheel and dragging
 // [SECTION] A room that cannot open
 #include "lobby/RoomDlg.h"
 
@@ -388,6 +389,54 @@ TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
   EXPECT_FALSE(room_->IsQuitPending());
+}
+
+// [SECTION] Wheel and dragging
+
+TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
+  // On a 1024 x 768 screen the room sits at (0, 0) and stays there.
+  data_.m_CurRoom.wValue = 400;
+  data_.m_CurRoom.byValue2 = 2;
+  {
+    CRoomDlg small;
+    ASSERT_TRUE(small.Create());
+    EXPECT_FALSE(small.IsMovable());
+    CRect r;
+    small.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(0, 0));
+  }
+  platform::ui::SetDesktopSize(1280, 1024);
+  room_ = std::make_unique<CRoomDlg>();
+  ASSERT_TRUE(room_->Create());
+  ASSERT_TRUE(room_->IsMovable());
+  room_->ResetForRoom();
+  room_->ShowRoom();
+  CCtrlRoomTable& grid = room_->GetGrid();
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(grid.GetScrollPos(), 2);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(grid.GetScrollPos(), 1);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);  // other deltas do nothing
+  EXPECT_EQ(grid.GetScrollPos(), 1);
+
+  CRect before;
+  room_->GetWindowRect(&before);
+  EXPECT_EQ(before.TopLeft(), CPoint((1280 - 1024) / 2, (1024 - 768) / 2));
+  room_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 50));
+  room_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(340, 20));
+  room_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(340, 20));
+  CRect after;
+  room_->GetWindowRect(&after);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(40, -30));
+  EXPECT_EQ(after.Size(), CSize(CRoomDlg::kWidth, CRoomDlg::kHeight));
+  // A press below the caption strip drags nothing.
+  room_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 400));
+  room_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(350, 450));
+  room_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(350, 450));
+  CRect still;
+  room_->GetWindowRect(&still);
+  EXPECT_EQ(still, after);
 }
 
 // [SECTION] A room that cannot open
