@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/SeatRules.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ bool IsSeatedState(BYTE state) { return state >= 3 && state <= 6; }
 }  // namespace
 
 // [SECTION] Records and names
-
-float GetTableRate(const SSToCTableStateData& table) {
-  float rate = 0;
-  static_assert(sizeof rate == sizeof table.byFan, "rate bytes");
-  std::memcpy(&rate, table.byFan, sizeof rate);
-  return rate;
-}
 
 CString GetTableNameOf(const SSToCTableStateData& table) {
   if (table.byNegative != 0) return "负分桌";

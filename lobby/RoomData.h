@@ -35,8 +35,6 @@ constexpr BYTE kUserStateSeated = 4;
 constexpr BYTE kUserStateReady = 5;
 constexpr BYTE kUserStatePlaying = 6;
 
-// The 番 rate of a table record.
-float GetTableRate(const SSToCTableStateData& table);
 // A table's 番 label: "负分桌", "无番桌", "%d番桌" or empty.
 CString GetTableNameOf(const SSToCTableStateData& table);
 

@@ -43,10 +43,11 @@ BOOL CGameWndCommon::Release() {
   return result;
 }
 
-void CGameWndCommon::OnActivate(BOOL active) {
-  // An inactive window plays no effects; coming back restarts the music.
-  m_bActivate = active ? 1 : 0;
-  if (m_bActivate) PlayBgMidi();
+void CGameWndCommon::OnActivate(BOOL /*active*/) {
+  // Activation only ever sets the flag (the host may report a window as
+  // inactive while it is still in front); each call restarts the music.
+  m_bActivate = 1;
+  PlayBgMidi();
 }
 
 void CGameWndCommon::SetFPS(int fps) {

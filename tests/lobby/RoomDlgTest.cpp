@@ -449,8 +449,7 @@ TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
   std::string programOs = platform::GetProgramFolder();
   for (char& c : programOs)
     if (c == '\\') c = '/';
-  for (const auto& entry : std::filesystem::directory_iterator(programOs + "Skin"))
-    std::filesystem::copy_file(entry.path(), skin / entry.path().filename());
+  std::filesystem::copy(programOs + "Skin", skin, std::filesystem::copy_options::recursive);
   orvtest::WriteFile((skin / "Skin_Item.ini").string(), "[Total]\r\nCount=2\r\n");
   const std::string before = platform::GetProgramFolder();
   platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
