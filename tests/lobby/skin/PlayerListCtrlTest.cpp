@@ -199,9 +199,11 @@ TEST_F(PlayerListTest, RowsStayFoundWithTheirFacesAfterSortsUpdatesAndRemovals) 
     for (int r = 0; r < count; ++r) {
       const SPlayerListRow* rec = list.GetRowRecord(r);
       ASSERT_NE(rec, nullptr) << r;
-      EXPECT_EQ(list.FindPlayerRow(rec->sUser.dwUserID), r);
-      EXPECT_EQ(list.GetRowFace(r), rec->sUser.nFaceID) << r;
-      EXPECT_EQ(list.GetFaceList()[static_cast<size_t>(r)].dwUserID, rec->sUser.dwUserID) << r;
+      const DWORD id = rec->sUser.dwUserID;  // packed fields: read, never bound
+      const int face = rec->sUser.nFaceID;
+      EXPECT_EQ(list.FindPlayerRow(id), r);
+      EXPECT_EQ(list.GetRowFace(r), face) << r;
+      EXPECT_EQ(list.GetFaceList()[static_cast<size_t>(r)].dwUserID, id) << r;
       EXPECT_STREQ(list.GetItemText(r, 1), list.GetPlayerCellText(*rec, 1)) << r;
     }
   };
