@@ -20,6 +20,11 @@ CListCtrlEx::CListCtrlEx()
       m_crSelText(GetSysColor(COLOR_HIGHLIGHTTEXT)) {}
 
 int CListCtrlEx::GetRowFace(int row) const {
+  // Owners keep the entries in row order, so the row's own place is tried
+  // before the search.
+  if (row >= 0 && static_cast<size_t>(row) < m_FaceList.size() && m_FaceList[static_cast<size_t>(row)].nRow == row) {
+    return m_FaceList[static_cast<size_t>(row)].nFace;
+  }
   for (const SFaceEntry& e : m_FaceList) {
     if (e.nRow == row) return e.nFace;
   }

@@ -6,6 +6,7 @@
 // [SECTION] Sorting and messages
 #include "lobby/skin/PlayerListCtrl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -68,8 +69,9 @@ int ComparePlayers(int column, BOOL ascending, DWORD pinnedUser, const SPlayerLi
     case 0: return Order(a->sUser.nFaceID, b->sUser.nFaceID);
     case 1: return Order(a->sUser.dwUserID, b->sUser.dwUserID);
     case 2: {
-      const CString na = ORV_FieldText(a->sUser.szNickName), nb = ORV_FieldText(b->sUser.szNickName);
-      const int c = std::strcmp(na, nb);
+      // Bounded by the field: the same answer as comparing the fields'
+      // texts, without copying them for every pair.
+      const int c = std::strncmp(a->sUser.szNickName, b->sUser.szNickName, sizeof a->sUser.szNickName);
       return Order(c, 0);
     }
     case 3:
@@ -136,6 +138,7 @@ CPlayerListCtrl::CPlayerListCtrl()
 
 CPlayerListCtrl::~CPlayerListCtrl() {
   if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) RemoveAllPlayers();
+  FreeRows();
 }
 
 void CPlayerListCtrl::SetFaceSettings(int faceCount, const CString& smallFacePath) {
@@ -178,12 +181,8 @@ int CPlayerListCtrl::InsertColumns() {
 }
 
 int CPlayerListCtrl::FindPlayerRow(DWORD userID) const {
-  const int count = GetItemCount();
-  for (int row = 0; row < count; ++row) {
-    const SPlayerListRow* r = GetRowRecord(row);
-    if (r != nullptr && r->sUser.dwUserID == userID) return row;
-  }
-  return -1;
+  const auto it = m_RowByUser.find(userID);
+  return it == m_RowByUser.end() ? -1 : it->second->row;
 }
 
 const SPlayerListRow* CPlayerListCtrl::GetRowRecord(int row) const {
@@ -194,13 +193,17 @@ void CPlayerListCtrl::SetCells(int row, const SPlayerListRow& record) {
   for (int c = 1; c < kPlayerColumnCount; ++c) SetItemText(row, c, GetPlayerCellText(record, c));
 }
 
+void CPlayerListCtrl::RenumberFrom(int from) {
+  for (size_t i = static_cast<size_t>(std::max(from, 0)); i < m_Rows.size(); ++i) {
+    m_Rows[i]->row = static_cast<int>(i);
+    m_FaceList[i].nRow = static_cast<int>(i);
+  }
+}
+
 void CPlayerListCtrl::RebuildFaceList() {
   m_FaceList.clear();
-  const int count = GetItemCount();
-  for (int row = 0; row < count; ++row) {
-    const SPlayerListRow* r = GetRowRecord(row);
-    if (r != nullptr) m_FaceList.push_back(SFaceEntry{r->sUser.dwUserID, row, FaceOf(*r)});
-  }
+  m_FaceList.reserve(m_Rows.size());
+  for (const SRowSlot* slot : m_Rows) m_FaceList.push_back(SFaceEntry{slot->record.sUser.dwUserID, slot->row, FaceOf(slot->record)});
 }
 
 int CPlayerListCtrl::AddOrUpdatePlayer(const SPlayerListRow& record, BOOL pin) {
@@ -209,39 +212,55 @@ int CPlayerListCtrl::AddOrUpdatePlayer(const SPlayerListRow& record, BOOL pin) {
   if (pin) m_dwPinnedUser = id;
   const int existing = FindPlayerRow(id);
   if (existing >= 0) return UpdatePlayer(record, existing);
-  const int count = GetItemCount();
+  const int count = static_cast<int>(m_Rows.size());
   int at = count;
   if (pin) {
     at = 0;
   } else if (m_nSortCol >= 0) {
+    // The first row the new one does not come after: rows updated since
+    // the last sort may stand out of order, so no halving search.
     for (int row = 0; row < count; ++row) {
-      if (ComparePlayers(m_nSortCol, m_bSortAsc, m_dwPinnedUser, &record, GetRowRecord(row), m_byLoginMode) <= 0) {
+      if (ComparePlayers(m_nSortCol, m_bSortAsc, m_dwPinnedUser, &record, &m_Rows[static_cast<size_t>(row)]->record,
+                         m_byLoginMode) <= 0) {
         at = row;
         break;
       }
     }
   }
-  auto* copy = new SPlayerListRow(record);
+  auto* slot = new SRowSlot{record, at};
   const int row = InsertItem(LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE, at, "", 0, 0, FaceOf(record),
-                             reinterpret_cast<LPARAM>(copy));
-  if (row < 0) {
-    delete copy;
+                             reinterpret_cast<LPARAM>(&slot->record));
+  if (row < 0 || row > count) {
+    if (row >= 0) DeleteItem(row);
+    delete slot;
     return 0;
   }
-  SetCells(row, *copy);
-  RebuildFaceList();
+  slot->row = row;
+  m_Rows.insert(m_Rows.begin() + row, slot);
+  m_FaceList.insert(m_FaceList.begin() + row, SFaceEntry{id, row, FaceOf(record)});
+  m_RowByUser[id] = slot;
+  RenumberFrom(row + 1);
+  SetCells(row, slot->record);
   return 1;
 }
 
 int CPlayerListCtrl::UpdatePlayer(const SPlayerListRow& record, int row) {
   if (m_hWnd == nullptr) return 0;
-  if (row < 0 || row >= GetItemCount()) row = FindPlayerRow(record.sUser.dwUserID);
+  if (row < 0 || row >= static_cast<int>(m_Rows.size())) row = FindPlayerRow(record.sUser.dwUserID);
   if (row < 0) return 0;
-  auto* mine = const_cast<SPlayerListRow*>(GetRowRecord(row));
-  if (mine == nullptr) return 0;
-  *mine = record;
+  SRowSlot* slot = m_Rows[static_cast<size_t>(row)];
+  // A row given by number may hold another user: his entry by user id
+  // moves with the record.
+  const DWORD was = slot->record.sUser.dwUserID, now = record.sUser.dwUserID;
+  if (was != now) {
+    const auto other = m_RowByUser.find(now);
+    if (other != m_RowByUser.end() && other->second != slot) return 0;
+    m_RowByUser.erase(was);
+    m_RowByUser[now] = slot;
+  }
+  slot->record = record;
+  m_FaceList[static_cast<size_t>(row)] = SFaceEntry{now, row, FaceOf(record)};
   SetCells(row, record);
-  RebuildFaceList();
   CRect cell;
   if (GetSubItemRect(row, 0, LVIR_BOUNDS, cell)) InvalidateRect(&cell, FALSE);
   return 1;
@@ -250,21 +269,33 @@ int CPlayerListCtrl::UpdatePlayer(const SPlayerListRow& record, int row) {
 int CPlayerListCtrl::RemovePlayer(DWORD userID) {
   const int row = FindPlayerRow(userID);
   if (row < 0) return 0;
-  delete GetRowRecord(row);
-  SetItemData(row, 0);
-  DeleteItem(row);
-  RebuildFaceList();
+  SRowSlot* slot = m_Rows[static_cast<size_t>(row)];
+  if (m_hWnd != nullptr) {
+    SetItemData(row, 0);
+    DeleteItem(row);
+  }
+  m_RowByUser.erase(userID);
+  m_Rows.erase(m_Rows.begin() + row);
+  m_FaceList.erase(m_FaceList.begin() + row);
+  RenumberFrom(row);
+  delete slot;
   return 1;
 }
 
-void CPlayerListCtrl::RemoveAllPlayers() {
-  const int count = GetItemCount();
-  for (int row = 0; row < count; ++row) {
-    delete GetRowRecord(row);
-    SetItemData(row, 0);
-  }
-  DeleteAllItems();
+void CPlayerListCtrl::FreeRows() {
+  for (SRowSlot* slot : m_Rows) delete slot;
+  m_Rows.clear();
+  m_RowByUser.clear();
   m_FaceList.clear();
+}
+
+void CPlayerListCtrl::RemoveAllPlayers() {
+  if (m_hWnd != nullptr) {
+    const int count = GetItemCount();
+    for (int row = 0; row < count; ++row) SetItemData(row, 0);
+    DeleteAllItems();
+  }
+  FreeRows();
 }
 
 // ---------------------------------------------------------------------------
@@ -286,6 +317,16 @@ void CPlayerListCtrl::SortAgain() {
   // "equal" to their neighbours but not to each other) leave every row in
   // the list.
   SortItems(&CPlayerListCtrl::ComparePlayersCallback, reinterpret_cast<DWORD_PTR>(this));
+  // Once per sort, the rows take their new places from the list.
+  const int count = GetItemCount();
+  if (count == static_cast<int>(m_Rows.size())) {
+    for (int row = 0; row < count; ++row) {
+      auto* slot = reinterpret_cast<SRowSlot*>(GetItemData(row));
+      if (slot == nullptr) continue;
+      slot->row = row;
+      m_Rows[static_cast<size_t>(row)] = slot;
+    }
+  }
   RebuildFaceList();
 }
 

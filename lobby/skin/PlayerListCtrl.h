@@ -13,6 +13,8 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "base/OrvNetMsgStruct.h"
 #include "lobby/skin/ListCtrlEx.h"
@@ -100,10 +102,20 @@ class CPlayerListCtrl : public CListCtrlEx {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A row's record and where it stands. The record comes first, so the
+  // slot's address is the record's address the list's item data holds.
+  struct SRowSlot {
+    SPlayerListRow record;
+    int row;
+  };
+
   void TakeHeader();
   void SetCells(int row, const SPlayerListRow& record);
   void RebuildFaceList();
   int FaceOf(const SPlayerListRow& record) const;
+  // Rows from `from` on took the places given by their order again.
+  void RenumberFrom(int from);
+  void FreeRows();
 
   int m_nSortCol;
   BOOL m_bSortAsc;
@@ -113,4 +125,8 @@ class CPlayerListCtrl : public CListCtrlEx {
   LevelNameFn m_fnLevelName;
   HWND m_hWheelTarget;
   CSortHeaderCtrl m_HeaderCtrl;
+  // The rows in the list's order and by user, so finding, adding, updating
+  // and removing one never walks the list's items.
+  std::vector<SRowSlot*> m_Rows;
+  std::unordered_map<DWORD, SRowSlot*> m_RowByUser;
 };

@@ -43,6 +43,9 @@ struct ListState {
   std::vector<LvColumn> columns;
   HWND header = nullptr;
   HFONT font = nullptr;
+  // The font's text height, measured once per font: every row's bounds
+  // need it, and measuring makes a device context.
+  mutable int fontHeight = 0;
   HIMAGELIST normal = nullptr;
   HIMAGELIST small = nullptr;
   COLORREF bk = 0;
@@ -76,6 +79,11 @@ int TextHeight(HFONT font) {
   return std::max<int>(1, tm.tmHeight);
 }
 
+int FontHeight(const ListState* s) {
+  if (s->fontHeight <= 0) s->fontHeight = TextHeight(s->font);
+  return s->fontHeight;
+}
+
 int TextWidth(HFONT font, const std::string& text) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FontOr(font));
@@ -94,15 +102,15 @@ SIZE ImageSize(HIMAGELIST list) {
 
 int HeaderHeight(HWND h, const ListState* s) {
   if (!Report(h) || (StyleOf(h) & LVS_NOCOLUMNHEADER) != 0) return 0;
-  return TextHeight(s->font) + 6;
+  return FontHeight(s) + 6;
 }
 
-int RowHeight(const ListState* s) { return std::max(TextHeight(s->font) + 4, static_cast<int>(ImageSize(s->small).cy) + 2); }
+int RowHeight(const ListState* s) { return std::max(FontHeight(s) + 4, static_cast<int>(ImageSize(s->small).cy) + 2); }
 
 SIZE Spacing(const ListState* s) {
   if (s->spacing.cx > 0 && s->spacing.cy > 0) return s->spacing;
   const SIZE icon = ImageSize(s->normal);
-  return SIZE{std::max<LONG>(75, icon.cx + 16), icon.cy + 2 * TextHeight(s->font) + 10};
+  return SIZE{std::max<LONG>(75, icon.cx + 16), icon.cy + 2 * FontHeight(s) + 10};
 }
 
 int ColumnWidth(const ListState* s, int col) {
@@ -266,9 +274,18 @@ void EnsureVisible(HWND h, ListState* s, int i) {
 
 void InvalidateItem(HWND h, ListState* s, int i) {
   if (!ValidItem(s, i)) return;
+  const RECT client = ClientArea(h);
+  if (Report(h)) {
+    // A row wholly above or below the client area has nothing on screen;
+    // its width, a walk over every column, is only worked out for rows
+    // that may show, so filling a long list stays cheap.
+    const int pitch = RowHeight(s);
+    const int y = HeaderHeight(h, s) + (i - s->top) * pitch;
+    if (y + pitch <= 0 || y >= client.bottom) return;
+  }
   RECT r = ItemBounds(h, s, i);
   r.left = 0;
-  r.right = std::max<LONG>(r.right, ClientArea(h).right);
+  r.right = std::max<LONG>(r.right, client.right);
   InvalidateRect(h, &r, TRUE);
 }
 
@@ -477,7 +494,7 @@ void PaintIcons(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) {
     RECT label = LabelRect(h, s, i);
     const bool highlight = selected && showSel;
     if (highlight) {
-      RECT band{label.left + 2, label.top, label.right - 2, label.top + TextHeight(s->font) + 2};
+      RECT band{label.left + 2, label.top, label.right - 2, label.top + FontHeight(s) + 2};
       FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
     } else if (cd.clrTextBk != CLR_NONE) {
       HBRUSH b = CreateSolidBrush(cd.clrTextBk);
@@ -612,6 +629,7 @@ LRESULT OnCreate(HWND h, ListState* s, WPARAM, LPARAM) {
 
 LRESULT OnSetFont(HWND h, ListState* s, WPARAM w, LPARAM l) {
   s->font = reinterpret_cast<HFONT>(w);
+  s->fontHeight = 0;
   SendMessage(s->header, WM_SETFONT, w, l);
   Layout(h, s);
   return 0;

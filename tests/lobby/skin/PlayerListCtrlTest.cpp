@@ -187,6 +187,64 @@ TEST_F(PlayerListTest, RowsAreAddedInSortOrderUpdatedAndRemoved) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// Rows are found by user and their faces kept beside the list: after sorts,
+// updates, removals and additions in any order, each row must still be found
+// at its own place and show its own player's face.
+TEST_F(PlayerListTest, RowsStayFoundWithTheirFacesAfterSortsUpdatesAndRemovals) {
+  list.SetFaceSettings(50, "Face\\s");
+  auto expectConsistent = [this](const char* step) {
+    SCOPED_TRACE(step);
+    const int count = list.GetItemCount();
+    ASSERT_EQ(list.GetFaceList().size(), static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) {
+      const SPlayerListRow* rec = list.GetRowRecord(r);
+      ASSERT_NE(rec, nullptr) << r;
+      const DWORD id = rec->sUser.dwUserID;  // packed fields: read, never bound
+      const int face = rec->sUser.nFaceID;
+      EXPECT_EQ(list.FindPlayerRow(id), r);
+      EXPECT_EQ(list.GetRowFace(r), face) << r;
+      EXPECT_EQ(list.GetFaceList()[static_cast<size_t>(r)].dwUserID, id) << r;
+      EXPECT_STREQ(list.GetItemText(r, 1), list.GetPlayerCellText(*rec, 1)) << r;
+    }
+  };
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(list.AddOrUpdatePlayer(Player(300 + i, "p", 5.0 * ((i * 5) % 12), i), i == 7), 1);
+  }
+  expectConsistent("filled");
+  list.SortByColumn(3);
+  list.SortByColumn(3);  // score, descending
+  expectConsistent("sorted");
+  // Updates by user id after the sort change the player's own row.
+  ASSERT_EQ(list.UpdatePlayer(Player(304, "p", 20, 40), -1), 1);
+  ASSERT_EQ(list.AddOrUpdatePlayer(Player(309, "p", 45, 41), FALSE), 1);
+  EXPECT_EQ(list.GetRowFace(list.FindPlayerRow(304)), 40);
+  EXPECT_EQ(list.GetRowFace(list.FindPlayerRow(309)), 41);
+  expectConsistent("updated");
+  // Removing a row in the middle moves the rows after it up.
+  const int gone = list.FindPlayerRow(302);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(list.RemovePlayer(302), 1);
+  EXPECT_EQ(list.FindPlayerRow(302), -1);
+  expectConsistent("removed");
+  // New rows go where the sort puts them and move the rows behind them down.
+  ASSERT_EQ(list.AddOrUpdatePlayer(Player(320, "n", 27, 20), FALSE), 1);
+  ASSERT_EQ(list.AddOrUpdatePlayer(Player(321, "n", -100, 21), FALSE), 1);
+  EXPECT_EQ(list.FindPlayerRow(321), list.GetItemCount() - 1);
+  expectConsistent("added");
+  list.SortByColumn(1);
+  expectConsistent("sorted again");
+  // A user removed and added again gets a row of his own.
+  ASSERT_EQ(list.RemovePlayer(307), 1);  // the pinned user
+  ASSERT_EQ(list.AddOrUpdatePlayer(Player(307, "me", 0, 33), TRUE), 1);
+  EXPECT_EQ(list.FindPlayerRow(307), 0);
+  expectConsistent("pinned again");
+  list.RemoveAllPlayers();
+  EXPECT_EQ(list.FindPlayerRow(300), -1);
+  EXPECT_TRUE(list.GetFaceList().empty());
+  ASSERT_EQ(list.AddOrUpdatePlayer(Player(300, "p"), FALSE), 1);
+  expectConsistent("refilled");
+}
+
 TEST_F(PlayerListTest, SortingByEveryColumnKeepsThePinnedUserOnTop) {
   // Ties in every column, scores at least 1 apart where they differ.
   const char* const nicks[] = {"张三", "李四", "abc", "abc", "王五", "zz", "赵六", "abd", "me"};
