@@ -1,6 +1,7 @@
 #include "lobby/LobbyWiring.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
 #include "lobby/RequireSeatPsw.h"
 
@@ -103,6 +104,7 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
   };
   h.startItemUse = [this](CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); };
   h.openUrl = [this](const CString& page) { OpenPage(page); };
+  h.playerDoubleClick = [this](CRoomDlg& r, int row) { ShowPlayerInfo(r, row); };
 }
 
 // Everything here is made before the room's steps that can fail, and
@@ -153,6 +155,23 @@ void CLobbyWiring::ReturnFromFindSeat() {
   m_pRoom->m_strOwnTablePsw.Empty();
   m_SeatRules.ClearOwnTablePassword();
   m_pRoom->ReturnToGameSelect();
+}
+
+void CLobbyWiring::ShowPlayerInfo(CRoomDlg& room, int row) {
+  CPlayerListCtrl& list = room.GetPlayerList();
+  const SPlayerListRow* record = list.GetRowRecord(row);
+  if (record == nullptr || m_pPlayerPopup == nullptr) return;
+  const BYTE mode = GetLoginMode();
+  CRect listRect, rowRect;
+  list.GetWindowRect(&listRect);
+  list.GetItemRect(row, &rowRect, LVIR_BOUNDS);
+  list.ClientToScreen(&rowRect);
+  // Seated, ready, playing or watching: the player is at a table.
+  const bool atTable = record->byState >= 3 && record->byState <= 6;
+  const WORD table = atTable ? record->wTable : static_cast<WORD>(0xFFFF);
+  m_pPlayerPopup->Show(record->sUser, table, GetPlayerStatusText(record->byState, record->bySeated), mode,
+                       m_pData->m_nFaceNum, GetPlayerLevelName(GetPlayerPoints(*record, mode).dScore), listRect,
+                       rowRect.top);
 }
 
 // The room's page buttons name their page; the addresses are game

@@ -50,6 +50,10 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   bool HasRoom() const { return m_pRoom != nullptr && m_pRoom->m_hWnd != nullptr; }
   void CreateRoom();
   void DestroyRoom();
+  // The player pop-up for a row of the room's player list.
+  void ShowPlayerInfo(int row) {
+    if (HasRoom()) ShowPlayerInfo(*m_pRoom, row);
+  }
 
   CRoomDlg* GetRoom() const { return m_pRoom.get(); }
   CGameLaunch& GetLaunch() { return m_Launch; }
@@ -100,6 +104,7 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   void SetOwnInfo(const SOwnPlayerTexts& texts);
   void OpenPage(const CString& page);
   void ReturnFromFindSeat();
+  void ShowPlayerInfo(CRoomDlg& room, int row);
 
   CLobbyData* m_pData;
   CGameSelectDlg* m_pSelect = nullptr;

@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CRoomDlg, CSkinDialog)
   ON_WM_SETCURSOR()
   ON_WM_DESTROY()
   ON_MESSAGE(CRoomDlg::WM_ROOM_TABLES_CHANGED, &CRoomDlg::OnTablesChanged)
+  ON_NOTIFY(NM_DBLCLK, CRoomDlg::IDC_PLAYER_LIST, &CRoomDlg::OnPlayerDoubleClick)
   ON_COMMAND(CRoomDlg::IDC_RETURN, &CRoomDlg::OnReturn)
   ON_COMMAND(CRoomDlg::IDC_WIN_CLOSE, &CRoomDlg::OnWindowClose)
   ON_COMMAND(CRoomDlg::IDC_WIN_MIN, &CRoomDlg::OnMinimise)
@@ -683,4 +684,10 @@ BOOL CRoomDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
     return TRUE;
   }
   return CSkinDialog::OnSetCursor(window, hitTest, message);
+}
+
+void CRoomDlg::OnPlayerDoubleClick(NMHDR* header, LRESULT* result) {
+  const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
+  if (row >= 0 && m_Hooks.playerDoubleClick) m_Hooks.playerDoubleClick(*this, row);
+  if (result != nullptr) *result = 0;
 }

@@ -65,6 +65,8 @@ struct SRoomHooks {
   std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
   // A web page in the user's browser.
   std::function<void(const CString&)> openUrl;
+  // A double click on a row of the player list (the player pop-up).
+  std::function<void(CRoomDlg&, int row)> playerDoubleClick;
 };
 
 // [SECTION] Dialog
@@ -203,6 +205,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   afx_msg void OnPageButton(UINT id);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnTablesChanged(WPARAM, LPARAM);
+  afx_msg void OnPlayerDoubleClick(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -164,6 +164,22 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_TRUE(boxes_.empty());
   Save("road_2_room.png");
 
+  // A double click on a player of the list shows his pop-up beside it.
+  CPlayerListCtrl& list = room.GetPlayerList();
+  const int zhang = list.FindPlayerRow(90001);
+  ASSERT_GE(zhang, 0);
+  CRect rowRect;
+  list.GetItemRect(zhang, &rowRect, LVIR_BOUNDS);
+  CPoint row(rowRect.left + 30, rowRect.CenterPoint().y);
+  list.ClientToScreen(&row);
+  Click(row.x, row.y);
+  Click(row.x, row.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetPlayerInfo()->IsWindowVisible(); }));
+  EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find("张三"), 0);
+  EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);
+  Save("road_2b_player.png");
+  w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+
   // A click on a free seat goes to seating: the sit-down request leaves
   // and the opener sees the 番 chooser.
   // Table 2 ("- 3 -") is empty: the player opens it.
