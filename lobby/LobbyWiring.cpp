@@ -1,9 +1,11 @@
 #include "lobby/LobbyWiring.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/FindSeatByCondition.h"
 #include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
 #include "lobby/RequireSeatPsw.h"
+#include "lobby/SeatSetDlg.h"
 
 namespace {
 
@@ -105,6 +107,14 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
   h.startItemUse = [this](CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); };
   h.openUrl = [this](const CString& page) { OpenPage(page); };
   h.playerDoubleClick = [this](CRoomDlg& r, int row) { ShowPlayerInfo(r, row); };
+  h.seatSettings = [this](CRoomDlg& r) {
+    CSeatSetDlg dlg(&m_SeatRules, &r);
+    if (dlg.DoModal() == IDOK) r.m_strOwnTablePsw = m_SeatRules.GetOwnTablePassword();
+  };
+  h.findSeat = [this](CRoomDlg& r) {
+    CFindSeatByCondition dlg(&m_SeatRules, GetSeatsPerTable(), &r);
+    dlg.DoModal();
+  };
 }
 
 // Everything here is made before the room's steps that can fail, and

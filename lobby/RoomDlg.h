@@ -67,6 +67,9 @@ struct SRoomHooks {
   std::function<void(const CString&)> openUrl;
   // A double click on a row of the player list (the player pop-up).
   std::function<void(CRoomDlg&, int row)> playerDoubleClick;
+  // The seat-settings and find-a-table buttons.
+  std::function<void(CRoomDlg&)> seatSettings;
+  std::function<void(CRoomDlg&)> findSeat;
 };
 
 // [SECTION] Dialog
@@ -206,6 +209,8 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   afx_msg void OnDestroy();
   afx_msg LRESULT OnTablesChanged(WPARAM, LPARAM);
   afx_msg void OnPlayerDoubleClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnSeatSettings();
+  afx_msg void OnFindSeat();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -17,8 +17,11 @@
 #include "base/ERString.h"
 #include "lobby/LobbyData.h"
 #include "lobby/MessageBox.h"
+#include "lobby/FindSeatByCondition.h"
+#include "lobby/SeatSetDlg.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -179,6 +182,26 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);
   Save("road_2b_player.png");
   w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+
+  // The room's seat buttons run the seat dialogs: each comes up modal
+  // over the room and is cancelled from inside its run.
+  for (const auto& button : std::vector<std::pair<UINT, const char*>>{
+           {CRoomDlg::IDC_SEAT_SET, CSeatSetDlg::kCaption}, {CRoomDlg::IDC_FIND_SEAT, CFindSeatByCondition::kCaption}}) {
+    SCOPED_TRACE(button.second);
+    bool seen = false;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, button.second);
+      if (shown == nullptr || !IsWindowVisible(shown)) return;
+      seen = true;
+      if (button.first == CRoomDlg::IDC_FIND_SEAT) Save("road_2c_find_table.png");
+      auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(shown));
+      ASSERT_NE(dlg, nullptr);
+      dlg->EndDialog(IDCANCEL);
+    });
+    room.SendMessage(WM_COMMAND, button.first, 0);
+    EXPECT_TRUE(seen);
+  }
 
   // A click on a free seat goes to seating: the sit-down request leaves
   // and the opener sees the 番 chooser.
