@@ -37,7 +37,10 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
     if (HasRoom()) m_pRoom->ResetForRoom();
   };
   h.showRoom = [this] {
-    if (HasRoom()) m_pRoom->ShowRoom();
+    if (!HasRoom()) return;
+    m_pRoom->ShowRoom();
+    // An automatic-seat room opens under its overlay and find-seat panel.
+    if (m_pRoom->IsWindowVisible()) ShowWaitingPanel();
   };
   h.destroyRoom = [this] { DestroyRoom(); };
   h.ownInfoWindow = [this] { return OwnInfoWindow(); };

@@ -35,6 +35,7 @@ using orvtest::DoubleMessage;
 using orvtest::LobbyServerDouble;
 using platform::ui::Click;
 
+constexpr WORD kRoom3 = 102;  // 三人房（自动找座）, the server chooses the seats
 constexpr WORD kRoom4 = 103;  // 四人房, 40 tables, four demo players at tables 0 and 1
 
 class LobbyWiringTest : public wintest::DesktopTest {
@@ -231,6 +232,20 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
   Save("road_4_back.png");
+
+  // An automatic-seat room opens under its overlay and find-seat panel;
+  // the panel's "取消" returns to game selection.
+  ASSERT_NE(dlg_->FindTreeItem(kRoom3, tree.GetRootItem()), nullptr);
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom3);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && w.GetFindSeat()->IsWindowVisible(); }));
+  EXPECT_TRUE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_EQ(room.GetGrid().GetSeats(), 3);
+  Save("road_5_auto_room.png");
+  w.GetFindSeat()->SendMessage(WM_COMMAND, CFindSeatDlg::IDC_RETURN, 0);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
+  EXPECT_FALSE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
