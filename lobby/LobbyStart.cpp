@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "lobby/GameSelectDlg.h"
+#include "lobby/LobbyData.h"
+#include "lobby/LobbyWiring.h"
 #include "lobby/LoginDlg.h"
 #include "lobby/OrvLobbyApp.h"
 
@@ -21,7 +23,10 @@ void ConnectLobbyDialogs(COrvLobbyApp* app) {
     }
     return dlg;
   };
-  app->m_fnMakeGameSelectDlg = []() -> std::unique_ptr<CDialog> { return std::make_unique<CGameSelectDlg>(); };
+  // Game selection comes with the room, the pop-ups and the game launch.
+  app->m_fnMakeGameSelectDlg = []() -> std::unique_ptr<CDialog> {
+    return std::make_unique<CLobbyGameSelectDlg>(g_pLobbyData);
+  };
 }
 
 int RunLobby(int argc, char* argv[]) {

@@ -78,6 +78,9 @@ BEGIN_MESSAGE_MAP(CRoomDlg, CSkinDialog)
   ON_WM_SETCURSOR()
   ON_WM_DESTROY()
   ON_MESSAGE(CRoomDlg::WM_ROOM_TABLES_CHANGED, &CRoomDlg::OnTablesChanged)
+  ON_NOTIFY(NM_DBLCLK, CRoomDlg::IDC_PLAYER_LIST, &CRoomDlg::OnPlayerDoubleClick)
+  ON_COMMAND(CRoomDlg::IDC_SEAT_SET, &CRoomDlg::OnSeatSettings)
+  ON_COMMAND(CRoomDlg::IDC_FIND_SEAT, &CRoomDlg::OnFindSeat)
   ON_COMMAND(CRoomDlg::IDC_RETURN, &CRoomDlg::OnReturn)
   ON_COMMAND(CRoomDlg::IDC_WIN_CLOSE, &CRoomDlg::OnWindowClose)
   ON_COMMAND(CRoomDlg::IDC_WIN_MIN, &CRoomDlg::OnMinimise)
@@ -683,4 +686,18 @@ BOOL CRoomDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
     return TRUE;
   }
   return CSkinDialog::OnSetCursor(window, hitTest, message);
+}
+
+void CRoomDlg::OnPlayerDoubleClick(NMHDR* header, LRESULT* result) {
+  const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
+  if (row >= 0 && m_Hooks.playerDoubleClick) m_Hooks.playerDoubleClick(*this, row);
+  if (result != nullptr) *result = 0;
+}
+
+void CRoomDlg::OnSeatSettings() {
+  if (m_Hooks.seatSettings) m_Hooks.seatSettings(*this);
+}
+
+void CRoomDlg::OnFindSeat() {
+  if (m_Hooks.findSeat) m_Hooks.findSeat(*this);
 }

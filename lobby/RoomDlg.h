@@ -65,6 +65,11 @@ struct SRoomHooks {
   std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
   // A web page in the user's browser.
   std::function<void(const CString&)> openUrl;
+  // A double click on a row of the player list (the player pop-up).
+  std::function<void(CRoomDlg&, int row)> playerDoubleClick;
+  // The seat-settings and find-a-table buttons.
+  std::function<void(CRoomDlg&)> seatSettings;
+  std::function<void(CRoomDlg&)> findSeat;
 };
 
 // [SECTION] Dialog
@@ -203,6 +208,9 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   afx_msg void OnPageButton(UINT id);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnTablesChanged(WPARAM, LPARAM);
+  afx_msg void OnPlayerDoubleClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnSeatSettings();
+  afx_msg void OnFindSeat();
   DECLARE_MESSAGE_MAP()
 
  private:

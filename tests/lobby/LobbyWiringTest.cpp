@@ -1,0 +1,251 @@
+// The lobby's windows connected as the program runs them, headless against
+// the local test double of the platform's servers: logged in, game
+// selection shows the tree, a double click on a room opens the room with
+// its tables and players, a seat click sends the sit-down request and
+// leaving returns to game selection. Each step goes into the gallery as
+// lobby/road_*.png.
+#include "lobby/LobbyWiring.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/ERString.h"
+#include "lobby/LobbyData.h"
+#include "lobby/MessageBox.h"
+#include "lobby/FindSeatByCondition.h"
+#include "lobby/SeatSetDlg.h"
+#include "tests/lobby/LobbyLoopback.h"
+#include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/platform/WinTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LobbyTestServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::DoubleMessage;
+using orvtest::LobbyServerDouble;
+using platform::ui::Click;
+
+constexpr WORD kRoom3 = 102;  // 三人房（自动找座）, the server chooses the seats
+constexpr WORD kRoom4 = 103;  // 四人房, 40 tables, four demo players at tables 0 and 1
+
+class LobbyWiringTest : public wintest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    platform::ui::SetDesktopSize(1024, 768);
+    // The program folder as the lobby's own, with the double's game
+    // installed at the version its rooms ask for.
+    std::string program = platform::GetProgramFolder();
+    std::replace(program.begin(), program.end(), '\\', '/');
+    for (const fs::directory_entry& e : fs::directory_iterator(program))
+      fs::create_symlink(e.path(), fs::path(folder_.path()) / e.path().filename());
+    fs::create_directories(folder_ / "Laird");
+    fs::copy_file(orvtest::BuiltProgram("orv_game_standin"), folder_ / "Laird/Laird.exe");
+    data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
+    data_.m_strUserName = "玩家甲";
+    g_pLobbyData = &data_;
+    shell_.state = LOBBY_STATE_GAME_SELECT;
+    g_LobbySinks.pShell = &shell_;
+    g_LobbySinks.pLogin = &login_;
+    SetMessageBoxHooks(
+        [this](HWND, const char* text, const char*, int) {
+          boxes_.push_back(text != nullptr ? text : "");
+          return IDOK;
+        },
+        [](const CString&, const CString&) {});
+  }
+
+  void TearDown() override {
+    if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
+    dlg_.reset();
+    SetMessageBoxHooks(nullptr, nullptr);
+    g_LobbySinks = SLobbySinks();
+    lobbytest::ReleaseDouble(server_);
+    g_pLobbyData = nullptr;
+    DesktopTest::TearDown();
+  }
+
+  // The double's rooms ask for the stand-in's version (words 1 and 2: 5.7).
+  static orvtest::LobbyDemoData Demo() {
+    orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
+    for (SSToCRoomTreeData& node : demo.tree) {
+      node.sVersion.wMajor = 3;
+      node.sVersion.wMinor = 5;
+      node.sVersion.wBuild = 7;
+      node.sVersion.wRevision = 9;
+    }
+    return demo;
+  }
+
+  std::vector<DoubleMessage> Sent(WORD command) const {
+    std::vector<DoubleMessage> found;
+    for (const DoubleMessage& m : server_->Messages())
+      if (m.header.wCommand == command) found.push_back(m);
+    return found;
+  }
+
+  static void Save(const char* name) {
+    platform::ui::PumpMessages();
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+  }
+
+  orvtest::TempDir folder_;
+  CLobbyData data_;
+  std::unique_ptr<LobbyServerDouble> server_;
+  lobbytest::Events events_;
+  lobbytest::TestShell shell_{events_};
+  lobbytest::TestLogin login_{events_};
+  std::unique_ptr<CLobbyGameSelectDlg> dlg_;
+  std::vector<std::string> boxes_;
+};
+
+TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
+  // Logged in: game selection opens and makes the room, hidden, and the
+  // link window with it.
+  lobbytest::LoginToDouble(server_, Demo(), "玩家甲", login_);
+  data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
+  data_.m_dwUserID = data_.m_UserData.dwUserID;
+  ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "玩家甲");
+  dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
+  g_LobbySinks.pGameSelect = &dlg_->GetLogic();
+  ASSERT_TRUE(dlg_->Create());
+  CLobbyWiring& w = dlg_->GetWiring();
+  ASSERT_TRUE(w.HasRoom());
+  CRoomDlg& room = *w.GetRoom();
+  EXPECT_TRUE(room.IsOpened());
+  EXPECT_FALSE(room.IsWindowVisible());
+  ASSERT_NE(w.GetLinkWindow(), nullptr);
+  EXPECT_EQ(FindWindow(nullptr, data_.m_strLinkName), w.GetLinkWindow()->m_hWnd);
+  for (CWnd* sub : std::vector<CWnd*>{w.GetChat(), w.GetFanChooser(), w.GetOverlay(), w.GetFindSeat(),
+                                      w.GetPlayerInfo()}) {
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub->m_hWnd, nullptr);
+  }
+  EXPECT_NE(w.GetPlayerPopup(), nullptr);
+  // The own-player pop-up is the lobby's; the shop opens from its button.
+  ASSERT_NE(dlg_->m_Hooks.ownInfoWindow(), nullptr);
+  EXPECT_EQ(dlg_->m_Hooks.ownInfoWindow(), w.GetMeInfo());
+  dlg_->m_Hooks.showShop(CRect(100, 100, 600, 500));
+  ASSERT_NE(w.GetShop(), nullptr);
+  EXPECT_TRUE(w.GetShop()->IsWindowVisible());
+  w.GetShop()->ShowWindow(SW_HIDE);
+
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
+  CTreeCtrl& tree = dlg_->GetTree();
+  HTREEITEM item = dlg_->FindTreeItem(kRoom4, tree.GetRootItem());
+  ASSERT_NE(item, nullptr);
+  // The game is installed at the rooms' version: no download is offered.
+  EXPECT_EQ(tree.GetItemText(dlg_->FindTreeItem(10, tree.GetRootItem())).Find("下载"), -1);
+  tree.EnsureVisible(item);
+  Save("road_1_select.png");
+
+  // A double click on the room: the launcher checks the program, the room
+  // opens with its tables and players, game selection hides.
+  CRect r;
+  tree.GetItemRect(item, &r, TRUE);
+  CPoint p(r.left + 6, r.CenterPoint().y);
+  tree.ClientToScreen(&p);
+  Click(p.x, p.y);
+  Click(p.x, p.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] {
+    return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5 && room.IsPropBarFilled();
+  }));
+  EXPECT_FALSE(dlg_->IsWindowVisible());
+  EXPECT_EQ(room.GetGrid().GetTableCount(), 40);
+  EXPECT_EQ(room.GetPlayerList().GetItemCount(), 5);
+  EXPECT_TRUE(w.GetChat()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+  Save("road_2_room.png");
+
+  // A double click on a player of the list shows his pop-up beside it.
+  CPlayerListCtrl& list = room.GetPlayerList();
+  const int zhang = list.FindPlayerRow(90001);
+  ASSERT_GE(zhang, 0);
+  CRect rowRect;
+  list.GetItemRect(zhang, &rowRect, LVIR_BOUNDS);
+  CPoint row(rowRect.left + 30, rowRect.CenterPoint().y);
+  list.ClientToScreen(&row);
+  Click(row.x, row.y);
+  Click(row.x, row.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetPlayerInfo()->IsWindowVisible(); }));
+  EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find("张三"), 0);
+  EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);
+  Save("road_2b_player.png");
+  w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+
+  // The room's seat buttons run the seat dialogs: each comes up modal
+  // over the room and is cancelled from inside its run.
+  for (const auto& button : std::vector<std::pair<UINT, const char*>>{
+           {CRoomDlg::IDC_SEAT_SET, CSeatSetDlg::kCaption}, {CRoomDlg::IDC_FIND_SEAT, CFindSeatByCondition::kCaption}}) {
+    SCOPED_TRACE(button.second);
+    bool seen = false;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, button.second);
+      if (shown == nullptr || !IsWindowVisible(shown)) return;
+      seen = true;
+      if (button.first == CRoomDlg::IDC_FIND_SEAT) Save("road_2c_find_table.png");
+      auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(shown));
+      ASSERT_NE(dlg, nullptr);
+      dlg->EndDialog(IDCANCEL);
+    });
+    room.SendMessage(WM_COMMAND, button.first, 0);
+    EXPECT_TRUE(seen);
+  }
+
+  // A click on a free seat goes to seating: the sit-down request leaves
+  // and the opener sees the 番 chooser.
+  // Table 2 ("- 3 -") is empty: the player opens it.
+  CCtrlOneTable* table2 = room.GetGrid().FindShownTable(2);
+  ASSERT_NE(table2, nullptr);
+  // Seats are drawn by the grid, at their table's cell.
+  CPoint seat = room.GetGrid().GetViewportRect().TopLeft() + table2->m_ptCell + table2->GetSeatRect(2).CenterPoint();
+  room.GetGrid().ClientToScreen(&seat);
+  platform::ui::MouseMove(seat.x, seat.y);
+  platform::ui::PumpMessages();
+  Click(seat.x, seat.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return !Sent(CMD_SIT_DOWN).empty(); }));
+  const DoubleMessage sit = Sent(CMD_SIT_DOWN).front();
+  EXPECT_EQ(+sit.header.wServerType, ORV_SERVER_LOBBY);
+  EXPECT_EQ(+sit.header.wParam1, kSitDownParam);
+  EXPECT_EQ(+sit.header.wParam2, 2);
+  EXPECT_EQ(+sit.header.wParam3, 2);
+  EXPECT_EQ(+w.GetSeatRules().GetPendingTable(), 2);
+  EXPECT_TRUE(w.GetFanChooser()->IsWindowVisible());
+  EXPECT_EQ(+w.GetSeatRules().GetPendingSeat(), 2);
+  Save("road_3_seat.png");
+
+  // Leaving: the room hides, game selection shows again.
+  room.ReturnToGameSelect();
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+  Save("road_4_back.png");
+
+  // An automatic-seat room opens under its overlay and find-seat panel;
+  // the panel's "取消" returns to game selection.
+  ASSERT_NE(dlg_->FindTreeItem(kRoom3, tree.GetRootItem()), nullptr);
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom3);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && w.GetFindSeat()->IsWindowVisible(); }));
+  EXPECT_TRUE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_EQ(room.GetGrid().GetSeats(), 3);
+  Save("road_5_auto_room.png");
+  w.GetFindSeat()->SendMessage(WM_COMMAND, CFindSeatDlg::IDC_RETURN, 0);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
+  EXPECT_FALSE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
