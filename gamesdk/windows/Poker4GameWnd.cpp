@@ -1,0 +1,298 @@
+#include "gamesdk/windows/Poker4GameWnd.h"
+
+namespace {
+
+const char kSourceFile[] = ".\\Poker4GameWnd";
+const int kLineBuildFailure = 671;
+const int kLineBomb = 1219;
+
+// Child ids, by seat (0 right, 1 bottom, 2 left, 3 top).
+const DWORD kPlayerId[4] = {7, 6, 5, 4};
+const DWORD kReadyMarkFirstId = 48;
+const DWORD kChatPicId[4] = {40, 42, 39, 41};
+const DWORD kChatTextId[4] = {44, 46, 43, 45};
+const int kChatPicAnimation[4] = {200581, 200299, 200580, 200581};
+const DWORD kOutPokerId[4] = {15, 14, 13, 12};
+const DWORD kInfoPicId[4] = {23, 22, 21, 20};
+const DWORD kFacePicId[4] = {33, 32, 31, 30};
+const DWORD kUpHandId = 16;
+const DWORD kUpHandZhengId = 25;
+const DWORD kRightHandId = 19;
+const DWORD kRightHandZhengId = 28;
+const DWORD kMyPokerId = 18;
+const DWORD kLeftHandId = 17;
+const DWORD kLeftHandZhengId = 26;
+const DWORD kPokerGifId = 29;
+
+// Offsets from the seat's anchor, by seat.
+const CPoint kChatPicOffset[4] = {CPoint(-300, 0), CPoint(50, -230), CPoint(200, 0), CPoint(-200, 30)};
+const CPoint kChatTextOffset[4] = {CPoint(-290, 10), CPoint(60, -220), CPoint(235, 10), CPoint(-190, 40)};
+const CPoint kHandOffset[4] = {CPoint(-27, 0), CPoint(0, 0), CPoint(4, 0), CPoint(-254, -60)};
+const CPoint kReadyMarkOffset[4] = {CPoint(15, 0), CPoint(-65, 0), CPoint(0, 0), CPoint(-15, 0)};
+const CPoint kFaceOffset[4] = {CPoint(35, 0), CPoint(0, 0), CPoint(-80, 0), CPoint(-20, 0)};
+
+CPoint P(int x, int y) { return CPoint(x, y); }
+CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
+void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
+
+}  // namespace
+
+std::vector<SWndPosAnchor> CPoker4GameWndBase::AnchorTable() {
+  typedef SWndPosAnchor A;
+  // The four places of a family, Up, Left, Down, Right.
+  const CPoint handMin[4] = {P(65, 40), P(86, 5), P(65, 353), P(547, 5)};
+  const CPoint handMax[4] = {P(240, 65), P(125, 177), P(240, 575), P(824, 177)};
+  const CPoint seatMin[4] = {P(300, 140), P(167, 227), P(300, 300), P(457, 227)};
+  const CPoint seatMax[4] = {P(480, 230), P(235, 345), P(480, 475), P(710, 345)};
+  typedef const char* const Keys[4];
+  auto family = [](std::vector<SWndPosAnchor>& a, Keys& keys, const CPoint (&min)[4], const CPoint (&max)[4]) {
+    for (int k = 0; k < 4; ++k) a.push_back(A::Keyed(keys[k], min[k], max[k]));
+  };
+  static Keys player = {"Player_Up", "Player_Left", "Player_Down", "Player_Right"};
+  static Keys outPoker = {"OutPoker_Up", "OutPoker_Left", "OutPoker_Down", "OutPoker_Right"};
+  static Keys hand = {"HandPoker_Up", "HandPoker_Left", "HandPoker_Down", "HandPoker_Right"};
+  static Keys handZheng = {"HandPoker_Zheng_Up", "HandPoker_Zheng_Left", "HandPoker_Zheng_Down",
+                           "HandPoker_Zheng_Right"};
+  static Keys info = {"Info_Up", "Info_Left", "Info_Down", "Info_Right"};
+  static Keys ready = {"Ready_Up", "Ready_Left", "Ready_Down", "Ready_Right"};
+  static Keys face = {"Face_Up", "Face_Left", "Face_Down", "Face_Right"};
+  static Keys watch = {"Watch_Up", "Watch_Left", "Watch_Down", "Watch_Right"};
+  std::vector<SWndPosAnchor> a;
+  a.push_back(A::Keyed("Compass", P(290, 190), P(463, 300)));
+  a.push_back(A::Keyed("StartBt", P(550, 466), P(780, 710)));
+  const CPoint playerMin[4] = {P(230, -15), P(-10, 145), P(230, 466), P(625, 145)};
+  const CPoint playerMax[4] = {P(395, 2), P(20, 260), P(395, 710), P(910, 260)};
+  family(a, player, playerMin, playerMax);
+  a.push_back(A::Keyed("ResultWnd", P(145, 37), P(320, 140)));
+  const CPoint outMin[4] = {P(271, 120), P(162, 190), P(271, 263), P(363, 190)};
+  const CPoint outMax[4] = {P(430, 180), P(235, 295), P(430, 450), P(600, 295)};
+  family(a, outPoker, outMin, outMax);
+  family(a, hand, handMin, handMax);
+  family(a, handZheng, handMin, handMax);
+  // The dealt cards and the bomb default to the corner in a file that
+  // lacks them, yet stand at (50, 300) while no file was read.
+  a.push_back({"FaPaiPoker", P(0, 0), P(0, 0), P(50, 300), P(50, 300)});
+  a.push_back({"Bomb", P(0, 0), P(0, 0), P(50, 300), P(50, 300)});
+  a.push_back(A::Keyed("ChuPaiBt", P(225, 310), P(395, 530)));
+  a.push_back(A::BuiltIn(P(600, 420), P(855, 640)));
+  a.push_back(A::BuiltIn(P(470, 20), P(770, 20)));
+  a.push_back(A::BuiltIn(P(0, 20), P(0, 20)));
+  a.push_back(A::Keyed("DiPai", P(240, 6), P(400, 15)));
+  for (Keys* keys : {&info, &ready, &face, &watch}) family(a, *keys, seatMin, seatMax);
+  return a;
+}
+
+CPoker4GameWndBase::CPoker4GameWndBase(const char* sourceFile, int buildLine, int bombLine, CWndPosLayout& layout)
+    : CPokerInterface(sourceFile, kSeats), m_layout(layout), m_nBuildLine(buildLine), m_nBombLine(bombLine) {
+  m_pHandPoker[0] = &m_RightHand;
+  m_pHandPoker[1] = &m_MyPoker;
+  m_pHandPoker[2] = &m_LeftHand;
+  m_pHandPoker[3] = &m_UpHand;
+  SetOwnHand(&m_MyPoker);
+}
+
+CPoker4GameWndBase::~CPoker4GameWndBase() = default;
+
+BOOL CPoker4GameWndBase::LoadWndPosIni() { return m_layout.LoadWndPosIni(); }
+
+CCtrlPokerGroup* CPoker4GameWndBase::HandGroup(BYTE seat, BOOL covered) {
+  switch (seat) {
+    case 0:
+      return covered ? &m_RightHand : &m_RightHandZheng;
+    case 1:
+      return &m_MyPoker;
+    case 2:
+      return covered ? &m_LeftHand : &m_LeftHandZheng;
+    case 3:
+      return covered ? &m_UpHand : &m_UpHandZheng;
+    default:
+      return nullptr;
+  }
+}
+
+BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
+  g_wGameID = gameId;
+  LoadWndPosIni();
+  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+
+  BOOL clock = BuildTimer(P(345, 225));
+  m_Timer.SetShow(0, 0, 0, 1);  // seats 3, 2, 0, 1: the clock shows for the player only
+  BOOL start = BuildStartButton(P(380, 565));
+  BuildSecondButton(P(380, 565));
+  BOOL fps = BuildFpsText();
+
+  BOOL player[kSeats];
+  const CPoint playerAt[kSeats] = {P(715, 230), P(373, 546), P(15, 230), P(155, 45)};
+  for (int seat = 3; seat >= 0; --seat) {
+    CPoint at = playerAt[seat];
+    player[seat] = m_Player[seat].Build(kPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+  }
+  for (int seat : {0, 2, 1, 3}) {
+    CPoint origin(0, 0);
+    m_ReadyMark[seat].Build(kReadyMarkFirstId + static_cast<DWORD>(seat), origin, this, WND_LAYER_4);
+    m_ReadyMark[seat].SetInfoType(0);
+  }
+  for (BYTE seat = 0; seat < kSeats; ++seat) {
+    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+  }
+  BOOL result = BuildResultWnd(P(200, 75));
+
+  BOOL out[kSeats];
+  for (int seat : {3, 0, 1, 2}) {
+    CRect row(0, 0, 180, 100);
+    out[seat] = m_OutPoker[seat].Build(kOutPokerId[seat], 0, 1, row, this, WND_LAYER_2, 0);
+  }
+  CRect wide(0, 0, 570, 120);
+  CRect column(0, 0, 75, 355);
+  BOOL upHand = m_UpHand.Build(kUpHandId, 1, 0, wide, this, WND_LAYER_3, 1);
+  m_UpHandZheng.Build(kUpHandZhengId, 0, 1, wide, this, WND_LAYER_3, 0);
+  BOOL rightHand = m_RightHand.Build(kRightHandId, 1, 0, column, this, WND_LAYER_3, 1);
+  m_RightHandZheng.Build(kRightHandZhengId, 1, 1, column, this, WND_LAYER_3, 0);
+  BOOL myHand = m_MyPoker.Build(kMyPokerId, wide, this, WND_LAYER_2);
+  BOOL leftHand = m_LeftHand.Build(kLeftHandId, 1, 0, column, this, WND_LAYER_3, 1);
+  m_LeftHandZheng.Build(kLeftHandZhengId, 1, 1, column, this, WND_LAYER_3, 0);
+  m_PokerGif.Build(kPokerGifId, 0, 0, wide, this, WND_LAYER_3, 1);
+  // The four-seat table shows its bomb in front of the played cards.
+  BuildBomb(CRect(0, 0, 200, 100));
+  if (m_Bomb.IsBuild()) m_Bomb.SetWndLayer(WND_LAYER_1, TRUE);
+
+  BOOL play[3];
+  const CPoint playAt[3] = {P(0, 0), P(90, 0), P(180, 0)};
+  BuildPlayButtons(playAt, CRect(0, 50, 100, 100), play);
+  BuildRightButtons(CRect(0, 0, 100, 100));
+  BuildPointPerGame(CRect(0, 0, 238, 95));
+  BuildPropWnd();
+  BuildBuyNote();
+  BuildUseErrorNote();
+  BuildGiveItemToAll();
+  BuildItemHint();
+  BOOL info[kSeats];
+  for (int seat : {3, 0, 1, 2}) {
+    CPoint origin(0, 0);
+    info[seat] = m_InfoPic[seat].Build(kInfoPicId[seat], origin, this, WND_LAYER_3);
+  }
+  for (int seat : {3, 0, 1, 2}) {
+    CPoint origin(0, 0);
+    m_FacePic[seat].Build(kFacePicId[seat], origin, this, WND_LAYER_2);
+  }
+  BOOL message = BuildMessageLine();
+
+  // The entry's forty places; those the window does not check stay 1.
+  const BOOL checked[40] = {clock,   start,   fps,       player[2], player[1], player[0], result,   out[0],
+                            out[1],  out[2],  rightHand, myHand,    leftHand,  1,         1,        1,
+                            1,       1,       1,         1,         play[0],   play[1],   play[2],  info[0],
+                            info[1], info[2], 1,         1,         message,   1,         player[3], out[3],
+                            upHand,  info[3], 1,         1,         1,         1,         1,        1};
+  LogBuildFailure(m_nBuildLine, checked, 40, 40, FALSE);
+
+  m_nAutoChuPai = 0;
+  m_nAutoChuPaiValue = -1;
+  m_nAutoExtra1 = -1;
+  m_nAutoExtra2 = 0;
+  return TRUE;
+}
+
+void CPoker4GameWndBase::UpdateCtrlPos() {
+  const CWndPosLayout& layout = m_layout;
+  const int w = m_rect.Width();
+  const int h = m_rect.Height();
+  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  // Families are placed Up, Left, Down, Right.
+  const int seatOrder[4] = {3, 2, 1, 0};
+
+  CPoint p = at(A_START_BT);
+  MoveTo(m_StartBt, p);
+  MoveTo(m_SecondBt, P(p.x + 80, p.y));
+
+  for (int seat : seatOrder) {
+    p = at(SeatAnchor(A_PLAYER_UP, seat));
+    MoveTo(m_Player[seat], p);
+    MoveTo(m_ChatPic[seat], Add(p, kChatPicOffset[seat]));
+    MoveTo(m_ChatText[seat], Add(p, kChatTextOffset[seat]));
+  }
+  MoveTo(m_ResultWnd, at(A_RESULT_WND));
+
+  for (int seat : seatOrder) MoveTo(*HandGroup(static_cast<BYTE>(seat), TRUE), Add(at(SeatAnchor(A_HAND_POKER_UP, seat)), kHandOffset[seat]));
+  MoveTo(m_UpHandZheng, at(A_HAND_ZHENG_UP));
+  MoveTo(m_LeftHandZheng, at(A_HAND_ZHENG_LEFT));
+  MoveTo(m_RightHandZheng, at(A_HAND_ZHENG_RIGHT));
+
+  MoveTo(m_PokerGif, at(A_FA_PAI_POKER));
+  MoveTo(m_Bomb, at(A_BOMB));
+
+  for (int seat : seatOrder) MoveTo(m_OutPoker[seat], at(SeatAnchor(A_OUT_POKER_UP, seat)));
+
+  const CPoint chuPai = at(A_CHU_PAI_BT);
+  for (int k = 0; k < 3; ++k) MoveTo(m_PlayBt[k], P(chuPai.x + 90 * k, chuPai.y));
+  MoveTo(m_AutoTiShi, P(chuPai.x - 40, chuPai.y - 100));
+
+  p = at(A_RIGHT_BT);
+  MoveTo(m_RightBt1, P(p.x + 70, p.y + 40));
+  MoveTo(m_AutoChuPaiPic, P(p.x + 45, p.y + 50));
+  MoveTo(m_RightBt2, P(p.x + 70, p.y + 85));
+
+  p = at(A_POINT_TABLE);
+  PlacePointPerGame(CRect(p.x + 2, p.y, p.x + 240, p.y + 95), CRect(p.x + 214, p.y, p.x + 452, p.y + 95));
+  MoveTo(m_MessageLine, P(chuPai.x + 50, chuPai.y - 25));
+  p = at(A_PROP_WND);
+  PlacePropWnd(CRect(0, p.y + 245, 200, p.y + 395), CRect(-181, p.y + 245, 19, p.y + 395));
+
+  MoveTo(m_BuyNote, P(432, 220));
+  MoveTo(m_UseErrorNote, P(387, 240));
+  MoveTo(m_GiveItemToAll, P(250, 200));
+
+  for (int seat : seatOrder) MoveTo(m_InfoPic[seat], at(SeatAnchor(A_INFO_UP, seat)));
+  for (int seat : seatOrder) {
+    p = at(SeatAnchor(A_READY_UP, seat));
+    m_Player[seat].SetZhunBeiPos(p);
+    MoveTo(m_ReadyMark[seat], Add(p, kReadyMarkOffset[seat]));
+  }
+  for (int seat : seatOrder) MoveTo(m_FacePic[seat], Add(at(SeatAnchor(A_FACE_UP, seat)), kFaceOffset[seat]));
+
+  // The clock takes its places in the order seat 3, 2, 0, 1.
+  m_Timer.SetPos(at(A_WATCH_UP), at(A_WATCH_LEFT), at(A_WATCH_RIGHT), at(A_WATCH_DOWN));
+  CGameWnd::UpdateCtrlPos();
+}
+
+void CPoker4GameWndBase::ChangePokerGroup(BYTE seat, BOOL covered) {
+  if (seat >= kSeats) return;
+  ShowCtrl(*m_pHandPoker[seat], FALSE);
+  m_pHandPoker[seat] = HandGroup(seat, covered);
+  ShowCtrl(*m_pHandPoker[seat], TRUE);
+}
+
+void CPoker4GameWndBase::ClearForStart() {
+  m_Timer.Stop(FALSE);
+  ShowCtrl(m_ResultWnd, FALSE);
+  for (BYTE seat = 0; seat < kSeats; ++seat) {
+    m_OutPoker[seat].ReBuild();
+    // Only the group on show is emptied: a covered hand that an open one
+    // replaced comes back with the cards it held.
+    m_pHandPoker[seat]->ReBuild();
+    ChangePokerGroup(seat, TRUE);
+    m_InfoPic[seat].SetInfoType(0);
+    m_FacePic[seat].SetInfoType(0, 0);
+  }
+  HideChuPaiBt();
+  m_MessageLine.SetName("", TRUE);
+}
+
+void CPoker4GameWndBase::CloseAutoChuPai() { ResetAutoChuPai(); }
+
+void CPoker4GameWndBase::ShowFace(BYTE seat, BYTE type, BYTE side) {
+  if (seat >= kSeats) return;
+  m_OutPoker[seat].ReBuild();
+  m_InfoPic[seat].SetInfoType(0);
+  m_FacePic[seat].SetInfoType(side, type);
+}
+
+// [SECTION] CPoker4GameWnd
+
+CWndPosLayout& CPoker4GameWnd::Layout() {
+  static CWndPosLayout layout(AnchorTable());
+  return layout;
+}
+
+CPoker4GameWnd::CPoker4GameWnd() : CPoker4GameWndBase(kSourceFile, kLineBuildFailure, kLineBomb, Layout()) {}
+
+CPoker4GameWnd::~CPoker4GameWnd() = default;

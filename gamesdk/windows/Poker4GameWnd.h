@@ -1,0 +1,160 @@
+// CPoker4GameWnd: the four-seat 双扣 window (双扣 2003, 百变双扣 2004).
+// Seats are screen places: 0 right, 1 bottom (the player here), 2 left,
+// 3 top. Each opponent's hand is shown by one of two groups, small covered
+// backs with the card count or the open cards (shown once the hand is
+// revealed); ChangePokerGroup switches between them.
+//
+// CQ2KGameWnd (千变双扣 2006) is the same window under another name, with
+// its own layout tables and log lines: both are CPoker4GameWndBase, which
+// holds all the code.
+//
+// The game program builds it, calls SetScreenRect (only then do the
+// controls stand at their layout places), drives its frames and pushes
+// the game into the operations below and the public members; it hears of
+// clicks by overriding OnMouseClick and the hooks of CPokerInterface.
+//
+// [SECTION] Anchors      the layout keys and built-in anchors
+// [SECTION] CPoker4GameWndBase
+// [SECTION] CPoker4GameWnd
+#pragma once
+
+#include <vector>
+
+#include "gamesdk/CtrlMyPoker.h"
+#include "gamesdk/CtrlPKFaceInfo.h"
+#include "gamesdk/CtrlPKPicInfo.h"
+#include "gamesdk/CtrlPlayer.h"
+#include "gamesdk/CtrlPokerGif.h"
+#include "gamesdk/CtrlPokerGroup.h"
+#include "gamesdk/windows/PokerInterface.h"
+#include "gamesdk/windows/WndPosLayout.h"
+
+// [SECTION] CPoker4GameWndBase
+
+class CPoker4GameWndBase : public CPokerInterface {
+ public:
+  static constexpr int kSeats = 4;
+
+  // [SECTION] Anchors
+  // Index of each anchor in the tables, in the order the layout file's
+  // keys are read. A family runs Up, Left, Down, Right: seats 3, 2, 1, 0,
+  // so the anchor of a seat is the family's first + 3 - seat (SeatAnchor).
+  enum EAnchor {
+    A_COMPASS,
+    A_START_BT,
+    A_PLAYER_UP,
+    A_PLAYER_LEFT,
+    A_PLAYER_DOWN,
+    A_PLAYER_RIGHT,
+    A_RESULT_WND,
+    A_OUT_POKER_UP,
+    A_OUT_POKER_LEFT,
+    A_OUT_POKER_DOWN,
+    A_OUT_POKER_RIGHT,
+    A_HAND_POKER_UP,
+    A_HAND_POKER_LEFT,
+    A_HAND_POKER_DOWN,
+    A_HAND_POKER_RIGHT,
+    A_HAND_ZHENG_UP,
+    A_HAND_ZHENG_LEFT,
+    A_HAND_ZHENG_DOWN,
+    A_HAND_ZHENG_RIGHT,
+    A_FA_PAI_POKER,
+    A_BOMB,
+    A_CHU_PAI_BT,
+    A_RIGHT_BT,     // built in
+    A_POINT_TABLE,  // built in
+    A_PROP_WND,     // built in, only its y is used
+    A_DI_PAI,
+    A_INFO_UP,
+    A_INFO_LEFT,
+    A_INFO_DOWN,
+    A_INFO_RIGHT,
+    A_READY_UP,
+    A_READY_LEFT,
+    A_READY_DOWN,
+    A_READY_RIGHT,
+    A_FACE_UP,
+    A_FACE_LEFT,
+    A_FACE_DOWN,
+    A_FACE_RIGHT,
+    A_WATCH_UP,
+    A_WATCH_LEFT,
+    A_WATCH_DOWN,
+    A_WATCH_RIGHT,
+    A_COUNT
+  };
+  static int SeatAnchor(int familyUp, int seat) { return familyUp + 3 - seat; }
+  // The anchors each of the two classes makes its own tables from.
+  static std::vector<SWndPosAnchor> AnchorTable();
+
+  ~CPoker4GameWndBase() override;
+  CPoker4GameWndBase(const CPoker4GameWndBase&) = delete;
+  CPoker4GameWndBase& operator=(const CPoker4GameWndBase&) = delete;
+
+  // FALSE when the root cannot be made; a control that fails to build is
+  // logged and the window runs without it.
+  BOOL Build(CRect& screen, HWND host, WORD gameId) override;
+  // Reads the game's layout file into this class's tables.
+  BOOL LoadWndPosIni();
+  const CWndPosLayout& WndLayout() const { return m_layout; }
+  void UpdateCtrlPos() override;
+  // Empties the table for a new game: every opponent ends on his covered
+  // hand, shown with whatever cards it still holds.
+  virtual void ClearForStart();
+  void CloseAutoChuPai() override;
+
+  // Shows a seat's hand by its covered backs (non-zero) or its open cards;
+  // the own hand stays. A seat above 3 does nothing.
+  void ChangePokerGroup(BYTE seat, BOOL covered);
+  // Empties the seat's played row and shows the face `type` of `side`.
+  void ShowFace(BYTE seat, BYTE type, BYTE side);
+  // The four-seat table shows no remaining counts.
+  void SetRemainPaiNum(BYTE /*seat*/, int /*count*/) {}
+
+  // The covered (non-zero) or open group of an opponent's seat; the own
+  // hand for seat 1; NULL above 3.
+  CCtrlPokerGroup* HandGroup(BYTE seat, BOOL covered);
+
+  // Members; arrays are indexed by seat.
+  CCtrlPlayer m_Player[kSeats];
+  CCtrlPKPicInfo m_ReadyMark[kSeats];
+  int m_nSeatValue[kSeats] = {-1, -1, -1, -1};  // for the game program
+  CCtrlPokerGroup m_OutPoker[kSeats];
+  CCtrlPokerGroup* m_pHandPoker[kSeats];  // the group showing each seat's hand
+  CCtrlPokerGroup m_UpHand;        // seat 3, covered
+  CCtrlPokerGroup m_UpHandZheng;   // seat 3, open
+  CCtrlPokerGroup m_RightHand;     // seat 0, covered
+  CCtrlPokerGroup m_RightHandZheng;
+  CCtrlMyPoker m_MyPoker;
+  CCtrlPokerGroup m_LeftHand;      // seat 2, covered
+  CCtrlPokerGroup m_LeftHandZheng;
+  CCtrlPokerGif m_PokerGif;
+  CCtrlPKPicInfo m_InfoPic[kSeats];
+  CCtrlPKFaceInfo m_FacePic[kSeats];
+  // For the game program; Build sets them to -1 and 0.
+  int m_nAutoExtra1 = -1;
+  int m_nAutoExtra2 = 0;
+
+ protected:
+  // `sourceFile` and the two lines name the window in its log entries;
+  // `layout` is the class's own pair of anchor tables.
+  CPoker4GameWndBase(const char* sourceFile, int buildLine, int bombLine, CWndPosLayout& layout);
+  int BombLogLine() const override { return m_nBombLine; }
+
+ private:
+  CWndPosLayout& m_layout;
+  int m_nBuildLine;
+  int m_nBombLine;
+};
+
+// [SECTION] CPoker4GameWnd
+
+class CPoker4GameWnd : public CPoker4GameWndBase {
+ public:
+  // The class's anchor tables, shared by every instance for the process.
+  static CWndPosLayout& Layout();
+
+  CPoker4GameWnd();
+  ~CPoker4GameWnd() override;
+};
