@@ -6,15 +6,16 @@
 //
 // CQ2KGameWnd (千变双扣 2006) is the same window under another name, with
 // its own layout tables and log lines: both are CPoker4GameWndBase, which
-// holds all the code.
+// holds all the code. What the four seats share with the 牛牛 window
+// (CPoker4_2GameWnd) is CPoker4SeatWnd.
 //
 // The game program builds it, calls SetScreenRect (only then do the
 // controls stand at their layout places), drives its frames and pushes
 // the game into the operations below and the public members; it hears of
 // clicks by overriding OnMouseClick and the hooks of CPokerInterface.
 //
-// [SECTION] Anchors      the layout keys and built-in anchors
-// [SECTION] CPoker4GameWndBase
+// [SECTION] CPoker4SeatWnd      the four-seat card table (also under 牛牛)
+// [SECTION] CPoker4GameWndBase  the 双扣 table, its anchors
 // [SECTION] CPoker4GameWnd
 #pragma once
 
@@ -29,17 +30,21 @@
 #include "gamesdk/windows/PokerInterface.h"
 #include "gamesdk/windows/WndPosLayout.h"
 
-// [SECTION] CPoker4GameWndBase
+// [SECTION] CPoker4SeatWnd
 
-class CPoker4GameWndBase : public CPokerInterface {
+// What the four-seat card windows (双扣 and 牛牛) share: the seat panels,
+// ready marks, chat bubbles and played rows of four seats, the hand table,
+// and how these and the common controls are built and placed.
+class CPoker4SeatWnd : public CPokerInterface {
  public:
   static constexpr int kSeats = 4;
-
-  // [SECTION] Anchors
-  // Index of each anchor in the tables, in the order the layout file's
-  // keys are read. A family runs Up, Left, Down, Right: seats 3, 2, 1, 0,
-  // so the anchor of a seat is the family's first + 3 - seat (SeatAnchor).
-  enum EAnchor {
+  typedef const char* const SeatKeys[4];
+  // Layout families, Up, Left, Down, Right: seats 3, 2, 1, 0, so the
+  // anchor of a seat is the family's first + 3 - seat.
+  static int SeatAnchor(int familyUp, int seat) { return familyUp + 3 - seat; }
+  // The anchors every four-seat table starts its tables with
+  // (AddTableAnchors); each window goes on from A_TABLE_COUNT.
+  enum ETableAnchor {
     A_COMPASS,
     A_START_BT,
     A_PLAYER_UP,
@@ -59,7 +64,74 @@ class CPoker4GameWndBase : public CPokerInterface {
     A_HAND_ZHENG_LEFT,
     A_HAND_ZHENG_DOWN,
     A_HAND_ZHENG_RIGHT,
-    A_FA_PAI_POKER,
+    A_TABLE_COUNT
+  };
+
+  ~CPoker4SeatWnd() override;
+  CPoker4SeatWnd(const CPoker4SeatWnd&) = delete;
+  CPoker4SeatWnd& operator=(const CPoker4SeatWnd&) = delete;
+
+  // Members; arrays are indexed by seat.
+  CCtrlPlayer m_Player[kSeats];
+  CCtrlPKPicInfo m_ReadyMark[kSeats];
+  int m_nSeatValue[kSeats] = {-1, -1, -1, -1};  // for the game program
+  CCtrlPokerGroup m_OutPoker[kSeats];
+  CCtrlPokerGroup* m_pHandPoker[kSeats];  // the group showing each seat's hand
+
+ protected:
+  explicit CPoker4SeatWnd(const char* sourceFile);
+
+  static SeatKeys kPlayerKeys, kOutPokerKeys, kHandPokerKeys, kHandZhengKeys, kInfoKeys, kReadyKeys, kFaceKeys,
+      kWatchKeys;
+  // The family's four keyed anchors, each its own default.
+  static void AddFamily(std::vector<SWndPosAnchor>& anchors, SeatKeys& keys, const CPoint (&min)[4],
+                        const CPoint (&max)[4]);
+  // Every four-seat table's anchors up to the dealt cards: the compass,
+  // the start button, the panels, the result window and the played, hand
+  // and open-hand families.
+  static void AddTableAnchors(std::vector<SWndPosAnchor>& anchors);
+  // The places of the Info family, which the Ready, Face and Watch ones
+  // share.
+  static const CPoint kSeatMin[4];
+  static const CPoint kSeatMax[4];
+
+  // The results of the controls built first, which the failure entry
+  // names.
+  struct SSeatResults {
+    BOOL clock;
+    BOOL start;
+    BOOL fps;
+    BOOL player[kSeats];
+    BOOL result;
+    BOOL out[kSeats];
+  };
+  // The turn clock (shown for the player only), the start and second
+  // buttons, the FPS text, the panels, ready marks, bubbles and the result
+  // window.
+  void BuildSeatControls(WORD gameId, SSeatResults& results);
+  // The played rows, seats 3, 0, 1, 2.
+  void BuildOutPoker(CRect rect, ENUM_WND_LAYER layer, SSeatResults& results);
+
+  // Each seat's panel at its Player anchor, bubble and text at their
+  // offsets from it.
+  void PlaceSeats(const CWndPosLayout& layout, int playerUp, const CPoint (&bubble)[4], const CPoint (&text)[4]);
+  // The panels' status pictures at the Ready anchors, the ready marks at
+  // their offsets from them.
+  void PlaceReadyMarks(const CWndPosLayout& layout, int readyUp, const CPoint (&mark)[4]);
+  // The clock's seat places, the points table and prop bar from their
+  // anchors, the notes at their fixed places.
+  void PlaceTableCommon(const CWndPosLayout& layout, int watchUp, int pointTable, int propWnd);
+};
+
+// [SECTION] CPoker4GameWndBase
+
+class CPoker4GameWndBase : public CPoker4SeatWnd {
+ public:
+
+  // Index of each anchor in the tables, in the order the layout file's
+  // keys are read; a family runs Up, Left, Down, Right (SeatAnchor).
+  enum EAnchor {
+    A_FA_PAI_POKER = A_TABLE_COUNT,
     A_BOMB,
     A_CHU_PAI_BT,
     A_RIGHT_BT,     // built in
@@ -84,7 +156,6 @@ class CPoker4GameWndBase : public CPokerInterface {
     A_WATCH_RIGHT,
     A_COUNT
   };
-  static int SeatAnchor(int familyUp, int seat) { return familyUp + 3 - seat; }
   // The anchors each of the two classes makes its own tables from.
   static std::vector<SWndPosAnchor> AnchorTable();
 
@@ -117,11 +188,6 @@ class CPoker4GameWndBase : public CPokerInterface {
   CCtrlPokerGroup* HandGroup(BYTE seat, BOOL covered);
 
   // Members; arrays are indexed by seat.
-  CCtrlPlayer m_Player[kSeats];
-  CCtrlPKPicInfo m_ReadyMark[kSeats];
-  int m_nSeatValue[kSeats] = {-1, -1, -1, -1};  // for the game program
-  CCtrlPokerGroup m_OutPoker[kSeats];
-  CCtrlPokerGroup* m_pHandPoker[kSeats];  // the group showing each seat's hand
   CCtrlPokerGroup m_UpHand;        // seat 3, covered
   CCtrlPokerGroup m_UpHandZheng;   // seat 3, open
   CCtrlPokerGroup m_RightHand;     // seat 0, covered

@@ -21,15 +21,13 @@
 #include "gamesdk/CtrlMyPoker.h"
 #include "gamesdk/CtrlNnNiu.h"
 #include "gamesdk/CtrlNnNumber.h"
-#include "gamesdk/CtrlPKPicInfo.h"
-#include "gamesdk/CtrlPlayer.h"
 #include "gamesdk/CtrlPokerGroup.h"
-#include "gamesdk/windows/PokerInterface.h"
+#include "gamesdk/windows/Poker4GameWnd.h"
 #include "gamesdk/windows/WndPosLayout.h"
 
-class CPoker4_2GameWnd : public CPokerInterface {
+// The four-seat table (CPoker4SeatWnd) is shared with the 双扣 windows.
+class CPoker4_2GameWnd : public CPoker4SeatWnd {
  public:
-  static constexpr int kSeats = 4;
   static constexpr DWORD kTanPaiBtId[2] = {1001, 1002};
   static constexpr DWORD kXiaZhuBtId[3] = {1003, 1004, 1005};
   static constexpr DWORD kJiaoZhuangBtId[2] = {1021, 1022};
@@ -37,29 +35,9 @@ class CPoker4_2GameWnd : public CPokerInterface {
 
   // [SECTION] Anchors
   // Index of each anchor in the class's tables, in the order the layout
-  // file's keys are read. A family runs Up, Left, Down, Right: seats 3, 2,
-  // 1, 0, so the anchor of a seat is the family's first + 3 - seat.
+  // file's keys are read; a family runs Up, Left, Down, Right (SeatAnchor).
   enum EAnchor {
-    A_COMPASS,
-    A_START_BT,
-    A_PLAYER_UP,
-    A_PLAYER_LEFT,
-    A_PLAYER_DOWN,
-    A_PLAYER_RIGHT,
-    A_RESULT_WND,
-    A_OUT_POKER_UP,
-    A_OUT_POKER_LEFT,
-    A_OUT_POKER_DOWN,
-    A_OUT_POKER_RIGHT,
-    A_HAND_POKER_UP,
-    A_HAND_POKER_LEFT,
-    A_HAND_POKER_DOWN,
-    A_HAND_POKER_RIGHT,
-    A_HAND_ZHENG_UP,
-    A_HAND_ZHENG_LEFT,
-    A_HAND_ZHENG_DOWN,
-    A_HAND_ZHENG_RIGHT,
-    A_FA_PAI_POKER,
+    A_FA_PAI_POKER = A_TABLE_COUNT,
     A_BOMB,
     A_CHU_PAI_BT,
     A_XIA_ZHU_BT,
@@ -92,7 +70,6 @@ class CPoker4_2GameWnd : public CPokerInterface {
     A_PROP_WND,     // built in, only its y is used
     A_COUNT
   };
-  static int SeatAnchor(int familyUp, int seat) { return familyUp + 3 - seat; }
   // The class's anchor tables, shared by every instance for the process,
   // and the anchors they are made from.
   static CWndPosLayout& Layout();
@@ -134,11 +111,6 @@ class CPoker4_2GameWnd : public CPokerInterface {
   CCtrlPokerGroup* DefaultHandRow(BYTE seat);
 
   // Members; arrays are indexed by seat.
-  CCtrlPlayer m_Player[kSeats];
-  CCtrlPKPicInfo m_ReadyMark[kSeats];
-  int m_nSeatValue[kSeats] = {-1, -1, -1, -1};  // for the game program
-  CCtrlPokerGroup m_OutPoker[kSeats];
-  CCtrlPokerGroup* m_pHandPoker[kSeats];  // the row showing each seat's hand
   CCtrlPokerGroup m_UpHand;     // seat 3
   CCtrlPokerGroup m_RightHand;  // seat 0
   CCtrlMyPoker m_MyPoker;       // seat 1
