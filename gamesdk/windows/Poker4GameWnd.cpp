@@ -55,8 +55,17 @@ CPoker4SeatWnd::SeatKeys CPoker4SeatWnd::kInfoKeys = {"Info_Up", "Info_Left", "I
 CPoker4SeatWnd::SeatKeys CPoker4SeatWnd::kReadyKeys = {"Ready_Up", "Ready_Left", "Ready_Down", "Ready_Right"};
 CPoker4SeatWnd::SeatKeys CPoker4SeatWnd::kFaceKeys = {"Face_Up", "Face_Left", "Face_Down", "Face_Right"};
 CPoker4SeatWnd::SeatKeys CPoker4SeatWnd::kWatchKeys = {"Watch_Up", "Watch_Left", "Watch_Down", "Watch_Right"};
-const CPoint CPoker4SeatWnd::kSeatMin[4] = {P(300, 140), P(167, 227), P(300, 300), P(457, 227)};
-const CPoint CPoker4SeatWnd::kSeatMax[4] = {P(480, 230), P(235, 345), P(480, 475), P(710, 345)};
+// Made on first use: a table may be asked for while other files' globals
+// are still being made.
+const CPoker4SeatWnd::SeatPoints& CPoker4SeatWnd::SeatMin() {
+  static const SeatPoints points = {P(300, 140), P(167, 227), P(300, 300), P(457, 227)};
+  return points;
+}
+
+const CPoker4SeatWnd::SeatPoints& CPoker4SeatWnd::SeatMax() {
+  static const SeatPoints points = {P(480, 230), P(235, 345), P(480, 475), P(710, 345)};
+  return points;
+}
 
 CPoker4SeatWnd::CPoker4SeatWnd(const char* sourceFile) : CPokerInterface(sourceFile, kSeats) {
   for (CCtrlPokerGroup*& hand : m_pHandPoker) hand = nullptr;
@@ -64,8 +73,8 @@ CPoker4SeatWnd::CPoker4SeatWnd(const char* sourceFile) : CPokerInterface(sourceF
 
 CPoker4SeatWnd::~CPoker4SeatWnd() = default;
 
-void CPoker4SeatWnd::AddFamily(std::vector<SWndPosAnchor>& anchors, SeatKeys& keys, const CPoint (&min)[4],
-                               const CPoint (&max)[4]) {
+void CPoker4SeatWnd::AddFamily(std::vector<SWndPosAnchor>& anchors, SeatKeys& keys, const SeatPoints& min,
+                               const SeatPoints& max) {
   for (int k = 0; k < 4; ++k) anchors.push_back(SWndPosAnchor::Keyed(keys[k], min[k], max[k]));
 }
 
@@ -165,7 +174,7 @@ std::vector<SWndPosAnchor> CPoker4GameWndBase::AnchorTable() {
   a.push_back(A::BuiltIn(P(470, 20), P(770, 20)));
   a.push_back(A::BuiltIn(P(0, 20), P(0, 20)));
   a.push_back(A::Keyed("DiPai", P(240, 6), P(400, 15)));
-  for (SeatKeys* keys : {&kInfoKeys, &kReadyKeys, &kFaceKeys, &kWatchKeys}) AddFamily(a, *keys, kSeatMin, kSeatMax);
+  for (SeatKeys* keys : {&kInfoKeys, &kReadyKeys, &kFaceKeys, &kWatchKeys}) AddFamily(a, *keys, SeatMin(), SeatMax());
   return a;
 }
 

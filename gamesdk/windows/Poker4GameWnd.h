@@ -39,6 +39,7 @@ class CPoker4SeatWnd : public CPokerInterface {
  public:
   static constexpr int kSeats = 4;
   typedef const char* const SeatKeys[4];
+  typedef CPoint SeatPoints[4];
   // Layout families, Up, Left, Down, Right: seats 3, 2, 1, 0, so the
   // anchor of a seat is the family's first + 3 - seat.
   static int SeatAnchor(int familyUp, int seat) { return familyUp + 3 - seat; }
@@ -84,16 +85,16 @@ class CPoker4SeatWnd : public CPokerInterface {
   static SeatKeys kPlayerKeys, kOutPokerKeys, kHandPokerKeys, kHandZhengKeys, kInfoKeys, kReadyKeys, kFaceKeys,
       kWatchKeys;
   // The family's four keyed anchors, each its own default.
-  static void AddFamily(std::vector<SWndPosAnchor>& anchors, SeatKeys& keys, const CPoint (&min)[4],
-                        const CPoint (&max)[4]);
+  static void AddFamily(std::vector<SWndPosAnchor>& anchors, SeatKeys& keys, const SeatPoints& min,
+                        const SeatPoints& max);
   // Every four-seat table's anchors up to the dealt cards: the compass,
   // the start button, the panels, the result window and the played, hand
   // and open-hand families.
   static void AddTableAnchors(std::vector<SWndPosAnchor>& anchors);
   // The places of the Info family, which the Ready, Face and Watch ones
   // share.
-  static const CPoint kSeatMin[4];
-  static const CPoint kSeatMax[4];
+  static const SeatPoints& SeatMin();
+  static const SeatPoints& SeatMax();
 
   // The results of the controls built first, which the failure entry
   // names.

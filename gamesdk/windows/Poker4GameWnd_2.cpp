@@ -47,14 +47,14 @@ std::vector<SWndPosAnchor> CPoker4_2GameWnd::AnchorTable() {
   a.push_back(A::Keyed("ChuPaiBt", P(225, 310), P(395, 530)));
   a.push_back(A::Keyed("XiaZhuBt", P(225, 310), P(395, 530)));
   a.push_back(A::Keyed("DiPai", P(240, 6), P(400, 15)));
-  AddFamily(a, kInfoKeys, kSeatMin, kSeatMax);
+  AddFamily(a, kInfoKeys, SeatMin(), SeatMax());
   // The bull results and second ready marks stand at the Min places in
   // both tables until a file is read: a window of the largest size then
   // shows them there.
   for (SeatKeys* keys : {&niu, &ready2}) {
-    for (int k = 0; k < 4; ++k) a.push_back({(*keys)[k], kSeatMin[k], kSeatMax[k], kSeatMin[k], kSeatMin[k]});
+    for (int k = 0; k < 4; ++k) a.push_back({(*keys)[k], SeatMin()[k], SeatMax()[k], SeatMin()[k], SeatMin()[k]});
   }
-  for (SeatKeys* keys : {&kReadyKeys, &kFaceKeys, &kWatchKeys}) AddFamily(a, *keys, kSeatMin, kSeatMax);
+  for (SeatKeys* keys : {&kReadyKeys, &kFaceKeys, &kWatchKeys}) AddFamily(a, *keys, SeatMin(), SeatMax());
   a.push_back(A::BuiltIn(P(470, 20), P(770, 20)));
   a.push_back(A::BuiltIn(P(0, 20), P(0, 20)));
   return a;
