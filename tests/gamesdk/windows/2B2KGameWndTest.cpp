@@ -21,7 +21,9 @@
 
 #include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
+#include "gamesdk/windows/NGNGameWnd.h"
 #include "tests/support/GameDealC2B2K.h"
+#include "tests/support/GameDealNGN.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -47,6 +49,19 @@ struct C2B2KTraits {
   static constexpr const char* kGallery = "2b2kwnd";
   static std::vector<Member> OwnMembers(Wnd&) { return {}; }
   static void Deal(Wnd& wnd) { orvtest::DealC2B2K(wnd, kGameId); }
+};
+
+struct NGNTraits {
+  typedef CNGNGameWnd Wnd;
+  static constexpr const char* kName = "CNGNGameWnd";
+  static constexpr WORD kGameId = 2010;
+  static constexpr const char* kSource = "NGNGameWnd";
+  static constexpr const char* kGallery = "ngnwnd";
+  static std::vector<Member> OwnMembers(Wnd& wnd) {
+    return {{1001, &wnd.m_XiaZhuNum[0]}, {1002, &wnd.m_XiaZhuNum[1]}, {1003, &wnd.m_XiaZhuAj},
+            {1004, &wnd.m_XiaZhuBack}};
+  }
+  static void Deal(Wnd& wnd) { orvtest::DealNGN(wnd, kGameId); }
 };
 
 // Records every hook the window's controls call.
@@ -134,7 +149,7 @@ class TwoSeatWndTest : public ::testing::Test {
 }  // namespace
 
 // The windows the shared tests run on, named after their classes.
-typedef ::testing::Types<C2B2KTraits> TwoSeatWindows;
+typedef ::testing::Types<C2B2KTraits, NGNTraits> TwoSeatWindows;
 struct WindowName {
   template <typename Traits>
   static std::string GetName(int) {
@@ -213,6 +228,8 @@ TEST(TwoSeatWndCopy, WindowsAreNeverCopied) {
   // A copy's seat hand pointers would name the original's hands.
   static_assert(!std::is_copy_constructible<C2B2KGameWnd>::value, "no copy");
   static_assert(!std::is_copy_assignable<C2B2KGameWnd>::value, "no assignment");
+  static_assert(!std::is_copy_constructible<CNGNGameWnd>::value, "no copy");
+  static_assert(!std::is_copy_assignable<CNGNGameWnd>::value, "no assignment");
   static_assert(!std::is_copy_constructible<CTwoSeatPokerWnd>::value, "no copy");
   SUCCEED();
 }
