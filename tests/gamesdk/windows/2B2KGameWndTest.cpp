@@ -22,8 +22,10 @@
 #include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "gamesdk/windows/NGNGameWnd.h"
+#include "gamesdk/windows/Poker2GameWnd.h"
 #include "tests/support/GameDealC2B2K.h"
 #include "tests/support/GameDealNGN.h"
+#include "tests/support/GameDealPoker2.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -62,6 +64,16 @@ struct NGNTraits {
             {1004, &wnd.m_XiaZhuBack}};
   }
   static void Deal(Wnd& wnd) { orvtest::DealNGN(wnd, kGameId); }
+};
+
+struct Poker2Traits {
+  typedef CPoker2GameWnd Wnd;
+  static constexpr const char* kName = "CPoker2GameWnd";
+  static constexpr WORD kGameId = 2005;
+  static constexpr const char* kSource = "Poker2GameWnd";
+  static constexpr const char* kGallery = "poker2wnd";
+  static std::vector<Member> OwnMembers(Wnd& wnd) { return {{1001, &wnd.m_PlayerTable}}; }
+  static void Deal(Wnd& wnd) { orvtest::DealPoker2(wnd, kGameId); }
 };
 
 // Records every hook the window's controls call.
@@ -149,7 +161,7 @@ class TwoSeatWndTest : public ::testing::Test {
 }  // namespace
 
 // The windows the shared tests run on, named after their classes.
-typedef ::testing::Types<C2B2KTraits, NGNTraits> TwoSeatWindows;
+typedef ::testing::Types<C2B2KTraits, NGNTraits, Poker2Traits> TwoSeatWindows;
 struct WindowName {
   template <typename Traits>
   static std::string GetName(int) {
@@ -230,6 +242,8 @@ TEST(TwoSeatWndCopy, WindowsAreNeverCopied) {
   static_assert(!std::is_copy_assignable<C2B2KGameWnd>::value, "no assignment");
   static_assert(!std::is_copy_constructible<CNGNGameWnd>::value, "no copy");
   static_assert(!std::is_copy_assignable<CNGNGameWnd>::value, "no assignment");
+  static_assert(!std::is_copy_constructible<CPoker2GameWnd>::value, "no copy");
+  static_assert(!std::is_copy_assignable<CPoker2GameWnd>::value, "no assignment");
   static_assert(!std::is_copy_constructible<CTwoSeatPokerWnd>::value, "no copy");
   SUCCEED();
 }
