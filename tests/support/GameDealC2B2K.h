@@ -11,4 +11,10 @@ namespace orvtest {
 // Fills a window already built and placed (Build, then SetScreenRect).
 void DealC2B2K(C2B2KGameWnd& wnd, WORD gameId);
 
+// What every two-seat deal shows of the cards: the opponent's lead in his
+// played row, his remaining cards covered in the top hand and counted on
+// his panel, the player's hand face up.
+void ShowTwoSeatCards(CTwoSeatPokerWnd& wnd, const BYTE* lead, int leadCount, int opponentLeft, const BYTE* own,
+                      int ownCount);
+
 }  // namespace orvtest

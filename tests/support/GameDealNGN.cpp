@@ -1,6 +1,7 @@
 #include "tests/support/GameDealNGN.h"
 
 #include "base/games/OrvPKData_Ngn.h"
+#include "tests/support/GameDealC2B2K.h"
 
 namespace orvtest {
 
@@ -16,21 +17,13 @@ void DealNGN(CNGNGameWnd& wnd, WORD gameId) {
   // The opponent leads what the automatic play of the game would lead.
   SPK_3R1P_ChuPai lead;
   GetFaPai_Ngn(hand[0], lead, 0);
-  for (int k = 0; k < lead.count; ++k) {
-    wnd.m_OutPoker[0].AddAPoker(lead.cards[k], static_cast<BYTE>(k), FALSE);
-    hand[0].DelShouPai(lead.cards[k]);
-  }
-  wnd.m_OutPoker[0].Refresh();
-  for (int k = 0; k < hand[0].count; ++k) wnd.m_TopHand.AddAPoker(0, static_cast<BYTE>(k), FALSE);
-  wnd.m_TopHand.Refresh();
-  for (int k = 0; k < hand[1].count; ++k) wnd.m_MyPoker.AddAPoker(hand[1].cards[k], static_cast<BYTE>(k), FALSE);
-  wnd.m_MyPoker.Refresh();
+  for (int k = 0; k < lead.count; ++k) hand[0].DelShouPai(lead.cards[k]);
+  ShowTwoSeatCards(wnd, lead.cards, lead.count, hand[0].count, hand[1].cards, hand[1].count);
 
   wnd.m_Player[0].SetText1("对家");
   wnd.m_Player[0].SetText2("积分: 300");
   wnd.m_Player[1].SetText1("我自己");
   wnd.m_Player[1].SetText2("积分: 250");
-  wnd.SetRemainPaiNum(0, hand[0].count);
 
   // The opponent staked 200; the player is typing 300 within 100 to 500.
   wnd.m_XiaZhuNum[0].SetNgnZhu(200);

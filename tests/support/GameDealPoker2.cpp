@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/games/OrvPKData_Guan.h"
+#include "tests/support/GameDealC2B2K.h"
 
 namespace orvtest {
 
@@ -18,15 +19,8 @@ void DealPoker2(CPoker2GameWnd& wnd, WORD gameId) {
   // The opponent leads what the automatic play of the game would lead.
   SPK_3R1P_ChuPai lead;
   GetFaPai_Guan(hand[0], lead, 0);
-  for (int k = 0; k < lead.count; ++k) {
-    wnd.m_OutPoker[0].AddAPoker(lead.cards[k], static_cast<BYTE>(k), FALSE);
-    hand[0].DelShouPai(lead.cards[k]);
-  }
-  wnd.m_OutPoker[0].Refresh();
-  for (int k = 0; k < hand[0].count; ++k) wnd.m_TopHand.AddAPoker(0, static_cast<BYTE>(k), FALSE);
-  wnd.m_TopHand.Refresh();
-  for (int k = 0; k < hand[1].count; ++k) wnd.m_MyPoker.AddAPoker(hand[1].cards[k], static_cast<BYTE>(k), FALSE);
-  wnd.m_MyPoker.Refresh();
+  for (int k = 0; k < lead.count; ++k) hand[0].DelShouPai(lead.cards[k]);
+  ShowTwoSeatCards(wnd, lead.cards, lead.count, hand[0].count, hand[1].cards, hand[1].count);
   wnd.m_MyPoker.SetSelectPoker(0, TRUE);
 
   const char* names[2] = {"对家", "我自己"};
@@ -37,7 +31,6 @@ void DealPoker2(CPoker2GameWnd& wnd, WORD gameId) {
     wnd.m_PlayerTable.SetTabName(seat + 1, 0, names[seat], 0xFFFFFFFF);
     wnd.m_PlayerTable.SetTabName(seat + 1, 1, count.c_str(), 0xFFFFFFFF);
   }
-  wnd.SetRemainPaiNum(0, hand[0].count);
   wnd.ShowChuPaiBt(TRUE, TRUE, TRUE);
   wnd.OpenChatMsg(1, "看我的!");
   wnd.SetMessageBox("请出牌");
