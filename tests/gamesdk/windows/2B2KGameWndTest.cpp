@@ -48,6 +48,8 @@ struct C2B2KTraits {
   static constexpr const char* kName = "C2B2KGameWnd";
   static constexpr WORD kGameId = 2007;
   static constexpr const char* kSource = "2B2KGameWnd";
+  static constexpr int kBuildLine = 509;
+  static constexpr int kBombLine = 947;
   static constexpr const char* kGallery = "2b2kwnd";
   static std::vector<Member> OwnMembers(Wnd&) { return {}; }
   static void Deal(Wnd& wnd) { orvtest::DealC2B2K(wnd, kGameId); }
@@ -58,6 +60,8 @@ struct NGNTraits {
   static constexpr const char* kName = "CNGNGameWnd";
   static constexpr WORD kGameId = 2010;
   static constexpr const char* kSource = "NGNGameWnd";
+  static constexpr int kBuildLine = 528;
+  static constexpr int kBombLine = 1081;
   static constexpr const char* kGallery = "ngnwnd";
   static std::vector<Member> OwnMembers(Wnd& wnd) {
     return {{1001, &wnd.m_XiaZhuNum[0]}, {1002, &wnd.m_XiaZhuNum[1]}, {1003, &wnd.m_XiaZhuAj},
@@ -71,6 +75,8 @@ struct Poker2Traits {
   static constexpr const char* kName = "CPoker2GameWnd";
   static constexpr WORD kGameId = 2005;
   static constexpr const char* kSource = "Poker2GameWnd";
+  static constexpr int kBuildLine = 517;
+  static constexpr int kBombLine = 1022;
   static constexpr const char* kGallery = "poker2wnd";
   static std::vector<Member> OwnMembers(Wnd& wnd) { return {{1001, &wnd.m_PlayerTable}}; }
   static void Deal(Wnd& wnd) { orvtest::DealPoker2(wnd, kGameId); }
@@ -291,6 +297,11 @@ TYPED_TEST(TwoSeatWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTa
     EXPECT_NE(std::string::npos, text.find(" 10<1>11<1> ")) << text;
     EXPECT_NE(std::string::npos, text.find(" 39<1> 40<1>")) << text;
     EXPECT_NE(std::string::npos, text.find("炸弹图片没有找到,<1>")) << text;
+    // Entries end with the window's source file and the line.
+    const std::string file = std::string(".\\") + TypeParam::kSource + "  ";
+    EXPECT_NE(std::string::npos, text.find("40<1>  ")) << text;
+    EXPECT_NE(std::string::npos, text.find(file + std::to_string(TypeParam::kBuildLine) + "\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(file + std::to_string(TypeParam::kBombLine) + "\r\n")) << text;
   }
 }
 
