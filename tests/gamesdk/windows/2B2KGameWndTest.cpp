@@ -6,6 +6,7 @@
 // [SECTION] Build        ids, state after Build, failures
 // [SECTION] Layout       anchors, placement table, idempotence, defaults
 // [SECTION] Operations   show and hide sets, ClearForStart, texts, clock
+// [SECTION] Sound        effects and music through the resource manager
 // [SECTION] Input        clicks reaching the hooks
 // [SECTION] Pictures     a dealt game at the smallest and largest size
 #include "gamesdk/windows/2B2KGameWnd.h"
@@ -19,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "gamesdk/GameResTable.h"
 #include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "gamesdk/windows/NGNGameWnd.h"
@@ -683,6 +685,60 @@ TYPED_TEST(TwoSeatWndTest, TextsOfTheMessageLineFpsAndBubbles) {
     c.op();
     EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
   }
+}
+
+// [SECTION] Sound
+
+// What the resource manager was asked to play and stop, in order.
+class SoundLog : public CResMng::SoundListener {
+ public:
+  SoundLog() : res_(CResMng::m_pResMng) {
+    if (res_ != nullptr) res_->SetSoundListener(this);
+  }
+  ~SoundLog() override {
+    if (res_ != nullptr) res_->SetSoundListener(nullptr);
+  }
+  SoundLog(const SoundLog&) = delete;
+  SoundLog& operator=(const SoundLog&) = delete;
+  bool ok() const { return res_ != nullptr; }
+  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
+  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
+  Lines Take() {
+    Lines taken;
+    taken.swap(heard);
+    return taken;
+  }
+  Lines heard;
+
+ private:
+  CResMng* res_;
+};
+
+TYPED_TEST(TwoSeatWndTest, EffectsAndMusicFollowTheWindowsSwitches) {
+  typedef typename TypeParam::Wnd W;
+  orvtest::GameTestHost host(TypeParam::kGameId);
+  W wnd;
+  ASSERT_TRUE(host.Build(wnd));
+  SoundLog log;
+  // The library's manager lives for the process; a test of the manager
+  // itself may have ended it when the whole program runs in one process.
+  if (!log.ok()) GTEST_SKIP() << "no resource manager in this process";
+  const std::string bomb = std::to_string(GetBombWavID(2));
+  const std::string bg = std::to_string(GetBgMusicIDByIndex(1));
+
+  wnd.PlaySysWav(1);
+  wnd.ShowBomb(2);
+  EXPECT_EQ(Lines{}, log.Take()) << "effects are off after Build";
+  wnd.SetMusic(0, 1, 0, FALSE);
+  wnd.PlaySysWav(1);
+  wnd.ShowBomb(2);
+  wnd.PlaySysWav(6);
+  EXPECT_EQ(Lines({"play 300011", "play " + bomb}), log.Take());
+  wnd.SetMusic(1, 1, 1, TRUE);
+  EXPECT_EQ(Lines({"stop " + bg, "play " + bg}), log.Take());
+  wnd.OnActivate(FALSE);
+  EXPECT_TRUE(wnd.IsActivate());
+  EXPECT_EQ(Lines({"stop " + bg, "play " + bg}), log.Take());
 }
 
 // [SECTION] Input
