@@ -309,6 +309,9 @@ void FillSeats(CMaJiangGameWnd& wnd, BYTE acting) {
     wnd.m_Player[seat].SetText2(score);
     wnd.SetPosWavType(seat, static_cast<BYTE>(seat % 2));
   }
+  // The hand is on: the start buttons are gone.
+  wnd.m_StartBt.SetShowWindowType(1);
+  wnd.m_SecondBt.SetShowWindowType(1);
   wnd.SetMjFx(kDealer);
   wnd.m_Timer.SetTime(acting, 15);
   wnd.SetCanChuPai(acting == 1);

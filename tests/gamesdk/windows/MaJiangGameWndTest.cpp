@@ -1021,6 +1021,32 @@ TEST_F(MaJiangGameWndTest, EveryMahjongSoundNeedsTheEffectsSwitchTheFlowersToo) 
 
 // [SECTION] Pictures
 
+// A table drawn around the wall for the test package's tile sizes, as a
+// game's layout file would place it (Max, then Min), in the class's key
+// order.
+const CPoint kTableMax[kKeyed] = {
+    {300, 170}, {327, 145}, {330, 40},  {150, 100}, {140, 650}, {745, 45},  {400, 100}, {610, 560},
+    {450, 240}, {490, 250}, {420, 10},  {20, 500},  {460, 600}, {880, 370}, {670, 680}, {660, 580},
+    {330, 150}, {480, 230}, {235, 345}, {480, 475}, {710, 345}, {480, 230}, {235, 345}, {480, 475},
+    {710, 345}, {50, 25},   {320, 440}, {1010, 470}, {775, 255},
+};
+
+std::string TableLayout() {
+  std::string text = "[Max]\nWndSize=(1024,768)\n";
+  for (int i = 0; i < kKeyed; ++i) {
+    text += std::string(kKeys[i]) + "=(" + std::to_string(kTableMax[i].x) + "," + std::to_string(kTableMax[i].y) + ")\n";
+  }
+  text += "[Min]\nWndSize=(700,500)\n";
+  for (int i = 0; i < kKeyed; ++i) {
+    CPoint p(kTableMax[i].x * 700 / 1024, kTableMax[i].y * 500 / 768);
+    // The wall keeps its place at every size: the right hand stays right
+    // of it.
+    if (i == W::A_SHOU_PAI_RIGHT) p = CPoint(705, 45);
+    text += std::string(kKeys[i]) + "=(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")\n";
+  }
+  return text;
+}
+
 void DealAndSave(WORD game, int w, int h, const std::string& name) {
   Table<W> t(game, w, h);
   W& wnd = t.wnd;
@@ -1050,10 +1076,23 @@ void DealAndSave(WORD game, int w, int h, const std::string& name) {
   EXPECT_FALSE(t.host.SavePng(name).empty());
 }
 
-TEST_F(MaJiangGameWndTest, AFullTableOf136TilesWithAJoker) { DealAndSave(1001, 1024, 768, "mahjongwnd/xuzhou_1001"); }
+TEST_F(MaJiangGameWndTest, AFullTableOf136TilesWithAJoker) {
+  LoadLayout(TableLayout());
+  DealAndSave(1001, 1024, 768, "mahjongwnd/xuzhou_1001");
+}
 
-TEST_F(MaJiangGameWndTest, AFullTableOf144TilesWithFlowers) { DealAndSave(1004, 1024, 768, "mahjongwnd/wenzhou_1004"); }
+TEST_F(MaJiangGameWndTest, AFullTableOf144TilesWithFlowers) {
+  LoadLayout(TableLayout());
+  DealAndSave(1004, 1024, 768, "mahjongwnd/wenzhou_1004");
+}
 
-TEST_F(MaJiangGameWndTest, AFullTableAtTheSmallestSize) { DealAndSave(1002, 700, 500, "mahjongwnd/dazhong_1002_min"); }
+TEST_F(MaJiangGameWndTest, AFullTableBetweenTheSizes) {
+  LoadLayout(TableLayout());
+  DealAndSave(1002, 900, 700, "mahjongwnd/dazhong_1002_900x700");
+}
+
+TEST_F(MaJiangGameWndTest, AFullTableByTheCompiledLayoutAtTheSmallestSize) {
+  DealAndSave(1002, 700, 500, "mahjongwnd/dazhong_1002_compiled_min");
+}
 
 }  // namespace
