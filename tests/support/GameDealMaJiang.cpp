@@ -318,6 +318,50 @@ void FillSeats(CMaJiangGameWnd& wnd, BYTE acting) {
   wnd.OpenChatMsg(3, "快点吧，等得花都谢了!");
 }
 
+// The hand's joker: the indicator tile, the joker type (0 none) and, on
+// the 136-tile wall, the indicator's slot, shown face up in the wall.
+struct SJoker {
+  BYTE indicator = 0;
+  BYTE type = 0;
+  int16_t slot = -1;
+};
+
+// The wall record the server sends, into the wall.
+BOOL UpdateWall(CMaJiangGameWnd& wnd, SPaiCheng_17& wall, int16_t breakPos, const SJoker& joker) {
+  SMsgPaiCheng_Pei record;
+  FillWallRecord(wall, breakPos, record);
+  if (joker.slot >= 0) {
+    record.wPeiZiPos = static_cast<WORD>(joker.slot);
+    record.byPeiZiPai = joker.indicator;
+    record.byPeiZi = joker.type;
+  }
+  wnd.SetHavePei(joker.slot >= 0);
+  return wnd.m_PaiCheng.UpdatePaiCheng_Pei(record, 0);
+}
+
+BOOL UpdateWall(CMaJiangGameWnd& wnd, SPaiCheng_18& wall, int16_t breakPos, const SJoker&) {
+  SMsgPaiCheng144_Pei record;
+  FillWallRecord(wall, breakPos, record);
+  wnd.SetHavePei(FALSE);
+  return wnd.m_PaiCheng.UpdatePaiCheng144_Pei(record, 0);
+}
+
+template <class Wall>
+void PlayAndShow(CMaJiangGameWnd& wnd, Wall& wall, bool flowers, int16_t breakPos, const SJoker& joker,
+                 SMaJiangDealt& dealt) {
+  Game<Wall> game(wall, flowers);
+  game.Play();
+  CCtrlMajiang::SetPeiZiContentType1(joker.type);
+  UpdateWall(wnd, wall, breakPos, joker);
+  FillHandsAndPool(wnd, game);
+  if (joker.type != 0) {
+    wnd.SetMajiang_Pei(joker.indicator, static_cast<BYTE>(joker.type * 4));
+  } else {
+    wnd.HideMajiang_Pei();
+  }
+  Summarise(game, wall, dealt);
+}
+
 }  // namespace
 
 SMaJiangDealt DealMaJiangTable(CMaJiangGameWnd& wnd, WORD gameId) {
@@ -327,56 +371,31 @@ SMaJiangDealt DealMaJiangTable(CMaJiangGameWnd& wnd, WORD gameId) {
   const BYTE die2 = static_cast<BYTE>(random.Below(6) + 1);
   const int dice = die1 + die2;
   wnd.ClearForStart();
-  CCtrlMajiang::SetPeiZiContentType1(0);
   CCtrlMajiang::SetPeiZiContentType2(0);
 
   if (gameId == 1004) {
     SPaiCheng_WenZhou wall;
     const int16_t breakPos = Shuffle(wall, random, dice);
     // The joker follows the tile that stands 2 x dice slots before the end.
-    const BYTE indicator = wall.GetMaJiang(static_cast<WORD>((breakPos + SPaiCheng_18::kTiles - 2 * dice) %
-                                                             SPaiCheng_18::kTiles));
-    wall.m_byPeiZi1 = wall.m_byPeiZi2 = GetPeiZiBySelectPai_XuZhou(TypeOf(indicator));
-    Game<SPaiCheng_18> game(wall, true);
-    game.Play();
-    SMsgPaiCheng144_Pei record;
-    FillWallRecord(wall, breakPos, record);
-    CCtrlMajiang::SetPeiZiContentType1(wall.m_byPeiZi1);
-    wnd.SetHavePei(FALSE);
-    wnd.m_PaiCheng.UpdatePaiCheng144_Pei(record, 0);
-    FillHandsAndPool(wnd, game);
-    wnd.SetMajiang_Pei(indicator, static_cast<BYTE>(wall.m_byPeiZi1 * 4));
-    Summarise(game, static_cast<SPaiCheng_18&>(wall), dealt);
+    SJoker joker;
+    joker.indicator = wall.GetMaJiang(static_cast<WORD>((breakPos + SPaiCheng_18::kTiles - 2 * dice) %
+                                                        SPaiCheng_18::kTiles));
+    joker.type = GetPeiZiBySelectPai_XuZhou(TypeOf(joker.indicator));
+    wall.m_byPeiZi1 = wall.m_byPeiZi2 = joker.type;
+    PlayAndShow<SPaiCheng_18>(wnd, wall, true, breakPos, joker, dealt);
   } else if (gameId == 1001) {
     SPaiCheng_XuZhou wall;
     const int16_t breakPos = Shuffle(wall, random, dice);
     wall.CalcPeiZi(dice);
-    const BYTE indicator = wall.GetMaJiang(wall.m_byPeiZiPos);
-    Game<SPaiCheng_17> game(wall, false);
-    game.Play();
-    SMsgPaiCheng_Pei record;
-    FillWallRecord(wall, breakPos, record);
-    record.wPeiZiPos = wall.m_byPeiZiPos;
-    record.byPeiZiPai = indicator;
-    record.byPeiZi = wall.m_byPeiZi;
-    CCtrlMajiang::SetPeiZiContentType1(wall.m_byPeiZi);
-    wnd.SetHavePei(TRUE);
-    wnd.m_PaiCheng.UpdatePaiCheng_Pei(record, 0);
-    FillHandsAndPool(wnd, game);
-    wnd.SetMajiang_Pei(indicator, static_cast<BYTE>(wall.m_byPeiZi * 4));
-    Summarise(game, static_cast<SPaiCheng_17&>(wall), dealt);
+    SJoker joker;
+    joker.indicator = wall.GetMaJiang(wall.m_byPeiZiPos);
+    joker.type = wall.m_byPeiZi;
+    joker.slot = wall.m_byPeiZiPos;
+    PlayAndShow<SPaiCheng_17>(wnd, wall, false, breakPos, joker, dealt);
   } else {
     SPaiCheng_DaZhong wall;
     const int16_t breakPos = Shuffle(wall, random, dice);
-    Game<SPaiCheng_17> game(wall, false);
-    game.Play();
-    SMsgPaiCheng_Pei record;
-    FillWallRecord(wall, breakPos, record);
-    wnd.SetHavePei(FALSE);
-    wnd.m_PaiCheng.UpdatePaiCheng_Pei(record, 0);
-    FillHandsAndPool(wnd, game);
-    wnd.HideMajiang_Pei();
-    Summarise(game, static_cast<SPaiCheng_17&>(wall), dealt);
+    PlayAndShow<SPaiCheng_17>(wnd, wall, false, breakPos, SJoker(), dealt);
   }
   wnd.m_ShaiZi[0].SetNumber(die1);
   wnd.m_ShaiZi[1].SetNumber(die2);
