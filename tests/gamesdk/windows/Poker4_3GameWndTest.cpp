@@ -813,4 +813,27 @@ TEST_F(Poker4_3GameWndTest, ADealtGameAtTheSmallestSize) { DealAndSave(700, 500,
 
 TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768, "suohawnd/dealt_max"); }
 
+// The built-in defaults put the right seat's hand past the window's right
+// edge; a layout file brings it in. The last game's result points stay
+// up while the next is dealt.
+TEST_F(Poker4_3GameWndTest, ADealtGameFromALayoutFileWithTheLastResults) {
+  LoadLayout(
+      "[Min]\nWndSize=(700,500)\nHandPoker_Right=(380,250)\nShCenter=(170,150)\n"
+      "[Max]\nWndSize=(1024,768)\nHandPoker_Right=(600,330)\nShCenter=(330,260)\n");
+  orvtest::GameTestHost host(2009, 800, 600);
+  W wnd;
+  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 800, 600)));
+  const int points[4] = {60, -20, 0, -40};
+  for (BYTE seat = 0; seat < 4; ++seat) {
+    wnd.SetRltPoint(seat, points[seat]);
+    wnd.OpenRltPoint(seat, TRUE);
+  }
+  orvtest::DealPoker4_3(wnd, 2009);
+  const CRect right = wnd.m_RightHand.GetCard(2).GetWorldRect();
+  EXPECT_LT(right.right, 800) << "the right hand on the table";
+  EXPECT_TRUE(Shown(wnd.m_RltPoint[0]));
+  host.Frames(3);
+  EXPECT_FALSE(host.SavePng("suohawnd/dealt_layout").empty());
+}
+
 }  // namespace
