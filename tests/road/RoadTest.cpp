@@ -255,6 +255,11 @@ TEST_F(RoadTest, LoginRoomSeatGameChatPropLeaveAndLogout) {
 class RoadDisplayTest : public RoadTest {};
 
 TEST_F(RoadDisplayTest, TheSameRoadOnAnXServer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL unloads the X libraries it loaded when it quits; what they keep
+  // once per process is then reported as leaks no suppression can name.
+  GTEST_SKIP() << "the display is not run under the leak checker (the headless road is)";
+#endif
   orvtest::TestDisplay display;
   std::string why;
   if (!display.Open(&why)) GTEST_SKIP() << "no X server: " << why;
