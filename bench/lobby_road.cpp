@@ -55,23 +55,40 @@ orvtest::LobbyDemoData Demo() {
   return demo;
 }
 
-// One road in this process: its time in ms, or a negative number.
-double OneRoad() {
+struct Split {
+  double notice = -1;  // the welcome notice shows: logged in
+  double tree = -1;    // game selection shows the room in its tree
+  double room = -1;    // the room shows its tables and players
+};
+
+// One road in this process: its times in ms from the login click, the
+// room's negative when it did not open.
+Split OneRoad() {
   orvtest::LobbyServerDouble server(Demo(), 0);
   orvtest::TempDir folder;
   roadtest::LayOutProgramFolder(folder.path(), server.port(), Demo());
   roadtest::CLobbyRun run(folder.path());
-  double ms = -1;
+  Split split;
   run.Run([&](roadtest::CLobbyRun& r) {
-    if (!r.FillLogin("路人甲", "secret")) return false;
+    if (!r.FillLogin("路人甲", "secret")) {
+      std::fprintf(stderr, "lobby_road: the login dialog did not take the server, name and password\n");
+      return false;
+    }
     const Clock::time_point start = Clock::now();
     r.PressLogin();
-    if (!r.AnswerBox(nullptr, nullptr) || !r.EnterRoom(kRoom, 4, nullptr)) return false;
-    ms = Ms(start);
+    if (!r.AnswerBox([&] { split.notice = Ms(start); }, nullptr)) {
+      std::fprintf(stderr, "lobby_road: no welcome notice after the login\n");
+      return false;
+    }
+    if (!r.EnterRoom(kRoom, 4, [&] { split.tree = Ms(start); })) {
+      std::fprintf(stderr, "lobby_road: the room did not open\n");
+      return false;
+    }
+    split.room = Ms(start);
     r.ClickItem(r.Select()->m_hWnd, CGameSelectDlg::IDC_WIN_CLOSE);
     return orvtest::WaitUntil([&] { return r.Ended(); }, roadtest::kStepMs);
   });
-  return ms;
+  return split;
 }
 
 // [SECTION] The reference: a plain socket
@@ -170,9 +187,9 @@ double OneReference(int port) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--road") == 0) {
-    const double ms = OneRoad();
-    std::printf("road_ms=%.1f\n", ms);
-    return ms < 0 ? 1 : 0;
+    const Split split = OneRoad();
+    std::printf("road_ms=%.1f %.1f %.1f\n", split.room, split.notice, split.tree);
+    return split.room < 0 ? 1 : 0;
   }
   // The lobby keeps one copy per user and a registry of its own: both in
   // folders of this run.
@@ -181,20 +198,24 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   setenv("ORV_HEADLESS", "1", 1);
 
-  double best = 1e9;
+  double best = 1e9, bestNotice = 0, bestTree = 0;
   for (int i = 0; i < kRoadRuns; ++i) {
     orvtest::ChildProcess child;
     if (!child.Start({"/proc/self/exe", "--road"}, true)) return 1;
     std::string line;
-    double ms = -1;
+    double ms = -1, notice = 0, tree = 0;
     while (child.ReadLine(&line, 60000)) {
-      if (line.rfind("road_ms=", 0) == 0) ms = std::atof(line.c_str() + 8);
+      if (line.rfind("road_ms=", 0) == 0) std::sscanf(line.c_str() + 8, "%lf %lf %lf", &ms, &notice, &tree);
     }
     if (child.Wait(60000) != 0 || ms < 0) {
       std::fprintf(stderr, "lobby_road: run %d did not reach the room\n", i + 1);
       return 1;
     }
-    best = std::min(best, ms);
+    if (ms < best) {
+      best = ms;
+      bestNotice = notice;
+      bestTree = tree;
+    }
   }
 
   orvtest::LobbyServerDouble server(Demo(), 0);
@@ -207,8 +228,9 @@ int main(int argc, char** argv) {
     }
     reference = std::min(reference, ms);
   }
-  std::printf("lobby_login_to_room (best of %d): %.1f ms (goal: under %.0f ms, %s); reference, the same requests "
-              "from a plain socket waiting only for the answers' frames: %.2f ms\n",
-              kRoadRuns, best, kGoalMs, best < kGoalMs ? "met" : "NOT MET", reference);
+  std::printf("lobby_login_to_room (best of %d): %.1f ms (goal: under %.0f ms, %s; logged in and notice shown "
+              "at %.1f ms, room in the tree at %.1f ms); reference, the same requests from a plain socket waiting "
+              "only for the answers' frames: %.2f ms\n",
+              kRoadRuns, best, kGoalMs, best < kGoalMs ? "met" : "NOT MET", bestNotice, bestTree, reference);
   return 0;
 }

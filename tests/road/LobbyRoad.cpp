@@ -118,8 +118,10 @@ void LayOutProgramFolder(const fs::path& folder, int port, const orvtest::LobbyD
   fs::create_directories(folder / "data");
   for (const fs::directory_entry& e : fs::directory_iterator(bin)) {
     if (e.path().filename() == "data") {
-      for (const fs::directory_entry& f : fs::directory_iterator(e.path()))
-        fs::copy_file(f.path(), folder / "data" / f.path().filename(), fs::copy_options::overwrite_existing);
+      // The settings the build puts there; not what a lobby run there wrote
+      // since (its saved accounts would fill in the login dialog).
+      for (const char* file : {"LobbyCfg.ini", "ChatData.ini", "downloadserverlist.txt"})
+        fs::copy_file(e.path() / file, folder / "data" / file, fs::copy_options::overwrite_existing);
     } else if (!fs::exists(folder / e.path().filename())) {
       fs::create_symlink(e.path(), folder / e.path().filename());
     }

@@ -70,8 +70,9 @@ HWND FindWindowByDialogItem(UINT id);
 // [SECTION] The program folder
 
 // The lobby's folder as the build lays it out (links to what the build put
-// beside the programs), with a server list of one line naming `port` and
-// every game of `demo` installed as the game program double.
+// beside the programs, its own copy of the data settings), with a server
+// list of one line naming `port` and every game of `demo` installed as the
+// game program double.
 void LayOutProgramFolder(const std::filesystem::path& folder, int port, const orvtest::LobbyDemoData& demo);
 
 // [SECTION] The run
