@@ -21,9 +21,9 @@ TEST(LobbyServerDouble, ShippedDemoDataSetLoads) {
   LobbyDemoData data;
   std::string error;
   ASSERT_TRUE(LobbyServerDouble::LoadDemo(kDemoFile, &data, &error)) << error;
-  ASSERT_EQ(data.tree.size(), 9u);
+  ASSERT_EQ(data.tree.size(), 16u);
   EXPECT_STREQ(data.tree[0].szName, "碧澜苑");
-  EXPECT_EQ(data.rooms.size(), 4u);
+  EXPECT_EQ(data.rooms.size(), 7u);
   // Rooms of two, three and four seats; one with automatic seats.
   EXPECT_EQ(data.rooms[201].tables[0].bySeatCount, 2);
   EXPECT_EQ(data.rooms[101].tables[0].bySeatCount, 3);

@@ -18,10 +18,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/games/OrvPKData_Laird.h"
 #include "gamesdk/CtrlPropItem.h"
 #include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
+#include "tests/support/GameDealPoker.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -784,50 +784,8 @@ void DealAndSave(int w, int h, const std::string& name) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
 
-  // A 斗地主 deal from the game rules: 17 cards each, three bottom cards,
-  // the bottom seat is the landlord and takes them.
-  srand(2002);
-  SLairdPaiCheng deck;
-  deck.WashPaiCheng();
-  SLairdShouPai hand[3];
-  for (int k = 0; k < 17; ++k) {
-    for (SLairdShouPai& seat : hand) seat.AddShouPai(deck.QiPai());
-  }
-  BYTE bottom[3];
-  for (BYTE& b : bottom) {
-    b = deck.QiPai();
-    hand[1].AddShouPai(b);
-  }
-  for (int k = 0; k < 3; ++k) wnd.m_DiPai[k].ReBuild(PK_POS_FACE, bottom[k]);
-  for (int k = 0; k < hand[1].count; ++k) wnd.m_MyPoker.AddAPoker(hand[1].cards[k], static_cast<BYTE>(k), FALSE);
-  wnd.m_MyPoker.Refresh();
-  for (int k = 0; k < 15; ++k) {
-    wnd.m_RightHand.AddAPoker(0, static_cast<BYTE>(k), FALSE);
-    wnd.m_LeftHand.AddAPoker(0, static_cast<BYTE>(k), FALSE);
-  }
-  wnd.m_RightHand.Refresh();
-  wnd.m_LeftHand.Refresh();
-  // Seat 0 played a pair of its lowest, seat 2 a single.
-  wnd.m_OutPoker[0].AddAPoker(hand[0].cards[16], 0, FALSE);
-  wnd.m_OutPoker[0].AddAPoker(hand[0].cards[15], 1, TRUE);
-  wnd.m_OutPoker[2].AddAPoker(hand[2].cards[16], 0, TRUE);
-  wnd.m_MyPoker.SetSelectPoker(19, TRUE);
-
-  const char* names[3] = {"右家", "我自己", "左家"};
-  for (int seat = 0; seat < 3; ++seat) {
-    wnd.m_Player[seat].SetText1(names[seat]);
-    wnd.m_Player[seat].SetText2("积分: 120");
-  }
-  wnd.SetRemainPaiNum(0, 15);
-  wnd.SetRemainPaiNum(2, 15);
-  wnd.SetDiZhuPos(1);
-  wnd.SetFenShu(3, 2);
-  wnd.ShowChuPaiBt(1, 1, 1);
-  wnd.ShowRightButton(TRUE);
-  wnd.OpenChatMsg(2, "快点出牌吧!");
-  wnd.SetMessageBox("轮到你出牌了");
-  wnd.m_Timer.SetTime(1, 15);
-  wnd.SetFPS(25);
+  // A 斗地主 deal from the game rules, mid-game.
+  orvtest::DealPoker(wnd, 2002);
   host.Frames(3);
   EXPECT_FALSE(host.SavePng(name).empty());
 }

@@ -14,7 +14,6 @@
 // It ends when it receives code 9 ("end now", from the test itself) or
 // after 60 s, and exits 0.
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,12 +23,10 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "tests/support/GameProgramDouble/GameLink.h"
 #include "tests/support/OpenDescriptors.h"
 
 namespace {
-
-constexpr ULONG_PTR kEndNow = 9;
-constexpr size_t kBlockBytes = 147;
 
 // Appends one line; a reader sees whole lines.
 void Record(const std::string& line) {
@@ -62,39 +59,26 @@ int main(int argc, char** argv) {
   char cwd[4096] = {};
   Record(std::string("cwd=") + (getcwd(cwd, sizeof cwd) != nullptr ? cwd : ""));
   for (int i = 0; i < argc; ++i) Record(std::string("arg=") + argv[i]);
-  if (argc < 2 || argv[1][0] != '-') {
+  orvtest::GameLink link;
+  if (!link.SetNameFromArgument(argc, argv)) {
     Record("end");
     return 2;
   }
-  const std::string name = argv[1] + 1;
+  Record(link.HoldMutex() ? "mutex=held" : "mutex=taken");
 
-  HANDLE mutex = CreateMutex(nullptr, FALSE, ("GameMutexName_" + name).c_str());
-  Record(mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS ? "mutex=held" : "mutex=taken");
-
-  HANDLE mapping = OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str());
-  const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-  Record(view != nullptr ? "block=" + Hex(static_cast<const unsigned char*>(view), kBlockBytes) : "block=missing");
-  if (view != nullptr) UnmapViewOfFile(view);
-  if (mapping != nullptr) CloseHandle(mapping);
+  const std::vector<unsigned char> block = link.ReadBlock();
+  Record(!block.empty() ? "block=" + Hex(block.data(), block.size()) : "block=missing");
 
   bool ending = false;
-  const std::string title = name + "_Lobby";
-  platform::CopyDataMailbox window;
-  const bool findable = window.Open(title, [&](const platform::CopyDataMessage& m) {
+  const bool findable = link.OpenWindow([&](const platform::CopyDataMessage& m) {
     Record("got=" + std::to_string(m.code) + " from=" + m.senderTitle);
-    if (m.code == kEndNow) ending = true;
+    if (m.code == orvtest::kGameLinkEndNow) ending = true;
   });
-  Record(findable ? "window=" + title : "window=failed");
-
-  const COPYDATASTRUCT hello{2005, 0, nullptr};
-  Record(platform::SendCopyData(name, title, hello) ? "sent=2005" : "sent=failed");
+  Record(findable ? "window=" + link.WindowTitle() : "window=failed");
+  Record(link.SendShowPanel() ? "sent=2005" : "sent=failed");
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (findable && !ending && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{window.Descriptor(), POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) window.Dispatch();
-  }
+  while (findable && !ending && std::chrono::steady_clock::now() < deadline) link.Wait(100);
   Record("end");
-  if (mutex != nullptr) CloseHandle(mutex);
   return 0;
 }

@@ -6,11 +6,14 @@
 //
 // Without --port the operating system chooses the port; either way it is
 // printed. Without --data it reads "lobby_double_demo.ini" beside the
-// program when that exists, else its built-in data set. It runs until it
-// is interrupted.
+// program when that exists, else its built-in data set. The data file's
+// [Chat] lines go to the room the player entered last as system tips: the
+// first a second after entering, then one every Interval seconds in turn.
+// It runs until it is interrupted.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,19 +21,43 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "base/WinIniFile.h"
 #include "platform/core/core.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
+// The chat type the lobby shows as a system tip.
+constexpr WORD kChatSystem = 4;
 
 void OnSignal(int) { g_stop.store(true); }
 
 int Usage() {
   std::fprintf(stderr, "usage: orv_lobby_server_double [--port N] [--data FILE] [--keepalive MS] [--quiet]\n");
   return 2;
+}
+
+// The system tips of a data file's [Chat] section (GBK).
+struct ChatPlan {
+  int intervalSeconds = 45;
+  std::vector<std::string> lines;
+};
+
+ChatPlan ReadChat(const std::string& dataFile) {
+  ChatPlan plan;
+  CWinIniFile ini;
+  if (dataFile.empty() || ini.Init(platform::ToSystemPath(dataFile).c_str(), 1) != 0) return plan;
+  plan.intervalSeconds = std::max(5, ini.LoadProfileInt("Chat", "Interval", 45));
+  const int count = std::min(100, ini.LoadProfileInt("Chat", "Count", 0));
+  for (int i = 1; i <= count; ++i) {
+    char text[512] = {};
+    ini.LoadProfileString(text, sizeof text, "Chat", ("Line" + std::to_string(i)).c_str(), "");
+    if (text[0] != '\0') plan.lines.push_back(platform::Utf8ToGbk(text));
+  }
+  return plan;
 }
 
 std::string ProgramFolder() {
@@ -85,7 +112,26 @@ int main(int argc, char* argv[]) {
     std::printf("listening on 127.0.0.1:%d, data set: %s\n", server.port(),
                 dataFile.empty() ? "built in" : dataFile.c_str());
     std::fflush(stdout);
-    while (!g_stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const ChatPlan chat = ReadChat(dataFile);
+    int roomLogins = 0;
+    size_t nextLine = 0;
+    auto nextChat = std::chrono::steady_clock::time_point::max();
+    while (!g_stop.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (chat.lines.empty()) continue;
+      const auto now = std::chrono::steady_clock::now();
+      const int logins = server.Count(CMD_LOBBY_LOGIN);
+      if (logins != roomLogins) {
+        roomLogins = logins;
+        nextChat = now + std::chrono::seconds(1);
+      }
+      if (now < nextChat || server.LobbyConnection() < 0) continue;
+      const SChatData line = orvtest::LobbyServerDouble::ChatLine(kChatSystem, "系统", chat.lines[nextLine]);
+      server.Send(server.LobbyConnection(),
+                  orvtest::WireMessage(CMD_CHAT_BROADCAST, orvtest::LobbyServerDouble::Raw(line)));
+      nextLine = (nextLine + 1) % chat.lines.size();
+      nextChat = now + std::chrono::seconds(chat.intervalSeconds);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orv_lobby_server_double: %s\n", e.what());
     return 1;

@@ -1,0 +1,157 @@
+// The game program double on its own, started by the test in the lobby's
+// place: a link block and a link window of the test's, the double with
+// that link's name. Every game window the double knows leaves a picture
+// of its dealt table in the gallery as road/game_<id>.png.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/OrvNetMsgStruct.h"
+#include "platform/core/core.h"
+#include "tests/road/RoadSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/GameProgramDouble/GameLink.h"
+#include "tests/support/GameProgramDouble/GameWindows.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Program start, package and a few frames take a while under the sanitizers.
+constexpr int kStartMs = 60000;
+
+// The lobby's half of the link, made by the test.
+class LobbyLinkOfTest {
+ public:
+  explicit LobbyLinkOfTest(WORD gameId) {
+    static std::atomic<int> count{0};
+    name_ = "OrvRoadTest_" + std::to_string(getpid()) + "_" + std::to_string(count++);
+    mapping_ = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1024, name_.c_str());
+    if (mapping_ == nullptr) return;
+    void* view = MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 1024);
+    if (view == nullptr) return;
+    SCToSLoginData login;
+    login.wGameID = gameId;
+    login.wRoomID = 101;
+    login.wTable = 2;
+    login.wSeat = 1;
+    strcpy(login.szUserName, "路人甲");
+    memcpy(static_cast<char*>(view) + 8, &login, sizeof login);
+    UnmapViewOfFile(view);
+    open_ = window_.Open(name_, [this](const platform::CopyDataMessage& m) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      codes_.push_back(m.code);
+    });
+  }
+  ~LobbyLinkOfTest() {
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+  }
+
+  bool ok() const { return open_; }
+  const std::string& name() const { return name_; }
+  void CloseWindow() { window_.Close(); }
+  std::vector<ULONG_PTR> Codes() {
+    window_.Dispatch();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return codes_;
+  }
+  bool Send(ULONG_PTR code) const {
+    const COPYDATASTRUCT message{code, 0, nullptr};
+    return platform::SendCopyData(name_ + "_Lobby", name_, message) != FALSE;
+  }
+
+ private:
+  std::string name_;
+  HANDLE mapping_ = nullptr;
+  platform::CopyDataMailbox window_;
+  bool open_ = false;
+  std::mutex mutex_;
+  std::vector<ULONG_PTR> codes_;
+};
+
+// Reads the double's output until a line holds `text`; every line read
+// goes to `seen`.
+bool ReadUntil(orvtest::ChildProcess& child, const std::string& text, std::string* seen, int ms) {
+  std::string line;
+  while (child.ReadLine(&line, ms)) {
+    *seen += line + "\n";
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(GameDouble, EveryKnownWindowShowsADealtTableUntilAskedToEnd) {
+  orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
+  ASSERT_FALSE(gamedouble::GameWindows().empty());
+  for (const gamedouble::GameWindowKind& kind : gamedouble::GameWindows()) {
+    SCOPED_TRACE(kind.gameId);
+    const std::string png = orvtest::GalleryPath("road/game_" + std::to_string(kind.gameId) + ".png");
+    fs::remove(png);
+    orvtest::ScopedEnv picture("ORV_GAME_DOUBLE_PNG", png);
+    LobbyLinkOfTest lobby(kind.gameId);
+    ASSERT_TRUE(lobby.ok());
+    orvtest::ChildProcess double_;
+    ASSERT_TRUE(double_.Start({orvtest::BuiltProgram("orv_game_double"), "-" + lobby.name()}, true));
+    std::string out;
+    ASSERT_TRUE(ReadUntil(double_, "frame written", &out, kStartMs)) << out;
+    EXPECT_NE(out.find("test double"), std::string::npos) << out;
+    EXPECT_NE(out.find("game " + std::to_string(kind.gameId)), std::string::npos) << out;
+    EXPECT_NE(out.find("headless"), std::string::npos) << out;
+    // A dealt table: cards, panels and texts in many colours.
+    EXPECT_GT(roadtest::ColoursOfPng(png), 20u) << png;
+    // While it runs, it holds the game mutex and answers at its title.
+    EXPECT_TRUE(platform::FindCopyDataWindow(lobby.name() + "_Lobby"));
+    ASSERT_TRUE(lobby.Send(orvtest::kGameLinkCallForward));
+    ASSERT_TRUE(ReadUntil(double_, "called forward", &out, kStartMs)) << out;
+    ASSERT_TRUE(lobby.Send(orvtest::kGameLinkEndNow));
+    EXPECT_EQ(double_.Wait(kStartMs), 0) << out;
+    // On its way out it asks the lobby for the find-seat panel.
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
+    EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});
+  }
+}
+
+TEST(GameDouble, AGameWithoutAWindowSaysSoShowsNothingAndEndsWithTheLink) {
+  orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
+  const WORD kNoWindow = 1003;  // 竞技麻将: no window class draws it
+  ASSERT_EQ(gamedouble::FindGameWindow(kNoWindow), nullptr);
+  const std::string png = orvtest::GalleryPath("road/no_window.png");
+  fs::remove(png);
+  orvtest::ScopedEnv picture("ORV_GAME_DOUBLE_PNG", png);
+  LobbyLinkOfTest lobby(kNoWindow);
+  ASSERT_TRUE(lobby.ok());
+  orvtest::ChildProcess double_;
+  ASSERT_TRUE(double_.Start({orvtest::BuiltProgram("orv_game_double"), "-" + lobby.name()}, true));
+  std::string out;
+  ASSERT_TRUE(ReadUntil(double_, "no game window for game 1003", &out, kStartMs)) << out;
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow(lobby.name() + "_Lobby"); }, kStartMs));
+
+  // A second program on the same link finds the game mutex taken.
+  orvtest::ChildProcess second;
+  ASSERT_TRUE(second.Start({orvtest::BuiltProgram("orv_game_double"), "-" + lobby.name()}, true));
+  EXPECT_EQ(second.Wait(kStartMs), 1);
+
+  // The lobby's link window goes: the double ends by itself.
+  lobby.CloseWindow();
+  EXPECT_EQ(double_.Wait(kStartMs), 0);
+  EXPECT_FALSE(fs::exists(png));
+}
+
+TEST(GameDouble, WithoutALinkBlockItRefusesToStart) {
+  orvtest::ChildProcess double_;
+  ASSERT_TRUE(double_.Start({orvtest::BuiltProgram("orv_game_double"), "-OrvRoadTest_nothing_here"}, true));
+  EXPECT_EQ(double_.Wait(kStartMs), 1);
+  orvtest::ChildProcess bare;
+  ASSERT_TRUE(bare.Start({orvtest::BuiltProgram("orv_game_double")}, true));
+  EXPECT_EQ(bare.Wait(kStartMs), 2);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "tests/road/LobbyRoad.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "lobby/LobbyStart.h"
+#include "lobby/RoomDlg.h"
+#include "platform/ui/Desktop.h"
+#include "tests/support/ChildProcess.h"
+
+namespace roadtest {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// [SECTION] The UI thread's hand
+// ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CUiHand, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CUiHand::~CUiHand() {
+  if (m_hWnd != nullptr) DestroyWindow();
+}
+
+void CUiHand::Start() {
+  CreateEx(0, "Static", "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
+  SetTimer(1, 15, nullptr);
+}
+
+bool CUiHand::Run(std::function<void()> job, int ms) {
+  auto done = std::make_shared<bool>(false);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back([job, done, this] {
+      job();
+      std::lock_guard<std::mutex> l(mutex_);
+      *done = true;
+      cv_.notify_all();
+    });
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return *done; });
+}
+
+bool CUiHand::WaitFor(const std::function<bool()>& ask, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    bool yes = false;
+    if (!Run([&] { yes = ask(); }, ms)) return false;
+    if (yes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void CUiHand::OnTimer(UINT_PTR) {
+  // A job never opens a modal loop, but a message box of the lobby may run
+  // one around this tick: no job inside a job.
+  if (busy_) return;
+  busy_ = true;
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (jobs_.empty()) break;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+  }
+  busy_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Windows
+// ---------------------------------------------------------------------------
+
+CPoint CentreOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool Shown(const CWnd* window) { return window != nullptr && window->m_hWnd != nullptr && window->IsWindowVisible(); }
+
+CString TextOf(HWND window) {
+  char text[2048] = {};
+  GetWindowText(window, text, sizeof text);
+  return CString(text);
+}
+
+CMessageBoxDlg* TopBox() {
+  for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(h) || GetDlgItem(h, IDC_MSGBOX_TEXT) == nullptr) continue;
+    if (auto* box = dynamic_cast<CMessageBoxDlg*>(CWnd::FromHandle(h))) return box;
+  }
+  return nullptr;
+}
+
+HWND FindWindowByDialogItem(UINT id) {
+  for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (IsWindowVisible(h) && GetDlgItem(h, id) != nullptr) return h;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The program folder
+// ---------------------------------------------------------------------------
+
+void LayOutProgramFolder(const fs::path& folder, int port, const orvtest::LobbyDemoData& demo) {
+  std::string bin = platform::GetProgramFolder();
+  std::replace(bin.begin(), bin.end(), '\\', '/');
+  fs::create_directories(folder / "data");
+  for (const fs::directory_entry& e : fs::directory_iterator(bin)) {
+    if (e.path().filename() == "data") {
+      // The settings the build puts there; not what a lobby run there wrote
+      // since (its saved accounts would fill in the login dialog).
+      for (const char* file : {"LobbyCfg.ini", "ChatData.ini", "downloadserverlist.txt"})
+        fs::copy_file(e.path() / file, folder / "data" / file, fs::copy_options::overwrite_existing);
+    } else if (!fs::exists(folder / e.path().filename())) {
+      fs::create_symlink(e.path(), folder / e.path().filename());
+    }
+  }
+  // The table reader takes lines ending in CR LF.
+  std::ofstream list(folder / "data/ServerList.txt", std::ios::trunc | std::ios::binary);
+  list << "No\tName\tAddress\tPort\r\n1\t本地测试替身\t127.0.0.1\t" << port << "\r\n";
+  for (const SSToCRoomTreeData& node : demo.tree) {
+    const std::string name(node.szGameName, strnlen(node.szGameName, sizeof node.szGameName));
+    if (name.empty() || fs::exists(folder / name)) continue;
+    fs::create_directories(folder / name);
+    fs::create_symlink(orvtest::BuiltProgram("orv_game_double"), folder / name / (name + ".exe"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The run
+// ---------------------------------------------------------------------------
+
+bool CLobbyRun::Run(const std::function<bool(CLobbyRun&)>& drive, bool display) {
+  COrvLobbyApp app;
+  app_ = &app;
+  ConnectLobbyDialogs(&app);
+  // The lobby reads its server list and finds its games below its folder:
+  // the run's own.
+  auto makeLogin = app.m_fnMakeLoginDlg;
+  const CString folder = platform::ToSystemPath(folder_.string()) + "\\";
+  app.m_fnMakeLoginDlg = [this, makeLogin, folder]() {
+    app_->m_LobbyData.m_strProgramFolder = folder;
+    return makeLogin();
+  };
+  if (!display) setenv("ORV_HEADLESS", "1", 1);
+  hand_.Start();
+  bool walked = false;
+  std::thread driver([&] {
+    walked = drive(*this);
+    if (!walked) Abandon();
+  });
+  char name[] = "OrvLobby";
+  char* argv[] = {name, nullptr};
+  AfxWinMain(1, argv);
+  ended_ = true;
+  driver.join();
+  hand_.DestroyWindow();
+  app_ = nullptr;
+  return walked;
+}
+
+CLobbyGameSelectDlg* CLobbyRun::Select() const {
+  return dynamic_cast<CLobbyGameSelectDlg*>(app_->m_pGameSelectDlg.get());
+}
+
+CLoginDlg* CLobbyRun::Login() const { return dynamic_cast<CLoginDlg*>(app_->m_pLoginDlg.get()); }
+
+void CLobbyRun::Click(CPoint p) {
+  platform::ui::MouseMove(p.x, p.y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  platform::ui::Click(p.x, p.y);
+}
+
+void CLobbyRun::DoubleClick(CPoint p) {
+  Click(p);
+  platform::ui::Click(p.x, p.y);
+}
+
+void CLobbyRun::ClickItem(HWND dialog, UINT id) {
+  CPoint p;
+  hand_.Run([&] { p = CentreOf(GetDlgItem(dialog, id)); });
+  Click(p);
+}
+
+bool CLobbyRun::FillLogin(const char* name, const char* password) {
+  if (!hand_.WaitFor([&] { return Shown(Login()); })) return false;
+  const HWND login = Login()->m_hWnd;
+  // The server from the drop-down list: its first line. The dialog puts
+  // the focus on the name a moment after it shows, which closes a list
+  // opened before: the list is opened until it stays.
+  CRect server;
+  bool dropped = false;
+  for (int attempt = 0; attempt < 20 && !dropped; ++attempt) {
+    ClickItem(login, IDC_LOGIN_COM_SERVER);
+    dropped = hand_.WaitFor(
+        [&] {
+          HWND combo = GetDlgItem(login, IDC_LOGIN_COM_SERVER);
+          GetWindowRect(combo, &server);
+          return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        },
+        1000);
+    if (dropped) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      hand_.Run([&] { dropped = SendDlgItemMessage(login, IDC_LOGIN_COM_SERVER, CB_GETDROPPEDSTATE, 0, 0) != 0; });
+    }
+  }
+  if (!dropped) return false;
+  Click(CPoint(server.left + 20, server.bottom + 8));
+  if (!hand_.WaitFor([&] { return SendDlgItemMessage(login, IDC_LOGIN_COM_SERVER, CB_GETCURSEL, 0, 0) == 0; }))
+    return false;
+  ClickItem(login, IDC_LOGIN_COM_USERNAME);
+  platform::ui::TypeText(name);
+  ClickItem(login, IDC_LOGIN_EDIT_PASSWORD);
+  platform::ui::TypeText(password);
+  return hand_.WaitFor([&] {
+    return TextOf(GetDlgItem(login, IDC_LOGIN_EDIT_PASSWORD)).GetLength() == static_cast<int>(strlen(password)) &&
+           TextOf(GetDlgItem(login, IDC_LOGIN_COM_USERNAME)) == name;
+  });
+}
+
+void CLobbyRun::PressLogin() { ClickItem(Login()->m_hWnd, IDC_LOGIN_BT_MONEYMODE); }
+
+bool CLobbyRun::AnswerBox(const std::function<void()>& onScreen, CString* text) {
+  HWND box = nullptr;
+  if (!hand_.WaitFor([&] {
+        CMessageBoxDlg* top = TopBox();
+        if (top == nullptr) return false;
+        box = top->m_hWnd;
+        if (text != nullptr) *text = TextOf(GetDlgItem(box, IDC_MSGBOX_TEXT));
+        if (onScreen) onScreen();
+        return true;
+      })) {
+    return false;
+  }
+  ClickItem(box, IDOK);
+  return hand_.WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+bool CLobbyRun::EnterRoom(WORD room, int players, const std::function<void()>& onTree) {
+  CLobbyGameSelectDlg* select = Select();
+  if (select == nullptr) return false;
+  CPoint item;
+  if (!hand_.WaitFor([&] {
+        if (!Shown(select) || select->GetTree().GetCount() == 0 || TopBox() != nullptr) return false;
+        CTreeCtrl& tree = select->GetTree();
+        HTREEITEM found = select->FindTreeItem(room, tree.GetRootItem());
+        if (found == nullptr) return false;
+        tree.EnsureVisible(found);
+        CRect r;
+        tree.GetItemRect(found, &r, TRUE);
+        item = CPoint(r.left + 6, r.CenterPoint().y);
+        tree.ClientToScreen(&item);
+        if (onTree) onTree();
+        return true;
+      })) {
+    return false;
+  }
+  DoubleClick(item);
+  CLobbyWiring& wiring = select->GetWiring();
+  return hand_.WaitFor([&] {
+    CRoomDlg* shown = wiring.GetRoom();
+    return shown != nullptr && Shown(shown) && shown->IsPropBarFilled() &&
+           shown->GetData().GetUserCount() >= static_cast<size_t>(players);
+  });
+}
+
+void CLobbyRun::Abandon() {
+  while (!ended_.load()) {
+    hand_.Run(
+        [&] {
+          if (CMessageBoxDlg* box = TopBox()) box->EndDialog(IDCANCEL);
+          GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);
+          app_->EndCurrentModal(IDCANCEL);
+        },
+        1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace roadtest

@@ -1,0 +1,122 @@
+// The lobby program run in this process for the road test and the lobby's
+// road benchmark: its application object with the real dialogs on this
+// (the UI) thread, a driver thread that acts as the player through the
+// desktop's pointer and keys, and the UI thread's hand through which the
+// driver looks at windows.
+//
+// [SECTION] The UI thread's hand   CUiHand
+// [SECTION] Windows                small looks at the window layer (UI thread)
+// [SECTION] The program folder     LayOutProgramFolder
+// [SECTION] The run                CLobbyRun and the steps both roads take
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "lobby/GameSelectDlg.h"
+#include "lobby/LobbyWiring.h"
+#include "lobby/LoginDlg.h"
+#include "lobby/MessageBoxDlg.h"
+#include "lobby/OrvLobbyApp.h"
+#include "tests/support/LobbyTestServer.h"
+
+namespace roadtest {
+
+// Each step's bound: the sanitizer builds and a busy machine are slow.
+constexpr int kStepMs = 30000;
+
+// [SECTION] The UI thread's hand
+
+// A hidden window whose timer runs the jobs the driver hands it: the
+// window layer is the UI thread's alone, and the timer fires inside every
+// modal loop the lobby runs. Pointer and keys go in from the driver
+// directly (the desktop queues them).
+class CUiHand : public CWnd {
+ public:
+  ~CUiHand() override;
+  void Start();
+  // From the driver: runs `job` on the UI thread and waits for it; false
+  // when it did not run in time (the lobby is gone or stuck).
+  bool Run(std::function<void()> job, int ms = kStepMs);
+  // Asks `ask` on the UI thread every 20 ms until it answers true.
+  bool WaitFor(const std::function<bool()>& ask, int ms = kStepMs);
+
+ protected:
+  afx_msg void OnTimer(UINT_PTR);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  bool busy_ = false;
+};
+
+// [SECTION] Windows
+
+CPoint CentreOf(HWND window);
+bool Shown(const CWnd* window);
+CString TextOf(HWND window);
+// The visible message box on top, or NULL.
+CMessageBoxDlg* TopBox();
+// A visible top-level window holding a child of `id`, or NULL.
+HWND FindWindowByDialogItem(UINT id);
+
+// [SECTION] The program folder
+
+// The lobby's folder as the build lays it out (links to what the build put
+// beside the programs, its own copy of the data settings), with a server
+// list of one line naming `port` and every game of `demo` installed as the
+// game program double.
+void LayOutProgramFolder(const std::filesystem::path& folder, int port, const orvtest::LobbyDemoData& demo);
+
+// [SECTION] The run
+
+class CLobbyRun {
+ public:
+  // The lobby's program folder: one laid out by LayOutProgramFolder.
+  explicit CLobbyRun(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // Runs the lobby on this thread and `drive` on a driver thread. When
+  // `drive` answers false the lobby is made to end. Returns once the lobby
+  // has ended and the driver is done: what `drive` answered.
+  bool Run(const std::function<bool(CLobbyRun&)>& drive, bool display = false);
+
+  CUiHand& Hand() { return hand_; }
+  COrvLobbyApp& App() { return *app_; }
+  bool Ended() const { return ended_.load(); }
+  CLobbyGameSelectDlg* Select() const;
+  CLoginDlg* Login() const;
+
+  // Input at desktop coordinates (driver thread).
+  void Click(CPoint p);
+  void DoubleClick(CPoint p);
+  void ClickItem(HWND dialog, UINT id);
+
+  // The steps (driver thread); each false when what it waits for does not
+  // come. `onScreen` runs on the UI thread where a picture may be taken.
+  // The login dialog with the first server, `name` and `password` typed;
+  // the login button is not pressed yet.
+  bool FillLogin(const char* name, const char* password);
+  void PressLogin();
+  // The top message box's first button (确定 or 是) once it shows; its text.
+  bool AnswerBox(const std::function<void()>& onScreen, CString* text);
+  // Game selection shows the tree with `room`; a double click on it, and
+  // the room shows its tables and at least `players` players.
+  bool EnterRoom(WORD room, int players, const std::function<void()>& onTree);
+
+ private:
+  void Abandon();
+
+  std::filesystem::path folder_;
+  COrvLobbyApp* app_ = nullptr;
+  CUiHand hand_;
+  std::atomic<bool> ended_{false};
+};
+
+}  // namespace roadtest
