@@ -1,6 +1,7 @@
 #include "lobby/LobbyWiring.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/DownloadDlg.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
@@ -47,6 +48,13 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   h.setOwnInfo = [this](const SOwnPlayerTexts& texts) { SetOwnInfo(texts); };
   h.showShop = [this](const CRect& window) { ShowShop(window); };
   select->SetInstallCheck(&m_Launch);
+  // A missing or outdated game program the player agrees to fetch comes
+  // through the download dialog, over the desktop.
+  m_Launch.SetDownloadDialog([](const SDownloadRequest& request) {
+    CDownloadDlg download;
+    download.SetRequest(request);
+    return static_cast<int>(download.DoModal());
+  });
   m_Launch.SetRetryTimer([this] {
     if (m_pSelect != nullptr) m_pSelect->StartRetryTimer();
   });

@@ -43,7 +43,8 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   CLobbyWiring& operator=(const CLobbyWiring&) = delete;
 
   // Fills game selection's hooks and hands it the launcher's program
-  // check; `select` outlives nothing of this object's windows.
+  // check, whose downloads run in the download dialog; `select` outlives
+  // nothing of this object's windows.
   void Connect(CGameSelectDlg* select);
 
   // Game selection's hooks, callable directly.

@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
+#include "lobby/DownloadDlg.h"
 #include "lobby/LobbyData.h"
 #include "lobby/MessageBox.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/SeatSetDlg.h"
+#include "tests/lobby/DownloadTestSupport.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
@@ -58,9 +60,9 @@ class LobbyWiringTest : public wintest::DesktopTest {
     g_LobbySinks.pShell = &shell_;
     g_LobbySinks.pLogin = &login_;
     SetMessageBoxHooks(
-        [this](HWND, const char* text, const char*, int) {
+        [this](HWND, const char* text, const char*, int type) {
           boxes_.push_back(text != nullptr ? text : "");
-          return IDOK;
+          return type == LOBBY_MB_YESNO ? yesNo_ : IDOK;
         },
         [](const CString&, const CString&) {});
   }
@@ -73,6 +75,18 @@ class LobbyWiringTest : public wintest::DesktopTest {
     lobbytest::ReleaseDouble(server_);
     g_pLobbyData = nullptr;
     DesktopTest::TearDown();
+  }
+
+  // Logged in to the double, game selection open with its tree.
+  void OpenGameSelect(const orvtest::LobbyDemoData& demo) {
+    lobbytest::LoginToDouble(server_, demo, "玩家甲", login_);
+    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
+    data_.m_dwUserID = data_.m_UserData.dwUserID;
+    ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "玩家甲");
+    dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
+    g_LobbySinks.pGameSelect = &dlg_->GetLogic();
+    ASSERT_TRUE(dlg_->Create());
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
   }
 
   // The double's rooms ask for the stand-in's version (words 1 and 2: 5.7).
@@ -108,6 +122,7 @@ class LobbyWiringTest : public wintest::DesktopTest {
   lobbytest::TestLogin login_{events_};
   std::unique_ptr<CLobbyGameSelectDlg> dlg_;
   std::vector<std::string> boxes_;
+  int yesNo_ = IDNO;  // the player's answer to a question
 };
 
 TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
@@ -246,6 +261,56 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
   EXPECT_FALSE(w.GetOverlay()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog) {
+  // The rooms ask for build 8 of the game; the stand-in is build 7.
+  orvtest::LobbyDemoData demo = Demo();
+  for (SSToCRoomTreeData& node : demo.tree) node.sVersion.wBuild = 8;
+  OpenGameSelect(demo);
+  orvtest::DripHttpServer http;
+  data_.m_strDownURL = http.Url("/games/").c_str();
+  struct Case {
+    const char* what;
+    bool installed;
+    const char* question;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"too old", true, kGameUpdateAskText, "Update_Laird.exe"},
+      {"missing", false, kGameDownloadAskText, "Setup_Laird.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.installed) fs::remove_all(folder_ / "Laird");
+    // The file comes slowly: the dialog is still at work when it is seen.
+    http.SetDrip(std::string("/games/") + c.file, std::string(200000, 'x'));
+    boxes_.clear();
+    yesNo_ = IDYES;
+    SDownloadRequest seen;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, "碧澜苑 - 下载");
+      if (shown == nullptr || !IsWindowVisible(shown) || !seen.strFileName.IsEmpty()) return;
+      auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(shown));
+      ASSERT_NE(download, nullptr);
+      seen = download->GetRequest();
+      if (c.installed) Save("road_6_download.png");
+      download->PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.question});
+    EXPECT_EQ(seen.strFileName, c.file);
+    EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
+    EXPECT_EQ(seen.strLocalPath, data_.m_strProgramFolder + "download\\" + c.file);
+    // Cancelled: the player stays in game selection.
+    platform::ui::PumpMessages();
+    EXPECT_FALSE(dlg_->GetLogic().IsDownloading());
+    EXPECT_FALSE(dlg_->GetWiring().GetRoom()->IsWindowVisible());
+    EXPECT_TRUE(dlg_->IsWindowVisible());
+  }
+  EXPECT_TRUE(Sent(CMD_LOBBY_LOGIN).empty()) << "no room was entered";
+  EXPECT_TRUE(JoinDownloadWorkers(30000));
 }
 
 }  // namespace
