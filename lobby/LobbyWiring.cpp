@@ -35,6 +35,8 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   h.createRoom = [this] { CreateRoom(); };
   h.resetRoom = [this] {
     m_SeatRules.ClearOwnTablePassword();
+    // Broadcasts of the room left behind are not the next room's.
+    m_Props.GetBroadcastQueue().clear();
     if (HasRoom()) m_pRoom->ResetForRoom();
   };
   h.showRoom = [this] {
@@ -116,6 +118,7 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
     return m_Props.ConfirmItemUse(itemID, GetLoginMode(), m_pData->m_UserData);
   };
   h.startItemUse = [this](CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); };
+  h.propMessage = [this](DWORD itemID, const CString& text) { m_Props.OnPropMessage(itemID, text); };
   h.openUrl = [this](const CString& page) { OpenPage(page); };
   h.playerDoubleClick = [this](CRoomDlg& r, int row) { ShowPlayerInfo(r, row); };
   h.seatSettings = [this](CRoomDlg& r) {
@@ -131,6 +134,7 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
 // Everything here is made before the room's steps that can fail, and
 // hidden; the room shows each when seating or the chat needs it.
 void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
+  if (CQianLiChatDlg* popup = room.GetBroadcastPopup()) popup->SetQueue(&m_Props.GetBroadcastQueue());
   m_pFanChooser = std::make_unique<CSetBeiFanDlg>(&m_SeatRules, &room);
   m_pFanChooser->Create(&room);
   m_pOverlay = std::make_unique<CAlphaDlg>(&room);
@@ -313,6 +317,11 @@ void CLobbyWiring::ShowRoom() {
 
 void CLobbyWiring::SetPropBarCount(DWORD itemID, int count) {
   if (HasRoom() && count >= 0) m_pRoom->GetPropBar().SetItemCount(itemID, count);
+}
+
+void CLobbyWiring::StartBroadcastPolling() {
+  CQianLiChatDlg* popup = HasRoom() ? m_pRoom->GetBroadcastPopup() : nullptr;
+  if (popup != nullptr && popup->m_hWnd != nullptr) popup->StartPolling();
 }
 
 void CLobbyWiring::RunBroadcastInput() {

@@ -173,7 +173,7 @@ void CRoomDlg::MakeSubDialogs() {
   m_PropBar.Init(this, this);
   m_PropBar.ShowWindow(SW_HIDE);
   m_pBroadcast = std::make_unique<CQianLiChatDlg>(this);
-  m_pBroadcast->Create(this, &m_Broadcasts);
+  m_pBroadcast->Create(this, nullptr);
   if (m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->ShowWindow(SW_HIDE);
   m_stcChatBack.SubclassDlgItem(IDC_CHAT_BACK, this);
   if (m_Hooks.createSubDialogs) m_Hooks.createSubDialogs(*this);
@@ -583,14 +583,12 @@ void CRoomDlg::IncreaseItemCount(DWORD itemID, int count) {
 void CRoomDlg::ItemGiven(DWORD itemID) { DecreaseItemCount(itemID, 1); }
 void CRoomDlg::ItemReceived(DWORD itemID) { IncreaseItemCount(itemID, 1); }
 
-void CRoomDlg::OnPropMessage(DWORD, const CString& text) {
-  if (!text.IsEmpty()) AppendChatText(text + "\r\n", RGB(0, 0, 255));
+// The dispatch shows a broadcast line in the chat area itself.
+void CRoomDlg::OnPropMessage(DWORD itemID, const CString& text) {
+  if (m_Hooks.propMessage) m_Hooks.propMessage(itemID, text);
 }
 
-void CRoomDlg::SetBroadcastText(const CString& line) {
-  m_Broadcasts.push_back(line);
-  if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->StartPolling();
-}
+void CRoomDlg::SetBroadcastText(const CString& line) { m_strBroadcastText = line; }
 
 void CRoomDlg::AppendChatText(const CString& text, COLORREF color) {
   if (m_Hooks.appendChat) m_Hooks.appendChat(text, color);

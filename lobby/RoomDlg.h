@@ -25,7 +25,6 @@
 // [SECTION] Dialog     CRoomDlg
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,9 +59,12 @@ struct SRoomHooks {
   std::function<void()> ownPlayerChanged;
   // Ends the lobby after a quit (game selection's modal run, LobbyState 0).
   std::function<void()> endLobby;
-  // Props: confirming a prop's use (1 to go on) and using it.
+  // Props: confirming a prop's use (1 to go on) and using it, and what a
+  // used prop shows (a broadcast line goes to the broadcast pop-up's
+  // queue, see GetBroadcastPopup).
   std::function<int(CRoomDlg&, DWORD itemID)> confirmItemUse;
   std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
+  std::function<void(DWORD itemID, const CString& text)> propMessage;
   // A web page in the user's browser.
   std::function<void(const CString&)> openUrl;
   // A double click on a row of the player list (the player pop-up).
@@ -140,6 +142,11 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   CCtrlRoomTable& GetGrid() { return m_Grid; }
   CPlayerListCtrl& GetPlayerList() { return m_PlayerList; }
   CStcPropWnd& GetPropBar() { return m_PropBar; }
+  // The broadcast pop-up (hidden until a line comes); it takes its lines
+  // from the queue its owner hands it.
+  CQianLiChatDlg* GetBroadcastPopup() const { return m_pBroadcast.get(); }
+  // The last broadcast line of the room.
+  const CString& GetBroadcastText() const { return m_strBroadcastText; }
   CString GetPathText() const;
   bool IsMovable() const { return m_bMovable; }
   // The own table password (set by the seat settings).
@@ -229,7 +236,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   DLGTEMPLATE m_Template{};
   CRoomData m_Data;
   std::vector<SRoomItem> m_Items;
-  std::deque<CString> m_Broadcasts;
+  CString m_strBroadcastText;
 
   CSkinStatic m_stcCaption, m_stcLogo, m_stcVersion, m_stcToolbar, m_stcPath, m_stcChatBack;
   CSkinButton m_btMoney, m_btFrontPage, m_btBbs, m_btQQ, m_btChangePI, m_btShop, m_btMin, m_btChange, m_btClose,

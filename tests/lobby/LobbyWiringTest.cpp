@@ -18,6 +18,8 @@
 #include "lobby/DownloadDlg.h"
 #include "lobby/LobbyData.h"
 #include "lobby/MessageBox.h"
+#include "lobby/QianLiInputDlg.h"
+#include "lobby/UserDataMng.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/SeatSetDlg.h"
 #include "tests/lobby/DownloadTestSupport.h"
@@ -311,6 +313,72 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
   }
   EXPECT_TRUE(Sent(CMD_LOBBY_LOGIN).empty()) << "no room was entered";
   EXPECT_TRUE(JoinDownloadWorkers(30000));
+}
+
+TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
+  OpenGameSelect(Demo());
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.IsPropBarFilled(); }));
+  CStcPropWnd& bar = room.GetPropBar();
+  int slot = -1;
+  for (int i = 0; i < bar.GetShownCount(); ++i)
+    if (bar.GetSlotItem(i) == ITEM_ID_QIANLI) slot = i;
+  ASSERT_GE(slot, 0);
+  const int stock = bar.GetSlotCount(slot);
+  ASSERT_GE(stock, 2);
+  CQianLiChatDlg* popup = room.GetBroadcastPopup();
+  ASSERT_NE(popup, nullptr);
+
+  // Two broadcasts, each typed into the input the prop opens.
+  yesNo_ = IDYES;
+  const std::vector<std::string> texts = {"今晚八点不见不散", "明天早上九点再来"};
+  for (const std::string& text : texts) {
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, CQianLiInputDlg::kCaption);
+      if (shown == nullptr || !IsWindowVisible(shown)) return;
+      auto* input = dynamic_cast<CQianLiInputDlg*>(CWnd::FromHandle(shown));
+      ASSERT_NE(input, nullptr);
+      input->GetEdit().SetWindowText(text.c_str());
+      input->PostMessage(WM_COMMAND, IDOK);
+    });
+    CPoint p = bar.GetSlotRect(slot).CenterPoint();
+    bar.ClientToScreen(&p);
+    platform::ui::MouseMove(p.x, p.y);
+    Click(p.x, p.y);
+    const std::string line = "玩家甲: " + text;
+    ASSERT_TRUE(lobbytest::PumpLobby([&] {
+      CString shown;
+      w.GetChat()->GetChatBox().GetWindowText(shown);
+      return shown.str().find(line) != std::string::npos;
+    }));
+  }
+  EXPECT_EQ(boxes_, (std::vector<std::string>{kQianLiAskText, kQianLiAskText}));
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return bar.GetSlotCount(slot) == stock - 2; }));
+  EXPECT_EQ(room.GetBroadcastText(), CString("玩家甲: ") + texts[1].c_str());
+
+  // The chat area shows each line once.
+  CString chat;
+  w.GetChat()->GetChatBox().GetWindowText(chat);
+  for (const std::string& text : texts) {
+    const std::string all = chat.str();
+    const size_t first = all.find(text);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(all.find(text, first + 1), std::string::npos) << "shown twice: " << text;
+  }
+
+  // The pop-up shows the lines one after another, then hides.
+  ASSERT_TRUE(lobbytest::PumpLobby([&] {
+    return popup->IsWindowVisible() && popup->GetText().Find(texts[0].c_str()) >= 0;
+  }));
+  Save("road_7_broadcast.png");
+  EXPECT_TRUE(lobbytest::PumpLobby([&] {
+    return popup->IsWindowVisible() && popup->GetText().Find(texts[1].c_str()) >= 0;
+  }));
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return !popup->IsWindowVisible(); }));
+  EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
 }
 
 }  // namespace
