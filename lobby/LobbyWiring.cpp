@@ -2,6 +2,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/DownloadDlg.h"
+#include "lobby/FaceImageLib.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
@@ -12,6 +13,10 @@ namespace {
 
 const char kSource[] = ".\\LobbyWiring";
 constexpr DWORD kLogError = 0xE0010000u;
+
+// The half-body face of a face index the caller checked; none without a
+// face library or for -1.
+HBITMAP HalfFace(int index) { return g_pFaceImageLib != nullptr ? g_pFaceImageLib->GetHalfFace(index) : nullptr; }
 
 }  // namespace
 
@@ -149,8 +154,7 @@ void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
   if (m_pPlayerInfo->m_hWnd != nullptr) m_pPlayerInfo->ShowWindow(SW_HIDE);
   CPlayerInfoDlg* info = m_pPlayerInfo.get();
   m_pPlayerPopup = std::make_unique<CRoomPlayerPopup>(
-      info, [info](HBITMAP face, const CString texts[5]) { info->SetInfo(face, texts); },
-      [](int) -> HBITMAP { return nullptr; });
+      info, [info](HBITMAP face, const CString texts[5]) { info->SetInfo(face, texts); }, &HalfFace);
   // The chat area stands where the room's chat background is.
   CRect area(0, 0, 0, 0);
   if (CWnd* back = room.GetDlgItem(CRoomDlg::IDC_CHAT_BACK)) {
@@ -195,7 +199,7 @@ void CLobbyWiring::ShowPlayerInfo(CRoomDlg& room, int row) {
   const bool atTable = record->byState >= 3 && record->byState <= 6;
   const WORD table = atTable ? record->wTable : static_cast<WORD>(0xFFFF);
   m_pPlayerPopup->Show(record->sUser, table, GetPlayerStatusText(record->byState, record->bySeated), mode,
-                       m_pData->m_nFaceNum, GetPlayerLevelName(GetPlayerPoints(*record, mode).dScore), listRect,
+                       g_pFaceImageLib != nullptr ? g_pFaceImageLib->GetFaceCount() : 0, GetPlayerLevelName(GetPlayerPoints(*record, mode).dScore), listRect,
                        rowRect.top);
 }
 
@@ -228,7 +232,7 @@ CWnd* CLobbyWiring::OwnInfoWindow() {
 
 void CLobbyWiring::SetOwnInfo(const SOwnPlayerTexts& texts) {
   if (OwnInfoWindow() == nullptr) return;
-  m_pMeInfo->SetInfo(nullptr, texts.strText);
+  m_pMeInfo->SetInfo(HalfFace(texts.nHalfFace), texts.strText);
 }
 
 void CLobbyWiring::ShowShop(const CRect& window) {

@@ -16,6 +16,7 @@
 
 #include "base/ERString.h"
 #include "lobby/DownloadDlg.h"
+#include "lobby/FaceImageLib.h"
 #include "lobby/LobbyData.h"
 #include "lobby/MessageBox.h"
 #include "lobby/QianLiInputDlg.h"
@@ -26,6 +27,7 @@
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -76,6 +78,7 @@ class LobbyWiringTest : public wintest::DesktopTest {
     g_LobbySinks = SLobbySinks();
     lobbytest::ReleaseDouble(server_);
     g_pLobbyData = nullptr;
+    g_pFaceImageLib = nullptr;
     DesktopTest::TearDown();
   }
 
@@ -379,6 +382,63 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   }));
   EXPECT_TRUE(lobbytest::PumpLobby([&] { return !popup->IsWindowVisible(); }));
   EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
+}
+
+TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfRange) {
+  // Three half-body faces, each of its own colour.
+  orvtest::TempDir faces;
+  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200)};
+  for (int n = 1; n <= 3; ++n)
+    orvtest::WriteFile(faces / ("h" + std::to_string(n) + ".bmp"),
+                       uitest::MakeBmp(60, 80, 24, std::vector<COLORREF>(60 * 80, colours[n - 1])));
+  data_.m_nFaceNum = 3;
+  data_.m_nHalfFaceWidth = 60;
+  data_.m_nHalfFaceHeight = 80;
+  const CString prefix = platform::ToSystemPath(faces.path()) + "\\";
+  data_.m_strFacePath = prefix + "f";
+  data_.m_strSmallFacePath = prefix + "s";
+  data_.m_strHalfFacePath = prefix + "h";
+  CFaceImageLib library;
+  library.LoadFaceImages(data_);
+  g_pFaceImageLib = &library;
+  // The own face id 5 of three faces is face 3.
+  data_.m_UserData.nFaceID = 5;
+
+  // 张三 has face 1, 李四 a negative id, 王五 an id one past the last face.
+  orvtest::LobbyDemoData demo = Demo();
+  std::vector<orvtest::DemoPlayer>& players = demo.rooms[kRoom4].players;
+  ASSERT_GE(players.size(), 3u);
+  players[0].face = 1;
+  players[1].face = -1;
+  players[2].face = 3;
+  OpenGameSelect(demo);
+  CLobbyWiring& w = dlg_->GetWiring();
+  ASSERT_NE(w.GetMeInfo(), nullptr);
+  EXPECT_EQ(w.GetMeInfo()->GetPicture().GetBgBitmap(), library.GetHalfFace(2));
+  EXPECT_NE(library.GetHalfFace(2), nullptr);
+
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+  struct Case {
+    const char* who;
+    DWORD userID;
+    int face;  // -1: none
+  };
+  const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const int row = room.GetPlayerList().FindPlayerRow(c.userID);
+    ASSERT_GE(row, 0);
+    w.ShowPlayerInfo(row);
+    ASSERT_TRUE(w.GetPlayerInfo()->IsWindowVisible());
+    EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find(c.who), 0);
+    EXPECT_EQ(w.GetPlayerPopup()->GetView().nFaceIndex, c.face);
+    EXPECT_EQ(w.GetPlayerInfo()->GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    if (c.face >= 0) Save("road_8_player_face.png");
+    w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+  }
+  g_pFaceImageLib = nullptr;
 }
 
 }  // namespace
