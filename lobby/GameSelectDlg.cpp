@@ -12,6 +12,7 @@
 #include "lobby/GameSelectDlg.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
@@ -378,8 +379,41 @@ HTREEITEM CGameSelectDlg::FindTreeItem(WORD nodeID, HTREEITEM start) const {
   return nullptr;
 }
 
+// What the player made of the tree: the branches opened or closed, the
+// chosen item and the top row, each by node id.
+struct STreeViewState {
+  std::map<DWORD_PTR, bool> expanded;  // nodes with children
+  DWORD_PTR selected = 0;
+  DWORD_PTR top = 0;
+  bool kept = false;
+};
+
+namespace {
+
+void KeepBranches(const CTreeCtrl& tree, HTREEITEM start, STreeViewState* state) {
+  for (HTREEITEM item = start; item != nullptr; item = tree.GetNextSiblingItem(item)) {
+    HTREEITEM child = tree.GetChildItem(item);
+    if (child == nullptr) continue;
+    state->expanded[tree.GetItemData(item)] = (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    KeepBranches(tree, child, state);
+  }
+}
+
+}  // namespace
+
 void CGameSelectDlg::OnTreeRebuilt(const CRoomTree& tree) {
   if (m_Tree.m_hWnd == nullptr) return;
+  // A tree that comes again (after leaving a room, once a game was
+  // installed) keeps what the player made of the last one: a double click
+  // under way still means the item it began on, and the rooms he opened
+  // stay in sight.
+  STreeViewState state;
+  if (HTREEITEM root = m_Tree.GetRootItem()) {
+    KeepBranches(m_Tree, root, &state);
+    if (HTREEITEM selected = m_Tree.GetSelectedItem()) state.selected = m_Tree.GetItemData(selected);
+    if (HTREEITEM top = m_Tree.GetFirstVisibleItem()) state.top = m_Tree.GetItemData(top);
+    state.kept = true;
+  }
   m_Tree.DeleteAllItems();
   const std::vector<SRoomTreeItem>& items = tree.GetItems();
   // The items come parents first; each control item is kept by index.
@@ -400,6 +434,18 @@ void CGameSelectDlg::OnTreeRebuilt(const CRoomTree& tree) {
   const int selected = tree.GetSelectedAfterBuild();
   if (selected >= 0 && static_cast<size_t>(selected) < made.size() && made[static_cast<size_t>(selected)] != nullptr)
     m_Tree.SelectItem(made[static_cast<size_t>(selected)]);
+  if (state.kept) RestoreTreeView(state);
+}
+
+void CGameSelectDlg::RestoreTreeView(const STreeViewState& state) {
+  HTREEITEM root = m_Tree.GetRootItem();
+  for (const auto& branch : state.expanded) {
+    HTREEITEM item = FindTreeItem(static_cast<WORD>(branch.first), root);
+    if (item != nullptr && m_Tree.GetChildItem(item) != nullptr)
+      m_Tree.Expand(item, branch.second ? TVE_EXPAND : TVE_COLLAPSE);
+  }
+  if (HTREEITEM top = FindTreeItem(static_cast<WORD>(state.top), root)) m_Tree.Select(top, TVGN_FIRSTVISIBLE);
+  if (HTREEITEM selected = FindTreeItem(static_cast<WORD>(state.selected), root)) m_Tree.SelectItem(selected);
 }
 
 BOOL CGameSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -89,6 +89,7 @@ struct SGameSelectHooks {
 // [SECTION] Dialog
 
 class CGameSelectPane;
+struct STreeViewState;
 
 class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
  public:
@@ -198,6 +199,8 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   void SetOwnInfoShown(bool shown);
   void EndDrag();
   void DestroyOwned();
+  // Opens, closes, scrolls and selects the rebuilt tree as it was.
+  void RestoreTreeView(const STreeViewState& state);
 
   CGameSelectLogic m_Logic;
   DLGTEMPLATE m_Template{};

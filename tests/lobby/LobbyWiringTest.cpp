@@ -441,4 +441,64 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfR
   g_pFaceImageLib = nullptr;
 }
 
+TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhile) {
+  // Leaving a room asks the tree server for the tree again; the double
+  // sends it whole, and it may arrive between the two clicks of the
+  // player's next double click.
+  OpenGameSelect(Demo());
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  CTreeCtrl& tree = dlg_->GetTree();
+  const auto clickOn = [](CWnd* control) {
+    ASSERT_NE(control, nullptr);
+    CRect r;
+    control->GetWindowRect(&r);
+    Click(r.CenterPoint().x, r.CenterPoint().y);
+    platform::ui::PumpMessages();
+  };
+  struct Visit {
+    WORD room;
+    int seats;
+    std::function<void()> leave;
+  };
+  const Visit visits[] = {
+      {kRoom4, 4, [&] { clickOn(room.GetDlgItem(CRoomDlg::IDC_RETURN)); }},
+      {kRoom3, 3, [&] { clickOn(w.GetFindSeat()->GetDlgItem(CFindSeatDlg::IDC_RETURN)); }},
+      {kRoom4, 4, [&] { clickOn(room.GetDlgItem(CRoomDlg::IDC_RETURN)); }},
+  };
+  bool left = false;
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.room);
+    HTREEITEM item = dlg_->FindTreeItem(v.room, tree.GetRootItem());
+    ASSERT_NE(item, nullptr);
+    tree.EnsureVisible(item);
+    CRect r;
+    tree.GetItemRect(item, &r, TRUE);
+    CPoint p(r.left + 6, r.CenterPoint().y);
+    tree.ClientToScreen(&p);
+    const size_t logins = Sent(CMD_LOBBY_LOGIN).size();
+    {
+      // The two clicks come together however busy the machine is.
+      platform::FakeClock clock(GetTickCount());
+      Click(p.x, p.y);
+      platform::ui::PumpMessages();
+      if (left) {
+        ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->FindTreeItem(v.room, tree.GetRootItem()) != item; }))
+            << "the tree did not come again";
+      }
+      Click(p.x, p.y);
+      ASSERT_TRUE(lobbytest::PumpLobby(
+          [&] { return room.IsWindowVisible() && room.GetGrid().GetSeats() == v.seats; }, 10000))
+          << "the double click did not open the room";
+    }
+    EXPECT_EQ(Sent(CMD_LOBBY_LOGIN).size(), logins + 1);
+    // Only the windows' messages: the tree's answer waits for the pump.
+    v.leave();
+    ASSERT_TRUE(dlg_->IsWindowVisible());
+    ASSERT_FALSE(room.IsWindowVisible());
+    left = true;
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
 }  // namespace
