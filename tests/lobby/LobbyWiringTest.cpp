@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -499,6 +501,60 @@ TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhi
     left = true;
   }
   EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LobbyWiringTest, AFanChoiceStartsTheGameWhichTalksWithTheLobbyUntilItEnds) {
+  const std::string recordFile = folder_ / "standin.txt";
+  orvtest::ScopedEnv env("ORV_GAME_STANDIN_RECORD", recordFile);
+  const auto record = [&] {
+    std::vector<std::string> lines;
+    std::istringstream in(orvtest::ReadFile(recordFile));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  const auto recorded = [&](const std::string& line) {
+    const std::vector<std::string> lines = record();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  OpenGameSelect(Demo());
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+
+  // The opener of the empty table 2 chooses his 番 and the game starts.
+  CCtrlOneTable* table2 = room.GetGrid().FindShownTable(2);
+  ASSERT_NE(table2, nullptr);
+  CPoint seat = room.GetGrid().GetViewportRect().TopLeft() + table2->m_ptCell + table2->GetSeatRect(2).CenterPoint();
+  room.GetGrid().ClientToScreen(&seat);
+  platform::ui::MouseMove(seat.x, seat.y);
+  Click(seat.x, seat.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetFanChooser()->IsWindowVisible(); }));
+  CRect fan;
+  w.GetFanChooser()->GetFanButton(0).GetWindowRect(&fan);
+  Click(fan.CenterPoint().x, fan.CenterPoint().y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return recorded("window=" + data_.m_strGameWndName.str()); }));
+  EXPECT_TRUE(recorded("arg=-" + data_.m_strLinkName.str()));
+  EXPECT_TRUE(recorded("mutex=held"));
+  EXPECT_FALSE(recorded("block=missing"));
+  EXPECT_TRUE(w.GetLaunch().IsGameStarted());
+  EXPECT_EQ(w.GetLaunch().IsGameRunning(), 1);
+  EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
+
+  // Leaving while it runs is refused and calls the game forward through
+  // the lobby's link window.
+  room.SendMessage(WM_COMMAND, CRoomDlg::IDC_RETURN, 0);
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return recorded("got=1001 from=" + data_.m_strLinkName.str()); }));
+  EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
+  EXPECT_TRUE(room.IsWindowVisible());
+
+  // The game ends (the test tells it to); the lobby notices.
+  const COPYDATASTRUCT end{9, 0, nullptr};
+  EXPECT_NE(platform::SendCopyData(data_.m_strGameWndName.str(), "", end), FALSE);
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return !w.GetLaunch().IsGameStarted(); }));
+  EXPECT_TRUE(recorded("end"));
+  EXPECT_EQ(w.GetLaunch().IsGameRunning(), 0);
+  EXPECT_TRUE(room.IsWindowVisible());
 }
 
 }  // namespace
