@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
@@ -165,15 +166,7 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_bOwnInfoShown(false),
       m_bDragging(false),
       m_byLoginMode(2) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE,
-                           0,
-                           kCaption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
   m_Pages = LoadGameSelectPages(ProgramFolder());
 }
 
@@ -217,17 +210,8 @@ BOOL CGameSelectDlg::OnInitDialog() {
     return TRUE;
   }
 
-  SFileVersion version;
-  char program[MAX_PATH] = {};
-  GetModuleFileName(nullptr, program, sizeof program);
-  CString versionText;
-  if (ORV_GetModuleVersion(&version, program) == S_OK) {
-    versionText.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
-    SetWindowText(CString("碧澜苑 - ") + versionText);
-  }
   // A program without a version shows none.
-  m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
-  m_stcVersion.SetWindowText(versionText);
+  m_Banner.ShowVersion(this);
 
   SkinControls();
   CreatePanes();
@@ -256,22 +240,10 @@ BOOL CGameSelectDlg::OnInitDialog() {
 }
 
 void CGameSelectDlg::SkinControls() {
-  struct StaticSkin {
-    CSkinStatic* control;
-    UINT id;
-    const char* section;
-    BYTE sizeMode;
-  };
-  const StaticSkin statics[] = {{&m_stcCaption, IDC_CAPTION, "Stc_Caption", SKIN_SIZE_KEEP},
-                                {&m_stcLogo, IDC_LOGO, "Stc_Logo", SKIN_SIZE_BOTH},
-                                {&m_stcTable, IDC_TABLE, "Stc_Table", SKIN_SIZE_KEEP}};
-  for (const StaticSkin& s : statics) {
-    s.control->SubclassDlgItem(s.id, this);
-    ApplyStaticBitmaps(s.control, s.section, s.sizeMode);
-    s.control->m_bTitle = FALSE;
-  }
-  ApplyStaticFont(&m_stcVersion, "Stc_Version");
-  m_stcVersion.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
+  m_Banner.SkinStatics(this, SKIN_SIZE_BOTH);
+  m_stcTable.SubclassDlgItem(IDC_TABLE, this);
+  ApplyStaticBitmaps(&m_stcTable, "Stc_Table", SKIN_SIZE_KEEP);
+  m_stcTable.m_bTitle = FALSE;
   for (auto* s : {&m_stcFace, &m_stcNickname, &m_stcLevel}) {
     s->SubclassDlgItem(s == &m_stcFace ? IDC_FACE : s == &m_stcNickname ? IDC_NICKNAME : IDC_LEVEL, this);
     ApplyDefaultStaticFont(s);
@@ -279,36 +251,21 @@ void CGameSelectDlg::SkinControls() {
   }
   m_stcFace.m_bTitle = FALSE;
 
-  struct ButtonSkin {
-    CSkinButton* control;
-    UINT id;
-    const char* section;
-  };
-  const ButtonSkin buttons[] = {{&m_btMoney, IDC_MONEY, "Bt_Money"},
-                                {&m_btFrontPage, IDC_FRONT_PAGE, "Bt_Front_Page"},
-                                {&m_btBbs, IDC_BBS, "Bt_Bbs"},
-                                {&m_btQQ, IDC_QQ, "Bt_QQ"},
-                                {&m_btChangePI, IDC_CHANGE_PI, "Bt_ChangePI"},
-                                {&m_btShop, IDC_SHOP, "Bt_Shop"},
-                                {&m_btMin, IDC_WIN_MIN, "Window_Min"},
-                                {&m_btChange, IDC_WIN_CHANGE, "Window_Change"},
-                                {&m_btClose, IDC_WIN_CLOSE, "Window_Close"},
-                                {&m_btOpenInfo, IDC_OPEN_INFO, "Bt_OpenPlayerInfo"},
-                                {&m_btCloseInfo, IDC_CLOSE_INFO, "Bt_ClosePlayerInfo"}};
-  for (const ButtonSkin& b : buttons) {
+  std::vector<CLobbyBanner::SButtonSkin> buttons = m_Banner.Buttons();
+  buttons.push_back({&m_btOpenInfo, IDC_OPEN_INFO, "Bt_OpenPlayerInfo"});
+  buttons.push_back({&m_btCloseInfo, IDC_CLOSE_INFO, "Bt_ClosePlayerInfo"});
+  for (const CLobbyBanner::SButtonSkin& b : buttons) {
     b.control->SubclassDlgItem(b.id, this);
     ApplyButtonBitmaps(b.control, b.section, -1);
     ApplyButtonFont(b.control, b.section, -1);
   }
   // The buttons' pictures carry their labels; a button without its
   // picture shows its text plainly.
-  for (const ButtonSkin& b : buttons)
+  for (const CLobbyBanner::SButtonSkin& b : buttons)
     if (!b.control->HasPlainLook()) b.control->SetTextStyle(FALSE, "", 9, 0, 0, 0, 0);
   m_btOpenInfo.SetWindowText("");
   m_btCloseInfo.SetWindowText("");
-  m_btChange.ShowWindow(SW_HIDE);
-  m_stcLogo.ShowWindow(SW_HIDE);
-  m_btShop.ShowWindow(SW_HIDE);
+  m_Banner.HideUnused();
 
   m_Tree.SubclassDlgItem(IDC_TREE, this);
   m_Tree.SetBkColor(RGB(255, 255, 255));
@@ -670,13 +627,7 @@ void CGameSelectDlg::LayoutControls() {
     else
       w.SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(m_stcCaption, 0, 0, client.Width(), 106);
-  place(m_stcLogo, 0, 0, -1, -1);
-  place(m_stcVersion, 160, 80, 100, 10);
-  CSkinButton* pages[] = {&m_btMoney, &m_btFrontPage, &m_btBbs, &m_btQQ, &m_btChangePI, &m_btShop};
-  for (int i = 0; i < 6; ++i) place(*pages[i], 534 + 56 * i, 25, -1, -1);
-  place(m_btMin, 938, 17, -1, -1);
-  place(m_btClose, 973, 17, -1, -1);
+  m_Banner.Layout(client.Width());
   place(m_stcFace, 37, 138, 32, 32);
   place(m_stcNickname, 89, 138, -1, -1);
   place(m_stcLevel, 89, 158, -1, -1);
@@ -689,12 +640,12 @@ void CGameSelectDlg::LayoutControls() {
   // The panel lies under what it holds.
   if (m_stcTable.m_hWnd != nullptr)
     m_stcTable.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (m_stcCaption.m_hWnd != nullptr)
-    m_stcCaption.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (m_Banner.m_stcCaption.m_hWnd != nullptr)
+    m_Banner.m_stcCaption.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CGameSelectDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= 106) {
+  if (!m_bMovable || point.y < 0 || point.y >= CLobbyBanner::kHeight) {
     CDialog::OnLButtonDown(flags, point);
     return;
   }

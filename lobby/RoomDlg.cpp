@@ -26,7 +26,6 @@ constexpr DWORD kLogError = 0xE0010000u;
 
 constexpr int kScrollBmpW = 117;
 constexpr int kScrollBmpH = 39;
-constexpr int kCaptionHeight = 106;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
 constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcastH = 97;
@@ -99,15 +98,7 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_bDragging(false),
       m_bHovering(FALSE),
       m_bTablesPending(false) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
-                           0,
-                           kCaption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
 }
 
 CRoomDlg::~CRoomDlg() {
@@ -125,7 +116,7 @@ BOOL CRoomDlg::OnInitDialog() {
   m_bLayoutReady = false;
   SetWindowText(kCaption);
   LoadSkin(GetSkinFolder(), kSkinFile);
-  ShowVersionText();
+  m_Banner.ShowVersion(this);
   // Whatever the rest of the room or the dispatch reaches exists before
   // anything below can fail.
   MakeSubDialogs();
@@ -150,19 +141,6 @@ BOOL CRoomDlg::OnInitDialog() {
   LayoutRoomControls();
   g_LobbySinks.pRoom = this;
   return TRUE;
-}
-
-void CRoomDlg::ShowVersionText() {
-  SFileVersion version;
-  char program[MAX_PATH] = {};
-  GetModuleFileName(nullptr, program, sizeof program);
-  CString text;
-  if (ORV_GetModuleVersion(&version, program) == S_OK) {
-    text.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
-    SetWindowText(CString("碧澜苑 - ") + text);
-  }
-  m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
-  m_stcVersion.SetWindowText(text);
 }
 
 void CRoomDlg::MakeSubDialogs() {
@@ -222,55 +200,29 @@ bool CRoomDlg::LoadScrollBarBitmaps() {
 }
 
 void CRoomDlg::SkinControls() {
-  struct StaticSkin {
-    CSkinStatic* control;
-    UINT id;
-    const char* section;
-  };
-  const StaticSkin statics[] = {{&m_stcCaption, IDC_CAPTION, "Stc_Caption"},
-                                {&m_stcLogo, IDC_LOGO, "Stc_Logo"},
-                                {&m_stcToolbar, IDC_TOOLBAR, "Stc_Toolbar"}};
-  for (const StaticSkin& s : statics) {
-    s.control->SubclassDlgItem(s.id, this);
-    ApplyStaticBitmaps(s.control, s.section, SKIN_SIZE_KEEP);
-    s.control->m_bTitle = FALSE;
-  }
+  m_Banner.SkinStatics(this, SKIN_SIZE_KEEP);
+  m_stcToolbar.SubclassDlgItem(IDC_TOOLBAR, this);
+  ApplyStaticBitmaps(&m_stcToolbar, "Stc_Toolbar", SKIN_SIZE_KEEP);
+  m_stcToolbar.m_bTitle = FALSE;
   ApplyStaticBitmaps(&m_stcChatBack, "ChatBack", SKIN_SIZE_KEEP);
   m_stcChatBack.m_bTitle = FALSE;
   ApplyStaticBitmaps(&m_Grid, "Stc_Table", SKIN_SIZE_KEEP);
   m_Grid.m_bTitle = FALSE;
-  ApplyStaticFont(&m_stcVersion, "Stc_Version");
-  m_stcVersion.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_stcPath.SubclassDlgItem(IDC_PATH, this);
   ApplyDefaultStaticFont(&m_stcPath);
   m_stcPath.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
 
-  struct ButtonSkin {
-    CSkinButton* control;
-    UINT id;
-    const char* section;
-  };
-  const ButtonSkin buttons[] = {{&m_btMoney, IDC_MONEY, "Bt_Money"},
-                                {&m_btFrontPage, IDC_FRONT_PAGE, "Bt_Front_Page"},
-                                {&m_btBbs, IDC_BBS, "Bt_Bbs"},
-                                {&m_btQQ, IDC_QQ, "Bt_QQ"},
-                                {&m_btChangePI, IDC_CHANGE_PI, "Bt_ChangePI"},
-                                {&m_btShop, IDC_SHOP, "Bt_Shop"},
-                                {&m_btMin, IDC_WIN_MIN, "Window_Min"},
-                                {&m_btChange, IDC_WIN_CHANGE, "Window_Change"},
-                                {&m_btClose, IDC_WIN_CLOSE, "Window_Close"},
-                                {&m_btSeatSet, IDC_SEAT_SET, "Bt_Seat_Set"},
-                                {&m_btFindSeat, IDC_FIND_SEAT, "Bt_Find_Seat"},
-                                {&m_btReturn, IDC_RETURN, "Bt_Return"}};
-  for (const ButtonSkin& b : buttons) {
+  std::vector<CLobbyBanner::SButtonSkin> buttons = m_Banner.Buttons();
+  buttons.push_back({&m_btSeatSet, IDC_SEAT_SET, "Bt_Seat_Set"});
+  buttons.push_back({&m_btFindSeat, IDC_FIND_SEAT, "Bt_Find_Seat"});
+  buttons.push_back({&m_btReturn, IDC_RETURN, "Bt_Return"});
+  for (const CLobbyBanner::SButtonSkin& b : buttons) {
     b.control->SubclassDlgItem(b.id, this);
     ApplyButtonBitmaps(b.control, b.section, kSkinHandCursorId);
     // The page buttons' pictures carry their names.
     b.control->SetTextStyle(FALSE, "", 9, 0, 0, 0, 0);
   }
-  m_btChange.ShowWindow(SW_HIDE);
-  m_stcLogo.ShowWindow(SW_HIDE);
-  m_btShop.ShowWindow(SW_HIDE);
+  m_Banner.HideUnused();
 }
 
 void CRoomDlg::SetupPlayerList() {
@@ -306,13 +258,7 @@ void CRoomDlg::LayoutRoomControls() {
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (cx < 0 ? SWP_NOSIZE : 0);
     w.SetWindowPos(nullptr, x, y, cx, cy, flags);
   };
-  place(m_stcLogo, 0, 0);
-  place(m_stcVersion, 160, 80, 100, 10);
-  CSkinButton* pages[] = {&m_btMoney, &m_btFrontPage, &m_btBbs, &m_btQQ, &m_btChangePI, &m_btShop};
-  for (int i = 0; i < 6; ++i) place(*pages[i], 534 + 56 * i, 25);
-  place(m_btMin, 938, 17);
-  place(m_btClose, 973, 17);
-  place(m_stcCaption, 0, 0, client.Width(), kCaptionHeight);
+  m_Banner.Layout(client.Width());
   place(m_btSeatSet, 536, 125);
   place(m_btFindSeat, 610, 125);
   place(m_btReturn, 684, 125);
@@ -326,7 +272,7 @@ void CRoomDlg::LayoutRoomControls() {
   place(m_stcChatBack, 784, 569, 228, 158);
   // The strips lie under what they hold.
   for (CWnd* strip : {static_cast<CWnd*>(&m_stcChatBack), static_cast<CWnd*>(&m_stcToolbar),
-                      static_cast<CWnd*>(&m_stcCaption)})
+                      static_cast<CWnd*>(&m_Banner.m_stcCaption)})
     if (strip->m_hWnd != nullptr)
       strip->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) {
@@ -613,7 +559,7 @@ void CRoomDlg::OnTimer(UINT_PTR id) {
 }
 
 void CRoomDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= kCaptionHeight) {
+  if (!m_bMovable || point.y < 0 || point.y >= CLobbyBanner::kHeight) {
     CSkinDialog::OnLButtonDown(flags, point);
     return;
   }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "lobby/CtrlRoomTable.h"
+#include "lobby/LobbyBanner.h"
 #include "lobby/LobbySinks.h"
 #include "lobby/QianLiChatDlg.h"
 #include "lobby/RoomData.h"
@@ -80,26 +81,26 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
  public:
   enum { IDD = 155 };
   enum {
-    IDC_MONEY = 1043,
+    IDC_MONEY = CLobbyBanner::IDC_MONEY,
     IDC_TOOLBAR = 1063,
     IDC_TABLE = 1064,
     IDC_PLAYER_LIST = 1012,
     IDC_RETURN = 1032,
     IDC_PATH = 1080,
-    IDC_QQ = 1086,
-    IDC_CHANGE_PI = 1087,
+    IDC_QQ = CLobbyBanner::IDC_QQ,
+    IDC_CHANGE_PI = CLobbyBanner::IDC_CHANGE_PI,
     IDC_CHAT_BACK = 1078,
-    IDC_LOGO = 1083,
-    IDC_WIN_MIN = 1092,
-    IDC_WIN_CHANGE = 1094,
-    IDC_WIN_CLOSE = 1095,
-    IDC_CAPTION = 1033,
-    IDC_FRONT_PAGE = 1007,
-    IDC_BBS = 1008,
+    IDC_LOGO = CLobbyBanner::IDC_LOGO,
+    IDC_WIN_MIN = CLobbyBanner::IDC_WIN_MIN,
+    IDC_WIN_CHANGE = CLobbyBanner::IDC_WIN_CHANGE,
+    IDC_WIN_CLOSE = CLobbyBanner::IDC_WIN_CLOSE,
+    IDC_CAPTION = CLobbyBanner::IDC_CAPTION,
+    IDC_FRONT_PAGE = CLobbyBanner::IDC_FRONT_PAGE,
+    IDC_BBS = CLobbyBanner::IDC_BBS,
     IDC_SEAT_SET = 1088,
     IDC_FIND_SEAT = 1089,
-    IDC_VERSION = 1085,
-    IDC_SHOP = 1010,
+    IDC_VERSION = CLobbyBanner::IDC_VERSION,
+    IDC_SHOP = CLobbyBanner::IDC_SHOP,
     IDC_PROP_BAR = 1097,
   };
   enum { TIMER_QUIT = 0 };
@@ -225,7 +226,6 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void MakeSubDialogs();
   bool LoadItemList();
   bool LoadScrollBarBitmaps();
-  void ShowVersionText();
   void SkinControls();
   void SetupPlayerList();
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
@@ -233,14 +233,13 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void EndDrag();
   void TablesChanged();
 
-  DLGTEMPLATE m_Template{};
   CRoomData m_Data;
   std::vector<SRoomItem> m_Items;
   CString m_strBroadcastText;
 
-  CSkinStatic m_stcCaption, m_stcLogo, m_stcVersion, m_stcToolbar, m_stcPath, m_stcChatBack;
-  CSkinButton m_btMoney, m_btFrontPage, m_btBbs, m_btQQ, m_btChangePI, m_btShop, m_btMin, m_btChange, m_btClose,
-      m_btSeatSet, m_btFindSeat, m_btReturn;
+  CLobbyBanner m_Banner;
+  CSkinStatic m_stcToolbar, m_stcPath, m_stcChatBack;
+  CSkinButton m_btSeatSet, m_btFindSeat, m_btReturn;
   CCtrlRoomTable m_Grid;
   CPlayerListCtrl m_PlayerList;
   CStcPropWnd m_PropBar;
