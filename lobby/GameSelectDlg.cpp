@@ -164,7 +164,6 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_hFace(nullptr),
       m_bMovable(false),
       m_bOwnInfoShown(false),
-      m_bDragging(false),
       m_byLoginMode(2) {
   SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
   m_Pages = LoadGameSelectPages(ProgramFolder());
@@ -191,7 +190,7 @@ BOOL CGameSelectDlg::OnInitDialog() {
   g_LobbySinks.pGameSelect = &m_Logic;
   SetWindowText(kCaption);
   LoadSkin(GetSkinFolder(), kSkinFile);
-  m_bDragging = false;
+  m_Banner.EndDrag(this);
   m_bOwnInfoShown = false;
 
   // The tree's scroll-bar bitmap; without it the dialog shows its skin
@@ -645,42 +644,24 @@ void CGameSelectDlg::LayoutControls() {
 }
 
 void CGameSelectDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= CLobbyBanner::kHeight) {
-    CDialog::OnLButtonDown(flags, point);
-    return;
-  }
-  m_bDragging = true;
-  m_ptDragOffset = point;
-  SetCapture();
-  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-  TrackMouseEvent(&track);
+  if (!m_Banner.BeginDrag(this, point, m_bMovable)) CDialog::OnLButtonDown(flags, point);
 }
 
 void CGameSelectDlg::OnMouseMove(UINT flags, CPoint point) {
-  if (!m_bDragging) {
+  if (m_Banner.IsDragging())
+    m_Banner.Drag(this, point, kWidth, kHeight);
+  else
     CSkinDialog::OnMouseMove(flags, point);
-    return;
-  }
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, kWidth, kHeight,
-               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CGameSelectDlg::OnLButtonUp(UINT flags, CPoint point) {
-  if (m_bDragging)
-    EndDrag();
+  if (m_Banner.IsDragging())
+    m_Banner.EndDrag(this);
   else
     CSkinDialog::OnLButtonUp(flags, point);
 }
 
-void CGameSelectDlg::OnMouseLeave() { EndDrag(); }
-
-void CGameSelectDlg::EndDrag() {
-  if (!m_bDragging) return;
-  m_bDragging = false;
-  if (GetCapture() == this) ReleaseCapture();
-}
+void CGameSelectDlg::OnMouseLeave() { m_Banner.EndDrag(this); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] IGameSelectView
@@ -725,5 +706,5 @@ void CGameSelectDlg::DestroyOwned() {
   KillTimer(TIMER_LOGOUT);
   KillTimer(TIMER_RETRY);
   KillTimer(TIMER_OWN_INFO);
-  EndDrag();
+  m_Banner.EndDrag(this);
 }

@@ -198,7 +198,6 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   bool LoadLogos();
   void OpenPage(const CString& address);
   void SetOwnInfoShown(bool shown);
-  void EndDrag();
   void DestroyOwned();
   // Opens, closes, scrolls and selects the rebuilt tree as it was.
   void RestoreTreeView(const STreeViewState& state);
@@ -217,8 +216,6 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
 
   bool m_bMovable;
   bool m_bOwnInfoShown;
-  bool m_bDragging;
-  CPoint m_ptDragOffset;
   BYTE m_byLoginMode;
   SOwnPlayerTexts m_OwnTexts;
 };

@@ -58,3 +58,26 @@ void CLobbyBanner::Layout(int clientWidth) {
   place(m_btMin, 938, 17);
   place(m_btClose, 973, 17);
 }
+
+bool CLobbyBanner::BeginDrag(CWnd* window, CPoint point, bool movable) {
+  if (!movable || point.y < 0 || point.y >= kHeight) return false;
+  m_bDragging = true;
+  m_ptDragOffset = point;
+  window->SetCapture();
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window->m_hWnd, 0};
+  TrackMouseEvent(&track);
+  return true;
+}
+
+void CLobbyBanner::Drag(CWnd* window, CPoint point, int width, int height) {
+  CPoint screen = point;
+  window->ClientToScreen(&screen);
+  window->SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, width, height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CLobbyBanner::EndDrag(CWnd* window) {
+  if (!m_bDragging) return;
+  m_bDragging = false;
+  if (CWnd::GetCapture() == window) ReleaseCapture();
+}

@@ -8,7 +8,10 @@
 // A window subclasses and dresses the banner's statics (SkinStatics), its
 // buttons with its own (the table from Buttons, then the window's own
 // button style), hides the unused ones (HideUnused) and places it with the
-// rest of its layout (Layout).
+// rest of its layout (Layout). A movable window is dragged by the banner
+// (BeginDrag, Drag, EndDrag): a left press in it begins, each mouse move
+// puts the window where the cursor keeps its offset, the release or the
+// mouse leaving ends.
 #pragma once
 
 #include <vector>
@@ -54,6 +57,18 @@ class CLobbyBanner {
   // Places the banner in a client area `clientWidth` wide.
   void Layout(int clientWidth);
 
+  // A left press at `point` (client coordinates) of `window`: true when it
+  // began a drag (the window is movable and the press is in the banner).
+  bool BeginDrag(CWnd* window, CPoint point, bool movable);
+  bool IsDragging() const { return m_bDragging; }
+  // A mouse move while dragging: the window, `width` × `height`, follows.
+  void Drag(CWnd* window, CPoint point, int width, int height);
+  void EndDrag(CWnd* window);
+
   CSkinStatic m_stcCaption, m_stcLogo, m_stcVersion;
   CSkinButton m_btMoney, m_btFrontPage, m_btBbs, m_btQQ, m_btChangePI, m_btShop, m_btMin, m_btChange, m_btClose;
+
+ private:
+  bool m_bDragging = false;
+  CPoint m_ptDragOffset;
 };

@@ -95,7 +95,6 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_bMovable(false),
       m_bQuitPending(false),
       m_dwQuitDeadline(0),
-      m_bDragging(false),
       m_bHovering(FALSE),
       m_bTablesPending(false) {
   SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
@@ -559,23 +558,12 @@ void CRoomDlg::OnTimer(UINT_PTR id) {
 }
 
 void CRoomDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= CLobbyBanner::kHeight) {
-    CSkinDialog::OnLButtonDown(flags, point);
-    return;
-  }
-  m_bDragging = true;
-  m_ptDragOffset = point;
-  SetCapture();
-  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-  TrackMouseEvent(&track);
+  if (!m_Banner.BeginDrag(this, point, m_bMovable)) CSkinDialog::OnLButtonDown(flags, point);
 }
 
 void CRoomDlg::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bDragging) {
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, kWidth, kHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_Banner.IsDragging()) {
+    m_Banner.Drag(this, point, kWidth, kHeight);
     return;
   }
   if (m_Grid.m_hWnd != nullptr) {
@@ -593,14 +581,9 @@ void CRoomDlg::OnMouseMove(UINT flags, CPoint point) {
   CSkinDialog::OnMouseMove(flags, point);
 }
 
-void CRoomDlg::EndDrag() {
-  m_bDragging = false;
-  ReleaseCapture();
-}
-
 void CRoomDlg::OnLButtonUp(UINT flags, CPoint point) {
-  if (m_bDragging) {
-    EndDrag();
+  if (m_Banner.IsDragging()) {
+    m_Banner.EndDrag(this);
     return;
   }
   if (m_Grid.m_hWnd != nullptr) {
@@ -613,7 +596,7 @@ void CRoomDlg::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void CRoomDlg::OnMouseLeave() {
-  if (m_bDragging) EndDrag();
+  m_Banner.EndDrag(this);
   m_Grid.ClearHover();
 }
 

@@ -230,7 +230,6 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void SetupPlayerList();
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
   bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
-  void EndDrag();
   void TablesChanged();
 
   CRoomData m_Data;
@@ -251,8 +250,6 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   bool m_bMovable;
   bool m_bQuitPending;
   DWORD m_dwQuitDeadline;
-  bool m_bDragging;
-  CPoint m_ptDragOffset;
   BOOL m_bHovering;
   bool m_bTablesPending;
 };

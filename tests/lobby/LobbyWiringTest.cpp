@@ -306,6 +306,10 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
       download->PostMessage(WM_COMMAND, IDCANCEL);
     });
     dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+    // The cancelled download's worker notices between reads: let the
+    // rest come, so it ends now rather than when the server times out.
+    http.Release(200000);
+    EXPECT_TRUE(JoinDownloadWorkers(30000));
     EXPECT_EQ(boxes_, std::vector<std::string>{c.question});
     EXPECT_EQ(seen.strFileName, c.file);
     EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
@@ -317,7 +321,6 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     EXPECT_TRUE(dlg_->IsWindowVisible());
   }
   EXPECT_TRUE(Sent(CMD_LOBBY_LOGIN).empty()) << "no room was entered";
-  EXPECT_TRUE(JoinDownloadWorkers(30000));
 }
 
 TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
