@@ -2,8 +2,11 @@
 // the local test double of the platform's servers: logged in, game
 // selection shows the tree, a double click on a room opens the room with
 // its tables and players, a seat click sends the sit-down request and
-// leaving returns to game selection. Each step goes into the gallery as
-// lobby/road_*.png.
+// leaving returns to game selection; a missing or old game leads to the
+// download dialog, broadcasts reach the chat area and the pop-up, player
+// pop-ups show faces, a double click opens the next room while the tree
+// comes again, and a 番 choice starts the game, which talks with the lobby
+// until it ends. Steps go into the gallery as lobby/road_*.png.
 #include "lobby/LobbyWiring.h"
 
 #include <algorithm>
@@ -135,13 +138,7 @@ class LobbyWiringTest : public wintest::DesktopTest {
 TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   // Logged in: game selection opens and makes the room, hidden, and the
   // link window with it.
-  lobbytest::LoginToDouble(server_, Demo(), "玩家甲", login_);
-  data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
-  data_.m_dwUserID = data_.m_UserData.dwUserID;
-  ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "玩家甲");
-  dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
-  g_LobbySinks.pGameSelect = &dlg_->GetLogic();
-  ASSERT_TRUE(dlg_->Create());
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
   CLobbyWiring& w = dlg_->GetWiring();
   ASSERT_TRUE(w.HasRoom());
   CRoomDlg& room = *w.GetRoom();
@@ -163,7 +160,6 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_TRUE(w.GetShop()->IsWindowVisible());
   w.GetShop()->ShowWindow(SW_HIDE);
 
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
   CTreeCtrl& tree = dlg_->GetTree();
   HTREEITEM item = dlg_->FindTreeItem(kRoom4, tree.GetRootItem());
   ASSERT_NE(item, nullptr);
@@ -274,7 +270,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
   // The rooms ask for build 8 of the game; the stand-in is build 7.
   orvtest::LobbyDemoData demo = Demo();
   for (SSToCRoomTreeData& node : demo.tree) node.sVersion.wBuild = 8;
-  OpenGameSelect(demo);
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
   orvtest::DripHttpServer http;
   data_.m_strDownURL = http.Url("/games/").c_str();
   struct Case {
@@ -324,7 +320,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
 }
 
 TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
-  OpenGameSelect(Demo());
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
   CLobbyWiring& w = dlg_->GetWiring();
   CRoomDlg& room = *w.GetRoom();
   dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
@@ -416,7 +412,7 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfR
   players[0].face = 1;
   players[1].face = -1;
   players[2].face = 3;
-  OpenGameSelect(demo);
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
   CLobbyWiring& w = dlg_->GetWiring();
   ASSERT_NE(w.GetMeInfo(), nullptr);
   EXPECT_EQ(w.GetMeInfo()->GetPicture().GetBgBitmap(), library.GetHalfFace(2));
@@ -450,7 +446,7 @@ TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhi
   // Leaving a room asks the tree server for the tree again; the double
   // sends it whole, and it may arrive between the two clicks of the
   // player's next double click.
-  OpenGameSelect(Demo());
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
   CLobbyWiring& w = dlg_->GetWiring();
   CRoomDlg& room = *w.GetRoom();
   CTreeCtrl& tree = dlg_->GetTree();
@@ -519,7 +515,7 @@ TEST_F(LobbyWiringTest, AFanChoiceStartsTheGameWhichTalksWithTheLobbyUntilItEnds
     const std::vector<std::string> lines = record();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
-  OpenGameSelect(Demo());
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
   CLobbyWiring& w = dlg_->GetWiring();
   CRoomDlg& room = *w.GetRoom();
   dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
