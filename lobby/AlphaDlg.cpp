@@ -5,8 +5,7 @@ BEGIN_MESSAGE_MAP(CAlphaDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CAlphaDlg::CAlphaDlg(CWnd* parent) : CSkinDialog(IDD, parent) {
-  m_Template = DLGTEMPLATE{WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, 200, 200}, nullptr, 0, nullptr, 0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, 200, 200});
 }
 
 BOOL CAlphaDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

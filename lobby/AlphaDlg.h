@@ -31,7 +31,6 @@ class CAlphaDlg : public CSkinDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  DLGTEMPLATE m_Template{};
   CWnd* m_pWheelTarget = nullptr;
 };
 

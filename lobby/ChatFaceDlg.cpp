@@ -39,15 +39,7 @@ BEGIN_MESSAGE_MAP(CChatFaceDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CChatFaceDlg::CChatFaceDlg(CRoomChat* chat, CWnd* parent) : CSkinDialog(IDD, parent), m_pChat(chat) {
-  m_Template = DLGTEMPLATE{WS_POPUP,
-                           WS_EX_TOOLWINDOW,
-                           "",
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kItems);
 }
 
 CChatFaceDlg::~CChatFaceDlg() { DropFaces(); }

@@ -81,7 +81,6 @@ class CChatFaceDlg : public CSkinDialog {
  private:
   void DropFaces();
 
-  DLGTEMPLATE m_Template{};
   CRoomChat* m_pChat;
   CSkinButton m_btPrev;
   CSkinButton m_btClose;

@@ -28,15 +28,7 @@ CChatPhraseDlg::CChatPhraseDlg(UINT templateId, CWnd* parent, const char* captio
       m_pszCaption(caption),
       m_pszSkinFile(skinFile),
       m_nIconSpacingY(iconSpacingY) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION,
-                           WS_EX_TOOLWINDOW,
-                           caption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, caption, {0, 0, kWidth, kHeight}, kItems);
 }
 
 BOOL CChatPhraseDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

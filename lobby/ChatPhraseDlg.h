@@ -57,7 +57,6 @@ class CChatPhraseDlg : public CSkinDialog {
  private:
   void PlaceList();
 
-  DLGTEMPLATE m_Template{};
   const char* m_pszCaption;
   const char* m_pszSkinFile;
   int m_nIconSpacingY;

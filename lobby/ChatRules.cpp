@@ -72,6 +72,18 @@ bool GbkContainsWord(const char* text, const char* word) {
   return false;
 }
 
+CString CutGbkText(const CString& text, int maxBytes) {
+  if (text.GetLength() <= maxBytes) return text;
+  const char* p = text.GetString();
+  int keep = 0;
+  while (keep < text.GetLength()) {
+    const int step = IsDBCSLeadByte(static_cast<BYTE>(p[keep])) && p[keep + 1] != '\0' ? 2 : 1;
+    if (keep + step > maxBytes) break;
+    keep += step;
+  }
+  return text.Left(keep);
+}
+
 int CForbiddenWords::Load(const CWinIniFile& ini) {
   m_Words.clear();
   int count = ini.LoadProfileInt(kForbiddenSection, "Num", 0);

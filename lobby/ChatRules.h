@@ -83,6 +83,10 @@ class CForbiddenWords {
 // boundaries of the text.
 bool GbkContainsWord(const char* text, const char* word);
 
+// `text` cut to at most `maxBytes` bytes on a character boundary (a lead
+// byte at the very end counts as one character).
+CString CutGbkText(const CString& text, int maxBytes);
+
 // [SECTION] Chat data file
 
 // One picker's phrases: [Word] or [Wav] of "Data\ChatData.ini".

@@ -24,15 +24,7 @@ BEGIN_MESSAGE_MAP(CDownloadDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CDownloadDlg::CDownloadDlg(CWnd* parent) : CSkinDialog(IDD, parent), m_bEnded(FALSE) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                           0,
-                           "碧澜苑 - 下载",
-                           {200, 180, 200 + 372, 180 + 160},
-                           kDownloadItems,
-                           static_cast<UINT>(sizeof kDownloadItems / sizeof kDownloadItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, "碧澜苑 - 下载", {200, 180, 200 + 372, 180 + 160}, kDownloadItems);
   m_pParentWnd = parent;
 }
 

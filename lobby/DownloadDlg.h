@@ -58,7 +58,6 @@ class CDownloadDlg : public CSkinDialog {
  private:
   void Finish(int result);
 
-  DLGTEMPLATE m_Template;
   SDownloadRequest m_Request;
   std::unique_ptr<CDownloadWorker> m_pWorker;
   std::shared_ptr<SDownloadState> m_pState;

@@ -1,6 +1,7 @@
 #include "lobby/FatherDlg.h"
 
 #include "lobby/CLyPlayer.h"
+#include "lobby/GameLaunch.h"
 #include "lobby/LobbyData.h"
 #include "lobby/OrvLobbyApp.h"
 #include "platform/ui/Desktop.h"
@@ -26,21 +27,13 @@ CFatherDlg::CFatherDlg(COrvLobbyApp* app) : CDialog(IDD_FATHER), m_pApp(app) {
   platform::ui::RegisterDialogTemplate(IDD_FATHER, &kTemplate);
 }
 
-void CFatherDlg::BuildLinkNames() {
-  CLobbyData* data = g_pLobbyData;
-  if (data == nullptr) return;
-  DWORD processId = 0;
-  ::GetWindowThreadProcessId(m_hWnd, &processId);
-  if (processId == 0) processId = GetCurrentProcessId();
-  data->m_strLinkName.Format("OrvGame_%d_%d", static_cast<int>(processId), rand());
-  data->m_strGameWndName = data->m_strLinkName + "_Lobby";
-  data->m_strGameMutexName = "GameMutexName_" + data->m_strLinkName;
-}
 
 BOOL CFatherDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetTimer(kPumpTimerId, kPumpPeriodMs, nullptr);
-  BuildLinkNames();
+  // The launcher names the link: its random part comes from the system,
+  // so no other program can guess the block's name ahead of the lobby.
+  BuildLinkNames(g_pLobbyData);
   if (m_pApp != nullptr) {
     for (;;) {
       const int state = m_pApp->GetLobbyState();

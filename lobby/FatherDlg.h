@@ -5,9 +5,9 @@
 // keeps running while any dialog or message box of the UI thread is open,
 // because every modal loop dispatches every window's timers.
 //
-// It also builds the names of the lobby-to-game link (CLobbyData): the
-// link name "OrvGame_<process id>_<rand()>", the game window's name and
-// the game mutex's name.
+// It also has the names of the lobby-to-game link built (CLobbyData, see
+// BuildLinkNames in GameLaunch.h): the link name, the game window's name
+// and the game mutex's name.
 #pragma once
 
 #include "platform/afx/afx.h"
@@ -34,7 +34,5 @@ class CFatherDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void BuildLinkNames();
-
   COrvLobbyApp* m_pApp;
 };

@@ -19,15 +19,7 @@ BEGIN_MESSAGE_MAP(CFindSeatDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CFindSeatDlg::CFindSeatDlg(CSeatRules* rules, CWnd* parent) : CSkinDialog(IDD, parent), m_pRules(rules) {
-  m_Template = DLGTEMPLATE{WS_POPUP,
-                           WS_EX_TOOLWINDOW,
-                           "",
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kItems);
 }
 
 BOOL CFindSeatDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

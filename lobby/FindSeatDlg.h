@@ -41,7 +41,6 @@ class CFindSeatDlg : public CSkinDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  DLGTEMPLATE m_Template{};
   CSeatRules* m_pRules;
   CWnd* m_pWheelTarget = nullptr;
   CSkinStatic m_stcText;

@@ -103,12 +103,9 @@ SCToSLoginData BuildGameLoginData(const CLobbyData& data, WORD table, WORD seat,
 }
 
 CString GetGameProgramPath(const CString& programFolder, const char* gameName, size_t fieldSize) {
-  if (!IsSafeBaseName(gameName, fieldSize)) {
-    OutputError(kLogError, kSource, __LINE__, "房间的游戏名不合法");
-    return CString();
-  }
-  const CString name(gameName, static_cast<int>(strnlen(gameName, fieldSize)));
-  return programFolder + name + "\\" + name + ".exe";
+  const CString path = MakeGameProgramPath(programFolder, gameName, fieldSize);
+  if (path.IsEmpty()) OutputError(kLogError, kSource, __LINE__, "房间的游戏名不合法");
+  return path;
 }
 
 // [SECTION] CGameLaunch

@@ -12,6 +12,8 @@
 #include "lobby/GameSelectDlg.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
@@ -162,17 +164,8 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_hFace(nullptr),
       m_bMovable(false),
       m_bOwnInfoShown(false),
-      m_bDragging(false),
       m_byLoginMode(2) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE,
-                           0,
-                           kCaption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
   m_Pages = LoadGameSelectPages(ProgramFolder());
 }
 
@@ -197,7 +190,7 @@ BOOL CGameSelectDlg::OnInitDialog() {
   g_LobbySinks.pGameSelect = &m_Logic;
   SetWindowText(kCaption);
   LoadSkin(GetSkinFolder(), kSkinFile);
-  m_bDragging = false;
+  m_Banner.EndDrag(this);
   m_bOwnInfoShown = false;
 
   // The tree's scroll-bar bitmap; without it the dialog shows its skin
@@ -216,17 +209,8 @@ BOOL CGameSelectDlg::OnInitDialog() {
     return TRUE;
   }
 
-  SFileVersion version;
-  char program[MAX_PATH] = {};
-  GetModuleFileName(nullptr, program, sizeof program);
-  CString versionText;
-  if (ORV_GetModuleVersion(&version, program) == S_OK) {
-    versionText.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
-    SetWindowText(CString("碧澜苑 - ") + versionText);
-  }
   // A program without a version shows none.
-  m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
-  m_stcVersion.SetWindowText(versionText);
+  m_Banner.ShowVersion(this);
 
   SkinControls();
   CreatePanes();
@@ -255,22 +239,10 @@ BOOL CGameSelectDlg::OnInitDialog() {
 }
 
 void CGameSelectDlg::SkinControls() {
-  struct StaticSkin {
-    CSkinStatic* control;
-    UINT id;
-    const char* section;
-    BYTE sizeMode;
-  };
-  const StaticSkin statics[] = {{&m_stcCaption, IDC_CAPTION, "Stc_Caption", SKIN_SIZE_KEEP},
-                                {&m_stcLogo, IDC_LOGO, "Stc_Logo", SKIN_SIZE_BOTH},
-                                {&m_stcTable, IDC_TABLE, "Stc_Table", SKIN_SIZE_KEEP}};
-  for (const StaticSkin& s : statics) {
-    s.control->SubclassDlgItem(s.id, this);
-    ApplyStaticBitmaps(s.control, s.section, s.sizeMode);
-    s.control->m_bTitle = FALSE;
-  }
-  ApplyStaticFont(&m_stcVersion, "Stc_Version");
-  m_stcVersion.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
+  m_Banner.SkinStatics(this, SKIN_SIZE_BOTH);
+  m_stcTable.SubclassDlgItem(IDC_TABLE, this);
+  ApplyStaticBitmaps(&m_stcTable, "Stc_Table", SKIN_SIZE_KEEP);
+  m_stcTable.m_bTitle = FALSE;
   for (auto* s : {&m_stcFace, &m_stcNickname, &m_stcLevel}) {
     s->SubclassDlgItem(s == &m_stcFace ? IDC_FACE : s == &m_stcNickname ? IDC_NICKNAME : IDC_LEVEL, this);
     ApplyDefaultStaticFont(s);
@@ -278,36 +250,21 @@ void CGameSelectDlg::SkinControls() {
   }
   m_stcFace.m_bTitle = FALSE;
 
-  struct ButtonSkin {
-    CSkinButton* control;
-    UINT id;
-    const char* section;
-  };
-  const ButtonSkin buttons[] = {{&m_btMoney, IDC_MONEY, "Bt_Money"},
-                                {&m_btFrontPage, IDC_FRONT_PAGE, "Bt_Front_Page"},
-                                {&m_btBbs, IDC_BBS, "Bt_Bbs"},
-                                {&m_btQQ, IDC_QQ, "Bt_QQ"},
-                                {&m_btChangePI, IDC_CHANGE_PI, "Bt_ChangePI"},
-                                {&m_btShop, IDC_SHOP, "Bt_Shop"},
-                                {&m_btMin, IDC_WIN_MIN, "Window_Min"},
-                                {&m_btChange, IDC_WIN_CHANGE, "Window_Change"},
-                                {&m_btClose, IDC_WIN_CLOSE, "Window_Close"},
-                                {&m_btOpenInfo, IDC_OPEN_INFO, "Bt_OpenPlayerInfo"},
-                                {&m_btCloseInfo, IDC_CLOSE_INFO, "Bt_ClosePlayerInfo"}};
-  for (const ButtonSkin& b : buttons) {
+  std::vector<CLobbyBanner::SButtonSkin> buttons = m_Banner.Buttons();
+  buttons.push_back({&m_btOpenInfo, IDC_OPEN_INFO, "Bt_OpenPlayerInfo"});
+  buttons.push_back({&m_btCloseInfo, IDC_CLOSE_INFO, "Bt_ClosePlayerInfo"});
+  for (const CLobbyBanner::SButtonSkin& b : buttons) {
     b.control->SubclassDlgItem(b.id, this);
     ApplyButtonBitmaps(b.control, b.section, -1);
     ApplyButtonFont(b.control, b.section, -1);
   }
   // The buttons' pictures carry their labels; a button without its
   // picture shows its text plainly.
-  for (const ButtonSkin& b : buttons)
+  for (const CLobbyBanner::SButtonSkin& b : buttons)
     if (!b.control->HasPlainLook()) b.control->SetTextStyle(FALSE, "", 9, 0, 0, 0, 0);
   m_btOpenInfo.SetWindowText("");
   m_btCloseInfo.SetWindowText("");
-  m_btChange.ShowWindow(SW_HIDE);
-  m_stcLogo.ShowWindow(SW_HIDE);
-  m_btShop.ShowWindow(SW_HIDE);
+  m_Banner.HideUnused();
 
   m_Tree.SubclassDlgItem(IDC_TREE, this);
   m_Tree.SetBkColor(RGB(255, 255, 255));
@@ -378,8 +335,41 @@ HTREEITEM CGameSelectDlg::FindTreeItem(WORD nodeID, HTREEITEM start) const {
   return nullptr;
 }
 
+// What the player made of the tree: the branches opened or closed, the
+// chosen item and the top row, each by node id.
+struct STreeViewState {
+  std::map<DWORD_PTR, bool> expanded;  // nodes with children
+  DWORD_PTR selected = 0;
+  DWORD_PTR top = 0;
+  bool kept = false;
+};
+
+namespace {
+
+void KeepBranches(const CTreeCtrl& tree, HTREEITEM start, STreeViewState* state) {
+  for (HTREEITEM item = start; item != nullptr; item = tree.GetNextSiblingItem(item)) {
+    HTREEITEM child = tree.GetChildItem(item);
+    if (child == nullptr) continue;
+    state->expanded[tree.GetItemData(item)] = (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    KeepBranches(tree, child, state);
+  }
+}
+
+}  // namespace
+
 void CGameSelectDlg::OnTreeRebuilt(const CRoomTree& tree) {
   if (m_Tree.m_hWnd == nullptr) return;
+  // A tree that comes again (after leaving a room, once a game was
+  // installed) keeps what the player made of the last one: a double click
+  // under way still means the item it began on, and the rooms he opened
+  // stay in sight.
+  STreeViewState state;
+  if (HTREEITEM root = m_Tree.GetRootItem()) {
+    KeepBranches(m_Tree, root, &state);
+    if (HTREEITEM selected = m_Tree.GetSelectedItem()) state.selected = m_Tree.GetItemData(selected);
+    if (HTREEITEM top = m_Tree.GetFirstVisibleItem()) state.top = m_Tree.GetItemData(top);
+    state.kept = true;
+  }
   m_Tree.DeleteAllItems();
   const std::vector<SRoomTreeItem>& items = tree.GetItems();
   // The items come parents first; each control item is kept by index.
@@ -400,6 +390,18 @@ void CGameSelectDlg::OnTreeRebuilt(const CRoomTree& tree) {
   const int selected = tree.GetSelectedAfterBuild();
   if (selected >= 0 && static_cast<size_t>(selected) < made.size() && made[static_cast<size_t>(selected)] != nullptr)
     m_Tree.SelectItem(made[static_cast<size_t>(selected)]);
+  if (state.kept) RestoreTreeView(state);
+}
+
+void CGameSelectDlg::RestoreTreeView(const STreeViewState& state) {
+  HTREEITEM root = m_Tree.GetRootItem();
+  for (const auto& branch : state.expanded) {
+    HTREEITEM item = FindTreeItem(static_cast<WORD>(branch.first), root);
+    if (item != nullptr && m_Tree.GetChildItem(item) != nullptr)
+      m_Tree.Expand(item, branch.second ? TVE_EXPAND : TVE_COLLAPSE);
+  }
+  if (HTREEITEM top = FindTreeItem(static_cast<WORD>(state.top), root)) m_Tree.Select(top, TVGN_FIRSTVISIBLE);
+  if (HTREEITEM selected = FindTreeItem(static_cast<WORD>(state.selected), root)) m_Tree.SelectItem(selected);
 }
 
 BOOL CGameSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -624,13 +626,7 @@ void CGameSelectDlg::LayoutControls() {
     else
       w.SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(m_stcCaption, 0, 0, client.Width(), 106);
-  place(m_stcLogo, 0, 0, -1, -1);
-  place(m_stcVersion, 160, 80, 100, 10);
-  CSkinButton* pages[] = {&m_btMoney, &m_btFrontPage, &m_btBbs, &m_btQQ, &m_btChangePI, &m_btShop};
-  for (int i = 0; i < 6; ++i) place(*pages[i], 534 + 56 * i, 25, -1, -1);
-  place(m_btMin, 938, 17, -1, -1);
-  place(m_btClose, 973, 17, -1, -1);
+  m_Banner.Layout(client.Width());
   place(m_stcFace, 37, 138, 32, 32);
   place(m_stcNickname, 89, 138, -1, -1);
   place(m_stcLevel, 89, 158, -1, -1);
@@ -643,47 +639,29 @@ void CGameSelectDlg::LayoutControls() {
   // The panel lies under what it holds.
   if (m_stcTable.m_hWnd != nullptr)
     m_stcTable.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (m_stcCaption.m_hWnd != nullptr)
-    m_stcCaption.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (m_Banner.m_stcCaption.m_hWnd != nullptr)
+    m_Banner.m_stcCaption.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CGameSelectDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= 106) {
-    CDialog::OnLButtonDown(flags, point);
-    return;
-  }
-  m_bDragging = true;
-  m_ptDragOffset = point;
-  SetCapture();
-  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-  TrackMouseEvent(&track);
+  if (!m_Banner.BeginDrag(this, point, m_bMovable)) CDialog::OnLButtonDown(flags, point);
 }
 
 void CGameSelectDlg::OnMouseMove(UINT flags, CPoint point) {
-  if (!m_bDragging) {
+  if (m_Banner.IsDragging())
+    m_Banner.Drag(this, point, kWidth, kHeight);
+  else
     CSkinDialog::OnMouseMove(flags, point);
-    return;
-  }
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, kWidth, kHeight,
-               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CGameSelectDlg::OnLButtonUp(UINT flags, CPoint point) {
-  if (m_bDragging)
-    EndDrag();
+  if (m_Banner.IsDragging())
+    m_Banner.EndDrag(this);
   else
     CSkinDialog::OnLButtonUp(flags, point);
 }
 
-void CGameSelectDlg::OnMouseLeave() { EndDrag(); }
-
-void CGameSelectDlg::EndDrag() {
-  if (!m_bDragging) return;
-  m_bDragging = false;
-  if (GetCapture() == this) ReleaseCapture();
-}
+void CGameSelectDlg::OnMouseLeave() { m_Banner.EndDrag(this); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] IGameSelectView
@@ -728,5 +706,5 @@ void CGameSelectDlg::DestroyOwned() {
   KillTimer(TIMER_LOGOUT);
   KillTimer(TIMER_RETRY);
   KillTimer(TIMER_OWN_INFO);
-  EndDrag();
+  m_Banner.EndDrag(this);
 }

@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "lobby/GameSelectLogic.h"
+#include "lobby/LobbyBanner.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/SkinDialog.h"
 
@@ -89,24 +90,25 @@ struct SGameSelectHooks {
 // [SECTION] Dialog
 
 class CGameSelectPane;
+struct STreeViewState;
 
 class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
  public:
   enum { IDD = 148 };
   // Control ids.
   enum {
-    IDC_CAPTION = 1033,
-    IDC_LOGO = 1083,
-    IDC_VERSION = 1085,
-    IDC_MONEY = 1043,
-    IDC_FRONT_PAGE = 1007,
-    IDC_BBS = 1008,
-    IDC_QQ = 1086,
-    IDC_CHANGE_PI = 1087,
-    IDC_SHOP = 1010,
-    IDC_WIN_MIN = 1092,
-    IDC_WIN_CHANGE = 1094,
-    IDC_WIN_CLOSE = 1095,
+    IDC_CAPTION = CLobbyBanner::IDC_CAPTION,
+    IDC_LOGO = CLobbyBanner::IDC_LOGO,
+    IDC_VERSION = CLobbyBanner::IDC_VERSION,
+    IDC_MONEY = CLobbyBanner::IDC_MONEY,
+    IDC_FRONT_PAGE = CLobbyBanner::IDC_FRONT_PAGE,
+    IDC_BBS = CLobbyBanner::IDC_BBS,
+    IDC_QQ = CLobbyBanner::IDC_QQ,
+    IDC_CHANGE_PI = CLobbyBanner::IDC_CHANGE_PI,
+    IDC_SHOP = CLobbyBanner::IDC_SHOP,
+    IDC_WIN_MIN = CLobbyBanner::IDC_WIN_MIN,
+    IDC_WIN_CHANGE = CLobbyBanner::IDC_WIN_CHANGE,
+    IDC_WIN_CLOSE = CLobbyBanner::IDC_WIN_CLOSE,
     IDC_OPEN_INFO = 1091,
     IDC_CLOSE_INFO = 1093,
     IDC_TABLE = 1064,
@@ -196,15 +198,15 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   bool LoadLogos();
   void OpenPage(const CString& address);
   void SetOwnInfoShown(bool shown);
-  void EndDrag();
   void DestroyOwned();
+  // Opens, closes, scrolls and selects the rebuilt tree as it was.
+  void RestoreTreeView(const STreeViewState& state);
 
   CGameSelectLogic m_Logic;
-  DLGTEMPLATE m_Template{};
 
-  CSkinStatic m_stcCaption, m_stcLogo, m_stcVersion, m_stcTable, m_stcFace, m_stcNickname, m_stcLevel;
-  CSkinButton m_btMoney, m_btFrontPage, m_btBbs, m_btQQ, m_btChangePI, m_btShop, m_btMin, m_btChange, m_btClose,
-      m_btOpenInfo, m_btCloseInfo;
+  CLobbyBanner m_Banner;
+  CSkinStatic m_stcTable, m_stcFace, m_stcNickname, m_stcLevel;
+  CSkinButton m_btOpenInfo, m_btCloseInfo;
   CTreeCtrl m_Tree;
   CImageList m_GameLogos;
   std::unique_ptr<CGameSelectPane> m_pPaneA;
@@ -214,8 +216,6 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
 
   bool m_bMovable;
   bool m_bOwnInfoShown;
-  bool m_bDragging;
-  CPoint m_ptDragOffset;
   BYTE m_byLoginMode;
   SOwnPlayerTexts m_OwnTexts;
 };

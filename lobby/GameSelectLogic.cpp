@@ -45,9 +45,10 @@ int CompareGameVersion(const char* gameName, const SFileVersion& required) {
 }
 
 int CompareGameVersion(const char* gameName, const SFileVersion& required, const CString& programFolder) {
-  // The name comes from the server and becomes a path.
-  if (gameName == nullptr || !IsSafeBaseName(gameName, std::strlen(gameName) + 1)) return 1;
-  const CString path = programFolder + gameName + "\\" + gameName + ".exe";
+  // The name comes from the server, in a room record's field, and becomes
+  // a path: it must end within that field.
+  const CString path = MakeGameProgramPath(programFolder, gameName, sizeof(SSToCRoomTreeData::szGameName));
+  if (path.IsEmpty()) return 1;
   SFileVersion installed;
   if (ORV_GetModuleVersion(&installed, path) != S_OK) return 1;
   return installed.wMinor == required.wMinor && installed.wBuild == required.wBuild ? 0 : 1;

@@ -46,8 +46,8 @@
 // 0 when the game program programFolder + name + "\" + name + ".exe" is
 // there and its version words 1 and 2 equal the required version's; 1
 // otherwise (a missing file, a file without a version, and a name that is
-// no plain base name (SafeName.h) included). Without a folder, the lobby
-// data's program folder.
+// no plain base name (SafeName.h) within a room record's name field
+// included). Without a folder, the lobby data's program folder.
 int CompareGameVersion(const char* gameName, const SFileVersion& required);
 int CompareGameVersion(const char* gameName, const SFileVersion& required, const CString& programFolder);
 

@@ -19,5 +19,4 @@ class CLoading : public CSkinDialog {
   void OnCancel() override {}
 
  private:
-  DLGTEMPLATE m_Template{};
 };

@@ -1,6 +1,8 @@
 #include "lobby/LobbyWiring.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/DownloadDlg.h"
+#include "lobby/FaceImageLib.h"
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
@@ -11,6 +13,10 @@ namespace {
 
 const char kSource[] = ".\\LobbyWiring";
 constexpr DWORD kLogError = 0xE0010000u;
+
+// The half-body face of a face index the caller checked; none without a
+// face library or for -1.
+HBITMAP HalfFace(int index) { return g_pFaceImageLib != nullptr ? g_pFaceImageLib->GetHalfFace(index) : nullptr; }
 
 }  // namespace
 
@@ -34,6 +40,8 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   h.createRoom = [this] { CreateRoom(); };
   h.resetRoom = [this] {
     m_SeatRules.ClearOwnTablePassword();
+    // Broadcasts of the room left behind are not the next room's.
+    m_Props.GetBroadcastQueue().clear();
     if (HasRoom()) m_pRoom->ResetForRoom();
   };
   h.showRoom = [this] {
@@ -47,6 +55,13 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   h.setOwnInfo = [this](const SOwnPlayerTexts& texts) { SetOwnInfo(texts); };
   h.showShop = [this](const CRect& window) { ShowShop(window); };
   select->SetInstallCheck(&m_Launch);
+  // A missing or outdated game program the player agrees to fetch comes
+  // through the download dialog, over the desktop.
+  m_Launch.SetDownloadDialog([](const SDownloadRequest& request) {
+    CDownloadDlg download;
+    download.SetRequest(request);
+    return static_cast<int>(download.DoModal());
+  });
   m_Launch.SetRetryTimer([this] {
     if (m_pSelect != nullptr) m_pSelect->StartRetryTimer();
   });
@@ -108,6 +123,7 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
     return m_Props.ConfirmItemUse(itemID, GetLoginMode(), m_pData->m_UserData);
   };
   h.startItemUse = [this](CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); };
+  h.propMessage = [this](DWORD itemID, const CString& text) { m_Props.OnPropMessage(itemID, text); };
   h.openUrl = [this](const CString& page) { OpenPage(page); };
   h.playerDoubleClick = [this](CRoomDlg& r, int row) { ShowPlayerInfo(r, row); };
   h.seatSettings = [this](CRoomDlg& r) {
@@ -123,6 +139,7 @@ void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
 // Everything here is made before the room's steps that can fail, and
 // hidden; the room shows each when seating or the chat needs it.
 void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
+  if (CQianLiChatDlg* popup = room.GetBroadcastPopup()) popup->SetQueue(&m_Props.GetBroadcastQueue());
   m_pFanChooser = std::make_unique<CSetBeiFanDlg>(&m_SeatRules, &room);
   m_pFanChooser->Create(&room);
   m_pOverlay = std::make_unique<CAlphaDlg>(&room);
@@ -137,8 +154,7 @@ void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
   if (m_pPlayerInfo->m_hWnd != nullptr) m_pPlayerInfo->ShowWindow(SW_HIDE);
   CPlayerInfoDlg* info = m_pPlayerInfo.get();
   m_pPlayerPopup = std::make_unique<CRoomPlayerPopup>(
-      info, [info](HBITMAP face, const CString texts[5]) { info->SetInfo(face, texts); },
-      [](int) -> HBITMAP { return nullptr; });
+      info, [info](HBITMAP face, const CString texts[5]) { info->SetInfo(face, texts); }, &HalfFace);
   // The chat area stands where the room's chat background is.
   CRect area(0, 0, 0, 0);
   if (CWnd* back = room.GetDlgItem(CRoomDlg::IDC_CHAT_BACK)) {
@@ -183,7 +199,7 @@ void CLobbyWiring::ShowPlayerInfo(CRoomDlg& room, int row) {
   const bool atTable = record->byState >= 3 && record->byState <= 6;
   const WORD table = atTable ? record->wTable : static_cast<WORD>(0xFFFF);
   m_pPlayerPopup->Show(record->sUser, table, GetPlayerStatusText(record->byState, record->bySeated), mode,
-                       m_pData->m_nFaceNum, GetPlayerLevelName(GetPlayerPoints(*record, mode).dScore), listRect,
+                       g_pFaceImageLib != nullptr ? g_pFaceImageLib->GetFaceCount() : 0, GetPlayerLevelName(GetPlayerPoints(*record, mode).dScore), listRect,
                        rowRect.top);
 }
 
@@ -216,7 +232,7 @@ CWnd* CLobbyWiring::OwnInfoWindow() {
 
 void CLobbyWiring::SetOwnInfo(const SOwnPlayerTexts& texts) {
   if (OwnInfoWindow() == nullptr) return;
-  m_pMeInfo->SetInfo(nullptr, texts.strText);
+  m_pMeInfo->SetInfo(HalfFace(texts.nHalfFace), texts.strText);
 }
 
 void CLobbyWiring::ShowShop(const CRect& window) {
@@ -305,6 +321,11 @@ void CLobbyWiring::ShowRoom() {
 
 void CLobbyWiring::SetPropBarCount(DWORD itemID, int count) {
   if (HasRoom() && count >= 0) m_pRoom->GetPropBar().SetItemCount(itemID, count);
+}
+
+void CLobbyWiring::StartBroadcastPolling() {
+  CQianLiChatDlg* popup = HasRoom() ? m_pRoom->GetBroadcastPopup() : nullptr;
+  if (popup != nullptr && popup->m_hWnd != nullptr) popup->StartPolling();
 }
 
 void CLobbyWiring::RunBroadcastInput() {

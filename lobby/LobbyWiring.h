@@ -11,6 +11,9 @@
 // player pop-up are made while the room is built, before anything there
 // can fail.
 //
+// Prop results go to CRoomProps, whose broadcast queue feeds the room's
+// broadcast pop-up; the dispatch shows the same lines in the chat area.
+//
 // [SECTION] CLobbyWiring
 // [SECTION] CLobbyGameSelectDlg
 #pragma once
@@ -43,7 +46,8 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   CLobbyWiring& operator=(const CLobbyWiring&) = delete;
 
   // Fills game selection's hooks and hands it the launcher's program
-  // check; `select` outlives nothing of this object's windows.
+  // check, whose downloads run in the download dialog; `select` outlives
+  // nothing of this object's windows.
   void Connect(CGameSelectDlg* select);
 
   // Game selection's hooks, callable directly.
@@ -58,6 +62,7 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   CRoomDlg* GetRoom() const { return m_pRoom.get(); }
   CGameLaunch& GetLaunch() { return m_Launch; }
   CSeatRules& GetSeatRules() { return m_SeatRules; }
+  CRoomProps& GetProps() { return m_Props; }
   CCopyDataDlg* GetLinkWindow() const { return m_pLinkWnd.get(); }
   CRoomChatWnd* GetChat() const { return m_pChat.get(); }
   CSetBeiFanDlg* GetFanChooser() const { return m_pFanChooser.get(); }
@@ -92,7 +97,7 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   // IRoomPropsUi
   void SetPropBarCount(DWORD itemID, int count) override;
   void RunBroadcastInput() override;
-  void StartBroadcastPolling() override {}
+  void StartBroadcastPolling() override;
 
  private:
   void FillRoomHooks(CRoomDlg& room);

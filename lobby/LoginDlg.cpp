@@ -206,15 +206,7 @@ CLoginDlg::CLoginDlg(CWnd* parent)
       m_bFilling(FALSE),
       m_byLoginMode(2),
       m_szPswMD5{} {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                           0,
-                           "碧澜苑 - 登陆",
-                           {160, 100, 160 + 352, 100 + 266},
-                           kLoginItems,
-                           static_cast<UINT>(sizeof kLoginItems / sizeof kLoginItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, "碧澜苑 - 登陆", {160, 100, 160 + 352, 100 + 266}, kLoginItems);
   m_pParentWnd = parent;
 }
 

@@ -191,7 +191,6 @@ class CLoginDlg : public CSkinDialog, public ILoginSink {
   void EndLogin(int result);
   CString ReadWebAddress(const char* key, const char* page) const;
 
-  DLGTEMPLATE m_Template;
   SAutoLogin m_AutoLogin;
   CExcelTextTable m_ServerList;
   int m_nServerRows;

@@ -23,8 +23,7 @@ END_MESSAGE_MAP()
 
 CQianLiChatDlg::CQianLiChatDlg(CWnd* parent)
     : CSkinDialog(IDD, parent), m_pQueue(nullptr), m_nCountdown(-1), m_bCreated(false) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 110}, kItems, 1, nullptr, 0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 110}, kItems);
 }
 
 BOOL CQianLiChatDlg::Create(CWnd* parent, std::deque<CString>* queue) {

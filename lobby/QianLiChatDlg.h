@@ -51,7 +51,6 @@ class CQianLiChatDlg : public CSkinDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  DLGTEMPLATE m_Template{};
   CSkinStatic m_stcText;
   std::deque<CString>* m_pQueue;
   CString m_strText;

@@ -1,5 +1,6 @@
 #include "lobby/QianLiInputDlg.h"
 
+#include "lobby/ChatRules.h"
 #include "lobby/UserDataMng.h"
 
 namespace {
@@ -18,15 +19,7 @@ BEGIN_MESSAGE_MAP(CQianLiInputDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CQianLiInputDlg::CQianLiInputDlg(CWnd* parent) : CSkinDialog(IDD, parent), m_bCreated(false) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                           0,
-                           kCaption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
 }
 
 BOOL CQianLiInputDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }
@@ -67,16 +60,7 @@ void CQianLiInputDlg::OnOK() {
   m_Edit.GetWindowText(text);
   // The edit's limit holds for typing; a text set another way is cut on
   // a character boundary.
-  if (text.GetLength() > kMaxText) {
-    int keep = 0;
-    const char* p = text.GetString();
-    while (keep < text.GetLength()) {
-      const int step = IsDBCSLeadByte(static_cast<BYTE>(p[keep])) && p[keep + 1] != '\0' ? 2 : 1;
-      if (keep + step > kMaxText) break;
-      keep += step;
-    }
-    text = text.Left(keep);
-  }
+  text = CutGbkText(text, kMaxText);
   if (OnConfirm)
     OnConfirm(text);
   else if (g_pUserDataMng != nullptr)

@@ -40,7 +40,6 @@ class CQianLiInputDlg : public CSkinDialog {
  private:
   void PlaceControls();
 
-  DLGTEMPLATE m_Template{};
   CEdit m_Edit;
   CSkinButton m_btOK;
   bool m_bCreated;

@@ -1,5 +1,7 @@
 #include "lobby/RequireSeatPsw.h"
 
+#include "lobby/ChatRules.h"
+
 namespace {
 
 const DLGITEM kItems[] = {ORV_SEAT_PASSWORD_ITEMS(CRequireSeatPsw::kLabel)};

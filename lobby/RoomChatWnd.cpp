@@ -40,15 +40,7 @@ CRoomChatWnd::CRoomChatWnd(const CLobbyData* data)
       m_dlgWav(&m_Chat, &m_ChatData),
       m_dlgText(&m_Chat, &m_ChatData),
       m_dlgFace(&m_Chat) {
-  m_Template = DLGTEMPLATE{WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                           WS_EX_CONTROLPARENT,
-                           "",
-                           {0, 0, 300, 256},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", {0, 0, 300, 256}, kItems);
   m_dlgWav.SetLineOut(&m_LastLine, &m_nBuiltLines);
   m_dlgText.SetLineOut(&m_LastLine, &m_nBuiltLines);
 }

@@ -89,7 +89,6 @@ class CRoomChatWnd : public CSkinDialog, public IChatBox {
   void PlaceControls(int cx, int cy);
   void ShowPicker(CWnd* picker);
 
-  DLGTEMPLATE m_Template{};
   const CLobbyData* m_pData;
   CString m_strChatDataFile;
   CString m_strLobbyCfgFile;

@@ -26,7 +26,6 @@ constexpr DWORD kLogError = 0xE0010000u;
 
 constexpr int kScrollBmpW = 117;
 constexpr int kScrollBmpH = 39;
-constexpr int kCaptionHeight = 106;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
 constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcastH = 97;
@@ -96,18 +95,9 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_bMovable(false),
       m_bQuitPending(false),
       m_dwQuitDeadline(0),
-      m_bDragging(false),
       m_bHovering(FALSE),
       m_bTablesPending(false) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
-                           0,
-                           kCaption,
-                           {0, 0, kWidth, kHeight},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
 }
 
 CRoomDlg::~CRoomDlg() {
@@ -125,7 +115,7 @@ BOOL CRoomDlg::OnInitDialog() {
   m_bLayoutReady = false;
   SetWindowText(kCaption);
   LoadSkin(GetSkinFolder(), kSkinFile);
-  ShowVersionText();
+  m_Banner.ShowVersion(this);
   // Whatever the rest of the room or the dispatch reaches exists before
   // anything below can fail.
   MakeSubDialogs();
@@ -152,19 +142,6 @@ BOOL CRoomDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CRoomDlg::ShowVersionText() {
-  SFileVersion version;
-  char program[MAX_PATH] = {};
-  GetModuleFileName(nullptr, program, sizeof program);
-  CString text;
-  if (ORV_GetModuleVersion(&version, program) == S_OK) {
-    text.Format("%d.%d.%d.%d", version.wMajor, version.wMinor, version.wBuild, version.wRevision);
-    SetWindowText(CString("碧澜苑 - ") + text);
-  }
-  m_stcVersion.SubclassDlgItem(IDC_VERSION, this);
-  m_stcVersion.SetWindowText(text);
-}
-
 void CRoomDlg::MakeSubDialogs() {
   m_Grid.SubclassDlgItem(IDC_TABLE, this);
   m_PlayerList.SubclassDlgItem(IDC_PLAYER_LIST, this);
@@ -173,7 +150,7 @@ void CRoomDlg::MakeSubDialogs() {
   m_PropBar.Init(this, this);
   m_PropBar.ShowWindow(SW_HIDE);
   m_pBroadcast = std::make_unique<CQianLiChatDlg>(this);
-  m_pBroadcast->Create(this, &m_Broadcasts);
+  m_pBroadcast->Create(this, nullptr);
   if (m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->ShowWindow(SW_HIDE);
   m_stcChatBack.SubclassDlgItem(IDC_CHAT_BACK, this);
   if (m_Hooks.createSubDialogs) m_Hooks.createSubDialogs(*this);
@@ -222,55 +199,29 @@ bool CRoomDlg::LoadScrollBarBitmaps() {
 }
 
 void CRoomDlg::SkinControls() {
-  struct StaticSkin {
-    CSkinStatic* control;
-    UINT id;
-    const char* section;
-  };
-  const StaticSkin statics[] = {{&m_stcCaption, IDC_CAPTION, "Stc_Caption"},
-                                {&m_stcLogo, IDC_LOGO, "Stc_Logo"},
-                                {&m_stcToolbar, IDC_TOOLBAR, "Stc_Toolbar"}};
-  for (const StaticSkin& s : statics) {
-    s.control->SubclassDlgItem(s.id, this);
-    ApplyStaticBitmaps(s.control, s.section, SKIN_SIZE_KEEP);
-    s.control->m_bTitle = FALSE;
-  }
+  m_Banner.SkinStatics(this, SKIN_SIZE_KEEP);
+  m_stcToolbar.SubclassDlgItem(IDC_TOOLBAR, this);
+  ApplyStaticBitmaps(&m_stcToolbar, "Stc_Toolbar", SKIN_SIZE_KEEP);
+  m_stcToolbar.m_bTitle = FALSE;
   ApplyStaticBitmaps(&m_stcChatBack, "ChatBack", SKIN_SIZE_KEEP);
   m_stcChatBack.m_bTitle = FALSE;
   ApplyStaticBitmaps(&m_Grid, "Stc_Table", SKIN_SIZE_KEEP);
   m_Grid.m_bTitle = FALSE;
-  ApplyStaticFont(&m_stcVersion, "Stc_Version");
-  m_stcVersion.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
   m_stcPath.SubclassDlgItem(IDC_PATH, this);
   ApplyDefaultStaticFont(&m_stcPath);
   m_stcPath.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
 
-  struct ButtonSkin {
-    CSkinButton* control;
-    UINT id;
-    const char* section;
-  };
-  const ButtonSkin buttons[] = {{&m_btMoney, IDC_MONEY, "Bt_Money"},
-                                {&m_btFrontPage, IDC_FRONT_PAGE, "Bt_Front_Page"},
-                                {&m_btBbs, IDC_BBS, "Bt_Bbs"},
-                                {&m_btQQ, IDC_QQ, "Bt_QQ"},
-                                {&m_btChangePI, IDC_CHANGE_PI, "Bt_ChangePI"},
-                                {&m_btShop, IDC_SHOP, "Bt_Shop"},
-                                {&m_btMin, IDC_WIN_MIN, "Window_Min"},
-                                {&m_btChange, IDC_WIN_CHANGE, "Window_Change"},
-                                {&m_btClose, IDC_WIN_CLOSE, "Window_Close"},
-                                {&m_btSeatSet, IDC_SEAT_SET, "Bt_Seat_Set"},
-                                {&m_btFindSeat, IDC_FIND_SEAT, "Bt_Find_Seat"},
-                                {&m_btReturn, IDC_RETURN, "Bt_Return"}};
-  for (const ButtonSkin& b : buttons) {
+  std::vector<CLobbyBanner::SButtonSkin> buttons = m_Banner.Buttons();
+  buttons.push_back({&m_btSeatSet, IDC_SEAT_SET, "Bt_Seat_Set"});
+  buttons.push_back({&m_btFindSeat, IDC_FIND_SEAT, "Bt_Find_Seat"});
+  buttons.push_back({&m_btReturn, IDC_RETURN, "Bt_Return"});
+  for (const CLobbyBanner::SButtonSkin& b : buttons) {
     b.control->SubclassDlgItem(b.id, this);
     ApplyButtonBitmaps(b.control, b.section, kSkinHandCursorId);
     // The page buttons' pictures carry their names.
     b.control->SetTextStyle(FALSE, "", 9, 0, 0, 0, 0);
   }
-  m_btChange.ShowWindow(SW_HIDE);
-  m_stcLogo.ShowWindow(SW_HIDE);
-  m_btShop.ShowWindow(SW_HIDE);
+  m_Banner.HideUnused();
 }
 
 void CRoomDlg::SetupPlayerList() {
@@ -306,13 +257,7 @@ void CRoomDlg::LayoutRoomControls() {
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (cx < 0 ? SWP_NOSIZE : 0);
     w.SetWindowPos(nullptr, x, y, cx, cy, flags);
   };
-  place(m_stcLogo, 0, 0);
-  place(m_stcVersion, 160, 80, 100, 10);
-  CSkinButton* pages[] = {&m_btMoney, &m_btFrontPage, &m_btBbs, &m_btQQ, &m_btChangePI, &m_btShop};
-  for (int i = 0; i < 6; ++i) place(*pages[i], 534 + 56 * i, 25);
-  place(m_btMin, 938, 17);
-  place(m_btClose, 973, 17);
-  place(m_stcCaption, 0, 0, client.Width(), kCaptionHeight);
+  m_Banner.Layout(client.Width());
   place(m_btSeatSet, 536, 125);
   place(m_btFindSeat, 610, 125);
   place(m_btReturn, 684, 125);
@@ -326,7 +271,7 @@ void CRoomDlg::LayoutRoomControls() {
   place(m_stcChatBack, 784, 569, 228, 158);
   // The strips lie under what they hold.
   for (CWnd* strip : {static_cast<CWnd*>(&m_stcChatBack), static_cast<CWnd*>(&m_stcToolbar),
-                      static_cast<CWnd*>(&m_stcCaption)})
+                      static_cast<CWnd*>(&m_Banner.m_stcCaption)})
     if (strip->m_hWnd != nullptr)
       strip->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) {
@@ -583,14 +528,12 @@ void CRoomDlg::IncreaseItemCount(DWORD itemID, int count) {
 void CRoomDlg::ItemGiven(DWORD itemID) { DecreaseItemCount(itemID, 1); }
 void CRoomDlg::ItemReceived(DWORD itemID) { IncreaseItemCount(itemID, 1); }
 
-void CRoomDlg::OnPropMessage(DWORD, const CString& text) {
-  if (!text.IsEmpty()) AppendChatText(text + "\r\n", RGB(0, 0, 255));
+// The dispatch shows a broadcast line in the chat area itself.
+void CRoomDlg::OnPropMessage(DWORD itemID, const CString& text) {
+  if (m_Hooks.propMessage) m_Hooks.propMessage(itemID, text);
 }
 
-void CRoomDlg::SetBroadcastText(const CString& line) {
-  m_Broadcasts.push_back(line);
-  if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->StartPolling();
-}
+void CRoomDlg::SetBroadcastText(const CString& line) { m_strBroadcastText = line; }
 
 void CRoomDlg::AppendChatText(const CString& text, COLORREF color) {
   if (m_Hooks.appendChat) m_Hooks.appendChat(text, color);
@@ -615,23 +558,12 @@ void CRoomDlg::OnTimer(UINT_PTR id) {
 }
 
 void CRoomDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (!m_bMovable || point.y < 0 || point.y >= kCaptionHeight) {
-    CSkinDialog::OnLButtonDown(flags, point);
-    return;
-  }
-  m_bDragging = true;
-  m_ptDragOffset = point;
-  SetCapture();
-  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-  TrackMouseEvent(&track);
+  if (!m_Banner.BeginDrag(this, point, m_bMovable)) CSkinDialog::OnLButtonDown(flags, point);
 }
 
 void CRoomDlg::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bDragging) {
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    SetWindowPos(nullptr, screen.x - m_ptDragOffset.x, screen.y - m_ptDragOffset.y, kWidth, kHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_Banner.IsDragging()) {
+    m_Banner.Drag(this, point, kWidth, kHeight);
     return;
   }
   if (m_Grid.m_hWnd != nullptr) {
@@ -649,14 +581,9 @@ void CRoomDlg::OnMouseMove(UINT flags, CPoint point) {
   CSkinDialog::OnMouseMove(flags, point);
 }
 
-void CRoomDlg::EndDrag() {
-  m_bDragging = false;
-  ReleaseCapture();
-}
-
 void CRoomDlg::OnLButtonUp(UINT flags, CPoint point) {
-  if (m_bDragging) {
-    EndDrag();
+  if (m_Banner.IsDragging()) {
+    m_Banner.EndDrag(this);
     return;
   }
   if (m_Grid.m_hWnd != nullptr) {
@@ -669,7 +596,7 @@ void CRoomDlg::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void CRoomDlg::OnMouseLeave() {
-  if (m_bDragging) EndDrag();
+  m_Banner.EndDrag(this);
   m_Grid.ClearHover();
 }
 

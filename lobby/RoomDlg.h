@@ -25,12 +25,12 @@
 // [SECTION] Dialog     CRoomDlg
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "lobby/CtrlRoomTable.h"
+#include "lobby/LobbyBanner.h"
 #include "lobby/LobbySinks.h"
 #include "lobby/QianLiChatDlg.h"
 #include "lobby/RoomData.h"
@@ -60,9 +60,12 @@ struct SRoomHooks {
   std::function<void()> ownPlayerChanged;
   // Ends the lobby after a quit (game selection's modal run, LobbyState 0).
   std::function<void()> endLobby;
-  // Props: confirming a prop's use (1 to go on) and using it.
+  // Props: confirming a prop's use (1 to go on) and using it, and what a
+  // used prop shows (a broadcast line goes to the broadcast pop-up's
+  // queue, see GetBroadcastPopup).
   std::function<int(CRoomDlg&, DWORD itemID)> confirmItemUse;
   std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
+  std::function<void(DWORD itemID, const CString& text)> propMessage;
   // A web page in the user's browser.
   std::function<void(const CString&)> openUrl;
   // A double click on a row of the player list (the player pop-up).
@@ -78,26 +81,26 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
  public:
   enum { IDD = 155 };
   enum {
-    IDC_MONEY = 1043,
+    IDC_MONEY = CLobbyBanner::IDC_MONEY,
     IDC_TOOLBAR = 1063,
     IDC_TABLE = 1064,
     IDC_PLAYER_LIST = 1012,
     IDC_RETURN = 1032,
     IDC_PATH = 1080,
-    IDC_QQ = 1086,
-    IDC_CHANGE_PI = 1087,
+    IDC_QQ = CLobbyBanner::IDC_QQ,
+    IDC_CHANGE_PI = CLobbyBanner::IDC_CHANGE_PI,
     IDC_CHAT_BACK = 1078,
-    IDC_LOGO = 1083,
-    IDC_WIN_MIN = 1092,
-    IDC_WIN_CHANGE = 1094,
-    IDC_WIN_CLOSE = 1095,
-    IDC_CAPTION = 1033,
-    IDC_FRONT_PAGE = 1007,
-    IDC_BBS = 1008,
+    IDC_LOGO = CLobbyBanner::IDC_LOGO,
+    IDC_WIN_MIN = CLobbyBanner::IDC_WIN_MIN,
+    IDC_WIN_CHANGE = CLobbyBanner::IDC_WIN_CHANGE,
+    IDC_WIN_CLOSE = CLobbyBanner::IDC_WIN_CLOSE,
+    IDC_CAPTION = CLobbyBanner::IDC_CAPTION,
+    IDC_FRONT_PAGE = CLobbyBanner::IDC_FRONT_PAGE,
+    IDC_BBS = CLobbyBanner::IDC_BBS,
     IDC_SEAT_SET = 1088,
     IDC_FIND_SEAT = 1089,
-    IDC_VERSION = 1085,
-    IDC_SHOP = 1010,
+    IDC_VERSION = CLobbyBanner::IDC_VERSION,
+    IDC_SHOP = CLobbyBanner::IDC_SHOP,
     IDC_PROP_BAR = 1097,
   };
   enum { TIMER_QUIT = 0 };
@@ -140,6 +143,11 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   CCtrlRoomTable& GetGrid() { return m_Grid; }
   CPlayerListCtrl& GetPlayerList() { return m_PlayerList; }
   CStcPropWnd& GetPropBar() { return m_PropBar; }
+  // The broadcast pop-up (hidden until a line comes); it takes its lines
+  // from the queue its owner hands it.
+  CQianLiChatDlg* GetBroadcastPopup() const { return m_pBroadcast.get(); }
+  // The last broadcast line of the room.
+  const CString& GetBroadcastText() const { return m_strBroadcastText; }
   CString GetPathText() const;
   bool IsMovable() const { return m_bMovable; }
   // The own table password (set by the seat settings).
@@ -218,22 +226,19 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void MakeSubDialogs();
   bool LoadItemList();
   bool LoadScrollBarBitmaps();
-  void ShowVersionText();
   void SkinControls();
   void SetupPlayerList();
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
   bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
-  void EndDrag();
   void TablesChanged();
 
-  DLGTEMPLATE m_Template{};
   CRoomData m_Data;
   std::vector<SRoomItem> m_Items;
-  std::deque<CString> m_Broadcasts;
+  CString m_strBroadcastText;
 
-  CSkinStatic m_stcCaption, m_stcLogo, m_stcVersion, m_stcToolbar, m_stcPath, m_stcChatBack;
-  CSkinButton m_btMoney, m_btFrontPage, m_btBbs, m_btQQ, m_btChangePI, m_btShop, m_btMin, m_btChange, m_btClose,
-      m_btSeatSet, m_btFindSeat, m_btReturn;
+  CLobbyBanner m_Banner;
+  CSkinStatic m_stcToolbar, m_stcPath, m_stcChatBack;
+  CSkinButton m_btSeatSet, m_btFindSeat, m_btReturn;
   CCtrlRoomTable m_Grid;
   CPlayerListCtrl m_PlayerList;
   CStcPropWnd m_PropBar;
@@ -245,8 +250,6 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   bool m_bMovable;
   bool m_bQuitPending;
   DWORD m_dwQuitDeadline;
-  bool m_bDragging;
-  CPoint m_ptDragOffset;
   BOOL m_bHovering;
   bool m_bTablesPending;
 };

@@ -25,3 +25,9 @@ BOOL IsSafeBaseName(const char* name, size_t fieldSize) {
   }
   return TRUE;
 }
+
+CString MakeGameProgramPath(const CString& programFolder, const char* name, size_t fieldSize) {
+  if (!IsSafeBaseName(name, fieldSize)) return CString();
+  const CString base(name, static_cast<int>(strnlen(name, fieldSize)));
+  return programFolder + base + "\\" + base + ".exe";
+}

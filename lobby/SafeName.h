@@ -22,3 +22,8 @@
 // Whether `name`, read from a field of `fieldSize` bytes, is a plain base
 // name (above). NULL or a field of 0 bytes is not.
 BOOL IsSafeBaseName(const char* name, size_t fieldSize);
+
+// The program of the game `name`, read from a field of `fieldSize` bytes:
+// "<program folder><name>\<name>.exe"; "" when the name is not a plain
+// base name.
+CString MakeGameProgramPath(const CString& programFolder, const char* name, size_t fieldSize);

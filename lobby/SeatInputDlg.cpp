@@ -7,15 +7,7 @@ END_MESSAGE_MAP()
 CSeatInputDlg::CSeatInputDlg(UINT templateId, CWnd* parent, const char* caption, const char* skinFile,
                              const DLGITEM* items, UINT itemCount)
     : CSkinDialog(templateId, parent), m_pszCaption(caption), m_pszSkinFile(skinFile) {
-  m_Template = DLGTEMPLATE{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                           0,
-                           caption,
-                           {0, 0, kWidth, kHeight},
-                           items,
-                           itemCount,
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, caption, {0, 0, kWidth, kHeight}, items, itemCount);
 }
 
 BOOL CSeatInputDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }
@@ -78,16 +70,4 @@ void CSeatPasswordDlg::PlaceOwnControls(int cx, int) {
   CRect edit;
   m_Edit.GetWindowRect(&edit);
   MoveItem(IDC_PASSWORD, cx - edit.Width(), 0);
-}
-
-CString CutGbkText(const CString& text, int maxBytes) {
-  if (text.GetLength() <= maxBytes) return text;
-  const char* p = text.GetString();
-  int keep = 0;
-  while (keep < text.GetLength()) {
-    const int step = IsDBCSLeadByte(static_cast<BYTE>(p[keep])) && p[keep + 1] != '\0' ? 2 : 1;
-    if (keep + step > maxBytes) break;
-    keep += step;
-  }
-  return text.Left(keep);
 }

@@ -41,7 +41,6 @@ class CSeatInputDlg : public CSkinDialog {
  private:
   void PlaceControls();
 
-  DLGTEMPLATE m_Template{};
   const char* m_pszCaption;
   const char* m_pszSkinFile;
   bool m_bCreated = false;
@@ -77,5 +76,3 @@ class CSeatPasswordDlg : public CSeatInputDlg {
       {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {100, 36, 180, 64}},            \
       {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {200, 36, 280, 64}}
 
-// Cuts a text to at most `maxBytes` bytes on a GBK character boundary.
-CString CutGbkText(const CString& text, int maxBytes);

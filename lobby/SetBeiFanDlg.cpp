@@ -22,15 +22,7 @@ END_MESSAGE_MAP()
 
 CSetBeiFanDlg::CSetBeiFanDlg(CSeatRules* rules, CWnd* parent) : CSkinDialog(IDD, parent), m_pRules(rules) {
   const CRect place = PlaceFanChooser(CPoint(0, 0));
-  m_Template = DLGTEMPLATE{WS_POPUP,
-                           WS_EX_TOOLWINDOW,
-                           "",
-                           {0, 0, place.Width(), place.Height()},
-                           kItems,
-                           static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
-                           nullptr,
-                           0};
-  m_lpDialogTemplate = &m_Template;
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, place.Width(), place.Height()}, kItems);
 }
 
 BOOL CSetBeiFanDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

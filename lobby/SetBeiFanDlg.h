@@ -42,7 +42,6 @@ class CSetBeiFanDlg : public CSkinDialog {
  private:
   void PlaceControls();
 
-  DLGTEMPLATE m_Template{};
   CSeatRules* m_pRules;
   CSkinStatic m_stcLabel;
   CSkinButton m_btFan[kFanButtonCount];

@@ -22,6 +22,8 @@
 // plain buttons, so it still works.
 #pragma once
 
+#include <cstddef>
+
 #include "lobby/skin/SkinButton.h"
 #include "lobby/skin/SkinStatic.h"
 #include "lobby/skin/SkinWindow.h"
@@ -85,7 +87,25 @@ class CSkinDialog : public CDialog {
 
   DECLARE_MESSAGE_MAP()
 
+  // Builds the dialog from a template of its own, in place of a resource:
+  // the window's style, extended style, caption, client rectangle (its
+  // top-left corner is the place relative to the owner) and controls (a
+  // static array, used where it stands).
+  void SetTemplate(DWORD style, DWORD exStyle, const char* caption, const RECT& rect, const DLGITEM* items,
+                   UINT itemCount) {
+    m_Template = DLGTEMPLATE{style, exStyle, caption, rect, items, itemCount, nullptr, 0};
+    m_lpDialogTemplate = &m_Template;
+  }
+  void SetTemplate(DWORD style, DWORD exStyle, const char* caption, const RECT& rect) {
+    SetTemplate(style, exStyle, caption, rect, nullptr, 0);
+  }
+  template <size_t N>
+  void SetTemplate(DWORD style, DWORD exStyle, const char* caption, const RECT& rect, const DLGITEM (&items)[N]) {
+    SetTemplate(style, exStyle, caption, rect, items, static_cast<UINT>(N));
+  }
+
   CSkinWindow* m_pSkinWindow;
+  DLGTEMPLATE m_Template{};
 
  private:
   CString ReadString(const char* section, const char* key, const char* def = "");

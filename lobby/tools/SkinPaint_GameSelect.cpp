@@ -28,37 +28,6 @@ namespace {
 constexpr COLORREF kInk = RGB(36, 58, 92);
 constexpr COLORREF kLogoKey = RGB(1, 254, 127);
 
-void Text(CSkinCanvas& c, int x, int y, const char* text, int height, COLORREF colour, int weight = 400) {
-  HDC dc = c.GetDC();
-  HFONT font = CreateFont(-height, 0, 0, 0, weight, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, colour);
-  TextOut(dc, x, y, text, static_cast<int>(std::string(text).size()));
-  SelectObject(dc, old);
-  DeleteObject(font);
-}
-
-// Text centred across [x, x + w).
-void TextCentred(CSkinCanvas& c, int x, int w, int y, const char* text, int height, COLORREF colour) {
-  HDC dc = c.GetDC();
-  HFONT font = CreateFont(-height, 0, 0, 0, 400, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, colour);
-  RECT r{x, y, x + w, y + height + 4};
-  DrawText(dc, text, -1, &r, DT_CENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
-  DeleteObject(font);
-}
-
-// A filled disc.
-void Disc(CSkinCanvas& c, int cx, int cy, int r, COLORREF fill) {
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x)
-      if (x * x + y * y <= r * r) c.Pixel(cx + x, cy + y, fill);
-}
-
 // A loudspeaker (the broadcast prop's picture) in a w-wide box at (x, y).
 void Horn(CSkinCanvas& c, int x, int y, int size, COLORREF body, COLORREF wave) {
   const int s = size;
@@ -87,9 +56,9 @@ void PageButtons(CSkinPaintJob& job) {
       CSkinCanvas b(52, 50, kSkinKey);
       b.GradientV(0, 0, 52, 50, tops[s], bottoms[s]);
       b.RoundOutline(0, 0, 52, 50, 6, RGB(24, 78, 150), kSkinKey);
-      Disc(b, 26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 10, kSkinWhite);
-      Disc(b, 26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 6, tops[s]);
-      TextCentred(b, 0 + (s == 2 ? 1 : 0), 52, 32 + (s == 2 ? 1 : 0), labels[n], 12, kSkinWhite);
+      b.Disc(26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 10, kSkinWhite);
+      b.Disc(26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 6, tops[s]);
+      b.TextCentred(0 + (s == 2 ? 1 : 0), 52, 32 + (s == 2 ? 1 : 0), labels[n], 12, kSkinWhite);
       job.Save(b, ("GS_Page_" + std::to_string(n) + "_" + kStates[s] + ".bmp").c_str());
     }
   }
@@ -147,8 +116,8 @@ ORV_SKIN_PAINTER(GameSelect) {
   caption.GradientV(0, 0, 1024, 106, RGB(72, 142, 224), RGB(30, 88, 176));
   caption.Fill(0, 104, 1024, 2, RGB(22, 66, 140));
   for (int x = 0; x < 1024; x += 4) caption.Fill(x, 0, 2, 1, RGB(110, 170, 240));
-  Text(caption, 28, 18, "碧澜苑", 40, kSkinWhite, 700);
-  Text(caption, 32, 66, "棋牌游戏大厅", 14, RGB(210, 230, 252));
+  caption.Text(28, 18, "碧澜苑", 40, kSkinWhite, 700);
+  caption.Text(32, 66, "棋牌游戏大厅", 14, RGB(210, 230, 252));
   job.Save(caption, "GS_Caption.bmp");
 
   PageButtons(job);
@@ -181,8 +150,8 @@ ORV_SKIN_PAINTER(Loading) {
   CSkinCanvas bg(240, 80, kSkinKey);
   bg.GradientV(0, 0, 240, 80, RGB(72, 142, 224), RGB(30, 88, 176));
   bg.RoundOutline(0, 0, 240, 80, 6, kSkinOutline, kSkinKey);
-  Text(bg, 20, 14, "碧澜苑", 20, kSkinWhite, 700);
-  Text(bg, 20, 48, "正在读取游戏列表，请稍候……", 12, RGB(220, 236, 252));
+  bg.Text(20, 14, "碧澜苑", 20, kSkinWhite, 700);
+  bg.Text(20, 48, "正在读取游戏列表，请稍候……", 12, RGB(220, 236, 252));
   job.Save(bg, "Loading_Bg.bmp");
 }
 
@@ -190,17 +159,17 @@ ORV_SKIN_PAINTER(QianLi) {
   CSkinCanvas input(300, 168, kSkinKey);
   input.GradientV(0, 0, 300, 168, RGB(248, 251, 255), RGB(218, 232, 250));
   input.RoundOutline(0, 0, 300, 168, 6, kSkinOutline, kSkinKey);
-  Disc(input, 56, 56, 38, kSkinLight);
+  input.Disc(56, 56, 38, kSkinLight);
   Horn(input, 24, 24, 64, kSkinOutline, kSkinBlue);
-  TextCentred(input, 6, 100, 104, "千里传音", 14, kInk);
-  TextCentred(input, 6, 100, 124, "最多99个字节", 12, RGB(90, 110, 140));
+  input.TextCentred(6, 100, 104, "千里传音", 14, kInk);
+  input.TextCentred(6, 100, 124, "最多99个字节", 12, RGB(90, 110, 140));
   job.Save(input, "QianLi_Input_Bg.bmp");
 
   CSkinCanvas chat(520, 110, kSkinKey);
   chat.GradientV(0, 0, 520, 110, RGB(255, 246, 220), RGB(252, 226, 160));
   chat.RoundOutline(0, 0, 520, 110, 8, RGB(196, 128, 30), kSkinKey);
   Horn(chat, 24, 14, 64, RGB(170, 90, 20), RGB(220, 120, 30));
-  TextCentred(chat, 4, 104, 84, "千里传音", 14, RGB(140, 70, 10));
+  chat.TextCentred(4, 104, 84, "千里传音", 14, RGB(140, 70, 10));
   chat.RoundRect(110, 22, 400, 72, 6, RGB(255, 252, 240), RGB(220, 170, 90));
   job.Save(chat, "QianLi_Chat_Bg.bmp");
 }
@@ -209,7 +178,7 @@ ORV_SKIN_PAINTER(PropBar) {
   CSkinCanvas bar(230, 94, kSkinKey);
   bar.GradientV(0, 0, 230, 94, RGB(246, 249, 254), RGB(224, 235, 249));
   bar.RoundOutline(0, 0, 230, 94, 6, kSkinPanelBorder, kSkinKey);
-  TextCentred(bar, 4, 44, 30, "道具", 14, kInk);
+  bar.TextCentred(4, 44, 30, "道具", 14, kInk);
   job.Save(bar, "PropBar_Bg.bmp");
 
   struct Prop {

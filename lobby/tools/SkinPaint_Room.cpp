@@ -23,24 +23,6 @@ constexpr COLORREF kFelt = RGB(46, 139, 87);
 constexpr COLORREF kFeltEdge = RGB(120, 78, 40);
 constexpr COLORREF kGridBack = RGB(233, 241, 250);
 
-void Text(CSkinCanvas& c, int x, int y, int w, const char* text, int height, COLORREF colour) {
-  HDC dc = c.GetDC();
-  HFONT font = CreateFont(-height, 0, 0, 0, 700, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, colour);
-  RECT r{x, y, x + w, y + height + 4};
-  DrawText(dc, text, -1, &r, DT_CENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
-  DeleteObject(font);
-}
-
-void Disc(CSkinCanvas& c, int cx, int cy, int r, COLORREF fill) {
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x)
-      if (x * x + y * y <= r * r) c.Pixel(cx + x, cy + y, fill);
-}
-
 // A person seen from above: head and shoulders in the kind's colours; an
 // empty seat is a grey stool.
 void Seat(CSkinPaintJob& job, int kind, bool over) {
@@ -54,8 +36,8 @@ void Seat(CSkinPaintJob& job, int kind, bool over) {
     COLORREF body = man ? RGB(52, 110, 200) : RGB(222, 86, 150);
     if (negative) body = man ? RGB(90, 70, 150) : RGB(170, 60, 110);
     if (over) body = CSkinCanvas::Mix(body, kSkinWhite, 1, 3);
-    Disc(b, 18, 24, 11, body);
-    Disc(b, 18, 11, 7, RGB(250, 214, 170));
+    b.Disc(18, 24, 11, body);
+    b.Disc(18, 11, 7, RGB(250, 214, 170));
     if (playing) b.RoundRect(24, 24, 11, 11, 2, RGB(255, 204, 0), RGB(140, 100, 0));
     if (negative) b.Line(4, 4, 10, 4, RGB(200, 0, 0), 2);
   }
@@ -77,7 +59,7 @@ void Button(CSkinPaintJob& job, const char* name, int w, int h, const char* text
   CSkinCanvas b(w, h, kSkinKey);
   b.GradientV(0, 0, w, h, CSkinCanvas::Mix(fill, kSkinWhite, 1, 2), fill);
   b.RoundOutline(0, 0, w, h, 4, kSkinOutline, kSkinKey);
-  Text(b, 0, (h - 12) / 2 - 1, w, text, 12, kSkinWhite);
+  b.TextCentred(0, w, (h - 12) / 2 - 1, text, 12, kSkinWhite, 700);
   job.Save(b, name);
 }
 

@@ -100,6 +100,40 @@ void CSkinCanvas::Copy(int x, int y, const CSkinCanvas& from, int fromX, int fro
   BitBlt(m_hDC, x, y, w, h, from.m_hDC, fromX, fromY, SRCCOPY);
 }
 
+void CSkinCanvas::Disc(int cx, int cy, int r, COLORREF fill) {
+  for (int y = -r; y <= r; ++y)
+    for (int x = -r; x <= r; ++x)
+      if (x * x + y * y <= r * r) Pixel(cx + x, cy + y, fill);
+}
+
+namespace {
+
+// Draws with a 宋体 font of the height and weight selected into `dc`.
+template <typename DRAW>
+void WithFont(HDC dc, int height, int weight, COLORREF colour, DRAW draw) {
+  HFONT font = CreateFont(-height, 0, 0, 0, weight, 0, 0, 0, 134, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  draw();
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+}  // namespace
+
+void CSkinCanvas::Text(int x, int y, const char* text, int height, COLORREF colour, int weight) {
+  WithFont(m_hDC, height, weight, colour,
+           [&] { TextOut(m_hDC, x, y, text, static_cast<int>(std::strlen(text))); });
+}
+
+void CSkinCanvas::TextCentred(int x, int w, int y, const char* text, int height, COLORREF colour, int weight) {
+  WithFont(m_hDC, height, weight, colour, [&] {
+    RECT r{x, y, x + w, y + height + 4};
+    DrawText(m_hDC, text, -1, &r, DT_CENTER | DT_SINGLELINE);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] BMP files
 // ---------------------------------------------------------------------------

@@ -79,6 +79,12 @@ class CSkinCanvas {
   void Line(int x0, int y0, int x1, int y1, COLORREF c, int thickness = 1);
   // Copies w x h from another canvas.
   void Copy(int x, int y, const CSkinCanvas& from, int fromX, int fromY, int w, int h);
+  // A filled disc around (cx, cy).
+  void Disc(int cx, int cy, int r, COLORREF fill);
+  // Text in 宋体 of `height` pixels and `weight` (400 plain, 700 bold) on
+  // what is there: from (x, y), or centred across [x, x + w).
+  void Text(int x, int y, const char* text, int height, COLORREF colour, int weight = 400);
+  void TextCentred(int x, int w, int y, const char* text, int height, COLORREF colour, int weight = 400);
 
   // The colour between two at t of steps (0 gives a, steps gives b).
   static COLORREF Mix(COLORREF a, COLORREF b, int t, int steps);

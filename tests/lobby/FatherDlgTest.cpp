@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "base/ERString.h"
 #include "lobby/CLyPlayer.h"
@@ -189,6 +190,26 @@ TEST_F(RootPump, ABoxOpenedByAHandlerKeepsTheMessagesInOrder) {
   EXPECT_EQ(seenWhileOpen, expected);
   EXPECT_EQ(events_, expected);
   EXPECT_EQ(g_LobbyPlayer.GetWaitingCount(), 0u);
+}
+
+TEST_F(RootPump, TheLinkNameTakesItsRandomPartFromTheSystemNotTheRuntimeGenerator) {
+  // What the runtime's generator would give from a known seed: a name
+  // made with it could be guessed by anyone who knows the seed.
+  srand(7);
+  const int guessed = rand();
+  srand(7);
+  RunRoot([] { return true; });
+  const std::string name = app_.m_LobbyData.m_strLinkName.str();
+  const std::string prefix = "OrvGame_" + std::to_string(GetCurrentProcessId()) + "_";
+  ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+  const std::string random = name.substr(prefix.size());
+  ASSERT_FALSE(random.empty());
+  EXPECT_EQ(random.find_first_not_of("0123456789"), std::string::npos) << "never negative: " << name;
+  EXPECT_NE(random, std::to_string(guessed));
+  EXPECT_EQ(app_.m_LobbyData.m_strGameWndName, app_.m_LobbyData.m_strLinkName + "_Lobby");
+  EXPECT_EQ(app_.m_LobbyData.m_strGameMutexName, CString("GameMutexName_") + app_.m_LobbyData.m_strLinkName);
+  // The runtime generator was left alone.
+  EXPECT_EQ(rand(), guessed);
 }
 
 }  // namespace

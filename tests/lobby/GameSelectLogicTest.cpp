@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -232,6 +233,16 @@ TEST_F(GameSelectLogicTest, CompareGameVersionAsATable) {
     EXPECT_EQ(CompareGameVersion(c.name, c.required), c.result);
   }
   EXPECT_EQ(CompareGameVersion(nullptr, v), 1);
+  // A name filling its record field to the last byte ends nowhere in it:
+  // what follows the field is never read as more of the name, even where
+  // a game of the longer name is installed.
+  SSToCRoomTreeData room;
+  std::memset(room.szGameName, 'L', sizeof room.szGameName);
+  ORV_SafeStrCpy(room.szText, sizeof room.szText, "aird");
+  const std::string longer = std::string(sizeof room.szGameName, 'L') + "aird";
+  fs::create_directories(dir_ / longer);
+  fs::copy_file(versioned, dir_ / (longer + "/" + longer + ".exe"));
+  EXPECT_EQ(CompareGameVersion(room.szGameName, v), 1);
   EXPECT_EQ(CompareGameVersion("Laird", v, CString("\\nowhere\\")), 1);
 }
 
