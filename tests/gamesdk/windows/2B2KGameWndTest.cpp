@@ -29,6 +29,7 @@
 #include "tests/support/GameDealNGN.h"
 #include "tests/support/GameDealPoker2.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,22 +87,9 @@ struct Poker2Traits {
 
 // Records every hook the window's controls call.
 template <typename W>
-class Hooked : public W {
- public:
-  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
-    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
-    W::OnMouseClick(id, type, flags, point);
-  }
-  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
-  void CloseAutoChuPai() override {
-    calls.push_back("CloseAutoChuPai");
-    W::CloseAutoChuPai();
-  }
-  void OnCenterCompassZero() override { calls.push_back("OnCenterCompassZero"); }
-  Lines calls;
-};
+using Hooked = orvtest::HookedCardWnd<W>;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
@@ -118,9 +106,10 @@ const char* const kKeys[] = {"Compass",       "StartBt",        "Player_Up",    
 constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
 static_assert(kKeyed == T2::A_POINT_TABLE, "the keyed anchors come first");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
+
 CPoint BuiltInMin(int i) {
   static const CPoint v[] = {CPoint(470, 20), CPoint(0, 20), CPoint(600, 420)};
   return v[i - kKeyed];
@@ -130,40 +119,21 @@ CPoint BuiltInMax(int i) {
   return v[i - kKeyed];
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? MinOf(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? MaxOf(anchor) : BuiltInMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = anchor < kKeyed ? DistinctMin(anchor) : BuiltInMin(anchor);
+  const CPoint b = anchor < kKeyed ? DistinctMax(anchor) : BuiltInMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 template <typename Traits>
-class TwoSeatWndTest : public ::testing::Test {
+class TwoSeatWndTest : public orvtest::GameWndLayoutTest {
  protected:
   typedef typename Traits::Wnd W;
 
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  TwoSeatWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 }  // namespace
@@ -344,11 +314,7 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, T2::A_START_BT, 0, 0},          {&wnd.m_SecondBt, T2::A_START_BT, 80, 0},
       {&wnd.m_Player[0], T2::A_PLAYER_UP, 0, 0},       {&wnd.m_ChatPic[0], T2::A_PLAYER_UP, -120, 30},
@@ -372,13 +338,7 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places, and the prop bar by its anchor's y only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -397,8 +357,8 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(MinOf(T2::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
-  EXPECT_EQ(MinOf(T2::A_OUT_POKER_DOWN), wnd.m_OutPoker[1].GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(T2::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(T2::A_OUT_POKER_DOWN), wnd.m_OutPoker[1].GetRect().TopLeft());
 }
 
 TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
@@ -689,30 +649,7 @@ TYPED_TEST(TwoSeatWndTest, TextsOfTheMessageLineFpsAndBubbles) {
 
 // [SECTION] Sound
 
-// What the resource manager was asked to play and stop, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  Lines Take() {
-    Lines taken;
-    taken.swap(heard);
-    return taken;
-  }
-  Lines heard;
-
- private:
-  CResMng* res_;
-};
+using orvtest::SoundLog;
 
 TYPED_TEST(TwoSeatWndTest, EffectsAndMusicFollowTheWindowsSwitches) {
   typedef typename TypeParam::Wnd W;

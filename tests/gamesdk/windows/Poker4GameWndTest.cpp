@@ -28,6 +28,7 @@
 #include "tests/support/GameDealPoker4.h"
 #include "tests/support/GameDealQ2K.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,7 +40,7 @@ typedef CPoker4GameWndBase B;
 typedef std::vector<std::string> Lines;
 typedef std::set<std::string> S;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // What each window class is tested with: the game it serves.
 template <class W>
@@ -57,19 +58,7 @@ struct Game<CQ2KGameWnd> {
 
 // Records every hook the window's controls call.
 template <class W>
-class Hooked : public W {
- public:
-  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
-    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
-    W::OnMouseClick(id, type, flags, point);
-  }
-  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
-  void CloseAutoChuPai() override {
-    calls.push_back("CloseAutoChuPai");
-    W::CloseAutoChuPai();
-  }
-  std::vector<std::string> calls;
-};
+using Hooked = orvtest::HookedCardWnd<W>;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
@@ -78,18 +67,10 @@ const char kCompiledLayout[] =
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 template <class W>
-class Poker4Test : public ::testing::Test {
+class Poker4Test : public orvtest::GameWndLayoutTest {
  protected:
   static constexpr WORD kGame = Game<W>::kId;
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4Test() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 typedef ::testing::Types<CPoker4GameWnd, CQ2KGameWnd> Windows;
@@ -298,33 +279,21 @@ const char* const kKeys[] = {
     "Watch_Down",       "Watch_Right"};
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == B::A_COUNT, "a key per anchor");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < B::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < B::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, B::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written (the
 // built-in anchors from the class's own table).
 CPoint Expected(int anchor, int w, int h) {
   CWndPosLayout compiled(B::AnchorTable());
   const bool keyed = kKeys[anchor] != nullptr;
-  const CPoint a = keyed ? MinOf(anchor) : compiled.GetMin(anchor);
-  const CPoint b = keyed ? MaxOf(anchor) : compiled.GetMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
+  const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -335,11 +304,7 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   TypeParam wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, B::A_START_BT, 0, 0},
       {&wnd.m_SecondBt, B::A_START_BT, 80, 0},
@@ -397,13 +362,7 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places; the prop bar by the y of its anchor only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -421,8 +380,8 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(MinOf(B::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
-  EXPECT_EQ(MinOf(B::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(B::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(B::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
 }
 
 TYPED_TEST(Poker4Test, TheDefaultLayoutAtTheSmallestSize) {
@@ -677,30 +636,7 @@ TYPED_TEST(Poker4Test, FacesTextsAndSeatsOutsideTheTable) {
 
 // [SECTION] Sound
 
-// What the resource manager was asked to play, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  Lines Take() {
-    Lines taken;
-    taken.swap(heard);
-    return taken;
-  }
-  Lines heard;
-
- private:
-  CResMng* res_;
-};
+using orvtest::SoundLog;
 
 TYPED_TEST(Poker4Test, EffectsAndTheBombNeedTheEffectsSwitch) {
   orvtest::GameTestHost host(this->kGame);

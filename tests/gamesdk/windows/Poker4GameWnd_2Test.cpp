@@ -20,6 +20,7 @@
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_2.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +33,7 @@ typedef std::vector<std::string> Lines;
 typedef std::set<std::string> S;
 const WORD kGame = 2008;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // Records every hook the window's controls call.
 class HookedNnWnd : public CPoker4_2GameWnd {
@@ -58,17 +59,9 @@ const char kCompiledLayout[] =
     "Niu_Up=(300,140)\nNiu_Left=(167,227)\nNiu_Down=(300,300)\nNiu_Right=(457,227)\n"
     "Ready2_Up=(300,140)\nReady2_Left=(167,227)\nReady2_Down=(300,300)\nReady2_Right=(457,227)\n";
 
-class Poker4_2GameWndTest : public ::testing::Test {
+class Poker4_2GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4_2GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 // [SECTION] Build
@@ -246,31 +239,19 @@ const char* const kKeys[] = {
     "Watch_Left",     "Watch_Down",      "Watch_Right",      nullptr,              nullptr};
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == W::A_COUNT, "a key per anchor");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
 
 CPoint Expected(int anchor, int w, int h) {
   CWndPosLayout compiled(W::AnchorTable());
   const bool keyed = kKeys[anchor] != nullptr;
-  const CPoint a = keyed ? MinOf(anchor) : compiled.GetMin(anchor);
-  const CPoint b = keyed ? MaxOf(anchor) : compiled.GetMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
+  const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -278,11 +259,7 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   orvtest::GameTestHost host(kGame, 1000, 760);
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, W::A_START_BT, 0, -15},
       {&wnd.m_SecondBt, W::A_START_BT, 80, -15},
@@ -340,13 +317,7 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(250, 200), wnd.m_GiveItemToAll.GetRect().TopLeft());

@@ -20,6 +20,7 @@
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_3.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,7 +42,7 @@ class HookedSuoHaWnd : public CPoker4_3GameWnd {
   std::vector<std::string> calls;
 };
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // The class's anchors as compiled: the pot's anchor is the one whose
 // compiled value is not its default.
@@ -49,17 +50,9 @@ const char kCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nShCenter=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nShCenter=(50,300)\n";
 
-class Poker4_3GameWndTest : public ::testing::Test {
+class Poker4_3GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4_3GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 // [SECTION] Build
@@ -211,40 +204,28 @@ const char* const kKeys[W::A_COUNT] = {
     "Ready_Down",      "Ready_Right",        "Watch_Up",              "Watch_Left",
     "Watch_Down",      "Watch_Right"};
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
+
 CPoint AnchorMin(int i) {
   if (i == W::A_POINT_TABLE) return CPoint(470, 20);
   if (i == W::A_PROP_WND) return CPoint(0, 20);
-  return MinOf(i);
+  return DistinctMin(i);
 }
 CPoint AnchorMax(int i) {
   if (i == W::A_POINT_TABLE) return CPoint(770, 20);
   if (i == W::A_PROP_WND) return CPoint(0, 20);
-  return MaxOf(i);
+  return DistinctMax(i);
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
   const CPoint a = AnchorMin(anchor);
   const CPoint b = AnchorMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -255,11 +236,7 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, W::A_START_BT, 0, 0},
       {&wnd.m_SecondBt, W::A_START_BT, 80, 0},
@@ -310,13 +287,7 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // The home rectangles follow their buttons.
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(wnd.m_ActionBt[k].GetRect(), wnd.m_rcActionBt[k]) << k;

@@ -1,0 +1,126 @@
+// What the game window tests share: a log of the sounds the resource
+// manager was asked for, a recorder of the hooks a card window's controls
+// call, the layout file each test loads, layout files with a distinct value
+// for every key, and the check of a table of controls against their anchors.
+//
+// [SECTION] Shown and sounds
+// [SECTION] Hooks
+// [SECTION] Layout files
+// [SECTION] Placement
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gamesdk/BaseWnd.h"
+#include "gamesdk/ResMng.h"
+#include "gamesdk/windows/WndPosLayout.h"
+#include "tests/support/TestSupport.h"
+
+namespace orvtest {
+
+// [SECTION] Shown and sounds
+
+bool Shown(const CBaseWnd& node);
+
+// What the resource manager was asked to play and stop, in order, while
+// the log lives.
+class SoundLog : public CResMng::SoundListener {
+ public:
+  SoundLog();
+  ~SoundLog() override;
+  SoundLog(const SoundLog&) = delete;
+  SoundLog& operator=(const SoundLog&) = delete;
+  bool ok() const { return res_ != nullptr; }
+  void OnSoundPlay(DWORD id) override;
+  void OnSoundStop(DWORD id) override;
+  std::vector<std::string> Take();
+  std::vector<std::string> heard;
+
+ private:
+  CResMng* res_;
+};
+
+// [SECTION] Hooks
+
+// Records every hook a card window's controls call, then runs the window's
+// own version where it has one.
+template <class W>
+class HookedCardWnd : public W {
+ public:
+  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
+    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
+    W::OnMouseClick(id, type, flags, point);
+  }
+  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
+  void CloseAutoChuPai() override {
+    calls.push_back("CloseAutoChuPai");
+    W::CloseAutoChuPai();
+  }
+  void OnCenterCompassZero() override { calls.push_back("OnCenterCompassZero"); }
+  std::vector<std::string> calls;
+};
+
+// [SECTION] Layout files
+
+// A window test that loads the window class's layout from a file: the
+// compiled values before and after every test, so no test sees another's.
+class GameWndLayoutTest : public ::testing::Test {
+ protected:
+  GameWndLayoutTest(CWndPosLayout& layout, const char* compiled) : layout_(layout), compiled_(compiled) {}
+  void SetUp() override { LoadLayout(compiled_); }
+  void TearDown() override { LoadLayout(compiled_); }
+
+  void LoadLayout(const std::string& text);
+  // Loads the compiled values into another class's layout too.
+  void LoadCompiled(CWndPosLayout& other);
+
+  TempDir dir_;
+
+ private:
+  CWndPosLayout& layout_;
+  const char* compiled_;
+};
+
+// The limits of every distinct-value layout file: 640x480 to 1000x760.
+constexpr int kLayoutMinW = 640;
+constexpr int kLayoutMinH = 480;
+constexpr int kLayoutMaxW = 1000;
+constexpr int kLayoutMaxH = 760;
+
+// Distinct values for the key of anchor i: some run backwards from Min to Max.
+CPoint DistinctMin(int i);
+CPoint DistinctMax(int i);
+
+// A layout file with the limits above giving the key of every anchor the
+// values minOf(i) and maxOf(i); a null key (a built-in anchor) is left out.
+std::string DistinctLayout(const char* const keys[], int count, CPoint (*minOf)(int) = DistinctMin,
+                           CPoint (*maxOf)(int) = DistinctMax);
+
+// The point an anchor running from min to max takes in a window of w x h
+// under the limits above.
+CPoint LayoutPointAt(CPoint min, CPoint max, int w, int h);
+
+// [SECTION] Placement
+
+// A control and where it stands: its anchor plus an offset.
+struct AnchorRow {
+  CBaseWnd* ctrl;
+  int anchor;
+  int dx, dy;
+};
+
+// Every row's control at its anchor (anchorAt) plus its offset, in a window
+// of w x h.
+void ExpectAtAnchors(const AnchorRow* rows, size_t count, const std::function<CPoint(int)>& anchorAt, int w,
+                     int h);
+template <size_t N>
+void ExpectAtAnchors(const AnchorRow (&rows)[N], const std::function<CPoint(int)>& anchorAt, int w, int h) {
+  ExpectAtAnchors(rows, N, anchorAt, w, h);
+}
+
+}  // namespace orvtest
