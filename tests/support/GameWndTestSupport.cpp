@@ -69,4 +69,24 @@ void ExpectAtAnchors(const AnchorRow* rows, size_t count, const std::function<CP
   }
 }
 
+std::vector<CRect> ChildRects(CBaseWnd& wnd, bool world, DWORD lastId) {
+  std::vector<CRect> all;
+  for (DWORD id = 1; id < lastId; ++id) {
+    if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(world ? child->GetWorldRect() : child->GetRect());
+  }
+  return all;
+}
+
+void ExpectEachAloneClicks(GameTestHost& host, std::vector<std::string>& calls, const std::vector<CBaseWnd*>& targets,
+                           const std::vector<CBaseWnd*>& among, const std::function<CPoint(CBaseWnd&)>& where) {
+  for (CBaseWnd* target : targets) {
+    for (CBaseWnd* other : among) other->SetShowWindowType(other == target ? 0 : 1);
+    host.Frames(1);
+    calls.clear();
+    const CPoint c = where ? where(*target) : target->GetWorldRect().CenterPoint();
+    host.Click(c.x, c.y);
+    EXPECT_EQ(std::vector<std::string>{"click " + std::to_string(target->GetID())}, calls) << target->GetID();
+  }
+}
+
 }  // namespace orvtest

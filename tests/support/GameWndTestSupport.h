@@ -7,18 +7,22 @@
 // [SECTION] Hooks
 // [SECTION] Layout files
 // [SECTION] Placement
+// [SECTION] Clicks
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gamesdk/BaseWnd.h"
+#include "gamesdk/CtrlPoker.h"
 #include "gamesdk/ResMng.h"
 #include "gamesdk/windows/WndPosLayout.h"
+#include "tests/support/GameTestHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace orvtest {
@@ -121,6 +125,70 @@ void ExpectAtAnchors(const AnchorRow* rows, size_t count, const std::function<CP
 template <size_t N>
 void ExpectAtAnchors(const AnchorRow (&rows)[N], const std::function<CPoint(int)>& anchorAt, int w, int h) {
   ExpectAtAnchors(rows, N, anchorAt, w, h);
+}
+
+// The places of every child with an id from 1 below lastId, in window terms
+// or (world) on the screen.
+std::vector<CRect> ChildRects(CBaseWnd& wnd, bool world = false, DWORD lastId = 1100);
+
+// Sets a window to 777x611 twice, then to 1000x760 and back: places() must
+// give the same each time. The window is left at 777x611.
+template <class W>
+void ExpectRepeatedSizesPlaceTheSame(W& wnd, const std::function<std::vector<CRect>()>& places) {
+  CRect mid(0, 0, 777, 611);
+  wnd.SetScreenRect(mid);
+  const std::vector<CRect> first = places();
+  wnd.SetScreenRect(mid);
+  EXPECT_EQ(first, places()) << "the same size again";
+  CRect big(0, 0, 1000, 760);
+  wnd.SetScreenRect(big);
+  wnd.SetScreenRect(mid);
+  EXPECT_EQ(first, places()) << "back from the largest size";
+}
+
+// [SECTION] Clicks
+
+// Shows each target alone among `among`, clicks it (at its centre, or at
+// where(target)) and expects its id, and nothing else, in calls.
+void ExpectEachAloneClicks(GameTestHost& host, std::vector<std::string>& calls, const std::vector<CBaseWnd*>& targets,
+                           const std::vector<CBaseWnd*>& among,
+                           const std::function<CPoint(CBaseWnd&)>& where = nullptr);
+
+// The own hand of a card window holding cards: a press on a card stops
+// automatic play, a second-button release on a card asks to play, and a
+// second-button click on the empty table at emptyTable drops the hand's
+// selection and reaches the window as a click on nothing.
+template <class W>
+void ExpectOwnHandClicks(GameTestHost& host, HookedCardWnd<W>& wnd, CPoint emptyTable) {
+  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
+  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
+  wnd.m_nAutoChuPai = 1;
+  wnd.m_nAutoChuPaiValue = 5;
+  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
+  wnd.calls.clear();
+  host.Click(at.x, at.y);
+  ASSERT_FALSE(wnd.calls.empty());
+  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
+  EXPECT_EQ(0, wnd.GetAutoChuPai());
+  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
+  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
+  wnd.calls.clear();
+  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);  // it went up when picked
+  host.RightClick(raised.x, raised.y);
+  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
+
+  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
+  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
+  BYTE ids[64];
+  int count = 64;
+  wnd.m_MyPoker.GetSelectPoker(ids, count);
+  ASSERT_EQ(1, count);
+  wnd.calls.clear();
+  host.RightClick(emptyTable.x, emptyTable.y);
+  count = 64;
+  wnd.m_MyPoker.GetSelectPoker(ids, count);
+  EXPECT_EQ(0, count);
+  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
 }
 
 }  // namespace orvtest

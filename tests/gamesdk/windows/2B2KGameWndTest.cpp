@@ -368,10 +368,7 @@ TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetWorldRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd, true);
     // Children of the panels, placed by the panels themselves.
     for (CCtrlPlayer& panel : wnd.m_Player) {
       all.push_back(panel.GetInfoPic().GetWorldRect());
@@ -379,15 +376,9 @@ TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
     }
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   // The points table and prop bar keep their state while they move.
   wnd.m_PointPerGame.CloseAni(FALSE);  // brings it out
   wnd.m_PropWnd.OpenAni(FALSE);
@@ -691,14 +682,7 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   // Buttons, each shown alone: their ids reach the window's OnMouseClick.
   const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt,   &wnd.m_SecondBt, &wnd.m_PlayBt[0], &wnd.m_PlayBt[1],
                                           &wnd.m_PlayBt[2], &wnd.m_RightBt1, &wnd.m_RightBt2};
-  for (CBaseWnd* bt : buttons) {
-    for (CBaseWnd* other : buttons) other->SetShowWindowType(other == bt ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*bt);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(bt->GetID())}, wnd.calls) << bt->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, buttons, buttons);
   for (CBaseWnd* bt : buttons) bt->SetShowWindowType(1);
 
   // A seat panel reports its own id.
@@ -708,38 +692,9 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   EXPECT_EQ(Lines{"click 4"}, wnd.calls);
 
   // The own hand: a press on a card stops automatic play, a second-button
-  // release on a card asks to play.
-  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
-  wnd.m_nAutoChuPai = 1;
-  wnd.m_nAutoChuPaiValue = 5;
-  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
-  wnd.calls.clear();
-  host.Click(at.x, at.y);
-  ASSERT_FALSE(wnd.calls.empty());
-  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
-  EXPECT_EQ(0, wnd.GetAutoChuPai());
-  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
-  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
-  wnd.calls.clear();
-  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);  // it went up when picked
-  host.RightClick(raised.x, raised.y);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
-
-  // A second-button click on the empty table reaches the hand, which drops
-  // its selection, and then the window as a click on nothing.
-  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
-  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
-  BYTE ids[30];
-  int count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  ASSERT_EQ(1, count);
-  wnd.calls.clear();
-  host.RightClick(790, 250);
-  count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  EXPECT_EQ(0, count);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
+  // release on a card asks to play, a second-button click on the empty
+  // table drops the selection and reaches the window as a click on nothing.
+  orvtest::ExpectOwnHandClicks(host, wnd, CPoint(790, 250));
   wnd.AutoCloseTimePass();  // the hook nobody in the library calls
 }
 

@@ -447,22 +447,13 @@ TEST_F(MaJiangGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (CCtrlPlayer& player : wnd.m_Player) all.push_back(player.GetInfoPic().GetRect());
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   // The points table, the prop bar and the action bar keep their state
   // while they move.
   wnd.m_PointPerGame.CloseAni(FALSE);  // brings it out
@@ -824,16 +815,9 @@ TEST_F(MaJiangGameWndTest, TheActionBarTheChoiceWindowAndTheButtonsReachTheirHoo
 
   // The buttons reach the window's OnMouseClick with their ids.
   wnd.ShowRightButton(TRUE);
-  for (CBaseWnd* bt : std::vector<CBaseWnd*>{&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt}) {
-    for (CBaseWnd* other : std::vector<CBaseWnd*>{&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt}) {
-      other->SetShowWindowType(other == bt ? 0 : 1);
-    }
-    t.host.Frames(1);
-    wnd.Take();
-    c = bt->GetWorldRect().CenterPoint();
-    t.host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(bt->GetID())}, wnd.Take());
-  }
+  const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt};
+  orvtest::ExpectEachAloneClicks(t.host, wnd.calls, buttons, buttons);
+  wnd.Take();
 
   // A release on the use-error note hides it, and the program hears it.
   wnd.OpenDisUseErrorNote(TRUE);

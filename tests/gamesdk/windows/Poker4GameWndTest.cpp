@@ -438,25 +438,14 @@ TYPED_TEST(Poker4Test, RepeatedSizesPlaceEveryChildTheSame) {
   TypeParam wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd, false, 100);
     for (BYTE seat = 0; seat < 4; ++seat) {
       all.push_back(wnd.m_Player[seat].GetInfoPic().GetRect());
       all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     }
     return all;
   };
-  CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
-  CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
 }
 
 // [SECTION] Operations
@@ -676,7 +665,6 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
-  auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
   // Buttons and seat panels, each shown alone: their ids reach the
   // window's OnMouseClick.
   const std::vector<CBaseWnd*> targets = {&wnd.m_StartBt,   &wnd.m_SecondBt,  &wnd.m_PlayBt[0], &wnd.m_PlayBt[1],
@@ -688,51 +676,15 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
                                                &wnd.m_PointPerGame, &wnd.m_PropWnd}) {
     others.push_back(hand);
   }
-  for (CBaseWnd* target : targets) {
-    for (CBaseWnd* other : others) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, targets, others);
   for (CBaseWnd* other : others) other->SetShowWindowType(0);
   for (CBaseWnd* target : targets) target->SetShowWindowType(1);
   host.Frames(1);
 
   // The own hand: a press on a card stops automatic play, a second-button
-  // release on a card asks to play.
-  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
-  wnd.m_nAutoChuPai = 1;
-  wnd.m_nAutoChuPaiValue = 5;
-  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
-  wnd.calls.clear();
-  host.Click(at.x, at.y);
-  ASSERT_FALSE(wnd.calls.empty());
-  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
-  EXPECT_EQ(0, wnd.GetAutoChuPai());
-  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
-  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
-  wnd.calls.clear();
-  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);
-  host.RightClick(raised.x, raised.y);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
-
-  // A second-button click on the empty table reaches the hand, which drops
-  // its selection, and then the window as a click on nothing.
-  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
-  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
-  BYTE ids[30];
-  int count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  ASSERT_EQ(1, count);
-  wnd.calls.clear();
-  host.RightClick(700, 560);
-  count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  EXPECT_EQ(0, count);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
+  // release on a card asks to play, a second-button click on the empty
+  // table drops the selection and reaches the window as a click on nothing.
+  orvtest::ExpectOwnHandClicks(host, wnd, CPoint(700, 560));
   wnd.AutoCloseTimePass();  // nobody in the library calls it: stays empty
 }
 

@@ -365,25 +365,14 @@ TEST_F(Poker4_2GameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (BYTE seat = 0; seat < 4; ++seat) {
       all.push_back(wnd.m_Player[seat].GetInfoPic().GetRect());
       all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     }
     return all;
   };
-  CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
-  CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
 }
 
 // [SECTION] Operations
@@ -529,7 +518,6 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   HookedNnWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   wnd.ShowXiaZhuBt(10, 20, 30);
-  auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
   const std::vector<CBaseWnd*> targets = {
       &wnd.m_StartBt,     &wnd.m_SecondBt,    &wnd.m_TanPaiBt[0], &wnd.m_TanPaiBt[1], &wnd.m_JiaoZhuangBt[0],
       &wnd.m_JiaoZhuangBt[1], &wnd.m_XiaZhuBt[0], &wnd.m_XiaZhuBt[1], &wnd.m_XiaZhuBt[2], &wnd.m_Player[0],
@@ -539,14 +527,7 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
                                             &wnd.m_PointPerGame, &wnd.m_PropWnd}) {
     others.push_back(c);
   }
-  for (CBaseWnd* target : targets) {
-    for (CBaseWnd* other : others) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, targets, others);
   for (CBaseWnd* other : others) other->SetShowWindowType(0);
   for (CBaseWnd* target : targets) target->SetShowWindowType(1);
 

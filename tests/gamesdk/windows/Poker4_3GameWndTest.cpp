@@ -324,10 +324,7 @@ TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo)
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (CCtrlPlayer& panel : wnd.m_Player) {
       for (int line = 1; line <= 4; ++line) all.push_back(panel.GetLine(line)->GetRect());
       all.push_back(panel.GetInfoPic().GetRect());
@@ -335,15 +332,9 @@ TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo)
     for (BYTE seat = 0; seat < 4; ++seat) all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
 
   // In the right panel the second line stands 15 left of where the panel
   // put it, the third 80 right of the second; in the left panel the third
@@ -715,16 +706,10 @@ TEST_F(Poker4_3GameWndTest, ClicksReachTheWindowAndTheHandsHook) {
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_ActionBt[k]);
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_StakeBt[k]);
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_Player[k]);
-  for (CBaseWnd* target : clickable) {
-    for (CBaseWnd* other : clickable) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CRect r = target->GetWorldRect();
-    const CPoint c = target == &wnd.m_Player[0] || target == &wnd.m_Player[2] ? CPoint(r.left + 3, r.top + 3)
-                                                                                : centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, clickable, clickable, [&](CBaseWnd& target) {
+    const CRect r = target.GetWorldRect();
+    return &target == &wnd.m_Player[0] || &target == &wnd.m_Player[2] ? CPoint(r.left + 3, r.top + 3) : centre(target);
+  });
 
   // A disabled stake shows its twin, which takes no click.
   for (CBaseWnd* c : clickable) c->SetShowWindowType(1);
