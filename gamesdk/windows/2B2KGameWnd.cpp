@@ -40,7 +40,6 @@ const char kSourceFile2B2K[] = ".\\2B2KGameWnd";
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -157,8 +156,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
   LogBuildFailure(m_nBuildFailureLine, checked, kPlaces, kPlaces, FALSE);
 
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   m_nExtra1 = -1;
   m_nExtra2 = 0;
   return TRUE;
@@ -168,9 +166,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CTwoSeatPokerWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = WndLayout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);
@@ -230,7 +226,7 @@ void CTwoSeatPokerWnd::UpdateCtrlPos() {
   m_Player[1].SetZhunBeiPos(p);
   MoveTo(m_ReadyMark[1], p);
 
-  PlaceOwnControls(layout, w, h);
+  PlaceOwnControls(layout);
   CGameWnd::UpdateCtrlPos();
 }
 

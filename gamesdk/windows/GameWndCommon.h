@@ -29,6 +29,7 @@
 #include "gamesdk/CtrlPropWnd.h"
 #include "gamesdk/CtrlResultWnd.h"
 #include "gamesdk/GameWnd.h"
+#include "gamesdk/windows/WndPosLayout.h"
 
 // [SECTION] Ids
 
@@ -161,6 +162,12 @@ class CGameWndCommon : public CGameWnd {
   BOOL BuildPicCtrl(CControlBase& ctrl, DWORD id, CRect rect, ENUM_WND_LAYER layer, int animation);
   // Sets `ctrl` shown (0) or hidden (1).
   static void ShowCtrl(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
+  // Puts `ctrl`'s top left at `at`, in window terms.
+  static void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
+  // Where `anchor` of `layout` stands at the window's present size.
+  CPoint PlaceAt(const CWndPosLayout& layout, int anchor) const {
+    return layout.Place(anchor, m_rect.Width(), m_rect.Height());
+  }
 
   // One entry naming the results of the window's checked Build calls when
   // any of them failed: `positions` numbered places, 1 in those past the

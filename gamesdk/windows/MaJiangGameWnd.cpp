@@ -61,7 +61,6 @@ BYTE WallTilesOf(WORD gameId) {
 CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Plus(CPoint a, int dx, int dy) { return CPoint(a.x + dx, a.y + dy); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -257,9 +256,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CMaJiangGameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   MoveTo(m_PaiCheng, P(kPaiChengX, kPaiChengY));
   MoveTo(m_PaiChi, Plus(at(A_PAI_CHI), -5, -20));
@@ -314,7 +311,7 @@ void CMaJiangGameWnd::UpdateCtrlPos() {
 
   CPoint barAt = Plus(at(A_CHI_PENG_HU), -70, -110);
   m_ChiPengHu.SetTopLeft(barAt);
-  m_ChiPengHu.SetOutScreenPos(w + 1);
+  m_ChiPengHu.SetOutScreenPos(m_rect.Width() + 1);
   if (m_ChiPengHu.IsBuild()) m_ChiPengHu.UpdatePos();
   MoveTo(m_SelectWnd, Plus(at(A_SELECT_WND), 0, -110));
   MoveTo(m_ResultWnd, Plus(at(A_RESULT_WND), -30, 0));

@@ -31,7 +31,6 @@ const BYTE kSeatOrder[4] = {3, 2, 1, 0};
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -158,9 +157,7 @@ BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPoker4_2GameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, P(p.x, p.y - 15));

@@ -35,7 +35,6 @@ const int kBarBgAnimation = 200483;
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 void Show(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
 
@@ -184,9 +183,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPoker4_3GameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);

@@ -75,12 +75,6 @@ std::vector<SWndPosAnchor> CPokerGameWnd::AnchorTable() {
   return a;
 }
 
-namespace {
-
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
-
-}  // namespace
-
 CWndPosLayout& CPokerGameWnd::Layout() {
   static CWndPosLayout layout(AnchorTable());
   return layout;
@@ -183,8 +177,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   static_assert(sizeof(checked) / sizeof(checked[0]) == 29, "the checked Build results");
   LogBuildFailure(kLineBuildFailure, checked, 29, 30, TRUE);
 
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   m_nExtra1 = -1;
   m_nExtra2 = 0;
   return TRUE;
@@ -192,9 +185,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPokerGameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);
@@ -279,7 +270,7 @@ void CPokerGameWnd::UpdateCtrlPos() {
   p = at(A_DI_PAI);
   for (int k = 0; k < 3; ++k) MoveTo(m_DiPai[k], P(p.x + 30 + 73 * k, p.y));
 
-  m_ScoreLine.MoveToX(w - 200);
+  m_ScoreLine.MoveToX(m_rect.Width() - 200);
   SetDiZhuPos(m_byDiZhuPos);
   CGameWnd::UpdateCtrlPos();
 }
