@@ -137,12 +137,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
   for (int k = 0; k < 3; ++k) check(CP_PLAY_BT + k, play[k]);
   BuildRightButtons(CRect(0, 0, 100, 100));
 
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   for (BYTE seat = 0; seat < kSeats; ++seat) {
     BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
   }

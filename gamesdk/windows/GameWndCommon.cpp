@@ -266,6 +266,15 @@ BOOL CGameWndCommon::BuildItemHint() {
   return built;
 }
 
+void CGameWndCommon::BuildPropShop(CRect pointRect) {
+  BuildPointPerGame(pointRect);
+  BuildPropWnd();
+  BuildBuyNote();
+  BuildUseErrorNote();
+  BuildGiveItemToAll();
+  BuildItemHint();
+}
+
 void CGameWndCommon::BuildChatBubble(BYTE seat, DWORD picId, DWORD textId, int animation) {
   if (seat >= kMaxSeats) return;
   BuildPicCtrl(m_ChatPic[seat], picId, CRect(0, 0, 500, 100), WND_LAYER_0, animation);

@@ -155,6 +155,10 @@ class CGameWndCommon : public CGameWnd {
   BOOL BuildUseErrorNote();
   BOOL BuildGiveItemToAll();
   BOOL BuildItemHint();
+  // The prop shop as every window builds it: the points table at
+  // `pointRect`, the prop bar, the two notes, the give-to-all notice and the
+  // item hint, in that order.
+  void BuildPropShop(CRect pointRect);
   // A seat's bubble picture (animation `picId`) and text, both hidden.
   void BuildChatBubble(BYTE seat, DWORD picId, DWORD textId, int animation);
   // A plain picture control of `animation`, shown in picture mode 1 and

@@ -221,12 +221,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   ShowRightButton(FALSE);
   BuildPicCtrl(m_AutoChuPaiPic, kAutoChuPaiPicId, CRect(0, 0, 100, 100), WND_LAYER_1, kAutoChuPaiAnimation);
   ShowCtrl(m_AutoChuPaiPic, FALSE);
-  BuildPointPerGame(CRect(0, 0, 210, 150));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 210, 150));
   at = P(604, 369);
   const BOOL bar = m_ChiPengHu.Build(kChiPengHuId, at, this, WND_LAYER_1);
   at = P(634, 369);

@@ -136,12 +136,7 @@ BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
                  kReady2Animation);
     ShowCtrl(m_Ready2[seat], FALSE);
   }
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   BOOL message = BuildMessageLine();
 
   // The entry's forty places; those the window does not check stay 1.

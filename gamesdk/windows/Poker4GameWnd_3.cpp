@@ -138,12 +138,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   checked[12] = m_MyPoker.Build(kMyPokerId, hand, this, WND_LAYER_2);
   checked[13] = m_LeftHand.Build(kLeftHandId, 0, 1, hand, this, WND_LAYER_2, 0);
 
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
 
   for (int seat : {3, 2, 1, 0}) {
     CRect rect(0, 0, 500, 100);

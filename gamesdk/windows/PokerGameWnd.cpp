@@ -151,12 +151,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   const CPoint playAt[3] = {P(0, 0), P(90, 0), P(180, 0)};
   BuildPlayButtons(playAt, CRect(0, 50, 100, 100), play);
   BuildRightButtons(CRect(0, 0, 100, 100));
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   BOOL info[kSeats];
   for (int seat = 0; seat < kSeats; ++seat) {
     CPoint origin(0, 0);

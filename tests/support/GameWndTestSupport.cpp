@@ -34,6 +34,15 @@ void GameWndLayoutTest::LoadCompiled(CWndPosLayout& other) {
   other.LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str());
 }
 
+SavedWndLimits::SavedWndLimits() : v_{MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT} {}
+
+SavedWndLimits::~SavedWndLimits() {
+  MIN_DX_WND_WIDTH = v_[0];
+  MIN_DX_WND_HEIGHT = v_[1];
+  MAX_DX_WND_WIDTH = v_[2];
+  MAX_DX_WND_HEIGHT = v_[3];
+}
+
 CPoint DistinctMin(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
 
 CPoint DistinctMax(int i) {

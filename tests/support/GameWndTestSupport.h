@@ -20,6 +20,7 @@
 
 #include "gamesdk/BaseWnd.h"
 #include "gamesdk/CtrlPoker.h"
+#include "gamesdk/GameWnd.h"
 #include "gamesdk/ResMng.h"
 #include "gamesdk/windows/WndPosLayout.h"
 #include "tests/support/GameTestHost.h"
@@ -88,6 +89,19 @@ class GameWndLayoutTest : public ::testing::Test {
  private:
   CWndPosLayout& layout_;
   const char* compiled_;
+};
+
+// The window size limits as they were, put back when it goes: loading a
+// layout file sets them.
+class SavedWndLimits {
+ public:
+  SavedWndLimits();
+  ~SavedWndLimits();
+  SavedWndLimits(const SavedWndLimits&) = delete;
+  SavedWndLimits& operator=(const SavedWndLimits&) = delete;
+
+ private:
+  int v_[4];
 };
 
 // The limits of every distinct-value layout file: 640x480 to 1000x760.

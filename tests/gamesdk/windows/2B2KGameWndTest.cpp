@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "gamesdk/GameResTable.h"
-#include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "gamesdk/windows/NGNGameWnd.h"
 #include "gamesdk/windows/Poker2GameWnd.h"
@@ -292,17 +290,13 @@ TYPED_TEST(TwoSeatWndTest, CompiledAnchorsAndTheDefaultsOfAFileWithoutTheKeys) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(T2::A_START_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(T2::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(T2::A_BOMB));
   EXPECT_EQ(CPoint(480, 475), fresh.GetMax(T2::A_WATCH_DOWN));
   EXPECT_EQ(CPoint(0, 20), fresh.GetMin(T2::A_PROP_WND)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {

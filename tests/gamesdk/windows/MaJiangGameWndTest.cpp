@@ -21,7 +21,6 @@
 
 #include "base/games/OrvGameType.h"
 #include "gamesdk/ResMng.h"
-#include "platform/core/Path.h"
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/GameDealMaJiang.h"
 #include "tests/support/GameTestHost.h"

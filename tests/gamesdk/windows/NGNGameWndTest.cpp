@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "gamesdk/windows/2B2KGameWnd.h"
-#include "platform/core/Path.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/GameWndTestSupport.h"
 #include "tests/support/TestSupport.h"

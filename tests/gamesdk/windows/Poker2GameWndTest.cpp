@@ -8,7 +8,6 @@
 #include <string>
 
 #include "gamesdk/windows/2B2KGameWnd.h"
-#include "platform/core/Path.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/GameWndTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "gamesdk/GameResTable.h"
-#include "gamesdk/ResMng.h"
 #include "gamesdk/windows/Q2KGameWnd.h"
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4.h"
@@ -252,7 +251,7 @@ TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nHandPoker_Zheng_Up=(3,4)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(B::A_START_BT));
   EXPECT_EQ(CPoint(3, 4), fresh.GetMin(B::A_HAND_ZHENG_UP));
@@ -260,10 +259,6 @@ TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(B::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(B::A_BOMB));
   EXPECT_EQ(CPoint(600, 420), fresh.GetMin(B::A_RIGHT_BT)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.

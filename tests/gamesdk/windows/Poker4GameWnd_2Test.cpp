@@ -209,7 +209,7 @@ TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
     EXPECT_EQ(c.min, fresh.GetMin(c.anchor)) << c.anchor;
     EXPECT_EQ(c.max, fresh.GetMax(c.anchor)) << c.anchor;
   }
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\n[Max]\n");
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
@@ -219,10 +219,6 @@ TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
   EXPECT_EQ(CPoint(710, 345), fresh.GetMax(W::A_READY2_RIGHT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_BOMB));
   EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_3.h"
 #include "tests/support/GameTestHost.h"
@@ -182,16 +181,12 @@ TEST(Poker4_3GameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\nCompass=(9,9)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_XIA_ZHU_BT));
   EXPECT_EQ(CPoint(395, 530), fresh.GetMax(W::A_XIA_ZHU_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_SH_CENTER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the class's anchors; nullptr for a built-in one.

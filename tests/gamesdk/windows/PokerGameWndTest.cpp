@@ -269,17 +269,13 @@ TEST(PokerGameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nRightBt=(9,9)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_START_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(W::A_BOMB));
   EXPECT_EQ(CPoint(600, 420), fresh.GetMin(W::A_RIGHT_BT)) << "built in: no key";
   EXPECT_EQ(CPoint(-10, 145), fresh.GetMin(W::A_PLAYER_LEFT));
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the class's anchors.
