@@ -89,9 +89,7 @@ CTwoSeatPokerWnd::CTwoSeatPokerWnd(const char* sourceFile, int buildFailureLine,
 CTwoSeatPokerWnd::~CTwoSeatPokerWnd() = default;
 
 BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, Caption(), screen, host)) return FALSE;
+  if (!BuildGameWindow(WndLayout(), Caption(), screen, host, gameId)) return FALSE;
 
   BOOL checked[kPlaces];
   for (BOOL& place : checked) place = 1;

@@ -141,6 +141,9 @@ class CGameWndCommon : public CGameWnd {
   CControlBase m_ChatText[kMaxSeats];
 
  protected:
+  // The start of every window's Build: the game id the resource tables
+  // read, the class's layout file, then the scene window itself.
+  BOOL BuildGameWindow(CWndPosLayout& layout, const char* caption, CRect& screen, HWND host, WORD gameId);
   // Build steps of the common controls, each as every window makes it;
   // the window calls them in its own order. Each returns the control's
   // Build result.

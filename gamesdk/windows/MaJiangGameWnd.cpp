@@ -180,9 +180,7 @@ CMaJiangGameWnd::CMaJiangGameWnd() : CMaJiangInterface(kSourceFile) {}
 CMaJiangGameWnd::~CMaJiangGameWnd() = default;
 
 BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "麻将", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "麻将", screen, host, gameId)) return FALSE;
 
   CPoint at(180, 100);
   const BOOL wall = m_PaiCheng.Build(kPaiChengId, WallTilesOf(gameId), at, this, WND_LAYER_4);

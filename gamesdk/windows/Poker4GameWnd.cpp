@@ -202,9 +202,7 @@ CCtrlPokerGroup* CPoker4GameWndBase::HandGroup(BYTE seat, BOOL covered) {
 }
 
 BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(m_layout, "扑克牌", screen, host, gameId)) return FALSE;
 
   SSeatResults r;
   BuildSeatControls(gameId, r);

@@ -89,9 +89,7 @@ CCtrlPokerGroup* CPoker4_2GameWnd::DefaultHandRow(BYTE seat) {
 }
 
 BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
 
   SSeatResults r;
   BuildSeatControls(gameId, r);

@@ -95,9 +95,7 @@ BOOL CPoker4_3GameWnd::LoadWndPosIni() { return Layout().LoadWndPosIni(); }
 // [SECTION] Build
 
 BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
   m_bBarShowPending = 0;
 
   // The checked results by their place in the failure entry (1-based);

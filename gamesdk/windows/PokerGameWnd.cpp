@@ -92,9 +92,7 @@ CPokerGameWnd::~CPokerGameWnd() = default;
 BOOL CPokerGameWnd::LoadWndPosIni() { return Layout().LoadWndPosIni(); }
 
 BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
 
   BOOL clock = BuildTimer(P(345, 225));
   m_Timer.SetShow(0, 0, 0, 1);
