@@ -6,6 +6,13 @@ namespace orvtest {
 
 bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
 
+void ExpectTexts(const std::vector<TextCase>& cases) {
+  for (const TextCase& c : cases) {
+    c.op();
+    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName())) << c.text;
+  }
+}
+
 SoundLog::SoundLog() : res_(CResMng::m_pResMng) {
   if (res_ != nullptr) res_->SetSoundListener(this);
 }

@@ -1,9 +1,11 @@
 // What the game window tests share: a log of the sounds the resource
-// manager was asked for, a recorder of the hooks a card window's controls
-// call, the layout file each test loads, layout files with a distinct value
-// for every key, and the check of a table of controls against their anchors.
+// manager was asked for, tables of texts, a recorder of the hooks a card
+// window's controls call, the layout file each test loads, the saved size
+// limits, layout files with a distinct value for every key, the checks of
+// controls against their anchors and of repeated sizes, and the checks of
+// clicks on controls shown alone and on the own hand.
 //
-// [SECTION] Shown and sounds
+// [SECTION] Shown, texts and sounds
 // [SECTION] Hooks
 // [SECTION] Layout files
 // [SECTION] Placement
@@ -28,7 +30,7 @@
 
 namespace orvtest {
 
-// [SECTION] Shown and sounds
+// [SECTION] Shown, texts and sounds
 
 bool Shown(const CBaseWnd& node);
 
@@ -49,6 +51,15 @@ class SoundLog : public CResMng::SoundListener {
  private:
   CResMng* res_;
 };
+
+// An operation and the text a control shows after it.
+struct TextCase {
+  std::function<void()> op;
+  CBaseWnd* ctrl;
+  const char* text;
+};
+// Runs every case in turn and checks the control's text after each.
+void ExpectTexts(const std::vector<TextCase>& cases);
 
 // [SECTION] Hooks
 

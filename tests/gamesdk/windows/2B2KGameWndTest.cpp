@@ -615,21 +615,14 @@ TYPED_TEST(TwoSeatWndTest, TextsOfTheMessageLineFpsAndBubbles) {
   orvtest::GameTestHost host(TypeParam::kGameId);
   W wnd;
   ASSERT_TRUE(host.Build(wnd));
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFPS(42); }, &wnd.m_FpsText, "FPS: 42"},
       {[&] { wnd.SetMessageBox("轮到你了"); }, &wnd.m_MessageLine, "轮到你了"},
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(0, "你好"); }, &wnd.m_ChatText[0], "你好"},
       {[&] { wnd.OpenChatMsg(1, "再见"); }, &wnd.m_ChatText[1], "再见"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
 }
 
 // [SECTION] Sound

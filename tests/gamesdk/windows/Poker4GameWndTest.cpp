@@ -602,20 +602,13 @@ TYPED_TEST(Poker4Test, FacesTextsAndSeatsOutsideTheTable) {
   for (BYTE seat = 0; seat < 5; ++seat) wnd.SetRemainPaiNum(seat, 7);
   for (CCtrlPlayer& player : wnd.m_Player) EXPECT_EQ("", std::string(player.GetText(4)));
 
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFPS(42); }, &wnd.m_FpsText, "FPS: 42"},
       {[&] { wnd.SetMessageBox("轮到你了"); }, &wnd.m_MessageLine, "轮到你了"},
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(3, "你好"); }, &wnd.m_ChatText[3], "你好"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
 }
 
 // [SECTION] Sound

@@ -510,11 +510,7 @@ TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
   orvtest::GameTestHost host(2002);
   W wnd;
   ASSERT_TRUE(host.Build(wnd));
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFenShu(2, 3); }, &wnd.m_ScoreLine, "底分: 2    倍数: 3 "},
       {[&] { wnd.SetFenShu(-1, 5); }, &wnd.m_ScoreLine, ""},
       {[&] { wnd.SetFenShu(0, 0); }, &wnd.m_ScoreLine, "底分: 0    倍数: 0 "},
@@ -523,10 +519,7 @@ TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(0, "你好"); }, &wnd.m_ChatText[0], "你好"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
   wnd.SetRemainPaiNum(0, 17);
   EXPECT_EQ(std::string("剩[17]张"), std::string(wnd.m_Player[0].GetText(4)));
   wnd.SetRemainPaiNum(2, 0);
