@@ -105,4 +105,13 @@ void ExpectEachAloneClicks(GameTestHost& host, std::vector<std::string>& calls, 
   }
 }
 
+void ClickEverywhere(GameTestHost& host) {
+  for (int y = 5; y < 600; y += 37) {
+    for (int x = 5; x < 800; x += 41) {
+      host.Click(x, y);
+      host.RightClick(x, y);
+    }
+  }
+}
+
 }  // namespace orvtest

@@ -179,6 +179,10 @@ void ExpectEachAloneClicks(GameTestHost& host, std::vector<std::string>& calls, 
                            const std::vector<CBaseWnd*>& among,
                            const std::function<CPoint(CBaseWnd&)>& where = nullptr);
 
+// Both buttons clicked on a grid over the whole 800x600 scene: a window
+// must take clicks anywhere, whatever failed to build.
+void ClickEverywhere(GameTestHost& host);
+
 // The own hand of a card window holding cards: a press on a card stops
 // automatic play, a second-button release on a card asks to play, and a
 // second-button click on the empty table at emptyTable drops the hand's

@@ -252,12 +252,7 @@ TEST_F(MaJiangGameWndTest, AGameWithoutMahjongPicturesBuildsAWindowThatLogsRunsA
   EXPECT_EQ(0, wnd.m_PaiCheng.GetMjCount()) << "no wall for a game without one";
   EXPECT_TRUE(wnd.m_PaiCheng.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.SetCanChuPai(TRUE);
   wnd.SetMusic(0, 1, 0, FALSE);
   EXPECT_FALSE(wnd.DorpAMaJiang(1, Id(3), FALSE)) << "an empty hand gives up nothing";

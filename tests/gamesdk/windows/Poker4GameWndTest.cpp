@@ -185,12 +185,7 @@ TYPED_TEST(Poker4Test, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesC
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ClearForStart();
   wnd.ChangePokerGroup(3, FALSE);
   wnd.ShowChuPaiBt(1, 1, 1);

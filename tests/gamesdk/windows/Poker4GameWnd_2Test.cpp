@@ -158,12 +158,7 @@ TEST_F(Poker4_2GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ShowXiaZhuBt(10, 20, 30);
   wnd.ShowTanPaiBt(TRUE, TRUE);
   wnd.ShowJiaoZhuangBt();

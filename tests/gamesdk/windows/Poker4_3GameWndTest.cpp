@@ -132,12 +132,7 @@ TEST_F(Poker4_3GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   int amounts[4] = {1, 2, 3, 4};
   BYTE enables[4] = {1, 1, 1, 1};
   wnd.ShowSuoHaBts(1, 1, 1, 1, amounts, enables, 100);

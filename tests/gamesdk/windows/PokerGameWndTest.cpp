@@ -135,12 +135,7 @@ TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTake
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ClearForStart();
   wnd.ShowJiaoPaiBt(1, 1, 1, 1);
   wnd.ShowChuPaiBt(1, 1, 1);
