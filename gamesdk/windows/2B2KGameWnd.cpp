@@ -40,7 +40,6 @@ const char kSourceFile2B2K[] = ".\\2B2KGameWnd";
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -90,9 +89,7 @@ CTwoSeatPokerWnd::CTwoSeatPokerWnd(const char* sourceFile, int buildFailureLine,
 CTwoSeatPokerWnd::~CTwoSeatPokerWnd() = default;
 
 BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, Caption(), screen, host)) return FALSE;
+  if (!BuildGameWindow(WndLayout(), Caption(), screen, host, gameId)) return FALSE;
 
   BOOL checked[kPlaces];
   for (BOOL& place : checked) place = 1;
@@ -138,12 +135,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
   for (int k = 0; k < 3; ++k) check(CP_PLAY_BT + k, play[k]);
   BuildRightButtons(CRect(0, 0, 100, 100));
 
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   for (BYTE seat = 0; seat < kSeats; ++seat) {
     BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
   }
@@ -157,8 +149,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
   LogBuildFailure(m_nBuildFailureLine, checked, kPlaces, kPlaces, FALSE);
 
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   m_nExtra1 = -1;
   m_nExtra2 = 0;
   return TRUE;
@@ -168,9 +159,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CTwoSeatPokerWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = WndLayout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);
@@ -230,7 +219,7 @@ void CTwoSeatPokerWnd::UpdateCtrlPos() {
   m_Player[1].SetZhunBeiPos(p);
   MoveTo(m_ReadyMark[1], p);
 
-  PlaceOwnControls(layout, w, h);
+  PlaceOwnControls(layout);
   CGameWnd::UpdateCtrlPos();
 }
 

@@ -121,7 +121,7 @@ class CTwoSeatPokerWnd : public CPokerInterface {
   // the numbered places of the build-failure entry (index 0 is place 1).
   virtual void BuildBeforeMessageLine() {}
   virtual void BuildAfterMessageLine(BOOL (&/*checked*/)[40]) {}
-  virtual void PlaceOwnControls(const CWndPosLayout& /*layout*/, int /*w*/, int /*h*/) {}
+  virtual void PlaceOwnControls(const CWndPosLayout& /*layout*/) {}
   virtual void ClearSeat(int /*seat*/) {}
 
   int BombLogLine() const override { return m_nBombLine; }

@@ -197,6 +197,13 @@ void CGameWndCommon::ShowItemDisText(int x, int y, BOOL show) {
 
 // ---------------------------------------------------------------- build
 
+BOOL CGameWndCommon::BuildGameWindow(CWndPosLayout& layout, const char* caption, CRect& screen, HWND host,
+                                     WORD gameId) {
+  g_wGameID = gameId;
+  layout.LoadWndPosIni();
+  return CGameWnd::Build(0, caption, screen, host);
+}
+
 BOOL CGameWndCommon::BuildTimer(CPoint point) { return m_Timer.Build(m_ids.dwTimer, point, this, WND_LAYER_2); }
 
 BOOL CGameWndCommon::BuildStartButton(CPoint point) {
@@ -264,6 +271,15 @@ BOOL CGameWndCommon::BuildItemHint() {
   m_ItemHint.ModifyAttr(WND_ATTR_BGCOLOR, WND_ATTR_MOUSE);
   ShowCtrl(m_ItemHint, FALSE);
   return built;
+}
+
+void CGameWndCommon::BuildPropShop(CRect pointRect) {
+  BuildPointPerGame(pointRect);
+  BuildPropWnd();
+  BuildBuyNote();
+  BuildUseErrorNote();
+  BuildGiveItemToAll();
+  BuildItemHint();
 }
 
 void CGameWndCommon::BuildChatBubble(BYTE seat, DWORD picId, DWORD textId, int animation) {

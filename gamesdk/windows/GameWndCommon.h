@@ -29,6 +29,7 @@
 #include "gamesdk/CtrlPropWnd.h"
 #include "gamesdk/CtrlResultWnd.h"
 #include "gamesdk/GameWnd.h"
+#include "gamesdk/windows/WndPosLayout.h"
 
 // [SECTION] Ids
 
@@ -140,6 +141,9 @@ class CGameWndCommon : public CGameWnd {
   CControlBase m_ChatText[kMaxSeats];
 
  protected:
+  // The start of every window's Build: the game id the resource tables
+  // read, the class's layout file, then the scene window itself.
+  BOOL BuildGameWindow(CWndPosLayout& layout, const char* caption, CRect& screen, HWND host, WORD gameId);
   // Build steps of the common controls, each as every window makes it;
   // the window calls them in its own order. Each returns the control's
   // Build result.
@@ -154,6 +158,10 @@ class CGameWndCommon : public CGameWnd {
   BOOL BuildUseErrorNote();
   BOOL BuildGiveItemToAll();
   BOOL BuildItemHint();
+  // The prop shop as every window builds it: the points table at
+  // `pointRect`, the prop bar, the two notes, the give-to-all notice and the
+  // item hint, in that order.
+  void BuildPropShop(CRect pointRect);
   // A seat's bubble picture (animation `picId`) and text, both hidden.
   void BuildChatBubble(BYTE seat, DWORD picId, DWORD textId, int animation);
   // A plain picture control of `animation`, shown in picture mode 1 and
@@ -161,6 +169,12 @@ class CGameWndCommon : public CGameWnd {
   BOOL BuildPicCtrl(CControlBase& ctrl, DWORD id, CRect rect, ENUM_WND_LAYER layer, int animation);
   // Sets `ctrl` shown (0) or hidden (1).
   static void ShowCtrl(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
+  // Puts `ctrl`'s top left at `at`, in window terms.
+  static void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
+  // Where `anchor` of `layout` stands at the window's present size.
+  CPoint PlaceAt(const CWndPosLayout& layout, int anchor) const {
+    return layout.Place(anchor, m_rect.Width(), m_rect.Height());
+  }
 
   // One entry naming the results of the window's checked Build calls when
   // any of them failed: `positions` numbered places, 1 in those past the

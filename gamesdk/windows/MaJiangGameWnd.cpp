@@ -61,7 +61,6 @@ BYTE WallTilesOf(WORD gameId) {
 CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Plus(CPoint a, int dx, int dy) { return CPoint(a.x + dx, a.y + dy); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -181,9 +180,7 @@ CMaJiangGameWnd::CMaJiangGameWnd() : CMaJiangInterface(kSourceFile) {}
 CMaJiangGameWnd::~CMaJiangGameWnd() = default;
 
 BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "麻将", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "麻将", screen, host, gameId)) return FALSE;
 
   CPoint at(180, 100);
   const BOOL wall = m_PaiCheng.Build(kPaiChengId, WallTilesOf(gameId), at, this, WND_LAYER_4);
@@ -222,12 +219,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   ShowRightButton(FALSE);
   BuildPicCtrl(m_AutoChuPaiPic, kAutoChuPaiPicId, CRect(0, 0, 100, 100), WND_LAYER_1, kAutoChuPaiAnimation);
   ShowCtrl(m_AutoChuPaiPic, FALSE);
-  BuildPointPerGame(CRect(0, 0, 210, 150));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 210, 150));
   at = P(604, 369);
   const BOOL bar = m_ChiPengHu.Build(kChiPengHuId, at, this, WND_LAYER_1);
   at = P(634, 369);
@@ -257,9 +249,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CMaJiangGameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   MoveTo(m_PaiCheng, P(kPaiChengX, kPaiChengY));
   MoveTo(m_PaiChi, Plus(at(A_PAI_CHI), -5, -20));
@@ -314,7 +304,7 @@ void CMaJiangGameWnd::UpdateCtrlPos() {
 
   CPoint barAt = Plus(at(A_CHI_PENG_HU), -70, -110);
   m_ChiPengHu.SetTopLeft(barAt);
-  m_ChiPengHu.SetOutScreenPos(w + 1);
+  m_ChiPengHu.SetOutScreenPos(m_rect.Width() + 1);
   if (m_ChiPengHu.IsBuild()) m_ChiPengHu.UpdatePos();
   MoveTo(m_SelectWnd, Plus(at(A_SELECT_WND), 0, -110));
   MoveTo(m_ResultWnd, Plus(at(A_RESULT_WND), -30, 0));

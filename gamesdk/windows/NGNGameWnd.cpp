@@ -32,12 +32,12 @@ void CNGNGameWnd::BuildBeforeMessageLine() {
   OpenXiaZhuAj(FALSE);
 }
 
-void CNGNGameWnd::PlaceOwnControls(const CWndPosLayout& layout, int w, int h) {
+void CNGNGameWnd::PlaceOwnControls(const CWndPosLayout& layout) {
   // Both plates hang from the opponent's status anchor.
-  CPoint p = layout.Place(A_INFO_UP, w, h);
+  CPoint p = PlaceAt(layout, A_INFO_UP);
   m_XiaZhuNum[0].MoveToXY(CPoint(p.x + 220, p.y + 40));
   m_XiaZhuNum[1].MoveToXY(CPoint(p.x - 280, p.y + 150));
-  p = layout.Place(A_INFO_DOWN, w, h);
+  p = PlaceAt(layout, A_INFO_DOWN);
   m_XiaZhuAj.MoveToXY(CPoint(p.x - 15, p.y - 100));
   m_XiaZhuBack.MoveToXY(CPoint(p.x - 15, p.y - 220));
 }

@@ -45,7 +45,7 @@ class CNGNGameWnd : public CTwoSeatPokerWnd {
  protected:
   CWndPosLayout& WndLayout() const override { return Layout(); }
   void BuildBeforeMessageLine() override;
-  void PlaceOwnControls(const CWndPosLayout& layout, int w, int h) override;
+  void PlaceOwnControls(const CWndPosLayout& layout) override;
   // A new hand hides the seat's stake plate; the keypad stays as it is.
   void ClearSeat(int seat) override { ShowCtrl(m_XiaZhuNum[seat], FALSE); }
 };

@@ -28,6 +28,6 @@ void CPoker2GameWnd::BuildAfterMessageLine(BOOL (&checked)[40]) {
   m_PlayerTable.SetTabName(0, 1, "张数", kTableColor);
 }
 
-void CPoker2GameWnd::PlaceOwnControls(const CWndPosLayout& /*layout*/, int /*w*/, int /*h*/) {
+void CPoker2GameWnd::PlaceOwnControls(const CWndPosLayout& /*layout*/) {
   m_PlayerTable.MoveToXY(CPoint(40, 20));
 }

@@ -27,5 +27,5 @@ class CPoker2GameWnd : public CTwoSeatPokerWnd {
  protected:
   CWndPosLayout& WndLayout() const override { return Layout(); }
   void BuildAfterMessageLine(BOOL (&checked)[40]) override;
-  void PlaceOwnControls(const CWndPosLayout& layout, int w, int h) override;
+  void PlaceOwnControls(const CWndPosLayout& layout) override;
 };

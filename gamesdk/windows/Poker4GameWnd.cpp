@@ -38,7 +38,6 @@ const BYTE kSeatOrder[4] = {3, 2, 1, 0};
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -125,10 +124,8 @@ void CPoker4SeatWnd::BuildOutPoker(CRect rect, ENUM_WND_LAYER layer, SSeatResult
 
 void CPoker4SeatWnd::PlaceSeats(const CWndPosLayout& layout, int playerUp, const CPoint (&bubble)[4],
                                 const CPoint (&text)[4]) {
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
   for (BYTE seat : kSeatOrder) {
-    const CPoint p = layout.Place(SeatAnchor(playerUp, seat), w, h);
+    const CPoint p = PlaceAt(layout, SeatAnchor(playerUp, seat));
     MoveTo(m_Player[seat], p);
     MoveTo(m_ChatPic[seat], Add(p, bubble[seat]));
     MoveTo(m_ChatText[seat], Add(p, text[seat]));
@@ -137,16 +134,14 @@ void CPoker4SeatWnd::PlaceSeats(const CWndPosLayout& layout, int playerUp, const
 
 void CPoker4SeatWnd::PlaceReadyMarks(const CWndPosLayout& layout, int readyUp, const CPoint (&mark)[4]) {
   for (BYTE seat : kSeatOrder) {
-    const CPoint p = layout.Place(SeatAnchor(readyUp, seat), m_rect.Width(), m_rect.Height());
+    const CPoint p = PlaceAt(layout, SeatAnchor(readyUp, seat));
     m_Player[seat].SetZhunBeiPos(p);
     MoveTo(m_ReadyMark[seat], Add(p, mark[seat]));
   }
 }
 
 void CPoker4SeatWnd::PlaceTableCommon(const CWndPosLayout& layout, int watchUp, int pointTable, int propWnd) {
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
   // The clock takes its places in the order seat 3, 2, 0, 1.
   m_Timer.SetPos(at(SeatAnchor(watchUp, 3)), at(SeatAnchor(watchUp, 2)), at(SeatAnchor(watchUp, 0)),
                  at(SeatAnchor(watchUp, 1)));
@@ -207,9 +202,7 @@ CCtrlPokerGroup* CPoker4GameWndBase::HandGroup(BYTE seat, BOOL covered) {
 }
 
 BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(m_layout, "扑克牌", screen, host, gameId)) return FALSE;
 
   SSeatResults r;
   BuildSeatControls(gameId, r);
@@ -232,12 +225,7 @@ BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
   const CPoint playAt[3] = {P(0, 0), P(90, 0), P(180, 0)};
   BuildPlayButtons(playAt, CRect(0, 50, 100, 100), play);
   BuildRightButtons(CRect(0, 0, 100, 100));
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   BOOL info[kSeats];
   for (int seat : {3, 0, 1, 2}) {
     CPoint origin(0, 0);
@@ -258,8 +246,7 @@ BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
                             1,        1,        1,         1,           1};
   LogBuildFailure(m_nBuildLine, checked, 40, 40, FALSE);
 
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   m_nAutoExtra1 = -1;
   m_nAutoExtra2 = 0;
   return TRUE;
@@ -267,9 +254,7 @@ BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPoker4GameWndBase::UpdateCtrlPos() {
   const CWndPosLayout& layout = m_layout;
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);

@@ -31,7 +31,6 @@ const BYTE kSeatOrder[4] = {3, 2, 1, 0};
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 }  // namespace
 
@@ -90,9 +89,7 @@ CCtrlPokerGroup* CPoker4_2GameWnd::DefaultHandRow(BYTE seat) {
 }
 
 BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
 
   SSeatResults r;
   BuildSeatControls(gameId, r);
@@ -137,12 +134,7 @@ BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
                  kReady2Animation);
     ShowCtrl(m_Ready2[seat], FALSE);
   }
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   BOOL message = BuildMessageLine();
 
   // The entry's forty places; those the window does not check stay 1.
@@ -158,9 +150,7 @@ BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPoker4_2GameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, P(p.x, p.y - 15));

@@ -35,7 +35,6 @@ const int kBarBgAnimation = 200483;
 
 CPoint P(int x, int y) { return CPoint(x, y); }
 
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
 
 void Show(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
 
@@ -96,9 +95,7 @@ BOOL CPoker4_3GameWnd::LoadWndPosIni() { return Layout().LoadWndPosIni(); }
 // [SECTION] Build
 
 BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
   m_bBarShowPending = 0;
 
   // The checked results by their place in the failure entry (1-based);
@@ -139,12 +136,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   checked[12] = m_MyPoker.Build(kMyPokerId, hand, this, WND_LAYER_2);
   checked[13] = m_LeftHand.Build(kLeftHandId, 0, 1, hand, this, WND_LAYER_2, 0);
 
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
 
   for (int seat : {3, 2, 1, 0}) {
     CRect rect(0, 0, 500, 100);
@@ -184,9 +176,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPoker4_3GameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);

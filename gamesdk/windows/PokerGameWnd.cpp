@@ -75,12 +75,6 @@ std::vector<SWndPosAnchor> CPokerGameWnd::AnchorTable() {
   return a;
 }
 
-namespace {
-
-void MoveTo(CBaseWnd& ctrl, CPoint at) { ctrl.MoveToXY(at); }
-
-}  // namespace
-
 CWndPosLayout& CPokerGameWnd::Layout() {
   static CWndPosLayout layout(AnchorTable());
   return layout;
@@ -98,9 +92,7 @@ CPokerGameWnd::~CPokerGameWnd() = default;
 BOOL CPokerGameWnd::LoadWndPosIni() { return Layout().LoadWndPosIni(); }
 
 BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
-  g_wGameID = gameId;
-  LoadWndPosIni();
-  if (!CGameWnd::Build(0, "扑克牌", screen, host)) return FALSE;
+  if (!BuildGameWindow(Layout(), "扑克牌", screen, host, gameId)) return FALSE;
 
   BOOL clock = BuildTimer(P(345, 225));
   m_Timer.SetShow(0, 0, 0, 1);
@@ -157,12 +149,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   const CPoint playAt[3] = {P(0, 0), P(90, 0), P(180, 0)};
   BuildPlayButtons(playAt, CRect(0, 50, 100, 100), play);
   BuildRightButtons(CRect(0, 0, 100, 100));
-  BuildPointPerGame(CRect(0, 0, 238, 95));
-  BuildPropWnd();
-  BuildBuyNote();
-  BuildUseErrorNote();
-  BuildGiveItemToAll();
-  BuildItemHint();
+  BuildPropShop(CRect(0, 0, 238, 95));
   BOOL info[kSeats];
   for (int seat = 0; seat < kSeats; ++seat) {
     CPoint origin(0, 0);
@@ -183,8 +170,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   static_assert(sizeof(checked) / sizeof(checked[0]) == 29, "the checked Build results");
   LogBuildFailure(kLineBuildFailure, checked, 29, 30, TRUE);
 
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   m_nExtra1 = -1;
   m_nExtra2 = 0;
   return TRUE;
@@ -192,9 +178,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
 void CPokerGameWnd::UpdateCtrlPos() {
   const CWndPosLayout& layout = Layout();
-  const int w = m_rect.Width();
-  const int h = m_rect.Height();
-  auto at = [&](int anchor) { return layout.Place(anchor, w, h); };
+  auto at = [&](int anchor) { return PlaceAt(layout, anchor); };
 
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);
@@ -279,7 +263,7 @@ void CPokerGameWnd::UpdateCtrlPos() {
   p = at(A_DI_PAI);
   for (int k = 0; k < 3; ++k) MoveTo(m_DiPai[k], P(p.x + 30 + 73 * k, p.y));
 
-  m_ScoreLine.MoveToX(w - 200);
+  m_ScoreLine.MoveToX(m_rect.Width() - 200);
   SetDiZhuPos(m_byDiZhuPos);
   CGameWnd::UpdateCtrlPos();
 }

@@ -75,8 +75,7 @@ void CPokerInterface::ShowRightButton(BOOL show) {
 }
 
 void CPokerInterface::ResetAutoChuPai() {
-  m_nAutoChuPai = 0;
-  m_nAutoChuPaiValue = -1;
+  ResetAutoChuPaiFields();
   ShowCtrl(m_AutoChuPaiPic, FALSE);
 }
 

@@ -73,6 +73,11 @@ class CPokerInterface : public CGameWndCommon, public CPokerWndHooks {
   // The automatic-play fields reset and picture 37 hidden: the form of
   // CloseAutoChuPai in the windows that override it.
   void ResetAutoChuPai();
+  // The automatic-play fields as Build leaves them.
+  void ResetAutoChuPaiFields() {
+    m_nAutoChuPai = 0;
+    m_nAutoChuPaiValue = -1;
+  }
 
   BOOL BuildMessageLine();
   // `rect` is the bomb's place before the first layout.

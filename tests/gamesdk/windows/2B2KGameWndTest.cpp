@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "gamesdk/GameResTable.h"
-#include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "gamesdk/windows/NGNGameWnd.h"
 #include "gamesdk/windows/Poker2GameWnd.h"
@@ -29,6 +27,7 @@
 #include "tests/support/GameDealNGN.h"
 #include "tests/support/GameDealPoker2.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,22 +85,9 @@ struct Poker2Traits {
 
 // Records every hook the window's controls call.
 template <typename W>
-class Hooked : public W {
- public:
-  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
-    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
-    W::OnMouseClick(id, type, flags, point);
-  }
-  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
-  void CloseAutoChuPai() override {
-    calls.push_back("CloseAutoChuPai");
-    W::CloseAutoChuPai();
-  }
-  void OnCenterCompassZero() override { calls.push_back("OnCenterCompassZero"); }
-  Lines calls;
-};
+using Hooked = orvtest::HookedCardWnd<W>;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
@@ -118,9 +104,10 @@ const char* const kKeys[] = {"Compass",       "StartBt",        "Player_Up",    
 constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
 static_assert(kKeyed == T2::A_POINT_TABLE, "the keyed anchors come first");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
+
 CPoint BuiltInMin(int i) {
   static const CPoint v[] = {CPoint(470, 20), CPoint(0, 20), CPoint(600, 420)};
   return v[i - kKeyed];
@@ -130,40 +117,21 @@ CPoint BuiltInMax(int i) {
   return v[i - kKeyed];
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? MinOf(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? MaxOf(anchor) : BuiltInMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = anchor < kKeyed ? DistinctMin(anchor) : BuiltInMin(anchor);
+  const CPoint b = anchor < kKeyed ? DistinctMax(anchor) : BuiltInMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 template <typename Traits>
-class TwoSeatWndTest : public ::testing::Test {
+class TwoSeatWndTest : public orvtest::GameWndLayoutTest {
  protected:
   typedef typename Traits::Wnd W;
 
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  TwoSeatWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 }  // namespace
@@ -270,12 +238,7 @@ TYPED_TEST(TwoSeatWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTa
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ClearForStart();
   wnd.ShowChuPaiBt(1, 1, 1);
   wnd.ShowAutoTiShi();
@@ -322,17 +285,13 @@ TYPED_TEST(TwoSeatWndTest, CompiledAnchorsAndTheDefaultsOfAFileWithoutTheKeys) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(T2::A_START_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(T2::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(T2::A_BOMB));
   EXPECT_EQ(CPoint(480, 475), fresh.GetMax(T2::A_WATCH_DOWN));
   EXPECT_EQ(CPoint(0, 20), fresh.GetMin(T2::A_PROP_WND)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -344,11 +303,7 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, T2::A_START_BT, 0, 0},          {&wnd.m_SecondBt, T2::A_START_BT, 80, 0},
       {&wnd.m_Player[0], T2::A_PLAYER_UP, 0, 0},       {&wnd.m_ChatPic[0], T2::A_PLAYER_UP, -120, 30},
@@ -372,13 +327,7 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places, and the prop bar by its anchor's y only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -397,8 +346,8 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(MinOf(T2::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
-  EXPECT_EQ(MinOf(T2::A_OUT_POKER_DOWN), wnd.m_OutPoker[1].GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(T2::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(T2::A_OUT_POKER_DOWN), wnd.m_OutPoker[1].GetRect().TopLeft());
 }
 
 TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
@@ -408,10 +357,7 @@ TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetWorldRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd, true);
     // Children of the panels, placed by the panels themselves.
     for (CCtrlPlayer& panel : wnd.m_Player) {
       all.push_back(panel.GetInfoPic().GetWorldRect());
@@ -419,15 +365,9 @@ TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
     }
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   // The points table and prop bar keep their state while they move.
   wnd.m_PointPerGame.CloseAni(FALSE);  // brings it out
   wnd.m_PropWnd.OpenAni(FALSE);
@@ -670,49 +610,19 @@ TYPED_TEST(TwoSeatWndTest, TextsOfTheMessageLineFpsAndBubbles) {
   orvtest::GameTestHost host(TypeParam::kGameId);
   W wnd;
   ASSERT_TRUE(host.Build(wnd));
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFPS(42); }, &wnd.m_FpsText, "FPS: 42"},
       {[&] { wnd.SetMessageBox("轮到你了"); }, &wnd.m_MessageLine, "轮到你了"},
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(0, "你好"); }, &wnd.m_ChatText[0], "你好"},
       {[&] { wnd.OpenChatMsg(1, "再见"); }, &wnd.m_ChatText[1], "再见"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
 }
 
 // [SECTION] Sound
 
-// What the resource manager was asked to play and stop, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  Lines Take() {
-    Lines taken;
-    taken.swap(heard);
-    return taken;
-  }
-  Lines heard;
-
- private:
-  CResMng* res_;
-};
+using orvtest::SoundLog;
 
 TYPED_TEST(TwoSeatWndTest, EffectsAndMusicFollowTheWindowsSwitches) {
   typedef typename TypeParam::Wnd W;
@@ -754,14 +664,7 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   // Buttons, each shown alone: their ids reach the window's OnMouseClick.
   const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt,   &wnd.m_SecondBt, &wnd.m_PlayBt[0], &wnd.m_PlayBt[1],
                                           &wnd.m_PlayBt[2], &wnd.m_RightBt1, &wnd.m_RightBt2};
-  for (CBaseWnd* bt : buttons) {
-    for (CBaseWnd* other : buttons) other->SetShowWindowType(other == bt ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*bt);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(bt->GetID())}, wnd.calls) << bt->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, buttons, buttons);
   for (CBaseWnd* bt : buttons) bt->SetShowWindowType(1);
 
   // A seat panel reports its own id.
@@ -771,38 +674,9 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   EXPECT_EQ(Lines{"click 4"}, wnd.calls);
 
   // The own hand: a press on a card stops automatic play, a second-button
-  // release on a card asks to play.
-  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
-  wnd.m_nAutoChuPai = 1;
-  wnd.m_nAutoChuPaiValue = 5;
-  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
-  wnd.calls.clear();
-  host.Click(at.x, at.y);
-  ASSERT_FALSE(wnd.calls.empty());
-  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
-  EXPECT_EQ(0, wnd.GetAutoChuPai());
-  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
-  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
-  wnd.calls.clear();
-  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);  // it went up when picked
-  host.RightClick(raised.x, raised.y);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
-
-  // A second-button click on the empty table reaches the hand, which drops
-  // its selection, and then the window as a click on nothing.
-  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
-  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
-  BYTE ids[30];
-  int count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  ASSERT_EQ(1, count);
-  wnd.calls.clear();
-  host.RightClick(790, 250);
-  count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  EXPECT_EQ(0, count);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
+  // release on a card asks to play, a second-button click on the empty
+  // table drops the selection and reaches the window as a click on nothing.
+  orvtest::ExpectOwnHandClicks(host, wnd, CPoint(790, 250));
   wnd.AutoCloseTimePass();  // the hook nobody in the library calls
 }
 

@@ -21,10 +21,10 @@
 
 #include "base/games/OrvGameType.h"
 #include "gamesdk/ResMng.h"
-#include "platform/core/Path.h"
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/GameDealMaJiang.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -81,32 +81,9 @@ class HookedMjWnd : public CMaJiangGameWnd {
   Lines calls;
 };
 
-// What the resource manager was asked to play, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  Lines Take() {
-    Lines taken;
-    taken.swap(heard);
-    return taken;
-  }
-  Lines heard;
+using orvtest::SoundLog;
 
- private:
-  CResMng* res_;
-};
-
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // A hand record of (tile id, group key) entries, the first `melds` melds.
 SMsgShuPai Record(const std::vector<std::pair<WORD, BYTE>>& tiles, int melds) {
@@ -125,21 +102,14 @@ WORD Id(int type, int copy = 0) { return static_cast<WORD>(type * 4 + copy); }
 // Every keyed anchor at its default, the default limits.
 const char kCompiledLayout[] = "[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n";
 
-class MaJiangGameWndTest : public ::testing::Test {
+class MaJiangGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
+  MaJiangGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
   void TearDown() override {
-    LoadLayout(kCompiledLayout);
+    GameWndLayoutTest::TearDown();
     CCtrlMajiang::SetPeiZiContentType1(0);
     CCtrlMajiang::SetPeiZiContentType2(0);
   }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
 };
 
 // A mahjong host with the window built on it at 1024 x 768 and the tiles
@@ -282,12 +252,7 @@ TEST_F(MaJiangGameWndTest, AGameWithoutMahjongPicturesBuildsAWindowThatLogsRunsA
   EXPECT_EQ(0, wnd.m_PaiCheng.GetMjCount()) << "no wall for a game without one";
   EXPECT_TRUE(wnd.m_PaiCheng.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.SetCanChuPai(TRUE);
   wnd.SetMusic(0, 1, 0, FALSE);
   EXPECT_FALSE(wnd.DorpAMaJiang(1, Id(3), FALSE)) << "an empty hand gives up nothing";
@@ -360,24 +325,13 @@ CPoint BuiltInMax(int i) {
   return v[i - kKeyed];
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed, MinOf, MaxOf); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
   const CPoint a = anchor < kKeyed ? MinOf(anchor) : BuiltInMin(anchor);
   const CPoint b = anchor < kKeyed ? MaxOf(anchor) : BuiltInMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 CPoint Plus(CPoint p, int dx, int dy) { return CPoint(p.x + dx, p.y + dy); }
@@ -390,11 +344,7 @@ TEST_F(MaJiangGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_PaiChi, W::A_PAI_CHI, -5, -20},
       {&wnd.m_ShouPai[3], W::A_SHOU_PAI_UP, -30, -20},      {&wnd.m_ChatPic[3], W::A_SHOU_PAI_UP, 240, -30},
@@ -420,12 +370,7 @@ TEST_F(MaJiangGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
     const std::string at = " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(Plus(a, r.dx, r.dy), r.ctrl->GetRect().TopLeft()) << "id " << r.ctrl->GetID() << at;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // The panels' status pictures stand where the ready pictures do.
     for (int seat = 0; seat < 4; ++seat) {
       EXPECT_EQ(wnd.m_ReadyPic[seat].GetRect().TopLeft(), wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft())
@@ -496,22 +441,13 @@ TEST_F(MaJiangGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (CCtrlPlayer& player : wnd.m_Player) all.push_back(player.GetInfoPic().GetRect());
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   // The points table, the prop bar and the action bar keep their state
   // while they move.
   wnd.m_PointPerGame.CloseAni(FALSE);  // brings it out
@@ -873,16 +809,9 @@ TEST_F(MaJiangGameWndTest, TheActionBarTheChoiceWindowAndTheButtonsReachTheirHoo
 
   // The buttons reach the window's OnMouseClick with their ids.
   wnd.ShowRightButton(TRUE);
-  for (CBaseWnd* bt : std::vector<CBaseWnd*>{&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt}) {
-    for (CBaseWnd* other : std::vector<CBaseWnd*>{&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt}) {
-      other->SetShowWindowType(other == bt ? 0 : 1);
-    }
-    t.host.Frames(1);
-    wnd.Take();
-    c = bt->GetWorldRect().CenterPoint();
-    t.host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(bt->GetID())}, wnd.Take());
-  }
+  const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt, &wnd.m_SecondBt, &wnd.m_RightBt};
+  orvtest::ExpectEachAloneClicks(t.host, wnd.calls, buttons, buttons);
+  wnd.Take();
 
   // A release on the use-error note hides it, and the program hears it.
   wnd.OpenDisUseErrorNote(TRUE);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gamesdk/windows/2B2KGameWnd.h"
-#include "platform/core/Path.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 typedef CNGNGameWnd W;
 typedef std::vector<std::string> Lines;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // Records the keypad's calls on its window.
 class HookedNgnWnd : public CNGNGameWnd {
@@ -38,19 +38,13 @@ const char kCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
-class NGNGameWndTest : public ::testing::Test {
+class NGNGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
+  NGNGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
   void TearDown() override {
-    LoadLayout(kCompiledLayout);
-    orvtest::WriteFile(dir_ / "layout.ini", kCompiledLayout);
-    C2B2KGameWnd::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str());
+    GameWndLayoutTest::TearDown();
+    LoadCompiled(C2B2KGameWnd::Layout());
   }
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-  orvtest::TempDir dir_;
 };
 
 TEST_F(NGNGameWndTest, StakeControlsAreBuiltHiddenAndPlacedFromTheStatusAnchors) {

@@ -8,29 +8,23 @@
 #include <string>
 
 #include "gamesdk/windows/2B2KGameWnd.h"
-#include "platform/core/Path.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 typedef CPoker2GameWnd W;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 const char kCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
-class Poker2GameWndTest : public ::testing::Test {
+class Poker2GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-  orvtest::TempDir dir_;
+  Poker2GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 TEST_F(Poker2GameWndTest, ThePlayerTableShowsItsHeaderAfterBuild) {

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "gamesdk/GameResTable.h"
-#include "gamesdk/ResMng.h"
 #include "gamesdk/windows/Q2KGameWnd.h"
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4.h"
 #include "tests/support/GameDealQ2K.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,7 +39,7 @@ typedef CPoker4GameWndBase B;
 typedef std::vector<std::string> Lines;
 typedef std::set<std::string> S;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // What each window class is tested with: the game it serves.
 template <class W>
@@ -57,19 +57,7 @@ struct Game<CQ2KGameWnd> {
 
 // Records every hook the window's controls call.
 template <class W>
-class Hooked : public W {
- public:
-  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
-    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
-    W::OnMouseClick(id, type, flags, point);
-  }
-  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
-  void CloseAutoChuPai() override {
-    calls.push_back("CloseAutoChuPai");
-    W::CloseAutoChuPai();
-  }
-  std::vector<std::string> calls;
-};
+using Hooked = orvtest::HookedCardWnd<W>;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
@@ -78,18 +66,10 @@ const char kCompiledLayout[] =
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 template <class W>
-class Poker4Test : public ::testing::Test {
+class Poker4Test : public orvtest::GameWndLayoutTest {
  protected:
   static constexpr WORD kGame = Game<W>::kId;
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4Test() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 typedef ::testing::Types<CPoker4GameWnd, CQ2KGameWnd> Windows;
@@ -205,12 +185,7 @@ TYPED_TEST(Poker4Test, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesC
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ClearForStart();
   wnd.ChangePokerGroup(3, FALSE);
   wnd.ShowChuPaiBt(1, 1, 1);
@@ -271,7 +246,7 @@ TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nHandPoker_Zheng_Up=(3,4)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(B::A_START_BT));
   EXPECT_EQ(CPoint(3, 4), fresh.GetMin(B::A_HAND_ZHENG_UP));
@@ -279,10 +254,6 @@ TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(B::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(B::A_BOMB));
   EXPECT_EQ(CPoint(600, 420), fresh.GetMin(B::A_RIGHT_BT)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.
@@ -298,33 +269,21 @@ const char* const kKeys[] = {
     "Watch_Down",       "Watch_Right"};
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == B::A_COUNT, "a key per anchor");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < B::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < B::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, B::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written (the
 // built-in anchors from the class's own table).
 CPoint Expected(int anchor, int w, int h) {
   CWndPosLayout compiled(B::AnchorTable());
   const bool keyed = kKeys[anchor] != nullptr;
-  const CPoint a = keyed ? MinOf(anchor) : compiled.GetMin(anchor);
-  const CPoint b = keyed ? MaxOf(anchor) : compiled.GetMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
+  const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -335,11 +294,7 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   TypeParam wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, B::A_START_BT, 0, 0},
       {&wnd.m_SecondBt, B::A_START_BT, 80, 0},
@@ -397,13 +352,7 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places; the prop bar by the y of its anchor only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -421,8 +370,8 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(MinOf(B::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
-  EXPECT_EQ(MinOf(B::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(B::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(B::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
 }
 
 TYPED_TEST(Poker4Test, TheDefaultLayoutAtTheSmallestSize) {
@@ -479,25 +428,14 @@ TYPED_TEST(Poker4Test, RepeatedSizesPlaceEveryChildTheSame) {
   TypeParam wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd, false, 100);
     for (BYTE seat = 0; seat < 4; ++seat) {
       all.push_back(wnd.m_Player[seat].GetInfoPic().GetRect());
       all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     }
     return all;
   };
-  CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
-  CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
 }
 
 // [SECTION] Operations
@@ -659,48 +597,18 @@ TYPED_TEST(Poker4Test, FacesTextsAndSeatsOutsideTheTable) {
   for (BYTE seat = 0; seat < 5; ++seat) wnd.SetRemainPaiNum(seat, 7);
   for (CCtrlPlayer& player : wnd.m_Player) EXPECT_EQ("", std::string(player.GetText(4)));
 
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFPS(42); }, &wnd.m_FpsText, "FPS: 42"},
       {[&] { wnd.SetMessageBox("轮到你了"); }, &wnd.m_MessageLine, "轮到你了"},
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(3, "你好"); }, &wnd.m_ChatText[3], "你好"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
 }
 
 // [SECTION] Sound
 
-// What the resource manager was asked to play, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  Lines Take() {
-    Lines taken;
-    taken.swap(heard);
-    return taken;
-  }
-  Lines heard;
-
- private:
-  CResMng* res_;
-};
+using orvtest::SoundLog;
 
 TYPED_TEST(Poker4Test, EffectsAndTheBombNeedTheEffectsSwitch) {
   orvtest::GameTestHost host(this->kGame);
@@ -740,7 +648,6 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
-  auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
   // Buttons and seat panels, each shown alone: their ids reach the
   // window's OnMouseClick.
   const std::vector<CBaseWnd*> targets = {&wnd.m_StartBt,   &wnd.m_SecondBt,  &wnd.m_PlayBt[0], &wnd.m_PlayBt[1],
@@ -752,51 +659,15 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
                                                &wnd.m_PointPerGame, &wnd.m_PropWnd}) {
     others.push_back(hand);
   }
-  for (CBaseWnd* target : targets) {
-    for (CBaseWnd* other : others) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, targets, others);
   for (CBaseWnd* other : others) other->SetShowWindowType(0);
   for (CBaseWnd* target : targets) target->SetShowWindowType(1);
   host.Frames(1);
 
   // The own hand: a press on a card stops automatic play, a second-button
-  // release on a card asks to play.
-  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
-  wnd.m_nAutoChuPai = 1;
-  wnd.m_nAutoChuPaiValue = 5;
-  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
-  wnd.calls.clear();
-  host.Click(at.x, at.y);
-  ASSERT_FALSE(wnd.calls.empty());
-  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
-  EXPECT_EQ(0, wnd.GetAutoChuPai());
-  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
-  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
-  wnd.calls.clear();
-  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);
-  host.RightClick(raised.x, raised.y);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
-
-  // A second-button click on the empty table reaches the hand, which drops
-  // its selection, and then the window as a click on nothing.
-  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
-  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
-  BYTE ids[30];
-  int count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  ASSERT_EQ(1, count);
-  wnd.calls.clear();
-  host.RightClick(700, 560);
-  count = 30;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  EXPECT_EQ(0, count);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
+  // release on a card asks to play, a second-button click on the empty
+  // table drops the selection and reaches the window as a click on nothing.
+  orvtest::ExpectOwnHandClicks(host, wnd, CPoint(700, 560));
   wnd.AutoCloseTimePass();  // nobody in the library calls it: stays empty
 }
 

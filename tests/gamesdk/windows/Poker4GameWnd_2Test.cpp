@@ -20,6 +20,7 @@
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_2.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -32,7 +33,7 @@ typedef std::vector<std::string> Lines;
 typedef std::set<std::string> S;
 const WORD kGame = 2008;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // Records every hook the window's controls call.
 class HookedNnWnd : public CPoker4_2GameWnd {
@@ -58,17 +59,9 @@ const char kCompiledLayout[] =
     "Niu_Up=(300,140)\nNiu_Left=(167,227)\nNiu_Down=(300,300)\nNiu_Right=(457,227)\n"
     "Ready2_Up=(300,140)\nReady2_Left=(167,227)\nReady2_Down=(300,300)\nReady2_Right=(457,227)\n";
 
-class Poker4_2GameWndTest : public ::testing::Test {
+class Poker4_2GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4_2GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 // [SECTION] Build
@@ -165,12 +158,7 @@ TEST_F(Poker4_2GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ShowXiaZhuBt(10, 20, 30);
   wnd.ShowTanPaiBt(TRUE, TRUE);
   wnd.ShowJiaoZhuangBt();
@@ -216,7 +204,7 @@ TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
     EXPECT_EQ(c.min, fresh.GetMin(c.anchor)) << c.anchor;
     EXPECT_EQ(c.max, fresh.GetMax(c.anchor)) << c.anchor;
   }
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\n[Max]\n");
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
@@ -226,10 +214,6 @@ TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
   EXPECT_EQ(CPoint(710, 345), fresh.GetMax(W::A_READY2_RIGHT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_BOMB));
   EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.
@@ -246,31 +230,19 @@ const char* const kKeys[] = {
     "Watch_Left",     "Watch_Down",      "Watch_Right",      nullptr,              nullptr};
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == W::A_COUNT, "a key per anchor");
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
 
 CPoint Expected(int anchor, int w, int h) {
   CWndPosLayout compiled(W::AnchorTable());
   const bool keyed = kKeys[anchor] != nullptr;
-  const CPoint a = keyed ? MinOf(anchor) : compiled.GetMin(anchor);
-  const CPoint b = keyed ? MaxOf(anchor) : compiled.GetMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
+  const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -278,11 +250,7 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   orvtest::GameTestHost host(kGame, 1000, 760);
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, W::A_START_BT, 0, -15},
       {&wnd.m_SecondBt, W::A_START_BT, 80, -15},
@@ -340,13 +308,7 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(250, 200), wnd.m_GiveItemToAll.GetRect().TopLeft());
@@ -394,25 +356,14 @@ TEST_F(Poker4_2GameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (BYTE seat = 0; seat < 4; ++seat) {
       all.push_back(wnd.m_Player[seat].GetInfoPic().GetRect());
       all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     }
     return all;
   };
-  CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
-  CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
 }
 
 // [SECTION] Operations
@@ -558,7 +509,6 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   HookedNnWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   wnd.ShowXiaZhuBt(10, 20, 30);
-  auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
   const std::vector<CBaseWnd*> targets = {
       &wnd.m_StartBt,     &wnd.m_SecondBt,    &wnd.m_TanPaiBt[0], &wnd.m_TanPaiBt[1], &wnd.m_JiaoZhuangBt[0],
       &wnd.m_JiaoZhuangBt[1], &wnd.m_XiaZhuBt[0], &wnd.m_XiaZhuBt[1], &wnd.m_XiaZhuBt[2], &wnd.m_Player[0],
@@ -568,14 +518,7 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
                                             &wnd.m_PointPerGame, &wnd.m_PropWnd}) {
     others.push_back(c);
   }
-  for (CBaseWnd* target : targets) {
-    for (CBaseWnd* other : others) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, targets, others);
   for (CBaseWnd* other : others) other->SetShowWindowType(0);
   for (CBaseWnd* target : targets) target->SetShowWindowType(1);
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_3.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,7 +41,7 @@ class HookedSuoHaWnd : public CPoker4_3GameWnd {
   std::vector<std::string> calls;
 };
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // The class's anchors as compiled: the pot's anchor is the one whose
 // compiled value is not its default.
@@ -49,17 +49,9 @@ const char kCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nShCenter=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nShCenter=(50,300)\n";
 
-class Poker4_3GameWndTest : public ::testing::Test {
+class Poker4_3GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  Poker4_3GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 // [SECTION] Build
@@ -140,12 +132,7 @@ TEST_F(Poker4_3GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   int amounts[4] = {1, 2, 3, 4};
   BYTE enables[4] = {1, 1, 1, 1};
   wnd.ShowSuoHaBts(1, 1, 1, 1, amounts, enables, 100);
@@ -189,16 +176,12 @@ TEST(Poker4_3GameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\nCompass=(9,9)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_XIA_ZHU_BT));
   EXPECT_EQ(CPoint(395, 530), fresh.GetMax(W::A_XIA_ZHU_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_SH_CENTER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the class's anchors; nullptr for a built-in one.
@@ -211,40 +194,28 @@ const char* const kKeys[W::A_COUNT] = {
     "Ready_Down",      "Ready_Right",        "Watch_Up",              "Watch_Left",
     "Watch_Down",      "Watch_Right"};
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
+
 CPoint AnchorMin(int i) {
   if (i == W::A_POINT_TABLE) return CPoint(470, 20);
   if (i == W::A_PROP_WND) return CPoint(0, 20);
-  return MinOf(i);
+  return DistinctMin(i);
 }
 CPoint AnchorMax(int i) {
   if (i == W::A_POINT_TABLE) return CPoint(770, 20);
   if (i == W::A_PROP_WND) return CPoint(0, 20);
-  return MaxOf(i);
+  return DistinctMax(i);
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < W::A_COUNT; ++i) {
-    if (kKeys[i] == nullptr) continue;
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
   const CPoint a = AnchorMin(anchor);
   const CPoint b = AnchorMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -255,11 +226,7 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, W::A_START_BT, 0, 0},
       {&wnd.m_SecondBt, W::A_START_BT, 80, 0},
@@ -310,13 +277,7 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // The home rectangles follow their buttons.
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(wnd.m_ActionBt[k].GetRect(), wnd.m_rcActionBt[k]) << k;
@@ -353,10 +314,7 @@ TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo)
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     for (CCtrlPlayer& panel : wnd.m_Player) {
       for (int line = 1; line <= 4; ++line) all.push_back(panel.GetLine(line)->GetRect());
       all.push_back(panel.GetInfoPic().GetRect());
@@ -364,15 +322,9 @@ TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo)
     for (BYTE seat = 0; seat < 4; ++seat) all.push_back(CRect(wnd.m_Timer.GetSeatPos(seat), CSize(0, 0)));
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
 
   // In the right panel the second line stands 15 left of where the panel
   // put it, the third 80 right of the second; in the left panel the third
@@ -744,16 +696,10 @@ TEST_F(Poker4_3GameWndTest, ClicksReachTheWindowAndTheHandsHook) {
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_ActionBt[k]);
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_StakeBt[k]);
   for (int k = 0; k < 4; ++k) clickable.push_back(&wnd.m_Player[k]);
-  for (CBaseWnd* target : clickable) {
-    for (CBaseWnd* other : clickable) other->SetShowWindowType(other == target ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CRect r = target->GetWorldRect();
-    const CPoint c = target == &wnd.m_Player[0] || target == &wnd.m_Player[2] ? CPoint(r.left + 3, r.top + 3)
-                                                                                : centre(*target);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(target->GetID())}, wnd.calls) << target->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, clickable, clickable, [&](CBaseWnd& target) {
+    const CRect r = target.GetWorldRect();
+    return &target == &wnd.m_Player[0] || &target == &wnd.m_Player[2] ? CPoint(r.left + 3, r.top + 3) : centre(target);
+  });
 
   // A disabled stake shows its twin, which takes no click.
   for (CBaseWnd* c : clickable) c->SetShowWindowType(1);

@@ -23,6 +23,7 @@
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,49 +34,13 @@ namespace {
 typedef CPokerGameWnd W;
 
 // Records every hook the window's controls call.
-class HookedPokerWnd : public CPokerGameWnd {
- public:
-  void OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoint point) override {
-    if (type == MOUSE_LUP || type == MOUSE_RUP) calls.push_back("click " + std::to_string(id));
-    CPokerGameWnd::OnMouseClick(id, type, flags, point);
-  }
-  void OnMouseRightChuPai() override { calls.push_back("OnMouseRightChuPai"); }
-  void CloseAutoChuPai() override {
-    calls.push_back("CloseAutoChuPai");
-    CPokerGameWnd::CloseAutoChuPai();
-  }
-  void OnCenterCompassZero() override { calls.push_back("OnCenterCompassZero"); }
-  std::vector<std::string> calls;
-};
+typedef orvtest::HookedCardWnd<CPokerGameWnd> HookedPokerWnd;
 
-// What the resource manager was asked to play and stop, in order.
-class SoundLog : public CResMng::SoundListener {
- public:
-  SoundLog() : res_(CResMng::m_pResMng) {
-    if (res_ != nullptr) res_->SetSoundListener(this);
-  }
-  ~SoundLog() override {
-    if (res_ != nullptr) res_->SetSoundListener(nullptr);
-  }
-  SoundLog(const SoundLog&) = delete;
-  SoundLog& operator=(const SoundLog&) = delete;
-  bool ok() const { return res_ != nullptr; }
-  void OnSoundPlay(DWORD id) override { heard.push_back("play " + std::to_string(id)); }
-  void OnSoundStop(DWORD id) override { heard.push_back("stop " + std::to_string(id)); }
-  std::vector<std::string> Take() {
-    std::vector<std::string> taken;
-    taken.swap(heard);
-    return taken;
-  }
-  std::vector<std::string> heard;
-
- private:
-  CResMng* res_;
-};
+using orvtest::SoundLog;
 
 typedef std::vector<std::string> Lines;
 
-bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
@@ -83,17 +48,9 @@ const char kCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
-class PokerGameWndTest : public ::testing::Test {
+class PokerGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  void SetUp() override { LoadLayout(kCompiledLayout); }
-  void TearDown() override { LoadLayout(kCompiledLayout); }
-
-  void LoadLayout(const std::string& text) {
-    orvtest::WriteFile(dir_ / "layout.ini", text);
-    ASSERT_TRUE(W::Layout().LoadFile(platform::ToSystemPath(dir_ / "layout.ini").c_str()));
-  }
-
-  orvtest::TempDir dir_;
+  PokerGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
 };
 
 // [SECTION] Build
@@ -178,12 +135,7 @@ TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTake
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
-  for (int y = 5; y < 600; y += 37) {
-    for (int x = 5; x < 800; x += 41) {
-      host.Click(x, y);
-      host.RightClick(x, y);
-    }
-  }
+  orvtest::ClickEverywhere(host);
   wnd.ClearForStart();
   wnd.ShowJiaoPaiBt(1, 1, 1, 1);
   wnd.ShowChuPaiBt(1, 1, 1);
@@ -312,17 +264,13 @@ TEST(PokerGameWndAnchors, CompiledValuesAndDefaults) {
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nRightBt=(9,9)\n[Max]\n");
-  const int saved[4] = {MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT};
+  const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
   EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_START_BT));
   EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_FA_PAI_POKER)) << "a file without the key gives its default";
   EXPECT_EQ(CPoint(0, 0), fresh.GetMax(W::A_BOMB));
   EXPECT_EQ(CPoint(600, 420), fresh.GetMin(W::A_RIGHT_BT)) << "built in: no key";
   EXPECT_EQ(CPoint(-10, 145), fresh.GetMin(W::A_PLAYER_LEFT));
-  MIN_DX_WND_WIDTH = saved[0];
-  MIN_DX_WND_HEIGHT = saved[1];
-  MAX_DX_WND_WIDTH = saved[2];
-  MAX_DX_WND_HEIGHT = saved[3];
 }
 
 // Keys in the order of the class's anchors.
@@ -336,9 +284,9 @@ const char* const kKeys[] = {"Compass",       "StartBt",         "Player_Left", 
                              "Watch_Right"};
 constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
 
-// Distinct values for every key: some run backwards from Min to Max.
-CPoint MinOf(int i) { return CPoint(11 + 17 * i, 13 + 9 * i); }
-CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 5 + 19 * i : 40 + 23 * i, i % 4 == 1 ? 7 * i : 31 + 15 * i); }
+// Distinct values for every key.
+using orvtest::DistinctMax;
+using orvtest::DistinctMin;
 CPoint BuiltInMin(int i) {
   static const CPoint v[] = {CPoint(600, 420), CPoint(470, 25), CPoint(0, 20)};
   return v[i - kKeyed];
@@ -348,24 +296,13 @@ CPoint BuiltInMax(int i) {
   return v[i - kKeyed];
 }
 
-std::string FullLayout() {
-  std::string text = "[Min]\nWndSize = ( 640 , 480 )\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MinOf(i).x) + "," + std::to_string(MinOf(i).y) + ")\n";
-  }
-  text += "[Max]\nWndSize=(1000,760)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(MaxOf(i).x) + "," + std::to_string(MaxOf(i).y) + ")\n";
-  }
-  return text;
-}
+std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed); }
 
 // The anchor for a window of w x h, computed from the values written.
 CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? MinOf(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? MaxOf(anchor) : BuiltInMax(anchor);
-  return CPoint(WndPosInterpolate(a.x, b.x, WndPosRatio(w, 640, 1000)),
-                WndPosInterpolate(a.y, b.y, WndPosRatio(h, 480, 760)));
+  const CPoint a = anchor < kKeyed ? DistinctMin(anchor) : BuiltInMin(anchor);
+  const CPoint b = anchor < kKeyed ? DistinctMax(anchor) : BuiltInMax(anchor);
+  return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
@@ -377,11 +314,7 @@ TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) 
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   wnd.SetDiZhuPos(0);
 
-  struct Row {
-    CBaseWnd* ctrl;
-    int anchor;
-    int dx, dy;
-  };
+  typedef orvtest::AnchorRow Row;
   const Row rows[] = {
       {&wnd.m_StartBt, W::A_START_BT, 0, 0},           {&wnd.m_SecondBt, W::A_START_BT, 80, 0},
       {&wnd.m_Player[2], W::A_PLAYER_LEFT, 0, 0},      {&wnd.m_ChatPic[2], W::A_PLAYER_LEFT, 200, -24},
@@ -413,13 +346,7 @@ TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) 
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    for (const Row& r : rows) {
-      const CPoint a = Expected(r.anchor, size.w, size.h);
-      const CSize kept = r.ctrl->GetRect().Size();
-      EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
-          << "id " << r.ctrl->GetID() << " at " << size.w << "x" << size.h;
-      EXPECT_EQ(kept, r.ctrl->GetRect().Size());
-    }
+    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places, the score line by the right edge, the prop bar by y.
     EXPECT_EQ(CPoint(357, 256), wnd.m_JiaoPaiPanel.GetRect().TopLeft());
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
@@ -444,7 +371,7 @@ TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) 
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(MinOf(W::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(W::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
 }
 
 TEST_F(PokerGameWndTest, TheDefaultLayoutAtTheSmallestSize) {
@@ -489,22 +416,13 @@ TEST_F(PokerGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
-    std::vector<CRect> all;
-    for (DWORD id = 1; id < 1100; ++id) {
-      if (CBaseWnd* child = wnd.GetChildWnd(id)) all.push_back(child->GetRect());
-    }
+    std::vector<CRect> all = orvtest::ChildRects(wnd);
     all.push_back(wnd.m_Player[1].GetInfoPic().GetRect());
     return all;
   };
+  orvtest::ExpectRepeatedSizesPlaceTheSame(wnd, places);
   CRect mid(0, 0, 777, 611);
-  wnd.SetScreenRect(mid);
-  const std::vector<CRect> first = places();
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   CRect big(0, 0, 1000, 760);
-  wnd.SetScreenRect(big);
-  wnd.SetScreenRect(mid);
-  EXPECT_EQ(first, places());
   // The points table and prop bar keep their state while they move.
   wnd.m_PointPerGame.CloseAni(FALSE);  // brings it out
   wnd.m_PropWnd.OpenAni(FALSE);
@@ -587,11 +505,7 @@ TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
   orvtest::GameTestHost host(2002);
   W wnd;
   ASSERT_TRUE(host.Build(wnd));
-  const struct {
-    std::function<void()> op;
-    CBaseWnd* ctrl;
-    const char* text;
-  } cases[] = {
+  const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFenShu(2, 3); }, &wnd.m_ScoreLine, "底分: 2    倍数: 3 "},
       {[&] { wnd.SetFenShu(-1, 5); }, &wnd.m_ScoreLine, ""},
       {[&] { wnd.SetFenShu(0, 0); }, &wnd.m_ScoreLine, "底分: 0    倍数: 0 "},
@@ -600,10 +514,7 @@ TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
       {[&] { wnd.SetMessageBox(nullptr); }, &wnd.m_MessageLine, ""},
       {[&] { wnd.OpenChatMsg(0, "你好"); }, &wnd.m_ChatText[0], "你好"},
   };
-  for (const auto& c : cases) {
-    c.op();
-    EXPECT_EQ(std::string(c.text), std::string(c.ctrl->GetName()));
-  }
+  orvtest::ExpectTexts(cases);
   wnd.SetRemainPaiNum(0, 17);
   EXPECT_EQ(std::string("剩[17]张"), std::string(wnd.m_Player[0].GetText(4)));
   wnd.SetRemainPaiNum(2, 0);
@@ -723,55 +634,20 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
-  auto centre = [](CBaseWnd& node) { return node.GetWorldRect().CenterPoint(); };
   // Buttons, each shown alone: their ids reach the window's OnMouseClick.
   const std::vector<CBaseWnd*> buttons = {&wnd.m_StartBt,      &wnd.m_SecondBt,     &wnd.m_PlayBt[0],
                                           &wnd.m_PlayBt[1],    &wnd.m_PlayBt[2],    &wnd.m_JiaoPaiBt[0],
                                           &wnd.m_JiaoPaiBt[1], &wnd.m_JiaoPaiBt[2], &wnd.m_JiaoPaiBt[3],
                                           &wnd.m_RightBt1,     &wnd.m_RightBt2};
-  for (CBaseWnd* bt : buttons) {
-    for (CBaseWnd* other : buttons) other->SetShowWindowType(other == bt ? 0 : 1);
-    host.Frames(1);
-    wnd.calls.clear();
-    const CPoint c = centre(*bt);
-    host.Click(c.x, c.y);
-    EXPECT_EQ(Lines{"click " + std::to_string(bt->GetID())}, wnd.calls) << bt->GetID();
-  }
+  orvtest::ExpectEachAloneClicks(host, wnd.calls, buttons, buttons);
 
   // The own hand: a press on a card stops automatic play, a second-button
   // release on a card asks to play.
   for (CBaseWnd* bt : buttons) bt->SetShowWindowType(1);
-  CCtrlPoker& card = wnd.m_MyPoker.GetCard(0);
-  const CPoint at(card.GetWorldRect().left + 3, card.GetWorldRect().bottom - 10);
-  wnd.m_nAutoChuPai = 1;
-  wnd.m_nAutoChuPaiValue = 5;
-  wnd.m_AutoChuPaiPic.SetShowWindowType(0);
-  wnd.calls.clear();
-  host.Click(at.x, at.y);
-  ASSERT_FALSE(wnd.calls.empty());
-  EXPECT_EQ("CloseAutoChuPai", wnd.calls[0]);
-  EXPECT_EQ(0, wnd.GetAutoChuPai());
-  EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
-  EXPECT_FALSE(Shown(wnd.m_AutoChuPaiPic));
-  wnd.calls.clear();
-  const CPoint raised(card.GetWorldRect().left + 3, card.GetWorldRect().top + 10);  // it went up when picked
-  host.RightClick(raised.x, raised.y);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "OnMouseRightChuPai"));
-
-  // A second-button click on the empty table reaches the hand, which drops
-  // its selection, and then the window as a click on nothing.
-  wnd.m_MyPoker.SetSelectAllPoker(FALSE);
-  wnd.m_MyPoker.SetSelectPoker(1, TRUE);
-  BYTE ids[20];
-  int count = 20;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  ASSERT_EQ(1, count);
-  wnd.calls.clear();
-  host.RightClick(780, 300);
-  count = 20;
-  wnd.m_MyPoker.GetSelectPoker(ids, count);
-  EXPECT_EQ(0, count);
-  EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
+  // The own hand: a press on a card stops automatic play, a second-button
+  // release on a card asks to play, a second-button click on the empty
+  // table drops the selection and reaches the window as a click on nothing.
+  orvtest::ExpectOwnHandClicks(host, wnd, CPoint(780, 300));
 
   // The hook nobody in the library calls stays empty.
   wnd.AutoCloseTimePass();

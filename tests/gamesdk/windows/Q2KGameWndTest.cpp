@@ -10,6 +10,7 @@
 #include "platform/core/Path.h"
 #include "tests/support/GameDealQ2K.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,19 +18,8 @@ namespace {
 
 typedef CPoker4GameWndBase B;
 
-struct SavedLimits {
-  SavedLimits() : v{MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT, MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT} {}
-  ~SavedLimits() {
-    MIN_DX_WND_WIDTH = v[0];
-    MIN_DX_WND_HEIGHT = v[1];
-    MAX_DX_WND_WIDTH = v[2];
-    MAX_DX_WND_HEIGHT = v[3];
-  }
-  int v[4];
-};
-
 TEST(Q2KGameWnd, EachClassLoadsItsOwnAnchorTables) {
-  SavedLimits limits;
+  const orvtest::SavedWndLimits limits;
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "a.ini", "[Min]\nStartBt=(1,2)\n[Max]\nStartBt=(3,4)\n");
   orvtest::WriteFile(dir / "b.ini", "[Min]\nStartBt=(5,6)\n[Max]\nStartBt=(7,8)\n");
