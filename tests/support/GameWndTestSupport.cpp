@@ -78,10 +78,8 @@ void ExpectAtAnchors(const AnchorRow* rows, size_t count, const std::function<CP
   for (size_t i = 0; i < count; ++i) {
     const AnchorRow& r = rows[i];
     const CPoint a = anchorAt(r.anchor);
-    const CSize kept = r.ctrl->GetRect().Size();
     EXPECT_EQ(CPoint(a.x + r.dx, a.y + r.dy), r.ctrl->GetRect().TopLeft())
         << "id " << r.ctrl->GetID() << " at " << w << "x" << h;
-    EXPECT_EQ(kept, r.ctrl->GetRect().Size());
   }
 }
 
