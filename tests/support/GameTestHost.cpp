@@ -1,6 +1,6 @@
 // [SECTION] Picture shapes   what each per-game table names, and its size
-// [SECTION] Pictures         an id drawn as text on a colour of its own
-// [SECTION] Cards            faces with rank and suit, patterned backs
+// [SECTION] Pictures         an id drawn as text on a colour of its own,
+//                            playing cards as cards
 // [SECTION] Package file     the bytes the resource manager reads
 // [SECTION] Package          planned, written once per family
 // [SECTION] Host
@@ -38,7 +38,7 @@ namespace {
 const CSize kDefaultSize(64, 24);
 // Goes up whenever pictures or sounds are drawn differently, so that a
 // cached package of the old drawing is not used.
-constexpr uint64_t kPainting = 2;
+constexpr uint64_t kPainting = 3;
 
 // One kind of picture the tables name: every id `ids` adds takes `size`.
 // A guess at the real pictures' shapes, so that scenes look like scenes;
