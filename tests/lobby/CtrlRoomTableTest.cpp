@@ -273,10 +273,22 @@ TEST_F(CtrlRoomTableTest, SeatKindsFollowFaceScoreAndGame) {
       {1001, 2, -1, 4, SEAT_KIND_WOMAN_NEG}, {1001, 1, -5, 6, 7},                {1001, 2, 3, 6, 4},
       {1004, 1, 10, 6, SEAT_KIND_MAN},      {1004, 2, -3, 6, SEAT_KIND_WOMAN_NEG}, {1001, 3, 1, 5, SEAT_KIND_MAN},
   };
+  // One grid per run of cases of a game (the grid takes its game's
+  // pictures as it is made): for each case the room's data starts afresh
+  // and the grid shows it again, as it does for each update from the server.
+  WORD made = 0;
   for (const Case& c : cases) {
-    view_ = TestTableView();
-    view_.gameID = c.game;
-    Make(4, 4);
+    if (c.game != made) {
+      if (made != 0) {
+        TearDown();
+        SetUp();
+      }
+      view_ = TestTableView();
+      view_.gameID = c.game;
+      Make(4, 4);
+      made = c.game;
+    }
+    view_.data.Reset(4);
     view_.Seat(1, c.face, c.score, c.state, 0, 2);
     grid_->Populate();
     CCtrlOneTable* t = grid_->FindShownTable(0);
@@ -287,8 +299,6 @@ TEST_F(CtrlRoomTableTest, SeatKindsFollowFaceScoreAndGame) {
     CString name;
     t->GetSeatButton(2)->GetWindowText(name);
     EXPECT_EQ(name, CString("玩家1"));
-    TearDown();
-    SetUp();
   }
 }
 
