@@ -36,6 +36,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -271,7 +272,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
   orvtest::LobbyDemoData demo = Demo();
   for (SSToCRoomTreeData& node : demo.tree) node.sVersion.wBuild = 8;
   ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
-  orvtest::DripHttpServer http;
+  orvtest::LocalHttpServer http;
   data_.m_strDownURL = http.Url("/games/").c_str();
   struct Case {
     const char* what;
@@ -287,7 +288,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     SCOPED_TRACE(c.what);
     if (!c.installed) fs::remove_all(folder_ / "Laird");
     // The file comes slowly: the dialog is still at work when it is seen.
-    http.SetDrip(std::string("/games/") + c.file, std::string(200000, 'x'));
+    http.Set(std::string("/games/") + c.file, orvtest::LocalHttpServer::Dripping(std::string(200000, 'x')));
     boxes_.clear();
     yesNo_ = IDYES;
     SDownloadRequest seen;
