@@ -36,6 +36,15 @@ if(ORV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Programs of the sanitizer build are linked at a fixed address: as
+# position-independent executables they carry a million relocations (the
+# sanitizers' records of every global and every check), which the loader
+# applies in every test process before main (a third more page faults),
+# and each test case is a process of its own.
+if(ORV_SANITIZE)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 # lld links the large test programs and the fuzzers several times faster
 # than the default linker.
 include(CheckLinkerFlag)

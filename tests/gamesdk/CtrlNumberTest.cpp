@@ -86,8 +86,9 @@ TEST(CtrlNumber, ShowsDigitsSignAndLeadingZerosInEachDisplayType) {
       {"sign in the last place", 6, kWithMinus, false, true, INT_MIN / 100000, 3, "0:- 11:2 22:1 33:4 44:7 55:4"},
       {"largest int", 6, kWithMinus, false, true, INT_MAX, 1, "0:4 11:8 22:3 33:6 44:4 55:7"},
   };
+  // One stage for every case: each number leaves it as it goes.
+  NumberStage s;
   for (const Case& c : cases) {
-    NumberStage s;
     CCtrlNumber number;
     CPoint at(20, 10);
     ASSERT_TRUE(number.Build(1, at, &s.root, WND_LAYER_3, c.count, c.kind)) << c.what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,12 +17,18 @@ using mjtest::Table;
 
 namespace {
 
-// A wall of `tiles` built on the table at (100, 100).
-struct Wall : Table {
+// A wall of `tiles` built on a table at (100, 100): a table of its own, or
+// one that the cases of a test share (a table is a whole scene, the
+// costly part), each wall leaving it as it goes.
+struct Wall {
+  std::unique_ptr<Table> own;
+  Table& table;
   CCtrlPaiCheng wall;
-  explicit Wall(BYTE tiles) {
+  explicit Wall(BYTE tiles) : own(std::make_unique<Table>()), table(*own) { Build(tiles); }
+  Wall(Table& on, BYTE tiles) : table(on) { Build(tiles); }
+  void Build(BYTE tiles) {
     CPoint at(100, 100);
-    EXPECT_TRUE(wall.Build(9, tiles, at, &wnd, WND_LAYER_3));
+    EXPECT_TRUE(wall.Build(9, tiles, at, &table.wnd, WND_LAYER_3));
   }
   // Entry k of the deal order as (side, side's own index).
   std::pair<int, int> Entry(int k) {
@@ -54,8 +61,9 @@ TEST(CtrlPaiCheng, BuildGivesFourSidesOfStacks) {
     BYTE tiles;
     int perSide, stacks;
   };
+  Table table;
   for (const Case& c : {Case{136, 17, 68}, Case{144, 18, 72}}) {
-    Wall w(c.tiles);
+    Wall w(table, c.tiles);
     EXPECT_EQ(w.wall.GetRect(), CRect(100, 100, 550, 470));
     EXPECT_EQ(w.wall.GetDunCount(), c.stacks);
     for (BYTE s = 0; s < 4; ++s) EXPECT_EQ(w.wall.GetSide(s).GetMaxMjDunNum(), c.perSide) << int(s);
@@ -65,7 +73,7 @@ TEST(CtrlPaiCheng, BuildGivesFourSidesOfStacks) {
     EXPECT_FALSE(w.wall.RemoveMjFormTail());
   }
   // Where the sides and their tiles lie.
-  Wall w(136);
+  Wall w(table, 136);
   EXPECT_EQ(w.wall.GetSide(0).GetRect(), CRect(420, 50, 445, 346));
   EXPECT_EQ(w.wall.GetSide(1).GetRect(), CRect(60, 330, 402, 366));
   EXPECT_EQ(w.wall.GetSide(1).GetUpper(3).GetRect(), CRect(57, 0, 76, 28));
@@ -124,8 +132,9 @@ TEST(CtrlPaiCheng, DealOrderFromEveryStartSide) {
       {144, 2, 9, {{0, 2, 8}, {8, 2, 0}, {9, 3, 0}, {27, 0, 0}, {45, 1, 17}, {62, 1, 0}, {63, 2, 17}, {71, 2, 9}}},
       {144, 3, 4, {{0, 3, 4}, {13, 3, 17}, {14, 0, 0}, {32, 1, 17}, {50, 2, 17}, {67, 2, 0}, {68, 3, 0}, {71, 3, 3}}},
   };
+  Table table;
   for (const Case& c : cases) {
-    Wall w(c.tiles);
+    Wall w(table, c.tiles);
     const std::string what = std::to_string(c.tiles) + " from " + std::to_string(c.side) + "/" + std::to_string(c.stack);
     ASSERT_TRUE(w.wall.SetStartPos(c.side, c.stack)) << what;
     for (const Check& k : c.checks) EXPECT_EQ(w.Entry(k.k), std::make_pair(k.side, k.index)) << what << " entry " << k.k;
@@ -138,7 +147,7 @@ TEST(CtrlPaiCheng, DealOrderFromEveryStartSide) {
     EXPECT_EQ(w.wall.GetHead(), 0);
     EXPECT_EQ(w.wall.GetTail(), w.wall.GetDunCount() - 1);
   }
-  Wall w(136);
+  Wall w(table, 136);
   EXPECT_FALSE(w.wall.SetStartPos(0, 17));
   EXPECT_FALSE(w.wall.SetStartPos(4, 0));
   EXPECT_EQ(w.wall.GetHead(), -1) << "a refused start changes nothing";
@@ -230,8 +239,9 @@ TEST(CtrlPaiCheng, ServerPositionsMapOntoTheRing) {
   // Break positions are even: the server breaks the wall between stacks.
   const Case cases[] = {{136, 0, 0}, {136, 10, 1}, {136, 100, 2}, {136, 134, 3},
                         {144, 0, 0}, {144, 36, 1}, {144, 72, 2},  {144, 142, 3}};
+  Table table;
   for (const Case& c : cases) {
-    Wall w(c.tiles);
+    Wall w(table, c.tiles);
     const std::string what = std::to_string(c.tiles) + " E" + std::to_string(c.breakPos) + " o" + std::to_string(c.offset);
     if (c.tiles == 136) {
       SMsgPaiCheng_Pei r = Full136(c.breakPos, c.breakPos);
@@ -254,7 +264,7 @@ TEST(CtrlPaiCheng, ServerPositionsMapOntoTheRing) {
     EXPECT_FALSE(w.wall.RemoveMjFormMid(static_cast<WORD>(n))) << what;
   }
   // Two worked points.
-  Wall w(136);
+  Wall w(table, 136);
   SMsgPaiCheng_Pei r = Full136(0, 0);
   ASSERT_TRUE(w.wall.UpdatePaiCheng_Pei(r, 1));
   BYTE side = 0, stack = 0;
@@ -335,8 +345,9 @@ TEST(CtrlPaiCheng, HostileRecordsAreRefused) {
       {"seat offset 255", 144, true, 0, 0, 0, 255},
       {"largest positions", 144, true, 32767, 32767, 0, 0},
   };
+  Table table;
   for (const Case& c : cases) {
-    Wall w(c.wallTiles);
+    Wall w(table, c.wallTiles);
     w.wall.SetHavePei(TRUE);
     ASSERT_TRUE(w.wall.SetStartPos(0, 0)) << c.what;
     w.wall.RemoveMjFormHead(WORD{3});

@@ -152,6 +152,7 @@ TEST(CtrlPoker, MissingPicturesAreLogged) {
 TEST(CtrlPokerGroup, LaysCardsOutInEveryDirectionSizeAndCount) {
   CardStage s;
   const int w = s.card.cx, h = s.card.cy;
+  const int smallH = s.host.Package().PictureSize(200123).cy;  // the small back
   struct Case {
     const char* what;
     BYTE direction, alignment, small;
@@ -171,7 +172,7 @@ TEST(CtrlPokerGroup, LaysCardsOutInEveryDirectionSizeAndCount) {
       {"centred column", 1, 1, 0, 3, CSize(100, 200), 0, {(200 - 32 - h) / 2, (200 - 32 - h) / 2 + 16, (200 - 32 - h) / 2 + 32}},
       {"small row piles up after six steps", 0, 0, 1, 10, CSize(200, 100), 0, {0, 2, 4, 6, 8, 10, 12, 12, 12, 12}},
       {"small centred column", 1, 1, 1, 10, CSize(100, 200), 0,
-       {(200 - 18 - h) / 2, (200 - 18 - h) / 2 + 2, (200 - 18 - h) / 2 + 4}},
+       {(200 - 18 - smallH) / 2, (200 - 18 - smallH) / 2 + 2, (200 - 18 - smallH) / 2 + 4}},
       {"alignment 2 starts at the corner", 0, 2, 0, 2, CSize(200, 100), 0, {0, 15}},
   };
   for (const Case& c : cases) {

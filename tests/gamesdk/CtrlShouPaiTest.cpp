@@ -36,9 +36,23 @@ SMsgShuPai Record(const std::vector<std::pair<WORD, BYTE>>& tiles, int melds) {
   return r;
 }
 
-struct Hand : Table {
+// A hand of `seat` at `at`, on a table of its own or on one that the
+// cases of a test share (a table is a whole scene, the costly part).
+struct Hand {
+  std::unique_ptr<Table> own;
+  Table& table;
+  mjtest::HookWnd& wnd;
+  orvtest::GameTestHost& host;
   CCtrlShouPai hand;
-  explicit Hand(BYTE seat, CPoint at = CPoint(100, 650)) {
+  explicit Hand(BYTE seat, CPoint at = CPoint(100, 650)) : Hand(nullptr, seat, at) {}
+  Hand(Table& on, BYTE seat, CPoint at = CPoint(100, 650)) : Hand(&on, seat, at) {}
+  ~Hand() {
+    if (wnd.dorpInto == &hand) wnd.dorpInto = nullptr;
+  }
+  Hand(Table* on, BYTE seat, CPoint at)
+      : own(on == nullptr ? std::make_unique<Table>() : nullptr), table(on == nullptr ? *own : *on),
+        wnd(table.wnd),
+        host(table.host) {
     EXPECT_TRUE(hand.Build(20, seat, at, &wnd, WND_LAYER_3));
     wnd.dorpInto = &hand;
   }
@@ -80,8 +94,9 @@ TEST(CtrlShouPai, BuildGivesTwentyFiveHiddenTiles) {
 
 // Melds, gaps and kongs as each seat lays them out.
 TEST(CtrlShouPai, KongsMeldsAndGaps) {
+  Table table;
   {
-    Hand h(1);
+    Hand h(table, 1);
     SMsgShuPai r = Record({{Id(5, 0), 1}, {Id(5, 1), 1}, {Id(5, 2), 1}, {Id(5, 3), 1}, {Id(7), 41}, {Id(8), 41}}, 4);
     ASSERT_TRUE(h.hand.TakeAllMaJiang_Fast(r));
     EXPECT_EQ(h.Xs(), Ints({70, 106, 106, 142, 183, 219}));
@@ -90,7 +105,7 @@ TEST(CtrlShouPai, KongsMeldsAndGaps) {
   }
   {
     // A concealed kong: only its raised third tile face up.
-    Hand h(1);
+    Hand h(table, 1);
     SMsgShuPai r = Record({{Id(6, 0), 11}, {Id(6, 1), 11}, {Id(6, 2), 11}, {Id(6, 3), 11}}, 4);
     ASSERT_TRUE(h.hand.TakeAllMaJiang_Fast(r));
     EXPECT_EQ(h.Types(), Ints({15, 15, 11, 15}));
@@ -99,7 +114,7 @@ TEST(CtrlShouPai, KongsMeldsAndGaps) {
   }
   {
     // The right-hand seat raises the second tile instead.
-    Hand h(0, CPoint(950, 100));
+    Hand h(table, 0, CPoint(950, 100));
     SMsgShuPai r = Record({{Id(9, 0), 1}, {Id(9, 1), 1}, {Id(9, 2), 1}, {Id(9, 3), 1}}, 4);
     ASSERT_TRUE(h.hand.TakeAllMaJiang_Fast(r));
     EXPECT_EQ(h.Ys(), Ints({280, 256, 264, 248}));
@@ -110,14 +125,14 @@ TEST(CtrlShouPai, KongsMeldsAndGaps) {
   }
   {
     // The left seat raises its third tile by the step across.
-    Hand h(2, CPoint(30, 150));
+    Hand h(table, 2, CPoint(30, 150));
     SMsgShuPai r = Record({{Id(1, 0), 2}, {Id(1, 1), 2}, {Id(1, 2), 2}, {Id(1, 3), 2}}, 4);
     ASSERT_TRUE(h.hand.TakeAllMaJiang_Fast(r));
     EXPECT_EQ(h.Ys(), Ints({0, 16, 8, 32}));
   }
   {
     // 21 then 22: the meld gap; 41 then 42: none; 41 then 61: the standing gap.
-    Hand h(1);
+    Hand h(table, 1);
     SMsgShuPai r = Record({{Id(1), 21}, {Id(2), 21}, {Id(3), 21}, {Id(11), 22}, {Id(12), 22}, {Id(13), 22},
                            {Id(21), 41}, {Id(22), 42}, {Id(23), 61}},
                           6);
@@ -126,7 +141,7 @@ TEST(CtrlShouPai, KongsMeldsAndGaps) {
   }
   {
     // The top seat runs leftward from (400, 0).
-    Hand h(3, CPoint(260, 8));
+    Hand h(table, 3, CPoint(260, 8));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.hand.TakeAMaJiang(0, TRUE));
     EXPECT_EQ(h.Xs(), Ints({400, 381, 362}));
   }
@@ -234,8 +249,9 @@ TEST(CtrlShouPai, HostileRecordsAreRefused) {
       {"keys out of every range", 5, 0, 250, true},
       {"key 0", 5, 0, 0, true},
   };
+  Table table;
   for (const Case& c : cases) {
-    Hand h(1);
+    Hand h(table, 1);
     SMsgShuPai kept = Record({{Id(7), 41}, {Id(8), 41}}, 0);
     ASSERT_TRUE(h.hand.TakeAllMaJiang_Fast(kept));
     SMsgShuPai r;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gamesdk/CtrlPoker.h"
 #include "gamesdk/ResMng.h"
 
 namespace {
@@ -149,6 +150,55 @@ TEST(GameTestHost, PicturesShowTheirIdsAndSoundsPlay) {
   EXPECT_TRUE(m.EffectPlay(static_cast<DWORD>(GetBgMusicIDByIndex(0))));
   EXPECT_TRUE(m.SoundPlay(300001));
   EXPECT_FALSE(m.SoundPlay(300300)) << "beyond the package";
+}
+
+TEST(GameTestHost, TheCardsPackageDrawsCardsAtCardSize) {
+  GameTestHost host(2002);
+  orvtest::SceneRootWnd wnd;
+  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1024, 768)));
+  const GameTestPackage& pkg = host.Package();
+  // A sheet of the 54 faces, a suit a row, the jokers and the backs last.
+  std::vector<std::unique_ptr<CCtrlPoker>> cards;
+  auto lay = [&](BYTE posType, BYTE cardId, int x, int y) {
+    cards.push_back(std::make_unique<CCtrlPoker>());
+    CPoint at(x, y);
+    ASSERT_TRUE(cards.back()->Build(static_cast<DWORD>(cards.size()), posType, cardId, at, &wnd, WND_LAYER_3));
+  };
+  for (BYTE suit = 0; suit < 4; ++suit) {
+    for (BYTE rank = 1; rank <= 13; ++rank) lay(PK_POS_FACE, static_cast<BYTE>(rank * 4 + suit), 8 + (rank - 1) * 76, 8 + suit * 100);
+  }
+  lay(PK_POS_FACE, 56, 8, 408);
+  lay(PK_POS_FACE, 60, 84, 408);
+  lay(PK_POS_BACK_LARGE, 0, 160, 408);
+  lay(PK_POS_BACK_SMALL, 0, 236, 408);
+  EXPECT_EQ(1, host.Frames(1));
+  for (const auto& card : cards) {
+    const DWORD id = card->GetBgPic()->GetGifData().dwID;
+    const CRect r = card->GetRect();
+    const int shows = pkg.CardOf(id);
+    EXPECT_EQ(r.Size(), card->GetPosType() == PK_POS_BACK_SMALL ? CSize(36, 48) : CSize(71, 96)) << id;
+    EXPECT_EQ(shows, card->GetPosType() == PK_POS_FACE ? card->GetPkID() : GameTestPackage::kCardBack) << id;
+    EXPECT_EQ(pkg.PictureBorder(id), host.Pixel(r.left, r.top)) << id;
+    EXPECT_EQ(pkg.PictureFill(id), host.Pixel(r.left + 2, r.top + 2)) << id;
+    const std::vector<DWORD> written = pkg.PicturePixels(id);
+    int differ = 0, ink = 0;
+    for (int py = 0; py < r.Height(); ++py) {
+      for (int px = 0; px < r.Width(); ++px) {
+        const DWORD shown = host.Pixel(r.left + px, r.top + py);
+        differ += shown != written[static_cast<size_t>(py) * r.Width() + px];
+        ink += shown == 0xFFC81E1Eu || shown == 0xFF1E1E1Eu;
+      }
+    }
+    EXPECT_EQ(0, differ) << id << " is shown as it was written";
+    // Red hearts, diamonds and the big joker, black the rest: a face
+    // carries its marks in its suit's ink.
+    if (card->GetPosType() == PK_POS_FACE) {
+      EXPECT_GT(ink, 100) << id;
+    }
+  }
+  EXPECT_EQ(0, pkg.CardOf(200000)) << "no card";
+  EXPECT_EQ(0, GameTestPackage::ForGame(1001).CardOf(200041)) << "the mahjong package has no cards";
+  host.SavePng("package/card_sheet");
 }
 
 TEST(GameTestHost, TheHostTakesThePackageOutOfTheManagerAgain) {

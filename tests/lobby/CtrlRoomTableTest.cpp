@@ -189,8 +189,10 @@ TEST_F(CtrlRoomTableTest, ScrollingThroughThreeThousandTablesRebindsFiftyControl
   int minPos = 0, maxPos = 0, page = 0;
   grid_->GetScrollRange(&minPos, &maxPos, &page);
   const int columns = grid_->GetColumns();
-  int steps = 0;
-  for (int expected = 0; expected <= maxPos - page + 1; ++expected, ++steps) {
+  const int last = maxPos - page + 1;
+  ASSERT_GT(last, 700);
+  // The controls show the tables of the rows from `expected` on.
+  auto bound = [&](int expected) {
     ASSERT_EQ(grid_->GetScrollPos(), expected);
     ASSERT_LE(grid_->GetControlCount(), CCtrlRoomTable::kMaxControls);
     const int first = expected * columns;
@@ -200,11 +202,33 @@ TEST_F(CtrlRoomTableTest, ScrollingThroughThreeThousandTablesRebindsFiftyControl
       ASSERT_EQ(t->GetTableIndex(), first + slot) << "position " << expected;
       ASSERT_LT(t->GetTableIndex(), 3000);
     }
+  };
+  // Line by line over the first rows, then jumps of 23 rows (not a
+  // multiple of the page, so they land at every offset within one), each
+  // followed by a line down: a jump re-binds every control, a line moves
+  // each to the table a row on. Some sixty positions rather than all 750,
+  // each a repaint.
+  for (int expected = 0; expected < 3; ++expected) {
+    ASSERT_NO_FATAL_FAILURE(bound(expected));
     grid_->Scroll(SB_LINEDOWN, 0);
   }
+  int shown = 3;
+  for (int at = 3 + 13; at < last - 1; at += 23, shown += 2) {
+    grid_->Scroll(SB_THUMBTRACK, at);
+    ASSERT_NO_FATAL_FAILURE(bound(at));
+    grid_->Scroll(SB_LINEDOWN, 0);
+    ASSERT_NO_FATAL_FAILURE(bound(at + 1));
+  }
+  EXPECT_GE(shown, 60);
+  grid_->Scroll(SB_THUMBTRACK, last - 1);
+  ASSERT_NO_FATAL_FAILURE(bound(last - 1));
+  grid_->Scroll(SB_LINEDOWN, 0);
+  ASSERT_NO_FATAL_FAILURE(bound(last));
   // The last position stays.
-  EXPECT_EQ(grid_->GetScrollPos(), maxPos - page + 1);
-  EXPECT_GT(steps, 700);
+  grid_->Scroll(SB_LINEDOWN, 0);
+  EXPECT_EQ(grid_->GetScrollPos(), last);
+  grid_->Scroll(SB_THUMBTRACK, last + 5);
+  ASSERT_NO_FATAL_FAILURE(bound(last));
   // Pages, the thumb and codes that change nothing.
   grid_->Scroll(SB_PAGEUP, 0);
   EXPECT_EQ(grid_->GetScrollPos(), maxPos - 2 * page + 1);
@@ -249,10 +273,22 @@ TEST_F(CtrlRoomTableTest, SeatKindsFollowFaceScoreAndGame) {
       {1001, 2, -1, 4, SEAT_KIND_WOMAN_NEG}, {1001, 1, -5, 6, 7},                {1001, 2, 3, 6, 4},
       {1004, 1, 10, 6, SEAT_KIND_MAN},      {1004, 2, -3, 6, SEAT_KIND_WOMAN_NEG}, {1001, 3, 1, 5, SEAT_KIND_MAN},
   };
+  // One grid per run of cases of a game (the grid takes its game's
+  // pictures as it is made): for each case the room's data starts afresh
+  // and the grid shows it again, as it does for each update from the server.
+  WORD made = 0;
   for (const Case& c : cases) {
-    view_ = TestTableView();
-    view_.gameID = c.game;
-    Make(4, 4);
+    if (c.game != made) {
+      if (made != 0) {
+        TearDown();
+        SetUp();
+      }
+      view_ = TestTableView();
+      view_.gameID = c.game;
+      Make(4, 4);
+      made = c.game;
+    }
+    view_.data.Reset(4);
     view_.Seat(1, c.face, c.score, c.state, 0, 2);
     grid_->Populate();
     CCtrlOneTable* t = grid_->FindShownTable(0);
@@ -263,8 +299,6 @@ TEST_F(CtrlRoomTableTest, SeatKindsFollowFaceScoreAndGame) {
     CString name;
     t->GetSeatButton(2)->GetWindowText(name);
     EXPECT_EQ(name, CString("玩家1"));
-    TearDown();
-    SetUp();
   }
 }
 

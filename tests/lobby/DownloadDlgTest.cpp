@@ -25,14 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using orvtest::DripHttpServer;
 using orvtest::LocalHttpServer;
-
-std::string Pattern(size_t size, char seed) {
-  std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 5 + i / 1024);
-  return out;
-}
+using orvtest::Pattern;
 
 class DownloadDialog : public skintest::SkinDesktopTest {
  protected:
@@ -54,11 +48,7 @@ class DownloadDialog : public skintest::SkinDesktopTest {
     SkinDesktopTest::TearDown();
   }
   void Serve(LocalHttpServer& server, const std::string& path, const std::string& body) {
-    LocalHttpServer::Reply reply;
-    reply.body = body;
-    server.Set(path, reply);
-    reply.body = signer_.Sign(body);
-    server.Set(path + ".sig", reply);
+    orvtest::ServeSigned(server, signer_, path, body);
   }
   CDownloadDlg& Make(const std::string& name, const std::string& url) {
     dlg_ = std::make_unique<CDownloadDlg>();
@@ -147,9 +137,9 @@ TEST_F(DownloadDialog, FailuresEndItWithCancelAfterTheBox) {
 // The dialog's timer, on the fake clock, finds the trickling address too
 // slow after 15 s and the file comes from the mirror.
 TEST_F(DownloadDialog, ASlowServerIsLeftForTheMirror) {
-  DripHttpServer slow;
+  LocalHttpServer slow;
   LocalHttpServer mirror;
-  slow.SetDrip("/Game.exe", Pattern(64 * 1024, 'd'));
+  slow.Set("/Game.exe", LocalHttpServer::Dripping(Pattern(64 * 1024, 'd')));
   const std::string good = Pattern(3000, 'g');
   Serve(mirror, "/m/Game.exe", good);
   folder_.SetMirrors({mirror.Url("/m/")});
@@ -187,9 +177,9 @@ TEST_F(DownloadDialog, ASlowServerIsLeftForTheMirror) {
 // dialog while the worker still waits for bytes.
 TEST_F(DownloadDialog, CancelledAndDestroyedMidTransfer) {
   platform::ui::SetDesktopColour(RGB(52, 62, 78));
-  DripHttpServer server;
+  LocalHttpServer server;
   const std::string body = Pattern(200 * 1024, 'c');
-  server.SetDrip("/Lobby.exe", body);
+  server.Set("/Lobby.exe", LocalHttpServer::Dripping(body));
   CDownloadDlg& d = Make("Lobby.exe", server.Url("/Lobby.exe"));
   ASSERT_TRUE(d.Create());
   ASSERT_TRUE(d.IsSkinned());

@@ -1,14 +1,7 @@
 #include "tests/lobby/DownloadTestSupport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -33,16 +26,6 @@ std::string Base64(const std::string& bytes) {
                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<size_t>(n));
   return out;
-}
-
-bool SendAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -113,133 +96,18 @@ SDownloadRequest ProgramFolder::Request(const std::string& name, const std::stri
   return request;
 }
 
-int StartPythonServer(ChildProcess* server, std::vector<std::string> args) {
-  args.insert(args.begin(), "/usr/bin/python3");
-  std::string line;
-  if (!server->Start(args, true) || !server->ReadLine(&line, 30000)) return 0;
-  return atoi(line.c_str());
+std::string Pattern(size_t size, char seed) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 7 + i / 2048);
+  return out;
 }
 
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-// The trickling server
-
-DripHttpServer::DripHttpServer() {
-  listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listen_, 16) != 0 ||
-      getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(addr.sin_port);
-  thread_.Start([this] { Run(); });
-}
-
-DripHttpServer::~DripHttpServer() {
-  thread_.RequestStop();
-  thread_.Join();
-  close(listen_);
-}
-
-void DripHttpServer::SetFile(const std::string& path, const std::string& body) {
-  std::lock_guard<std::mutex> lock(lock_);
-  files_[path] = body;
-}
-
-void DripHttpServer::SetDrip(const std::string& path, const std::string& body) {
-  std::lock_guard<std::mutex> lock(lock_);
-  dripPath_ = path;
-  dripBody_ = body;
-  allowed_ = 0;
-}
-
-void DripHttpServer::Release(size_t bytes) {
-  std::lock_guard<std::mutex> lock(lock_);
-  allowed_ += bytes;
-}
-
-std::string DripHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-void DripHttpServer::Run() {
-  while (!thread_.StopRequested()) {
-    pollfd p{listen_, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
-    const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    Serve(client);
-    close(client);
-  }
-}
-
-void DripHttpServer::Serve(int client) {
-  std::string head;
-  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    if (thread_.StopRequested()) return;
-    pollfd p{client, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = recv(client, buf, sizeof buf, 0);
-    if (n <= 0) return;
-    head.append(buf, static_cast<size_t>(n));
-  }
-  const size_t sp1 = head.find(' ');
-  const size_t sp2 = head.find(' ', sp1 + 1);
-  const std::string path = sp1 == std::string::npos ? std::string() : head.substr(sp1 + 1, sp2 - sp1 - 1);
-  std::string answer;
-  {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (path == dripPath_) {
-      answer = "HTTP/1.1 200 Drip\r\nConnection: close\r\nContent-Length: " + std::to_string(dripBody_.size()) +
-               "\r\n\r\n";
-    } else {
-      const auto it = files_.find(path);
-      const bool found = it != files_.end();
-      const std::string body = found ? it->second : "not found";
-      answer = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-               "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    }
-  }
-  if (!SendAll(client, answer.data(), answer.size())) return;
-  if (path == dripPath_) Drip(client);
-}
-
-void DripHttpServer::Drip(int client) {
-  size_t sent = 0;
-  for (;;) {
-    std::string piece;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      const size_t until = std::min(allowed_, dripBody_.size());
-      if (until > sent) piece = dripBody_.substr(sent, until - sent);
-      if (sent == dripBody_.size()) return;
-    }
-    if (!piece.empty()) {
-      if (!SendAll(client, piece.data(), piece.size())) return;
-      sent += piece.size();
-      continue;
-    }
-    if (thread_.StopRequested()) return;
-    pollfd p{client, POLLIN, 0};
-    if (poll(&p, 1, 10) > 0) {
-      char buf[256];
-      if (recv(client, buf, sizeof buf, 0) <= 0) return;  // the client went away
-    }
-  }
+void ServeSigned(LocalHttpServer& server, const TestSigner& signer, const std::string& path, const std::string& body) {
+  LocalHttpServer::Reply reply;
+  reply.body = body;
+  server.Set(path, reply);
+  reply.body = signer.Sign(body);
+  server.Set(path + ".sig", reply);
 }
 
 }  // namespace orvtest

@@ -1,17 +1,16 @@
 // Fixtures of the downloader's tests: a signing key made from a fixed seed,
-// a program folder with its mirror list and key setting, a local FTP
-// server, and an HTTP server whose download only moves when the test lets
-// it (a server that trickles bytes on demand).
+// a program folder with its mirror list and key setting, signed files on
+// the local HTTP server (whose dripping replies move only as the test
+// lets them) and the bytes they hold.
 #pragma once
 
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "lobby/DownloadWorker.h"
 #include "platform/core/core.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace orvtest {
@@ -53,43 +52,11 @@ class ProgramFolder {
   CString folder_;
 };
 
-// Starts a Python server of tests/support; its port, 0 on failure.
-int StartPythonServer(ChildProcess* server, std::vector<std::string> args);
-// A port of 127.0.0.1 on which nothing listens.
-int ClosedPort();
+// Bytes that differ from block to block, so that a misplaced block shows.
+std::string Pattern(size_t size, char seed);
 
-// An HTTP server on 127.0.0.1 with whole answers and one trickling
-// download: its head (with the length) goes out at once, its body only as
-// far as Release allows. One connection at a time; a connection the client
-// closes is dropped.
-class DripHttpServer {
- public:
-  DripHttpServer();
-  ~DripHttpServer();
-  DripHttpServer(const DripHttpServer&) = delete;
-  DripHttpServer& operator=(const DripHttpServer&) = delete;
-
-  // A path answered with 200 and `body`; unknown paths get 404.
-  void SetFile(const std::string& path, const std::string& body);
-  // The trickling path.
-  void SetDrip(const std::string& path, const std::string& body);
-  // Lets `bytes` more of the trickling body go out.
-  void Release(size_t bytes);
-  std::string Url(const std::string& path) const;
-
- private:
-  void Run();
-  void Serve(int client);
-  void Drip(int client);
-
-  int listen_ = -1;
-  int port_ = 0;
-  std::mutex lock_;
-  std::map<std::string, std::string> files_;
-  std::string dripPath_;
-  std::string dripBody_;
-  size_t allowed_ = 0;
-  platform::Thread thread_;
-};
+// `body` at `path` of `server`, and its signature by `signer` at
+// `path` + ".sig".
+void ServeSigned(LocalHttpServer& server, const TestSigner& signer, const std::string& path, const std::string& body);
 
 }  // namespace orvtest

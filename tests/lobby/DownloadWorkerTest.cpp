@@ -16,8 +16,8 @@
 
 namespace {
 
-using orvtest::DripHttpServer;
 using orvtest::LocalHttpServer;
+using orvtest::Pattern;
 using orvtest::ProgramFolder;
 using orvtest::ReadFile;
 using orvtest::TempDir;
@@ -25,24 +25,13 @@ using orvtest::TestSigner;
 using orvtest::WaitUntil;
 using orvtest::WriteFile;
 
-// Bytes that differ from block to block, so a misplaced block shows.
-std::string Pattern(size_t size, char seed) {
-  std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + i * 7 + i / 2048);
-  return out;
-}
-
 class Downloader : public ::testing::Test {
  protected:
   void SetUp() override { folder_.SetPublicKey(signer_.PublicKeyBase64()); }
 
   // `body` and its signature at `path`.
   void Serve(LocalHttpServer& server, const std::string& path, const std::string& body) {
-    LocalHttpServer::Reply reply;
-    reply.body = body;
-    server.Set(path, reply);
-    reply.body = signer_.Sign(body);
-    server.Set(path + ".sig", reply);
+    orvtest::ServeSigned(server, signer_, path, body);
   }
   DWORD Run(const SDownloadRequest& request) { return DownloadThreadProc(state_, request); }
   std::string Local(const std::string& name) const { return folder_.Os("download/" + platform::GbkToUtf8(name)); }
@@ -254,9 +243,9 @@ TEST_F(Downloader, OnlySignedFilesComplete) {
 // that trickles 256 bytes a tick (853 bytes a second) is dropped for the
 // mirror after 50 ticks, and the file holds the mirror's copy alone.
 TEST_F(Downloader, SlowAddressSwitchedAfterFifteenSeconds) {
-  DripHttpServer slow;
+  LocalHttpServer slow;
   LocalHttpServer mirror;
-  slow.SetDrip("/X.exe", Pattern(64 * 1024, 'd'));
+  slow.Set("/X.exe", LocalHttpServer::Dripping(Pattern(64 * 1024, 'd')));
   const std::string good = Pattern(3000, 'g');
   Serve(mirror, "/m1/X.exe", good);
   folder_.SetMirrors({mirror.Url("/m1/")});
@@ -297,10 +286,10 @@ TEST_F(Downloader, SlowAddressSwitchedAfterFifteenSeconds) {
 }
 
 TEST_F(Downloader, LastEntryIsNeverAbandoned) {
-  DripHttpServer slow;
+  LocalHttpServer slow;
   const std::string body = Pattern(4 * kDownloadBlockSize, 'l');
-  slow.SetDrip("/X.exe", body);
-  slow.SetFile("/X.exe.sig", signer_.Sign(body));
+  Serve(slow, "/X.exe", body);
+  slow.Set("/X.exe", LocalHttpServer::Dripping(body));
 
   CDownloadWorker worker;
   const std::shared_ptr<SDownloadState> state = worker.GetState();
@@ -323,9 +312,9 @@ TEST_F(Downloader, LastEntryIsNeverAbandoned) {
 // more, removes the partial file, tries no other server and lets go of the
 // shared state.
 TEST_F(Downloader, CancelWhileReceiving) {
-  DripHttpServer slow;
+  LocalHttpServer slow;
   LocalHttpServer mirror;
-  slow.SetDrip("/X.exe", Pattern(64 * 1024, 'c'));
+  slow.Set("/X.exe", LocalHttpServer::Dripping(Pattern(64 * 1024, 'c')));
   Serve(mirror, "/m1/X.exe", Pattern(3000, 'g'));
   folder_.SetMirrors({mirror.Url("/m1/")});
 

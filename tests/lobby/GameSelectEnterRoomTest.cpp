@@ -30,6 +30,7 @@
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/MicroSocks.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,19 +48,6 @@ int Loopback() { return static_cast<int>(inet_addr("127.0.0.1")); }
 
 bool Has(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-// A port of 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 class GameSelectEntry : public ::testing::Test {
@@ -280,7 +268,7 @@ TEST_F(GameSelectEntry, RoomsThatCannotBeReached) {
   for (SSToCRoomTreeData& r : records) {
     if (r.wNodeID == 101) r.dwServerIP = 0;
     if (r.wNodeID == 102) r.wServerPort = 0;
-    if (r.wNodeID == 103) r.wServerPort = static_cast<WORD>(ClosedPort());
+    if (r.wNodeID == 103) r.wServerPort = static_cast<WORD>(orvtest::ClosedPort());
   }
   logic_.OnRoomTreeList(records);
   for (WORD room : {101, 102, 103}) {

@@ -43,26 +43,8 @@ DWORD ErrorOf(F f) {
   return 0;
 }
 
-// A port on 127.0.0.1 where nothing listens.
-INTERNET_PORT ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-// Starts one of the test servers written in Python; its port, or 0.
-INTERNET_PORT StartPythonServer(orvtest::ChildProcess* server, std::vector<std::string> args) {
-  args.insert(args.begin(), "/usr/bin/python3");
-  std::string line;
-  if (!server->Start(args, true) || !server->ReadLine(&line, 30000)) return 0;
-  return static_cast<INTERNET_PORT>(atoi(line.c_str()));
-}
+using orvtest::ClosedPort;
+using orvtest::StartPythonServer;
 
 constexpr DWORD kRequestFlags =
     INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NEED_FILE;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <thread>
 
@@ -97,6 +98,13 @@ std::string BuiltProgram(const std::string& name) {
   if (n <= 0) return name;
   std::string path(exe, static_cast<size_t>(n));
   return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+int StartPythonServer(ChildProcess* server, std::vector<std::string> args) {
+  args.insert(args.begin(), "/usr/bin/python3");
+  std::string line;
+  if (!server->Start(args, true) || !server->ReadLine(&line, 30000)) return 0;
+  return atoi(line.c_str());
 }
 
 }  // namespace orvtest

@@ -39,4 +39,9 @@ bool WaitUntil(const std::function<bool()>& ready, int ms);
 // Operating-system path of a program built beside the running test.
 std::string BuiltProgram(const std::string& name);
 
+// Starts one of the test servers written in Python (`args` are the script
+// and its arguments), which prints its port first; that port, 0 when it
+// did not start.
+int StartPythonServer(ChildProcess* server, std::vector<std::string> args);
+
 }  // namespace orvtest

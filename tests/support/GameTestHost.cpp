@@ -1,5 +1,6 @@
 // [SECTION] Picture shapes   what each per-game table names, and its size
-// [SECTION] Pictures         an id drawn as text on a colour of its own
+// [SECTION] Pictures         an id drawn as text on a colour of its own,
+//                            playing cards as cards
 // [SECTION] Package file     the bytes the resource manager reads
 // [SECTION] Package          planned, written once per family
 // [SECTION] Host
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <set>
 
+#include "gamesdk/CtrlPoker.h"
 #include "gamesdk/ResMng.h"
 #include "platform/audio/audio.h"
 #include "platform/gdi/gdi.h"
@@ -36,7 +38,7 @@ namespace {
 const CSize kDefaultSize(64, 24);
 // Goes up whenever pictures or sounds are drawn differently, so that a
 // cached package of the old drawing is not used.
-constexpr uint64_t kPainting = 1;
+constexpr uint64_t kPainting = 3;
 
 // One kind of picture the tables name: every id `ids` adds takes `size`.
 // A guess at the real pictures' shapes, so that scenes look like scenes;
@@ -102,6 +104,14 @@ const std::vector<SRole>& Roles() {
   return roles;
 }
 
+// The card control's pictures: faces come from CCtrlPoker::PokerFacePicID,
+// the backs and the dimming mark are these.
+const CSize kCardSize(71, 96);
+const CSize kSmallCardSize(36, 48);
+constexpr DWORD kLargeBackPic = 200036;
+constexpr DWORD kSmallBackPic = 200123;
+constexpr DWORD kCardMarkPic = 200146;
+
 const WORD kMahjongGames[] = {1001, 1002, 1004};
 const WORD kCardGames[] = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010};
 
@@ -146,6 +156,20 @@ DWORD FillOf(DWORD id) {
   return 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// A card face is nearly white, tinted by its id so that faces still
+// differ; a back is a deep blue of its own.
+DWORD CardFillOf(DWORD id, int card) {
+  const DWORD tint = FillOf(id);
+  auto mix = [](DWORD c, int shift, int towards, int keep) {
+    const int v = static_cast<int>((c >> shift) & 0xFF);
+    return static_cast<DWORD>((v * keep + towards * (16 - keep)) / 16) << shift;
+  };
+  if (card == GameTestPackage::kCardBack) {
+    return 0xFF000000u | mix(tint, 16, 30, 2) | mix(tint, 8, 60, 2) | mix(tint, 0, 150, 2);
+  }
+  return 0xFF000000u | mix(tint, 16, 255, 2) | mix(tint, 8, 255, 2) | mix(tint, 0, 250, 2);
+}
+
 DWORD BorderOf(DWORD fill) { return 0xFF000000u | ((fill >> 1) & 0x7F7F7Fu); }
 
 COLORREF Ref(DWORD argb) {
@@ -170,7 +194,8 @@ class IdPainter {
   // in one line, two lines, or its last three digits, whichever fits. A
   // background-sized picture has it small in its top-left corner instead,
   // so that it does not fill a scene it is stretched over.
-  std::vector<DWORD> Paint(DWORD id, CSize size, DWORD fill) {
+  // A card picture is drawn as the card (see Cards below).
+  std::vector<DWORD> Paint(DWORD id, CSize size, DWORD fill, int card = 0) {
     const int w = size.cx, h = size.cy;
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, w, h);
     HGDIOBJ old = SelectObject(dc_, bitmap);
@@ -184,7 +209,9 @@ class IdPainter {
     DeleteObject(brush);
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, RGB(16, 16, 16));
-    if (w >= kCornerTextWidth) {
+    if (card != 0) {
+      DrawCardText(card, w, h);
+    } else if (w >= kCornerTextWidth) {
       SelectObject(dc_, Font(12));
       TextOut(dc_, 4, 3, std::to_string(id).c_str(), -1);
     } else {
@@ -199,6 +226,7 @@ class IdPainter {
       px[i] = 0xFF000000u | static_cast<DWORD>(bits[i * 4 + 2]) << 16 | static_cast<DWORD>(bits[i * 4 + 1]) << 8 |
               bits[i * 4];
     }
+    if (card != 0) DrawCardShapes(px, card, w, h, fill);
     return px;
   }
 
@@ -238,6 +266,104 @@ class IdPainter {
       }
     }
     Line(text.substr(text.size() - std::min<size_t>(3, text.size())), 7, w, 1, h - 1);
+  }
+
+  // The card's texts: the rank in two corners in the suit's colour, a
+  // joker's name in the middle. What is no text (the suit marks, a back's
+  // pattern) is drawn into the pixels afterwards.
+  void DrawCardText(int card, int w, int h) {
+    if (card == GameTestPackage::kCardBack) return;
+    const int rank = card / 4;
+    const bool joker = rank >= 14;
+    SetTextColor(dc_, Ref(CardInk(card)));
+    const char* const ranks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+    const std::string index = joker ? "JOKER" : ranks[rank];
+    const int height = joker ? 9 : std::max(7, std::min(14, h / 7));
+    const SIZE s = Extent(index, height);
+    TextOut(dc_, 4, 3, index.c_str(), -1);
+    TextOut(dc_, w - 4 - s.cx, h - 3 - s.cy, index.c_str(), -1);
+    if (joker) {
+      const SIZE name = Extent(card == 60 ? "大王" : "小王", std::max(7, std::min(20, w / 3)));
+      RECT r{1, (h - name.cy) / 2, w - 1, (h + name.cy) / 2};
+      DrawText(dc_, card == 60 ? "大王" : "小王", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+  }
+
+  void DrawCardShapes(std::vector<DWORD>& px, int card, int w, int h, DWORD fill) {
+    if (card == GameTestPackage::kCardBack) return DrawBackPattern(px, w, h, fill);
+    const int rank = card / 4, suit = card % 4;
+    if (rank >= 14) return;
+    const DWORD ink = CardInk(card);
+    const int index = std::max(7, std::min(14, h / 7));
+    // A small mark under each corner's rank, the suit large in the middle.
+    const int small = std::max(5, index * 2 / 3);
+    DrawSuit(px, w, h, 4 + small / 2 + 1, 3 + index + 1 + small / 2, small, suit, ink);
+    DrawSuit(px, w, h, w - 5 - small / 2, h - 4 - index - 1 - small / 2, small, suit, ink);
+    DrawSuit(px, w, h, w / 2, h / 2, std::min(w, h) * 2 / 5, suit, ink);
+  }
+
+  static DWORD CardInk(int card) {
+    const int suit = card % 4;
+    if (card / 4 >= 14) return card == 60 ? 0xFFC81E1Eu : 0xFF1E1E1Eu;
+    return suit == 0 || suit == 1 ? 0xFFC81E1Eu : 0xFF1E1E1Eu;
+  }
+
+  // Hearts, diamonds, clubs, spades (0-3) as shapes `size` across, centred
+  // at (cx, cy).
+  static void DrawSuit(std::vector<DWORD>& px, int w, int h, int cx, int cy, int size, int suit, DWORD ink) {
+    const double r = size / 2.0;
+    auto in = [suit](double u, double v) {
+      auto disc = [](double u, double v, double x, double y, double radius) {
+        return (u - x) * (u - x) + (v - y) * (v - y) <= radius * radius;
+      };
+      // A heart's lobes on top and its point below; a spade is a heart
+      // upside down on a stem.
+      auto heart = [&disc](double u, double v) {
+        return disc(u, v, -0.45, -0.35, 0.5) || disc(u, v, 0.45, -0.35, 0.5) ||
+               (v >= -0.35 && v <= 0.95 && std::fabs(u) <= 0.95 * (0.95 - v) / 1.3);
+      };
+      auto stem = [](double u, double v) { return v >= 0.2 && v <= 0.95 && std::fabs(u) <= 0.08 + (v - 0.2) * 0.4; };
+      switch (suit) {
+        case 0: return heart(u, v);
+        case 1: return std::fabs(u) / 0.75 + std::fabs(v) <= 1.0;
+        case 2:
+          return disc(u, v, 0, -0.5, 0.34) || disc(u, v, -0.45, 0.05, 0.34) || disc(u, v, 0.45, 0.05, 0.34) ||
+                 stem(u, v);
+        default: return heart(u, -v * 1.15 + 0.2) || stem(u, v);
+      }
+    };
+    for (int y = cy - static_cast<int>(r) - 1; y <= cy + static_cast<int>(r) + 1; ++y) {
+      for (int x = cx - static_cast<int>(r) - 1; x <= cx + static_cast<int>(r) + 1; ++x) {
+        if (x < 3 || y < 3 || x >= w - 2 || y >= h - 2) continue;
+        if (in((x + 0.5 - cx) / r, (y + 0.5 - cy) / r)) px[static_cast<size_t>(y) * w + x] = ink;
+      }
+    }
+  }
+
+  // A back: a frame inset from the edge and a lattice of diagonal lines
+  // inside it, lighter than the fill.
+  static void DrawBackPattern(std::vector<DWORD>& px, int w, int h, DWORD fill) {
+    auto lighter = [fill](int k) {
+      DWORD out = 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int v = static_cast<int>((fill >> shift) & 0xFF);
+        out |= static_cast<DWORD>(v + (255 - v) * k / 8) << shift;
+      }
+      return out;
+    };
+    const DWORD frame = lighter(5), line = lighter(3);
+    const int inset = std::max(3, std::min(w, h) / 12);
+    for (int y = inset; y < h - inset; ++y) {
+      for (int x = inset; x < w - inset; ++x) {
+        DWORD& p = px[static_cast<size_t>(y) * w + x];
+        if (x == inset || y == inset || x == w - inset - 1 || y == h - inset - 1) {
+          p = frame;
+        } else if (x > inset + 1 && y > inset + 1 && x < w - inset - 2 && y < h - inset - 2 &&
+                   ((x + y) % 6 == 0 || (x - y + 600) % 6 == 0)) {
+          p = line;
+        }
+      }
+    }
   }
 
   HDC dc_;
@@ -318,6 +444,21 @@ GameTestPackage::GameTestPackage(bool mahjong) : mahjong_(mahjong) {
 void GameTestPackage::Plan() {
   for (DWORD id = kFirstAnimation; id <= kLastAnimation; ++id) pictures_[id] = Picture{kDefaultSize, 0, 0};
   std::set<DWORD> shaped;
+  if (!mahjong_) {
+    auto card = [&](DWORD id, CSize size, int shows) {
+      pictures_[id].size = size;
+      pictures_[id].card = shows;
+      shaped.insert(id);
+    };
+    for (int c = 4; c <= 60; ++c) {
+      const int id = CCtrlPoker::PokerFacePicID(static_cast<BYTE>(c));
+      if (id >= 0 && HasAnimation(static_cast<DWORD>(id))) card(static_cast<DWORD>(id), kCardSize, c);
+    }
+    card(kLargeBackPic, kCardSize, kCardBack);
+    card(kSmallBackPic, kSmallCardSize, kCardBack);
+    // The mark lies over a whole card.
+    card(kCardMarkPic, kCardSize, 0);
+  }
   ForEachGame(mahjong_, [&] {
     for (const SRole& role : Roles()) {
       std::vector<int> ids;
@@ -335,7 +476,7 @@ void GameTestPackage::Plan() {
     }
   });
   for (auto& [id, picture] : pictures_) {
-    picture.fill = FillOf(id);
+    picture.fill = picture.card != 0 ? CardFillOf(id, picture.card) : FillOf(id);
     picture.border = BorderOf(picture.fill);
   }
 }
@@ -355,6 +496,7 @@ uint64_t GameTestPackage::Digest() const {
     mix(id);
     mix(static_cast<uint64_t>(picture.size.cx) << 32 | static_cast<uint32_t>(picture.size.cy));
     mix(picture.fill);
+    mix(static_cast<uint64_t>(static_cast<int64_t>(picture.card)));
   }
   for (DWORD id : music_) mix(id);
   return h;
@@ -398,7 +540,7 @@ void GameTestPackage::Write(const std::string& osFolder) const {
   p.U32(RES_FILE_VERSION).U32(0).Text("");
   IdPainter painter;
   for (const auto& [id, picture] : pictures_) {
-    const std::vector<DWORD> px = painter.Paint(id, picture.size, picture.fill);
+    const std::vector<DWORD> px = painter.Paint(id, picture.size, picture.fill, picture.card);
     platform::gfx::SavePng((fs::path(osFolder) / kPicFolder / PictureFile(id)).string(), px.data(), picture.size.cx,
                            picture.size.cy, picture.size.cx);
     p.U32(PictureIdOf(id)).Text(PictureFile(id)).U32(0);
@@ -438,7 +580,13 @@ bool GameTestPackage::IsMusic(DWORD soundId) const {
 std::vector<DWORD> GameTestPackage::PicturePixels(DWORD animationId) const {
   if (!HasAnimation(animationId)) return {};
   IdPainter painter;
-  return painter.Paint(animationId, PictureSize(animationId), PictureFill(animationId));
+  const Picture& picture = pictures_.at(animationId);
+  return painter.Paint(animationId, picture.size, picture.fill, picture.card);
+}
+
+int GameTestPackage::CardOf(DWORD animationId) const {
+  auto it = pictures_.find(animationId);
+  return it != pictures_.end() ? it->second.card : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,10 @@
 // text on a colour of its own, and a short WAV. Pictures named by the
 // per-game tables take the shape of what they stand for (digits narrow,
 // frame backgrounds large...); GameTestPackage says each picture's size and
-// colours. There is one package per family (mahjong 1001, 1002, 1004;
+// colours. In the cards' package the playing cards are cards: a face of
+// 71 x 96 with its rank and suit in the corners and the suit large in the
+// middle (the jokers 大王 and 小王), the backs patterned, the small back
+// 36 x 48. There is one package per family (mahjong 1001, 1002, 1004;
 // cards for every other id), written once into the build's test cache
 // (test-cache beside the bin folder, named by a digest of its contents, so
 // every test program and every later run shares it) and loaded into the
@@ -68,10 +71,16 @@ class GameTestPackage {
   // The picture's pixels as written (0xAARRGGBB, rows top to bottom).
   std::vector<DWORD> PicturePixels(DWORD animationId) const;
 
+  // The card a picture shows: the card id (4-55, 56 and 60 the jokers) of
+  // a face, kCardBack for a back; 0 for a picture of no card.
+  static constexpr int kCardBack = -1;
+  int CardOf(DWORD animationId) const;
+
   struct Picture {
     CSize size;
     DWORD fill;
     DWORD border;
+    int card = 0;
   };
 
  private:

@@ -1,5 +1,6 @@
 #include "tests/support/LocalHttpServer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -53,6 +54,11 @@ std::string LocalHttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+void LocalHttpServer::Release(size_t bytes) {
+  std::lock_guard<std::mutex> lock(lock_);
+  released_ += bytes;
+}
+
 std::string LocalHttpServer::LastRequest() const {
   std::lock_guard<std::mutex> lock(lock_);
   return lastRequest_;
@@ -101,10 +107,33 @@ void LocalHttpServer::Serve(int client) {
   if (reply.sendLength) answer += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   answer += reply.headers;
   answer += "\r\n";
-  const size_t sent = std::min(reply.body.size(), std::min(reply.cutAfter, reply.stallAfter));
+  const size_t sent = reply.drip ? 0 : std::min(reply.body.size(), std::min(reply.cutAfter, reply.stallAfter));
   answer += reply.body.substr(0, sent);
   if (!SendAll(client, answer.data(), answer.size())) return;
+  if (reply.drip) return Drip(client, reply.body);
   if (reply.stallAfter != SIZE_MAX) HoldOpen(client);
+}
+
+void LocalHttpServer::Drip(int client, const std::string& body) {
+  size_t sent = 0;
+  while (sent < body.size()) {
+    size_t until;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      until = std::min(released_, body.size());
+    }
+    if (until > sent) {
+      if (!SendAll(client, body.data() + sent, until - sent)) return;
+      sent = until;
+      continue;
+    }
+    if (thread_.StopRequested()) return;
+    pollfd p{client, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) {
+      char buf[256];
+      if (recv(client, buf, sizeof buf, 0) <= 0) return;  // the client went away
+    }
+  }
 }
 
 void LocalHttpServer::HoldOpen(int client) {
@@ -114,6 +143,18 @@ void LocalHttpServer::HoldOpen(int client) {
     char buf[512];
     if (recv(client, buf, sizeof(buf), 0) <= 0) return;
   }
+}
+
+int ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
 }
 
 }  // namespace orvtest

@@ -20,7 +20,10 @@ const char* kParserSetup =
 bool Run(const std::string& script, const std::vector<std::string>& args, std::string* out) {
   TempDir dir;
   WriteFile(dir / "script.py", script);
-  std::string cmd = "python3 '" + (dir / "script.py") + "'";
+  // The system's interpreter, as the other Python helpers of the tests
+  // run it; isolated from the user's site and environment, which can
+  // put seconds of start-up before every call.
+  std::string cmd = "/usr/bin/python3 -I '" + (dir / "script.py") + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
