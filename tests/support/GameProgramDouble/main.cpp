@@ -97,6 +97,9 @@ int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, co
   orvtest::GameTestHost host(kind.gameId, kWidth, kHeight);
   platform::gfx::SdlHost sdl;
   std::unique_ptr<CGameWnd> wnd = kind.make();
+  // The test package holds no layout files: the window's Build finds none
+  // and keeps what was read here.
+  if (kind.layout != nullptr && !kind.loadLayout(kind.layout())) Say("the layout file could not be read");
   std::string why = "no display";
   const bool onDisplay = !headless && sdl.Open(title, kWidth, kHeight, &why);
   const bool built = onDisplay ? host.BuildOn(*wnd, CRect(0, 0, kWidth, kHeight), sdl.Handle())
@@ -111,6 +114,7 @@ int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, co
   } else {
     Say("headless (" + why + "): the table is drawn in memory");
   }
+  if (kind.dress != nullptr) kind.dress(*wnd, kind.gameId, CRect(0, 0, kWidth, kHeight));
   kind.deal(*wnd, kind.gameId);
 
   auto last = std::chrono::steady_clock::now();
