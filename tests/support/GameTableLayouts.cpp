@@ -42,8 +42,8 @@ std::string MaJiangTableLayout() {
 }
 
 std::string SuoHaTableLayout() {
-  return "[Min]\nWndSize=(700,500)\nHandPoker_Right=(380,250)\nShCenter=(170,150)\n"
-         "[Max]\nWndSize=(1024,768)\nHandPoker_Right=(600,330)\nShCenter=(330,260)\n";
+  return "[Min]\nWndSize=(700,500)\nPlayer_Right=(575,145)\nHandPoker_Right=(380,250)\nShCenter=(170,150)\n"
+         "[Max]\nWndSize=(1024,768)\nPlayer_Right=(860,260)\nHandPoker_Right=(600,330)\nShCenter=(330,260)\n";
 }
 
 bool LoadLayoutText(CWndPosLayout& layout, const std::string& text) {

@@ -17,8 +17,8 @@ namespace orvtest {
 // The mahjong table drawn around the wall for the tile sizes of
 // GameMjPictures, at 1024 x 768 down to 700 x 500.
 std::string MaJiangTableLayout();
-// The four-seat 梭哈 table with the right seat's hand and the pot brought
-// onto the table, at 1024 x 768 down to 700 x 500.
+// The four-seat 梭哈 table with the right seat's hand, its name and points
+// and the pot brought onto the table, at 1024 x 768 down to 700 x 500.
 std::string SuoHaTableLayout();
 
 // Writes `text` as a layout file of a temporary folder and reads it into

@@ -32,13 +32,17 @@ void DressMaJiang(CGameWnd& wnd, WORD gameId, CRect screen) {
   orvtest::RebuildMjControls(static_cast<CMaJiangGameWnd&>(wnd), gameId, screen);
 }
 
+// The mahjong table's layout is drawn for the largest window: four hands
+// of full-size tiles round the wall take all of it.
+const CSize kMaJiangSize(1024, 768);
+
 }  // namespace
 
 const std::vector<GameWindowKind>& GameWindows() {
   static const std::vector<GameWindowKind> table = {
-      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1001, orvtest::MaJiangTableLayout, DressMaJiang),
-      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1002, orvtest::MaJiangTableLayout, DressMaJiang),
-      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1004, orvtest::MaJiangTableLayout, DressMaJiang),
+      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1001, orvtest::MaJiangTableLayout, DressMaJiang, kMaJiangSize),
+      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1002, orvtest::MaJiangTableLayout, DressMaJiang, kMaJiangSize),
+      Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1004, orvtest::MaJiangTableLayout, DressMaJiang, kMaJiangSize),
       Entry<CPokerGameWnd, orvtest::DealPoker>(2001),
       Entry<CPokerGameWnd, orvtest::DealPoker>(2002),
       Entry<CPoker4GameWnd, orvtest::DealPoker4>(2003),

@@ -22,6 +22,8 @@ namespace gamedouble {
 struct GameWindowKind {
   WORD gameId = 0;
   std::unique_ptr<CGameWnd> (*make)() = nullptr;
+  // The size the window opens at.
+  CSize size = CSize(800, 600);
   // The text of the layout file the window is to read; NULL for the
   // window's built-in layout.
   std::string (*layout)() = nullptr;
@@ -41,12 +43,13 @@ const std::vector<GameWindowKind>& GameWindows();
 const GameWindowKind* FindGameWindow(WORD gameId);
 
 // A table entry for window class W dealt by Deal, laid out by `layout`
-// and dressed by `dress` when given.
+// and dressed by `dress` when given, opening at `size`.
 template <class W, void (*Deal)(W&, WORD)>
 GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
-                     void (*dress)(CGameWnd&, WORD, CRect) = nullptr) {
+                     void (*dress)(CGameWnd&, WORD, CRect) = nullptr, CSize size = CSize(800, 600)) {
   GameWindowKind kind;
   kind.gameId = gameId;
+  kind.size = size;
   kind.make = []() -> std::unique_ptr<CGameWnd> { return std::make_unique<W>(); };
   kind.layout = layout;
   kind.loadLayout = [](const std::string& text) { return orvtest::LoadLayoutText(W::Layout(), text); };
