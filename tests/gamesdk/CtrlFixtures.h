@@ -15,6 +15,7 @@
 #include "gamesdk/ResMng.h"
 #include "tests/gamesdk/SceneFixtures.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/GameMjPictures.h"
 #include "tests/support/GfxScene.h"
 
 namespace ctrltest {
@@ -35,77 +36,9 @@ class GameScope {
   WORD saved_;
 };
 
-// 5 x 7 glyphs of the block font, rows top to bottom, '#' set.
-inline const char* const* Glyph(char c) {
-  static const char* const kDigits[10][7] = {
-      {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
-      {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
-      {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
-      {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
-      {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
-      {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
-      {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."},
-      {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
-      {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
-      {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."},
-  };
-  static const char* const kMinus[7] = {".....", ".....", ".....", "#####", ".....", ".....", "....."};
-  static const char* const kN[7] = {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"};
-  static const char* const kH[7] = {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
-  static const char* const kP[7] = {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."};
-  static const char* const kD[7] = {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."};
-  static const char* const kX[7] = {"#...#", ".#.#.", "..#..", "..#..", "..#..", ".#.#.", "#...#"};
-  static const char* const kBlank[7] = {".....", ".....", ".....", ".....", ".....", ".....", "....."};
-  if (c >= '0' && c <= '9') return kDigits[c - '0'];
-  switch (c) {
-    case '-': return kMinus;
-    case 'N': return kN;
-    case 'H': return kH;
-    case 'P': return kP;
-    case 'D': return kD;
-    case 'X': return kX;
-    default: return kBlank;
-  }
-}
-
-// A width x height picture filled with `fill`, with `text` in the block
-// font at `scale` centred in it, in `ink`; row 0 all `code` when code is
-// not 0 (a colour a test reads back to tell the pictures apart).
-inline std::vector<DWORD> TextPicture(int width, int height, const std::string& text, DWORD fill, DWORD ink,
-                                      int scale = 1, DWORD code = 0) {
-  std::vector<DWORD> px(static_cast<size_t>(width) * height, fill);
-  const int tw = static_cast<int>(text.size()) * 6 * scale - scale, th = 7 * scale;
-  const int x0 = (width - tw) / 2, y0 = (height - th + 1) / 2;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char* const* g = Glyph(text[k]);
-    for (int gy = 0; gy < 7; ++gy) {
-      for (int gx = 0; gx < 5; ++gx) {
-        if (g[gy][gx] != '#') continue;
-        for (int sy = 0; sy < scale; ++sy) {
-          for (int sx = 0; sx < scale; ++sx) {
-            const int x = x0 + (static_cast<int>(k) * 6 + gx) * scale + sx, y = y0 + gy * scale + sy;
-            if (x >= 0 && x < width && y >= 0 && y < height) px[static_cast<size_t>(y) * width + x] = ink;
-          }
-        }
-      }
-    }
-  }
-  if (code != 0) {
-    for (int x = 0; x < width; ++x) px[x] = code;
-  }
-  return px;
-}
-
-// A solid picture with a one-pixel frame of `edge`.
-inline std::vector<DWORD> BoxPicture(int width, int height, DWORD fill, DWORD edge) {
-  std::vector<DWORD> px(static_cast<size_t>(width) * height, fill);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) px[static_cast<size_t>(y) * width + x] = edge;
-    }
-  }
-  return px;
-}
+// Pictures drawn in the block font, and framed boxes.
+using orvtest::BoxPicture;
+using orvtest::TextPicture;
 
 // One frame as the game window draws it: the frame step, then the tree over
 // black.

@@ -23,6 +23,7 @@
 #include "gamesdk/ResMng.h"
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/GameDealMaJiang.h"
+#include "tests/support/GameTableLayouts.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -119,34 +120,8 @@ struct Table {
   explicit Table(WORD game = 1001, int w = 1024, int h = 768) : host(game, w, h) {
     EXPECT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
     pictures = std::make_unique<mjtest::MjPictures>(host.Device());
-    pictures->AddAll();
-    // The tile controls keep the pictures they were built with, and the
-    // action bar and the choice window take their sizes from theirs: built
-    // again over the shaped pictures, as the window built them.
-    CPoint at(180, 100);
-    wnd.m_PaiCheng.Release();
-    wnd.m_PaiCheng.Build(1, game == 1004 ? 144 : 136, at, &wnd, WND_LAYER_4);
-    at = CPoint(215, 145);
-    wnd.m_PaiChi.Release();
-    wnd.m_PaiChi.Build(6, at, &wnd, WND_LAYER_4);
-    for (BYTE seat = 0; seat < 4; ++seat) {
-      at = CPoint(0, 0);
-      wnd.m_ShouPai[seat].Release();
-      wnd.m_ShouPai[seat].Build(5 - seat, seat, at, &wnd, WND_LAYER_3);
-    }
-    at = CPoint(604, 369);
-    wnd.m_ChiPengHu.Release();
-    wnd.m_ChiPengHu.Build(16, at, &wnd, WND_LAYER_1);
-    at = CPoint(634, 369);
-    wnd.m_SelectWnd.Release();
-    wnd.m_SelectWnd.Build(17, at, &wnd, WND_LAYER_1);
-    for (int k = 0; k < 2; ++k) {
-      at = CPoint(80 + 19 * k, 20);
-      wnd.m_PeiMj[k].Release();
-      wnd.m_PeiMj[k].Build(1001 + k, MJ_POS_NONE, 0, at, &wnd, WND_LAYER_3);
-    }
-    CRect screen(0, 0, w, h);
-    wnd.SetScreenRect(screen);
+    EXPECT_TRUE(pictures->AddAll());
+    orvtest::RebuildMjControls(wnd, game, CRect(0, 0, w, h));
   }
   orvtest::GameTestHost host;
   Wnd wnd;
@@ -950,32 +925,6 @@ TEST_F(MaJiangGameWndTest, EveryMahjongSoundNeedsTheEffectsSwitchTheFlowersToo) 
 
 // [SECTION] Pictures
 
-// A table drawn around the wall for the test package's tile sizes, as a
-// game's layout file would place it (Max, then Min), in the class's key
-// order.
-const CPoint kTableMax[kKeyed] = {
-    {300, 170}, {327, 145}, {330, 40},  {150, 100}, {140, 650}, {745, 45},  {400, 100}, {610, 560},
-    {450, 240}, {490, 250}, {420, 10},  {20, 500},  {460, 600}, {880, 370}, {670, 680}, {660, 580},
-    {330, 150}, {480, 230}, {235, 345}, {480, 475}, {710, 345}, {480, 230}, {235, 345}, {480, 475},
-    {710, 345}, {50, 25},   {320, 440}, {1010, 470}, {775, 255},
-};
-
-std::string TableLayout() {
-  std::string text = "[Max]\nWndSize=(1024,768)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    text += std::string(kKeys[i]) + "=(" + std::to_string(kTableMax[i].x) + "," + std::to_string(kTableMax[i].y) + ")\n";
-  }
-  text += "[Min]\nWndSize=(700,500)\n";
-  for (int i = 0; i < kKeyed; ++i) {
-    CPoint p(kTableMax[i].x * 700 / 1024, kTableMax[i].y * 500 / 768);
-    // The wall keeps its place at every size: the right hand stays right
-    // of it.
-    if (i == W::A_SHOU_PAI_RIGHT) p = CPoint(705, 45);
-    text += std::string(kKeys[i]) + "=(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")\n";
-  }
-  return text;
-}
-
 void DealAndSave(WORD game, int w, int h, const std::string& name) {
   Table<W> t(game, w, h);
   W& wnd = t.wnd;
@@ -1006,17 +955,17 @@ void DealAndSave(WORD game, int w, int h, const std::string& name) {
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableOf136TilesWithAJoker) {
-  LoadLayout(TableLayout());
+  LoadLayout(orvtest::MaJiangTableLayout());
   DealAndSave(1001, 1024, 768, "mahjongwnd/xuzhou_1001");
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableOf144TilesWithFlowers) {
-  LoadLayout(TableLayout());
+  LoadLayout(orvtest::MaJiangTableLayout());
   DealAndSave(1004, 1024, 768, "mahjongwnd/wenzhou_1004");
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableBetweenTheSizes) {
-  LoadLayout(TableLayout());
+  LoadLayout(orvtest::MaJiangTableLayout());
   DealAndSave(1002, 900, 700, "mahjongwnd/dazhong_1002_900x700");
 }
 

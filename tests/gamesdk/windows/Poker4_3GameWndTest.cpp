@@ -18,6 +18,7 @@
 
 #include "platform/core/Path.h"
 #include "tests/support/GameDealPoker4_3.h"
+#include "tests/support/GameTableLayouts.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/GameWndTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -763,9 +764,7 @@ TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768,
 // edge; a layout file brings it in. The last game's result points stay
 // up while the next is dealt.
 TEST_F(Poker4_3GameWndTest, ADealtGameFromALayoutFileWithTheLastResults) {
-  LoadLayout(
-      "[Min]\nWndSize=(700,500)\nHandPoker_Right=(380,250)\nShCenter=(170,150)\n"
-      "[Max]\nWndSize=(1024,768)\nHandPoker_Right=(600,330)\nShCenter=(330,260)\n");
+  LoadLayout(orvtest::SuoHaTableLayout());
   orvtest::GameTestHost host(2009, 800, 600);
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 800, 600)));

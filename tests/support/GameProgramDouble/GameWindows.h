@@ -4,19 +4,36 @@
 // Adding a window is one line in the table of GameWindows.cpp (beside the
 // include of its class and its deal):
 //   Entry<C2B2KGameWnd, orvtest::DealC2B2K>(2007),
+// A window whose built-in layout leaves parts off the table on the test
+// package names the layout file a game would ship, and a window that needs
+// pictures shaped beyond the package's says how it is dressed:
+//   Entry<CMaJiangGameWnd, orvtest::DealMaJiang>(1001, orvtest::MaJiangTableLayout, DressMaJiang),
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gamesdk/GameWnd.h"
+#include "tests/support/GameTableLayouts.h"
 
 namespace gamedouble {
 
 struct GameWindowKind {
   WORD gameId = 0;
   std::unique_ptr<CGameWnd> (*make)() = nullptr;
-  // Fills a window made by `make`, built and placed, with a dealt position.
+  // The size the window opens at.
+  CSize size = CSize(800, 600);
+  // The text of the layout file the window is to read; NULL for the
+  // window's built-in layout.
+  std::string (*layout)() = nullptr;
+  // Reads layout text into the window class's layout; true when read.
+  bool (*loadLayout)(const std::string& text) = nullptr;
+  // Gives a window made by `make`, built and placed on `screen`, what the
+  // package lacks for its table; NULL when it lacks nothing.
+  void (*dress)(CGameWnd& wnd, WORD gameId, CRect screen) = nullptr;
+  // Fills a window made by `make`, built, placed and dressed, with a dealt
+  // position.
   void (*deal)(CGameWnd& wnd, WORD gameId) = nullptr;
 };
 
@@ -25,12 +42,18 @@ const std::vector<GameWindowKind>& GameWindows();
 // The window of `gameId`; NULL when the double has none for it.
 const GameWindowKind* FindGameWindow(WORD gameId);
 
-// A table entry for window class W dealt by Deal.
+// A table entry for window class W dealt by Deal, laid out by `layout`
+// and dressed by `dress` when given, opening at `size`.
 template <class W, void (*Deal)(W&, WORD)>
-GameWindowKind Entry(WORD gameId) {
+GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
+                     void (*dress)(CGameWnd&, WORD, CRect) = nullptr, CSize size = CSize(800, 600)) {
   GameWindowKind kind;
   kind.gameId = gameId;
+  kind.size = size;
   kind.make = []() -> std::unique_ptr<CGameWnd> { return std::make_unique<W>(); };
+  kind.layout = layout;
+  kind.loadLayout = [](const std::string& text) { return orvtest::LoadLayoutText(W::Layout(), text); };
+  kind.dress = dress;
   kind.deal = [](CGameWnd& wnd, WORD id) { Deal(static_cast<W&>(wnd), id); };
   return kind;
 }

@@ -79,8 +79,6 @@ bool WritePng(const std::string& path, const std::vector<DWORD>& pixels, int wid
   return rename(aside.c_str(), path.c_str()) == 0;
 }
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kFramesBeforePicture = 3;
 constexpr auto kLobbyCheck = std::chrono::milliseconds(500);
 
@@ -94,13 +92,17 @@ int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, co
                         (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr);
 
   // The game's frame clock follows the real one from here.
-  orvtest::GameTestHost host(kind.gameId, kWidth, kHeight);
+  const int width = kind.size.cx, height = kind.size.cy;
+  orvtest::GameTestHost host(kind.gameId, width, height);
   platform::gfx::SdlHost sdl;
   std::unique_ptr<CGameWnd> wnd = kind.make();
+  // The test package holds no layout files: the window's Build finds none
+  // and keeps what was read here.
+  if (kind.layout != nullptr && !kind.loadLayout(kind.layout())) Say("the layout file could not be read");
   std::string why = "no display";
-  const bool onDisplay = !headless && sdl.Open(title, kWidth, kHeight, &why);
-  const bool built = onDisplay ? host.BuildOn(*wnd, CRect(0, 0, kWidth, kHeight), sdl.Handle())
-                               : host.Build(*wnd, CRect(0, 0, kWidth, kHeight));
+  const bool onDisplay = !headless && sdl.Open(title, width, height, &why);
+  const bool built = onDisplay ? host.BuildOn(*wnd, CRect(0, 0, width, height), sdl.Handle())
+                               : host.Build(*wnd, CRect(0, 0, width, height));
   if (!built) {
     Say("the game window did not build");
     return 1;
@@ -111,6 +113,7 @@ int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, co
   } else {
     Say("headless (" + why + "): the table is drawn in memory");
   }
+  if (kind.dress != nullptr) kind.dress(*wnd, kind.gameId, CRect(0, 0, width, height));
   kind.deal(*wnd, kind.gameId);
 
   auto last = std::chrono::steady_clock::now();
