@@ -160,16 +160,19 @@ TableShape Measure(const std::string& data, size_t start, BYTE key, int skip, in
   TableShape shape;
   int line = 0;
   int col = 0;
-  bool pending = false;  // the last line has bytes but no "\r"
+  bool pending = false;  // the last line has bytes but no line end
+  bool afterCr = false;
   for (size_t pos = start; pos < data.size(); ++pos) {
     const char c = static_cast<char>(static_cast<BYTE>(data[pos]) ^ key);
-    if (c == '\n') continue;
+    const bool secondHalf = afterCr && c == '\n';
+    afterCr = c == '\r';
+    if (secondHalf) continue;
     if (c == '\t') {
       ++col;
       pending = true;
       continue;
     }
-    if (c != '\r') {
+    if (c != '\r' && c != '\n') {
       pending = true;
       continue;
     }
@@ -239,15 +242,20 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
     cutting = false;
   };
   bool stop = false;
+  bool afterCr = false;
   for (; pos < data.size() && !stop; ++pos) {
     const char c = static_cast<char>(static_cast<BYTE>(data[pos]) ^ key);
+    const bool secondHalf = afterCr && c == '\n';
+    afterCr = c == '\r';
     switch (c) {
-      case '\n':
-        break;
       case '\t':
         store();
         ++col;
         break;
+      case '\n':
+        // "\r\n" is one line end.
+        if (secondHalf) break;
+        [[fallthrough]];
       case '\r':
         store();
         if (stored()) ++row;

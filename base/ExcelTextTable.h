@@ -2,9 +2,9 @@
 // logos, mirrors, the fan table, robot chat lines), one row a line and one
 // cell between tabs, read into a grid of text cells.
 //
-// File format: bytes; "\t" ends a cell, "\r" ends a cell and its line, "\n"
-// is ignored everywhere (a file with bare line feeds is one line); no
-// quoting. A cell keeps at most kMaxCell bytes. A first byte 0x80 marks a
+// File format: bytes; "\t" ends a cell; "\r\n", "\n" or "\r" ends a cell
+// and its line (files saved on Windows and on Linux read alike), and the
+// last line needs no end; no quoting. A cell keeps at most kMaxCell bytes. A first byte 0x80 marks a
 // scrambled file: every following byte is XORed with kScrambleKey.
 //
 // Tables are outside input, so the reader is bounded: only regular files

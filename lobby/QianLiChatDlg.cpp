@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 
 CQianLiChatDlg::CQianLiChatDlg(CWnd* parent)
     : CSkinDialog(IDD, parent), m_pQueue(nullptr), m_nCountdown(-1), m_bCreated(false) {
-  SetTemplate(WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 110}, kItems);
+  SetTemplate(WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 97}, kItems);
 }
 
 BOOL CQianLiChatDlg::Create(CWnd* parent, std::deque<CString>* queue) {

@@ -12,7 +12,7 @@
 //   GS_TreeScroll.bmp       the tree's scroll-bar parts, 117 x 39
 //   Loading_Bg.bmp          the splash, 240 x 80
 //   QianLi_Input_Bg.bmp     the broadcast input, 300 x 168
-//   QianLi_Chat_Bg.bmp      the broadcast pop-up, 520 x 110
+//   QianLi_Chat_Bg.bmp      the broadcast pop-up, 520 x 97
 //   PropBar_Bg.bmp          the props bar, 230 x 94
 //   Item_<id>.bmp, Item_2_<id>.bmp
 //                           props 1007 and 1008, 40 x 40, and their
@@ -165,12 +165,14 @@ ORV_SKIN_PAINTER(QianLi) {
   input.TextCentred(6, 100, 124, "最多99个字节", 12, RGB(90, 110, 140));
   job.Save(input, "QianLi_Input_Bg.bmp");
 
-  CSkinCanvas chat(520, 110, kSkinKey);
-  chat.GradientV(0, 0, 520, 110, RGB(255, 246, 220), RGB(252, 226, 160));
-  chat.RoundOutline(0, 0, 520, 110, 8, RGB(196, 128, 30), kSkinKey);
-  Horn(chat, 24, 14, 64, RGB(170, 90, 20), RGB(220, 120, 30));
-  chat.TextCentred(4, 104, 84, "千里传音", 14, RGB(140, 70, 10));
-  chat.RoundRect(110, 22, 400, 72, 6, RGB(255, 252, 240), RGB(220, 170, 90));
+  // 97 high: the room places the pop-up 520 x 97, and whatever is painted
+  // below that is cut off.
+  CSkinCanvas chat(520, 97, kSkinKey);
+  chat.GradientV(0, 0, 520, 97, RGB(255, 246, 220), RGB(252, 226, 160));
+  chat.RoundOutline(0, 0, 520, 97, 8, RGB(196, 128, 30), kSkinKey);
+  Horn(chat, 24, 6, 64, RGB(170, 90, 20), RGB(220, 120, 30));
+  chat.TextCentred(4, 104, 72, "千里传音", 14, RGB(140, 70, 10));
+  chat.RoundRect(110, 22, 400, 68, 6, RGB(255, 252, 240), RGB(220, 170, 90));
   job.Save(chat, "QianLi_Chat_Bg.bmp");
 }
 

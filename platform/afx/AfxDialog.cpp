@@ -340,8 +340,20 @@ int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return -1;
   platform::ui::ClaimUiThread();
+  // Arguments come in the user's locale (UTF-8 from a Linux terminal) and
+  // are read as GBK from here on. One that cannot be expressed is left out
+  // whole: a half-converted "*&1&name&password" would split differently.
+  const std::string codeset = platform::LocaleCodeset();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    std::string arg;
+    if (platform::ArgumentToSystemCode(argv[i], codeset, &arg)) {
+      args.push_back(std::move(arg));
+    } else {
+      fprintf(stderr, "command line argument %d is not valid %s text or has characters GBK lacks: left out\n", i,
+              codeset.c_str());
+    }
+  }
   CommandTail() = platform::JoinCommandLine(args);
   app->m_lpCmdLine = CommandTail().data();
   bool display = false;

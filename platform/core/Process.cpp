@@ -17,6 +17,9 @@
 #include <memory>
 #include <mutex>
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -273,6 +276,58 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
     line += '"';
   }
   return line;
+}
+
+
+namespace {
+
+// `in` from one iconv encoding to another, refusing (false) any invalid,
+// truncated or inexpressible character instead of replacing it.
+bool ConvertExactly(const char* to, const char* from, const std::string& in, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string result(in.size() * 4 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = &result[0];
+  size_t dstLeft = result.size();
+  // A positive count means characters were approximated: that is a change
+  // of the text too.
+  const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  const bool ok = r == 0 && srcLeft == 0;
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - dstLeft);
+  *out = std::move(result);
+  return true;
+}
+
+}  // namespace
+
+std::string LocaleCodeset() {
+  std::string codeset;
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (loc != static_cast<locale_t>(0)) {
+    const char* name = nl_langinfo_l(CODESET, loc);
+    if (name != nullptr) codeset = name;
+    freelocale(loc);
+  }
+  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII") return "UTF-8";
+  return codeset;
+}
+
+bool ArgumentToSystemCode(const std::string& argument, const std::string& codeset, std::string* out) {
+  std::string check;
+  if (ConvertExactly("UTF-32LE", codeset.c_str(), argument, &check)) {
+    // Valid where it came from: it must come over whole or not at all.
+    std::string converted;
+    if (!ConvertExactly("GBK", codeset.c_str(), argument, &converted)) return false;
+    *out = std::move(converted);
+    return true;
+  }
+  if (!ConvertExactly("UTF-32LE", "GBK", argument, &check)) return false;
+  *out = argument;
+  return true;
 }
 
 }  // namespace platform

@@ -95,4 +95,15 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The command line that SplitCommandLine turns back into `arguments`.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
+// The character set of the user's locale (LC_CTYPE from the environment)
+// as iconv names it; "UTF-8" where the locale is plain ASCII ("C", POSIX),
+// since terminals and launchers then still hand over UTF-8.
+std::string LocaleCodeset();
+// One program argument, as it arrived in `codeset`, in the system's code.
+// An argument that is not valid in `codeset` but already valid GBK is kept
+// as it is. False, with `*out` untouched, when it is neither, or when it is
+// valid in `codeset` but holds a character GBK cannot express: the caller
+// refuses it rather than pass on a mangled text.
+bool ArgumentToSystemCode(const std::string& argument, const std::string& codeset, std::string* out);
+
 }  // namespace platform

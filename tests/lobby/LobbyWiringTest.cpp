@@ -379,6 +379,15 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
     return popup->IsWindowVisible() && popup->GetText().Find(texts[0].c_str()) >= 0;
   }));
   Save("road_7_broadcast.png");
+  // The whole skin picture shows in the place the room gives the pop-up.
+  CRect placed;
+  popup->GetWindowRect(&placed);
+  EXPECT_EQ(placed.Size(), CSize(520, 97));
+  ASSERT_NE(popup->GetSkinWindow(), nullptr);
+  BITMAP picture{};
+  ASSERT_NE(::GetObject(popup->GetSkinWindow()->GetBackgroundBitmap(), sizeof picture, &picture), 0);
+  EXPECT_LE(picture.bmWidth, placed.Width());
+  EXPECT_LE(picture.bmHeight, placed.Height());
   EXPECT_TRUE(lobbytest::PumpLobby([&] {
     return popup->IsWindowVisible() && popup->GetText().Find(texts[1].c_str()) >= 0;
   }));

@@ -226,6 +226,31 @@ TEST_F(LobbyProgram, StartsRunsTheLoopAndShutsDown) {
   EXPECT_EQ(lobby.Wait(20000), 0);
 }
 
+TEST_F(LobbyProgram, ReadsItsCommandLineInTheUsersLocale) {
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  struct Case {
+    std::string commandLine;
+    std::string login;  // as the probe says it, in UTF-8
+  };
+  const Case cases[] = {
+      // What a Linux terminal hands over.
+      {u8"*&1&路人甲&secret", u8"LOGIN 1|路人甲|secret"},
+      // Already in the system's code: taken as it stands.
+      {"*&1&路人甲&secret", u8"LOGIN 1|路人甲|secret"},
+      // A character the system's code lacks: the argument is left out whole.
+      {u8"*&1&路人😀&secret", "LOGIN 0||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login);
+    orvtest::ChildProcess lobby;
+    ASSERT_TRUE(lobby.Start(Probe("--once", c.commandLine), true));
+    const std::vector<std::string> lines = Lines(lobby);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.login);
+    EXPECT_EQ(lobby.Wait(20000), 0);
+  }
+}
+
 TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {
   orvtest::ChildProcess first;
   ASSERT_TRUE(first.Start(Probe("--hold"), true));

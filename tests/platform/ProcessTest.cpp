@@ -76,6 +76,42 @@ TEST(CommandLine, JoinIsUndoneBySplit) {
   EXPECT_EQ(R"(a b\c)", platform::JoinCommandLine({"a", R"(b\c)"}));
 }
 
+TEST(CommandLine, ArgumentsComeOverFromTheLocaleWholeOrNotAtAll) {
+  struct Case {
+    const char* codeset;
+    std::string argument;
+    bool taken;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {"UTF-8", "plain -x", true, "plain -x"},
+      {"UTF-8", u8"*&1&路人甲&secret", true, "*&1&路人甲&secret"},
+      // Already GBK (not valid UTF-8): kept as it stands.
+      {"UTF-8", "*&1&路人甲&secret", true, "*&1&路人甲&secret"},
+      // Valid UTF-8 with a character GBK lacks: refused, not turned into '?'.
+      {"UTF-8", u8"name😀", false, ""},
+      // Neither UTF-8 nor GBK.
+      {"UTF-8", "\xFF\xFF", false, ""},
+      {"GBK", "路人甲", true, "路人甲"},
+      {"GB18030", "路人甲", true, "路人甲"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + platform::GbkToUtf8(c.argument));
+    std::string out = "untouched";
+    EXPECT_EQ(platform::ArgumentToSystemCode(c.argument, c.codeset, &out), c.taken);
+    EXPECT_EQ(out, c.taken ? c.gbk : "untouched");
+  }
+}
+
+TEST(CommandLine, LocaleCodesetTakesPlainAsciiForUtf8) {
+  {
+    orvtest::ScopedEnv all("LC_ALL", "C");
+    EXPECT_EQ(platform::LocaleCodeset(), "UTF-8");
+  }
+  orvtest::ScopedEnv all("LC_ALL", "C.UTF-8");
+  EXPECT_EQ(platform::LocaleCodeset(), "UTF-8");
+}
+
 class ProcessTest : public ::testing::Test {
  protected:
   std::string helper_ = orvtest::BuiltProgram("orv_proc_helper");
