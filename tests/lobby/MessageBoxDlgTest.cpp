@@ -5,14 +5,13 @@
 #include "lobby/MessageBoxDlg.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <thread>
 
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XdgOpenStub.h"
 
 namespace {
 
@@ -181,12 +180,7 @@ TEST_F(MessageBoxDlgTest, EveryWayOfClosingAModalBoxGivesItsAnswer) {
 }
 
 TEST_F(MessageBoxDlgTest, TheLinkIsUnderlinedTurnsYellowUnderThePointerAndOpensItsAddress) {
-  orvtest::TempDir bin;
-  const std::string out = bin / "opened";
-  orvtest::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$ORV_STUB_OUT\"\n");
-  chmod((bin / "xdg-open").c_str(), 0755);
-  orvtest::ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
-  orvtest::ScopedEnv stub("ORV_STUB_OUT", out);
+  orvtest::XdgOpenStub xdgOpen;
 
   CMessageBoxDlg* box = Notice("$点击这里领取新手礼包||http://gift.example/new.do");
   ASSERT_NE(box, nullptr);
@@ -205,8 +199,8 @@ TEST_F(MessageBoxDlgTest, TheLinkIsUnderlinedTurnsYellowUnderThePointerAndOpensI
   lobbyuitest::SaveGallery("msgbox_link_hover.png");
 
   platform::ui::Click(screen.left + 20, screen.top + 6);
-  ASSERT_TRUE(PumpUntil([&] { return !orvtest::ReadFile(out).empty(); }));
-  EXPECT_EQ(orvtest::ReadFile(out), "http://gift.example/new.do|");
+  ASSERT_TRUE(PumpUntil([&] { return !xdgOpen.Opened().empty(); }));
+  EXPECT_EQ(xdgOpen.Opened(), "http://gift.example/new.do|");
   EXPECT_TRUE(link.IsVisited());
 }
 

@@ -7,7 +7,6 @@
 // themselves are the chat rules' own tests.
 #include "lobby/RoomChatWnd.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +18,8 @@
 
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XdgOpenStub.h"
 
 namespace {
 
@@ -283,12 +282,7 @@ TEST_F(RoomChatWndTest, EmoticonsAppendTheirCodes) {
 }
 
 TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {
-  orvtest::TempDir bin;
-  const std::string out = bin / "opened";
-  orvtest::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$ORV_STUB_OUT\"\n");
-  chmod((bin / "xdg-open").c_str(), 0755);
-  orvtest::ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
-  orvtest::ScopedEnv stub("ORV_STUB_OUT", out);
+  orvtest::XdgOpenStub xdgOpen;
 
   const std::string lines[] = {"看这里 http://bbs.example.com/mj?id=7 快来\r\n", "file:///etc/passwd\r\n",
                                "www.example.com/x\r\n", "https://pay.example/ok\r\n"};
@@ -321,7 +315,7 @@ TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {
   // The browsers start side by side: their order is not the clicks'.
   auto opened = [&] {
     std::vector<std::string> links;
-    const std::string text = orvtest::ReadFile(out);
+    const std::string text = xdgOpen.Opened();
     for (size_t at = 0, bar; (bar = text.find('|', at)) != std::string::npos; at = bar + 1)
       links.push_back(text.substr(at, bar - at));
     std::sort(links.begin(), links.end());

@@ -6,12 +6,11 @@
 #include "lobby/skin/SkinDialog.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/netclient/LogWatch.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/XdgOpenStub.h"
 
 namespace {
 
@@ -412,23 +411,18 @@ TEST_F(SkinDialogTest, AMissingSkinLeavesAPlainWorkingDialog) {
 }
 
 TEST_F(SkinDialogTest, WebAddressesOpenAndOtherTextsAreRefused) {
-  orvtest::TempDir bin;
-  const std::string out = bin / "opened";
-  orvtest::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$ORV_STUB_OUT\"\n");
-  chmod((bin / "xdg-open").c_str(), 0755);
-  orvtest::ScopedEnv path("PATH", bin.path() + ":/usr/bin:/bin");
-  orvtest::ScopedEnv stub("ORV_STUB_OUT", out);
+  orvtest::XdgOpenStub xdgOpen;
   nettest::LogWatch log;
   OpenUrl("  http://pay.example/pay.do?para=1 \t");
-  ASSERT_TRUE(wintest::WaitFor([&] { return !orvtest::ReadFile(out).empty(); }, 10000));
-  EXPECT_EQ(orvtest::ReadFile(out), "http://pay.example/pay.do?para=1|");
+  ASSERT_TRUE(wintest::WaitFor([&] { return !xdgOpen.Opened().empty(); }, 10000));
+  EXPECT_EQ(xdgOpen.Opened(), "http://pay.example/pay.do?para=1|");
   for (const char* text : {"file:///etc/passwd", "calc.exe", "javascript:alert(1)", "\\home\\x\\run.sh", "", "   ",
                            "-http://a"}) {
     OpenUrl(text);
   }
   OpenUrl(nullptr);
   usleep(200 * 1000);
-  EXPECT_EQ(orvtest::ReadFile(out), "http://pay.example/pay.do?para=1|");
+  EXPECT_EQ(xdgOpen.Opened(), "http://pay.example/pay.do?para=1|");
   EXPECT_EQ(log.Count("拒绝打开不是网页的地址"), 5);
 }
 
