@@ -1,4 +1,5 @@
 #include "tests/support/FrameServer.h"
+#include "tests/support/PkHeaderBytes.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,16 +23,6 @@ using Clock = std::chrono::steady_clock;
 // user record (offset 320).
 constexpr size_t kLoginAnswerSize = 460;
 constexpr size_t kLoginAnswerUserID = 320;
-
-std::string HeaderBytes(const ORV_PK_HEADER& header) {
-  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
-}
-
-ORV_PK_HEADER HeaderAt(const std::string& bytes, size_t offset) {
-  ORV_PK_HEADER header;
-  std::memcpy(&header, bytes.data() + offset, sizeof header);
-  return header;
-}
 
 std::string Uint32(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 

@@ -24,6 +24,7 @@
 #include "base/SerializeBaseMng.h"
 #include "base/WinIniFile.h"
 #include "platform/core/core.h"
+#include "tests/support/PkHeaderBytes.h"
 
 namespace orvtest {
 
@@ -49,16 +50,6 @@ constexpr short kBadName = -1004;
 constexpr short kNoSuchRoom = -2104;
 
 const DWORD kEmptySeat = 0xFFFFFFFFu;
-
-std::string HeaderBytes(const ORV_PK_HEADER& header) {
-  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
-}
-
-ORV_PK_HEADER HeaderAt(const std::string& bytes, size_t offset) {
-  ORV_PK_HEADER header;
-  std::memcpy(&header, bytes.data() + offset, sizeof header);
-  return header;
-}
 
 template <size_t N>
 void SetText(char (&field)[N], const std::string& text) {
