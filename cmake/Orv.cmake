@@ -40,7 +40,7 @@ endif()
 # position-independent executables they carry a million relocations (the
 # sanitizers' records of every global and every check), which the loader
 # applies in every test process before main (a third more page faults),
-# and each test case is a process of its own.
+# and each test suite is a process of its own.
 if(ORV_SANITIZE)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
@@ -71,7 +71,8 @@ function(orv_glob var)
 endfunction()
 
 # orv_add_gtest(<name> FOLDERS <folder>... LIBS <lib>...): one test program
-# for the folders' *.cpp files, each test case registered with CTest.
+# for the folders' *.cpp files, its suites registered with CTest when CTest
+# starts (cmake/OrvGTestSuites.cmake).
 function(orv_add_gtest name)
   cmake_parse_arguments(T "" "" "FOLDERS;LIBS" ${ARGN})
   orv_glob(srcs ${T_FOLDERS})
@@ -80,16 +81,16 @@ function(orv_add_gtest name)
   endif()
   add_executable(${name} ${srcs})
   orv_system_code(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orv_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orv_test_support orv_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 300)
-  # Labels by name (display, root), set once the cases are discovered: the
-  # label script runs after the discovery script in the folder's list.
-  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${labels} "set(ORV_TEST_LIST ${name}_TESTS)\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/OrvTestLabels.cmake\")\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT
+"set(ORV_PROGRAM \"$<TARGET_FILE:${name}>\")
+set(ORV_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(ORV_PREFIX ${name})
+include(\"${PROJECT_SOURCE_DIR}/cmake/OrvGTestSuites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # orv_add_fuzzer(<name> SOURCES <file>... LIBS <lib>...)

@@ -1,25 +1,32 @@
-// Starts the process-wide error log in a temporary folder for one test and
-// hands back what it wrote.
+// What the process-wide error log wrote during one test.
 //
-// The process-wide log starts once per process. CTest runs every test in a
-// process of its own; when a whole test program runs in one process, only
-// the first capture works and the others report !ok(), so a test checks
-// log lines only when ok().
+// The process-wide log starts once per process: a cleaned-up log cannot be
+// started again. A test program runs a whole suite in one process, so the
+// first capture starts the log in a temporary folder and leaves it running
+// until the program ends; each capture takes what was written between its
+// start and Finish(), waiting for the log's writer thread by writing a mark
+// line of its own and reading until the mark is there. ok() is false only
+// when something else in the process started and stopped the log first.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "base/ErrorLogSystem.h"
+#include "base/LogSystem.h"
+#include "platform/core/Path.h"
 #include "tests/support/TestSupport.h"
 
 namespace orvtest {
 
 class LogCapture {
  public:
-  LogCapture() {
+  LogCapture() : ok_(ProcessLog::Get().running()) {
     SetLogLevel(0, 1);
-    ok_ = InitErrorLogSystem((platform::ToSystemPath(dir_.path()) + "\\").c_str()) == 1;
+    if (ok_) CaughtUp(&start_);
   }
   ~LogCapture() { Finish(); }
   LogCapture(const LogCapture&) = delete;
@@ -27,22 +34,77 @@ class LogCapture {
 
   bool ok() const { return ok_; }
 
-  // Stops the log and returns everything it wrote (GBK), "" when !ok().
+  // Everything logged since the capture began (GBK), "" when !ok().
   std::string Finish() {
     if (!ok_ || finished_) return text_;
     finished_ = true;
-    ReleaseErrorLogSystem();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Err", ec)) {
-      text_ += ReadFile(entry.path().string());
-    }
+    const std::string all = CaughtUp(nullptr);
+    text_ = all.size() > start_ ? all.substr(start_) : std::string();
     return text_;
   }
 
  private:
-  TempDir dir_;
-  bool ok_ = false;
+  // The log, started on first use and stopped when the program ends.
+  class ProcessLog {
+   public:
+    static ProcessLog& Get() {
+      static ProcessLog log;
+      return log;
+    }
+    bool running() const { return running_; }
+
+   private:
+    ProcessLog() {
+      running_ = InitErrorLogSystem((platform::ToSystemPath(dir_.path()) + "\\").c_str()) == 1;
+      // Stopped when the tests are done: at the statics' end its writer
+      // would still wait on a platform static that goes first.
+      if (running_) AtTestsEnd([this] { Stop(); });
+    }
+    ~ProcessLog() { Stop(); }
+    void Stop() {
+      if (running_) ReleaseErrorLogSystem();
+      running_ = false;
+    }
+    TempDir dir_;
+    bool running_ = false;
+  };
+
+  static std::string FileText() {
+    const std::string name = GetErrorLogSystem()->GetCurrentLogFileName().GetString();
+    return name.empty() ? std::string() : ReadFile(platform::MapPath(name));
+  }
+
+  // The log's text up to (not including) the line of a new mark, once the
+  // writer has written the mark: everything logged before it is in.
+  // `after` receives where the mark's line ends.
+  static std::string CaughtUp(size_t* after) {
+    static std::atomic<int> marks{0};
+    const std::string mark = "LogCapture mark " + std::to_string(++marks);
+    OutputInformation(0x60010000, mark.c_str(), nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      std::string text = FileText();
+      const size_t at = text.find(mark);
+      if (at != std::string::npos) {
+        if (after != nullptr) {
+          const size_t end = text.find('\n', at);
+          *after = end == std::string::npos ? text.size() : end + 1;
+        }
+        const size_t line = text.rfind('\n', at);
+        text.resize(line == std::string::npos ? 0 : line + 1);
+        return text;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        if (after != nullptr) *after = text.size();
+        return text;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  bool ok_;
   bool finished_ = false;
+  size_t start_ = 0;
   std::string text_;
 };
 

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: temporary folders and file contents.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ std::string Bytes(std::initializer_list<int> values);
 
 // A local time for a fake clock (weekday and milliseconds zero).
 SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second);
+
+// Runs `done` once all of the program's tests have run, before its statics
+// go (last registered first): for what a suite started once for the whole
+// process, such as a thread that waits on the platform's statics.
+void AtTestsEnd(std::function<void()> done);
 
 }  // namespace orvtest

@@ -1,0 +1,88 @@
+# Registers one test program's cases with CTest, run by CTest from the
+# folder's TEST_INCLUDE_FILES before the tests start (the program must be
+# built). Input: ORV_PROGRAM, ORV_WORKDIR, ORV_PREFIX (the program's name).
+#
+# A process per case cost more than most cases (a sanitizer program takes
+# 0.4 s to start), so each suite is one CTest test, "<Suite>", running its
+# cases in one process. Two kinds of case stay a test of their own:
+#   root     a case whose name holds "AnotherUser": it needs root to act as
+#            another user, and is skipped without; `ctest -LE root` leaves
+#            those out.
+# and the suites' labels come from their names:
+#   display  a suite whose name holds "Display": it shows windows on an X
+#            server. Where ORV_TEST_DISPLAY is set (scripts/setup test sets
+#            it to the virtual X server it starts), these get it as their
+#            DISPLAY; the others run without one, because a DISPLAY lets
+#            libdbus start a session bus through X, whose memory the leak
+#            checker reports.
+# `ctest -L display` runs only those. A case that cannot run where it is
+# calls GTEST_SKIP with the reason; the program then ends with 77 unless a
+# case failed, and CTest reports the test as skipped, never as passed.
+
+function(orv_register name filter labels)
+  add_test("${name}" "${ORV_PROGRAM}" "--gtest_filter=${filter}")
+  set(env)
+  if(labels MATCHES "display" AND DEFINED ENV{ORV_TEST_DISPLAY})
+    set(env "DISPLAY=$ENV{ORV_TEST_DISPLAY}")
+  endif()
+  set_tests_properties("${name}" PROPERTIES
+    WORKING_DIRECTORY "${ORV_WORKDIR}" SKIP_RETURN_CODE 77 TIMEOUT 600
+    LABELS "${labels}" ENVIRONMENT "${env}")
+endfunction()
+
+# A function, so that one program's names do not reach the next's.
+function(orv_register_program)
+  execute_process(COMMAND "${ORV_PROGRAM}" --gtest_list_tests
+                  WORKING_DIRECTORY "${ORV_WORKDIR}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    # A test that fails and shows why, rather than no tests at all.
+    add_test("${ORV_PREFIX}.list" "${ORV_PROGRAM}" --gtest_list_tests)
+    set_tests_properties("${ORV_PREFIX}.list" PROPERTIES WORKING_DIRECTORY "${ORV_WORKDIR}")
+    return()
+  endif()
+
+  # "Suite." lines, each followed by "  Case" lines (with a "  # GetParam()"
+  # comment for parameterised ones).
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites)
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.[ ]*(#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(own_${suite})
+      set(count_${suite} 0)
+    elseif(line MATCHES "^  ([^ ]+)" AND suite)
+      set(case "${CMAKE_MATCH_1}")
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+      if(case MATCHES "AnotherUser")
+        list(APPEND own_${suite} "${case}")
+      endif()
+    endif()
+  endforeach()
+
+  foreach(suite IN LISTS suites)
+    set(labels)
+    if(suite MATCHES "Display")
+      list(APPEND labels display)
+    endif()
+    set(filter "${suite}.*")
+    if(own_${suite})
+      set(excluded)
+      set(root_labels ${labels} root)
+      foreach(case IN LISTS own_${suite})
+        orv_register("${suite}.${case}" "${suite}.${case}" "${root_labels}")
+        list(APPEND excluded "${suite}.${case}")
+      endforeach()
+      list(JOIN excluded ":" excluded)
+      string(APPEND filter "-${excluded}")
+    endif()
+    list(LENGTH own_${suite} own_count)
+    if(count_${suite} GREATER own_count)
+      orv_register("${suite}" "${filter}" "${labels}")
+    endif()
+  endforeach()
+endfunction()
+orv_register_program()
