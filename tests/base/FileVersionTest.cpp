@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Sys(const std::string& osPath) { return platform::ToSystemPath(osPath); }
+std::string SysPath(const std::string& osPath) { return platform::ToSystemPath(osPath); }
 
 // Runs `print` with the standard output captured.
 template <typename F>
@@ -89,14 +89,14 @@ TEST(FileVersion, DefaultsTextFormAndParsing) {
 
 TEST(FileVersion, ReadFromModuleFiles) {
   SFileVersion v;
-  ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, Sys(ORV_VERSION_FIXTURE).c_str()));
+  ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, SysPath(ORV_VERSION_FIXTURE).c_str()));
   EXPECT_EQ(2, +v.wMajor);
   EXPECT_EQ(1, +v.wMinor);
   EXPECT_EQ(5, +v.wBuild);
   EXPECT_EQ(30, +v.wRevision);
 
   // The base library carries the project version.
-  ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, Sys(ORV_BASE_MODULE).c_str()));
+  ASSERT_EQ(S_OK, ORV_GetModuleVersion(&v, SysPath(ORV_BASE_MODULE).c_str()));
   char expected[32];
   unsigned a = 0, b = 0, c = 0, d = 0;
   sscanf(ORV_PROJECT_VERSION, "%u.%u.%u.%u", &a, &b, &c, &d);
@@ -112,11 +112,11 @@ TEST(FileVersion, ReadFromModuleFiles) {
   orvtest::WriteFile(dir / "text.exe", "not a program");
   SFileVersion untouched;
   untouched.wMajor = 9;
-  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, Sys(dir / "text.exe").c_str()));
-  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, Sys(dir / "missing.exe").c_str()));
+  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, SysPath(dir / "text.exe").c_str()));
+  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, SysPath(dir / "missing.exe").c_str()));
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, "/proc/self/exe"));  // the test program has none
   EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&untouched, nullptr));
-  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(nullptr, Sys(ORV_VERSION_FIXTURE).c_str()));
+  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(nullptr, SysPath(ORV_VERSION_FIXTURE).c_str()));
   EXPECT_EQ(9, +untouched.wMajor);
   EXPECT_EQ(1, +untouched.wMinor);
 }
@@ -132,7 +132,7 @@ TEST(FileVersion, DamagedModuleFilesAreRefused) {
     SCOPED_TRACE(cut);
     orvtest::WriteFile(path, whole.substr(0, cut));
     SFileVersion v;
-    EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, Sys(path).c_str()));
+    EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, SysPath(path).c_str()));
   }
   std::string lying = whole;
   const size_t note = lying.find(std::string("ORV\0", 4));
@@ -140,7 +140,7 @@ TEST(FileVersion, DamagedModuleFilesAreRefused) {
   lying[note - 8] = '\x7F';  // descriptor size far beyond the note
   orvtest::WriteFile(path, lying);
   SFileVersion v;
-  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, Sys(path).c_str()));
+  EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, SysPath(path).c_str()));
 }
 
 // Only regular files are module files: a pipe without a writer, a device
@@ -152,7 +152,7 @@ TEST(FileVersion, SpecialFilesAreRefusedAtOnce) {
   for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path()}) {
     SFileVersion v;
     v.wMajor = 9;
-    EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, Sys(path).c_str())) << path;
+    EXPECT_EQ(E_FAIL, ORV_GetModuleVersion(&v, SysPath(path).c_str())) << path;
     EXPECT_EQ(9, +v.wMajor) << path;
   }
 }
@@ -173,7 +173,7 @@ TEST(FileVersion, LoadedModulesArePrintedAndFormatted) {
 
   char buf[128];
   DWORD size = sizeof(buf);
-  ASSERT_EQ(S_OK, ORV_GetModuleVerA(buf, size, Sys(ORV_VERSION_FIXTURE).c_str(), 0));
+  ASSERT_EQ(S_OK, ORV_GetModuleVerA(buf, size, SysPath(ORV_VERSION_FIXTURE).c_str(), 0));
   EXPECT_STREQ("VersionFixture\t2.01.0005.0030", buf);
   ASSERT_EQ(S_OK, ORV_GetModuleVerA(buf, size, "liborv_version_fixture.so", 1));
   EXPECT_EQ(0, strncmp(buf, "VersionFixture\t2.01.0005.0030\t", 30));

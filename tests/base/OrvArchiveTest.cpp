@@ -10,15 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "base/OrvMemoryFile.h"
+#include "tests/base/FileTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using orvtest::Bytes;
 
-std::string Contents(const COrvMemoryFile& f) {
-  return std::string(reinterpret_cast<const char*>(f.GetData()), f.GetDataSize());
-}
+using basetest::Contents;
 
 // The bytes a storing archive leaves in a memory file.
 std::string Stored(const std::function<void(COrvArchive&)>& write) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/base/FileTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -13,8 +14,7 @@ using orvtest::ReadFile;
 using orvtest::TempDir;
 using orvtest::WriteFile;
 
-// The system form of a file in the temporary folder.
-std::string Sys(const TempDir& dir, const std::string& name) { return platform::ToSystemPath(dir / name); }
+using basetest::Sys;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/base/FileTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,11 +19,7 @@ using orvtest::ReadFile;
 using orvtest::TempDir;
 using orvtest::WriteFile;
 
-std::string Sys(const TempDir& dir, const std::string& name) { return platform::ToSystemPath(dir / name); }
-
-std::string Contents(const COrvMemoryFile& f) {
-  return std::string(reinterpret_cast<const char*>(f.GetData()), f.GetDataSize());
-}
+using basetest::Sys, basetest::Contents;
 
 }  // namespace
 

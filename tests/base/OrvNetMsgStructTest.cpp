@@ -11,10 +11,7 @@
 
 namespace {
 
-template <typename T>
-std::string BytesOf(const T& record) {
-  return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
-}
+using orvtest::BytesOf;
 
 struct RecordCase {
   const char* name;

@@ -14,10 +14,7 @@ namespace {
 
 using orvtest::WireFixture;
 
-template <typename T>
-std::string BytesOf(const T& record) {
-  return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
-}
+using orvtest::BytesOf;
 
 std::string Body(const CSerializeBaseMng& mng) {
   return std::string(reinterpret_cast<const char*>(mng.GetData()), mng.GetDataSize());

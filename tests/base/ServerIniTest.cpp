@@ -20,7 +20,7 @@ using orvtest::ReadFile;
 using orvtest::TempDir;
 using orvtest::WriteFile;
 
-SYSTEMTIME At(int hour, int minute) {
+SYSTEMTIME ClockAt(int hour, int minute) {
   SYSTEMTIME st{};
   st.wYear = 2008;
   st.wMonth = 3;
@@ -81,7 +81,7 @@ TEST(SServerIniMng, DefaultsOfAnEmptyFile) {
   EXPECT_EQ(3 * 60000, s.SHWinRob_NeedTime);
   EXPECT_EQ(0, s.GetRobChgPointCount());
   platform::FakeClock clock;
-  clock.SetLocalTime(At(6, 0));
+  clock.SetLocalTime(ClockAt(6, 0));
   EXPECT_FLOAT_EQ(1.0f, s.GetNowRobNumRate());
 }
 
@@ -204,7 +204,7 @@ TEST(SServerIniMng, RobotRateSchedule) {
     float rate;
   } times[] = {{0, 0, 1.0f}, {6, 0, 2.0f}, {12, 0, 3.0f}, {18, 0, 2.0f}, {23, 59, 1.0f + 2.0f / 720}};
   for (const auto& t : times) {
-    clock.SetLocalTime(At(t.h, t.m));
+    clock.SetLocalTime(ClockAt(t.h, t.m));
     EXPECT_NEAR(t.rate, s.GetNowRobNumRate(), 1e-5) << t.h << ":" << t.m;
   }
 
@@ -217,7 +217,7 @@ TEST(SServerIniMng, RobotRateSchedule) {
   EXPECT_EQ(1440u, s.GetRobChgPoint(1).dwTime);
   EXPECT_FLOAT_EQ(0.1f, s.GetRobChgPoint(1).fRate);
   EXPECT_EQ(90u, s.GetRobChgPoint(2).dwTime);
-  clock.SetLocalTime(At(12, 0));
+  clock.SetLocalTime(ClockAt(12, 0));
   EXPECT_FLOAT_EQ(10.0f + (0.1f - 10.0f) / 2, s.GetNowRobNumRate());
 }
 

@@ -37,4 +37,10 @@ inline const std::string& WireFixture(const std::string& name) {
   return it->second;
 }
 
+// A record's bytes as they lie in memory, to compare with its wire form.
+template <typename T>
+std::string BytesOf(const T& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof(T));
+}
+
 }  // namespace orvtest

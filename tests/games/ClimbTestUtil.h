@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "base/games/OrvPKData_Climb.h"
+#include "base/games/OrvPKData_Guan.h"
+#include "tests/games/GameTestCommon.h"
 
 namespace climbtest {
 
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::SW, gametest::BW;
 
 // The ids of one type in a pack: the 48-card pack has three aces (no ace of
 // spades) and the 2 of spades only.
@@ -177,6 +179,11 @@ SPK_3R1P_ChuPai RandomPlay48(std::mt19937& rng, Classify classify) {
   if (ids.size() > PK_1P_HAND) ids.resize(PK_1P_HAND);
   return PlayOf(ids, classify);
 }
+
+// 关牌 plays and hands by card types, and its comparison as a callable.
+inline SPK_3R1P_ChuPai GuanPlay(std::initializer_list<int> types) { return PlayOf(Cards(types), GetChuPaiType_Guan); }
+inline SGuanShouPai GuanHand(std::initializer_list<int> types) { return HandOf<SGuanShouPai>(Cards(types)); }
+inline int CompareGuan(SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Guan(a, b); }
 
 inline std::vector<BYTE> Pack48() {
   std::vector<BYTE> ids(48);

@@ -9,53 +9,30 @@
 #include <gtest/gtest.h>
 
 #include "base/games/OrvGameType.h"
+#include "tests/games/GameTestCommon.h"
+#include "tests/games/MjRulesTestUtil.h"
 #include "tests/support/MjHuBrute.h"
 
 namespace {
 
-using orvtest::MjHuBrute;
+using gametest::kSanitized;
+using orvtest::Tiles, orvtest::Describe, orvtest::IsSuitTile, orvtest::MjHuBrute;
+using orvtest::kE, orvtest::kS, orvtest::kW, orvtest::kN, orvtest::kZ, orvtest::kB, orvtest::kF;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-constexpr BYTE J = MJ_HU_JOKER;
-constexpr BYTE E = MJ_FENG_DONG, S = MJ_FENG_NAN, W = MJ_FENG_XI, N = MJ_FENG_BEI;
-constexpr BYTE Z = MJ_ZHONG, B = MJ_BAI, F = MJ_FA;
-
-struct Counts {
-  BYTE c[MJ_TYPE_COUNT] = {};
-  Counts() = default;
-  Counts(std::initializer_list<int> types) {
-    for (int t : types) ++c[t];
-  }
-  int Total() const { return GetMjTotalNum(c); }
-};
-
-std::string Describe(const BYTE* counts, int jokers) {
-  std::string s;
-  for (int t = 0; t < MJ_TYPE_COUNT; ++t) {
-    for (int k = 0; k < counts[t]; ++k) s += std::to_string(t) + " ";
-  }
-  return s + "+ " + std::to_string(jokers) + " jokers";
-}
-
-bool IsSuitType(int t) { return t >= 1 && t <= 29 && t % 10 != 0; }
+constexpr BYTE kJoker = MJ_HU_JOKER;
 
 // Whether a group's bytes are one of the recorded forms, and whether it is
 // the eye.
 bool LegalGroup(const BYTE* g, bool& eye) {
   if (g[3] != 0) return false;
-  auto real = [](BYTE b) { return b != J && b != 0; };
+  auto real = [](BYTE b) { return b != kJoker && b != 0; };
   for (int k = 0; k < 3; ++k) {
     if (real(g[k]) && !IsValidMjContentType(g[k])) return false;
   }
   eye = g[2] == 0;
   if (eye) {
     if (g[0] == 0 || g[1] == 0) return false;
-    return g[0] == J ? g[1] == J : (g[1] == J || g[1] == g[0]);
+    return g[0] == kJoker ? g[1] == kJoker : (g[1] == kJoker || g[1] == g[0]);
   }
   if (g[0] == 0 || g[1] == 0) return false;
   // A triplet: every tile the same type.
@@ -76,7 +53,7 @@ bool LegalGroup(const BYTE* g, bool& eye) {
       if (g[k] != a + k) return false;
     }
   }
-  return IsSuitType(a) && IsSuitType(a + 2) && a / 10 == (a + 2) / 10;
+  return IsSuitTile(a) && IsSuitTile(a + 2) && a / 10 == (a + 2) / 10;
 }
 
 // Groups [from, Count) of g_sHuGroup hold exactly the tiles and jokers
@@ -96,7 +73,7 @@ bool LegalGroup(const BYTE* g, bool& eye) {
     }
     eyes += eye;
     for (int k = 0; k < 3; ++k) {
-      if (g[k] == J) --jokersLeft;
+      if (g[k] == kJoker) --jokersLeft;
       else if (g[k] != 0) --left[g[k]];
     }
   }
@@ -143,28 +120,28 @@ TEST(MjHuPai, TotalsCheck) {
   }
   EXPECT_FALSE(IsHuPaiNumValid(0, 2));
   EXPECT_FALSE(IsHuPaiNumValid(6, 11));
-  EXPECT_EQ(0, GetMjTotalNum(Counts().c));
-  EXPECT_EQ(5, GetMjTotalNum(Counts({1, 1, 29, 37, 49}).c));
+  EXPECT_EQ(0, GetMjTotalNum(Tiles().c));
+  EXPECT_EQ(5, GetMjTotalNum(Tiles({1, 1, 29, 37, 49}).c));
 }
 
 TEST(MjHuPai, LonelyTiles) {
   const struct {
-    Counts hand;
+    Tiles hand;
     bool lonely;
   } cases[] = {
-      {Counts(), false},
-      {Counts({E}), true},                   // an honour once
-      {Counts({E, E, 49, 49}), false},
-      {Counts({49}), true},                  // the joker tile's type is an honour here
-      {Counts({5}), true},                   // a lone suit tile
-      {Counts({5, 5}), false},
-      {Counts({5, 6}), true},                // a block of two, one held once
-      {Counts({5, 5, 6, 6}), false},
-      {Counts({5, 6, 7}), false},            // a block of three is accepted
-      {Counts({5, 7}), true},                // a gap is two blocks
-      {Counts({9, 9, 11}), true},            // 9饼 and 1条 are not neighbours
-      {Counts({29, 29, 31, 31}), false},     // nor are 9万 and 东风
-      {Counts({28, 29}), true},
+      {Tiles(), false},
+      {Tiles({kE}), true},                   // an honour once
+      {Tiles({kE, kE, 49, 49}), false},
+      {Tiles({49}), true},                  // the joker tile's type is an honour here
+      {Tiles({5}), true},                   // a lone suit tile
+      {Tiles({5, 5}), false},
+      {Tiles({5, 6}), true},                // a block of two, one held once
+      {Tiles({5, 5, 6, 6}), false},
+      {Tiles({5, 6, 7}), false},            // a block of three is accepted
+      {Tiles({5, 7}), true},                // a gap is two blocks
+      {Tiles({9, 9, 11}), true},            // 9饼 and 1条 are not neighbours
+      {Tiles({29, 29, 31, 31}), false},     // nor are 9万 and 东风
+      {Tiles({28, 29}), true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.lonely, IsHaveLonelyMj(c.hand.c) != 0) << Describe(c.hand.c, 0);
 }
@@ -198,45 +175,45 @@ TEST(MjHuPai, GroupStackIsBounded) {
 TEST(MjHuPai, HandsOnATable) {
   const struct {
     const char* what;
-    Counts hand;
+    Tiles hand;
     int jokers;
     bool wins;
   } cases[] = {
-      {"honour triplets and a dots triplet", Counts({E, E, E, S, S, S, W, W, W, N, N, 1, 1, 1}), 0, true},
-      {"honours never run", Counts({E, E, E, E, S, S, S, S, W, W, W, W, N, N}), 0, false},
-      {"a lone 红中", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, Z}), 0, false},
-      {"a lone 红中 with a joker", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, Z}), 1, true},
-      {"fourteen tiles and a joker", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 1, false},
-      {"two jokers alone", Counts(), 2, true},
-      {"one tile and four jokers", Counts({17}), 4, true},
-      {"a pair and three jokers", Counts({23, 23}), 3, true},
-      {"jokers on both sides of runs", Counts({1, 3, 4, 4, 5, 7, 7, 8, 9}), 2, true},
-      {"one tile and two jokers", Counts({5}), 2, false},
-      {"one tile and one joker", Counts({5}), 1, true},
-      {"3n tiles with jokers", Counts({1, 2, 3, 5}), 2, false},
-      {"3n + 1 tiles with jokers", Counts({1, 2, 3, 5, 5}), 2, false},
-      {"no tiles and one joker", Counts(), 1, false},
-      {"no tiles and four jokers", Counts(), 4, false},
-      {"no tiles and no jokers", Counts(), 0, false},
-      {"honours only with jokers", Counts({E, E, S, S, W}), 3, true},
-      {"honours only, one short", Counts({E, S, W, N, Z}), 3, false},
-      {"an honour beside a joker-completed run", Counts({8, 9, E, E}), 1, true},
-      {"no run from 9万 into 东风", Counts({28, 29, E, N, N}), 0, false},
-      {"no run from 9万 into 东风 with a joker", Counts({29, E, N, N}), 1, false},
-      {"no run over the gap between suits", Counts({9, 11, 12, 5, 5}), 0, false},
-      {"a seventeen-tile hand in one suit", Counts({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6}), 0, true},
+      {"honour triplets and a dots triplet", Tiles({kE, kE, kE, kS, kS, kS, kW, kW, kW, kN, kN, 1, 1, 1}), 0, true},
+      {"honours never run", Tiles({kE, kE, kE, kE, kS, kS, kS, kS, kW, kW, kW, kW, kN, kN}), 0, false},
+      {"a lone 红中", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, kZ}), 0, false},
+      {"a lone 红中 with a joker", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, kZ}), 1, true},
+      {"fourteen tiles and a joker", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 1, false},
+      {"two jokers alone", Tiles(), 2, true},
+      {"one tile and four jokers", Tiles({17}), 4, true},
+      {"a pair and three jokers", Tiles({23, 23}), 3, true},
+      {"jokers on both sides of runs", Tiles({1, 3, 4, 4, 5, 7, 7, 8, 9}), 2, true},
+      {"one tile and two jokers", Tiles({5}), 2, false},
+      {"one tile and one joker", Tiles({5}), 1, true},
+      {"3n tiles with jokers", Tiles({1, 2, 3, 5}), 2, false},
+      {"3n + 1 tiles with jokers", Tiles({1, 2, 3, 5, 5}), 2, false},
+      {"no tiles and one joker", Tiles(), 1, false},
+      {"no tiles and four jokers", Tiles(), 4, false},
+      {"no tiles and no jokers", Tiles(), 0, false},
+      {"honours only with jokers", Tiles({kE, kE, kS, kS, kW}), 3, true},
+      {"honours only, one short", Tiles({kE, kS, kW, kN, kZ}), 3, false},
+      {"an honour beside a joker-completed run", Tiles({8, 9, kE, kE}), 1, true},
+      {"no run from 9万 into 东风", Tiles({28, 29, kE, kN, kN}), 0, false},
+      {"no run from 9万 into 东风 with a joker", Tiles({29, kE, kN, kN}), 1, false},
+      {"no run over the gap between suits", Tiles({9, 11, 12, 5, 5}), 0, false},
+      {"a seventeen-tile hand in one suit", Tiles({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6}), 0, true},
       {"a seventeen-tile hand in one suit that fails",
-       Counts({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 9}), 0, false},
-      {"seventeen tiles and a joker is too many", Counts({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6}), 3,
+       Tiles({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 9}), 0, false},
+      {"seventeen tiles and a joker is too many", Tiles({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6}), 3,
        false},
-      {"four of a kind and a joker", Counts({E, E, E, E}), 1, true},
-      {"a joker below the lowest tile of a run", Counts({5, 5, 8, 9}), 1, true},
-      {"a joker in the middle of a run", Counts({21, 23, 26, 26}), 1, true},
-      {"flowers make triplets", Counts({41, 41, 41, 42, 42}), 0, true},
-      {"flowers never run", Counts({41, 42, 43, 44, 44}), 0, false},
-      {"nine gates", Counts({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 5}), 0, true},
-      {"more than four of a type", Counts({3, 3, 3, 3, 3, 4, 5, 6, 6, 6, 6}), 0, true},
-      {"more than four of a type with jokers", Counts({3, 3, 3, 3, 3, 3, 3, 5, 6, 6}), 1, true},
+      {"four of a kind and a joker", Tiles({kE, kE, kE, kE}), 1, true},
+      {"a joker below the lowest tile of a run", Tiles({5, 5, 8, 9}), 1, true},
+      {"a joker in the middle of a run", Tiles({21, 23, 26, 26}), 1, true},
+      {"flowers make triplets", Tiles({41, 41, 41, 42, 42}), 0, true},
+      {"flowers never run", Tiles({41, 42, 43, 44, 44}), 0, false},
+      {"nine gates", Tiles({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 5}), 0, true},
+      {"more than four of a type", Tiles({3, 3, 3, 3, 3, 4, 5, 6, 6, 6, 6}), 0, true},
+      {"more than four of a type with jokers", Tiles({3, 3, 3, 3, 3, 3, 3, 5, 6, 6}), 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,32 +239,32 @@ TEST(MjHuPai, RecordedGroups) {
   };
   using G = std::vector<std::vector<int>>;
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts().c, 2, 0));
-  EXPECT_EQ((G{{J, J, 0, 0}}), groups());
+  ASSERT_TRUE(IsCanHuPai(Tiles().c, 2, 0));
+  EXPECT_EQ((G{{kJoker, kJoker, 0, 0}}), groups());
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts({17}).c, 4, 0));
-  EXPECT_EQ((G{{17, J, 0, 0}, {J, J, J, 0}}), groups());
+  ASSERT_TRUE(IsCanHuPai(Tiles({17}).c, 4, 0));
+  EXPECT_EQ((G{{17, kJoker, 0, 0}, {kJoker, kJoker, kJoker, 0}}), groups());
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts({5, 5, 8, 9}).c, 1, 0));
-  EXPECT_EQ((G{{5, 5, 0, 0}, {J, 8, 9, 0}}), groups());
+  ASSERT_TRUE(IsCanHuPai(Tiles({5, 5, 8, 9}).c, 1, 0));
+  EXPECT_EQ((G{{5, 5, 0, 0}, {kJoker, 8, 9, 0}}), groups());
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts({1, 3, 4, 4, 5, 7, 7, 8, 9}).c, 2, 0));
-  EXPECT_EQ((G{{1, J, 3, 0}, {4, 4, 0, 0}, {5, J, 7, 0}, {7, 8, 9, 0}}), groups());
+  ASSERT_TRUE(IsCanHuPai(Tiles({1, 3, 4, 4, 5, 7, 7, 8, 9}).c, 2, 0));
+  EXPECT_EQ((G{{1, kJoker, 3, 0}, {4, 4, 0, 0}, {5, kJoker, 7, 0}, {7, 8, 9, 0}}), groups());
   // Without jokers the lowest tile tries a triplet, then the eye, then a run.
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 5}).c, 0, 0));
+  ASSERT_TRUE(IsCanHuPai(Tiles({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 5}).c, 0, 0));
   EXPECT_EQ((G{{1, 1, 1, 0}, {2, 3, 4, 0}, {5, 5, 0, 0}, {6, 7, 8, 0}, {9, 9, 9, 0}}), groups());
   ClearHuGroup();
-  ASSERT_TRUE(IsCanHuPai(Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, Z}).c, 1, 0));
-  EXPECT_EQ((std::vector<int>{Z, J, 0, 0}), groups().back());
+  ASSERT_TRUE(IsCanHuPai(Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, kZ}).c, 1, 0));
+  EXPECT_EQ((std::vector<int>{kZ, kJoker, 0, 0}), groups().back());
 
   // Groups the caller pushed first stay; the new ones follow them.
   ClearHuGroup();
-  PushHuGroup(J, 15, J);
-  ASSERT_TRUE(IsCanHuPai(Counts({E, E, E, 2, 2}).c, 0, 1));
-  EXPECT_EQ((G{{J, 15, J, 0}, {2, 2, 0, 0}, {E, E, E, 0}}), groups());
+  PushHuGroup(kJoker, 15, kJoker);
+  ASSERT_TRUE(IsCanHuPai(Tiles({kE, kE, kE, 2, 2}).c, 0, 1));
+  EXPECT_EQ((G{{kJoker, 15, kJoker, 0}, {2, 2, 0, 0}, {kE, kE, kE, 0}}), groups());
   // A failed test leaves what was there.
-  EXPECT_FALSE(IsCanHuPai(Counts({E, S, 2, 2, 9}).c, 0, 1));
+  EXPECT_FALSE(IsCanHuPai(Tiles({kE, kS, 2, 2, 9}).c, 0, 1));
   EXPECT_EQ(3, g_sHuGroup.Count);
 }
 
@@ -297,18 +274,18 @@ TEST(MjHuPai, RecordedGroups) {
 TEST(MjHuPai, RecordedHonourGroups) {
   using G = std::vector<std::vector<int>>;
   struct Case {
-    Counts hand;
+    Tiles hand;
     int jokers;
     G groups;
   };
   constexpr BYTE H = MJ_HUA_CHUN, C = MJ_CAISHEN;
   const Case cases[] = {
-    {Counts({E, E, E, E, S, S, 1, 2, 3}), 2, G{{1, 2, 3, 0}, {E, E, E, 0}, {E, J, 0, 0}, {S, S, J, 0}}},
-    {Counts({B, B, B, F, F}), 0, G{{B, B, B, 0}, {F, F, 0, 0}}},
-    {Counts({Z, Z, Z, B, F, F, F, F}), 3, G{{Z, Z, Z, 0}, {B, J, 0, 0}, {F, F, F, 0}, {F, J, J, 0}}},
-    {Counts({H, H, H, 1, 1}), 0, G{{1, 1, 0, 0}, {H, H, H, 0}}},
-    {Counts({H, H, H, E, E, E, E, C, C, 1, 1}), 3,
-     G{{1, 1, 0, 0}, {E, E, E, 0}, {E, J, J, 0}, {H, H, H, 0}, {C, C, J, 0}}},
+    {Tiles({kE, kE, kE, kE, kS, kS, 1, 2, 3}), 2, G{{1, 2, 3, 0}, {kE, kE, kE, 0}, {kE, kJoker, 0, 0}, {kS, kS, kJoker, 0}}},
+    {Tiles({kB, kB, kB, kF, kF}), 0, G{{kB, kB, kB, 0}, {kF, kF, 0, 0}}},
+    {Tiles({kZ, kZ, kZ, kB, kF, kF, kF, kF}), 3, G{{kZ, kZ, kZ, 0}, {kB, kJoker, 0, 0}, {kF, kF, kF, 0}, {kF, kJoker, kJoker, 0}}},
+    {Tiles({H, H, H, 1, 1}), 0, G{{1, 1, 0, 0}, {H, H, H, 0}}},
+    {Tiles({H, H, H, kE, kE, kE, kE, C, C, 1, 1}), 3,
+     G{{1, 1, 0, 0}, {kE, kE, kE, 0}, {kE, kJoker, kJoker, 0}, {H, H, H, 0}, {C, C, kJoker, 0}}},
   };
   for (const Case& c : cases) {
     ClearHuGroup();
@@ -324,21 +301,21 @@ TEST(MjHuPai, RecordedHonourGroups) {
 
 TEST(MjHuPai, DecompositionThatDoesNotFitIsRefused) {
   // Nine groups left by the caller: a five-group hand does not fit.
-  const Counts hand({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22});
+  const Tiles hand({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22});
   ClearHuGroup();
-  for (int i = 0; i < 9; ++i) PushHuGroup(E, E, E);
+  for (int i = 0; i < 9; ++i) PushHuGroup(kE, kE, kE);
   SHuGroupMjType before = g_sHuGroup;
   EXPECT_FALSE(IsCanHuPai(hand.c, 0, 0));
   EXPECT_EQ(0, memcmp(&before, &g_sHuGroup, sizeof(before)));
   // Five groups fit beside five.
   ClearHuGroup();
-  for (int i = 0; i < 5; ++i) PushHuGroup(E, E, E);
+  for (int i = 0; i < 5; ++i) PushHuGroup(kE, kE, kE);
   EXPECT_TRUE(IsCanHuPai(hand.c, 0, 0));
   EXPECT_TRUE(GroupsAccountFor(hand.c, 0, 5));
 }
 
 TEST(MjHuPai, BadArguments) {
-  const Counts hand({1, 2, 3, 5, 5});
+  const Tiles hand({1, 2, 3, 5, 5});
   ClearHuGroup();
   EXPECT_FALSE(IsCanHuPai(nullptr, 0, 0));
   EXPECT_FALSE(IsCanHuPai(hand.c, -1, 0));
@@ -347,12 +324,12 @@ TEST(MjHuPai, BadArguments) {
   EXPECT_FALSE(IsCanTingPai(hand.c, -1));
   EXPECT_FALSE(IsCanTingPai(hand.c, 5));
   EXPECT_TRUE(IsCanTingPai(hand.c, 4));
-  EXPECT_TRUE(IsCanTingPai(Counts().c, 4));
+  EXPECT_TRUE(IsCanTingPai(Tiles().c, 4));
   // Tiles of types that name nothing never take part in a win.
-  const Counts ready({1, 2, 3, 5});
+  const Tiles ready({1, 2, 3, 5});
   ASSERT_TRUE(IsCanTingPai(ready.c, 0));
   for (int bad : {0, 10, 20, 30, 38, 39, 40}) {
-    Counts c = hand;
+    Tiles c = hand;
     c.c[bad] = 3;
     EXPECT_FALSE(IsCanHuPai(c.c, 0, 0)) << bad;
     c = ready;
@@ -361,7 +338,7 @@ TEST(MjHuPai, BadArguments) {
   }
   EXPECT_EQ(0, g_sHuGroup.Count);
   // The caller's array is left as it was (the search only reads it).
-  const Counts copy = hand;
+  const Tiles copy = hand;
   IsCanHuPai(hand.c, 0, 0);
   EXPECT_EQ(0, memcmp(copy.c, hand.c, sizeof(copy.c)));
 }
@@ -369,24 +346,24 @@ TEST(MjHuPai, BadArguments) {
 TEST(MjHuPai, ReadyHands) {
   const struct {
     const char* what;
-    Counts hand;
+    Tiles hand;
     int jokers;
     bool ready;
   } cases[] = {
-      {"nine gates waits on every dot", Counts({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}), 0, true},
-      {"a single wait", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, Z}), 0, true},
+      {"nine gates waits on every dot", Tiles({1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}), 0, true},
+      {"a single wait", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, kZ}), 0, true},
       // The fifth copy does not exist, but a drawn joker completes the hand.
-      {"a wait on a tile all four of which are held", Counts({1, 1, 1, 1, E, E, E, S, S, S, W, W, W}), 0, true},
-      {"the same with a copy left", Counts({1, 1, 1, E, E, E, S, S, S, W, W, W, N}), 0, true},
-      {"four held and another wait", Counts({1, 1, 1, 1, 2, 3, E, E, E, S, S, S, W}), 0, true},
-      {"four of one type alone", Counts({5, 5, 5, 5}), 0, true},
-      {"not ready", Counts({1, 4, 7, 12, 15, 18, 23, 26, 29, E, S, W, N}), 0, false},
-      {"one joker makes it ready", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, Z}), 1, true},
-      {"a joker turns four of a kind into a live wait", Counts({1, 1, 1, 1, E, E, E, S, S, S, W, W}), 1, true},
-      {"wrong total", Counts({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, Z, Z}), 0, false},
-      {"nothing held and one joker", Counts(), 1, true},
-      {"three jokers and a tile", Counts({E}), 3, true},
-      {"four jokers answer at once", Counts({1, 5, 9}), 4, true},
+      {"a wait on a tile all four of which are held", Tiles({1, 1, 1, 1, kE, kE, kE, kS, kS, kS, kW, kW, kW}), 0, true},
+      {"the same with a copy left", Tiles({1, 1, 1, kE, kE, kE, kS, kS, kS, kW, kW, kW, kN}), 0, true},
+      {"four held and another wait", Tiles({1, 1, 1, 1, 2, 3, kE, kE, kE, kS, kS, kS, kW}), 0, true},
+      {"four of one type alone", Tiles({5, 5, 5, 5}), 0, true},
+      {"not ready", Tiles({1, 4, 7, 12, 15, 18, 23, 26, 29, kE, kS, kW, kN}), 0, false},
+      {"one joker makes it ready", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, kZ}), 1, true},
+      {"a joker turns four of a kind into a live wait", Tiles({1, 1, 1, 1, kE, kE, kE, kS, kS, kS, kW, kW}), 1, true},
+      {"wrong total", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, kZ, kZ}), 0, false},
+      {"nothing held and one joker", Tiles(), 1, true},
+      {"three jokers and a tile", Tiles({kE}), 3, true},
+      {"four jokers answer at once", Tiles({1, 5, 9}), 4, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -492,7 +469,7 @@ struct RandomHands {
       add(eye), add(eye);
       while (items < size) {
         const int t = RandomType(flowers);
-        if (IsSuitType(t) && t % 10 <= 7 && Pick(2) == 0) add(t), add(t + 1), add(t + 2);
+        if (IsSuitTile(t) && t % 10 <= 7 && Pick(2) == 0) add(t), add(t + 1), add(t + 2);
         else add(t), add(t), add(t);
       }
       for (int k = 0; k < jokers; ++k) {
@@ -545,7 +522,7 @@ TEST(MjHuPai, GroupsDoNotDependOnWhatTheCallerLeft) {
     const SHuGroupMjType alone = g_sHuGroup;
     for (int before = 1; before + alone.Count <= MJ_HU_GROUP_MAX; ++before) {
       ClearHuGroup();
-      for (int k = 0; k < before; ++k) PushHuGroup(J, J, J);
+      for (int k = 0; k < before; ++k) PushHuGroup(kJoker, kJoker, kJoker);
       ASSERT_TRUE(IsCanHuPai(c, jokers, 0)) << Describe(c, jokers);
       ASSERT_EQ(before + alone.Count, g_sHuGroup.Count) << Describe(c, jokers);
       ASSERT_EQ(0, memcmp(alone.Group, g_sHuGroup.Group[before], sizeof(alone.Group[0]) * alone.Count))

@@ -8,15 +8,16 @@
 
 namespace {
 
-using namespace orvtest;
+using orvtest::Tiles, orvtest::Describe, orvtest::GroupsHold, orvtest::RandomMjHands, orvtest::kE, orvtest::kS,
+    orvtest::kW, orvtest::kN, orvtest::kZ, orvtest::kB, orvtest::kF, orvtest::MjHuBrute, orvtest::kFromDiscard,
+    orvtest::kFromDraw;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 20000;
+constexpr int kDaZhongRounds = 20000;
 #else
-constexpr int kRounds = 100000;
+constexpr int kDaZhongRounds = 100000;
 #endif
 
-constexpr int D = MJ_HU_FROM_DISCARD, M = MJ_HU_FROM_DRAW;
 
 const Tiles kOrphans13({1, 9, 11, 19, 21, 29, kE, kS, kW, kN, kZ, kB, kF});
 
@@ -31,21 +32,21 @@ TEST(MjHuPaiDaZhong, HandsOnATable) {
     DWORD flags;
     int groups;  // g_sHuGroup.Count on a win, -1 when not checked
   } cases[] = {
-      {"thirteen orphans, drawn", kOrphans13.Plus(kF), kF, M, 0x42, 0},
-      {"thirteen orphans on a discard", kOrphans13, 1, D, 0x41, 0},
-      {"two pairs among the orphans", Tiles({1, 1, 9, 9, 11, 19, 21, 29, kE, kS, kW, kN, kZ, kB}), 9, M, 0, -1},
-      {"an orphan held three times", Tiles({1, 1, 1, 9, 11, 19, 21, 29, kE, kS, kW, kN, kZ}), kB, D, 0, -1},
-      {"a simple among the orphans", kOrphans13.Plus(5), 5, M, 0, -1},
-      {"seven pairs, one type four times", Tiles({1, 1, 1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ}), kZ, D, 0x21, 7},
-      {"seven pairs that are also a standard hand", Tiles({1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), 7, M, 0x22, 7},
-      {"six pairs and a triplet", Tiles({1, 1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ, kZ, 9}), 9, M, 0, -1},
-      {"a standard hand, drawn", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 22, M, 0x2, 5},
-      {"a standard hand on a discard", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), 22, D, 0x1, 5},
-      {"a standard hand beside melds", Tiles({1, 1, 2, 2, 3, 3, kE, kE, kF, kF}), kF, D, 0x1, 4},
-      {"thirteen tiles drawn never win", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), 22, M, 0, -1},
-      {"an invalid tile type", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, M, 0, -1},
-      {"type 38", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 38, M, 0, -1},
-      {"no win", Tiles({1, 2, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 23, D, 0, -1},
+      {"thirteen orphans, drawn", kOrphans13.Plus(kF), kF, kFromDraw, 0x42, 0},
+      {"thirteen orphans on a discard", kOrphans13, 1, kFromDiscard, 0x41, 0},
+      {"two pairs among the orphans", Tiles({1, 1, 9, 9, 11, 19, 21, 29, kE, kS, kW, kN, kZ, kB}), 9, kFromDraw, 0, -1},
+      {"an orphan held three times", Tiles({1, 1, 1, 9, 11, 19, 21, 29, kE, kS, kW, kN, kZ}), kB, kFromDiscard, 0, -1},
+      {"a simple among the orphans", kOrphans13.Plus(5), 5, kFromDraw, 0, -1},
+      {"seven pairs, one type four times", Tiles({1, 1, 1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ}), kZ, kFromDiscard, 0x21, 7},
+      {"seven pairs that are also a standard hand", Tiles({1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), 7, kFromDraw, 0x22, 7},
+      {"six pairs and a triplet", Tiles({1, 1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ, kZ, 9}), 9, kFromDraw, 0, -1},
+      {"a standard hand, drawn", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 22, kFromDraw, 0x2, 5},
+      {"a standard hand on a discard", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), 22, kFromDiscard, 0x1, 5},
+      {"a standard hand beside melds", Tiles({1, 1, 2, 2, 3, 3, kE, kE, kF, kF}), kF, kFromDiscard, 0x1, 4},
+      {"thirteen tiles drawn never win", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), 22, kFromDraw, 0, -1},
+      {"an invalid tile type", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, kFromDraw, 0, -1},
+      {"type 38", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 38, kFromDraw, 0, -1},
+      {"no win", Tiles({1, 2, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 23, kFromDiscard, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,18 +58,18 @@ TEST(MjHuPaiDaZhong, HandsOnATable) {
     EXPECT_EQ(0, memcmp(before.c, c.hand.c, sizeof(before.c)));
     if (c.groups > 0) {
       EXPECT_EQ(c.groups, g_sHuGroup.Count);
-      const Tiles all = c.source == D ? c.hand.Plus(c.tile) : c.hand;
+      const Tiles all = c.source == kFromDiscard ? c.hand.Plus(c.tile) : c.hand;
       EXPECT_TRUE(GroupsHold(all.c, 0));
     } else if (c.groups == 0) {
       EXPECT_EQ(1, g_sHuGroup.Count);  // thirteen orphans leave the groups alone
     }
   }
-  EXPECT_EQ(0u, IsCanHuPai_DaZhong(nullptr, 1, M));
+  EXPECT_EQ(0u, IsCanHuPai_DaZhong(nullptr, 1, kFromDraw));
 }
 
 TEST(MjHuPaiDaZhong, SevenPairsRecordsEachPair) {
   const Tiles hand({1, 1, 1, 1, 3, 3, 5, 5, 7, 7, kE, kE, kZ});
-  ASSERT_EQ(0x21u, IsCanHuPai_DaZhong(hand.c, kZ, D));
+  ASSERT_EQ(0x21u, IsCanHuPai_DaZhong(hand.c, kZ, kFromDiscard));
   const BYTE expected[7][4] = {{1, 1, 0, 0}, {1, 1, 0, 0}, {3, 3, 0, 0}, {5, 5, 0, 0},
                                {7, 7, 0, 0}, {kE, kE, 0, 0}, {kZ, kZ, 0, 0}};
   ASSERT_EQ(7, g_sHuGroup.Count);
@@ -109,7 +110,7 @@ TEST(MjHuPaiDaZhong, ReadyHands) {
 TEST(MjHuPaiDaZhong, ReadyHandsAgreeWithTheReference) {
   RandomMjHands hands(8102u);
   int ready = 0, fifthOnly = 0;
-  for (int i = 0; i < kRounds / 20; ++i) {
+  for (int i = 0; i < kDaZhongRounds / 20; ++i) {
     BYTE c[MJ_TYPE_COUNT];
     hands.Make(c, 13);
     bool expected = false, fifth = false;
@@ -125,7 +126,7 @@ TEST(MjHuPaiDaZhong, ReadyHandsAgreeWithTheReference) {
     ready += expected;
     fifthOnly += fifth && !expected;
   }
-  EXPECT_GT(ready, kRounds / 200);
+  EXPECT_GT(ready, kDaZhongRounds / 200);
   EXPECT_GT(fifthOnly, 0);
 }
 
@@ -134,7 +135,7 @@ TEST(MjHuPaiDaZhong, ReadyHandsAgreeWithTheReference) {
 TEST(MjHuPaiDaZhong, RandomHandsAgreeWithTheReference) {
   RandomMjHands hands(8101u);
   int wins = 0, special = 0;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < kDaZhongRounds; ++i) {
     BYTE c[MJ_TYPE_COUNT];
     hands.Make(c, 14);
     // The last tile of some held type is the one in question.
@@ -144,7 +145,7 @@ TEST(MjHuPaiDaZhong, RandomHandsAgreeWithTheReference) {
     }
     const bool discard = i % 2 == 0;
     if (discard) --c[tile];
-    const DWORD flags = IsCanHuPai_DaZhong(c, static_cast<BYTE>(tile), discard ? D : M);
+    const DWORD flags = IsCanHuPai_DaZhong(c, static_cast<BYTE>(tile), discard ? kFromDiscard : kFromDraw);
     if (discard) ++c[tile];
     const bool standard = MjHuBrute::Wins(c, 0);
     ASSERT_EQ(discard ? (flags & 0x2) : (flags & 0x1), 0u);
@@ -158,6 +159,6 @@ TEST(MjHuPaiDaZhong, RandomHandsAgreeWithTheReference) {
     wins += flags != 0;
     special += (flags & (MJ_HU_DALUAN | MJ_HU_7DUI)) != 0;
   }
-  EXPECT_GT(wins, kRounds / 10);
+  EXPECT_GT(wins, kDaZhongRounds / 10);
   EXPECT_GT(special, 0);
 }

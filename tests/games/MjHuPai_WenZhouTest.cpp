@@ -9,19 +9,19 @@
 
 namespace {
 
-using namespace orvtest;
+using orvtest::Tiles, orvtest::Describe, orvtest::GroupsHold, orvtest::RandomMjHands, orvtest::kE, orvtest::kS,
+    orvtest::kW, orvtest::kN, orvtest::kB, orvtest::kF, orvtest::MjHuBrute, orvtest::kFromDiscard, orvtest::kFromDraw;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 10000;
+constexpr int kWenZhouRounds = 10000;
 #else
-constexpr int kRounds = 60000;
+constexpr int kWenZhouRounds = 60000;
 #endif
 
-constexpr int D = MJ_HU_FROM_DISCARD, M = MJ_HU_FROM_DRAW;
 // Joker types of most rows: 五万 and 六万.
 constexpr BYTE P1 = 25, P2 = 26;
 
-struct Row {
+struct WenZhouRow {
   const char* what;
   Tiles hand;
   Tiles melds;
@@ -38,57 +38,57 @@ const Tiles kDots({1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9});  // 123 123 456 7
 }  // namespace
 
 TEST(MjHuPaiWenZhou, HandsOnATable) {
-  const Row rows[] = {
+  const WenZhouRow rows[] = {
       // The tile in question is a joker.
-      {"a joker from a discard", kDots, {}, 0, 0, 9, P2, 9, D, 0, 0, 0},
-      {"the second of 春夏秋冬 drawn wins at once", Tiles({1, 2}), {}, 1, 0, 41, 42, 43, M, 0, 0, 0xA},
-      {"one of 春夏秋冬 and one of 梅兰竹菊 do not", Tiles({1, 2}), {}, 1, 0, 41, 45, 46, M, 0, 0, 0},
-      {"three of one type and the fourth of the other, drawn", Tiles({1, 5, 9}), {}, 3, 0, P1, P2, P2, M, 0, 0, 0xA},
-      {"four jokers held, on a discard", Tiles({1, 5, 9}), {}, 3, 1, P1, P2, 17, D, 0, 0, 0x9},
+      {"a joker from a discard", kDots, {}, 0, 0, 9, P2, 9, kFromDiscard, 0, 0, 0},
+      {"the second of 春夏秋冬 drawn wins at once", Tiles({1, 2}), {}, 1, 0, 41, 42, 43, kFromDraw, 0, 0, 0xA},
+      {"one of 春夏秋冬 and one of 梅兰竹菊 do not", Tiles({1, 2}), {}, 1, 0, 41, 45, 46, kFromDraw, 0, 0, 0},
+      {"three of one type and the fourth of the other, drawn", Tiles({1, 5, 9}), {}, 3, 0, P1, P2, P2, kFromDraw, 0, 0, 0xA},
+      {"four jokers held, on a discard", Tiles({1, 5, 9}), {}, 3, 1, P1, P2, 17, kFromDiscard, 0, 0, 0x9},
       {"two of each: the search decides, no win", Tiles({1, 5, 9, 13, 17, 22, 28, kE, kS, kN}), {},
-       2, 2, P1, P2, kN, M, 0, 0, 0},
+       2, 2, P1, P2, kN, kFromDraw, 0, 0, 0},
       {"two of each: the search decides, a win", Tiles({1, 2, 3, 11, 12, 13, 21, 22, 23, kN}), {},
-       2, 2, P1, P2, kN, M, 0, 0, 0x2},
+       2, 2, P1, P2, kN, kFromDraw, 0, 0, 0x2},
       // Plain hands and their features.
-      {"one suit, no jokers, concealed", kDots, {}, 0, 0, P1, P2, 9, M, 0, 0, 0x4502},
-      {"the same with 门清 denied", kDots, {}, 0, 0, P1, P2, 9, M, 1, 0, 0x4102},
+      {"one suit, no jokers, concealed", kDots, {}, 0, 0, P1, P2, 9, kFromDraw, 0, 0, 0x4502},
+      {"the same with 门清 denied", kDots, {}, 0, 0, P1, P2, 9, kFromDraw, 1, 0, 0x4102},
       {"a joker in place of a tile", Tiles({1, 2, 3, 1, 2, 3, 4, 6, 7, 8, 9, 9, 9}), {},
-       1, 0, P1, P2, 9, M, 0, 0, 0x102},
+       1, 0, P1, P2, 9, kFromDraw, 0, 0, 0x102},
       {"one suit and honours beside melds", Tiles({1, 2, 3, kE}), Tiles({4, 5, 6, kF, kF, kF, 7, 8, 9}),
-       0, 0, P1, P2, kE, D, 0, 0, 0x4201},
-      {"two suits", Tiles({1, 2, 3, kE, kE}), Tiles({14, 15, 16}), 0, 0, P1, P2, 3, M, 0, 0, 0x4002},
+       0, 0, P1, P2, kE, kFromDiscard, 0, 0, 0x4201},
+      {"two suits", Tiles({1, 2, 3, kE, kE}), Tiles({14, 15, 16}), 0, 0, P1, P2, 3, kFromDraw, 0, 0, 0x4002},
       {"four wind triplets, all pungs", Tiles({kE, kE, kE, kS, kS, kS, kW, kW, kW, kN, kN, kN, 1, 1}), {},
-       0, 0, P1, P2, 1, M, 0, 0, 0xD602},
+       0, 0, P1, P2, 1, kFromDraw, 0, 0, 0xD602},
       {"four winds counted with the melds", Tiles({kW, kW, kW, kN, kN, kN, 1}), Tiles({kE, kE, kE, kS, kS, kS}),
-       0, 0, P1, P2, 1, D, 0, 0, 0xD201},
+       0, 0, P1, P2, 1, kFromDiscard, 0, 0, 0xD201},
       {"all pungs with jokers", Tiles({1, 1, 1, 5, 5, 19, 19, 19, kE, kE, kE, kF}), {},
-       1, 1, P1, P2, kF, M, 0, 0, 0x8002},
+       1, 1, P1, P2, kF, kFromDraw, 0, 0, 0x8002},
       {"all pungs not asked for", Tiles({1, 1, 1, 5, 5, 19, 19, 19, kE, kE, kE, kF}), {},
-       1, 1, P1, P2, kF, M, 0, 1, 0x2},
+       1, 1, P1, P2, kF, kFromDraw, 0, 1, 0x2},
       {"four of a type is no pung", Tiles({1, 1, 1, 1, 2, 3, 5, 5, 5, kE, kE, kE, 9, 9}), {},
-       0, 0, P1, P2, 9, M, 0, 0, 0x4602},
+       0, 0, P1, P2, 9, kFromDraw, 0, 0, 0x4602},
       {"a single wait", Tiles({5, 5}), Tiles({1, 1, 1, 4, 4, 4, 11, 11, 11, 22, 22, 22}),
-       0, 0, P1, P2, 5, M, 0, 0, 0xC802},
+       0, 0, P1, P2, 5, kFromDraw, 0, 0, 0xC802},
       {"a single wait with a joker", Tiles({5}), Tiles({1, 2, 3, 4, 5, 6, 11, 11, 11, 22, 22, 22}),
-       1, 0, P1, P2, 5, M, 0, 0, 0x8802},
+       1, 0, P1, P2, 5, kFromDraw, 0, 0, 0x8802},
       {"财神会: three jokers as their own tiles", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 27, 28}), {},
-       2, 1, P1, P2, 28, M, 0, 0, 0x2002},
+       2, 1, P1, P2, 28, kFromDraw, 0, 0, 0x2002},
       {"no 财神会 when the tiles do not fit", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 21, 21}), {},
-       2, 1, P1, P2, 21, M, 0, 0, 0x2},
+       2, 1, P1, P2, 21, kFromDraw, 0, 0, 0x2},
       {"no 财神会 with a flower joker type", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 27, 28}), {},
-       2, 1, 41, P2, 28, M, 0, 0, 0x2},
+       2, 1, 41, P2, 28, kFromDraw, 0, 0, 0x2},
       // Flowers and 白板 never play.
-      {"a discarded 白板", Tiles({1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}), {}, 0, 0, P1, P2, kB, D, 0, 0, 0},
+      {"a discarded 白板", Tiles({1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}), {}, 0, 0, P1, P2, kB, kFromDiscard, 0, 0, 0},
       {"白板 and flowers in the counts are left out", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22, kB, 47}),
-       {}, 0, 0, P1, P2, 22, M, 0, 0, 0x4402},
-      {"a plain loss", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), {}, 0, 0, P1, P2, 23, D, 0, 0, 0},
+       {}, 0, 0, P1, P2, 22, kFromDraw, 0, 0, 0x4402},
+      {"a plain loss", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22}), {}, 0, 0, P1, P2, 23, kFromDiscard, 0, 0, 0},
       // Arguments out of range.
-      {"four jokers of a type held", kDots, {}, 4, 0, P1, P2, 9, M, 0, 0, 0},
-      {"a negative joker count", kDots, {}, 0, -1, P1, P2, 9, M, 0, 0, 0},
-      {"an invalid joker type", kDots, {}, 0, 0, 0, P2, 9, M, 0, 0, 0},
-      {"an invalid tile type", kDots, {}, 0, 0, P1, P2, 38, M, 0, 0, 0},
+      {"four jokers of a type held", kDots, {}, 4, 0, P1, P2, 9, kFromDraw, 0, 0, 0},
+      {"a negative joker count", kDots, {}, 0, -1, P1, P2, 9, kFromDraw, 0, 0, 0},
+      {"an invalid joker type", kDots, {}, 0, 0, 0, P2, 9, kFromDraw, 0, 0, 0},
+      {"an invalid tile type", kDots, {}, 0, 0, P1, P2, 38, kFromDraw, 0, 0, 0},
   };
-  for (const Row& r : rows) {
+  for (const WenZhouRow& r : rows) {
     SCOPED_TRACE(r.what);
     const Tiles hand = r.hand, melds = r.melds;
     ClearHuGroup();
@@ -103,7 +103,7 @@ TEST(MjHuPaiWenZhou, HandsOnATable) {
     } else if (flags != 0) {
       // The groups hold the hand and every joker; 财神会 plays three of
       // them as tiles.
-      Tiles played = r.source == D ? r.hand.Plus(r.tile) : r.hand;
+      Tiles played = r.source == kFromDiscard ? r.hand.Plus(r.tile) : r.hand;
       played.c[kB] = 0;
       for (int t = 41; t < MJ_TYPE_COUNT; ++t) played.c[t] = 0;
       int jokers = r.jokers1 + r.jokers2 + (r.tile == r.type1 || r.tile == r.type2);
@@ -113,9 +113,9 @@ TEST(MjHuPaiWenZhou, HandsOnATable) {
       EXPECT_TRUE(GroupsHold(played.c, jokers));
     }
   }
-  EXPECT_EQ(0u, IsCanHuPai_WenZhou(nullptr, nullptr, 0, 0, P1, P2, 9, M, 0, 0));
+  EXPECT_EQ(0u, IsCanHuPai_WenZhou(nullptr, nullptr, 0, 0, P1, P2, 9, kFromDraw, 0, 0));
   // No meld array: no melds.
-  EXPECT_EQ(0x4502u, IsCanHuPai_WenZhou(kDots.c, nullptr, 0, 0, P1, P2, 9, M, 0, 0));
+  EXPECT_EQ(0x4502u, IsCanHuPai_WenZhou(kDots.c, nullptr, 0, 0, P1, P2, 9, kFromDraw, 0, 0));
 }
 
 TEST(MjHuPaiWenZhou, ReadyHands) {
@@ -164,7 +164,7 @@ bool AllPungs(BYTE* c, int jokers, bool eye) {
 TEST(MjHuPaiWenZhou, RandomHandsAgreeWithTheReference) {
   RandomMjHands hands(1004u);
   int wins = 0, hui = 0, duidui = 0;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < kWenZhouRounds; ++i) {
     // Up to two of each type: never four jokers at once.
     const int j1 = hands.Pick(3), j2 = hands.Pick(3), J = j1 + j2;
     const int tiles = (14 - 3 * hands.Pick(4)) - J;
@@ -181,7 +181,7 @@ TEST(MjHuPaiWenZhou, RandomHandsAgreeWithTheReference) {
     const bool discard = i % 2 == 0;
     if (discard) --c[tile];
     const DWORD flags =
-        IsCanHuPai_WenZhou(c, nullptr, j1, j2, P1, P2, static_cast<BYTE>(tile), discard ? D : M, 0, 0);
+        IsCanHuPai_WenZhou(c, nullptr, j1, j2, P1, P2, static_cast<BYTE>(tile), discard ? kFromDiscard : kFromDraw, 0, 0);
     if (discard) ++c[tile];
     const bool expected = MjHuBrute::Wins(c, J);
     ASSERT_EQ(expected, flags != 0) << Describe(c, J);
@@ -205,7 +205,7 @@ TEST(MjHuPaiWenZhou, RandomHandsAgreeWithTheReference) {
     }
     duidui += (flags & MJ_HU_DUIDUI) != 0;
   }
-  EXPECT_GT(wins, kRounds / 10);
+  EXPECT_GT(wins, kWenZhouRounds / 10);
   EXPECT_GT(hui, 0);
   EXPECT_GT(duidui, 0);
 }
@@ -225,7 +225,7 @@ TEST(MjHuPaiWenZhou, EachThreadKeepsItsOwnGroups) {
         if (c[t] > 0) tile = t;
       }
       if (tile == 0) continue;
-      const DWORD flags = IsCanHuPai_WenZhou(c, nullptr, j1, 0, P1, P2, static_cast<BYTE>(tile), M, 0, 0);
+      const DWORD flags = IsCanHuPai_WenZhou(c, nullptr, j1, 0, P1, P2, static_cast<BYTE>(tile), kFromDraw, 0, 0);
       std::this_thread::yield();
       if (flags != 0 && (flags & MJ_HU_CAISHENHUI) == 0 && !GroupsHold(c, j1)) ++*failures;
     }

@@ -8,17 +8,18 @@
 
 namespace {
 
-using namespace orvtest;
+using orvtest::Tiles, orvtest::Describe, orvtest::GroupsHold, orvtest::RandomMjHands, orvtest::kE, orvtest::kS,
+    orvtest::kW, orvtest::kN, orvtest::kZ, orvtest::kB, orvtest::kF, orvtest::IsSuitTile, orvtest::MjHuBrute,
+    orvtest::kFromDiscard, orvtest::kFromDraw;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 10000;
+constexpr int kXuZhouRounds = 10000;
 #else
-constexpr int kRounds = 60000;
+constexpr int kXuZhouRounds = 60000;
 #endif
 
-constexpr int D = MJ_HU_FROM_DISCARD, M = MJ_HU_FROM_DRAW;
 
-struct Row {
+struct XuZhouRow {
   const char* what;
   Tiles hand;
   int jokers;
@@ -38,64 +39,64 @@ const Tiles kSixPairs({1, 1, 3, 3, 11, 11, 19, 19, 22, 22, kE, kE});
 }  // namespace
 
 TEST(MjHuPaiXuZhou, HandsOnATable) {
-  const Row rows[] = {
+  const XuZhouRow rows[] = {
       // Four jokers.
-      {"a joker from a discard", kWaitsOn5, 0, kZ, kZ, D, 0},
-      {"three jokers and the fourth drawn", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN, 11}), 3, kZ, kZ, M, 0xE},
-      {"four jokers and a drawn tile", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN, 11}), 4, kZ, 11, M, 0xE},
-      {"four jokers and a discard", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN}), 4, kZ, 11, D, 0x9},
-      {"a fifth joker cannot be", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN}), 4, kZ, kZ, M, 0},
+      {"a joker from a discard", kWaitsOn5, 0, kZ, kZ, kFromDiscard, 0},
+      {"three jokers and the fourth drawn", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN, 11}), 3, kZ, kZ, kFromDraw, 0xE},
+      {"four jokers and a drawn tile", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN, 11}), 4, kZ, 11, kFromDraw, 0xE},
+      {"four jokers and a discard", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN}), 4, kZ, 11, kFromDiscard, 0x9},
+      {"a fifth joker cannot be", Tiles({1, 2, 3, 5, 9, kE, kS, kW, kN}), 4, kZ, kZ, kFromDraw, 0},
       // 打乱.
-      {"打乱 drawn", kKnitted, 0, 9, kE, M, 0x42},
-      {"打乱 on a discard", kKnitted, 0, 9, 23, D, 0},  // the discard makes fifteen
-      {"打乱 on a discard of the last kind", Tiles({kE, kS, kW, kN, kZ, kF, 1, 4, 7, 12, 15, 18, 23}), 0, 9, 26, D,
+      {"打乱 drawn", kKnitted, 0, 9, kE, kFromDraw, 0x42},
+      {"打乱 on a discard", kKnitted, 0, 9, 23, kFromDiscard, 0},  // the discard makes fifteen
+      {"打乱 on a discard of the last kind", Tiles({kE, kS, kW, kN, kZ, kF, 1, 4, 7, 12, 15, 18, 23}), 0, 9, 26, kFromDiscard,
        0x41},
-      {"打乱 with a joker", Tiles({kE, kS, kW, kN, kZ, kF, 1, 4, 7, 12, 15, 18, 23}), 1, 9, 23, M, 0x42},
+      {"打乱 with a joker", Tiles({kE, kS, kW, kN, kZ, kF, 1, 4, 7, 12, 15, 18, 23}), 1, 9, 23, kFromDraw, 0x42},
       {"打乱 needs different classes per suit", Tiles({kE, kS, kW, kN, kZ, kF, 1, 4, 7, 11, 14, 17, 23, 26}), 0, 9,
-       kE, M, 0},
-      {"打乱 needs one class in a suit", Tiles({kE, kS, kW, kN, kZ, kF, 1, 5, 7, 12, 15, 18, 23, 26}), 0, 9, kE, M, 0},
+       kE, kFromDraw, 0},
+      {"打乱 needs one class in a suit", Tiles({kE, kS, kW, kN, kZ, kF, 1, 5, 7, 12, 15, 18, 23, 26}), 0, 9, kE, kFromDraw, 0},
       // The middle-tile rule.
-      {"the middle of a run, drawn", kWaitsOn5.Plus(5), 0, kZ, 5, M, 0x2},
-      {"the middle of a run, on a discard", kWaitsOn5, 0, kZ, 5, D, 0x1},
-      {"a win on 三饼 is refused", Tiles({1, 2, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, kZ, 3, D, 0},
-      {"a win on 九条 is refused", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 17, 18}), 0, kZ, 19, D, 0},
-      {"a win on an honour is refused", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, kE}), 0, kZ, kE, D, 0},
-      {"a middle value that only ends a run", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, kZ, 4, M, 0},
-      {"a missing neighbour taken by a joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4}), 1, kZ, 5, D, 0x1},
-      {"a missing neighbour and no joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4, 4}), 0, kZ, 5, D, 0},
+      {"the middle of a run, drawn", kWaitsOn5.Plus(5), 0, kZ, 5, kFromDraw, 0x2},
+      {"the middle of a run, on a discard", kWaitsOn5, 0, kZ, 5, kFromDiscard, 0x1},
+      {"a win on 三饼 is refused", Tiles({1, 2, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, kZ, 3, kFromDiscard, 0},
+      {"a win on 九条 is refused", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 17, 18}), 0, kZ, 19, kFromDiscard, 0},
+      {"a win on an honour is refused", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, kE}), 0, kZ, kE, kFromDiscard, 0},
+      {"a middle value that only ends a run", Tiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11, 22, 22}), 0, kZ, 4, kFromDraw, 0},
+      {"a missing neighbour taken by a joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4}), 1, kZ, 5, kFromDiscard, 0x1},
+      {"a missing neighbour and no joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4, 4}), 0, kZ, 5, kFromDiscard, 0},
       // 跑配.
-      {"a drawn tile between two jokers", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 5}), 2, kZ, 5, M, 0x6},
-      {"the same on a discard", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27}), 2, kZ, 5, D, 0x1},
+      {"a drawn tile between two jokers", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 5}), 2, kZ, 5, kFromDraw, 0x6},
+      {"the same on a discard", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27}), 2, kZ, 5, kFromDiscard, 0x1},
       {"the same from another source", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 5}), 2, kZ, 5, 3, 0x2},
-      {"a drawn joker with two more", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27}), 2, kZ, kZ, M, 0x6},
+      {"a drawn joker with two more", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27}), 2, kZ, kZ, kFromDraw, 0x6},
       // A drawn joker as the middle.
-      {"a drawn joker between two tiles", kWaitsOn5, 0, kZ, kZ, M, 0x2},
-      {"a drawn joker beside a tile and a joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4}), 1, kZ, kZ, M,
+      {"a drawn joker between two tiles", kWaitsOn5, 0, kZ, kZ, kFromDraw, 0x2},
+      {"a drawn joker beside a tile and a joker", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4}), 1, kZ, kZ, kFromDraw,
        0x2},
-      {"a drawn joker that fits no middle", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, kE, kS}), 0, kZ, kZ, M, 0},
+      {"a drawn joker that fits no middle", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, kE, kS}), 0, kZ, kZ, kFromDraw, 0},
       // Seven pairs.
-      {"seven pairs drawn", kSixPairs.Plus(5).Plus(5), 0, kZ, 5, M, 0x22},
-      {"seven pairs on a discard", kSixPairs.Plus(5), 0, kZ, 5, D, 0x21},
-      {"seven pairs with a joker", kSixPairs.Plus(5), 1, kZ, 5, M, 0x26},
-      {"seven pairs with a joker, on a discard", kSixPairs, 1, kZ, 5, D, 0x25},
-      {"seven pairs completed by the drawn joker", kSixPairs.Plus(7), 0, kZ, kZ, M, 0x22},
-      {"seven pairs with two jokers, one drawn", kSixPairs, 1, kZ, kZ, M, 0x26},
-      {"a type held four times is two pairs", Tiles({1, 1, 1, 1, 3, 3, 11, 11, 19, 19, 22, 22, 5, 5}), 0, kZ, 5, M,
+      {"seven pairs drawn", kSixPairs.Plus(5).Plus(5), 0, kZ, 5, kFromDraw, 0x22},
+      {"seven pairs on a discard", kSixPairs.Plus(5), 0, kZ, 5, kFromDiscard, 0x21},
+      {"seven pairs with a joker", kSixPairs.Plus(5), 1, kZ, 5, kFromDraw, 0x26},
+      {"seven pairs with a joker, on a discard", kSixPairs, 1, kZ, 5, kFromDiscard, 0x25},
+      {"seven pairs completed by the drawn joker", kSixPairs.Plus(7), 0, kZ, kZ, kFromDraw, 0x22},
+      {"seven pairs with two jokers, one drawn", kSixPairs, 1, kZ, kZ, kFromDraw, 0x26},
+      {"a type held four times is two pairs", Tiles({1, 1, 1, 1, 3, 3, 11, 11, 19, 19, 22, 22, 5, 5}), 0, kZ, 5, kFromDraw,
        0x22},
-      {"seven pairs on a tile that is no middle", kSixPairs.Plus(3).Plus(3), 0, kZ, 3, M, 0},
-      {"with a meld exposed, jokers make no seven pairs", Tiles({1, 1, 3, 3, 11, 11, 5, 5}), 3, kZ, 5, M, 0},
+      {"seven pairs on a tile that is no middle", kSixPairs.Plus(3).Plus(3), 0, kZ, 3, kFromDraw, 0},
+      {"with a meld exposed, jokers make no seven pairs", Tiles({1, 1, 3, 3, 11, 11, 5, 5}), 3, kZ, 5, kFromDraw, 0},
       // 白板 plays as the joker type's face.
-      {"a discarded 白板 as a 五饼", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4, 6}), 0, 5, kB, D, 0x1},
-      {"a discarded 白板 as a 三饼 is no middle", Tiles({1, 2, 11, 11, 11, 21, 22, 23, 27, 27, 4, 5, 6}), 0, 3, kB, D,
+      {"a discarded 白板 as a 五饼", Tiles({1, 2, 3, 11, 11, 11, 21, 22, 23, 27, 27, 4, 6}), 0, 5, kB, kFromDiscard, 0x1},
+      {"a discarded 白板 as a 三饼 is no middle", Tiles({1, 2, 11, 11, 11, 21, 22, 23, 27, 27, 4, 5, 6}), 0, 3, kB, kFromDiscard,
        0},
       // Arguments out of range.
-      {"null", Tiles(), 0, kZ, 5, M, 0},
-      {"five jokers", kWaitsOn5, 5, kZ, 5, D, 0},
-      {"a negative joker count", kWaitsOn5, -1, kZ, 5, D, 0},
-      {"an invalid joker type", kWaitsOn5, 0, 0, 5, D, 0},
-      {"an invalid tile type", kWaitsOn5, 0, kZ, 38, D, 0},
+      {"null", Tiles(), 0, kZ, 5, kFromDraw, 0},
+      {"five jokers", kWaitsOn5, 5, kZ, 5, kFromDiscard, 0},
+      {"a negative joker count", kWaitsOn5, -1, kZ, 5, kFromDiscard, 0},
+      {"an invalid joker type", kWaitsOn5, 0, 0, 5, kFromDiscard, 0},
+      {"an invalid tile type", kWaitsOn5, 0, kZ, 38, kFromDiscard, 0},
   };
-  for (const Row& r : rows) {
+  for (const XuZhouRow& r : rows) {
     SCOPED_TRACE(r.what);
     const Tiles hand = r.hand;
     const BYTE* counts = r.hand.Total() == 0 ? nullptr : r.hand.c;
@@ -113,7 +114,7 @@ TEST(MjHuPaiXuZhou, HandsOnATable) {
     }
     // The groups hold every tile and joker.
     Tiles played = r.hand;
-    if (r.source == D) ++played.c[r.tile == kB ? r.jokerType : r.tile];
+    if (r.source == kFromDiscard) ++played.c[r.tile == kB ? r.jokerType : r.tile];
     EXPECT_TRUE(GroupsHold(played.c, jokers));
     if ((flags & MJ_HU_7DUI) != 0) {
       EXPECT_EQ(7, g_sHuGroup.Count);
@@ -193,7 +194,7 @@ bool MiddleOfARun(BYTE* c, int jokers, int tile, bool jokerTile) {
 TEST(MjHuPaiXuZhou, RandomHandsAgreeWithTheReference) {
   RandomMjHands hands(1001u);
   int wins = 0, middles = 0;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < kXuZhouRounds; ++i) {
     const int jokers = hands.Pick(4);
     const bool jokerTile = hands.Pick(6) == 0;
     const bool discard = !jokerTile && hands.Pick(2) == 0;
@@ -213,7 +214,7 @@ TEST(MjHuPaiXuZhou, RandomHandsAgreeWithTheReference) {
     }
     if (discard) --c[tile];
     ClearHuGroup();
-    const DWORD flags = IsCanHuPai_XuZhou(c, jokers, kZ, static_cast<BYTE>(tile), discard ? D : M);
+    const DWORD flags = IsCanHuPai_XuZhou(c, jokers, kZ, static_cast<BYTE>(tile), discard ? kFromDiscard : kFromDraw);
     if (discard) ++c[tile];
     const int allJokers = jokers + jokerTile;
     const bool middle = MiddleOfARun(c, allJokers, tile, jokerTile);
@@ -232,6 +233,6 @@ TEST(MjHuPaiXuZhou, RandomHandsAgreeWithTheReference) {
     }
     wins += flags != 0;
   }
-  EXPECT_GT(wins, kRounds / 20);
-  EXPECT_GT(middles, kRounds / 20);
+  EXPECT_GT(wins, kXuZhouRounds / 20);
+  EXPECT_GT(middles, kXuZhouRounds / 20);
 }

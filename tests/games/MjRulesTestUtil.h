@@ -19,6 +19,9 @@ namespace orvtest {
 constexpr BYTE kE = MJ_FENG_DONG, kS = MJ_FENG_NAN, kW = MJ_FENG_XI, kN = MJ_FENG_BEI;
 constexpr BYTE kZ = MJ_ZHONG, kB = MJ_BAI, kF = MJ_FA;
 
+// Where the winning tile came from.
+constexpr int kFromDiscard = MJ_HU_FROM_DISCARD, kFromDraw = MJ_HU_FROM_DRAW;
+
 // A tile-count array written as the types held, one entry per tile.
 struct Tiles {
   BYTE c[MJ_TYPE_COUNT] = {};

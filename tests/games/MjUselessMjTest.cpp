@@ -11,7 +11,8 @@
 
 namespace {
 
-using namespace orvtest;
+using orvtest::Tiles, orvtest::Describe, orvtest::RandomMjHands, orvtest::kE, orvtest::kS, orvtest::kW, orvtest::kN,
+    orvtest::kZ, orvtest::MjHuBrute;
 
 enum Variant { kDaZhong, kWenZhou, kXuZhou };
 const char* const kVariantNames[] = {"DaZhong", "WenZhou", "XuZhou"};

@@ -5,47 +5,43 @@
 #include <gtest/gtest.h>
 
 #include "base/games/OrvPKData_2B_2Kou.h"
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/KouOracle.h"
+#include "tests/games/KouSim.h"
+#include "tests/games/KouTestUtil.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
-constexpr int A = PK_A, K = PK_K, Q = PK_Q, BW = PK_DAWANG, SW = PK_XIAOWANG;
+using gametest::A, gametest::K, gametest::Q, gametest::BW, gametest::SW;
+using koutest::Hand2B, koutest::Classify2B, koutest::Compare2B;
 
-std::vector<BYTE> Ids(std::initializer_list<int> types) { return kouoracle::Cards(types); }
+std::vector<BYTE> HintIds(std::initializer_list<int> types) { return kouoracle::Cards(types); }
 
-S2B_2KouShouPai MakeHand(const std::vector<BYTE>& ids) {
-  S2B_2KouShouPai hand;
-  for (BYTE id : ids) hand.AddShouPai(id);
-  return hand;
-}
-
-SPK_4R2P_ChuPai MakePlay(const std::vector<BYTE>& ids) {
+SPK_4R2P_ChuPai HintPlay(const std::vector<BYTE>& ids) {
   SPK_4R2P_ChuPai play;
   for (BYTE id : ids) play.AddPai(id);
   GetChuPaiType_2B_2Kou(play);
   return play;
 }
 
-std::vector<int> Types(const SPK_4R2P_ChuPai& play) {
+std::vector<int> HintTypes(const SPK_4R2P_ChuPai& play) {
   std::vector<int> t;
   for (int i = 0; i < play.count; ++i) t.push_back(GetPKTypeByID_2(play.cards[i]));
   std::sort(t.begin(), t.end());
   return t;
 }
 
-auto Classify = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_2B_2Kou(p); };
-auto Compare = [](SPK_4R2P_ChuPai& a, SPK_4R2P_ChuPai& b) { return ComparePai_2B_2Kou(a, b); };
 
 // ---------------------------------------------------------------------------
 // The rules' own examples
 
 TEST(Hints2B, LeadsTheWholeHandWhenItIsOnePlay) {
   SPK_4R2P_ChuPai out;
-  ASSERT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({7, 7, 7, 7})), out, 0, 1), 1);
+  ASSERT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({7, 7, 7, 7})), out, 0, 1), 1);
   EXPECT_EQ(out.type, 4);
   EXPECT_EQ(out.count, 4);
-  ASSERT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({3, 4, 5, 6, BW})), out, 0, 1), 1);
+  ASSERT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({3, 4, 5, 6, BW})), out, 0, 1), 1);
   EXPECT_EQ(out.type, 11);
   S2B_2KouShouPai empty;
   EXPECT_EQ(GetFaPai_2B_2Kou(empty, out, 0, 1), 0);
@@ -54,106 +50,106 @@ TEST(Hints2B, LeadsTheWholeHandWhenItIsOnePlay) {
 TEST(Hints2B, LeadPrefersRunsThenLowGroups) {
   SPK_4R2P_ChuPai out;
   // A pair straight comes before the straight the same cards hold.
-  ASSERT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({3, 3, 4, 4, 5, 5, 6, 7, 9, K})), out, 0, 1), 1);
+  ASSERT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({3, 3, 4, 4, 5, 5, 6, 7, 9, K})), out, 0, 1), 1);
   EXPECT_EQ(out.type, 12);
-  EXPECT_EQ(Types(out), (std::vector<int>{3, 3, 4, 4, 5, 5}));
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{3, 3, 4, 4, 5, 5}));
   // No run: the lowest triple among 3..Q, unless triples are avoided.
-  const S2B_2KouShouPai hand = MakeHand(Ids({4, 9, 9, 9, 10, 10, K, K, K}));
+  const S2B_2KouShouPai hand = Hand2B(HintIds({4, 9, 9, 9, 10, 10, K, K, K}));
   ASSERT_EQ(GetFaPai_2B_2Kou(hand, out, 0, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{9, 9, 9}));
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{9, 9, 9}));
   ASSERT_EQ(GetFaPai_2B_2Kou(hand, out, 3, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{4}));
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{4}));
   ASSERT_EQ(GetFaPai_2B_2Kou(hand, out, 1, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{9, 9, 9}));
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{9, 9, 9}));
   // Singles avoided: K-K-K from the high band.
-  ASSERT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({4, 6, K, K, K, 2})), out, 1, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{K, K, K}));
+  ASSERT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({4, 6, K, K, K, 2})), out, 1, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{K, K, K}));
   // Pairs avoided and only pairs held: a single as the last resort.
-  ASSERT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({5, 5, 9, 9})), out, 2, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{5}));
-  EXPECT_EQ(GetFaPai_2B_2Kou(MakeHand(Ids({5, 5, 9, 9})), out, 1, 1), 1);
+  ASSERT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({5, 5, 9, 9})), out, 2, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{5}));
+  EXPECT_EQ(GetFaPai_2B_2Kou(Hand2B(HintIds({5, 5, 9, 9})), out, 1, 1), 1);
   EXPECT_EQ(out.type, 2);
 }
 
 TEST(Hints2B, AnswerTakesTheLowestSingleBeforeBreakingAPair) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai lastK = MakePlay(Ids({K}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({A, A, 2, 3})), lastK, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{2}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({A, A, 3})), lastK, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{A}));
+  const SPK_4R2P_ChuPai lastK = HintPlay(HintIds({K}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({A, A, 2, 3})), lastK, out, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{2}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({A, A, 3})), lastK, out, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{A}));
   // Only a wild card is above: it answers as itself.
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({3, BW})), lastK, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{BW}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({3, BW})), lastK, out, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{BW}));
   EXPECT_EQ(out.value, BW);
 }
 
 TEST(Hints2B, PairAnswers) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai pair5 = MakePlay(Ids({5, 5}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({6, 6, 6, 8, 8, 9})), pair5, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{8, 8}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({6, 6, 6, 9})), pair5, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{6, 6}));
+  const SPK_4R2P_ChuPai pair5 = HintPlay(HintIds({5, 5}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({6, 6, 6, 8, 8, 9})), pair5, out, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{8, 8}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({6, 6, 6, 9})), pair5, out, 1), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{6, 6}));
   // A single plus a big joker only without a pair or triple above, and only
   // with wild cards allowed.
-  const S2B_2KouShouPai single = MakeHand(Ids({3, 3, 9, BW}));
+  const S2B_2KouShouPai single = Hand2B(HintIds({3, 3, 9, BW}));
   ASSERT_EQ(GetChuPai_2B_2Kou(single, pair5, out, 1), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{9, BW}));
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{9, BW}));
   EXPECT_EQ(out.value, 9);
   EXPECT_EQ(GetChuPai_2B_2Kou(single, pair5, out, 0), 0);
 }
 
 TEST(Hints2B, FewerCardsThanTheLastPlayGoStraightToBombs) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai run = MakePlay(Ids({3, 4, 5, 6, 7}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({9, 9, 9, 9})), run, out, 1), 1);
+  const SPK_4R2P_ChuPai run = HintPlay(HintIds({3, 4, 5, 6, 7}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({9, 9, 9, 9})), run, out, 1), 1);
   EXPECT_EQ(out.type, 4);
-  EXPECT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({K})), MakePlay(Ids({5, 5})), out, 1), 0);
+  EXPECT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({K})), HintPlay(HintIds({5, 5})), out, 1), 0);
   // Even without wild cards allowed, a short hand's big joker completes a bomb.
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({9, 9, 9, BW})), run, out, 0), 1);
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({9, 9, 9, BW})), run, out, 0), 1);
   EXPECT_EQ(out.type, 4);
 }
 
 TEST(Hints2B, StraightAnswers) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai run = MakePlay(Ids({3, 4, 5, 6, 7}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({5, 6, 7, 8, 10, BW, K})), run, out, 1), 1);
+  const SPK_4R2P_ChuPai run = HintPlay(HintIds({3, 4, 5, 6, 7}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({5, 6, 7, 8, 10, BW, K})), run, out, 1), 1);
   EXPECT_EQ(out.type, 11);
   EXPECT_EQ(out.count, 5);
   // A straight valued below its length cannot be answered at all.
   SPK_4R2P_ChuPai odd = run;
   odd.value = PK_5;
-  EXPECT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({9, 9, 9, 9, 9})), odd, out, 1), 0);
+  EXPECT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({9, 9, 9, 9, 9})), odd, out, 1), 0);
 }
 
 TEST(Hints2B, JokerBombAnswers) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai bomb6 = MakePlay(Ids({5, 5, 5, 5, 5, 5}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({SW, SW, BW, BW, 3})), bomb6, out, 0), 1);
+  const SPK_4R2P_ChuPai bomb6 = HintPlay(HintIds({5, 5, 5, 5, 5, 5}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({SW, SW, BW, BW, 3})), bomb6, out, 0), 1);
   EXPECT_EQ(out.type, 19);
-  const SPK_4R2P_ChuPai bomb5 = MakePlay(Ids({5, 5, 5, 5, 5}));
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({SW, SW, BW, 3})), bomb5, out, 0), 1);
+  const SPK_4R2P_ChuPai bomb5 = HintPlay(HintIds({5, 5, 5, 5, 5}));
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({SW, SW, BW, 3})), bomb5, out, 0), 1);
   EXPECT_EQ(out.type, 20);
-  ASSERT_EQ(GetChuPai_2B_2Kou(MakeHand(Ids({Q, Q, Q, Q, K, K, K, K, A, A, A, A, 3})), bomb6, out, 0), 1);
+  ASSERT_EQ(GetChuPai_2B_2Kou(Hand2B(HintIds({Q, Q, Q, Q, K, K, K, K, A, A, A, A, 3})), bomb6, out, 0), 1);
   EXPECT_EQ(out.type, 14);
   EXPECT_EQ(out.value, A);
 }
 
 TEST(Hints2B, HighSingleOrPair) {
   SPK_4R2P_ChuPai out;
-  const S2B_2KouShouPai hand = MakeHand(Ids({4, 9, Q, A, A, 2}));
-  ASSERT_EQ(GetChuPai_DanDui_2B_2Kou(hand, MakePlay(Ids({3})), out), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{2}));
-  ASSERT_EQ(GetChuPai_DanDui_2B_2Kou(hand, MakePlay(Ids({3, 3})), out), 1);
-  EXPECT_EQ(Types(out), (std::vector<int>{A, A}));
-  EXPECT_EQ(GetChuPai_DanDui_2B_2Kou(MakeHand(Ids({4, 9, PK_J})), MakePlay(Ids({3})), out), 0);
-  EXPECT_EQ(GetChuPai_DanDui_2B_2Kou(hand, MakePlay(Ids({3, 4, 5, 6, 7})), out), 0);
+  const S2B_2KouShouPai hand = Hand2B(HintIds({4, 9, Q, A, A, 2}));
+  ASSERT_EQ(GetChuPai_DanDui_2B_2Kou(hand, HintPlay(HintIds({3})), out), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{2}));
+  ASSERT_EQ(GetChuPai_DanDui_2B_2Kou(hand, HintPlay(HintIds({3, 3})), out), 1);
+  EXPECT_EQ(HintTypes(out), (std::vector<int>{A, A}));
+  EXPECT_EQ(GetChuPai_DanDui_2B_2Kou(Hand2B(HintIds({4, 9, PK_J})), HintPlay(HintIds({3})), out), 0);
+  EXPECT_EQ(GetChuPai_DanDui_2B_2Kou(hand, HintPlay(HintIds({3, 4, 5, 6, 7})), out), 0);
 }
 
 TEST(Hints2B, LanPaiPicksHeldStrongTypesAndLowWeakOnes) {
   BYTE weak[10] = {}, strong[10] = {};
-  const S2B_2KouShouPai hand = MakeHand(Ids({BW, SW, 2, 2, A, K, 3, 3, 3, 7, 8, 9, 10}));
+  const S2B_2KouShouPai hand = Hand2B(HintIds({BW, SW, 2, 2, A, K, 3, 3, 3, 7, 8, 9, 10}));
   EXPECT_EQ(GetLanPai_2B_2Kou(hand, weak, strong, 0), 0);
   EXPECT_EQ(GetLanPai_2B_2Kou(hand, weak, strong, 11), 0);
   EXPECT_EQ(GetLanPai_2B_2Kou(hand, nullptr, strong, 2), 0);
@@ -175,15 +171,6 @@ TEST(Hints2B, LanPaiPicksHeldStrongTypesAndLowWeakOnes) {
 // ---------------------------------------------------------------------------
 // Properties on random hands
 
-std::vector<BYTE> Deck() {
-  std::vector<BYTE> ids;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
-    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
-  return ids;
-}
-
 std::vector<SPK_4R2P_ChuPai> SomePlays() {
   std::vector<SPK_4R2P_ChuPai> plays;
   const std::vector<std::vector<std::pair<int, int>>> windows = {
@@ -194,7 +181,7 @@ std::vector<SPK_4R2P_ChuPai> SomePlays() {
   };
   for (const auto& w : windows) {
     kouoracle::ForEachWindowPlay(w, [&](const std::vector<BYTE>& ids) {
-      SPK_4R2P_ChuPai p = MakePlay(ids);
+      SPK_4R2P_ChuPai p = HintPlay(ids);
       if (p.type != 0) plays.push_back(p);
     });
   }
@@ -203,7 +190,7 @@ std::vector<SPK_4R2P_ChuPai> SomePlays() {
 
 TEST(Hints2B, EveryHintIsALegalPlayThatBeatsWhatItAnswers) {
   std::mt19937 rng(2007);
-  const std::vector<BYTE> deck = Deck();
+  const std::vector<BYTE> deck = kousim::DoublePack();
   const std::vector<SPK_4R2P_ChuPai> lasts = SomePlays();
   ASSERT_GT(lasts.size(), 100u);
   int leads = 0, answers = 0, high = 0;
@@ -211,13 +198,13 @@ TEST(Hints2B, EveryHintIsALegalPlayThatBeatsWhatItAnswers) {
     std::vector<BYTE> cards = deck;
     std::shuffle(cards.begin(), cards.end(), rng);
     const int n = 1 + static_cast<int>(rng() % 27);
-    const S2B_2KouShouPai hand = MakeHand(std::vector<BYTE>(cards.begin(), cards.begin() + n));
+    const S2B_2KouShouPai hand = Hand2B(std::vector<BYTE>(cards.begin(), cards.begin() + n));
     for (int avoid = 0; avoid <= 3; ++avoid) {
       for (int wild = 0; wild <= 1; ++wild) {
         SPK_4R2P_ChuPai out;
         if (GetFaPai_2B_2Kou(hand, out, static_cast<BYTE>(avoid), wild)) {
           ++leads;
-          ASSERT_TRUE(orvtest::IsLegalLead(hand, out, Classify));
+          ASSERT_TRUE(orvtest::IsLegalLead(hand, out, Classify2B));
         }
       }
     }
@@ -230,13 +217,13 @@ TEST(Hints2B, EveryHintIsALegalPlayThatBeatsWhatItAnswers) {
         SPK_4R2P_ChuPai out;
         if (GetChuPai_2B_2Kou(hand, last, out, wild)) {
           ++answers;
-          ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify, Compare));
+          ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify2B, Compare2B));
         }
       }
       SPK_4R2P_ChuPai out;
       if (GetChuPai_DanDui_2B_2Kou(hand, last, out)) {
         ++high;
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify2B, Compare2B));
       }
     }
   }

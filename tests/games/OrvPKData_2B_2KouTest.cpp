@@ -8,39 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/KouOracle.h"
+#include "tests/games/KouTestUtil.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
-using kouoracle::Cards;
 using kouoracle::Game;
 
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::SW, gametest::BW;
+using koutest::Hand2B, koutest::Classify2B, koutest::Compare2B;
 
-SPK_4R2P_ChuPai MakePlay(const std::vector<BYTE>& ids) {
+SPK_4R2P_ChuPai Play2B(const std::vector<BYTE>& ids) {
   SPK_4R2P_ChuPai play;
   for (BYTE id : ids) play.AddPai(id);
   return play;
 }
 
-S2B_2KouShouPai MakeHand(const std::vector<BYTE>& ids) {
-  S2B_2KouShouPai hand;
-  for (BYTE id : ids) hand.AddShouPai(id);
-  return hand;
-}
-
-std::string Ids(const std::vector<BYTE>& ids) {
+std::string Ids2B(const std::vector<BYTE>& ids) {
   std::string s;
   for (BYTE id : ids) s += std::to_string(kouoracle::TypeOf(id)) + (kouoracle::IsJoker(id) ? "J " : " ");
   return s;
 }
 
-auto Classify = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_2B_2Kou(p); };
-auto Compare = [](SPK_4R2P_ChuPai& a, SPK_4R2P_ChuPai& b) { return ComparePai_2B_2Kou(a, b); };
 
 // ---------------------------------------------------------------------------
-// Cards
+// kouoracle::Cards
 
 TEST(Rules2B, CardOrder) {
   EXPECT_LT(ComparePai_Type_2B_2Kou(PK_3, PK_4), 0);
@@ -58,14 +52,14 @@ TEST(Rules2B, CardOrder) {
 // ---------------------------------------------------------------------------
 // Classification
 
-struct ClassCase {
+struct ClassCase2B {
   const char* name;
   std::vector<int> types;
   int type, value, xiang;
 };
 
 TEST(Rules2B, ClassifiesTheDefinedPlays) {
-  const ClassCase cases[] = {
+  const ClassCase2B cases[] = {
       {"big joker single", {BW}, 1, BW, 0},
       {"two big jokers", {BW, BW}, 2, BW, 0},
       {"small and big joker", {SW, BW}, 2, SW, 0},
@@ -92,14 +86,14 @@ TEST(Rules2B, ClassifiesTheDefinedPlays) {
       // next size from taking the play (A-2-3-4 of five-card bombs).
       {"linked bomb of larger bombs", {A, A, A, A, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, BW, BW}, 15, 4, 9},
   };
-  for (const ClassCase& c : cases) {
+  for (const ClassCase2B& c : cases) {
     std::vector<BYTE> ids;
     int used[16] = {};
     for (int t : c.types) {
       const int k = used[t]++;
       ids.push_back(static_cast<BYTE>(t >= 14 ? t * 4 + (k % 2) * 80 : t * 4 + k % 4 + (k / 4) * 80));
     }
-    SPK_4R2P_ChuPai play = MakePlay(ids);
+    SPK_4R2P_ChuPai play = Play2B(ids);
     EXPECT_EQ(GetChuPaiType_2B_2Kou(play), c.type) << c.name;
     EXPECT_EQ(play.type, c.type) << c.name;
     EXPECT_EQ(play.value, c.value) << c.name;
@@ -110,7 +104,7 @@ TEST(Rules2B, ClassifiesTheDefinedPlays) {
 TEST(Rules2B, RefusesEmptyOverlongAndInvalidPlays) {
   SPK_4R2P_ChuPai play;
   EXPECT_EQ(GetChuPaiType_2B_2Kou(play), 0);
-  play = MakePlay({13, 57});
+  play = Play2B({13, 57});
   play.value = 9;
   EXPECT_EQ(GetChuPaiType_2B_2Kou(play), 0);
   EXPECT_EQ(play.value, 0);
@@ -141,17 +135,17 @@ TEST(Rules2B, AgreesWithTheOracleOnWindows) {
   for (const auto& window : Windows2B()) {
     kouoracle::ForEachWindowPlay(window, [&](const std::vector<BYTE>& ids) {
       const kouoracle::Expectation e = kouoracle::Expect(Game::k2B, ids);
-      ASSERT_FALSE(e.partRejects) << Ids(ids);
-      SPK_4R2P_ChuPai play = MakePlay(ids);
+      ASSERT_FALSE(e.partRejects) << Ids2B(ids);
+      SPK_4R2P_ChuPai play = Play2B(ids);
       GetChuPaiType_2B_2Kou(play);
       const kouoracle::Play got{play.type, play.value, play.xiang};
-      ASSERT_EQ(got, e.play) << Ids(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
+      ASSERT_EQ(got, e.play) << Ids2B(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
                              << kouoracle::Describe(e.play);
       // The order the cards are given in changes nothing.
       std::vector<BYTE> reversed(ids.rbegin(), ids.rend());
-      SPK_4R2P_ChuPai back = MakePlay(reversed);
+      SPK_4R2P_ChuPai back = Play2B(reversed);
       GetChuPaiType_2B_2Kou(back);
-      ASSERT_EQ((kouoracle::Play{back.type, back.value, back.xiang}), got) << Ids(ids);
+      ASSERT_EQ((kouoracle::Play{back.type, back.value, back.xiang}), got) << Ids2B(ids);
       ++checked;
       valid += got.type != 0;
     });
@@ -194,7 +188,7 @@ TEST(Rules2B, BombsRankByStrengthThenCountThenValue) {
       const int k = used[t]++;
       ids.push_back(static_cast<BYTE>(t >= 14 ? t * 4 + (k % 2) * 80 : t * 4 + k % 4 + (k / 4) * 80));
     }
-    SPK_4R2P_ChuPai p = MakePlay(ids);
+    SPK_4R2P_ChuPai p = Play2B(ids);
     GetChuPaiType_2B_2Kou(p);
     return p;
   };
@@ -222,7 +216,7 @@ TEST(Rules2B, ComparisonAgreesWithTheOracle) {
   for (const auto& window : Windows2B()) {
     int k = 0;
     kouoracle::ForEachWindowPlay(window, [&](const std::vector<BYTE>& ids) {
-      SPK_4R2P_ChuPai p = MakePlay(ids);
+      SPK_4R2P_ChuPai p = Play2B(ids);
       if (GetChuPaiType_2B_2Kou(p) != 0 && ++k % 5 == 0) plays.push_back(p);
     });
   }
@@ -244,7 +238,7 @@ TEST(Rules2B, ComparisonAgreesWithTheOracle) {
 // Sorting and predicates
 
 TEST(Rules2B, Sorting) {
-  SPK_4R2P_ChuPai play = MakePlay({13, 60, 8, 52, 93});
+  SPK_4R2P_ChuPai play = Play2B({13, 60, 8, 52, 93});
   EXPECT_EQ(SortChuPai_2B_2Kou(play), 1);
   EXPECT_EQ(play.cards[0], 60);
   EXPECT_EQ(play.cards[1], 8);  // the 2
@@ -252,7 +246,7 @@ TEST(Rules2B, Sorting) {
   play.count = 36;
   EXPECT_EQ(SortChuPai_2B_2Kou(play), 0);
 
-  S2B_2KouShouPai hand = MakeHand({13, 60, 8, 52});
+  S2B_2KouShouPai hand = Hand2B({13, 60, 8, 52});
   EXPECT_EQ(SortShouPai_2B_2Kou(hand, 0), 1);
   EXPECT_EQ(hand.cards[0], 13);
   EXPECT_EQ(hand.cards[3], 60);
@@ -278,24 +272,24 @@ TEST(Rules2B, BigPlaysCompareTypeNumbers) {
     std::vector<BYTE> ids;
     int used[16] = {};
     for (int t : c.types) ids.push_back(static_cast<BYTE>(t * 4 + used[t]++));
-    SPK_4R2P_ChuPai p = MakePlay(ids);
+    SPK_4R2P_ChuPai p = Play2B(ids);
     ASSERT_NE(GetChuPaiType_2B_2Kou(p), 0);
-    EXPECT_EQ(IsDaPai_2B_2Kou(p), c.big) << Ids(ids);
+    EXPECT_EQ(IsDaPai_2B_2Kou(p), c.big) << Ids2B(ids);
   }
 }
 
 TEST(Rules2B, AllBombsAndJokerCounts) {
-  S2B_2KouShouPai hand = MakeHand({13, 14, 15, 93, 60, 140, 56, 136});
+  S2B_2KouShouPai hand = Hand2B({13, 14, 15, 93, 60, 140, 56, 136});
   EXPECT_EQ(IsAllZhaDan_2B_2Kou(hand), 0);  // two of each joker kind
-  hand = MakeHand({13, 14, 15, 93, 52, 53, 54, 55});
+  hand = Hand2B({13, 14, 15, 93, 52, 53, 54, 55});
   EXPECT_EQ(IsAllZhaDan_2B_2Kou(hand), 1);
   hand.DelShouPai(55);
   EXPECT_EQ(IsAllZhaDan_2B_2Kou(hand), 0);
   S2B_2KouShouPai empty;
   EXPECT_EQ(IsAllZhaDan_2B_2Kou(empty), 1);
-  hand = MakeHand({60, 140, 56, 13});
+  hand = Hand2B({60, 140, 56, 13});
   EXPECT_EQ(GetChuPaiDaWangNum_2B_2Kou(hand), 2);
-  SPK_4R2P_ChuPai play = MakePlay({60, 56});
+  SPK_4R2P_ChuPai play = Play2B({60, 56});
   EXPECT_EQ(GetChuPaiDaWangNum_2B_2Kou(play), 1);
   EXPECT_EQ(IsValidPai_2B_2Kou(play, play), 0);
 }

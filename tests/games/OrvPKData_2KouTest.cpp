@@ -9,14 +9,16 @@
 
 #include "base/games/OrvPKData_2B_2Kou.h"
 #include "base/games/OrvPKData_B2Kou.h"
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/KouOracle.h"
+#include "tests/games/KouSim.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
 using kouoracle::Game;
 
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::SW, gametest::BW;
 
 SPK_4R2P_ChuPai Play2K(const std::vector<BYTE>& ids) {
   SPK_4R2P_ChuPai play;
@@ -31,7 +33,7 @@ S2KouShouPai Hand2K(const std::vector<BYTE>& ids) {
   return hand;
 }
 
-std::string Ids(const std::vector<BYTE>& ids) {
+std::string Ids2K(const std::vector<BYTE>& ids) {
   std::string s;
   for (BYTE id : ids) s += std::to_string(kouoracle::TypeOf(id)) + " ";
   return s;
@@ -40,7 +42,7 @@ std::string Ids(const std::vector<BYTE>& ids) {
 // ---------------------------------------------------------------------------
 // 双扣
 
-struct ClassCase {
+struct ClassCase2K {
   const char* name;
   std::vector<BYTE> ids;
   int type, value, xiang;
@@ -48,7 +50,7 @@ struct ClassCase {
 
 TEST(Rules2K, ClassifiesTheDefinedPlays) {
   using kouoracle::Cards;
-  const ClassCase cases[] = {
+  const ClassCase2K cases[] = {
       {"small and big joker", Cards({SW, BW}), 0, 0, 0},
       {"two big jokers", Cards({BW, BW}), 2, BW, 0},
       {"big joker is no wild card", Cards({7, 7, 7, 7, 7, BW}), 0, 0, 0},
@@ -62,7 +64,7 @@ TEST(Rules2K, ClassifiesTheDefinedPlays) {
       {"triple straight", Cards({9, 9, 9, 10, 10, 10, J, J, J}), 11, J, 0},
       {"linked bomb of fives round the corner", Cards({K, K, K, K, K, A, A, A, A, A, 2, 2, 2, 2, 2}), 13, 2, 8},
   };
-  for (const ClassCase& c : cases) {
+  for (const ClassCase2K& c : cases) {
     SPK_4R2P_ChuPai play = Play2K(c.ids);
     EXPECT_EQ(play.type, c.type) << c.name;
     EXPECT_EQ(play.value, c.value) << c.name;
@@ -90,7 +92,7 @@ TEST(Rules2K, AgreesWithTheOracleOnWindows) {
       const kouoracle::Expectation e = kouoracle::Expect(Game::k2K, ids);
       SPK_4R2P_ChuPai play = Play2K(ids);
       const kouoracle::Play got{play.type, play.value, play.xiang};
-      ASSERT_EQ(got, e.play) << Ids(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
+      ASSERT_EQ(got, e.play) << Ids2K(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
                              << kouoracle::Describe(e.play);
       ++checked;
     });
@@ -153,22 +155,13 @@ TEST(Rules2K, TeamsAndTexts) {
   EXPECT_STREQ(out, "8相炸弹1个  天王炸弹1个  4张连环炸弹2个  8张连环炸弹1个  ");
 }
 
-std::vector<BYTE> Deck() {
-  std::vector<BYTE> ids;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
-    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
-  return ids;
-}
-
 TEST(Rules2K, EveryHintIsLegal) {
   std::mt19937 rng(2003);
   auto classify = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_2Kou(p); };
   auto compare = [](SPK_4R2P_ChuPai& a, SPK_4R2P_ChuPai& b) { return ComparePai_2Kou(a, b); };
   std::vector<SPK_4R2P_ChuPai> lasts;
   for (int i = 0; i < 400; ++i) {
-    std::vector<BYTE> deck = Deck();
+    std::vector<BYTE> deck = kousim::DoublePack();
     std::shuffle(deck.begin(), deck.end(), rng);
     S2KouShouPai hand = Hand2K(std::vector<BYTE>(deck.begin(), deck.begin() + 1 + rng() % 27));
     SPK_4R2P_ChuPai out;
@@ -195,7 +188,7 @@ TEST(Rules2K, EveryHintIsLegal) {
 
 TEST(RulesB2K, SameRulesAs2007) {
   std::mt19937 rng(2004);
-  const std::vector<BYTE> deck = Deck();
+  const std::vector<BYTE> deck = kousim::DoublePack();
   for (int i = 0; i < 300; ++i) {
     std::vector<BYTE> cards = deck;
     std::shuffle(cards.begin(), cards.end(), rng);

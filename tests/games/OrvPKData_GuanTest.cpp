@@ -17,17 +17,17 @@
 
 namespace {
 
-using namespace climbtest;
+using gametest::A, gametest::J, gametest::Q, gametest::K;
+using climbtest::IdsOfType, climbtest::Cards, climbtest::PlayOf, climbtest::HandOf, climbtest::Types;
+using climbtest::StraightValue, climbtest::Deal, climbtest::RandomPlay48, climbtest::Pack48;
+using climbtest::GuanPlay, climbtest::GuanHand, climbtest::CompareGuan;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 300;
+constexpr int kGuanRounds = 300;
 #else
-constexpr int kRounds = 3000;
+constexpr int kGuanRounds = 3000;
 #endif
 
-SPK_3R1P_ChuPai Play(std::initializer_list<int> types) { return PlayOf(Cards(types), GetChuPaiType_Guan); }
-SGuanShouPai Hand(std::initializer_list<int> types) { return HandOf<SGuanShouPai>(Cards(types)); }
-int Compare(SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Guan(a, b); }
 
 // ---------------------------------------------------------------------------
 // Deck and hand
@@ -109,14 +109,14 @@ TEST(GuanHand, KeepsTheGameOrderAndRefusesOtherCards) {
 // ---------------------------------------------------------------------------
 // Classification
 
-struct ClassCase {
+struct GuanClassCase {
   const char* name;
   std::vector<BYTE> ids;
   int type, value;
 };
 
 TEST(GuanRules, ClassifiesTheDefinedPlays) {
-  const ClassCase cases[] = {
+  const GuanClassCase cases[] = {
       {"single", Cards({9}), 1, 9},
       {"pair", Cards({Q, Q}), 2, Q},
       {"two different cards", Cards({Q, K}), 0, 0},
@@ -151,7 +151,7 @@ TEST(GuanRules, ClassifiesTheDefinedPlays) {
       {"a card outside the pack", {7}, 0, 0},
       {"a joker", {56}, 0, 0},
   };
-  for (const ClassCase& c : cases) {
+  for (const GuanClassCase& c : cases) {
     SPK_3R1P_ChuPai play = PlayOf(c.ids, GetChuPaiType_Guan);
     EXPECT_EQ(play.type, c.type) << c.name;
     EXPECT_EQ(play.value, c.value) << c.name;
@@ -164,7 +164,7 @@ TEST(GuanRules, ClassifiesTheDefinedPlays) {
   empty.type = 5;
   EXPECT_EQ(GetChuPaiType_Guan(empty), 0);
   EXPECT_EQ(empty.type, 0);
-  SPK_3R1P_ChuPai overfull = Play({3});
+  SPK_3R1P_ChuPai overfull = GuanPlay({3});
   overfull.count = 21;
   EXPECT_EQ(GetChuPaiType_Guan(overfull), 0);
 }
@@ -199,17 +199,17 @@ TEST(GuanRules, ComparesPlays) {
     int sign;  // 1: a beats b, 0: equal, -1: a does not beat b
   };
   const Case cases[] = {
-      {"a four of 3s over a bomb with a single of kings", Play({3, 3, 3, 3}), Play({K, K, K, K, 4}), 1},
-      {"a bomb with a single under a bomb", Play({K, K, K, K, 4}), Play({3, 3, 3, 3}), -1},
-      {"a bomb with a single over a straight", Play({5, 5, 5, 5, 3}), Play({9, 10, J, Q, K}), 1},
-      {"three aces over four kings", Play({A, A, A}), Play({K, K, K, K}), 1},
-      {"bombs by value", Play({4, 4, 4, 4}), Play({9, 9, 9, 9}), -1},
-      {"longer straight cannot answer", Play({3, 4, 5, 6, 7, 8, 9}), Play({3, 4, 5, 6, 7}), -1},
-      {"higher straight", Play({10, J, Q, K, A}), Play({9, 10, J, Q, K}), 1},
-      {"lowest straight", Play({A, 2, 3, 4, 5}), Play({3, 4, 5, 6, 7}), -1},
-      {"2 over ace", Play({2}), Play({A}), 1},
-      {"equal pairs", Play({7, 7}), Play({7, 7}), 0},
-      {"pair against single", Play({7, 7}), Play({3}), -1},
+      {"a four of 3s over a bomb with a single of kings", GuanPlay({3, 3, 3, 3}), GuanPlay({K, K, K, K, 4}), 1},
+      {"a bomb with a single under a bomb", GuanPlay({K, K, K, K, 4}), GuanPlay({3, 3, 3, 3}), -1},
+      {"a bomb with a single over a straight", GuanPlay({5, 5, 5, 5, 3}), GuanPlay({9, 10, J, Q, K}), 1},
+      {"three aces over four kings", GuanPlay({A, A, A}), GuanPlay({K, K, K, K}), 1},
+      {"bombs by value", GuanPlay({4, 4, 4, 4}), GuanPlay({9, 9, 9, 9}), -1},
+      {"longer straight cannot answer", GuanPlay({3, 4, 5, 6, 7, 8, 9}), GuanPlay({3, 4, 5, 6, 7}), -1},
+      {"higher straight", GuanPlay({10, J, Q, K, A}), GuanPlay({9, 10, J, Q, K}), 1},
+      {"lowest straight", GuanPlay({A, 2, 3, 4, 5}), GuanPlay({3, 4, 5, 6, 7}), -1},
+      {"2 over ace", GuanPlay({2}), GuanPlay({A}), 1},
+      {"equal pairs", GuanPlay({7, 7}), GuanPlay({7, 7}), 0},
+      {"pair against single", GuanPlay({7, 7}), GuanPlay({3}), -1},
   };
   for (const Case& c : cases) {
     SPK_3R1P_ChuPai a = c.a, b = c.b;
@@ -218,10 +218,10 @@ TEST(GuanRules, ComparesPlays) {
     SPK_3R1P_ChuPai a2 = c.a, b2 = c.b;
     EXPECT_EQ(ComparePai_Ngn(a2, b2), got) << c.name;
   }
-  SPK_3R1P_ChuPai straight = Play({3, 4, 5, 6, 7}), four = Play({8, 8, 8, 8}), pair = Play({3, 3});
+  SPK_3R1P_ChuPai straight = GuanPlay({3, 4, 5, 6, 7}), four = GuanPlay({8, 8, 8, 8}), pair = GuanPlay({3, 3});
   EXPECT_EQ(IsValidPai_Guan(straight, four), 1);
   EXPECT_EQ(IsValidPai_Guan(pair, straight), 0);
-  SPK_3R1P_ChuPai pair2 = Play({9, 9});
+  SPK_3R1P_ChuPai pair2 = GuanPlay({9, 9});
   EXPECT_EQ(IsValidPai_Guan(pair, pair2), 1);
 
   SPKChuData ca, cb;
@@ -239,9 +239,9 @@ TEST(GuanRules, BigPlaysGoByTypeNumber) {
     int big;
   };
   const Case cases[] = {
-      {Play({A}), 0},      {Play({K}), 1},           {Play({2}), 0},
-      {Play({K, K, K, 3, 3}), 1},  {Play({10, J, Q, K, A}), 0}, {Play({9, 10, J, Q, K}), 1},
-      {Play({3, 3, 3, 3}), 1},     {Play({A, A, A, 5}), 1},     {Play({3, 3, 4, 4}), 0},
+      {GuanPlay({A}), 0},      {GuanPlay({K}), 1},           {GuanPlay({2}), 0},
+      {GuanPlay({K, K, K, 3, 3}), 1},  {GuanPlay({10, J, Q, K, A}), 0}, {GuanPlay({9, 10, J, Q, K}), 1},
+      {GuanPlay({3, 3, 3, 3}), 1},     {GuanPlay({A, A, A, 5}), 1},     {GuanPlay({3, 3, 4, 4}), 0},
   };
   for (const Case& c : cases) {
     SPK_3R1P_ChuPai p = c.play;
@@ -276,7 +276,7 @@ TEST(GuanRules, PenaltyForCardsLeft) {
 
 TEST(GuanRules, PicksWeakAndStrongTypes) {
   BYTE weak[10], strong[10];
-  SGuanShouPai hand = Hand({3, 5, 6, 7, 8, 9, 2, A, A, K, J, J});
+  SGuanShouPai hand = GuanHand({3, 5, 6, 7, 8, 9, 2, A, A, K, J, J});
   EXPECT_EQ(GetLanPai_Guan(hand, weak, strong, 0), 0);
   EXPECT_EQ(GetLanPai_Guan(hand, weak, strong, 11), 0);
   EXPECT_EQ(GetLanPai_Guan(hand, nullptr, strong, 3), 0);
@@ -319,29 +319,29 @@ TEST(GuanHints, AnswerExamples) {
     int type;
   };
   const Case cases[] = {
-      {"a lone card before a card of a pair", Hand({6, 6, 7, Q}), Play({5}), "7", 1},
-      {"pairs before triples", Hand({9, 9, 9, J, J}), Play({8, 8}), "11 11", 2},
-      {"a four is never broken for a single", Hand({6, 6, 6, 6, 3}), Play({5}), "6 6 6 6", 6},
-      {"straight from just above", Hand({4, 5, 6, 7, 8, 9}), Play({3, 4, 5, 6, 7}), "4 5 6 7 8", 9},
-      {"no straight above the ace end", Hand({10, J, Q, K, A, 9}), Play({10, J, Q, K, A}), "", 0},
-      {"full house with the lowest pair", Hand({7, 7, 7, 4, 4, K, K}), Play({5, 5, 5, 3, 3}), "7 7 7 4 4", 5},
-      {"a pair from a triple", Hand({7, 7, 7, 9, 9, 9, 3}), Play({5, 5, 5, 3, 3}), "7 7 7 9 9", 5},
-      {"no pair for the triple", Hand({7, 7, 7, 3, 4, 5}), Play({5, 5, 5, 3, 3}), "", 0},
-      {"bomb over bomb", Hand({9, 9, 9, 9, 3}), Play({5, 5, 5, 5}), "9 9 9 9", 6},
-      {"three aces over a bomb", Hand({A, A, A, 3}), Play({K, K, K, K}), "1 1 1", 6},
-      {"bomb over a bomb with a single", Hand({3, 3, 3, 3, 5}), Play({K, K, K, K, 4}), "3 3 3 3", 6},
-      {"a bomb for a long straight from a short hand", Hand({4, 4, 4, 4}), Play({3, 4, 5, 6, 7, 8}), "4 4 4 4", 6},
-      {"three aces are not a fallback", Hand({A, A, A}), Play({3, 4, 5, 6, 7}), "", 0},
-      {"a shorter hand still answers a bomb", Hand({A, A, A}), Play({5, 5, 5, 5}), "1 1 1", 6},
-      {"pairs run", Hand({9, 9, 10, 10, 10, 3}), Play({3, 3, 4, 4}), "9 9 10 10", 10},
-      {"triples run", Hand({5, 5, 5, 6, 6, 6, 6}), Play({3, 3, 3, 4, 4, 4}), "5 5 5 6 6 6", 11},
+      {"a lone card before a card of a pair", GuanHand({6, 6, 7, Q}), GuanPlay({5}), "7", 1},
+      {"pairs before triples", GuanHand({9, 9, 9, J, J}), GuanPlay({8, 8}), "11 11", 2},
+      {"a four is never broken for a single", GuanHand({6, 6, 6, 6, 3}), GuanPlay({5}), "6 6 6 6", 6},
+      {"straight from just above", GuanHand({4, 5, 6, 7, 8, 9}), GuanPlay({3, 4, 5, 6, 7}), "4 5 6 7 8", 9},
+      {"no straight above the ace end", GuanHand({10, J, Q, K, A, 9}), GuanPlay({10, J, Q, K, A}), "", 0},
+      {"full house with the lowest pair", GuanHand({7, 7, 7, 4, 4, K, K}), GuanPlay({5, 5, 5, 3, 3}), "7 7 7 4 4", 5},
+      {"a pair from a triple", GuanHand({7, 7, 7, 9, 9, 9, 3}), GuanPlay({5, 5, 5, 3, 3}), "7 7 7 9 9", 5},
+      {"no pair for the triple", GuanHand({7, 7, 7, 3, 4, 5}), GuanPlay({5, 5, 5, 3, 3}), "", 0},
+      {"bomb over bomb", GuanHand({9, 9, 9, 9, 3}), GuanPlay({5, 5, 5, 5}), "9 9 9 9", 6},
+      {"three aces over a bomb", GuanHand({A, A, A, 3}), GuanPlay({K, K, K, K}), "1 1 1", 6},
+      {"bomb over a bomb with a single", GuanHand({3, 3, 3, 3, 5}), GuanPlay({K, K, K, K, 4}), "3 3 3 3", 6},
+      {"a bomb for a long straight from a short hand", GuanHand({4, 4, 4, 4}), GuanPlay({3, 4, 5, 6, 7, 8}), "4 4 4 4", 6},
+      {"three aces are not a fallback", GuanHand({A, A, A}), GuanPlay({3, 4, 5, 6, 7}), "", 0},
+      {"a shorter hand still answers a bomb", GuanHand({A, A, A}), GuanPlay({5, 5, 5, 5}), "1 1 1", 6},
+      {"pairs run", GuanHand({9, 9, 10, 10, 10, 3}), GuanPlay({3, 3, 4, 4}), "9 9 10 10", 10},
+      {"triples run", GuanHand({5, 5, 5, 6, 6, 6, 6}), GuanPlay({3, 3, 3, 4, 4, 4}), "5 5 5 6 6 6", 11},
       // The run 5-6 with the 7s as two pairs would be 5-6-7 with a four:
       // no play. The four of 7s answers instead.
-      {"no pairs from a four next to the run", Hand({5, 5, 5, 6, 6, 6, 7, 7, 7, 7}),
-       Play({3, 3, 3, 4, 4, 4, 9, 9, 10, 10}), "7 7 7 7", 6},
-      {"pairs from a four away from the run", Hand({5, 5, 5, 6, 6, 6, J, J, J, J}),
-       Play({3, 3, 3, 4, 4, 4, 9, 9, 10, 10}), "11 11 11 11 5 5 5 6 6 6", 13},
-      {"no answer to an invalid play", Hand({5, 5, 5, 5}), Play({3, 4}), "", 0},
+      {"no pairs from a four next to the run", GuanHand({5, 5, 5, 6, 6, 6, 7, 7, 7, 7}),
+       GuanPlay({3, 3, 3, 4, 4, 4, 9, 9, 10, 10}), "7 7 7 7", 6},
+      {"pairs from a four away from the run", GuanHand({5, 5, 5, 6, 6, 6, J, J, J, J}),
+       GuanPlay({3, 3, 3, 4, 4, 4, 9, 9, 10, 10}), "11 11 11 11 5 5 5 6 6 6", 13},
+      {"no answer to an invalid play", GuanHand({5, 5, 5, 5}), GuanPlay({3, 4}), "", 0},
   };
   for (const Case& c : cases) {
     SPK_3R1P_ChuPai out;
@@ -350,7 +350,7 @@ TEST(GuanHints, AnswerExamples) {
     EXPECT_EQ(Types(out), c.answer) << c.name;
     EXPECT_EQ(out.type, c.type) << c.name;
     if (found) {
-      EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, out, c.last, GetChuPaiType_Guan, Compare)) << c.name;
+      EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, out, c.last, GetChuPaiType_Guan, CompareGuan)) << c.name;
     }
     SPK_3R1P_ChuPai twin;
     EXPECT_EQ(GetChuPai_Ngn(c.hand, c.last, twin), found) << c.name;
@@ -360,14 +360,14 @@ TEST(GuanHints, AnswerExamples) {
 
 TEST(GuanHints, BigCardAnswers) {
   SPK_3R1P_ChuPai out;
-  EXPECT_EQ(GetChuPai_DanDui_Guan(Hand({4, 9, K, A, A}), Play({3}), out), 1);
+  EXPECT_EQ(GetChuPai_DanDui_Guan(GuanHand({4, 9, K, A, A}), GuanPlay({3}), out), 1);
   EXPECT_EQ(Types(out), "13") << "the highest strength at Q or above held once";
-  EXPECT_EQ(GetChuPai_DanDui_Guan(Hand({4, 9, J}), Play({3}), out), 0) << "nothing at Q or above";
-  EXPECT_EQ(GetChuPai_DanDui_Guan(Hand({Q, Q, A, A, A}), Play({Q, Q}), out), 1);
+  EXPECT_EQ(GetChuPai_DanDui_Guan(GuanHand({4, 9, J}), GuanPlay({3}), out), 0) << "nothing at Q or above";
+  EXPECT_EQ(GetChuPai_DanDui_Guan(GuanHand({Q, Q, A, A, A}), GuanPlay({Q, Q}), out), 1);
   EXPECT_EQ(Types(out), "1 1");
   EXPECT_EQ(out.type, 2);
-  EXPECT_EQ(GetChuPai_DanDui_Guan(Hand({K}), Play({3, 3}), out), 0) << "the hand is shorter";
-  EXPECT_EQ(GetChuPai_DanDui_Guan(Hand({K, K, K}), Play({3, 3, 3}), out), 0) << "only singles and pairs";
+  EXPECT_EQ(GetChuPai_DanDui_Guan(GuanHand({K}), GuanPlay({3, 3}), out), 0) << "the hand is shorter";
+  EXPECT_EQ(GetChuPai_DanDui_Guan(GuanHand({K, K, K}), GuanPlay({3, 3, 3}), out), 0) << "only singles and pairs";
 }
 
 TEST(GuanHints, LeadExamples) {
@@ -379,17 +379,17 @@ TEST(GuanHints, LeadExamples) {
     int type;
   };
   const Case cases[] = {
-      {"the whole hand", Hand({3, 3, 3, 4, 4, 4, 5, 5, 6, 6}), 0, "6 6 5 5 4 4 4 3 3 3", 13},
-      {"two pairs lead as a run", Hand({3, 3, 4, 4, 9, K}), 0, "3 3 4 4", 10},
-      {"two triples lead as a pairs run", Hand({5, 5, 5, 6, 6, 6, 9, K}), 0, "5 5 6 6", 10},
-      {"straight", Hand({3, 4, 5, 6, 7, 9, 9, K}), 0, "3 4 5 6 7", 9},
-      {"triple with the lowest pair", Hand({5, 5, 5, 9, 9, Q, Q, K}), 0, "5 5 5 9 9", 5},
-      {"lowest single", Hand({4, 9, 9, K}), 0, "4", 1},
-      {"no single with mode 1", Hand({3, 5, 9, K}), 1, "", 0},
-      {"a last-resort single with mode 2", Hand({3, 3, 5, 5}), 2, "3", 1},
-      {"the three aces as a bomb", Hand({A, A, A, K, 2}), 1, "1 1 1", 6},
-      {"high pair with mode 1", Hand({K, K, 2, 3}), 1, "13 13", 2},
-      {"four", Hand({4, 4, 4, 4, K, 2}), 1, "4 4 4 4", 6},
+      {"the whole hand", GuanHand({3, 3, 3, 4, 4, 4, 5, 5, 6, 6}), 0, "6 6 5 5 4 4 4 3 3 3", 13},
+      {"two pairs lead as a run", GuanHand({3, 3, 4, 4, 9, K}), 0, "3 3 4 4", 10},
+      {"two triples lead as a pairs run", GuanHand({5, 5, 5, 6, 6, 6, 9, K}), 0, "5 5 6 6", 10},
+      {"straight", GuanHand({3, 4, 5, 6, 7, 9, 9, K}), 0, "3 4 5 6 7", 9},
+      {"triple with the lowest pair", GuanHand({5, 5, 5, 9, 9, Q, Q, K}), 0, "5 5 5 9 9", 5},
+      {"lowest single", GuanHand({4, 9, 9, K}), 0, "4", 1},
+      {"no single with mode 1", GuanHand({3, 5, 9, K}), 1, "", 0},
+      {"a last-resort single with mode 2", GuanHand({3, 3, 5, 5}), 2, "3", 1},
+      {"the three aces as a bomb", GuanHand({A, A, A, K, 2}), 1, "1 1 1", 6},
+      {"high pair with mode 1", GuanHand({K, K, 2, 3}), 1, "13 13", 2},
+      {"four", GuanHand({4, 4, 4, 4, K, 2}), 1, "4 4 4 4", 6},
   };
   for (const Case& c : cases) {
     SPK_3R1P_ChuPai out;
@@ -415,7 +415,7 @@ TEST(GuanHints, LeadExamples) {
 TEST(GuanHints, EveryHintIsALegalPlay) {
   std::mt19937 rng(2005);
   int answered = 0, bombs = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kGuanRounds; ++round) {
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 3, 16);
     // A play to answer: the other hand's lead, any mode.
     SPK_3R1P_ChuPai last;
@@ -425,12 +425,12 @@ TEST(GuanHints, EveryHintIsALegalPlay) {
     for (int h : {0, 2}) {
       SPK_3R1P_ChuPai out;
       if (GetChuPai_Guan(hands[h], last, out) == 1) {
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Guan, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Guan, CompareGuan));
         ++answered;
         bombs += out.type == 6;
       }
       if (GetChuPai_DanDui_Guan(hands[h], last, out) == 1) {
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Guan, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Guan, CompareGuan));
       }
     }
     // Smaller hands: the tail of a game.
@@ -441,7 +441,7 @@ TEST(GuanHints, EveryHintIsALegalPlay) {
       ASSERT_TRUE(orvtest::IsLegalLead(small, out, GetChuPaiType_Guan));
     }
   }
-  EXPECT_GT(answered, kRounds / 2);
+  EXPECT_GT(answered, kGuanRounds / 2);
   EXPECT_GT(bombs, 0);
 }
 
@@ -451,17 +451,17 @@ TEST(GuanHints, EveryHintIsALegalPlay) {
 TEST(GuanHints, AnswersEveryKindOfPlay) {
   std::mt19937 rng(1405);
   std::map<int, int> answeredByType;
-  for (int round = 0; round < 4 * kRounds; ++round) {
+  for (int round = 0; round < 4 * kGuanRounds; ++round) {
     SPK_3R1P_ChuPai last = RandomPlay48(rng, GetChuPaiType_Guan);
     if (last.type == 0) continue;
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 1, 5 + round % 16);
     SPK_3R1P_ChuPai out;
     if (GetChuPai_Guan(hands[0], last, out) == 1) {
-      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, Compare));
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, CompareGuan));
       ++answeredByType[last.type];
     }
     if (GetChuPai_DanDui_Guan(hands[0], last, out) == 1) {
-      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, Compare));
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Guan, CompareGuan));
     }
   }
   for (int type : {1, 2, 3, 5, 6, 7, 9, 10, 11, 13}) EXPECT_GT(answeredByType[type], 0) << type;

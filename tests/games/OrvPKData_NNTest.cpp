@@ -9,47 +9,30 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/games/GameTestCommon.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using gametest::kSanitized, gametest::H, gametest::D, gametest::C, gametest::S, gametest::Id;
+using gametest::Bytes, gametest::Cleared;
 
-enum Suit { H = 0, D = 1, C = 2, S = 3 };
 constexpr BYTE kSmall = 56, kBig = 60;
-
-constexpr BYTE Id(int type, int suit) { return static_cast<BYTE>(type * 4 + suit); }
 
 // Points and order written out from the game's rules, apart from the code.
 int RulePoints(int type) { return type >= 1 && type <= 9 ? type : (type >= 10 && type <= 15 ? 10 : 0); }
 bool AtLeastTen(int type) { return type >= 10 && type <= 15; }
 
-SNNShouPai Hand(std::initializer_list<BYTE> ids) {
+SNNShouPai NNHand(std::initializer_list<BYTE> ids) {
   SNNShouPai hand;
   for (BYTE id : ids) EXPECT_EQ(hand.AddShouPai(id), 1);
   return hand;
 }
 
-std::vector<int> Types(const BYTE* ids, int n) {
+std::vector<int> NNTypes(const BYTE* ids, int n) {
   std::vector<int> types;
   for (int i = 0; i < n; ++i) types.push_back(ids[i] / 4);
   return types;
-}
-
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&record);
-  return std::vector<BYTE>(p, p + sizeof(T));
-}
-
-std::vector<BYTE> Cleared(size_t size, std::map<size_t, BYTE> set) {
-  std::vector<BYTE> bytes(size, 0);
-  for (const auto& entry : set) bytes[entry.first] = entry.second;
-  return bytes;
 }
 
 template <typename T>
@@ -93,7 +76,7 @@ TEST(NNCards, ThreeCardTens) {
 }
 
 TEST(NNCards, HandKeepsDescendingOrder) {
-  SNNShouPai hand = Hand({Id(PK_A, S), Id(PK_K, H), kBig, Id(PK_10, D), kSmall, Id(PK_K, S)});
+  SNNShouPai hand = NNHand({Id(PK_A, S), Id(PK_K, H), kBig, Id(PK_10, D), kSmall, Id(PK_K, S)});
   // Equal cards keep the order they came in.
   const BYTE expected[] = {kBig, kSmall, Id(PK_K, H), Id(PK_K, S), Id(PK_10, D), Id(PK_A, S)};
   ASSERT_EQ(hand.count, 6);
@@ -103,7 +86,7 @@ TEST(NNCards, HandKeepsDescendingOrder) {
 // ---------------------------------------------------------------------------
 // Splitting, bull numbers and multipliers
 
-struct SplitCase {
+struct NNSplitCase {
   const char* name;
   std::vector<BYTE> hand;  // added in this order
   std::vector<int> group1, group2;  // types, hand order
@@ -112,7 +95,7 @@ struct SplitCase {
 };
 
 TEST(NNTanPai, SplitsBullsAndMultipliers) {
-  const SplitCase cases[] = {
+  const NNSplitCase cases[] = {
       {"牛牛", {Id(10, H), Id(7, D), Id(5, C), Id(5, S), Id(3, H)}, {10, 7, 3}, {5, 5}, 10, 4},
       {"all ten or above", {Id(PK_K, H), Id(PK_Q, D), Id(PK_J, C), Id(10, S), Id(10, H)}, {13, 12, 11}, {10, 10}, 11, 5},
       {"jokers count as ten", {kBig, kSmall, Id(PK_K, C), Id(PK_J, S), Id(10, D)}, {15, 14, 13}, {11, 10}, 11, 5},
@@ -126,7 +109,7 @@ TEST(NNTanPai, SplitsBullsAndMultipliers) {
       {"tens with a low card", {Id(PK_K, H), Id(PK_Q, D), Id(PK_J, C), Id(10, S), Id(PK_A, H)}, {13, 12, 11}, {10, 1}, 1, 1},
       {"牛牛 with a low pair", {Id(PK_K, H), Id(PK_Q, D), Id(PK_J, C), Id(5, S), Id(5, H)}, {13, 12, 11}, {5, 5}, 10, 4},
   };
-  for (const SplitCase& c : cases) {
+  for (const NNSplitCase& c : cases) {
     SCOPED_TRACE(c.name);
     SNNShouPai hand;
     for (BYTE id : c.hand) ASSERT_EQ(hand.AddShouPai(id), 1);
@@ -134,8 +117,8 @@ TEST(NNTanPai, SplitsBullsAndMultipliers) {
     tan.nNiuNumber = 77;  // stale: splitting clears it
     ASSERT_EQ(GetTanPaiFromShouPai(hand, tan), 1);
     EXPECT_EQ(int{tan.nNiuNumber}, 0);
-    EXPECT_EQ(Types(tan.byPai1, tan.nCount1), c.group1);
-    EXPECT_EQ(Types(tan.byPai2, tan.nCount2), c.group2);
+    EXPECT_EQ(NNTypes(tan.byPai1, tan.nCount1), c.group1);
+    EXPECT_EQ(NNTypes(tan.byPai2, tan.nCount2), c.group2);
     EXPECT_EQ(int{tan.nCount1}, c.group2.empty() ? 5 : 3);
     EXPECT_EQ(tan.GetNiuNumber(), c.niu);
     EXPECT_EQ(int{tan.nNiuNumber}, c.niu);
@@ -144,13 +127,13 @@ TEST(NNTanPai, SplitsBullsAndMultipliers) {
 }
 
 TEST(NNTanPai, OnlyFiveCardHandsSplit) {
-  SNNShouPai four = Hand({Id(10, H), Id(7, D), Id(5, C), Id(3, H)});
+  SNNShouPai four = NNHand({Id(10, H), Id(7, D), Id(5, C), Id(3, H)});
   SNNTanPai tan;
   memset(static_cast<void*>(&tan), 0x33, sizeof(tan));
   EXPECT_EQ(GetTanPaiFromShouPai(four, tan), 0);
   EXPECT_EQ(Bytes(tan), Bytes(SNNTanPai()));
 
-  SNNShouPai six = Hand({Id(10, H), Id(7, D), Id(5, C), Id(3, H), Id(2, H), Id(9, S)});
+  SNNShouPai six = NNHand({Id(10, H), Id(7, D), Id(5, C), Id(3, H), Id(2, H), Id(9, S)});
   EXPECT_EQ(GetTanPaiFromShouPai(six, tan), 0);
   SNNShouPai forged;
   forged.count = 1000;  // a count set from outside
@@ -195,7 +178,7 @@ TEST(NNTanPai, ClientBullNumberOutsideTheRangeIsRefused) {
   }
   // Recomputing from the cards replaces a made-up number.
   SMsgCToSTanPai_NN msg;
-  SNNShouPai hand = Hand({Id(10, H), Id(7, D), Id(5, C), Id(5, S), Id(3, H)});
+  SNNShouPai hand = NNHand({Id(10, H), Id(7, D), Id(5, C), Id(5, S), Id(3, H)});
   GetTanPaiFromShouPai(hand, msg.sTanPai);
   msg.sTanPai.nNiuNumber = 99;
   EXPECT_EQ(msg.sTanPai.GetNnFanNum(1), 4);
@@ -249,7 +232,7 @@ TEST(NNTanPai, HighestCardType) {
 // Two shown hands by their bull numbers and highest cards.
 TEST(NNTanPai, Comparison) {
   auto shown = [](std::initializer_list<BYTE> ids) {
-    SNNShouPai hand = Hand(ids);
+    SNNShouPai hand = NNHand(ids);
     SNNTanPai tan;
     GetTanPaiFromShouPai(hand, tan);
     tan.GetNiuNumber();
@@ -476,8 +459,8 @@ TEST(NNRecords, ConstructedAndClearedStates) {
 // The broadcast of every seat's shown hand, as its bytes, read back.
 TEST(NNRecords, ShownHandsTravelAsTheirBytes) {
   SMsgSToCTanPaiBroad_NN broad;
-  const SNNShouPai hands[2] = {Hand({Id(10, H), Id(7, D), Id(5, C), Id(5, S), Id(3, H)}),
-                               Hand({Id(4, H), Id(3, D), Id(2, C), Id(PK_A, S), Id(PK_A, H)})};
+  const SNNShouPai hands[2] = {NNHand({Id(10, H), Id(7, D), Id(5, C), Id(5, S), Id(3, H)}),
+                               NNHand({Id(4, H), Id(3, D), Id(2, C), Id(PK_A, S), Id(PK_A, H)})};
   for (int seat = 0; seat < 2; ++seat) {
     SNNShouPai hand = hands[seat];
     GetTanPaiFromShouPai(hand, broad.sTanPai[seat]);
@@ -497,7 +480,7 @@ TEST(NNRecords, ShownHandsTravelAsTheirBytes) {
 }
 
 TEST(NNRecords, HandImage) {
-  SNNShouPai hand = Hand({Id(10, H), kBig, Id(5, C), Id(PK_A, S), Id(3, H)});
+  SNNShouPai hand = NNHand({Id(10, H), kBig, Id(5, C), Id(PK_A, S), Id(3, H)});
   SMsgSToC_PK_NN_ShouPai image;
   image.SetShouPai(hand);
   EXPECT_EQ(int{image.count}, 5);

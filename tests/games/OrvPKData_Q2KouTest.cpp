@@ -7,44 +7,44 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/KouOracle.h"
 #include "tests/games/KouSim.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
-using kouoracle::Cards;
 using kouoracle::Game;
 
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::SW, gametest::BW;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kGames = 40;
+constexpr int kQ2KGames = 40;
 #else
-constexpr int kGames = 300;
+constexpr int kQ2KGames = 300;
 #endif
 
-SPK_4R2P_ChuPai Play(const std::vector<BYTE>& ids) {
+SPK_4R2P_ChuPai PlayQ2K(const std::vector<BYTE>& ids) {
   SPK_4R2P_ChuPai play;
   for (BYTE id : ids) play.AddPai(id);
   GetChuPaiType_Q2Kou(play);
   return play;
 }
 
-SQ2KouShouPai Hand(const std::vector<BYTE>& ids) {
+SQ2KouShouPai HandQ2K(const std::vector<BYTE>& ids) {
   SQ2KouShouPai hand;
   for (BYTE id : ids) hand.AddShouPai(id);
   return hand;
 }
 
-std::string Ids(const std::vector<BYTE>& ids) {
+std::string IdsQ2K(const std::vector<BYTE>& ids) {
   std::string s;
   for (BYTE id : ids) s += std::to_string(kouoracle::TypeOf(id)) + " ";
   return s;
 }
 
-auto Classify = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_Q2Kou(p); };
-auto Compare = [](SPK_4R2P_ChuPai& a, SPK_4R2P_ChuPai& b) { return ComparePai_Q2Kou(a, b); };
+auto ClassifyQ2K = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_Q2Kou(p); };
+auto CompareQ2K = [](SPK_4R2P_ChuPai& a, SPK_4R2P_ChuPai& b) { return ComparePai_Q2Kou(a, b); };
 
 // ---------------------------------------------------------------------------
 // Rules
@@ -56,7 +56,7 @@ TEST(RulesQ2K, JokersCompareEqualCardByCard) {
   EXPECT_LT(ComparePai_Q2Kou(BYTE(0), BYTE(13)), 0);
   // As plays they compare by the value's order: a pair of big jokers beats a
   // pair of small ones.
-  SPK_4R2P_ChuPai big = Play(Cards({BW, BW})), small = Play(Cards({SW, SW}));
+  SPK_4R2P_ChuPai big = PlayQ2K(kouoracle::Cards({BW, BW})), small = PlayQ2K(kouoracle::Cards({SW, SW}));
   EXPECT_EQ(big.value, BW);
   EXPECT_EQ(small.value, SW);
   EXPECT_GT(ComparePai_Q2Kou(big, small), 0);
@@ -64,11 +64,11 @@ TEST(RulesQ2K, JokersCompareEqualCardByCard) {
 
 TEST(RulesQ2K, APairOfTwoJokerKindsHasOneValue) {
   // Worth the stronger kind whichever card comes first.
-  SPK_4R2P_ChuPai a = Play({56, 60}), b = Play({60, 56});
+  SPK_4R2P_ChuPai a = PlayQ2K({56, 60}), b = PlayQ2K({60, 56});
   EXPECT_EQ(a.type, 2);
   EXPECT_EQ(a.value, BW);
   EXPECT_EQ(b.value, BW);
-  SQ2KouShouPai hand = Hand({56, 140, 13});
+  SQ2KouShouPai hand = HandQ2K({56, 140, 13});
   SortShouPai_Q2Kou(hand, 1);
   SPK_4R2P_ChuPai sorted;
   sorted.AddPai(hand.cards[0]);
@@ -77,33 +77,33 @@ TEST(RulesQ2K, APairOfTwoJokerKindsHasOneValue) {
   EXPECT_EQ(sorted.value, BW);
 }
 
-struct ClassCase {
+struct ClassCaseQ2K {
   const char* name;
   std::vector<BYTE> ids;
   int type, value, xiang;
 };
 
 TEST(RulesQ2K, ClassifiesTheDefinedPlays) {
-  const ClassCase cases[] = {
-      {"small joker and a 7", Cards({SW, 7}), 2, 7, 0},
-      {"two small jokers and a 9", Cards({SW, SW, 9}), 3, 9, 0},
-      {"three jokers", Cards({SW, BW, BW}), 23, BW, 6},
-      {"four jokers", Cards({SW, SW, BW, BW}), 22, BW, 7},
-      {"joker completes a bomb", Cards({5, 5, 5, SW}), 4, 5, 4},
-      {"twelve-card bomb", Cards({7, 7, 7, 7, 7, 7, 7, 7, SW, SW, BW, BW}), 12, 7, 12},
-      {"linked bomb of mixed sizes", Cards({4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6}), 16, 6, 7},
-      {"straight", Cards({3, 4, 5, 6, SW}), 13, 7, 0},
-      {"straight to A", Cards({J, Q, K, A, BW}), 13, A, 0},
-      {"jokers stand for a whole triple", Cards({3, 3, 3, 5, 5, 5, SW, BW, BW}), 15, 5, 0},
-      {"pair straight", Cards({3, 3, 4, SW, 5, 5}), 14, 5, 0},
-      {"linked bombs before runs", Cards({3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5}), 16, 5, 7},
+  const ClassCaseQ2K cases[] = {
+      {"small joker and a 7", kouoracle::Cards({SW, 7}), 2, 7, 0},
+      {"two small jokers and a 9", kouoracle::Cards({SW, SW, 9}), 3, 9, 0},
+      {"three jokers", kouoracle::Cards({SW, BW, BW}), 23, BW, 6},
+      {"four jokers", kouoracle::Cards({SW, SW, BW, BW}), 22, BW, 7},
+      {"joker completes a bomb", kouoracle::Cards({5, 5, 5, SW}), 4, 5, 4},
+      {"twelve-card bomb", kouoracle::Cards({7, 7, 7, 7, 7, 7, 7, 7, SW, SW, BW, BW}), 12, 7, 12},
+      {"linked bomb of mixed sizes", kouoracle::Cards({4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6}), 16, 6, 7},
+      {"straight", kouoracle::Cards({3, 4, 5, 6, SW}), 13, 7, 0},
+      {"straight to A", kouoracle::Cards({J, Q, K, A, BW}), 13, A, 0},
+      {"jokers stand for a whole triple", kouoracle::Cards({3, 3, 3, 5, 5, 5, SW, BW, BW}), 15, 5, 0},
+      {"pair straight", kouoracle::Cards({3, 3, 4, SW, 5, 5}), 14, 5, 0},
+      {"linked bombs before runs", kouoracle::Cards({3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5}), 16, 5, 7},
       // Returned jokers must not move the value past the run they belong to.
-      {"linked bomb A-2-3", Cards({A, SW, SW, BW, 2, 2, 2, 2, 3, 3, 3, BW}), 16, 3, 7},
+      {"linked bomb A-2-3", kouoracle::Cards({A, SW, SW, BW, 2, 2, 2, 2, 3, 3, 3, BW}), 16, 3, 7},
       // The rules' walk leaves jokers over at the A end out.
-      {"K-K-K A-A-A and three jokers", Cards({K, K, K, A, A, A, SW, BW, BW}), 0, 0, 0},
+      {"K-K-K A-A-A and three jokers", kouoracle::Cards({K, K, K, A, A, A, SW, BW, BW}), 0, 0, 0},
   };
-  for (const ClassCase& c : cases) {
-    SPK_4R2P_ChuPai play = Play(c.ids);
+  for (const ClassCaseQ2K& c : cases) {
+    SPK_4R2P_ChuPai play = PlayQ2K(c.ids);
     EXPECT_EQ(play.type, c.type) << c.name;
     EXPECT_EQ(play.value, c.value) << c.name;
     EXPECT_EQ(play.xiang, c.xiang) << c.name;
@@ -127,15 +127,15 @@ TEST(RulesQ2K, AgreesWithTheOracleOnWindows) {
   for (const auto& window : windows) {
     kouoracle::ForEachWindowPlay(window, [&](const std::vector<BYTE>& ids) {
       const kouoracle::Expectation e = kouoracle::Expect(Game::kQ2K, ids);
-      SPK_4R2P_ChuPai play = Play(ids);
+      SPK_4R2P_ChuPai play = PlayQ2K(ids);
       const kouoracle::Play got{play.type, play.value, play.xiang};
       const kouoracle::Play want = e.partRejects ? e.fallback : e.play;
-      ASSERT_EQ(got, want) << Ids(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
+      ASSERT_EQ(got, want) << IdsQ2K(ids) << ": got " << kouoracle::Describe(got) << ", the definitions give "
                            << kouoracle::Describe(e.play) << (e.partRejects ? " (left out by the walk)" : "");
       // The order the cards come in changes nothing.
       std::vector<BYTE> reversed(ids.rbegin(), ids.rend());
-      SPK_4R2P_ChuPai back = Play(reversed);
-      ASSERT_EQ((kouoracle::Play{back.type, back.value, back.xiang}), got) << Ids(ids);
+      SPK_4R2P_ChuPai back = PlayQ2K(reversed);
+      ASSERT_EQ((kouoracle::Play{back.type, back.value, back.xiang}), got) << IdsQ2K(ids);
       ++checked;
       valid += got.type != 0;
       leftOut += e.partRejects;
@@ -147,9 +147,9 @@ TEST(RulesQ2K, AgreesWithTheOracleOnWindows) {
 }
 
 TEST(RulesQ2K, Comparison) {
-  SPK_4R2P_ChuPai twelve = Play(Cards({7, 7, 7, 7, 7, 7, 7, 7, SW, SW, BW, BW})),
-                  linked = Play(Cards({3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5})), tian = Play(Cards({SW, SW, BW, BW})),
-                  seven = Play(Cards({9, 9, 9, 9, 9, 9, 9}));
+  SPK_4R2P_ChuPai twelve = PlayQ2K(kouoracle::Cards({7, 7, 7, 7, 7, 7, 7, 7, SW, SW, BW, BW})),
+                  linked = PlayQ2K(kouoracle::Cards({3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5})), tian = PlayQ2K(kouoracle::Cards({SW, SW, BW, BW})),
+                  seven = PlayQ2K(kouoracle::Cards({9, 9, 9, 9, 9, 9, 9}));
   EXPECT_GT(ComparePai_Q2Kou(twelve, linked), 0);
   EXPECT_LT(ComparePai_Q2Kou(tian, seven), 0);
   EXPECT_GT(ComparePai_Q2Kou(linked, tian), 0);
@@ -175,7 +175,7 @@ TEST(RulesQ2K, ComparisonAgreesWithTheOracle) {
   int k = 0;
   for (const auto& window : windows) {
     kouoracle::ForEachWindowPlay(window, [&](const std::vector<BYTE>& ids) {
-      SPK_4R2P_ChuPai p = Play(ids);
+      SPK_4R2P_ChuPai p = PlayQ2K(ids);
       if (p.type != 0 && ++k % 3 == 0) plays.push_back(p);
     });
   }
@@ -218,39 +218,30 @@ TEST(RulesQ2K, Texts) {
 
 TEST(HintsQ2K, WildSinglesOnlyAgainstNonJokers) {
   SPK_4R2P_ChuPai out;
-  const SQ2KouShouPai hand = Hand(Cards({3, 5, SW, BW}));
-  ASSERT_EQ(GetChuPai_Q2Kou(hand, Play(Cards({2})), out, 1), 1);
+  const SQ2KouShouPai hand = HandQ2K(kouoracle::Cards({3, 5, SW, BW}));
+  ASSERT_EQ(GetChuPai_Q2Kou(hand, PlayQ2K(kouoracle::Cards({2})), out, 1), 1);
   EXPECT_EQ(out.count, 1);
   EXPECT_EQ(out.cards[0], 60);  // the first of the wild list
   EXPECT_EQ(out.value, BW);
-  EXPECT_EQ(GetChuPai_Q2Kou(hand, Play(Cards({2})), out, 0), 0);
-  EXPECT_EQ(GetChuPai_Q2Kou(hand, Play(Cards({SW})), out, 1), 0);
+  EXPECT_EQ(GetChuPai_Q2Kou(hand, PlayQ2K(kouoracle::Cards({2})), out, 0), 0);
+  EXPECT_EQ(GetChuPai_Q2Kou(hand, PlayQ2K(kouoracle::Cards({SW})), out, 1), 0);
   // Against a pair of 9s: a held single with a joker.
-  ASSERT_EQ(GetChuPai_Q2Kou(Hand(Cards({3, K, SW})), Play(Cards({9, 9})), out, 1), 1);
+  ASSERT_EQ(GetChuPai_Q2Kou(HandQ2K(kouoracle::Cards({3, K, SW})), PlayQ2K(kouoracle::Cards({9, 9})), out, 1), 1);
   EXPECT_EQ(out.type, 2);
   EXPECT_EQ(out.value, K);
 }
 
 TEST(HintsQ2K, JokerBombsAndLinkedBombs) {
   SPK_4R2P_ChuPai out;
-  const SPK_4R2P_ChuPai six = Play(Cards({5, 5, 5, 5, 5, 5}));
-  ASSERT_EQ(GetChuPai_Q2Kou(Hand(Cards({SW, SW, BW, BW, 3})), six, out, 0), 1);
+  const SPK_4R2P_ChuPai six = PlayQ2K(kouoracle::Cards({5, 5, 5, 5, 5, 5}));
+  ASSERT_EQ(GetChuPai_Q2Kou(HandQ2K(kouoracle::Cards({SW, SW, BW, BW, 3})), six, out, 0), 1);
   EXPECT_EQ(out.type, 22);
-  ASSERT_EQ(GetChuPai_Q2Kou(Hand(Cards({Q, Q, Q, Q, Q, K, K, K, K, A, A, A, A, 3})), six, out, 0), 1);
+  ASSERT_EQ(GetChuPai_Q2Kou(HandQ2K(kouoracle::Cards({Q, Q, Q, Q, Q, K, K, K, K, A, A, A, A, 3})), six, out, 0), 1);
   EXPECT_EQ(out.type, 16);
   EXPECT_EQ(out.count, 13);
   EXPECT_EQ(out.xiang, 7);
-  ASSERT_EQ(GetFaPai_Q2Kou(Hand(Cards({3, 3, 4, 4, 5, SW, 9})), out, 0, 1), 1);
+  ASSERT_EQ(GetFaPai_Q2Kou(HandQ2K(kouoracle::Cards({3, 3, 4, 4, 5, SW, 9})), out, 0, 1), 1);
   EXPECT_EQ(out.type, 14);
-}
-
-std::vector<BYTE> Deck() {
-  std::vector<BYTE> ids;
-  for (int pack = 0; pack < 2; ++pack) {
-    for (int id = 4; id <= 56; ++id) ids.push_back(static_cast<BYTE>(id + 80 * pack));
-    ids.push_back(static_cast<BYTE>(60 + 80 * pack));
-  }
-  return ids;
 }
 
 TEST(HintsQ2K, EveryHintIsLegal) {
@@ -258,14 +249,14 @@ TEST(HintsQ2K, EveryHintIsLegal) {
   std::vector<SPK_4R2P_ChuPai> lasts;
   int answers = 0;
   for (int i = 0; i < 400; ++i) {
-    std::vector<BYTE> deck = Deck();
+    std::vector<BYTE> deck = kousim::DoublePack();
     std::shuffle(deck.begin(), deck.end(), rng);
-    const SQ2KouShouPai hand = Hand(std::vector<BYTE>(deck.begin(), deck.begin() + 1 + rng() % 27));
+    const SQ2KouShouPai hand = HandQ2K(std::vector<BYTE>(deck.begin(), deck.begin() + 1 + rng() % 27));
     SPK_4R2P_ChuPai out;
     for (int avoid = 0; avoid <= 3; ++avoid) {
       for (int wild = 0; wild <= 1; ++wild) {
         if (GetFaPai_Q2Kou(hand, out, static_cast<BYTE>(avoid), wild)) {
-          ASSERT_TRUE(orvtest::IsLegalLead(hand, out, Classify));
+          ASSERT_TRUE(orvtest::IsLegalLead(hand, out, ClassifyQ2K));
           lasts.push_back(out);
         }
       }
@@ -275,11 +266,11 @@ TEST(HintsQ2K, EveryHintIsLegal) {
       for (int wild = 0; wild <= 1; ++wild) {
         if (GetChuPai_Q2Kou(hand, last, out, wild)) {
           ++answers;
-          ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify, Compare));
+          ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, ClassifyQ2K, CompareQ2K));
         }
       }
       if (GetChuPai_DanDui_Q2Kou(hand, last, out)) {
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, Classify, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hand, out, last, ClassifyQ2K, CompareQ2K));
       }
     }
   }
@@ -289,7 +280,7 @@ TEST(HintsQ2K, EveryHintIsLegal) {
 // ---------------------------------------------------------------------------
 // Computer player
 
-std::string Summary(CPKRobotShouPai& robot) {
+std::string Q2KSummary(CPKRobotShouPai& robot) {
   std::string s;
   for (const auto& entry : robot.candidates) {
     for (const SPKChuData& c : entry.second) {
@@ -307,44 +298,44 @@ TEST(RobotQ2K, SplitsHands) {
     const char* store;  // type:value:xiang:cards
   };
   const Case cases[] = {
-      {"three jokers", Cards({SW, BW, BW, 7}), "1:7:0:1 23:15:6:3 "},
-      {"two jokers and a pair", Cards({SW, BW, 9, 9}), "4:9:4:4 "},
-      {"a 5 and a small joker", Cards({5, SW}), "2:5:0:2 "},
-      {"two straights", Cards({3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), "14:7:0:10 "},
-      {"three straights", Cards({3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7}), "15:7:0:15 "},
+      {"three jokers", kouoracle::Cards({SW, BW, BW, 7}), "1:7:0:1 23:15:6:3 "},
+      {"two jokers and a pair", kouoracle::Cards({SW, BW, 9, 9}), "4:9:4:4 "},
+      {"a 5 and a small joker", kouoracle::Cards({5, SW}), "2:5:0:2 "},
+      {"two straights", kouoracle::Cards({3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), "14:7:0:10 "},
+      {"three straights", kouoracle::Cards({3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7}), "15:7:0:15 "},
       // Jokers with nothing to join stand alone: two small jokers are a pair
       // of small jokers.
-      {"two small jokers", Cards({SW, SW}), "2:14:0:2 "},
+      {"two small jokers", kouoracle::Cards({SW, SW}), "2:14:0:2 "},
   };
   for (const Case& c : cases) {
     CPKRobotShouPai_Q2K robot;
-    SQ2KouShouPai hand = Hand(c.hand);
+    SQ2KouShouPai hand = HandQ2K(c.hand);
     ASSERT_EQ(robot.ParseShouPai(hand), 1);
-    EXPECT_EQ(Summary(robot), c.store) << c.name;
-    EXPECT_TRUE(orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, Classify)) << c.name;
+    EXPECT_EQ(Q2KSummary(robot), c.store) << c.name;
+    EXPECT_TRUE(orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, ClassifyQ2K)) << c.name;
     EXPECT_TRUE(orvtest::StoreHoldsHand(robot, hand)) << c.name;
   }
 }
 
 TEST(RobotQ2K, CheapAnswersNeverTakeRuns) {
   CPKRobotShouPai_Q2K robot;
-  robot.ParseShouPai(Hand(Cards({5, 6, 7, 8, 9, K})));
-  SPK_4R2P_ChuPai run = Play(Cards({3, 4, 5, 6, 7}));
+  robot.ParseShouPai(HandQ2K(kouoracle::Cards({5, 6, 7, 8, 9, K})));
+  SPK_4R2P_ChuPai run = PlayQ2K(kouoracle::Cards({3, 4, 5, 6, 7}));
   EXPECT_EQ(robot.GetPKChuData_Zi(run), nullptr);
   ASSERT_NE(robot.GetPKChuData_Ta(run, 0), nullptr);
   // Joker values count as equal: the single joker is no lower candidate
   // than a joker reference.
-  robot.ParseShouPai(Hand(Cards({SW, SW})));
+  robot.ParseShouPai(HandQ2K(kouoracle::Cards({SW, SW})));
   SPKChuData ref;
   ref.type = 2;
   ref.value = BW;
   EXPECT_EQ(robot.GetPKChuData_Can(ref), nullptr);
 }
 
-struct StoreCheck : kousim::ParseCheck {
+struct Q2KStoreCheck : kousim::ParseCheck {
   std::string failure;
   bool Check(const CPKRobotShouPai_Kou& robot, const kousim::Hand& hand) override {
-    ::testing::AssertionResult a = orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, Classify);
+    ::testing::AssertionResult a = orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, ClassifyQ2K);
     ::testing::AssertionResult b = orvtest::StoreHoldsHand(robot, hand);
     if (!a && failure.empty()) failure = a.message();
     if (!b && failure.empty()) failure = b.message();
@@ -355,11 +346,11 @@ struct StoreCheck : kousim::ParseCheck {
 TEST(RobotQ2K, FullGames) {
   std::mt19937 rng(62006);
   srand(2006);
-  StoreCheck check;
+  Q2KStoreCheck check;
   bool failed = false;
   auto robots = kousim::RobotTable<CPKRobotShouPai_Q2K>(g_sKouRules_Q2Kou, 4, &check, &failed);
   auto hints = kousim::HintTable(g_sKouRules_Q2Kou, 4);
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kQ2KGames; ++game) {
     orvtest::GameOutcome result = robots.Run(kousim::Deal(rng, 4, 27), game % 4);
     ASSERT_TRUE(result.failure.empty()) << "game " << game << ": " << result.failure;
     ASSERT_FALSE(failed) << "game " << game << ": " << check.failure;

@@ -18,19 +18,21 @@
 
 namespace {
 
-using namespace climbtest;
+using gametest::A, gametest::J, gametest::Q, gametest::K;
+using climbtest::IdsOfType, climbtest::Cards, climbtest::PlayOf, climbtest::HandOf, climbtest::Types;
+using climbtest::StraightValue, climbtest::Deal, climbtest::RandomPlay48, climbtest::Pack48;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 300;
-constexpr int kGames = 100;
+constexpr int kTantivyRounds = 300;
+constexpr int kTantivyGames = 100;
 #else
-constexpr int kRounds = 3000;
-constexpr int kGames = 1000;
+constexpr int kTantivyRounds = 3000;
+constexpr int kTantivyGames = 1000;
 #endif
 
-SPK_3R1P_ChuPai Play(std::initializer_list<int> types) { return PlayOf(Cards(types), GetChuPaiType_Tantivy); }
-STantivyShouPai Hand(std::initializer_list<int> types) { return HandOf<STantivyShouPai>(Cards(types)); }
-int Compare(SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Tantivy(a, b); }
+SPK_3R1P_ChuPai TantivyPlay(std::initializer_list<int> types) { return PlayOf(Cards(types), GetChuPaiType_Tantivy); }
+STantivyShouPai TantivyHand(std::initializer_list<int> types) { return HandOf<STantivyShouPai>(Cards(types)); }
+int CompareTantivy(SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Tantivy(a, b); }
 
 TEST(TantivyDeck, SharesThePackWithItsOwnTemplate) {
   for (int id = 0; id < 256; ++id) {
@@ -124,21 +126,21 @@ TEST(TantivyRules, RanksBombsAsOneClass) {
     int sign;
   };
   const Case cases[] = {
-      {"bomb with a single of 9s over a bomb of 6s", Play({9, 9, 9, 9, 3}), Play({6, 6, 6, 6}), 1},
-      {"bomb of 9s over a bomb of 7s with a K", Play({9, 9, 9, 9}), Play({7, 7, 7, 7, K}), 1},
-      {"bomb of 3s under a bomb with a single of 4s", Play({3, 3, 3, 3}), Play({4, 4, 4, 4, 5}), -1},
-      {"equal values", Play({8, 8, 8, 8}), Play({8, 8, 8, 8}), 0},
-      {"any bomb over a long straight", Play({3, 3, 3, 3, 4}), Play({3, 4, 5, 6, 7, 8, 9, 10, J, Q, K, A}), 1},
-      {"straight under bomb", Play({3, 4, 5, 6, 7}), Play({3, 3, 3, 3}), -1},
-      {"longer pairs run cannot answer", Play({4, 4, 5, 5, 6, 6, 7, 7}), Play({3, 3, 4, 4, 5, 5}), -1},
-      {"higher pairs run", Play({4, 4, 5, 5, 6, 6}), Play({3, 3, 4, 4, 5, 5}), 1},
+      {"bomb with a single of 9s over a bomb of 6s", TantivyPlay({9, 9, 9, 9, 3}), TantivyPlay({6, 6, 6, 6}), 1},
+      {"bomb of 9s over a bomb of 7s with a K", TantivyPlay({9, 9, 9, 9}), TantivyPlay({7, 7, 7, 7, K}), 1},
+      {"bomb of 3s under a bomb with a single of 4s", TantivyPlay({3, 3, 3, 3}), TantivyPlay({4, 4, 4, 4, 5}), -1},
+      {"equal values", TantivyPlay({8, 8, 8, 8}), TantivyPlay({8, 8, 8, 8}), 0},
+      {"any bomb over a long straight", TantivyPlay({3, 3, 3, 3, 4}), TantivyPlay({3, 4, 5, 6, 7, 8, 9, 10, J, Q, K, A}), 1},
+      {"straight under bomb", TantivyPlay({3, 4, 5, 6, 7}), TantivyPlay({3, 3, 3, 3}), -1},
+      {"longer pairs run cannot answer", TantivyPlay({4, 4, 5, 5, 6, 6, 7, 7}), TantivyPlay({3, 3, 4, 4, 5, 5}), -1},
+      {"higher pairs run", TantivyPlay({4, 4, 5, 5, 6, 6}), TantivyPlay({3, 3, 4, 4, 5, 5}), 1},
   };
   for (const Case& c : cases) {
     SPK_3R1P_ChuPai a = c.a, b = c.b;
     const int got = ComparePai_Tantivy(a, b);
     EXPECT_EQ(got > 0 ? 1 : (got == 0 ? 0 : -1), c.sign) << c.name;
   }
-  SPK_3R1P_ChuPai big = Play({K, K, K, 3, 3}), small = Play({4, 4, 4, 3, 3});
+  SPK_3R1P_ChuPai big = TantivyPlay({K, K, K, 3, 3}), small = TantivyPlay({4, 4, 4, 3, 3});
   EXPECT_EQ(IsDaPai_Tantivy(big), 1);
   EXPECT_EQ(IsDaPai_Tantivy(small), 0);
   EXPECT_EQ(IsValidPai_Tantivy(small, big), 1);
@@ -157,15 +159,15 @@ TEST(TantivyHints, AnswerAndLeadExamples) {
     int type;
   };
   const Case answers[] = {
-      {"no three-aces bomb", Hand({5, 5, 5, 5, A, A, A}), Play({6, 6, 6, 6}), "", 0},
-      {"a higher bomb", Hand({9, 9, 9, 9, 3}), Play({6, 6, 6, 6}), "9 9 9 9", 6},
-      {"a shorter hand still answers a bomb", Hand({9, 9, 9, 9}), Play({6, 6, 6, 6, K}), "9 9 9 9", 6},
-      {"not over a higher bomb with a single", Hand({5, 5, 5, 5}), Play({6, 6, 6, 6, K}), "", 0},
-      {"three aces answer a triple", Hand({A, A, A, 4}), Play({K, K, K}), "1 1 1", 3},
-      {"straight", Hand({4, 5, 6, 7, 8}), Play({3, 4, 5, 6, 7}), "4 5 6 7 8", 9},
-      {"the 2 stands in no straight", Hand({2, 3, 4, 5, 6, 7}), Play({3, 4, 5, 6, 7}), "", 0},
-      {"three pairs", Hand({6, 6, 7, 7, 8, 8, 3}), Play({3, 3, 4, 4, 5, 5}), "6 6 7 7 8 8", 10},
-      {"a bomb for anything else", Hand({4, 4, 4, 4, 3}), Play({3, 4, 5, 6, 7, 8}), "4 4 4 4", 6},
+      {"no three-aces bomb", TantivyHand({5, 5, 5, 5, A, A, A}), TantivyPlay({6, 6, 6, 6}), "", 0},
+      {"a higher bomb", TantivyHand({9, 9, 9, 9, 3}), TantivyPlay({6, 6, 6, 6}), "9 9 9 9", 6},
+      {"a shorter hand still answers a bomb", TantivyHand({9, 9, 9, 9}), TantivyPlay({6, 6, 6, 6, K}), "9 9 9 9", 6},
+      {"not over a higher bomb with a single", TantivyHand({5, 5, 5, 5}), TantivyPlay({6, 6, 6, 6, K}), "", 0},
+      {"three aces answer a triple", TantivyHand({A, A, A, 4}), TantivyPlay({K, K, K}), "1 1 1", 3},
+      {"straight", TantivyHand({4, 5, 6, 7, 8}), TantivyPlay({3, 4, 5, 6, 7}), "4 5 6 7 8", 9},
+      {"the 2 stands in no straight", TantivyHand({2, 3, 4, 5, 6, 7}), TantivyPlay({3, 4, 5, 6, 7}), "", 0},
+      {"three pairs", TantivyHand({6, 6, 7, 7, 8, 8, 3}), TantivyPlay({3, 3, 4, 4, 5, 5}), "6 6 7 7 8 8", 10},
+      {"a bomb for anything else", TantivyHand({4, 4, 4, 4, 3}), TantivyPlay({3, 4, 5, 6, 7, 8}), "4 4 4 4", 6},
   };
   for (const Case& c : answers) {
     SPK_3R1P_ChuPai out;
@@ -175,24 +177,24 @@ TEST(TantivyHints, AnswerAndLeadExamples) {
     EXPECT_EQ(out.type, c.type) << c.name;
   }
   // A malformed straight of five whose value is below five strengths.
-  SPK_3R1P_ChuPai odd = Play({3, 4, 5, 6, 7});
+  SPK_3R1P_ChuPai odd = TantivyPlay({3, 4, 5, 6, 7});
   odd.value = 5;
   SPK_3R1P_ChuPai out;
-  EXPECT_EQ(GetChuPai_Tantivy(Hand({8, 9, 10, J, Q}), odd, out), 0);
+  EXPECT_EQ(GetChuPai_Tantivy(TantivyHand({8, 9, 10, J, Q}), odd, out), 0);
 
-  STantivyShouPai twoPairs = Hand({3, 3, 4, 4, 9, K});
+  STantivyShouPai twoPairs = TantivyHand({3, 3, 4, 4, 9, K});
   ASSERT_EQ(GetFaPai_Tantivy(twoPairs, out, 0), 1);
   EXPECT_EQ(Types(out), "9") << "two pairs are no run here: the lowest lone card";
   SGuanShouPai same = HandOf<SGuanShouPai>(Cards({3, 3, 4, 4, 9, K}));
   ASSERT_EQ(GetFaPai_Guan(same, out, 0), 1);
   EXPECT_EQ(Types(out), "3 3 4 4");
-  ASSERT_EQ(GetFaPai_Tantivy(Hand({3, 3, 4, 4, 5, 5, K}), out, 0), 1);
+  ASSERT_EQ(GetFaPai_Tantivy(TantivyHand({3, 3, 4, 4, 5, 5, K}), out, 0), 1);
   EXPECT_EQ(Types(out), "3 3 4 4 5 5");
   EXPECT_EQ(out.type, 10);
-  ASSERT_EQ(GetFaPai_Tantivy(Hand({A, A, A}), out, 1), 1);
+  ASSERT_EQ(GetFaPai_Tantivy(TantivyHand({A, A, A}), out, 1), 1);
   EXPECT_EQ(out.type, 3) << "the whole hand, a triple";
 
-  ASSERT_EQ(GetChuPai_DanDui_Tantivy(Hand({4, 9, K, A, A}), Play({3}), out), 1);
+  ASSERT_EQ(GetChuPai_DanDui_Tantivy(TantivyHand({4, 9, K, A, A}), TantivyPlay({3}), out), 1);
   EXPECT_EQ(Types(out), "13");
 }
 
@@ -202,7 +204,7 @@ TEST(TantivyHints, AnswerAndLeadExamples) {
 TEST(TantivyHints, EveryHintIsALegalPlay) {
   std::mt19937 rng(2001);
   int answered = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kTantivyRounds; ++round) {
     std::vector<STantivyShouPai> hands = Deal<STantivyShouPai>(rng, Pack48(), 3, 16);
     SPK_3R1P_ChuPai last;
     const BYTE mode = static_cast<BYTE>(round % 4);
@@ -211,15 +213,15 @@ TEST(TantivyHints, EveryHintIsALegalPlay) {
     for (int h : {0, 2}) {
       SPK_3R1P_ChuPai out;
       if (GetChuPai_Tantivy(hands[h], last, out) == 1) {
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Tantivy, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Tantivy, CompareTantivy));
         ++answered;
       }
       if (GetChuPai_DanDui_Tantivy(hands[h], last, out) == 1) {
-        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Tantivy, Compare));
+        ASSERT_TRUE(orvtest::IsLegalAnswer(hands[h], out, last, GetChuPaiType_Tantivy, CompareTantivy));
       }
     }
   }
-  EXPECT_GT(answered, kRounds / 2);
+  EXPECT_GT(answered, kTantivyRounds / 2);
 }
 
 TEST(TantivyHints, PlayWholeThreeSeatGames) {
@@ -227,7 +229,7 @@ TEST(TantivyHints, PlayWholeThreeSeatGames) {
   orvtest::CardTable<STantivyShouPai, SPK_3R1P_ChuPai> table;
   table.seats = 3;
   table.classify = GetChuPaiType_Tantivy;
-  table.compare = Compare;
+  table.compare = CompareTantivy;
   table.lead = [](int, const STantivyShouPai& hand, SPK_3R1P_ChuPai& out) {
     return GetFaPai_Tantivy(hand, out, 3) == 1;
   };
@@ -235,7 +237,7 @@ TEST(TantivyHints, PlayWholeThreeSeatGames) {
     return GetChuPai_Tantivy(hand, last, out) == 1;
   };
   table.over = [](const std::vector<int>& out) { return !out.empty(); };
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kTantivyGames; ++game) {
     std::vector<STantivyShouPai> hands = Deal<STantivyShouPai>(rng, Pack48(), 3, 16);
     orvtest::GameOutcome result = table.Run(hands, game % 3);
     ASSERT_TRUE(result.failure.empty()) << result.failure;
@@ -249,17 +251,17 @@ TEST(TantivyHints, PlayWholeThreeSeatGames) {
 TEST(TantivyHints, AnswersEveryKindOfPlay) {
   std::mt19937 rng(1435);
   std::map<int, int> answeredByType;
-  for (int round = 0; round < 4 * kRounds; ++round) {
+  for (int round = 0; round < 4 * kTantivyRounds; ++round) {
     SPK_3R1P_ChuPai last = RandomPlay48(rng, GetChuPaiType_Tantivy);
     if (last.type == 0) continue;
     std::vector<STantivyShouPai> hands = Deal<STantivyShouPai>(rng, Pack48(), 1, 5 + round % 16);
     SPK_3R1P_ChuPai out;
     if (GetChuPai_Tantivy(hands[0], last, out) == 1) {
-      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Tantivy, Compare));
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Tantivy, CompareTantivy));
       ++answeredByType[last.type];
     }
     if (GetChuPai_DanDui_Tantivy(hands[0], last, out) == 1) {
-      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Tantivy, Compare));
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hands[0], out, last, GetChuPaiType_Tantivy, CompareTantivy));
     }
   }
   for (int type : {1, 2, 3, 5, 6, 7, 9, 10, 11, 13}) EXPECT_GT(answeredByType[type], 0) << type;

@@ -8,21 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "base/games/OrvPKData_2Kou.h"
+#include "tests/games/GameTestCommon.h"
 
 namespace {
 
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&record);
-  return std::vector<BYTE>(p, p + sizeof(T));
-}
-
-// The bytes a cleared record should hold: zero but at the given offsets.
-std::vector<BYTE> Cleared(size_t size, std::map<size_t, BYTE> set) {
-  std::vector<BYTE> bytes(size, 0);
-  for (const auto& entry : set) bytes[entry.first] = entry.second;
-  return bytes;
-}
+using gametest::Bytes, gametest::Cleared;
 
 template <typename T>
 void Scribble(T& record) {

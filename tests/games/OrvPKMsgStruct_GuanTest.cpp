@@ -14,14 +14,7 @@
 
 namespace {
 
-using namespace climbtest;
-
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  std::vector<BYTE> out(sizeof(T));
-  memcpy(out.data(), static_cast<const void*>(&record), sizeof(T));
-  return out;
-}
+using climbtest::Cards, climbtest::PlayOf, gametest::Bytes;
 
 // The cleared image: zeros, with the given bytes set.
 std::vector<BYTE> Image(size_t size, std::initializer_list<std::pair<size_t, BYTE>> set) {
@@ -32,7 +25,7 @@ std::vector<BYTE> Image(size_t size, std::initializer_list<std::pair<size_t, BYT
 
 // Overwrites every byte, then Clear must give back the constructor's image.
 template <typename T>
-void ExpectClearRestores(const char* name) {
+void ExpectGuanClearRestores(const char* name) {
   T fresh;
   T used;
   memset(static_cast<void*>(&used), 0x5A, sizeof(T));
@@ -76,17 +69,17 @@ TEST(GuanRecords, HaveTheirSizesAndClearedBytes) {
   for (int i = 0; i < 50; ++i) match[static_cast<size_t>(i)] = 255;
   EXPECT_EQ(Bytes(SPkJuInfo_Ngn()), match);
 
-  ExpectClearRestores<SPkTableState_Guan>("table state");
-  ExpectClearRestores<SMsgSToCPangGuan_Guan>("snapshot");
-  ExpectClearRestores<SMsgSToCPangGuan_Tantivy>("three-seat snapshot");
-  ExpectClearRestores<SMsgSToCKaiPai_Guan>("deal");
-  ExpectClearRestores<SMsgSToCChuPaiBroad_Guan>("broadcast");
-  ExpectClearRestores<SMsgCToSChuPai_Guan>("client play");
-  ExpectClearRestores<SMsgSToCJieSuan_Guan>("settlement");
-  ExpectClearRestores<SMsgSToCJieSuan_Tantivy>("three-seat settlement");
-  ExpectClearRestores<SMsgSToCXiaZhu_Ngn>("stake limits");
-  ExpectClearRestores<SMsgSToCXiaZhuBroad_Ngn>("stake broadcast");
-  ExpectClearRestores<SPkJuInfo_Ngn>("match record");
+  ExpectGuanClearRestores<SPkTableState_Guan>("table state");
+  ExpectGuanClearRestores<SMsgSToCPangGuan_Guan>("snapshot");
+  ExpectGuanClearRestores<SMsgSToCPangGuan_Tantivy>("three-seat snapshot");
+  ExpectGuanClearRestores<SMsgSToCKaiPai_Guan>("deal");
+  ExpectGuanClearRestores<SMsgSToCChuPaiBroad_Guan>("broadcast");
+  ExpectGuanClearRestores<SMsgCToSChuPai_Guan>("client play");
+  ExpectGuanClearRestores<SMsgSToCJieSuan_Guan>("settlement");
+  ExpectGuanClearRestores<SMsgSToCJieSuan_Tantivy>("three-seat settlement");
+  ExpectGuanClearRestores<SMsgSToCXiaZhu_Ngn>("stake limits");
+  ExpectGuanClearRestores<SMsgSToCXiaZhuBroad_Ngn>("stake broadcast");
+  ExpectGuanClearRestores<SPkJuInfo_Ngn>("match record");
 }
 
 TEST(GuanRecords, CarryPlaysAndStakesLittleEndian) {

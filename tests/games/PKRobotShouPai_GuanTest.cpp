@@ -17,19 +17,18 @@
 
 namespace {
 
-using namespace climbtest;
+using gametest::A, gametest::J, gametest::Q, gametest::K;
+using climbtest::Cards, climbtest::PlayOf, climbtest::HandOf, climbtest::Summary, climbtest::Deal, climbtest::Pack48;
+using climbtest::GuanPlay, climbtest::GuanHand, climbtest::CompareGuan;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 200;
-constexpr int kGames = 100;
+constexpr int kGuanRobotRounds = 200;
+constexpr int kGuanRobotGames = 100;
 #else
-constexpr int kRounds = 2000;
-constexpr int kGames = 1000;
+constexpr int kGuanRobotRounds = 2000;
+constexpr int kGuanRobotGames = 1000;
 #endif
 
-SPK_3R1P_ChuPai Play(std::initializer_list<int> types) { return PlayOf(Cards(types), GetChuPaiType_Guan); }
-SGuanShouPai Hand(std::initializer_list<int> types) { return HandOf<SGuanShouPai>(Cards(types)); }
-int Compare(SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Guan(a, b); }
 
 // "type:value:cards" of one candidate, "-" for none.
 std::string One(const SPKChuData* cand) {
@@ -49,9 +48,9 @@ struct Robot : CPKRobotShouPai_Guan {
   using CPKRobotShouPai_Guan::List;
 };
 
-Robot Parsed(std::initializer_list<int> types) {
+Robot GuanParsed(std::initializer_list<int> types) {
   Robot robot;
-  EXPECT_EQ(robot.ParseShouPai(Hand(types)), 1);
+  EXPECT_EQ(robot.ParseShouPai(GuanHand(types)), 1);
   return robot;
 }
 
@@ -65,18 +64,18 @@ TEST(GuanRobot, SplitsHands) {
     const char* store;  // Summary(): "type:value:cards " by type, lowest first
   };
   const Case cases[] = {
-      {"the 8 joins after the lone 7 stopped the growth", Hand({3, 4, 5, 6, 7, 7, 8}), "1:7:1 9:8:6 "},
-      {"a long straight trimmed back to what it needs", Hand({3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10}),
+      {"the 8 joins after the lone 7 stopped the growth", GuanHand({3, 4, 5, 6, 7, 7, 8}), "1:7:1 9:8:6 "},
+      {"a long straight trimmed back to what it needs", GuanHand({3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10}),
        "9:7:5 10:10:6 "},
-      {"two straights rather than a pairs run", Hand({3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), "9:7:5 9:7:5 "},
-      {"a straight dissolved into a triples run", Hand({3, 3, 3, 4, 4, 4, 5, 5, 6, 7}), "1:6:1 1:7:1 2:5:2 11:4:6 "},
-      {"the 2 stays on its own", Hand({2, 3, 4, 5, 6, 7}), "1:2:1 9:7:5 "},
-      {"the ace ends a straight", Hand({10, J, Q, K, A}), "9:1:5 "},
-      {"pairs run linked over a triple", Hand({5, 5, 6, 6, 6, 7, 7}), "1:6:1 10:7:6 "},
-      {"triples run", Hand({9, 9, 9, 10, 10, 10, 3}), "1:3:1 11:10:6 "},
-      {"four of a kind", Hand({8, 8, 8, 8, K}), "1:13:1 6:8:4 "},
+      {"two straights rather than a pairs run", GuanHand({3, 3, 4, 4, 5, 5, 6, 6, 7, 7}), "9:7:5 9:7:5 "},
+      {"a straight dissolved into a triples run", GuanHand({3, 3, 3, 4, 4, 4, 5, 5, 6, 7}), "1:6:1 1:7:1 2:5:2 11:4:6 "},
+      {"the 2 stays on its own", GuanHand({2, 3, 4, 5, 6, 7}), "1:2:1 9:7:5 "},
+      {"the ace ends a straight", GuanHand({10, J, Q, K, A}), "9:1:5 "},
+      {"pairs run linked over a triple", GuanHand({5, 5, 6, 6, 6, 7, 7}), "1:6:1 10:7:6 "},
+      {"triples run", GuanHand({9, 9, 9, 10, 10, 10, 3}), "1:3:1 11:10:6 "},
+      {"four of a kind", GuanHand({8, 8, 8, 8, K}), "1:13:1 6:8:4 "},
       // The three aces alone are a bomb in this game, and are filed as one.
-      {"the three aces", Hand({A, A, A, 4}), "1:4:1 6:1:3 "},
+      {"the three aces", GuanHand({A, A, A, 4}), "1:4:1 6:1:3 "},
       {"empty hand", SGuanShouPai(), ""},
   };
   for (const Case& c : cases) {
@@ -90,7 +89,7 @@ TEST(GuanRobot, SplitsHands) {
 
 TEST(GuanRobot, RefusesCardsOutsideThePack) {
   Robot robot;
-  ASSERT_EQ(robot.ParseShouPai(Hand({3, 4})), 1);
+  ASSERT_EQ(robot.ParseShouPai(GuanHand({3, 4})), 1);
   SPK_3R1P_ShouPai bad;
   bad.count = 2;
   bad.cards[0] = 12;
@@ -103,7 +102,7 @@ TEST(GuanRobot, RefusesCardsOutsideThePack) {
 
 TEST(GuanRobot, EverySplitFilesTheHandAsTheClassifierSeesIt) {
   std::mt19937 rng(141);
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kGuanRobotRounds; ++round) {
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 1, 1 + round % 20);
     Robot robot;
     ASSERT_EQ(robot.ParseShouPai(hands[0]), 1);
@@ -126,21 +125,21 @@ TEST(GuanRobot, EverySplitFilesTheHandAsTheClassifierSeesIt) {
 TEST(GuanRobot, LogsImpossibleFilings) {
   orvtest::LogCapture log;
   Robot robot;
-  SPK_3R1P_ShouPai hand = Hand({3, 4, 5, 6});
+  SPK_3R1P_ShouPai hand = GuanHand({3, 4, 5, 6});
   BYTE five[16] = {0, 1, 1, 1, 1, 1};
   robot.AddChuPai(hand, five, 9);
   EXPECT_EQ(robot.GetPkNum(), 0u);
-  hand = Hand({3, 4, 5});
+  hand = GuanHand({3, 4, 5});
   BYTE three[16] = {0, 1, 1, 1};
   robot.AddChuPai(hand, three, 9);
-  hand = Hand({3, 3});
+  hand = GuanHand({3, 3});
   BYTE pairs[16] = {0, 2};
   robot.AddChuPai(hand, pairs, 10);
-  hand = Hand({3, 3, 3});
+  hand = GuanHand({3, 3, 3});
   BYTE triples[16] = {0, 3};
   robot.AddChuPai(hand, triples, 11);
   EXPECT_EQ(robot.GetPkNum(), 0u);
-  hand = Hand({3, 4});
+  hand = GuanHand({3, 4});
   BYTE groups[16] = {0, 1, 1, 2};
   robot.AddChuPai(hand, groups, 0);
   EXPECT_EQ(Summary(robot), "1:3:1 1:4:1 ") << "the groups before the missing one are filed";
@@ -168,7 +167,7 @@ TEST(GuanRobot, LogsImpossibleFilings) {
 
 TEST(GuanRobot, CompletesCandidates) {
   {
-    Robot robot = Parsed({3, 3, 5, 5, 5, K, K});
+    Robot robot = GuanParsed({3, 3, 5, 5, 5, K, K});
     SPKChuData* triple = robot.GetPKChuData_Min(3);
     ASSERT_EQ(robot.AddPKBuData_Must(*triple, 5, K), 1);
     EXPECT_EQ(One(triple), "5:5:5");
@@ -177,20 +176,20 @@ TEST(GuanRobot, CompletesCandidates) {
   }
   {
     // The pairs K-K and A-A form a run of two pairs, which cannot spare one.
-    Robot robot = Parsed({5, 5, 5, K, K, A, A});
+    Robot robot = GuanParsed({5, 5, 5, K, K, A, A});
     SPKChuData* triple = robot.GetPKChuData_Min(3);
     EXPECT_EQ(robot.AddPKBuData_Must(*triple, 5, Q), 0);
     EXPECT_EQ(One(triple), "3:5:3");
   }
   {
     // The low pair of a run of three pairs may go.
-    Robot robot = Parsed({5, 5, 5, 8, 8, 9, 9, 10, 10});
+    Robot robot = GuanParsed({5, 5, 5, 8, 8, 9, 9, 10, 10});
     SPKChuData* triple = robot.GetPKChuData_Min(3);
     ASSERT_EQ(robot.AddPKBuData_Must(*triple, 5, K), 1);
     EXPECT_EQ(CandTypes(triple), "5 5 5 8 8");
   }
   {
-    Robot robot = Parsed({3, 3, 4, 4, 4, 5, 5, 5, 8, 8, 9, 9, 10, 10});
+    Robot robot = GuanParsed({3, 3, 4, 4, 4, 5, 5, 5, 8, 8, 9, 9, 10, 10});
     ASSERT_EQ(Summary(robot), "2:3:2 10:10:6 11:5:6 ");
     SPKChuData* run = robot.GetPKChuData_Min(11);
     ASSERT_EQ(robot.AddPKBuData_Must(*run, 13, K), 1);
@@ -198,7 +197,7 @@ TEST(GuanRobot, CompletesCandidates) {
     EXPECT_EQ(CandTypes(run), "4 4 4 5 5 5 3 3 8 8");
   }
   {
-    Robot robot = Parsed({3, 3, 4, 4, 4, 5, 5, 5, J});
+    Robot robot = GuanParsed({3, 3, 4, 4, 4, 5, 5, 5, J});
     SPKChuData* run = robot.GetPKChuData_Min(11);
     EXPECT_EQ(robot.AddPKBuData_Must(*run, 13, K), 0);
     EXPECT_EQ(One(run), "11:5:6") << "the run keeps its six cards";
@@ -206,29 +205,29 @@ TEST(GuanRobot, CompletesCandidates) {
   {
     // A four takes the lowest single when it qualifies, else a card of the
     // lowest pair.
-    Robot robot = Parsed({9, 9, 9, 9, 3, K, K});
+    Robot robot = GuanParsed({9, 9, 9, 9, 3, K, K});
     SPKChuData* four = robot.GetPKChuData_Min(6);
     ASSERT_EQ(robot.AddPKBuData_Must(*four, 7, K), 1);
     EXPECT_EQ(CandTypes(four), "9 9 9 9 3");
     EXPECT_EQ(One(four), "7:9:5");
-    Robot high = Parsed({9, 9, 9, 9, A, 4, 4});
+    Robot high = GuanParsed({9, 9, 9, 9, A, 4, 4});
     four = high.GetPKChuData_Min(6);
     ASSERT_EQ(high.AddPKBuData_Must(*four, 7, 8), 1);
     EXPECT_EQ(CandTypes(four), "9 9 9 9 4");
-    Robot none = Parsed({9, 9, 9, 9, A});
+    Robot none = GuanParsed({9, 9, 9, 9, A});
     four = none.GetPKChuData_Min(6);
     EXPECT_EQ(none.AddPKBuData_Must(*four, 7, K), 0);
     EXPECT_EQ(One(four), "6:9:4");
   }
   {
     // The three aces take one card: the bomb with a single of value A.
-    Robot robot = Parsed({A, A, A, 4});
+    Robot robot = GuanParsed({A, A, A, 4});
     SPKChuData* aces = robot.GetPKChuData_Min(6);
     ASSERT_EQ(robot.AddPKBuData_Must(*aces, 7, K), 1);
     EXPECT_EQ(One(aces), "7:1:4");
   }
   {
-    Robot robot = Parsed({3, 3, 5, 5, 5, 9});
+    Robot robot = GuanParsed({3, 3, 5, 5, 5, 9});
     SPKChuData* triple = robot.GetPKChuData_Min(3);
     EXPECT_EQ(robot.AddPKBuData_Must(*triple, 9, K), 1) << "kinds without completion leave it";
     EXPECT_EQ(One(triple), "3:5:3");
@@ -243,7 +242,7 @@ TEST(GuanRobot, CompletesCandidates) {
 // Choosing operations
 
 TEST(GuanRobot, LooksCandidatesUp) {
-  Robot robot = Parsed({3, 5, 5, 9, 9, 9, J, K, K, A, 2});
+  Robot robot = GuanParsed({3, 5, 5, 9, 9, 9, J, K, K, A, 2});
   EXPECT_EQ(One(robot.GetPKChuData_Min(1)), "1:3:1");
   EXPECT_EQ(One(robot.GetPKChuData_Max(1)), "1:2:1");
   EXPECT_EQ(robot.GetPkType_Max_P(2), K);
@@ -255,9 +254,9 @@ TEST(GuanRobot, LooksCandidatesUp) {
   EXPECT_EQ(robot.GetPKChuData_Lian(), nullptr);
   EXPECT_EQ(robot.GetPKChuData_Zha(), nullptr);
 
-  Robot pairs = Parsed({4, Q, Q, A, A, A});
+  Robot pairs = GuanParsed({4, Q, Q, A, A, A});
   EXPECT_EQ(pairs.GetPkType_Max(1), Q) << "the three aces file as a bomb; the pair of Q wins over the 4";
-  Robot triple = Parsed({4, Q, Q, K, K, K});
+  Robot triple = GuanParsed({4, Q, Q, K, K, K});
   EXPECT_EQ(triple.GetPkType_Max(1), K);
 }
 
@@ -268,12 +267,12 @@ TEST(GuanRobot, ChoosesLeads) {
     const char* good;
   };
   const Case cases[] = {
-      {"a run first", Hand({3, 9, 9, 10, 10, K}), "10:10:4"},
-      {"the lowest single up to Q", Hand({5, 9, 9, 9, K, K}), "1:5:1"},
-      {"a triple when the singles are high", Hand({K, 9, 9, 9, 5, 5}), "3:9:3"},
-      {"the weakest of the three up to K", Hand({K, A, A, 2}), "1:13:1"},
-      {"anything", Hand({A, 2}), "1:1:1"},
-      {"bombs last", Hand({7, 7, 7, 7}), "6:7:4"},
+      {"a run first", GuanHand({3, 9, 9, 10, 10, K}), "10:10:4"},
+      {"the lowest single up to Q", GuanHand({5, 9, 9, 9, K, K}), "1:5:1"},
+      {"a triple when the singles are high", GuanHand({K, 9, 9, 9, 5, 5}), "3:9:3"},
+      {"the weakest of the three up to K", GuanHand({K, A, A, 2}), "1:13:1"},
+      {"anything", GuanHand({A, 2}), "1:1:1"},
+      {"bombs last", GuanHand({7, 7, 7, 7}), "6:7:4"},
   };
   for (const Case& c : cases) {
     Robot robot;
@@ -283,7 +282,7 @@ TEST(GuanRobot, ChoosesLeads) {
   Robot empty;
   EXPECT_EQ(empty.GetPKChuData_Good(), nullptr);
 
-  Robot robot = Parsed({3, 4, 5, 6, 7, 9, 9, Q, K, K, K});
+  Robot robot = GuanParsed({3, 4, 5, 6, 7, 9, 9, Q, K, K, K});
   EXPECT_EQ(robot.GetPKChuData_No(0, 0, 0), nullptr);
   EXPECT_EQ(One(robot.GetPKChuData_No(9, 0, 0)), "2:9:2") << "bound 6 gives nothing, bound 9 the pair";
   EXPECT_EQ(One(robot.GetPKChuData_No(9, 2, 1)), "3:13:3");
@@ -292,13 +291,13 @@ TEST(GuanRobot, ChoosesLeads) {
 
 TEST(GuanRobot, LeadsAvoidingAType) {
   {
-    Robot robot = Parsed({4, 9, 9, K});
+    Robot robot = GuanParsed({4, 9, 9, K});
     SPKChuData given = *robot.GetPKChuData_Min(1);
     EXPECT_EQ(One(robot.GetPKChuData_No(given, 0)), "2:9:2");
   }
   {
     // Nothing of another type: a pair leads one card of the lowest candidate.
-    Robot robot = Parsed({5, 5, 9, 9});
+    Robot robot = GuanParsed({5, 5, 9, 9});
     SPKChuData given = *robot.GetPKChuData_Min(2);
     SPKChuData* lead = robot.GetPKChuData_No(given, 0);
     EXPECT_EQ(One(lead), "1:5:1") << "cut to one card and typed by it";
@@ -306,7 +305,7 @@ TEST(GuanRobot, LeadsAvoidingAType) {
   {
     // A single given and nothing of another type: the lowest single not
     // below it.
-    Robot robot = Parsed({4, 8, 3, 3, 3, 3});
+    Robot robot = GuanParsed({4, 8, 3, 3, 3, 3});
     SPKChuData given;
     given.type = 1;
     given.value = 6;
@@ -314,13 +313,13 @@ TEST(GuanRobot, LeadsAvoidingAType) {
     EXPECT_EQ(One(robot.GetPKChuData_No(given, 0)), "1:8:1");
   }
   {
-    Robot robot = Parsed({4, 4, 4, 4, A});
+    Robot robot = GuanParsed({4, 4, 4, 4, A});
     SPKChuData given;
     given.type = 1;
     given.value = 2;
     given.AddAPk(11);
     EXPECT_EQ(One(robot.GetPKChuData_No(given, 0)), "6:4:4") << "one bomb, nothing low";
-    Robot again = Parsed({4, 4, 4, 4, A});
+    Robot again = GuanParsed({4, 4, 4, 4, A});
     EXPECT_EQ(One(again.GetPKChuData_No(given, 1)), "6:4:4");
     SPKChuData bomb = *again.GetPKChuData_Zha();
     EXPECT_EQ(again.GetPKChuData_No(bomb, 1), nullptr);
@@ -337,24 +336,24 @@ TEST(GuanRobot, AnswersTheOpponent) {
     const char* cards;   // its card types
   };
   const Case cases[] = {
-      {"the lowest single above", Hand({4, 9, Q, K}), Play({8}), 0, "1:9:1", "9"},
+      {"the lowest single above", GuanHand({4, 9, Q, K}), GuanPlay({8}), 0, "1:9:1", "9"},
       // The pair cut to one card is a single and says so.
-      {"a high pair broken for a single", Hand({3, A, A}), Play({K}), 0, "1:1:1", "1"},
-      {"a pair not above Q is kept", Hand({3, Q, Q}), Play({J}), 0, "-", "-"},
-      {"a triple broken for a single", Hand({3, 9, 9, 9}), Play({8}), 0, "1:9:1", "9"},
-      {"a straight gives its top card under force", Hand({3, 4, 5, 6, 7, 8}), Play({7}), 1, "1:8:1", "8"},
-      {"not without force", Hand({3, 4, 5, 6, 7, 8}), Play({7}), 0, "-", "-"},
-      {"the lowest pair above", Hand({6, 6, 9, 9, K}), Play({5, 5}), 0, "2:6:2", "6 6"},
-      {"a triple cut to a pair under force", Hand({3, 9, 9, 9}), Play({5, 5}), 1, "2:9:2", "9 9"},
-      {"a pairs run gives its top pair under force", Hand({7, 7, 8, 8, 9, 9, 3}), Play({5, 5}), 1, "2:9:2", "9 9"},
-      {"a triples run gives its top triple under force", Hand({7, 7, 7, 8, 8, 8, 3}), Play({5, 5, 5}), 1, "3:8:3",
+      {"a high pair broken for a single", GuanHand({3, A, A}), GuanPlay({K}), 0, "1:1:1", "1"},
+      {"a pair not above Q is kept", GuanHand({3, Q, Q}), GuanPlay({J}), 0, "-", "-"},
+      {"a triple broken for a single", GuanHand({3, 9, 9, 9}), GuanPlay({8}), 0, "1:9:1", "9"},
+      {"a straight gives its top card under force", GuanHand({3, 4, 5, 6, 7, 8}), GuanPlay({7}), 1, "1:8:1", "8"},
+      {"not without force", GuanHand({3, 4, 5, 6, 7, 8}), GuanPlay({7}), 0, "-", "-"},
+      {"the lowest pair above", GuanHand({6, 6, 9, 9, K}), GuanPlay({5, 5}), 0, "2:6:2", "6 6"},
+      {"a triple cut to a pair under force", GuanHand({3, 9, 9, 9}), GuanPlay({5, 5}), 1, "2:9:2", "9 9"},
+      {"a pairs run gives its top pair under force", GuanHand({7, 7, 8, 8, 9, 9, 3}), GuanPlay({5, 5}), 1, "2:9:2", "9 9"},
+      {"a triples run gives its top triple under force", GuanHand({7, 7, 7, 8, 8, 8, 3}), GuanPlay({5, 5, 5}), 1, "3:8:3",
        "8 8 8"},
-      {"a straight of the same length", Hand({4, 5, 6, 7, 8, K}), Play({3, 4, 5, 6, 7}), 0, "9:8:5", "4 5 6 7 8"},
-      {"a straight one card longer, cut from below", Hand({4, 5, 6, 7, 8, 9}), Play({3, 4, 5, 6, 7}), 0, "9:9:5",
+      {"a straight of the same length", GuanHand({4, 5, 6, 7, 8, K}), GuanPlay({3, 4, 5, 6, 7}), 0, "9:8:5", "4 5 6 7 8"},
+      {"a straight one card longer, cut from below", GuanHand({4, 5, 6, 7, 8, 9}), GuanPlay({3, 4, 5, 6, 7}), 0, "9:9:5",
        "5 6 7 8 9"},
-      {"a pairs run two cards longer", Hand({5, 5, 6, 6, 7, 7}), Play({3, 3, 4, 4}), 0, "10:7:4", "6 6 7 7"},
-      {"no full house is filed to answer one", Hand({7, 7, 7, 4, 4}), Play({5, 5, 5, 3, 3}), 0, "-", "-"},
-      {"no answer to a bomb here", Hand({9, 9, 9, 9}), Play({5, 5, 5, 5}), 1, "-", "-"},
+      {"a pairs run two cards longer", GuanHand({5, 5, 6, 6, 7, 7}), GuanPlay({3, 3, 4, 4}), 0, "10:7:4", "6 6 7 7"},
+      {"no full house is filed to answer one", GuanHand({7, 7, 7, 4, 4}), GuanPlay({5, 5, 5, 3, 3}), 0, "-", "-"},
+      {"no answer to a bomb here", GuanHand({9, 9, 9, 9}), GuanPlay({5, 5, 5, 5}), 1, "-", "-"},
   };
   for (const Case& c : cases) {
     Robot robot;
@@ -366,44 +365,44 @@ TEST(GuanRobot, AnswersTheOpponent) {
     if (got != nullptr) {
       SPK_3R1P_ChuPai play;
       ChangeChuPaiType_Guan(*got, play);
-      EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, play, c.last, GetChuPaiType_Guan, Compare)) << c.name;
+      EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, play, c.last, GetChuPaiType_Guan, CompareGuan)) << c.name;
     }
   }
 }
 
 TEST(GuanRobot, CheapAnswersBombsAndLowerCandidates) {
   {
-    Robot robot = Parsed({4, 9, K});
-    SPK_3R1P_ChuPai last = Play({5});
+    Robot robot = GuanParsed({4, 9, K});
+    SPK_3R1P_ChuPai last = GuanPlay({5});
     EXPECT_EQ(One(robot.GetPKChuData_Zi(last)), "1:9:1");
-    last = Play({Q});
+    last = GuanPlay({Q});
     EXPECT_EQ(robot.GetPKChuData_Zi(last), nullptr) << "nothing up to Q above it";
   }
   {
     // A triple answers a triple; the cheap answer completes nothing here.
-    Robot robot = Parsed({9, 9, 9, 3, 3});
-    SPK_3R1P_ChuPai last = Play({5, 5, 5});
+    Robot robot = GuanParsed({9, 9, 9, 3, 3});
+    SPK_3R1P_ChuPai last = GuanPlay({5, 5, 5});
     EXPECT_EQ(One(robot.GetPKChuData_Zi(last)), "3:9:3");
   }
   {
-    Robot robot = Parsed({4, 5, 6, 7, 8, 9, 9, 9, 9, A, A, A});
-    SPK_3R1P_ChuPai last = Play({3, 4, 5, 6, 7});
+    Robot robot = GuanParsed({4, 5, 6, 7, 8, 9, 9, 9, 9, A, A, A});
+    SPK_3R1P_ChuPai last = GuanPlay({3, 4, 5, 6, 7});
     EXPECT_EQ(One(robot.GetPKChuData_Zi(last)), "9:8:5");
-    SPK_3R1P_ChuPai bomb = Play({K, K, K, K});
+    SPK_3R1P_ChuPai bomb = GuanPlay({K, K, K, K});
     EXPECT_EQ(One(robot.GetPKChuData_Zha(bomb)), "6:1:3") << "the three aces over four kings";
-    SPK_3R1P_ChuPai small = Play({5, 5, 5, 5});
+    SPK_3R1P_ChuPai small = GuanPlay({5, 5, 5, 5});
     EXPECT_EQ(One(robot.GetPKChuData_Zha(small)), "6:9:4");
     EXPECT_EQ(One(robot.GetPKChuData_Zha()), "6:9:4");
-    SPK_3R1P_ChuPai aces = Play({A, A, A});
+    SPK_3R1P_ChuPai aces = GuanPlay({A, A, A});
     EXPECT_EQ(robot.GetPKChuData_Zha(aces), nullptr);
   }
   {
-    Robot robot = Parsed({4, 9, K});
+    Robot robot = GuanParsed({4, 9, K});
     SPKChuData given = *robot.GetPKChuData_Max(1);
     EXPECT_EQ(One(robot.GetPKChuData_Can(given)), "1:4:1");
     SPKChuData low = *robot.GetPKChuData_Min(1);
     EXPECT_EQ(robot.GetPKChuData_Can(low), nullptr) << "nothing below the lowest";
-    Robot triples = Parsed({5, 5, 5, 9, 9, 9, 3, 3});
+    Robot triples = GuanParsed({5, 5, 5, 9, 9, 9, 3, 3});
     given = *triples.GetPKChuData_Max(3);
     EXPECT_EQ(One(triples.GetPKChuData_Can(given)), "3:5:3") << "a triple is no kind to complete";
   }
@@ -417,20 +416,20 @@ TEST(GuanRobot, DecidesOnBombs) {
     int use;
   };
   const Case cases[] = {
-      {"one bomb and nothing low", Hand({5, 5, 5, 5, K, A}), 0, 1},
-      {"no bomb and nothing low", Hand({K, A, 2}), 0, 1},
-      {"no bomb, low cards", Hand({3, 4, 9}), 0, 0},
+      {"one bomb and nothing low", GuanHand({5, 5, 5, 5, K, A}), 0, 1},
+      {"no bomb and nothing low", GuanHand({K, A, 2}), 0, 1},
+      {"no bomb, low cards", GuanHand({3, 4, 9}), 0, 0},
       // Two bombs, three low candidates, 11 cards: the host count decides.
-      {"two bombs, a short hand, host 6", Hand({5, 5, 5, 5, 6, 6, 6, 6, 3, 8, J}), 6, 1},
-      {"two bombs, a short hand, host 1", Hand({5, 5, 5, 5, 6, 6, 6, 6, 3, 8, J}), 1, 0},
+      {"two bombs, a short hand, host 6", GuanHand({5, 5, 5, 5, 6, 6, 6, 6, 3, 8, J}), 6, 1},
+      {"two bombs, a short hand, host 1", GuanHand({5, 5, 5, 5, 6, 6, 6, 6, 3, 8, J}), 1, 0},
       {"two bombs, a long hand, host 10",
-       Hand({5, 5, 5, 5, 6, 6, 6, 6, 3, 3, 8, 8, J, J, 10}), 10, 1},
+       GuanHand({5, 5, 5, 5, 6, 6, 6, 6, 3, 3, 8, 8, J, J, 10}), 10, 1},
       {"two bombs, a long hand, host 3",
-       Hand({5, 5, 5, 5, 6, 6, 6, 6, 3, 3, 8, 8, J, J, 10}), 3, 0},
+       GuanHand({5, 5, 5, 5, 6, 6, 6, 6, 3, 3, 8, 8, J, J, 10}), 3, 0},
       {"one bomb, sixteen cards, host 10",
-       Hand({5, 5, 5, 5, 3, 3, 8, 8, J, J, 10, 10, Q, K, K, 2}), 10, 1},
+       GuanHand({5, 5, 5, 5, 3, 3, 8, 8, J, J, 10, 10, Q, K, K, 2}), 10, 1},
       {"one bomb, sixteen cards, host 5",
-       Hand({5, 5, 5, 5, 3, 3, 8, 8, J, J, 10, 10, Q, K, K, 2}), 5, 0},
+       GuanHand({5, 5, 5, 5, 3, 3, 8, 8, J, J, 10, 10, Q, K, K, 2}), 5, 0},
   };
   for (const Case& c : cases) {
     Robot robot;
@@ -449,7 +448,7 @@ TEST(GuanRobot, DecidesOnBombs) {
 TEST(GuanRobot, EveryChoiceIsALegalPlay) {
   std::mt19937 rng(5141);
   int answers = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kGuanRobotRounds; ++round) {
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 2, 1 + round % 20);
     SPK_3R1P_ChuPai last;
     if (GetFaPai_Guan(hands[1], last, static_cast<BYTE>(round % 4)) != 1) continue;
@@ -459,7 +458,7 @@ TEST(GuanRobot, EveryChoiceIsALegalPlay) {
       SPK_3R1P_ChuPai play;
       ChangeChuPaiType_Guan(*cand, play);
       ++answers;
-      EXPECT_TRUE(orvtest::IsLegalAnswer(hand, play, last, GetChuPaiType_Guan, Compare)) << what;
+      EXPECT_TRUE(orvtest::IsLegalAnswer(hand, play, last, GetChuPaiType_Guan, CompareGuan)) << what;
     };
     const auto legalLead = [&](SPKChuData* cand, const char* what) {
       if (cand == nullptr) return;
@@ -501,7 +500,7 @@ TEST(GuanRobot, EveryChoiceIsALegalPlay) {
       }
     }
   }
-  EXPECT_GT(answers, kRounds / 4);
+  EXPECT_GT(answers, kGuanRobotRounds / 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -515,7 +514,7 @@ orvtest::CardTable<SGuanShouPai, SPK_3R1P_ChuPai> RobotTable(ChangeType change) 
   orvtest::CardTable<SGuanShouPai, SPK_3R1P_ChuPai> table;
   table.seats = 2;
   table.classify = GetChuPaiType_Guan;
-  table.compare = Compare;
+  table.compare = CompareGuan;
   table.lead = [change](int, const SGuanShouPai& hand, SPK_3R1P_ChuPai& out) {
     Player robot;
     if (robot.ParseShouPai(hand) != 1) return false;
@@ -552,7 +551,7 @@ TEST(GuanRobot, PlaysWholeGames) {
   const auto table = RobotTable<Robot>(ChangeChuPaiType_Guan);
   const auto twinTable = RobotTable<CPKRobotShouPai_Ngn>(ChangeChuPaiType_Ngn);
   int wins[2] = {};
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kGuanRobotGames; ++game) {
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 2, 16);
     orvtest::GameOutcome result = (game % 2 ? twinTable : table).Run(hands, game % 2);
     ASSERT_TRUE(result.failure.empty()) << result.failure;
@@ -569,7 +568,7 @@ TEST(GuanHints, PlayWholeGames) {
   orvtest::CardTable<SGuanShouPai, SPK_3R1P_ChuPai> table;
   table.seats = 2;
   table.classify = GetChuPaiType_Guan;
-  table.compare = Compare;
+  table.compare = CompareGuan;
   table.lead = [](int seat, const SGuanShouPai& hand, SPK_3R1P_ChuPai& out) {
     return GetFaPai_Guan(hand, out, static_cast<BYTE>(seat == 0 ? 3 : 2)) == 1;
   };
@@ -577,7 +576,7 @@ TEST(GuanHints, PlayWholeGames) {
     return GetChuPai_Guan(hand, last, out) == 1;
   };
   table.over = [](const std::vector<int>& out) { return !out.empty(); };
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kGuanRobotGames; ++game) {
     std::vector<SGuanShouPai> hands = Deal<SGuanShouPai>(rng, Pack48(), 2, 16);
     orvtest::GameOutcome result = table.Run(hands, game % 2);
     ASSERT_TRUE(result.failure.empty()) << result.failure;

@@ -10,28 +10,31 @@
 #include "base/games/OrvPKData_2B_2Kou.h"
 #include "base/games/OrvPKData_2Kou.h"
 #include "base/games/OrvPKData_B2Kou.h"
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/KouOracle.h"
 #include "tests/games/KouSim.h"
+#include "tests/games/KouTestUtil.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::SW, gametest::BW;
+using koutest::Classify2B;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kGames = 40;
+constexpr int kKouRobotGames = 40;
 #else
-constexpr int kGames = 300;
+constexpr int kKouRobotGames = 300;
 #endif
 
-S2B_2KouShouPai Hand(std::initializer_list<int> types) {
+S2B_2KouShouPai RobotHand2B(std::initializer_list<int> types) {
   S2B_2KouShouPai hand;
   for (BYTE id : kouoracle::Cards(types)) hand.AddShouPai(id);
   return hand;
 }
 
 // A summary of the store: "type:value:cards" for every candidate.
-std::string Summary(CPKRobotShouPai& robot) {
+std::string KouSummary(CPKRobotShouPai& robot) {
   std::string s;
   for (const auto& entry : robot.candidates) {
     for (const SPKChuData& c : entry.second) {
@@ -42,24 +45,22 @@ std::string Summary(CPKRobotShouPai& robot) {
 }
 
 template <typename Robot>
-struct Parsed {
+struct KouParsed {
   Robot robot;
-  explicit Parsed(const SPK_4R2P_ShouPai& hand) { EXPECT_EQ(robot.ParseShouPai(hand), 1); }
+  explicit KouParsed(const SPK_4R2P_ShouPai& hand) { EXPECT_EQ(robot.ParseShouPai(hand), 1); }
 };
-
-auto Classify2B = [](SPK_4R2P_ChuPai& p) { return GetChuPaiType_2B_2Kou(p); };
 
 // ---------------------------------------------------------------------------
 // Splitting hands
 
-struct SplitCase {
+struct KouSplitCase {
   const char* name;
   std::vector<int> hand;
-  const char* store;  // Summary() of the parsed store
+  const char* store;  // KouSummary() of the parsed store
 };
 
 TEST(Robot2B, SplitsHands) {
-  const SplitCase cases[] = {
+  const KouSplitCase cases[] = {
       // The row 3-7 stays (only the 3 is held again outside it).
       {"straight and a spare", {3, 3, 4, 5, 6, 7}, "1:3:1 11:7:5 "},
       // Two equal straights merge into one pair straight.
@@ -78,7 +79,7 @@ TEST(Robot2B, SplitsHands) {
       {"pairs row", {5, 5, 6, 6, 7, 7, K}, "1:13:1 12:7:6 "},
       {"2s and jokers apart", {2, 2, SW, A, A}, "1:14:1 2:1:2 2:2:2 "},
   };
-  for (const SplitCase& c : cases) {
+  for (const KouSplitCase& c : cases) {
     S2B_2KouShouPai hand;
     std::vector<BYTE> ids;
     {
@@ -91,13 +92,13 @@ TEST(Robot2B, SplitsHands) {
     for (BYTE id : ids) hand.AddShouPai(id);
     CPKRobotShouPai_2B_2K robot;
     ASSERT_EQ(robot.ParseShouPai(hand), 1) << c.name;
-    EXPECT_EQ(Summary(robot), c.store) << c.name;
+    EXPECT_EQ(KouSummary(robot), c.store) << c.name;
     EXPECT_TRUE(orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, Classify2B)) << c.name;
     EXPECT_TRUE(orvtest::StoreHoldsHand(robot, hand)) << c.name;
     // Parsing again gives the same store.
-    const std::string first = Summary(robot);
+    const std::string first = KouSummary(robot);
     robot.ParseShouPai(hand);
-    EXPECT_EQ(Summary(robot), first) << c.name;
+    EXPECT_EQ(KouSummary(robot), first) << c.name;
   }
 }
 
@@ -117,7 +118,7 @@ TEST(Robot2B, RefusesInvalidCards) {
 
 TEST(Robot2B, CutCandidatesTakeWhatTheirCardsMake) {
   // A single 5 against only a pair of aces: the pair is cut to one ace.
-  Parsed<CPKRobotShouPai_2B_2K> p(Hand({A, A}));
+  KouParsed<CPKRobotShouPai_2B_2K> p(RobotHand2B({A, A}));
   SPK_4R2P_ChuPai five;
   five.AddPai(kouoracle::Cards({5})[0]);
   GetChuPaiType_2B_2Kou(five);
@@ -128,7 +129,7 @@ TEST(Robot2B, CutCandidatesTakeWhatTheirCardsMake) {
   EXPECT_EQ(cand->value, A);
 
   // A straight 3-7 cut to its bottom card is a single 3.
-  Parsed<CPKRobotShouPai_2B_2K> run(Hand({3, 4, 5, 6, 7}));
+  KouParsed<CPKRobotShouPai_2B_2K> run(RobotHand2B({3, 4, 5, 6, 7}));
   SPKChuData ref;
   for (BYTE id : kouoracle::Cards({4, 5, 6, 7, 8})) ref.AddAPk(id);
   ref.type = 11;
@@ -140,7 +141,7 @@ TEST(Robot2B, CutCandidatesTakeWhatTheirCardsMake) {
   EXPECT_EQ(low->value, 3);
 
   // Splits for pairs and triples keep the top of the run.
-  Parsed<CPKRobotShouPai_2B_2K> pairs(Hand({8, 8, 9, 9, 10, 10}));
+  KouParsed<CPKRobotShouPai_2B_2K> pairs(RobotHand2B({8, 8, 9, 9, 10, 10}));
   SPK_4R2P_ChuPai pair5;
   for (BYTE id : kouoracle::Cards({5, 5})) pair5.AddPai(id);
   GetChuPaiType_2B_2Kou(pair5);
@@ -152,7 +153,7 @@ TEST(Robot2B, CutCandidatesTakeWhatTheirCardsMake) {
 }
 
 TEST(Robot2B, LongerRunsAreCutFromTheBottom) {
-  Parsed<CPKRobotShouPai_2B_2K> p(Hand({4, 5, 6, 7, 8, 9}));
+  KouParsed<CPKRobotShouPai_2B_2K> p(RobotHand2B({4, 5, 6, 7, 8, 9}));
   SPK_4R2P_ChuPai last;
   for (BYTE id : kouoracle::Cards({3, 4, 5, 6, 7})) last.AddPai(id);
   GetChuPaiType_2B_2Kou(last);
@@ -164,7 +165,7 @@ TEST(Robot2B, LongerRunsAreCutFromTheBottom) {
 }
 
 TEST(Robot2B, CheapAnswersStopAboveQ) {
-  Parsed<CPKRobotShouPai_2B_2K> p(Hand({4, 9, K, 3, 3, 3}));
+  KouParsed<CPKRobotShouPai_2B_2K> p(RobotHand2B({4, 9, K, 3, 3, 3}));
   SPK_4R2P_ChuPai single;
   single.AddPai(kouoracle::Cards({5})[0]);
   GetChuPaiType_2B_2Kou(single);
@@ -179,16 +180,16 @@ TEST(Robot2B, OnlyThe2007PlayerAnswersRunsCheaply) {
   SPK_4R2P_ChuPai last;
   for (BYTE id : kouoracle::Cards({3, 4, 5, 6, 7})) last.AddPai(id);
   GetChuPaiType_2B_2Kou(last);
-  Parsed<CPKRobotShouPai_2B_2K> two(Hand({5, 6, 7, 8, 9, K}));
+  KouParsed<CPKRobotShouPai_2B_2K> two(RobotHand2B({5, 6, 7, 8, 9, K}));
   SPKChuData* cand = two.robot.GetPKChuData_Zi(last);
   ASSERT_NE(cand, nullptr);
   EXPECT_EQ(cand->value, 9);
-  Parsed<CPKRobotShouPai_B2K> four(Hand({5, 6, 7, 8, 9, K}));
+  KouParsed<CPKRobotShouPai_B2K> four(RobotHand2B({5, 6, 7, 8, 9, K}));
   EXPECT_EQ(four.robot.GetPKChuData_Zi(last), nullptr);
 }
 
 TEST(Robot2B, LeadsAndCounts) {
-  Parsed<CPKRobotShouPai_2B_2K> p(Hand({3, 4, 5, 6, 7, 9, 9, K, K, K, A, 2, 2, 2, 2, 2}));
+  KouParsed<CPKRobotShouPai_2B_2K> p(RobotHand2B({3, 4, 5, 6, 7, 9, 9, K, K, K, A, 2, 2, 2, 2, 2}));
   // A run first.
   ASSERT_NE(p.robot.GetPKChuData_Good(), nullptr);
   EXPECT_EQ(p.robot.GetPKChuData_Good()->type, 11);
@@ -218,7 +219,7 @@ TEST(Robot2B, LeadsAndCounts) {
 }
 
 TEST(Robot2B, BombsInTheirOrder) {
-  Parsed<CPKRobotShouPai_2B_2K> p(Hand({SW, SW, BW, 4, 4, 4, 4, 4, 4, 4, 9, 9, 9, 9}));
+  KouParsed<CPKRobotShouPai_2B_2K> p(RobotHand2B({SW, SW, BW, 4, 4, 4, 4, 4, 4, 4, 9, 9, 9, 9}));
   EXPECT_EQ(p.robot.GetPkNum_Zha(), 3);
   EXPECT_EQ(p.robot.GetPKChuData_Zha()->type, 4);
   SPK_4R2P_ChuPai six;
@@ -233,10 +234,10 @@ TEST(Robot2B, BombsInTheirOrder) {
 TEST(Robot2B, BombDecision) {
   CPKRobotShouPai_2B_2K robot;
   EXPECT_EQ(robot.IsCanUseZha(), 1);  // no bombs and nothing low: 0 >= 0
-  robot.ParseShouPai(Hand({3, 5, 7, 9, J, K, K, K, K}));
+  robot.ParseShouPai(RobotHand2B({3, 5, 7, 9, J, K, K, K, K}));
   robot.hostCount = 0;
   EXPECT_EQ(robot.IsCanUseZha(), 0);  // one bomb, five low candidates
-  robot.ParseShouPai(Hand({3, K, K, K, K, 9, 9, 9, 9, 7, 7, 7, 7, 6, 6, 6, 6}));
+  robot.ParseShouPai(RobotHand2B({3, K, K, K, K, 9, 9, 9, 9, 7, 7, 7, 7, 6, 6, 6, 6}));
   EXPECT_EQ(robot.IsCanUseZha(), 1);
 }
 
@@ -245,10 +246,10 @@ TEST(Robot2B, BombDecision) {
 
 // Checks every parse: the store files what the classifier says, and holds
 // exactly the hand's cards.
-struct StoreCheck : kousim::ParseCheck {
+struct KouStoreCheck : kousim::ParseCheck {
   const SKouRules* rules;
   std::string failure;
-  explicit StoreCheck(const SKouRules& r) : rules(&r) {}
+  explicit KouStoreCheck(const SKouRules& r) : rules(&r) {}
   bool Check(const CPKRobotShouPai_Kou& robot, const kousim::Hand& hand) override {
     auto classify = [this](SPK_4R2P_ChuPai& p) { return kou::Classify(*rules, p); };
     ::testing::AssertionResult a = orvtest::StoreMatchesClassifier<SPK_4R2P_ChuPai>(robot, classify);
@@ -263,18 +264,18 @@ template <typename Robot>
 void PlayRobotGames(const SKouRules& rules, int seats, unsigned seed) {
   std::mt19937 rng(seed);
   srand(seed);
-  StoreCheck check(rules);
+  KouStoreCheck check(rules);
   bool failed = false;
   auto table = kousim::RobotTable<Robot>(rules, seats, &check, &failed);
   int plays = 0;
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kKouRobotGames; ++game) {
     const orvtest::GameOutcome result = table.Run(kousim::Deal(rng, seats, 27), game % seats);
     ASSERT_TRUE(result.failure.empty()) << "game " << game << ": " << result.failure;
     ASSERT_FALSE(failed) << "game " << game << ": " << check.failure;
     ASSERT_TRUE(result.ended) << "game " << game << " did not end in " << table.maxTurns << " turns";
     plays += result.plays;
   }
-  EXPECT_GT(plays, kGames * 10);
+  EXPECT_GT(plays, kKouRobotGames * 10);
 }
 
 TEST(RobotGames, TwoSeat2007) { PlayRobotGames<CPKRobotShouPai_2B_2K>(g_sKouRules_2B_2Kou, 2, 2007); }
@@ -284,7 +285,7 @@ TEST(RobotGames, FourSeat2004) { PlayRobotGames<CPKRobotShouPai_B2K>(g_sKouRules
 void PlayHintGames(const SKouRules& rules, int seats, unsigned seed) {
   std::mt19937 rng(seed);
   auto table = kousim::HintTable(rules, seats);
-  for (int game = 0; game < kGames; ++game) {
+  for (int game = 0; game < kKouRobotGames; ++game) {
     const orvtest::GameOutcome result = table.Run(kousim::Deal(rng, seats, 27), game % seats);
     ASSERT_TRUE(result.failure.empty()) << "game " << game << ": " << result.failure;
     ASSERT_TRUE(result.ended) << "game " << game;

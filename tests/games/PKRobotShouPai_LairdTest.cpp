@@ -10,36 +10,19 @@
 #include <vector>
 
 #include "base/games/OrvPKData_Laird.h"
+#include "tests/games/GameTestCommon.h"
 #include "tests/games/LairdSim.h"
+#include "tests/games/LairdTestUtil.h"
 #include "tests/support/CardPlayProps.h"
 
 namespace {
 
-constexpr int J = PK_J, Q = PK_Q, K = PK_K, A = PK_A, T2 = PK_2, SJ = PK_XIAOWANG, BJ = PK_DAWANG;
-
-std::vector<BYTE> Ids(std::initializer_list<int> types) {
-  std::vector<BYTE> ids;
-  int used[16] = {};
-  for (int t : types) ids.push_back(static_cast<BYTE>(t * 4 + (t >= SJ ? 0 : used[t]++)));
-  return ids;
-}
-
-SLairdShouPai HandOf(const std::vector<BYTE>& ids) {
-  SLairdShouPai hand;
-  for (BYTE id : ids) hand.AddShouPai(id);
-  return hand;
-}
-SLairdShouPai HandOf(std::initializer_list<int> types) { return HandOf(Ids(types)); }
-
-SPK_3R1P_ChuPai Classified(std::initializer_list<int> types) {
-  SPK_3R1P_ChuPai play;
-  for (BYTE id : Ids(types)) play.cards[play.count++] = id;
-  GetChuPaiType_Laird(play);
-  return play;
-}
+using gametest::J, gametest::Q, gametest::K, gametest::A, gametest::T2, gametest::SJ, gametest::BJ;
+using lairdtest::LairdIds, lairdtest::LairdHand, lairdtest::LairdClassified, lairdtest::ClassifyLaird,
+    lairdtest::CompareLaird;
 
 // Card types weakest first ("3 3 4").
-std::string Types(const SPKChuData& cand) {
+std::string LairdCandTypes(const SPKChuData& cand) {
   std::vector<BYTE> ids;
   for (const SPokerData& c : cand.cards) ids.push_back(c.id);
   std::sort(ids.begin(), ids.end(), [](BYTE a, BYTE b) { return ComparePai_Laird(a, b) < 0; });
@@ -49,7 +32,7 @@ std::string Types(const SPKChuData& cand) {
 }
 
 // "type:value:cards" of every candidate, in store order.
-std::string Summary(const CPKRobotShouPai& robot) {
+std::string LairdSummary(const CPKRobotShouPai& robot) {
   std::string s;
   for (const auto& entry : robot.candidates) {
     for (const SPKChuData& c : entry.second) {
@@ -59,9 +42,6 @@ std::string Summary(const CPKRobotShouPai& robot) {
   }
   return s;
 }
-
-auto Classify = [](SPK_3R1P_ChuPai& p) { return GetChuPaiType_Laird(p); };
-auto Compare = [](SPK_3R1P_ChuPai& a, SPK_3R1P_ChuPai& b) { return ComparePai_Laird(a, b); };
 
 SPK_3R1P_ChuPai AsPlay(SPKChuData& cand) {
   SPK_3R1P_ChuPai play;
@@ -80,18 +60,18 @@ TEST(LairdRobot, SplitsHandsIntoCandidates) {
     const char* store;
   };
   const Case cases[] = {
-      {"both jokers are a rocket", HandOf({SJ, BJ, 5}), "1:5:1 14:15:2"},
-      {"one joker is a single", HandOf({SJ, 5}), "1:5:1 1:14:1"},
-      {"two pairs are no pairs run", HandOf({3, 3, 4, 4}), "2:3:2 2:4:2"},
-      {"three pairs are", HandOf({3, 3, 4, 4, 5, 5}), "10:5:6"},
-      {"a straight, the 2 apart", HandOf({3, 4, 5, 6, 7, T2}), "1:2:1 9:7:5"},
-      {"a plane and a bomb", HandOf({3, 3, 3, 4, 4, 4, 9, 9, 9, 9}), "6:9:4 11:4:6"},
-      {"the 2s by themselves", HandOf({T2, T2, T2, A, A, A}), "3:1:3 3:2:3"},
+      {"both jokers are a rocket", LairdHand({SJ, BJ, 5}), "1:5:1 14:15:2"},
+      {"one joker is a single", LairdHand({SJ, 5}), "1:5:1 1:14:1"},
+      {"two pairs are no pairs run", LairdHand({3, 3, 4, 4}), "2:3:2 2:4:2"},
+      {"three pairs are", LairdHand({3, 3, 4, 4, 5, 5}), "10:5:6"},
+      {"a straight, the 2 apart", LairdHand({3, 4, 5, 6, 7, T2}), "1:2:1 9:7:5"},
+      {"a plane and a bomb", LairdHand({3, 3, 3, 4, 4, 4, 9, 9, 9, 9}), "6:9:4 11:4:6"},
+      {"the 2s by themselves", LairdHand({T2, T2, T2, A, A, A}), "3:1:3 3:2:3"},
   };
   for (const Case& c : cases) {
     CPKRobotShouPai_Laird robot;
     ASSERT_EQ(robot.ParseShouPai(c.hand), 1) << c.what;
-    EXPECT_EQ(Summary(robot), c.store) << c.what;
+    EXPECT_EQ(LairdSummary(robot), c.store) << c.what;
   }
   CPKRobotShouPai_Laird robot;
   SPK_3R1P_ShouPai bad;
@@ -104,27 +84,27 @@ TEST(LairdRobot, SplitsHandsIntoCandidates) {
 TEST(LairdRobot, CompletesTriplesFoursAndPlanes) {
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({5, 5, 5, 3, 9}));
+    robot.ParseShouPai(LairdHand({5, 5, 5, 3, 9}));
     SPKChuData* triple = robot.GetPKChuData_Min(3);
     ASSERT_NE(triple, nullptr);
     EXPECT_EQ(robot.AddPKBuData_Must(*triple, 4, PK_K), 1);
-    EXPECT_EQ(Types(*triple), "3 5 5 5");
+    EXPECT_EQ(LairdCandTypes(*triple), "3 5 5 5");
     EXPECT_EQ(triple->type, 4);
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({4, 4, 4, 5, 5, 5, 3, 3, 8, 8, 9, 9, 10, 10, J, J}));
+    robot.ParseShouPai(LairdHand({4, 4, 4, 5, 5, 5, 3, 3, 8, 8, 9, 9, 10, 10, J, J}));
     SPKChuData* plane = robot.GetPKChuData_Min(11);
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(robot.AddPKBuData_Must(*plane, 13, PK_K), 1);
-    EXPECT_EQ(Types(*plane), "3 3 4 4 4 5 5 5 8 8");
+    EXPECT_EQ(LairdCandTypes(*plane), "3 3 4 4 4 5 5 5 8 8");
     EXPECT_EQ(plane->type, 13);
     EXPECT_EQ(plane->value, 5);
   }
   {
     // A pairs run of three pairs keeps them; nothing else gives a pair.
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({4, 4, 4, 5, 5, 5, 8, 8, 9, 9, 10, 10}));
+    robot.ParseShouPai(LairdHand({4, 4, 4, 5, 5, 5, 8, 8, 9, 9, 10, 10}));
     SPKChuData* plane = robot.GetPKChuData_Min(11);
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(robot.AddPKBuData_Must(*plane, 13, PK_K), 0);
@@ -133,11 +113,11 @@ TEST(LairdRobot, CompletesTriplesFoursAndPlanes) {
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({9, 9, 9, 9, 3, 5, K}));
+    robot.ParseShouPai(LairdHand({9, 9, 9, 9, 3, 5, K}));
     SPKChuData* bomb = robot.GetPKChuData_Min(6);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(robot.AddPKBuData_Must(*bomb, 7, PK_Q), 1);
-    EXPECT_EQ(Types(*bomb), "3 5 9 9 9 9");
+    EXPECT_EQ(LairdCandTypes(*bomb), "3 5 9 9 9 9");
     EXPECT_EQ(bomb->type, 7);
     // Nothing to do for kinds without cards to add; nothing else completes
     // a completed candidate.
@@ -148,21 +128,21 @@ TEST(LairdRobot, CompletesTriplesFoursAndPlanes) {
     // Cards above the bound do not qualify: the four falls back to pairs
     // and finds none.
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({9, 9, 9, 9, K, A}));
+    robot.ParseShouPai(LairdHand({9, 9, 9, 9, K, A}));
     SPKChuData* bomb = robot.GetPKChuData_Min(6);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(robot.AddPKBuData_May(*bomb, PK_Q), 0);
-    EXPECT_EQ(Types(*bomb), "9 9 9 9");
+    EXPECT_EQ(LairdCandTypes(*bomb), "9 9 9 9");
     EXPECT_EQ(robot.AddPKBuData_May(*bomb, PK_A), 1);
     EXPECT_EQ(bomb->type, 7);
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({6, 6, 6, 7, 7, 7, 3, 4, K}));
+    robot.ParseShouPai(LairdHand({6, 6, 6, 7, 7, 7, 3, 4, K}));
     SPKChuData* plane = robot.GetPKChuData_Min(11);
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(robot.AddPKBuData_May(*plane, PK_K), 1);
-    EXPECT_EQ(Types(*plane), "3 4 6 6 6 7 7 7");
+    EXPECT_EQ(LairdCandTypes(*plane), "3 4 6 6 6 7 7 7");
     EXPECT_EQ(plane->type, 12);
   }
 }
@@ -174,28 +154,28 @@ TEST(LairdRobot, CompletesTriplesFoursAndPlanes) {
 TEST(LairdRobot, ChoosesLeads) {
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({A, K, K, T2, T2, T2}));
+    robot.ParseShouPai(LairdHand({A, K, K, T2, T2, T2}));
     SPKChuData* lead = robot.GetPKChuData_Good();
     ASSERT_NE(lead, nullptr);
-    EXPECT_EQ(Types(*lead), "13 13");
+    EXPECT_EQ(LairdCandTypes(*lead), "13 13");
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({3, 4, 5, 6, 7, 9, 9, 9}));
+    robot.ParseShouPai(LairdHand({3, 4, 5, 6, 7, 9, 9, 9}));
     SPKChuData* lead = robot.GetPKChuData_Good();
     ASSERT_NE(lead, nullptr);
     EXPECT_EQ(lead->type, 9);
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({8, 9, 9, 9, Q, Q}));
+    robot.ParseShouPai(LairdHand({8, 9, 9, 9, Q, Q}));
     SPKChuData* lead = robot.GetPKChuData_Good();
     ASSERT_NE(lead, nullptr);
-    EXPECT_EQ(Types(*lead), "9 9 9");  // triples before singles
+    EXPECT_EQ(LairdCandTypes(*lead), "9 9 9");  // triples before singles
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({SJ, BJ}));
+    robot.ParseShouPai(LairdHand({SJ, BJ}));
     SPKChuData* lead = robot.GetPKChuData_Good();
     ASSERT_NE(lead, nullptr);
     EXPECT_EQ(lead->type, 14);
@@ -204,21 +184,21 @@ TEST(LairdRobot, ChoosesLeads) {
     // Avoiding singles: a pair first; avoiding pairs with no other lead:
     // the lowest pair cut to a single.
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({3, 8, 8}));
+    robot.ParseShouPai(LairdHand({3, 8, 8}));
     SPKChuData single;
     single.type = 1;
     single.value = 5;
     SPKChuData* lead = robot.GetPKChuData_No(single, 0);
     ASSERT_NE(lead, nullptr);
-    EXPECT_EQ(Types(*lead), "8 8");
+    EXPECT_EQ(LairdCandTypes(*lead), "8 8");
     CPKRobotShouPai_Laird pairs;
-    pairs.ParseShouPai(HandOf({8, 8, 9, 9}));
+    pairs.ParseShouPai(LairdHand({8, 8, 9, 9}));
     SPKChuData pair;
     pair.type = 2;
     pair.value = 3;
     lead = pairs.GetPKChuData_No(pair, 0);
     ASSERT_NE(lead, nullptr);
-    EXPECT_EQ(Types(*lead), "8");
+    EXPECT_EQ(LairdCandTypes(*lead), "8");
     EXPECT_EQ(lead->type, 1);
     SPKChuData bomb;
     bomb.type = 6;
@@ -229,20 +209,20 @@ TEST(LairdRobot, ChoosesLeads) {
 TEST(LairdRobot, ChoosesAnswers) {
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({5, 5, 5, 3, J}));
+    robot.ParseShouPai(LairdHand({5, 5, 5, 3, J}));
     SPKChuData given;
     given.type = 4;
     given.value = 9;
-    for (BYTE id : Ids({9, 9, 9, 4})) given.AddAPk(id);
+    for (BYTE id : LairdIds({9, 9, 9, 4})) given.AddAPk(id);
     SPKChuData* lower = robot.GetPKChuData_Can(given);
     ASSERT_NE(lower, nullptr);
-    EXPECT_EQ(Types(*lower), "3 5 5 5");
+    EXPECT_EQ(LairdCandTypes(*lower), "3 5 5 5");
     EXPECT_EQ(lower->type, 4);
   }
   {
     CPKRobotShouPai_Laird robot;
-    robot.ParseShouPai(HandOf({3, 3, 3, 3, SJ, BJ, 9}));
-    SPK_3R1P_ChuPai rocket = Classified({SJ, BJ}), bomb = Classified({4, 4, 4, 4});
+    robot.ParseShouPai(LairdHand({3, 3, 3, 3, SJ, BJ, 9}));
+    SPK_3R1P_ChuPai rocket = LairdClassified({SJ, BJ}), bomb = LairdClassified({4, 4, 4, 4});
     EXPECT_EQ(robot.GetPKChuData_Ta(rocket, 1), nullptr);
     EXPECT_EQ(robot.GetPKChuData_Ta(bomb, 1), nullptr);
     EXPECT_EQ(robot.GetPKChuData_Zi(bomb), nullptr);
@@ -259,21 +239,21 @@ TEST(LairdRobot, ChoosesAnswers) {
     const char* answer;  // "" for none
   };
   const Case cases[] = {
-      {"triple with one card", HandOf({7, 7, 7, 3, K}), Classified({5, 5, 5, 9}), false, "3 7 7 7"},
-      {"cheap triple with one card", HandOf({7, 7, 7, 3, K}), Classified({5, 5, 5, 9}), true, "3 7 7 7"},
-      {"cheap answers stop above Q", HandOf({K, K, K, 3}), Classified({5, 5, 5, 9}), true, ""},
-      {"triple with a pair", HandOf({7, 7, 7, 4, 4, K}), Classified({5, 5, 5, 9, 9}), false, "4 4 7 7 7"},
-      {"four with two cards", HandOf({8, 8, 8, 8, 3, 5, K}), Classified({6, 6, 6, 6, 9, 10}), false,
+      {"triple with one card", LairdHand({7, 7, 7, 3, K}), LairdClassified({5, 5, 5, 9}), false, "3 7 7 7"},
+      {"cheap triple with one card", LairdHand({7, 7, 7, 3, K}), LairdClassified({5, 5, 5, 9}), true, "3 7 7 7"},
+      {"cheap answers stop above Q", LairdHand({K, K, K, 3}), LairdClassified({5, 5, 5, 9}), true, ""},
+      {"triple with a pair", LairdHand({7, 7, 7, 4, 4, K}), LairdClassified({5, 5, 5, 9, 9}), false, "4 4 7 7 7"},
+      {"four with two cards", LairdHand({8, 8, 8, 8, 3, 5, K}), LairdClassified({6, 6, 6, 6, 9, 10}), false,
        "3 5 8 8 8 8"},
-      {"plane with single cards", HandOf({6, 6, 6, 7, 7, 7, 3, 4, K}), Classified({3, 3, 3, 4, 4, 4, 9, 10}), false,
+      {"plane with single cards", LairdHand({6, 6, 6, 7, 7, 7, 3, 4, K}), LairdClassified({3, 3, 3, 4, 4, 4, 9, 10}), false,
        "3 4 6 6 6 7 7 7"},
-      {"plane with pairs", HandOf({6, 6, 6, 7, 7, 7, 3, 3, 9, 9, 10, 10, J, J, Q, Q}),
-       Classified({3, 3, 3, 4, 4, 4, 8, 8, 10, 10}), false, "3 3 6 6 6 7 7 7 9 9"},
-      {"a single from a high pair", HandOf({A, A, 3}), Classified({K}), false, "1"},
-      {"a straight cut from a longer one", HandOf({4, 5, 6, 7, 8, 9}), Classified({3, 4, 5, 6, 7}), false,
+      {"plane with pairs", LairdHand({6, 6, 6, 7, 7, 7, 3, 3, 9, 9, 10, 10, J, J, Q, Q}),
+       LairdClassified({3, 3, 3, 4, 4, 4, 8, 8, 10, 10}), false, "3 3 6 6 6 7 7 7 9 9"},
+      {"a single from a high pair", LairdHand({A, A, 3}), LairdClassified({K}), false, "1"},
+      {"a straight cut from a longer one", LairdHand({4, 5, 6, 7, 8, 9}), LairdClassified({3, 4, 5, 6, 7}), false,
        "5 6 7 8 9"},
-      {"no plane of the length", HandOf({6, 6, 6, 7, 7, 7, 8, 8, 8, 3, 4, 5}),
-       Classified({3, 3, 3, 4, 4, 4, 9, 10}), false, ""},
+      {"no plane of the length", LairdHand({6, 6, 6, 7, 7, 7, 8, 8, 8, 3, 4, 5}),
+       LairdClassified({3, 3, 3, 4, 4, 4, 9, 10}), false, ""},
   };
   for (const Case& c : cases) {
     CPKRobotShouPai_Laird robot;
@@ -285,17 +265,17 @@ TEST(LairdRobot, ChoosesAnswers) {
       continue;
     }
     ASSERT_NE(got, nullptr) << c.what;
-    EXPECT_EQ(Types(*got), c.answer) << c.what;
+    EXPECT_EQ(LairdCandTypes(*got), c.answer) << c.what;
     SPK_3R1P_ChuPai play = AsPlay(*got);
-    EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, play, last, Classify, Compare)) << c.what;
+    EXPECT_TRUE(orvtest::IsLegalAnswer(c.hand, play, last, ClassifyLaird, CompareLaird)) << c.what;
   }
 }
 
 TEST(LairdRobot, DecidesOnBombs) {
   CPKRobotShouPai_Laird robot;
-  robot.ParseShouPai(HandOf({9, 9, 9, 9, K, A}));
+  robot.ParseShouPai(LairdHand({9, 9, 9, 9, K, A}));
   EXPECT_EQ(robot.IsCanUseZha(), 1);  // nothing low to get rid of
-  robot.ParseShouPai(HandOf({9, 9, 9, 9, 3, 4, 6, 8, 10, Q, A}));
+  robot.ParseShouPai(LairdHand({9, 9, 9, 9, 3, 4, 6, 8, 10, Q, A}));
   EXPECT_EQ(robot.IsCanUseZha(), 0);
 }
 
@@ -310,19 +290,19 @@ TEST(LairdRobot, EveryChoiceIsALegalPlay) {
   for (int round = 0; round < 3000; ++round) {
     std::shuffle(pack.begin(), pack.end(), rng);
     const int n = 1 + static_cast<int>(rng() % 20), m = 1 + static_cast<int>(rng() % 20);
-    const SLairdShouPai hand = HandOf(std::vector<BYTE>(pack.begin(), pack.begin() + n));
-    const SLairdShouPai other = HandOf(std::vector<BYTE>(pack.begin() + n, pack.begin() + n + m));
+    const SLairdShouPai hand = LairdHand(std::vector<BYTE>(pack.begin(), pack.begin() + n));
+    const SLairdShouPai other = LairdHand(std::vector<BYTE>(pack.begin() + n, pack.begin() + n + m));
 
     CPKRobotShouPai_Laird robot;
     ASSERT_EQ(robot.ParseShouPai(hand), 1);
     ASSERT_TRUE(orvtest::StoreHoldsHand(robot, hand));
-    ASSERT_TRUE(orvtest::StoreMatchesClassifier<SPK_3R1P_ChuPai>(robot, Classify));
+    ASSERT_TRUE(orvtest::StoreMatchesClassifier<SPK_3R1P_ChuPai>(robot, ClassifyLaird));
 
     SPKChuData* lead = robot.GetPKChuData_Good();
-    ASSERT_NE(lead, nullptr) << Summary(robot);
+    ASSERT_NE(lead, nullptr) << LairdSummary(robot);
     robot.AddPKBuData_May(*lead, PK_K);
     SPK_3R1P_ChuPai play = AsPlay(*lead);
-    ASSERT_TRUE(orvtest::IsLegalLead(hand, play, Classify));
+    ASSERT_TRUE(orvtest::IsLegalLead(hand, play, ClassifyLaird));
 
     // The other hand leads with its own player; this hand answers it.
     CPKRobotShouPai_Laird leader;
@@ -331,7 +311,7 @@ TEST(LairdRobot, EveryChoiceIsALegalPlay) {
     ASSERT_NE(theirs, nullptr);
     leader.AddPKBuData_May(*theirs, static_cast<BYTE>(rng() % 2 ? PK_K : PK_DAWANG));
     SPK_3R1P_ChuPai last = AsPlay(*theirs);
-    ASSERT_TRUE(orvtest::IsLegalLead(other, last, Classify));
+    ASSERT_TRUE(orvtest::IsLegalLead(other, last, ClassifyLaird));
     for (int way = 0; way < 3; ++way) {
       CPKRobotShouPai_Laird answer;
       answer.ParseShouPai(hand);
@@ -340,18 +320,18 @@ TEST(LairdRobot, EveryChoiceIsALegalPlay) {
       if (cand == nullptr) continue;
       ++answered;
       SPK_3R1P_ChuPai reply = AsPlay(*cand);
-      ASSERT_TRUE(orvtest::IsLegalAnswer(hand, reply, last, Classify, Compare)) << way;
+      ASSERT_TRUE(orvtest::IsLegalAnswer(hand, reply, last, ClassifyLaird, CompareLaird)) << way;
     }
     SPKChuData given = *theirs;
     CPKRobotShouPai_Laird lower;
     lower.ParseShouPai(hand);
     if (SPKChuData* cand = lower.GetPKChuData_Can(given)) {
       SPK_3R1P_ChuPai low = AsPlay(*cand);
-      ASSERT_TRUE(orvtest::IsLegalLead(hand, low, Classify));
+      ASSERT_TRUE(orvtest::IsLegalLead(hand, low, ClassifyLaird));
     }
     if (SPKChuData* cand = lower.GetPKChuData_No(given, static_cast<int>(rng() % 2))) {
       SPK_3R1P_ChuPai other2 = AsPlay(*cand);
-      ASSERT_TRUE(orvtest::IsLegalLead(hand, other2, Classify));
+      ASSERT_TRUE(orvtest::IsLegalLead(hand, other2, ClassifyLaird));
     }
   }
   EXPECT_GT(answered, 500);
@@ -361,10 +341,10 @@ TEST(LairdRobot, EveryChoiceIsALegalPlay) {
 // Whole games
 // ---------------------------------------------------------------------------
 
-struct StoreCheck : lairdsim::ParseCheck {
+struct LairdStoreCheck : lairdsim::ParseCheck {
   bool Check(CPKRobotShouPai_Laird& robot, const lairdsim::Hand& hand) override {
     return orvtest::StoreHoldsHand(robot, hand) &&
-           orvtest::StoreMatchesClassifier<SPK_3R1P_ChuPai>(robot, Classify);
+           orvtest::StoreMatchesClassifier<SPK_3R1P_ChuPai>(robot, ClassifyLaird);
   }
 };
 
@@ -396,7 +376,7 @@ void ExpectSettled(const lairdsim::Game& game, const char* who, int round) {
 
 TEST(LairdGames, ComputerPlayersPlayWholeGames) {
   std::mt19937 rng(2002);
-  StoreCheck check;
+  LairdStoreCheck check;
   lairdsim::RobotSeat robots;
   robots.check = &check;
   int landlordWins = 0, bombs = 0;

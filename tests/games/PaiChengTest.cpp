@@ -8,6 +8,7 @@
 
 #include "base/games/OrvGameType.h"
 #include "base/games/OrvShuffle.h"
+#include "tests/games/GameTestCommon.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ double ChiSquare(const std::vector<int>& observed, double expected) {
   return sum;
 }
 
-std::vector<BYTE> Tiles(const BYTE* tiles, int n) { return std::vector<BYTE>(tiles, tiles + n); }
+std::vector<BYTE> WallTiles(const BYTE* tiles, int n) { return std::vector<BYTE>(tiles, tiles + n); }
 
 std::vector<BYTE> Sorted(std::vector<BYTE> v) {
   std::sort(v.begin(), v.end());
   return v;
 }
 
-BYTE Id(int type, int copy = 0) { return static_cast<BYTE>(type * 4 + copy); }
+using gametest::Id;
 
 // Where a laid-out (id order) wall keeps a tile of the 34 kinds.
 int LaidSlot(int type, int copy) {
@@ -113,7 +114,7 @@ TEST(Shuffle, AGivenRandSequenceGivesAGivenDealFromTheLastOrder) {
   srand(7);
   RandPaiCheng_136(&first);
   // The next shuffle continues from the order just dealt.
-  std::vector<BYTE> expected = Tiles(first.m_byPai, 136);
+  std::vector<BYTE> expected = WallTiles(first.m_byPai, 136);
   srand(9);
   for (int i = 135; i > 0; --i) std::swap(expected[i], expected[RandBelow(i + 1)]);
   SPaiCheng_17 second;
@@ -121,19 +122,19 @@ TEST(Shuffle, AGivenRandSequenceGivesAGivenDealFromTheLastOrder) {
   second.m_byHuPos = 2;
   srand(9);
   RandPaiCheng_136(&second);
-  EXPECT_EQ(expected, Tiles(second.m_byPai, 136));
+  EXPECT_EQ(expected, WallTiles(second.m_byPai, 136));
   EXPECT_EQ(77, second.m_nEndPos);  // nothing else of the wall changes
   EXPECT_EQ(2, second.m_byHuPos);
-  EXPECT_NE(Tiles(first.m_byPai, 136), Tiles(second.m_byPai, 136));
+  EXPECT_NE(WallTiles(first.m_byPai, 136), WallTiles(second.m_byPai, 136));
 
   // A wall never laid out still receives every tile.
   SPaiCheng_17 laid;
   laid.InitPaiCheng();
-  EXPECT_EQ(Tiles(laid.m_byPai, 136), Sorted(Tiles(second.m_byPai, 136)));
+  EXPECT_EQ(WallTiles(laid.m_byPai, 136), Sorted(WallTiles(second.m_byPai, 136)));
   SPaiCheng_18 big, bigLaid;
   bigLaid.InitPaiCheng();
   big.WashPaiCheng();
-  EXPECT_EQ(Tiles(bigLaid.m_byPai, 144), Sorted(Tiles(big.m_byPai, 144)));
+  EXPECT_EQ(WallTiles(bigLaid.m_byPai, 144), Sorted(WallTiles(big.m_byPai, 144)));
 }
 
 // ---------------------------------------------------------------------------
@@ -145,7 +146,7 @@ TEST(PaiCheng, ConstructionResetAndLayout) {
   EXPECT_EQ(MJ_NO_SEAT, wall.m_byHuPos);
   EXPECT_FALSE(wall.IsHu());
   wall.InitPaiCheng();
-  std::vector<BYTE> ids = Tiles(wall.m_byPai, 136);
+  std::vector<BYTE> ids = WallTiles(wall.m_byPai, 136);
   EXPECT_EQ(4, ids.front());
   EXPECT_EQ(151, ids.back());
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));

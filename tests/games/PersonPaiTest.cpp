@@ -7,20 +7,21 @@
 #include <gtest/gtest.h>
 
 #include "base/games/OrvGameType.h"
+#include "tests/games/GameTestCommon.h"
 
 namespace {
 
-BYTE Id(int type, int copy = 0) { return static_cast<BYTE>(type * 4 + copy); }
+using gametest::Id;
 
-std::vector<int> Hand(SPersonPai_13& p) {
+std::vector<int> PersonHand(SPersonPai_13& p) {
   return std::vector<int>(p.GetCurPersonHand(), p.GetCurPersonHand() + p.GetPersonHandNum());
 }
 
-using CountList = std::vector<std::pair<int, int>>;
+using PersonCountList = std::vector<std::pair<int, int>>;
 
 // The non-zero counts as (type, count) pairs.
-CountList Counts(SPersonPai_13& p) {
-  CountList out;
+PersonCountList PersonCounts(SPersonPai_13& p) {
+  PersonCountList out;
   for (int t = 0; t < 50; ++t) {
     if (p.GetPersonHandPaiType()[t] != 0) out.push_back({t, p.GetPersonHandPaiType()[t]});
   }
@@ -32,22 +33,22 @@ CountList Counts(SPersonPai_13& p) {
 TEST(PersonPai, DrawnTile) {
   SPersonPai_13 p;
   EXPECT_EQ(0, p.GetMoPai());
-  EXPECT_TRUE(Counts(p).empty());
+  EXPECT_TRUE(PersonCounts(p).empty());
   EXPECT_FALSE(p.SetMoPai(0));
   EXPECT_FALSE(p.SetMoPai(153));  // no such tile
   EXPECT_TRUE(p.SetMoPai(Id(MJ_ZHONG, 2)));
   EXPECT_FALSE(p.SetMoPai(Id(MJ_FA)));  // one is already drawn
-  EXPECT_EQ((CountList{{MJ_ZHONG, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_ZHONG, 1}}), PersonCounts(p));
   EXPECT_EQ(Id(MJ_ZHONG, 2), p.GetMjIDByType(MJ_ZHONG));
   EXPECT_TRUE(p.DelMoPai());
-  EXPECT_TRUE(Counts(p).empty());
+  EXPECT_TRUE(PersonCounts(p).empty());
   EXPECT_TRUE(p.DelMoPai());  // nothing drawn: still 1
 
   p.SetMoPai(Id(MJ_BING_3));
   p.ChangeMoPaiToShouPai();
   EXPECT_EQ(0, p.GetMoPai());
-  EXPECT_EQ((std::vector<int>{Id(MJ_BING_3)}), Hand(p));
-  EXPECT_EQ((CountList{{MJ_BING_3, 1}}), Counts(p));
+  EXPECT_EQ((std::vector<int>{Id(MJ_BING_3)}), PersonHand(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_3, 1}}), PersonCounts(p));
 }
 
 TEST(PersonPai, StandingTiles) {
@@ -56,8 +57,8 @@ TEST(PersonPai, StandingTiles) {
     EXPECT_TRUE(p.AddPersonHandPai(id));
   }
   EXPECT_EQ((std::vector<int>{Id(MJ_BING_2), Id(MJ_BING_9), Id(MJ_WAN_1, 1), Id(MJ_WAN_1, 3), Id(MJ_FENG_DONG)}),
-            Hand(p));
-  EXPECT_EQ((CountList{{MJ_BING_2, 1}, {MJ_BING_9, 1}, {MJ_WAN_1, 2}, {MJ_FENG_DONG, 1}}), Counts(p));
+            PersonHand(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_2, 1}, {MJ_BING_9, 1}, {MJ_WAN_1, 2}, {MJ_FENG_DONG, 1}}), PersonCounts(p));
   EXPECT_FALSE(p.AddPersonHandPai(0));
   EXPECT_FALSE(p.AddPersonHandPai(Id(MJ_HUA_CHUN, 1)));
   EXPECT_EQ(Id(MJ_FENG_DONG), p.GetLastHandPai());
@@ -66,14 +67,14 @@ TEST(PersonPai, StandingTiles) {
 
   EXPECT_FALSE(p.DelPersonHandPai(Id(MJ_WAN_1, 2)));  // that copy is not held
   EXPECT_TRUE(p.DelPersonHandPai(Id(MJ_BING_9)));
-  EXPECT_EQ((std::vector<int>{Id(MJ_BING_2), Id(MJ_WAN_1, 1), Id(MJ_WAN_1, 3), Id(MJ_FENG_DONG)}), Hand(p));
+  EXPECT_EQ((std::vector<int>{Id(MJ_BING_2), Id(MJ_WAN_1, 1), Id(MJ_WAN_1, 3), Id(MJ_FENG_DONG)}), PersonHand(p));
   EXPECT_EQ(0, p.GetCurPersonHand()[4]);  // the freed place is cleared
 
   EXPECT_EQ(Id(MJ_WAN_1, 3), p.DelPersonHandPai_ByType(MJ_WAN_1, 2));
   EXPECT_EQ(0, p.GetMjIDByType(MJ_WAN_1));
   // Asking for two with one standing: 0, and the one is gone anyway.
   EXPECT_EQ(0, p.DelPersonHandPai_ByType(MJ_BING_2, 2));
-  EXPECT_EQ((std::vector<int>{Id(MJ_FENG_DONG)}), Hand(p));
+  EXPECT_EQ((std::vector<int>{Id(MJ_FENG_DONG)}), PersonHand(p));
   EXPECT_EQ(0, p.DelPersonHandPai_ByType(MJ_FENG_DONG, 0));
   EXPECT_EQ(0, p.DelPersonHandPai_ByType(MJ_FENG_DONG, 5));
   EXPECT_EQ(0, p.DelPersonHandPai_ByType(38, 1));
@@ -91,11 +92,11 @@ TEST(PersonPai, StandingTiles) {
 
   p.ClearAllPersonHandPai();
   EXPECT_EQ(0, p.GetPersonHandNum());
-  EXPECT_TRUE(Counts(p).empty());
+  EXPECT_TRUE(PersonCounts(p).empty());
   // A count change of a type beyond the array is ignored.
   p.AddPersonHandPaiType(200);
   p.DelPersonHandPaiType(50);
-  EXPECT_TRUE(Counts(p).empty());
+  EXPECT_TRUE(PersonCounts(p).empty());
 }
 
 TEST(PersonPai, Discards) {
@@ -192,7 +193,7 @@ TEST(PersonPai, Flowers) {
   EXPECT_EQ(1, p.GetHuaNum_Bai());
   EXPECT_EQ(2, p.GetHuaNum_Hong());
   EXPECT_EQ(2, p.GetHuaNum_Hei());
-  EXPECT_TRUE(Counts(p).empty());  // flowers are not counted
+  EXPECT_TRUE(PersonCounts(p).empty());  // flowers are not counted
   for (int k = 0; k < 7; ++k) EXPECT_TRUE(p.AddHua(Id(MJ_BAI)));
   EXPECT_FALSE(p.AddHua(Id(MJ_BAI)));
   p.Reset();
@@ -208,21 +209,21 @@ TEST(PersonPai, XuZhouJokerAndWhiteDragon) {
   }
   // Jokers first; the 白板 sorts as 五饼 copy 1 (id 21), between 四饼 and 六饼.
   EXPECT_EQ((std::vector<int>{Id(MJ_BING_5, 0), Id(MJ_BING_5, 2), Id(MJ_BING_4, 3), Id(MJ_BAI, 1), Id(MJ_BING_6)}),
-            Hand(p));
+            PersonHand(p));
   EXPECT_EQ(2, p.GetPeiZiNum());
-  EXPECT_EQ((CountList{{MJ_BING_4, 1}, {MJ_BING_5, 1}, {MJ_BING_6, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_4, 1}, {MJ_BING_5, 1}, {MJ_BING_6, 1}}), PersonCounts(p));
   EXPECT_EQ(Id(MJ_BAI, 1), p.GetMjIDByType(MJ_BING_5));
   EXPECT_EQ(Id(MJ_BING_5, 0), p.GetPeiZiID());
 
   EXPECT_TRUE(p.SetMoPai(Id(MJ_BING_5, 3)));
   EXPECT_EQ(3, p.GetPeiZiNum_WithMoPai());
-  EXPECT_EQ((CountList{{MJ_BING_4, 1}, {MJ_BING_5, 1}, {MJ_BING_6, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_4, 1}, {MJ_BING_5, 1}, {MJ_BING_6, 1}}), PersonCounts(p));
   p.DelMoPai();
 
   EXPECT_TRUE(p.DelPersonHandPai(Id(MJ_BING_5, 2)));
   EXPECT_EQ(1, p.GetPeiZiNum());
   EXPECT_TRUE(p.DelPersonHandPai(Id(MJ_BAI, 1)));
-  EXPECT_EQ((CountList{{MJ_BING_4, 1}, {MJ_BING_6, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_4, 1}, {MJ_BING_6, 1}}), PersonCounts(p));
 
   EXPECT_EQ(Id(MJ_BING_5, 2), p.Change_Baiban_To_Pei(Id(MJ_BAI, 2)));
   EXPECT_EQ(Id(MJ_BING_6), p.Change_Baiban_To_Pei(Id(MJ_BING_6)));
@@ -239,7 +240,7 @@ TEST(PersonPai, XuZhouJokerAndWhiteDragon) {
   // Without a joker type the 白板 keeps its own place and slot 0 stays empty.
   EXPECT_EQ(2, p.Change_Baiban_To_Pei(Id(MJ_BAI, 2)));
   EXPECT_TRUE(p.AddPersonHandPai(Id(MJ_BAI)));
-  EXPECT_EQ((CountList{{MJ_BAI, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_BAI, 1}}), PersonCounts(p));
 }
 
 TEST(PersonPai, WenZhouTwoJokerTypes) {
@@ -253,11 +254,11 @@ TEST(PersonPai, WenZhouTwoJokerTypes) {
   // 夏 folds with 春: both are jokers of type 1, in front.
   EXPECT_EQ((std::vector<int>{Id(MJ_HUA_CHUN), Id(MJ_HUA_XIA), Id(MJ_BING_5, 3), Id(MJ_BING_5, 1), Id(MJ_BING_1),
                               Id(MJ_WAN_2)}),
-            Hand(p));
+            PersonHand(p));
   EXPECT_EQ(2, p.GetPeiZiNum1());
   EXPECT_EQ(2, p.GetPeiZiNum2());
   EXPECT_EQ(4, p.GetPeiZiNum());
-  EXPECT_EQ((CountList{{MJ_BING_1, 1}, {MJ_WAN_2, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_BING_1, 1}, {MJ_WAN_2, 1}}), PersonCounts(p));
   EXPECT_TRUE(p.IsPeiZi(MJ_HUA_DONG));
   EXPECT_FALSE(p.IsPeiZi(MJ_HUA_MEI));
 
@@ -273,7 +274,7 @@ TEST(PersonPai, WenZhouTwoJokerTypes) {
   EXPECT_EQ(1, p.GetPeiZiNum2());
   EXPECT_EQ(Id(MJ_HUA_CHUN), p.GetPeiZiID());
   EXPECT_TRUE(p.DelPersonHandPai(Id(MJ_BING_1)));
-  EXPECT_EQ((CountList{{MJ_WAN_2, 1}}), Counts(p));
+  EXPECT_EQ((PersonCountList{{MJ_WAN_2, 1}}), PersonCounts(p));
 
   p.ClearAllPersonHandPai();
   EXPECT_EQ(0, p.GetPeiZiType1());

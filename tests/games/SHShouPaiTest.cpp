@@ -10,25 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/games/GameTestCommon.h"
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using gametest::kSanitized, gametest::H, gametest::D, gametest::C, gametest::S, gametest::Id;
+using gametest::A, gametest::J, gametest::Q, gametest::K, gametest::Bytes, gametest::Cleared;
 
-enum Suit { H = 0, D = 1, C = 2, S = 3 };
-constexpr BYTE Id(int type, int suit) { return static_cast<BYTE>(type * 4 + suit); }
-constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K;
-
-SSHShouPai Hand(std::initializer_list<BYTE> ids) {
+SSHShouPai SHHand(std::initializer_list<BYTE> ids) {
   SSHShouPai hand;
   for (BYTE id : ids) EXPECT_EQ(hand.AddShouPai(id), 1);
   return hand;
 }
 
-std::vector<BYTE> Pack() {
+std::vector<BYTE> SHPack() {
   std::vector<BYTE> ids;
   for (int id = 4; id <= 7; ++id) ids.push_back(static_cast<BYTE>(id));
   for (int id = 32; id <= 55; ++id) ids.push_back(static_cast<BYTE>(id));
@@ -36,18 +31,6 @@ std::vector<BYTE> Pack() {
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-template <typename T>
-std::vector<BYTE> Bytes(const T& record) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(&record);
-  return std::vector<BYTE>(p, p + sizeof(T));
-}
-
-std::vector<BYTE> Cleared(size_t size, std::map<size_t, BYTE> set) {
-  std::vector<BYTE> bytes(size, 0);
-  for (const auto& entry : set) bytes[entry.first] = entry.second;
-  return bytes;
-}
 
 // ---------------------------------------------------------------------------
 // The rules of the game written out again, apart from the code: rank 1 (8)
@@ -143,7 +126,7 @@ int CompareKeys(const std::vector<int>& a, const std::vector<int>& b) {
 }
 
 std::vector<std::vector<BYTE>> AllHands(int n) {
-  const std::vector<BYTE> pack = Pack();
+  const std::vector<BYTE> pack = SHPack();
   std::vector<std::vector<BYTE>> hands;
   std::vector<int> idx(n);
   std::function<void(int, int)> walk = [&](int depth, int from) {
@@ -172,7 +155,7 @@ SSHShouPai ToHand(const std::vector<BYTE>& ids) {
 // Cards
 
 TEST(SHCards, PackAndTypes) {
-  const std::vector<BYTE> pack = Pack();
+  const std::vector<BYTE> pack = SHPack();
   for (int id = 0; id < 256; ++id) {
     const bool in = std::find(pack.begin(), pack.end(), id) != pack.end();
     EXPECT_EQ(IsValidPKID_SH(static_cast<BYTE>(id)), in ? 1 : 0) << id;
@@ -199,7 +182,7 @@ TEST(SHCards, OrderByRankThenSuit) {
   for (int t : {8, 9, 10, J, Q, K, A}) {
     for (int s : {D, C, H, S}) expected.push_back(Id(t, s));
   }
-  std::vector<BYTE> sorted = Pack();
+  std::vector<BYTE> sorted = SHPack();
   std::sort(sorted.begin(), sorted.end(), [](BYTE x, BYTE y) { return ComparePai_SH(x, y) < 0; });
   EXPECT_EQ(sorted, expected);
   for (BYTE x : expected) {
@@ -224,7 +207,7 @@ TEST(SHCards, OrderByRankThenSuit) {
 TEST(SHDeck, WashDealsTheShortPackOnce) {
   SSHPaiCheng fresh;
   fresh.InitPaiCheng();
-  EXPECT_EQ(std::vector<BYTE>(fresh.cards, fresh.cards + 28), Pack());
+  EXPECT_EQ(std::vector<BYTE>(fresh.cards, fresh.cards + 28), SHPack());
   EXPECT_EQ(fresh.cards[28], 0);
   EXPECT_EQ(fresh.QiPai(), 0);  // not washed yet
 
@@ -239,12 +222,12 @@ TEST(SHDeck, WashDealsTheShortPackOnce) {
     EXPECT_EQ(deck.QiPai(), 0);
     EXPECT_EQ(deck.QiPai_Xia(), 0);
     std::sort(dealt.begin(), dealt.end());
-    EXPECT_EQ(dealt, Pack());
+    EXPECT_EQ(dealt, SHPack());
   }
 }
 
 TEST(SHHand, KeepsDealingOrderUntilSorted) {
-  SSHShouPai hand = Hand({Id(K, H), Id(8, C), Id(A, D)});
+  SSHShouPai hand = SHHand({Id(K, H), Id(8, C), Id(A, D)});
   EXPECT_EQ(hand.cards[0], Id(K, H));
   EXPECT_EQ(hand.cards[1], Id(8, C));
   EXPECT_EQ(hand.cards[2], Id(A, D));
@@ -270,7 +253,7 @@ TEST(SHHand, KeepsDealingOrderUntilSorted) {
 }
 
 TEST(SHHand, IndexAndHighestCards) {
-  SSHShouPai hand = Hand({Id(9, D), Id(A, C), Id(K, S), Id(A, S), Id(9, S)});
+  SSHShouPai hand = SHHand({Id(9, D), Id(A, C), Id(K, S), Id(A, S), Id(9, S)});
   EXPECT_EQ(hand.GetShouPaiIDByIndex(1), Id(A, C));
   EXPECT_EQ(hand.GetShouPaiIDByIndex(5), 0);
   EXPECT_EQ(hand.GetShouPaiIDByIndex(255), 0);
@@ -347,7 +330,7 @@ TEST(SHRank, Classification) {
     EXPECT_EQ(hand.byValue, c.value);
     EXPECT_EQ(hand.byValue2, c.value2);
   }
-  SSHShouPai forged = Hand({Id(A, H), Id(K, H)});
+  SSHShouPai forged = SHHand({Id(A, H), Id(K, H)});
   for (int bad : {-1, 6, 21, INT_MAX}) {
     forged.count = bad;
     EXPECT_EQ(GetShouPaiType_SH(forged, 1), 0) << bad;
@@ -555,11 +538,11 @@ TEST(SHCan, EveryPartialHand) {
 
   // A, 8 can still become A-8-9-10-J; A, Q, 8 cannot become any straight.
   int straight = 0, flush = 0;
-  SSHShouPai wheel = Hand({Id(A, S), Id(8, S)});
+  SSHShouPai wheel = SHHand({Id(A, S), Id(8, S)});
   IsShouPaiCan_SH(wheel, straight, flush);
   EXPECT_EQ(straight, 1);
   EXPECT_EQ(flush, 1);
-  SSHShouPai gap = Hand({Id(A, S), Id(Q, S), Id(8, S)});
+  SSHShouPai gap = SHHand({Id(A, S), Id(Q, S), Id(8, S)});
   IsShouPaiCan_SH(gap, straight, flush);
   EXPECT_EQ(straight, 0);
   EXPECT_EQ(flush, 1);
@@ -573,7 +556,7 @@ TEST(SHCan, EveryPartialHand) {
     EXPECT_EQ(straight, 0);
     EXPECT_EQ(flush, 0);
   }
-  SSHShouPai forged = Hand({Id(A, S)});
+  SSHShouPai forged = SHHand({Id(A, S)});
   forged.count = INT_MAX;
   IsShouPaiCan_SH(forged, straight, flush);
   EXPECT_EQ(straight, 0);
@@ -583,7 +566,7 @@ TEST(SHCan, EveryPartialHand) {
 // Records
 
 template <typename T>
-void ExpectClearRestores() {
+void ExpectSHClearRestores() {
   T record;
   memset(static_cast<void*>(&record), 0x5A, sizeof(T));
   record.Clear();
@@ -603,17 +586,17 @@ TEST(SHRecords, ConstructedAndClearedStates) {
   EXPECT_EQ(Bytes(SMsgSToCJieSuan_SH()), Cleared(53, {{0, 255}}));
   EXPECT_EQ(Bytes(SMsgSToCPangGuan_SH()), Cleared(107, {{0, 255}}));
 
-  ExpectClearRestores<SMsgSToC_PK_SH_ShouPai>();
-  ExpectClearRestores<SPkTableState_SH>();
-  ExpectClearRestores<SMsgSToCKaiPai_SH>();
-  ExpectClearRestores<SMsgSToCQiPai_SH>();
-  ExpectClearRestores<SMsgSToCXiaZhu_SH>();
-  ExpectClearRestores<SMsgCToSXiaZhu_SH>();
-  ExpectClearRestores<SMsgSToCXiaZhuBroad_SH>();
-  ExpectClearRestores<SMsgSToCFangQi_SH>();
-  ExpectClearRestores<SMsgSToCKanPaiBroad_SH>();
-  ExpectClearRestores<SMsgSToCJieSuan_SH>();
-  ExpectClearRestores<SMsgSToCPangGuan_SH>();
+  ExpectSHClearRestores<SMsgSToC_PK_SH_ShouPai>();
+  ExpectSHClearRestores<SPkTableState_SH>();
+  ExpectSHClearRestores<SMsgSToCKaiPai_SH>();
+  ExpectSHClearRestores<SMsgSToCQiPai_SH>();
+  ExpectSHClearRestores<SMsgSToCXiaZhu_SH>();
+  ExpectSHClearRestores<SMsgCToSXiaZhu_SH>();
+  ExpectSHClearRestores<SMsgSToCXiaZhuBroad_SH>();
+  ExpectSHClearRestores<SMsgSToCFangQi_SH>();
+  ExpectSHClearRestores<SMsgSToCKanPaiBroad_SH>();
+  ExpectSHClearRestores<SMsgSToCJieSuan_SH>();
+  ExpectSHClearRestores<SMsgSToCPangGuan_SH>();
 
   SMsgSToCXiaZhu_SH ask;
   ask.SetAllXiaZhuCanSel(1);
