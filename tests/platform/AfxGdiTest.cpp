@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "tests/platform/Colours.h"
 
-namespace {
-const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
-}
+using uitest::kBlack;
+using uitest::kBlue;
+using uitest::kRed;
+using uitest::kWhite;
 
 TEST(AfxGdi, WrappersOwnTheirHandlesAndFromHandleFindsThem) {
   CBitmap bitmap;

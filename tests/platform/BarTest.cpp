@@ -10,18 +10,11 @@
 using platform::ui::MouseButton;
 using platform::ui::MouseMove;
 using wintest::DesktopTest;
+using wintest::PixelAt;
 
 namespace {
 
 class BarTest : public DesktopTest {};
-
-COLORREF PixelAt(int x, int y) {
-  platform::ui::ComposeDesktop();
-  HDC dc = GetDC(nullptr);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
 
 TEST_F(BarTest, ProgressKeepsItsPositionInRangeAndStartsOverWhenStepping) {
   HWND host = wintest::MakeRecorder("host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100);

@@ -4,17 +4,20 @@
 #include <sys/stat.h>
 
 #include "platform/gdi/gdi.h"
+#include "tests/platform/Colours.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using uitest::kBlue;
+using uitest::kGreen;
+using uitest::kRed;
+using uitest::kWhite;
 using uitest::MakeBmp;
 
 namespace {
 
-const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
-
 // 3 x 2: red green blue / white blue red.
-const std::vector<COLORREF> kPixels = {kRed, kGreen, kBlue, kWhite, kBlue, kRed};
+const std::vector<COLORREF> kBmpPixels = {kRed, kGreen, kBlue, kWhite, kBlue, kRed};
 const std::vector<COLORREF> kPalette = {kRed, kGreen, kBlue, kWhite};
 
 std::vector<COLORREF> Pixels(HBITMAP bm) {
@@ -44,7 +47,7 @@ TEST(BmpFile, EveryBitCountBothRowOrdersThroughAGbkPath) {
   const Case cases[] = {{1, false}, {4, false}, {8, true}, {16, false}, {24, false}, {24, true}, {32, false}};
   for (const Case& c : cases) {
     // One bit a pixel holds two colours only.
-    std::vector<COLORREF> px = kPixels, pal = kPalette;
+    std::vector<COLORREF> px = kBmpPixels, pal = kPalette;
     if (c.bpp == 1) {
       pal = {kRed, kBlue};
       for (auto& p : px) p = (p == kRed || p == kGreen) ? kRed : kBlue;
@@ -61,7 +64,7 @@ TEST(BmpFile, EveryBitCountBothRowOrdersThroughAGbkPath) {
     DeleteObject(bm);
   }
   // A size asked for stretches the picture to it.
-  orvtest::WriteFile(platform::MapPath(system + "\\s.bmp"), MakeBmp(3, 2, 24, kPixels));
+  orvtest::WriteFile(platform::MapPath(system + "\\s.bmp"), MakeBmp(3, 2, 24, kBmpPixels));
   auto big = static_cast<HBITMAP>(LoadImage(nullptr, (system + "\\s.bmp").c_str(), IMAGE_BITMAP, 6, 4, LR_LOADFROMFILE));
   ASSERT_NE(nullptr, big);
   const std::vector<COLORREF> p = Pixels(big);
@@ -74,7 +77,7 @@ TEST(BmpFile, EveryBitCountBothRowOrdersThroughAGbkPath) {
 }
 
 TEST(BmpFile, TruncatedOrLyingFilesFailCleanly) {
-  const std::string good = MakeBmp(3, 2, 8, kPixels, false, kPalette);
+  const std::string good = MakeBmp(3, 2, 8, kBmpPixels, false, kPalette);
   struct Case {
     const char* what;
     std::string bytes;

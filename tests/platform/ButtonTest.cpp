@@ -10,22 +10,10 @@
 using platform::ui::Click;
 using platform::ui::MouseButton;
 using platform::ui::MouseMove;
+using wintest::CCommandHost;
 using wintest::DesktopTest;
 
 namespace {
-
-// A parent that counts the notifications of its controls.
-class CHost : public CWnd {
- public:
-  std::vector<std::pair<int, int>> commands;  // id, code
-  BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
-
- protected:
-  BOOL OnCommand(WPARAM w, LPARAM l) override {
-    commands.emplace_back(LOWORD(static_cast<DWORD>(w)), HIWORD(static_cast<DWORD>(w)));
-    return CWnd::OnCommand(w, l);
-  }
-};
 
 // An owner-drawn button that keeps the states it was drawn in.
 class COwnerButton : public CButton {
@@ -41,7 +29,7 @@ class COwnerButton : public CButton {
 class ButtonTest : public DesktopTest {};
 
 TEST_F(ButtonTest, ClickNeedsPressAndReleaseOverTheButton) {
-  CHost host;
+  CCommandHost host;
   ASSERT_TRUE(host.Make());
   CButton b;
   ASSERT_TRUE(b.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &host, 100));
@@ -80,7 +68,7 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseOverTheButton) {
 }
 
 TEST_F(ButtonTest, CheckBoxesKeepTheirState) {
-  CHost host;
+  CCommandHost host;
   ASSERT_TRUE(host.Make());
   CButton autoBox, plainBox;
   ASSERT_TRUE(autoBox.Create("auto", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 150, 30), &host, 1));
@@ -100,7 +88,7 @@ TEST_F(ButtonTest, CheckBoxesKeepTheirState) {
 }
 
 TEST_F(ButtonTest, OwnerDrawnButtonDrawsItselfPressedAndNormal) {
-  CHost host;
+  CCommandHost host;
   ASSERT_TRUE(host.Make());
   COwnerButton b;
   ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 90, 40), &host, 7));
@@ -129,7 +117,7 @@ TEST_F(ButtonTest, OwnerDrawnButtonDrawsItselfPressedAndNormal) {
 }
 
 TEST_F(ButtonTest, StaticsLetThePointerThroughUnlessAskedToNotify) {
-  CHost host;
+  CCommandHost host;
   ASSERT_TRUE(host.Make());
   CStatic label, notifying;
   ASSERT_TRUE(label.Create("label", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 30), &host, 10));

@@ -42,8 +42,6 @@ class CopyDataTest : public ::testing::Test {
   orvtest::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.path()};
 };
 
-}  // namespace
-
 TEST_F(CopyDataTest, LobbyAndGameFindEachOtherAndExchangeMessages) {
   const std::string link = "OrvGame_" + std::to_string(getpid()) + "_41";
   const std::string game = link + "_Lobby";
@@ -196,3 +194,5 @@ TEST(CopyDataWire, OnlyWholeWellFormedDatagramsAreRead) {
   for (const auto& b : bad) EXPECT_FALSE(platform::DecodeCopyData(b.data(), b.size(), &target, &m));
   EXPECT_FALSE(platform::DecodeCopyData(nullptr, 0, &target, &m));
 }
+
+}  // namespace

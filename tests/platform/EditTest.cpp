@@ -11,7 +11,7 @@ using wintest::DesktopTest;
 
 namespace {
 
-class CHost : public CWnd {
+class CEditHost : public CWnd {
  public:
   std::vector<int> codes;
   BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
@@ -44,7 +44,7 @@ class EditTest : public DesktopTest {
     Pump();
   }
   size_t Count(int code) const { return static_cast<size_t>(std::count(host.codes.begin(), host.codes.end(), code)); }
-  CHost host;
+  CEditHost host;
 };
 
 TEST_F(EditTest, TypingKeepsTheByteLimitWithoutSplittingCharacters) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::u32string Decode(const std::string& text) {
+std::u32string DecodeGbk(const std::string& text) {
   std::u32string out;
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t at = 0; at < text.size();) {
@@ -42,8 +42,8 @@ TEST(Font, GbkCharactersReadAsTheWholeTextConverts) {
   text += "\xD6\xD0\x81";  // 中, then a lead byte at the very end
   const std::u32string expected = platform::GbkToUtf32(text);
   ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(Decode(text) == expected);
-  EXPECT_TRUE(Decode("\xD6\xD0\x81\x7F\x80") == std::u32string(U"中?\u20AC"))
+  EXPECT_TRUE(DecodeGbk(text) == expected);
+  EXPECT_TRUE(DecodeGbk("\xD6\xD0\x81\x7F\x80") == std::u32string(U"中?\u20AC"))
       << "a pair that does not convert is one stand-in, 0x80 the euro sign";
 }
 

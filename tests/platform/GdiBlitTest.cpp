@@ -3,19 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/GdiPrivate.h"
+#include "tests/platform/Colours.h"
 #include "tests/platform/UiTestSupport.h"
 
 using uitest::Canvas;
+using uitest::kBlack;
+using uitest::kBlue;
+using uitest::kGreen;
+using uitest::kRed;
+using uitest::kWhite;
 
 namespace {
 
 const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 255, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const std::vector<std::pair<COLORREF, char>> kLegend = {
+const std::vector<std::pair<COLORREF, char>> kBlitLegend = {
     {kKey, 'k'}, {kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kWhite, 'w'}, {kBlack, '.'}};
 
 }  // namespace
@@ -64,14 +65,14 @@ TEST(GdiBlit, MonochromeConversionsUseTheDcColours) {
   // Colour to mono: the source's background colour becomes 1 (white).
   SetBkColor(colour.dc, kKey);
   BitBlt(mono.dc, 0, 0, 4, 1, colour.dc, 0, 0, SRCCOPY);
-  EXPECT_EQ("w.w.", mono.Row(0, kLegend));
+  EXPECT_EQ("w.w.", mono.Row(0, kBlitLegend));
   // Mono to colour: 1 becomes the destination's background colour, 0 its
   // text colour.
   Canvas out(4, 1);
   SetBkColor(out.dc, kGreen);
   SetTextColor(out.dc, kBlue);
   BitBlt(out.dc, 0, 0, 4, 1, mono.dc, 0, 0, SRCCOPY);
-  EXPECT_EQ("gbgb", out.Row(0, kLegend));
+  EXPECT_EQ("gbgb", out.Row(0, kBlitLegend));
 }
 
 // The skinned controls' transparent drawing: a mask from the key colour,
@@ -89,15 +90,15 @@ TEST(GdiBlit, MaskedDrawingLeavesKeyColouredPixelsTransparent) {
   SetTextColor(bitmap.dc, kWhite);
   SetBkColor(bitmap.dc, kBlack);
   BitBlt(bitmap.dc, 0, 0, 4, 2, mask.dc, 0, 0, SRCAND);
-  EXPECT_EQ(".r.g", bitmap.Row(0, kLegend));
-  EXPECT_EQ("r...", bitmap.Row(1, kLegend));
+  EXPECT_EQ(".r.g", bitmap.Row(0, kBlitLegend));
+  EXPECT_EQ("r...", bitmap.Row(1, kBlitLegend));
 
   Canvas target(6, 3, false, kBlue);
   BitBlt(target.dc, 1, 1, 4, 2, mask.dc, 0, 0, SRCAND);
   BitBlt(target.dc, 1, 1, 4, 2, bitmap.dc, 0, 0, SRCPAINT);
-  EXPECT_EQ("bbbbbb", target.Row(0, kLegend));
-  EXPECT_EQ("bbrbgb", target.Row(1, kLegend));
-  EXPECT_EQ("brbbbb", target.Row(2, kLegend));
+  EXPECT_EQ("bbbbbb", target.Row(0, kBlitLegend));
+  EXPECT_EQ("bbrbgb", target.Row(1, kBlitLegend));
+  EXPECT_EQ("brbbbb", target.Row(2, kBlitLegend));
 }
 
 TEST(GdiBlit, CopiesAreCutByBothBitmapsAndOverlapSafely) {
@@ -105,16 +106,16 @@ TEST(GdiBlit, CopiesAreCutByBothBitmapsAndOverlapSafely) {
   Canvas dst(4, 4, false, kWhite);
   // Only the part of the source that exists is copied.
   BitBlt(dst.dc, -1, 2, 10, 10, src.dc, 0, 0, SRCCOPY);
-  EXPECT_EQ("wwww", dst.Row(1, kLegend));
-  EXPECT_EQ("rrww", dst.Row(2, kLegend));
+  EXPECT_EQ("wwww", dst.Row(1, kBlitLegend));
+  EXPECT_EQ("rrww", dst.Row(2, kBlitLegend));
   BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 2, 2, SRCCOPY);
-  EXPECT_EQ("rwww", dst.Row(0, kLegend));
+  EXPECT_EQ("rwww", dst.Row(0, kBlitLegend));
   // A copy within one bitmap reads the pixels as they were.
   Canvas row(5, 1, false, kWhite);
   SetPixel(row.dc, 0, 0, kRed);
   SetPixel(row.dc, 1, 0, kGreen);
   BitBlt(row.dc, 1, 0, 4, 1, row.dc, 0, 0, SRCCOPY);
-  EXPECT_EQ("rrgww", row.Row(0, kLegend));
+  EXPECT_EQ("rrgww", row.Row(0, kBlitLegend));
   EXPECT_FALSE(BitBlt(row.dc, 0, 0, 1, 1, row.dc, 0, 0, 0x00660046u));  // an operation not offered
 }
 
@@ -127,22 +128,22 @@ TEST(GdiBlit, StretchSamplesTheNearestPixel) {
   Canvas big(4, 4);
   SetStretchBltMode(big.dc, COLORONCOLOR);
   StretchBlt(big.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, SRCCOPY);
-  EXPECT_EQ("rrgg", big.Row(0, kLegend));
-  EXPECT_EQ("rrgg", big.Row(1, kLegend));
-  EXPECT_EQ("bb..", big.Row(3, kLegend));
+  EXPECT_EQ("rrgg", big.Row(0, kBlitLegend));
+  EXPECT_EQ("rrgg", big.Row(1, kBlitLegend));
+  EXPECT_EQ("bb..", big.Row(3, kBlitLegend));
 
   Canvas line(6, 1);
   const COLORREF cols[6] = {kRed, kGreen, kBlue, kBlack, kKey, kWhite};
   for (int x = 0; x < 6; ++x) SetPixel(line.dc, x, 0, cols[x]);
   Canvas small(3, 1);
   StretchBlt(small.dc, 0, 0, 3, 1, line.dc, 0, 0, 6, 1, SRCCOPY);
-  EXPECT_EQ("rbk", small.Row(0, kLegend));  // columns 0, 2, 4
+  EXPECT_EQ("rbk", small.Row(0, kBlitLegend));  // columns 0, 2, 4
   StretchBlt(small.dc, 0, 0, 3, 1, line.dc, 3, 0, -3, 1, SRCCOPY);  // columns 2, 1, 0
-  EXPECT_EQ("bgr", small.Row(0, kLegend));
+  EXPECT_EQ("bgr", small.Row(0, kBlitLegend));
   // One column stretched over a span, as frame edges are.
   Canvas span(5, 2);
   StretchBlt(span.dc, 0, 0, 5, 2, line.dc, 2, 0, 1, 1, SRCCOPY);
-  EXPECT_EQ("bbbbb", span.Row(1, kLegend));
+  EXPECT_EQ("bbbbb", span.Row(1, kBlitLegend));
 }
 
 TEST(GdiClip, ExcludedAndSelectedClipRegionsLimitDrawing) {
@@ -151,8 +152,8 @@ TEST(GdiClip, ExcludedAndSelectedClipRegionsLimitDrawing) {
   RECT all{0, 0, 6, 2};
   ExcludeClipRect(c.dc, 1, 0, 3, 1);
   FillRect(c.dc, &all, red);
-  EXPECT_EQ("rwwrrr", c.Row(0, kLegend));
-  EXPECT_EQ("rrrrrr", c.Row(1, kLegend));
+  EXPECT_EQ("rwwrrr", c.Row(0, kBlitLegend));
+  EXPECT_EQ("rrrrrr", c.Row(1, kBlitLegend));
   EXPECT_EQ(CLR_INVALID, GetPixel(c.dc, 1, 0));  // outside the clip region
   SelectClipRgn(c.dc, nullptr);
   c.Fill(kWhite);
@@ -160,11 +161,11 @@ TEST(GdiClip, ExcludedAndSelectedClipRegionsLimitDrawing) {
   EXPECT_EQ(SIMPLEREGION, SelectClipRgn(c.dc, rgn));
   DeleteObject(rgn);  // the DC keeps its own copy
   FillRect(c.dc, &all, red);
-  EXPECT_EQ("wwwwrr", c.Row(0, kLegend));
+  EXPECT_EQ("wwwwrr", c.Row(0, kBlitLegend));
   IntersectClipRect(c.dc, 0, 0, 5, 2);
   HBRUSH green = CreateSolidBrush(kGreen);
   FillRect(c.dc, &all, green);
-  EXPECT_EQ("wwwwgr", c.Row(0, kLegend));
+  EXPECT_EQ("wwwwgr", c.Row(0, kBlitLegend));
   RECT box;
   EXPECT_EQ(SIMPLEREGION, GetClipBox(c.dc, &box));
   EXPECT_EQ(CRect(4, 0, 5, 1), CRect(box));
@@ -182,8 +183,8 @@ TEST(GdiClip, SurfaceDcsDrawAtTheirOriginWithinTheirVisibleRegion) {
   HBRUSH red = CreateSolidBrush(kRed);
   RECT r{0, 0, 10, 10};
   FillRect(win, &r, red);
-  EXPECT_EQ("wwwwwwww", surface.Row(0, kLegend));
-  EXPECT_EQ("wwrrrwww", surface.Row(1, kLegend));
+  EXPECT_EQ("wwwwwwww", surface.Row(0, kBlitLegend));
+  EXPECT_EQ("wwrrrwww", surface.Row(1, kBlitLegend));
   EXPECT_EQ(kRed, GetPixel(win, 0, 0));
   EXPECT_EQ(nullptr, SelectObject(win, surface.bitmap));  // the surface stays bound
   DeleteDC(win);
@@ -209,7 +210,7 @@ TEST(GdiFill, RegionsLinesEdgesAndHollowBrushes) {
   HGDIOBJ oldPen = SelectObject(c.dc, pen);
   MoveToEx(c.dc, 0, 0, nullptr);
   LineTo(c.dc, 4, 0);  // the end point is not drawn
-  EXPECT_EQ("rrrrwww", c.Row(0, kLegend));
+  EXPECT_EQ("rrrrwww", c.Row(0, kBlitLegend));
   MoveToEx(c.dc, 0, 1, nullptr);
   LineTo(c.dc, 3, 4);
   EXPECT_EQ(kRed, c.At(1, 2));

@@ -8,7 +8,7 @@ using uitest::Canvas;
 
 namespace {
 
-const COLORREF kInk = RGB(200, 0, 0);
+const COLORREF kTextInk = RGB(200, 0, 0);
 const COLORREF kPaper = RGB(255, 255, 255);
 
 // A canvas with a 12-pixel "宋体" selected, red text on white.
@@ -17,7 +17,7 @@ class TextCanvas : public Canvas {
   TextCanvas(int w, int h) : Canvas(w, h, false, kPaper) {
     font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     oldFont = SelectObject(dc, font);
-    SetTextColor(dc, kInk);
+    SetTextColor(dc, kTextInk);
     SetBkMode(dc, TRANSPARENT);
   }
   ~TextCanvas() {
@@ -48,7 +48,7 @@ TEST(GdiText, ExtentsGrowWithTheTextAndCjkHasGlyphs) {
   EXPECT_GE(one.cy, 12);
   EXPECT_GE(cjk.cx, 10);  // a double-byte character is about an em wide
   TextOut(c.dc, 2, 2, "中文", -1);
-  EXPECT_GT(c.Count(kInk), 20);
+  EXPECT_GT(c.Count(kTextInk), 20);
   // A point font of 9 points is 12 pixels at 96 dpi.
   CFont point;
   ASSERT_TRUE(point.CreatePointFont(90, "宋体"));
@@ -65,11 +65,11 @@ TEST(GdiText, DrawnTextStaysInsideTheComputedRectangle) {
   const int h = DrawText(c.dc, text, -1, &calc, DT_SINGLELINE | DT_CALCRECT);
   EXPECT_EQ(c.Extent(text).cx, calc.right - calc.left);
   EXPECT_EQ(h, calc.bottom - calc.top);
-  EXPECT_EQ(0, c.Count(kInk));  // calculating draws nothing
+  EXPECT_EQ(0, c.Count(kTextInk));  // calculating draws nothing
   RECT r = calc;
   DrawText(c.dc, text, -1, &r, DT_SINGLELINE | DT_LEFT);
-  const RECT ink = c.InkBox(kInk);
-  EXPECT_GT(c.Count(kInk), 30);
+  const RECT ink = c.InkBox(kTextInk);
+  EXPECT_GT(c.Count(kTextInk), 30);
   EXPECT_TRUE(Inside(ink, calc));
 }
 
@@ -78,7 +78,7 @@ TEST(GdiText, CentringAndClippingToTheRectangle) {
   RECT box{20, 10, 180, 50};
   const int width = c.Extent("中文字").cx;
   DrawText(c.dc, "中文字", -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-  const RECT ink = c.InkBox(kInk);
+  const RECT ink = c.InkBox(kTextInk);
   const int left = 20 + (160 - width) / 2, top = 10 + (40 - c.LineHeight()) / 2;
   EXPECT_TRUE(Inside(ink, RECT{left, top, left + width, top + c.LineHeight()}));
   EXPECT_LT(std::abs((ink.left + ink.right) / 2 - 100), 3);
@@ -87,10 +87,10 @@ TEST(GdiText, CentringAndClippingToTheRectangle) {
   c.Fill(kPaper);
   RECT narrow{20, 10, 40, 50};
   DrawText(c.dc, "中文字中文字", -1, &narrow, DT_SINGLELINE);
-  EXPECT_TRUE(Inside(c.InkBox(kInk), narrow));
+  EXPECT_TRUE(Inside(c.InkBox(kTextInk), narrow));
   c.Fill(kPaper);
   DrawText(c.dc, "中文字中文字", -1, &narrow, DT_SINGLELINE | DT_NOCLIP);
-  EXPECT_GT(c.InkBox(kInk).right, 40);
+  EXPECT_GT(c.InkBox(kTextInk).right, 40);
 }
 
 TEST(GdiText, EndEllipsisShortensTextThatDoesNotFit) {
@@ -103,7 +103,7 @@ TEST(GdiText, EndEllipsisShortensTextThatDoesNotFit) {
   EXPECT_GT(r.right, full / 4);
   r = RECT{0, 0, full / 2, 20};
   DrawText(c.dc, text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
-  EXPECT_LE(c.InkBox(kInk).right, full / 2);
+  EXPECT_LE(c.InkBox(kTextInk).right, full / 2);
   // Text that fits is left alone.
   RECT wide{0, 0, full + 10, 20};
   DrawText(c.dc, text, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
@@ -160,7 +160,7 @@ TEST(GdiText, PrefixesOpaqueBackgroundAndCellHeights) {
   SetBkColor(a.dc, RGB(0, 0, 255));
   TextOut(a.dc, 5, 2, "ab", -1);
   const SIZE s = a.Extent("ab");
-  EXPECT_EQ(s.cx * s.cy, a.Count(RGB(0, 0, 255)) + a.Count(kInk));
+  EXPECT_EQ(s.cx * s.cy, a.Count(RGB(0, 0, 255)) + a.Count(kTextInk));
 
   // A positive height is the whole cell: the line is that high.
   HFONT cell = CreateFont(20, 0, 0, 0, FW_BOLD, 0, 1, 0, 0, 0, 0, 0, 0, "宋体");

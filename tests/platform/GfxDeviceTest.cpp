@@ -16,8 +16,8 @@ using orvtest::TexVertex;
 
 namespace {
 
-constexpr DWORD kBlack = 0xFF000000u;
-constexpr DWORD kRed = 0xFFFF0000u;
+constexpr DWORD kArgbBlack = 0xFF000000u;
+constexpr DWORD kArgbRed = 0xFFFF0000u;
 
 // The bounding rectangle of the pixels that differ from `background`
 // (empty when none does).
@@ -100,15 +100,15 @@ TEST(GfxDevice, QuadsCoverPixelCentresWithTheTopLeftRule) {
   for (const Case& c : cases) {
     GfxScene s(32, 28);
     s.Begin();
-    ASSERT_EQ(D3D_OK, s.ColorQuad(c.l, c.t, c.r, c.b, kRed));
+    ASSERT_EQ(D3D_OK, s.ColorQuad(c.l, c.t, c.r, c.b, kArgbRed));
     s.End();
-    const RECT got = Covered(s, 32, 28, kBlack);
+    const RECT got = Covered(s, 32, 28, kArgbBlack);
     EXPECT_EQ(c.covered.left, got.left) << c.l;
     EXPECT_EQ(c.covered.top, got.top) << c.t;
     EXPECT_EQ(c.covered.right, got.right) << c.r;
     EXPECT_EQ(c.covered.bottom, got.bottom) << c.b;
     const int area = (got.right - got.left) * (got.bottom - got.top);
-    EXPECT_EQ(area, CountNot(s, 32, 28, kBlack)) << "one solid rectangle";
+    EXPECT_EQ(area, CountNot(s, 32, 28, kArgbBlack)) << "one solid rectangle";
   }
 }
 
@@ -126,9 +126,9 @@ TEST(GfxDevice, InvertedQuadsAreCulled) {
     GfxScene s(10, 10);
     s.Begin();
     s.device()->SetRenderState(D3DRS_CULLMODE, c.cull);
-    s.ColorQuad(c.l, c.t, c.r, c.b, kRed);
+    s.ColorQuad(c.l, c.t, c.r, c.b, kArgbRed);
     s.End();
-    EXPECT_EQ(c.drawn ? 36 : 0, CountNot(s, 10, 10, kBlack)) << c.l << "," << c.t << " cull " << c.cull;
+    EXPECT_EQ(c.drawn ? 36 : 0, CountNot(s, 10, 10, kArgbBlack)) << c.l << "," << c.t << " cull " << c.cull;
   }
 }
 
@@ -181,27 +181,27 @@ TEST(GfxDevice, LinesLeaveOutTheirLastPixel) {
   s.Begin();
   // The border of a node from (1,1) to (9,9) exclusive, as the scene draws
   // it: four lines to the last row and column inside.
-  s.Lines({{1, 1, 0.5f, 1, kRed}, {8, 1, 0.5f, 1, kRed},
-           {1, 8, 0.5f, 1, kRed}, {8, 8, 0.5f, 1, kRed},
-           {1, 1, 0.5f, 1, kRed}, {1, 8, 0.5f, 1, kRed},
-           {8, 1, 0.5f, 1, kRed}, {8, 8, 0.5f, 1, kRed}});
+  s.Lines({{1, 1, 0.5f, 1, kArgbRed}, {8, 1, 0.5f, 1, kArgbRed},
+           {1, 8, 0.5f, 1, kArgbRed}, {8, 8, 0.5f, 1, kArgbRed},
+           {1, 1, 0.5f, 1, kArgbRed}, {1, 8, 0.5f, 1, kArgbRed},
+           {8, 1, 0.5f, 1, kArgbRed}, {8, 8, 0.5f, 1, kArgbRed}});
   s.End();
   for (int i = 1; i < 8; ++i) {
-    EXPECT_EQ(kRed, s.At(i, 1)) << i;
-    EXPECT_EQ(kRed, s.At(i, 8)) << i;
-    EXPECT_EQ(kRed, s.At(1, i)) << i;
-    EXPECT_EQ(kRed, s.At(8, i)) << i;
+    EXPECT_EQ(kArgbRed, s.At(i, 1)) << i;
+    EXPECT_EQ(kArgbRed, s.At(i, 8)) << i;
+    EXPECT_EQ(kArgbRed, s.At(1, i)) << i;
+    EXPECT_EQ(kArgbRed, s.At(8, i)) << i;
   }
-  EXPECT_EQ(kBlack, s.At(8, 8)) << "no line reaches the far corner";
-  EXPECT_EQ(27, CountNot(s, 12, 12, kBlack));
+  EXPECT_EQ(kArgbBlack, s.At(8, 8)) << "no line reaches the far corner";
+  EXPECT_EQ(27, CountNot(s, 12, 12, kArgbBlack));
 
   GfxScene d(12, 12);
   d.Begin();
-  d.Lines({{0, 0, 0.5f, 1, kRed}, {6, 3, 0.5f, 1, kRed}, {5, 5, 0.5f, 1, kRed}, {5, 5, 0.5f, 1, kRed}});
+  d.Lines({{0, 0, 0.5f, 1, kArgbRed}, {6, 3, 0.5f, 1, kArgbRed}, {5, 5, 0.5f, 1, kArgbRed}, {5, 5, 0.5f, 1, kArgbRed}});
   d.End();
-  EXPECT_EQ(6, CountNot(d, 12, 12, kBlack)) << "one pixel per column, none for a point";
-  EXPECT_EQ(kRed, d.At(0, 0));
-  EXPECT_EQ(kBlack, d.At(6, 3));
+  EXPECT_EQ(6, CountNot(d, 12, 12, kArgbBlack)) << "one pixel per column, none for a point";
+  EXPECT_EQ(kArgbRed, d.At(0, 0));
+  EXPECT_EQ(kArgbBlack, d.At(6, 3));
 }
 
 TEST(GfxDevice, PointSamplingIsPixelExactAtTheScenesTexelMapping) {
@@ -296,7 +296,7 @@ TEST(GfxDevice, RenderTargetTexturesAreDrawnThenShown) {
   ASSERT_EQ(D3D_OK, s.device()->SetRenderTarget(level, nullptr));
   level->Release();
   s.Begin(0x00000000u);
-  s.ColorQuad(0, 0, 4, 4, kRed);  // left half red, right half transparent
+  s.ColorQuad(0, 0, 4, 4, kArgbRed);  // left half red, right half transparent
   s.device()->EndScene();
   ASSERT_EQ(D3D_OK, s.device()->SetRenderTarget(back, nullptr));
   back->Release();
@@ -307,8 +307,8 @@ TEST(GfxDevice, RenderTargetTexturesAreDrawnThenShown) {
   s.device()->BeginScene();
   s.TexQuad(rt, 2, 2, 10, 6);
   s.End();
-  EXPECT_EQ(kRed, s.At(2, 2));
-  EXPECT_EQ(kRed, s.At(5, 5));
+  EXPECT_EQ(kArgbRed, s.At(2, 2));
+  EXPECT_EQ(kArgbRed, s.At(5, 5));
   EXPECT_EQ(0xFF0000FFu, s.At(6, 2)) << "transparent texels leave the target";
   EXPECT_EQ(0xFF0000FFu, s.At(1, 2));
   rt->Release();
@@ -402,15 +402,15 @@ TEST(GfxDevice, RefusesCallsItCannotCarryOut) {
 
 TEST(GfxDevice, FarAndBrokenVerticesDrawNothingHarmful) {
   GfxScene s(8, 8);
-  IDirect3DTexture8* t = s.MakeTexture(2, 2, {kRed, kRed, kRed, kRed});
+  IDirect3DTexture8* t = s.MakeTexture(2, 2, {kArgbRed, kArgbRed, kArgbRed, kArgbRed});
   s.Begin();
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(D3D_OK, s.TexQuad(t, 0, 0, 8, 8, 0, 0, 1e30f, nan));
   EXPECT_EQ(D3D_OK, s.TexQuad(t, nan, 0, inf, 8));
   EXPECT_EQ(D3D_OK, s.TexQuad(t, -1e9f, -1e9f, 1e9f, 1e9f));
-  EXPECT_EQ(D3D_OK, s.ColorQuad(-1e7f, 2, 1e7f, 3, kRed));
+  EXPECT_EQ(D3D_OK, s.ColorQuad(-1e7f, 2, 1e7f, 3, kArgbRed));
   s.End();
-  EXPECT_EQ(kRed, s.At(3, 3)) << "far texture coordinates clamp";
+  EXPECT_EQ(kArgbRed, s.At(3, 3)) << "far texture coordinates clamp";
   t->Release();
 }
 
@@ -440,7 +440,7 @@ TEST(GfxDevice, AClearShowsUnderEverythingThatDoesNotCoverIt) {
                         {0x00000000u, 4, FALSE}};
   for (const Case& c : cases) {
     GfxScene s(4, 4);
-    std::vector<DWORD> tex(16, kRed);
+    std::vector<DWORD> tex(16, kArgbRed);
     tex[5] = c.hole;
     IDirect3DTexture8* t = s.MakeTexture(4, 4, tex);
     for (DWORD clear : {0xFF0000FFu, 0xFF00FFFFu}) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kInk = 0xFF20C040u;
+constexpr DWORD kFontInk = 0xFF20C040u;
 
 // Draws `text` into a cleared render-target texture the way the scene
 // draws a node's name, and returns its pixels.
@@ -29,7 +29,7 @@ std::vector<DWORD> DrawInto(int tenthsOfPoint, const char* text, RECT rect, int 
   s.device()->SetRenderTarget(level, nullptr);
   level->Release();
   s.device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
-  *height = font->DrawTextA(text, -1, &rect, 0, kInk);
+  *height = font->DrawTextA(text, -1, &rect, 0, kFontInk);
   std::vector<DWORD> px = s.Target();
   font->Release();
   rt->Release();
@@ -48,7 +48,7 @@ Ink Measure(const std::vector<DWORD>& px, int w) {
     if (px[i] == 0) continue;
     const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
     ++ink.count;
-    ink.onlyInk = ink.onlyInk && px[i] == kInk;
+    ink.onlyInk = ink.onlyInk && px[i] == kFontInk;
     ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y),
                    std::max<LONG>(ink.box.right, x + 1), std::max<LONG>(ink.box.bottom, y + 1)};
   }
@@ -111,8 +111,8 @@ TEST(GfxFont, RefusesWhatItCannotDraw) {
   ASSERT_EQ(D3D_OK, D3DXCreateFont(s.device(), static_cast<HFONT>(gdi), &font));
   gdi.DeleteObject();
   RECT r{0, 0, 8, 8};
-  EXPECT_EQ(0, font->DrawTextA("x", -1, &r, 0x1 /* centred */, kInk)) << "only left and top alignment";
-  EXPECT_EQ(0, font->DrawTextA(nullptr, -1, &r, 0, kInk));
-  EXPECT_GT(font->DrawTextA("\x81", 1, &r, 0, kInk), 0) << "a lone lead byte is drawn as a stand-in";
+  EXPECT_EQ(0, font->DrawTextA("x", -1, &r, 0x1 /* centred */, kFontInk)) << "only left and top alignment";
+  EXPECT_EQ(0, font->DrawTextA(nullptr, -1, &r, 0, kFontInk));
+  EXPECT_GT(font->DrawTextA("\x81", 1, &r, 0, kFontInk), 0) << "a lone lead byte is drawn as a stand-in";
   font->Release();
 }

@@ -11,22 +11,15 @@
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
+using orvtest::Put16;
+using orvtest::Put32;
 using platform::gfx::Picture;
 
 namespace {
 
 // A 3 x 2 picture every writer below encodes: red, green, blue over
 // white, black, half-transparent grey.
-const DWORD kPixels[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF000000u, 0x80808080u};
-
-void Put16(std::string& s, int v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, DWORD v) {
-  Put16(s, static_cast<int>(v & 0xFFFF));
-  Put16(s, static_cast<int>(v >> 16));
-}
+const DWORD kPicturePixels[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF000000u, 0x80808080u};
 
 // BMP of the picture: 24 bits (alpha lost) or 32 bits with an alpha mask,
 // bottom-up or top-down.
@@ -36,7 +29,7 @@ std::string Bmp(int bpp, bool topDown) {
     const int y = topDown ? row : 1 - row;
     std::string line;
     for (int x = 0; x < 3; ++x) {
-      const DWORD c = kPixels[y * 3 + x];
+      const DWORD c = kPicturePixels[y * 3 + x];
       line += static_cast<char>(c & 0xFF);
       line += static_cast<char>((c >> 8) & 0xFF);
       line += static_cast<char>((c >> 16) & 0xFF);
@@ -105,14 +98,14 @@ std::string Tga(bool rle, bool topOrigin) {
   for (int row = 0; row < 2; ++row) {
     const int y = topOrigin ? row : 1 - row;
     if (rle) s += static_cast<char>(2);  // a raw packet of three
-    for (int x = 0; x < 3; ++x) Put32(s, kPixels[y * 3 + x]);
+    for (int x = 0; x < 3; ++x) Put32(s, kPicturePixels[y * 3 + x]);
   }
   return s;
 }
 
 std::string Ppm(bool text) {
   std::string s = text ? "P3\n# three by two\n3 2\n255\n" : "P6\n3 2\n255\n";
-  for (DWORD c : kPixels) {
+  for (DWORD c : kPicturePixels) {
     const int rgb[3] = {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                         static_cast<int>(c & 0xFF)};
     for (int v : rgb) s += text ? std::to_string(v) + " " : std::string(1, static_cast<char>(v));
@@ -140,12 +133,12 @@ std::string Dds() {
   Put32(s, 0xFF000000u);
   Put32(s, 0x1000);
   s += std::string(16, '\0');
-  for (DWORD c : kPixels) Put32(s, c);
+  for (DWORD c : kPicturePixels) Put32(s, c);
   return s;
 }
 
 std::string Png(const orvtest::TempDir& dir) {
-  EXPECT_TRUE(platform::gfx::SavePng(dir / "p.png", kPixels, 3, 2, 3));
+  EXPECT_TRUE(platform::gfx::SavePng(dir / "p.png", kPicturePixels, 3, 2, 3));
   return orvtest::ReadFile(dir / "p.png");
 }
 
@@ -154,7 +147,7 @@ std::string Jpeg(int width, int height) {
   return orvtest::MakeJpeg(width, height, 95, [width](int x, int) { return x < width / 2 ? 0xFF0000u : 0x0000FFu; });
 }
 
-bool Decode(const std::string& bytes, Picture* p) {
+bool DecodeBytes(const std::string& bytes, Picture* p) {
   return platform::gfx::DecodePicture(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), p);
 }
 
@@ -186,25 +179,25 @@ TEST(GfxPicture, EveryReaderGivesTheSamePixels) {
   orvtest::TempDir dir;
   for (const Sample& s : Samples(dir)) {
     Picture p;
-    ASSERT_TRUE(Decode(s.bytes, &p)) << s.name;
+    ASSERT_TRUE(DecodeBytes(s.bytes, &p)) << s.name;
     EXPECT_EQ(3, p.width) << s.name;
     EXPECT_EQ(2, p.height) << s.name;
     EXPECT_EQ(s.format, p.format) << s.name;
     EXPECT_EQ(s.fileFormat, p.fileFormat) << s.name;
     for (int i = 0; i < 6; ++i) {
-      const DWORD expected = s.keepsAlpha ? kPixels[i] : (kPixels[i] | 0xFF000000u);
+      const DWORD expected = s.keepsAlpha ? kPicturePixels[i] : (kPicturePixels[i] | 0xFF000000u);
       EXPECT_EQ(expected, p.pixels[i]) << s.name << " pixel " << i;
     }
   }
   Picture p;
-  ASSERT_TRUE(Decode(Bmp8(), &p));
+  ASSERT_TRUE(DecodeBytes(Bmp8(), &p));
   EXPECT_EQ(D3DFMT_P8, p.format);
   EXPECT_EQ((std::vector<DWORD>{0xFF0000FFu, 0xFFFFFF00u, 0xFFFFFF00u, 0xFF0000FFu}), p.pixels);
 }
 
 TEST(GfxPicture, JpegDecodesCloseToItsColours) {
   Picture p;
-  ASSERT_TRUE(Decode(Jpeg(16, 8), &p));
+  ASSERT_TRUE(DecodeBytes(Jpeg(16, 8), &p));
   EXPECT_EQ(16, p.width);
   EXPECT_EQ(D3DFMT_R8G8B8, p.format);
   auto near = [](DWORD a, DWORD b) {
@@ -265,7 +258,7 @@ TEST(GfxPicture, TruncatedAndLyingFilesAreRefused) {
                       {"empty", std::string()}, {"noise", std::string("\x01\x02\x03\x04\x05", 5)}};
   for (const Lie& l : lies) {
     Picture p;
-    EXPECT_FALSE(Decode(l.bytes, &p)) << l.name;
+    EXPECT_FALSE(DecodeBytes(l.bytes, &p)) << l.name;
   }
 }
 

@@ -11,16 +11,10 @@
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using orvtest::Put16;
+using orvtest::Put32;
 
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+namespace {
 
 // A one-row bitmap of 32-bit pixels through bit masks (a 56-byte header
 // that holds them, alpha mask included), or of 24-bit pixels.

@@ -71,8 +71,6 @@ class HttpDownloadTest : public ::testing::Test {
   std::unique_ptr<CHttpConnection> connection_;
 };
 
-}  // namespace
-
 TEST(AfxParseURL, SplitsHttpHttpsAndFtpAddresses) {
   struct Case {
     const char* url;
@@ -252,8 +250,6 @@ TEST(HttpsDownload, SpeaksTlsAndRefusesAnUntrustedCertificate) {
   EXPECT_EQ(ERROR_INTERNET_SECURE_FAILURE, ErrorOf([&] { file->SendRequest(); }));
 }
 
-namespace {
-
 class FtpDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -289,8 +285,6 @@ class FtpDownloadTest : public ::testing::Test {
   std::unique_ptr<CFtpConnection> connection_;
 };
 
-}  // namespace
-
 TEST_F(FtpDownloadTest, FilesAreReadWithTheirLength) {
   ULONGLONG length = 0;
   EXPECT_EQ(body_, Download("/pub/Setup_Game.exe", &length));
@@ -322,3 +316,5 @@ TEST_F(FtpDownloadTest, MissingCutOffAndSilentTransfersFail) {
   EXPECT_EQ(ERROR_INTERNET_CANNOT_CONNECT,
             ErrorOf([&] { delete session_.GetFtpConnection("127.0.0.1", nullptr, nullptr, ClosedPort()); }));
 }
+
+}  // namespace

@@ -13,16 +13,9 @@ using platform::ui::Click;
 using platform::ui::MouseButton;
 using platform::ui::MouseMove;
 using wintest::DesktopTest;
+using wintest::PixelAt;
 
 namespace {
-
-COLORREF PixelAt(int x, int y) {
-  platform::ui::ComposeDesktop();
-  HDC dc = GetDC(nullptr);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
 
 // A parent that keeps the list's notifications and may answer custom draw.
 class CListHost : public CWnd {

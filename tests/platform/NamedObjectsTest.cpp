@@ -47,8 +47,6 @@ DWORD CreateState(HANDLE* h, const std::string& name) {
   return GetLastError();
 }
 
-}  // namespace
-
 TEST_F(NamedObjectsTest, MutexExistsWhileAnyHandleIsOpen) {
   const std::string name = "Orv-GameLobby@OrvComp";
   HANDLE first, second, third;
@@ -226,3 +224,5 @@ TEST_F(NamedObjectsTest, BadMappingRequestsFailCleanly) {
   CloseHandle(map);
   EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
 }
+
+}  // namespace

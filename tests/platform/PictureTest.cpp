@@ -10,16 +10,20 @@
 
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/gdi.h"
+#include "tests/platform/Colours.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 using uitest::Canvas;
+using uitest::kBlue;
+using uitest::kGreen;
+using uitest::kRed;
+using uitest::kWhite;
 
 namespace {
 
-const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
-const std::vector<std::pair<COLORREF, char>> kLegend = {{kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kWhite, 'w'}};
+const std::vector<std::pair<COLORREF, char>> kPictureLegend = {{kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kWhite, 'w'}};
 
 // GIF files written with giflib: colours 0 red, 1 green, 2 white, 3 black.
 struct GifFrameSpec {
@@ -155,9 +159,9 @@ TEST(Picture, GifPicturesRenderWithTransparency) {
   EXPECT_EQ(4, MulDiv(hw, 96, 2540));  // back to pixels as the control does
   Canvas c(6, 3, false, kBlue);
   RenderWhole(pic, c.dc, 1, 1, 4, 2);
-  EXPECT_EQ("bbbbbb", c.Row(0, kLegend));
-  EXPECT_EQ("brgbwb", c.Row(1, kLegend));  // black index 3 is transparent
-  EXPECT_EQ("bwbgrb", c.Row(2, kLegend));
+  EXPECT_EQ("bbbbbb", c.Row(0, kPictureLegend));
+  EXPECT_EQ("brgbwb", c.Row(1, kPictureLegend));  // black index 3 is transparent
+  EXPECT_EQ("bwbgrb", c.Row(2, kPictureLegend));
   pic->Release();
 }
 
@@ -167,8 +171,8 @@ TEST(Picture, BitmapAndJpegPicturesStretchUpright) {
   ASSERT_NE(nullptr, bmp);
   Canvas c(4, 4, false, RGB(0, 0, 0));
   RenderWhole(bmp, c.dc, 0, 0, 4, 4);
-  EXPECT_EQ("rrgg", c.Row(0, kLegend));
-  EXPECT_EQ("bbww", c.Row(3, kLegend));
+  EXPECT_EQ("rrgg", c.Row(0, kPictureLegend));
+  EXPECT_EQ("bbww", c.Row(3, kPictureLegend));
   bmp->Release();
 
   IPicture* jpeg = Load(MakeJpeg(8, 8, 200, 40, 10));

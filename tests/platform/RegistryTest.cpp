@@ -41,8 +41,6 @@ class RegistryTest : public ::testing::Test {
   orvtest::ScopedEnv config_{"XDG_CONFIG_HOME", dir_.path()};
 };
 
-}  // namespace
-
 TEST_F(RegistryTest, InstallPathRoundTrip) {
   const char* kKey = "Software\\DMSoftware\\BlGame";
   HKEY key = nullptr;
@@ -195,3 +193,5 @@ TEST_F(RegistryTest, DocumentKeepsWhatItDoesNotUnderstand) {
       "@=d\n",
       doc.Text());
 }
+
+}  // namespace

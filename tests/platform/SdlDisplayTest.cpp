@@ -15,19 +15,9 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/VirtualX.h"
 
+using wintest::CCommandHost;
+
 namespace {
-
-class CHost : public CWnd {
- public:
-  std::vector<std::pair<int, int>> commands;  // id, code
-  BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
-
- protected:
-  BOOL OnCommand(WPARAM w, LPARAM l) override {
-    commands.emplace_back(LOWORD(static_cast<DWORD>(w)), HIWORD(static_cast<DWORD>(w)));
-    return CWnd::OnCommand(w, l);
-  }
-};
 
 class SdlDisplayTest : public wintest::DesktopTest {
  protected:
@@ -107,7 +97,7 @@ class SdlDisplayTest : public wintest::DesktopTest {
 
   orvtest::VirtualX x_;
   std::deque<orvtest::ScopedEnv> env_;  // never moved: each puts its variable back once
-  CHost host_;
+  CCommandHost host_;
   bool started_ = false;
 };
 

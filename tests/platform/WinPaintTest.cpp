@@ -7,8 +7,12 @@
 
 #include <map>
 
+#include "tests/platform/Colours.h"
 #include "tests/platform/WinTestSupport.h"
 
+using uitest::kBlue;
+using uitest::kGreen;
+using uitest::kRed;
 using wintest::DesktopTest;
 using wintest::MakeRecorder;
 using wintest::Recorder;
@@ -65,8 +69,6 @@ class WinPaintTest : public DesktopTest {
   Recorder rec;
   Painter painter;
 };
-
-const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 
 TEST_F(WinPaintTest, SeeThroughChildShowsWhatItsParentPaintsNow) {
   HWND p = MakeRecorder("P", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100);

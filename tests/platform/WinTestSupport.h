@@ -113,6 +113,28 @@ inline HWND MakeRecorder(const char* label, DWORD style, int x, int y, int w, in
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, const_cast<char*>(label));
 }
 
+// A parent that keeps the commands of its controls.
+class CCommandHost : public CWnd {
+ public:
+  std::vector<std::pair<int, int>> commands;  // id, code
+  BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.emplace_back(LOWORD(static_cast<DWORD>(w)), HIWORD(static_cast<DWORD>(w)));
+    return CWnd::OnCommand(w, l);
+  }
+};
+
+// The desktop's pixel at x, y once the desktop is composed.
+inline COLORREF PixelAt(int x, int y) {
+  platform::ui::ComposeDesktop();
+  HDC dc = GetDC(nullptr);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
 // Runs `body` on a thread of its own while the test's UI thread runs a
 // loop; joined by the destructor.
 class Driver {

@@ -14,6 +14,16 @@
 
 namespace orvtest {
 
+// Little-endian fields appended to a file being made.
+inline void Put16(std::string& s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+
 // A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y).
 inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb) {
   jpeg_compress_struct c{};
