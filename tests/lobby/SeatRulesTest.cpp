@@ -20,7 +20,9 @@
 #include "lobby/LobbySinks.h"
 #include "lobby/MessageBox.h"
 #include "netclient/AceGameClient.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/SeatTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
 
@@ -28,10 +30,10 @@ namespace {
 
 using orvtest::LobbyServerDouble;
 
-constexpr DWORD kEmpty = 0xFFFFFFFFu;
-constexpr WORD kRoom = 101;  // two seats a table in the data set
-
-void SetRate(SSToCTableStateData& table, float rate) { memcpy(table.byFan, &rate, sizeof rate); }
+using lobbytest::kEmptySeat;
+using lobbytest::kRoom2;  // two seats a table
+using lobbytest::SetRate;
+using lobbytest::SpyLaunch;
 
 std::array<BYTE, 4> BytesOf(float value) {
   std::array<BYTE, 4> bytes;
@@ -49,7 +51,7 @@ class SeatRoom : public ISeatRoom {
   int GetSeatsPerTable() const override { return seats; }
   bool IsSeatTaken(WORD table, WORD seat) const override {
     const SSToCTableStateData* t = GetTable(table);
-    return t != nullptr && t->dwUserID[seat] != kEmpty;
+    return t != nullptr && t->dwUserID[seat] != kEmptySeat;
   }
   const SSToCTableFan& GetTableFan() const override { return fan; }
   BYTE GetLoginMode() const override { return loginMode; }
@@ -83,34 +85,6 @@ class SeatRoom : public ISeatRoom {
   std::vector<std::string> calls;
 };
 
-// A launcher that only writes down what it is asked.
-class SpyLaunch : public CGameLaunch {
- public:
-  explicit SpyLaunch(CLobbyData* data) : CGameLaunch(data) {}
-  int IsGameRunning() const override { return running ? 1 : 0; }
-  LRESULT SendToGame() const override {
-    ++called;
-    return 1;
-  }
-  int LaunchGame(WORD table, WORD seat, BYTE kind, const BYTE fan[4], BYTE loginMode) override {
-    std::array<BYTE, 4> bytes;
-    memcpy(bytes.data(), fan, 4);
-    launches.push_back({table, seat, kind, bytes, loginMode});
-    return 1;
-  }
-
-  struct Launch {
-    WORD table;
-    WORD seat;
-    BYTE kind;
-    std::array<BYTE, 4> fan;
-    BYTE loginMode;
-  };
-  bool running = false;
-  mutable int called = 0;
-  std::vector<Launch> launches;
-};
-
 // The lobby's room sink, passing the server's seat choice to seating.
 class AutoSeatRoom : public lobbytest::TestRoom {
  public:
@@ -131,7 +105,7 @@ class SeatRulesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(AceClientBuild(), 1);
     orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
-    std::vector<SSToCTableStateData>& tables = demo.rooms[kRoom].tables;
+    std::vector<SSToCTableStateData>& tables = demo.rooms[kRoom2].tables;
     // 1 and 7: opened by someone else, password "abc"; 2: opened, no
     // password; 3: a player sits but has chosen no 番; 4: for scores of
     // 5000 and more.
@@ -146,7 +120,7 @@ class SeatRulesTest : public ::testing::Test {
     }
     tables[4].nMinScore = 5000;
     room_.tables = tables;
-    room_.fan = demo.rooms[kRoom].fan;
+    room_.fan = demo.rooms[kRoom2].fan;
     server_ = std::make_unique<LobbyServerDouble>(demo);
 
     data_.m_UserData.sPointA.dScore = 1000;
@@ -198,7 +172,7 @@ class SeatRulesTest : public ::testing::Test {
               1);
     SCToSLoginData login;
     strcpy(login.szUserName, "玩家甲");
-    login.wRoomID = kRoom;
+    login.wRoomID = kRoom2;
     ASSERT_NE(SendToServer(CMD_LOBBY_LOGIN, ORV_SERVER_LOBBY, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, &login,
                            sizeof login),
               0);
