@@ -56,18 +56,9 @@ CRect PlaceInParent(CWnd* parent, CWnd* child) {
 
 // The room as the dialogs' seat rules see it; the password prompt is the
 // real one, run modally.
-class DlgRoom : public ISeatRoom {
+class DlgRoom : public lobbytest::TablesRoom {
  public:
-  const SSToCTableStateData* GetTable(int index) const override {
-    return index >= 0 && index < static_cast<int>(tables.size()) ? &tables[static_cast<size_t>(index)] : nullptr;
-  }
-  int GetTableCount() const override { return static_cast<int>(tables.size()); }
-  int GetSeatsPerTable() const override { return seats; }
-  bool IsSeatTaken(WORD table, WORD seat) const override {
-    const SSToCTableStateData* t = GetTable(table);
-    return t != nullptr && t->dwUserID[seat] != kEmptySeat;
-  }
-  const SSToCTableFan& GetTableFan() const override { return fan; }
+  DlgRoom() : TablesRoom(4) {}
   BYTE GetLoginMode() const override { return 2; }
   void HideFanChooser() override { calls.push_back("HideFanChooser"); }
   void PrepareFanChooser(const SFanChooser&) override {}
@@ -76,11 +67,6 @@ class DlgRoom : public ISeatRoom {
   void SelectTable(WORD table, int, BOOL) override { calls.push_back("SelectTable " + std::to_string(table)); }
   void HideStartButton() override {}
   void HideWaitingPanel() override { calls.push_back("HideWaitingPanel"); }
-
-  std::vector<SSToCTableStateData> tables;
-  int seats = 4;
-  SSToCTableFan fan;
-  std::vector<std::string> calls;
 };
 
 class SeatDlgsTest : public skintest::SkinDesktopTest {

@@ -30,7 +30,6 @@ namespace {
 
 using orvtest::LobbyServerDouble;
 
-using lobbytest::kEmptySeat;
 using lobbytest::kRoom2;  // two seats a table
 using lobbytest::SetRate;
 using lobbytest::SpyLaunch;
@@ -42,18 +41,9 @@ std::array<BYTE, 4> BytesOf(float value) {
 }
 
 // The room as seating sees it; every call is written down.
-class SeatRoom : public ISeatRoom {
+class SeatRoom : public lobbytest::TablesRoom {
  public:
-  const SSToCTableStateData* GetTable(int index) const override {
-    return index >= 0 && index < static_cast<int>(tables.size()) ? &tables[static_cast<size_t>(index)] : nullptr;
-  }
-  int GetTableCount() const override { return static_cast<int>(tables.size()); }
-  int GetSeatsPerTable() const override { return seats; }
-  bool IsSeatTaken(WORD table, WORD seat) const override {
-    const SSToCTableStateData* t = GetTable(table);
-    return t != nullptr && t->dwUserID[seat] != kEmptySeat;
-  }
-  const SSToCTableFan& GetTableFan() const override { return fan; }
+  SeatRoom() : TablesRoom(2) {}
   BYTE GetLoginMode() const override { return loginMode; }
   void HideFanChooser() override { calls.push_back("HideFanChooser"); }
   void PrepareFanChooser(const SFanChooser& value) override {
@@ -75,14 +65,10 @@ class SeatRoom : public ISeatRoom {
 
   bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
-  std::vector<SSToCTableStateData> tables;
-  int seats = 2;
-  SSToCTableFan fan;
   BYTE loginMode = 2;
   CString passwordTyped;
   int passwordAnswer = IDOK;
   SFanChooser chooser;
-  std::vector<std::string> calls;
 };
 
 // The lobby's room sink, passing the server's seat choice to seating.
