@@ -22,6 +22,7 @@
 #include "lobby/MessageBox.h"
 #include "lobby/UserDataMng.h"
 #include "netclient/AceGameClient.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/netclient/LogWatch.h"
 #include "tests/support/LobbyTestServer.h"
@@ -32,7 +33,7 @@ using lobbytest::Events;
 using orvtest::LobbyServerDouble;
 using orvtest::WireMessage;
 
-int Loopback() { return static_cast<int>(inet_addr("127.0.0.1")); }
+using lobbytest::Loopback;
 
 // The lobby releases its player at shutdown, before the network client's
 // own objects go; so does this test program.
@@ -42,9 +43,7 @@ class ReleasePlayerAtExit : public ::testing::Environment {
 };
 const bool registered = (::testing::AddGlobalTestEnvironment(new ReleasePlayerAtExit), true);
 
-bool Has(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
+using lobbytest::Has;
 
 int CountPrefix(const Events& events, const std::string& prefix) {
   return static_cast<int>(

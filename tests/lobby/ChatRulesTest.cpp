@@ -205,7 +205,7 @@ TEST_F(RoomChatTest, WordFilesAreReadSafely) {
 // ---------------------------------------------------------------------------
 // The chat data file and the pickers
 
-const char kChatData[] =
+const char kChatRulesData[] =
     "[Word]\r\nTextNumber=3\r\nShowCharNum=5\r\nText1=快点吧\r\nText2=ab快点吧\r\nText3=好\r\n"
     "[Wav]\r\nTextNumber=2\r\nShowCharNum=20\r\nText1=你好\r\nText2=再见\r\n"
     "WavName_b1=b1.wav\r\nWavName_g1=g1.wav\r\nWavName_b2=b2.wav\r\n";
@@ -213,7 +213,7 @@ const char kChatData[] =
 TEST_F(RoomChatTest, ChatDataFileGivesThePhrases) {
   // "Data\ChatData.ini" finds the file in a folder named "data".
   fs::create_directories(dir_ / "data");
-  WriteFile(dir_ / "data/ChatData.ini", kChatData);
+  WriteFile(dir_ / "data/ChatData.ini", kChatRulesData);
   CChatData data;
   ASSERT_TRUE(data.Load(platform::ToSystemPath(dir_.path()) + "\\" + kChatDataFile));
   const SChatPhraseList& words = data.GetWords();
@@ -256,7 +256,7 @@ TEST_F(RoomChatTest, TheShippedChatDataIsUsable) {
 
 TEST_F(RoomChatTest, PickersFillTheInput) {
   fs::create_directories(dir_ / "data");
-  WriteFile(dir_ / "data/ChatData.ini", kChatData);
+  WriteFile(dir_ / "data/ChatData.ini", kChatRulesData);
   CChatData data;
   ASSERT_TRUE(data.Load(platform::ToSystemPath(dir_ / "data/ChatData.ini").c_str()));
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr COLORREF kKey = RGB(0, 128, 128);
+constexpr COLORREF kFaceKey = RGB(0, 128, 128);
 
 class FaceImages : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class FaceImages : public ::testing::Test {
   void Picture(const std::string& name, int w, int h, COLORREF colour) {
     std::vector<COLORREF> px;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px.push_back(x < w / 2 && y < h / 2 ? kKey : colour);
+      for (int x = 0; x < w; ++x) px.push_back(x < w / 2 && y < h / 2 ? kFaceKey : colour);
     orvtest::WriteFile(dir_ / name, uitest::MakeBmp(w, h, 24, px));
   }
   static BITMAP Info(HBITMAP b) {

@@ -28,13 +28,13 @@ namespace {
 using orvtest::LobbyServerDouble;
 using orvtest::WireMessage;
 
-const DLGTEMPLATE kHidden = {WS_POPUP, 0, "stand-in", {0, 0, 100, 60}, nullptr, 0, nullptr, 0};
+using lobbyuitest::kHiddenDialog;
 
 // The login dialog of the loop, standing in: a timer drives the test's
 // script from inside the dialog's modal loop, then the lobby quits.
 class CScriptDlg : public CDialog {
  public:
-  explicit CScriptDlg(std::function<bool()> step) : step_(std::move(step)) { m_lpDialogTemplate = &kHidden; }
+  explicit CScriptDlg(std::function<bool()> step) : step_(std::move(step)) { m_lpDialogTemplate = &kHiddenDialog; }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     actor_.Start([this] {

@@ -31,6 +31,7 @@
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/netclient/LogWatch.h"
@@ -49,7 +50,7 @@ using orvtest::WireMessage;
 using platform::ui::Click;
 using platform::ui::MouseMove;
 
-constexpr WORD kRoom = 101;
+using lobbytest::kRoom2;
 
 // The double's data set with a few more games, zones and rooms.
 orvtest::LobbyDemoData Demo() {
@@ -244,7 +245,7 @@ TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {
   tree.Expand(dlg_->FindTreeItem(22, tree.GetRootItem()), TVE_EXPAND);
   tree.Expand(dlg_->FindTreeItem(30, tree.GetRootItem()), TVE_EXPAND);
   Pump();
-  const CPoint room = ItemPoint(kRoom);
+  const CPoint room = ItemPoint(kRoom2);
   MouseMove(room.x, room.y);
   Pump();
   SaveGallery("game_select.png");
@@ -254,7 +255,7 @@ TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {
   ASSERT_TRUE(Pump([&] { return std::count(hooks_.begin(), hooks_.end(), "showRoom") == 1; }));
   EXPECT_EQ(hooks_, (std::vector<std::string>{"resetRoom 碧澜苑 > 斗地主 > 二人房", "showRoom"}));
   EXPECT_FALSE(dlg_->IsWindowVisible());
-  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom);
+  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom2);
   EXPECT_EQ(Sent(CMD_LOBBY_LOGIN).size(), 1u);
   ASSERT_TRUE(Pump([&] { return Sent(CMD_TREE_USER_STATUS).size() == 1; }));
   EXPECT_TRUE(boxes_.empty());
@@ -279,7 +280,7 @@ TEST_F(GameSelectDlgTest, ARefusedEntryShowsItsTextOverTheWindow) {
     SCOPED_TRACE(c.first);
     code = c.first;
     boxes_.clear();
-    DoubleClick(ItemPoint(kRoom));
+    DoubleClick(ItemPoint(kRoom2));
     ASSERT_TRUE(Pump([&] { return !boxes_.empty(); }));
     EXPECT_EQ(boxes_, std::vector<std::string>{c.second});
     EXPECT_TRUE(dlg_->IsWindowVisible());

@@ -28,6 +28,7 @@
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/LocalHttpServer.h"
@@ -40,15 +41,12 @@ using orvtest::DoubleMessage;
 using orvtest::LobbyServerDouble;
 using orvtest::WireMessage;
 
-constexpr WORD kRoom = 101;  // "二人房" of the double's data set
+using lobbytest::kRoom2;
 // The root dialog's pump interval.
 constexpr int kLobbyPumpMs = 125;
 
-int Loopback() { return static_cast<int>(inet_addr("127.0.0.1")); }
-
-bool Has(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
+using lobbytest::Has;
+using lobbytest::Loopback;
 
 class GameSelectEntry : public ::testing::Test {
  protected:
@@ -56,7 +54,7 @@ class GameSelectEntry : public ::testing::Test {
     ASSERT_EQ(AceClientBuild(), 1);
     orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
     for (SSToCRoomTreeData& node : demo.tree)
-      if (node.wNodeID == kRoom) node.byLoginMode = 5;
+      if (node.wNodeID == kRoom2) node.byLoginMode = 5;
     server_ = std::make_unique<LobbyServerDouble>(demo);
 
     data_.m_strProgramFolder = platform::ToSystemPath(dir_.path()) + "\\";
@@ -150,8 +148,6 @@ class GameSelectEntry : public ::testing::Test {
   std::vector<std::string> notices_;
 };
 
-}  // namespace
-
 TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   LoginAndOpen();
   // The double's tree; no game program is installed here.
@@ -162,7 +158,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   EXPECT_EQ(+requests[0].header.wParam3, 1);
 
   view_.loginMode = 2;
-  ASSERT_EQ(logic_.EnterRoom(kRoom), 1);
+  ASSERT_EQ(logic_.EnterRoom(kRoom2), 1);
   EXPECT_TRUE(logic_.IsAwaitingEnterRoomAnswer());
   EXPECT_EQ(install_.calls, std::vector<std::string>{"Laird 1.0"});
   // The room is prepared before the answer comes.
@@ -173,7 +169,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   ASSERT_TRUE(Pump([&] { return Has(view_.events, "ShowRoom"); }));
   EXPECT_EQ(view_.events, (std::vector<std::string>{"ResetRoom 碧澜苑 > 斗地主 > 二人房", "HideDialog", "ShowRoom"}));
   EXPECT_FALSE(logic_.IsAwaitingEnterRoomAnswer());
-  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom);
+  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom2);
   EXPECT_EQ(view_.loginMode, 5);  // the room's own
   EXPECT_TRUE(boxes_.empty());
 
@@ -188,7 +184,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   expected.dwUserID = 4321;
   ORV_SafeStrCpy(expected.szUserName, sizeof expected.szUserName, "玩家甲");
   std::memcpy(expected.szPswMD5, data_.m_szPswMD5, sizeof expected.szPswMD5);
-  expected.wRoomID = kRoom;
+  expected.wRoomID = kRoom2;
   expected.wGameID = 2002;
   expected.byIntroType = 3;
   expected.dwIntroID = 77;
@@ -200,7 +196,7 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   ASSERT_TRUE(Pump([&] { return !Sent(CMD_TREE_USER_STATUS).empty(); }));
   EXPECT_EQ(+Sent(CMD_TREE_USER_STATUS)[0].header.wParam1, 3);
   EXPECT_EQ(+Sent(CMD_TREE_USER_STATUS)[0].header.wServerType, ORV_SERVER_TREE);
-  ASSERT_TRUE(Pump([&] { return logic_.GetTree().FindRecord(kRoom)->dwPlayers == 1; }));
+  ASSERT_TRUE(Pump([&] { return logic_.GetTree().FindRecord(kRoom2)->dwPlayers == 1; }));
   EXPECT_EQ(+logic_.GetTree().FindRecord(1)->dwPlayers, 5u);
   EXPECT_EQ(view_.rebuilt, 1);
   // The room got its state.
@@ -250,7 +246,7 @@ TEST_F(GameSelectEntry, EveryAnswerTextOfARefusedEntry) {
     code = c.code;
     boxes_.clear();
     view_.events.clear();
-    ASSERT_EQ(logic_.EnterRoom(kRoom), 1);
+    ASSERT_EQ(logic_.EnterRoom(kRoom2), 1);
     ASSERT_TRUE(Pump([&] { return !boxes_.empty(); }));
     EXPECT_EQ(boxes_, std::vector<std::string>{c.text});
     EXPECT_FALSE(logic_.IsAwaitingEnterRoomAnswer());
@@ -287,7 +283,7 @@ TEST_F(GameSelectEntry, AnEntryNeverAnsweredIsGivenUp) {
   server_->SetHandler([](LobbyServerDouble&, const DoubleMessage& m) { return m.header.wCommand == CMD_LOBBY_LOGIN; });
   LoginAndOpen();
   const DWORD start = 0xFFFFF000u;  // the deadline lies past the tick count's wrap
-  ASSERT_EQ(logic_.EnterRoom(kRoom, start), 1);
+  ASSERT_EQ(logic_.EnterRoom(kRoom2, start), 1);
   ASSERT_TRUE(Pump([&] { return !Sent(CMD_LOBBY_LOGIN).empty(); }));
   // A second entry while the first waits does nothing at all.
   EXPECT_EQ(logic_.EnterRoom(103, start + 10), 0);
@@ -304,8 +300,8 @@ TEST_F(GameSelectEntry, AnEntryNeverAnsweredIsGivenUp) {
 
   // The player can try again.
   server_->SetHandler(nullptr);
-  EnterAndWait(kRoom);
-  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom);
+  EnterAndWait(kRoom2);
+  EXPECT_EQ(+data_.m_CurRoom.wNodeID, kRoom2);
 }
 
 TEST_F(GameSelectEntry, LogoutEndsTheLobbyOneSecondLater) {
@@ -358,7 +354,7 @@ TEST_F(GameSelectEntry, TheRoomIsReachedThroughTheProxyOfTheLogin) {
     SCOPED_TRACE(c.name);
     data_.m_nUseOurProxy = c.useOurProxy;
     data_.m_nUseProxy = c.useProxy;
-    EnterAndWait(kRoom, kLobbyPumpMs);
+    EnterAndWait(kRoom2, kLobbyPumpMs);
     EXPECT_EQ(mng->m_bUseProxy, c.viaProxy);
     EXPECT_EQ(mng->IsProxySucceed(ORV_SERVER_LOBBY), c.viaProxy);
     // The tree server's connection keeps going as it was.
@@ -367,3 +363,5 @@ TEST_F(GameSelectEntry, TheRoomIsReachedThroughTheProxyOfTheLogin) {
   }
   EXPECT_TRUE(boxes_.empty());
 }
+
+}  // namespace

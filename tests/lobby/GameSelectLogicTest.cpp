@@ -84,8 +84,6 @@ class GameSelectLogicTest : public ::testing::Test {
   std::vector<std::string> boxes_;
 };
 
-}  // namespace
-
 TEST_F(GameSelectLogicTest, TreeListsAndUpdatesReachTheDialog) {
   EXPECT_TRUE(logic_.IsWindowReady());
   view_.ready = false;
@@ -304,3 +302,5 @@ TEST_F(GameSelectLogicTest, GameLogoTable) {
   EXPECT_EQ(GetGameLogoImage(3200), 0);
   g_GameLogoTable.Reset();
 }
+
+}  // namespace

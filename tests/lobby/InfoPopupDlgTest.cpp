@@ -16,7 +16,7 @@ namespace {
 
 using lobbyuitest::PumpUntil;
 
-constexpr COLORREF kKey = RGB(255, 0, 255);
+constexpr COLORREF kPopupKey = RGB(255, 0, 255);
 
 // A half-body picture drawn here: a round head over shoulders, on the
 // skin's transparent colour.
@@ -29,7 +29,7 @@ HBITMAP PaintFace(int width, int height, COLORREF shirt) {
   const int cx = width / 2, cy = height * 3 / 10, r = width / 5;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      COLORREF c = kKey;
+      COLORREF c = kPopupKey;
       const int dx = x - cx, dy = y - cy;
       const int shoulders = height * 6 / 10;
       if (dx * dx + dy * dy <= r * r) {

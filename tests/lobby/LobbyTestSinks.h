@@ -4,6 +4,7 @@
 // whom and in which order.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace lobbytest {
 typedef std::vector<std::string> Events;
 
 inline std::string Str(const CString& text) { return text.str(); }
+
+// Whether `item` is among `list`.
+inline bool Has(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 class TestShell : public ILobbyShell {
  public:

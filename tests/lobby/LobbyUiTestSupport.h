@@ -26,6 +26,9 @@ inline std::vector<CMessageBoxDlg*> OpenBoxes() {
   return boxes;
 }
 
+// A hidden dialog's template, for stand-ins of the lobby's dialogs.
+inline const DLGTEMPLATE kHiddenDialog = {WS_POPUP, 0, "stand-in", {0, 0, 100, 60}, nullptr, 0, nullptr, 0};
+
 // A hidden window whose timer calls `tick` every 20 ms: how a test acts
 // from inside a modal loop it started.
 class CTimerActor : public CWnd {
@@ -61,6 +64,19 @@ inline void SaveGallery(const std::string& name) {
   platform::ui::PumpMessages();
   platform::ui::ComposeDesktop();
   EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath("lobby/" + name)));
+}
+// The same without running the messages first: the desktop exactly as the
+// test left it.
+inline void SaveDesktopAsIs(const char* name) {
+  platform::ui::ComposeDesktop();
+  EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+}
+
+// The middle of a window, in screen coordinates.
+inline CPoint Centre(CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return r.CenterPoint();
 }
 
 // How many pixels inside `area` of `window`'s client area, as the desktop

@@ -28,6 +28,7 @@
 #include "lobby/FindSeatByCondition.h"
 #include "lobby/SeatSetDlg.h"
 #include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
@@ -47,8 +48,8 @@ using orvtest::DoubleMessage;
 using orvtest::LobbyServerDouble;
 using platform::ui::Click;
 
-constexpr WORD kRoom3 = 102;  // 三人房（自动找座）, the server chooses the seats
-constexpr WORD kRoom4 = 103;  // 四人房, 40 tables, four demo players at tables 0 and 1
+using lobbytest::kRoom3;
+using lobbytest::kRoom4;
 
 class LobbyWiringTest : public wintest::DesktopTest {
  protected:

@@ -62,7 +62,7 @@ TEST(LobbyCommandLine, AutomaticLoginFields) {
 // ---------------------------------------------------------------------------
 // The root loop with stand-in dialogs
 
-const DLGTEMPLATE kHidden = {WS_POPUP, 0, "stand-in", {0, 0, 100, 60}, nullptr, 0, nullptr, 0};
+using lobbyuitest::kHiddenDialog;
 
 // A dialog of the loop: when it opens it records its name and runs
 // `onOpen` (which may end it), else it waits for someone to end it.
@@ -70,7 +70,7 @@ class CStandInDlg : public CDialog {
  public:
   CStandInDlg(std::string name, std::vector<std::string>& log, std::function<void(CStandInDlg*)> onOpen)
       : name_(std::move(name)), log_(log), onOpen_(std::move(onOpen)) {
-    m_lpDialogTemplate = &kHidden;
+    m_lpDialogTemplate = &kHiddenDialog;
   }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();

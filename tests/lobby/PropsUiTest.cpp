@@ -48,7 +48,7 @@ using skintest::IniText;
 using skintest::SkinFolder;
 
 constexpr UINT kBarID = 1200;
-constexpr int kBarX = 20, kBarY = 20;  // in the host's client area
+constexpr int kPropsBarX = 20, kPropsBarY = 20;  // in the host's client area
 
 std::string DefaultSkinFolderOs() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Skin").string();
@@ -112,7 +112,7 @@ class PropsUiTest : public skintest::SkinDesktopTest {
   void MakeHost(const std::vector<DWORD>& ids) {
     folder_.Ini("room.ini", RoomSkin(ids));
     static const DLGITEM items[] = {
-        {"Static", kBarID, WS_VISIBLE, 0, "", {kBarX, kBarY, kBarX + 230, kBarY + 94}}};
+        {"Static", kBarID, WS_VISIBLE, 0, "", {kPropsBarX, kPropsBarY, kPropsBarX + 230, kPropsBarY + 94}}};
     host_ = std::make_unique<CTestSkinDlg>(folder_.folder(), "room.ini", items, 1, WS_POPUP | WS_VISIBLE);
     host_->dress = [this](CTestSkinDlg* d) {
       bar_.SubclassDlgItem(kBarID, d);

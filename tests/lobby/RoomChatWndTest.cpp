@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/TestSupport.h"
@@ -25,16 +26,8 @@ namespace {
 
 using platform::ui::Click;
 
-void SaveGallery(const char* name) {
-  platform::ui::ComposeDesktop();
-  EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
-}
-
-CPoint Centre(CWnd* wnd) {
-  CRect r;
-  wnd->GetWindowRect(&r);
-  return r.CenterPoint();
-}
+using lobbyuitest::Centre;
+using lobbyuitest::SaveDesktopAsIs;
 
 std::string BoxText(CRoomChatWnd& chat) {
   CString text;
@@ -42,7 +35,7 @@ std::string BoxText(CRoomChatWnd& chat) {
   return text.str();
 }
 
-constexpr char kChatData[] =
+constexpr char kChatWndData[] =
     "[Word]\r\nTextNumber=3\r\nShowCharNum=12\r\n"
     "Text1=大家好！\r\nText2=快点吧，我等到花儿都谢了\r\nText3=再见了，我会想念大家的\r\n"
     "[Wav]\r\nTextNumber=2\r\nShowCharNum=8\r\n"
@@ -54,7 +47,7 @@ class RoomChatWndTest : public skintest::SkinDesktopTest {
  protected:
   void SetUp() override {
     SkinDesktopTest::SetUp();
-    orvtest::WriteFile(dir_ / "ChatData.ini", kChatData);
+    orvtest::WriteFile(dir_ / "ChatData.ini", kChatWndData);
     orvtest::WriteFile(dir_ / "lobbycfg.ini", kLobbyCfg);
     data_.m_dwUserID = 4242;
     ASSERT_TRUE(host_.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_NOTIFY, CRect(100, 60, 460, 540), nullptr, 0));
@@ -167,7 +160,7 @@ TEST_F(RoomChatWndTest, SendPathBuildsLinesAndShowsItsRefusalsAsTips) {
     EXPECT_EQ(chat_->GetInput().GetWindowTextLength() != 0, c.keepsInput) << c.typed;
   }
   chat_->SetInputText("这句话含有坏话");
-  SaveGallery("room_chat.png");
+  SaveDesktopAsIs("room_chat.png");
 }
 
 TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
@@ -186,7 +179,7 @@ TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
   ASSERT_EQ(text.GetList().GetItemCount(), 3);
   EXPECT_EQ(text.GetList().GetItemText(1, 0), CString("快点吧，我等…"));
   EXPECT_EQ(text.GetList().GetBkColor(), CChatPhraseDlg::kListColor);
-  SaveGallery("chat_text_picker.png");
+  SaveDesktopAsIs("chat_text_picker.png");
   CRect item;
   ASSERT_TRUE(text.GetList().GetItemRect(1, &item, LVIR_BOUNDS));
   text.GetList().ClientToScreen(&item);
@@ -250,7 +243,7 @@ TEST_F(RoomChatWndTest, EmoticonsAppendTheirCodes) {
   Pump();
   ASSERT_TRUE(face.GetFrame().IsWindowVisible());
   EXPECT_EQ(ScreenRect(&face.GetFrame()), CRect(pic7.left - 2, pic7.top - 2, pic7.left + 22, pic7.top + 22));
-  SaveGallery("chat_face_picker.png");
+  SaveDesktopAsIs("chat_face_picker.png");
   platform::ui::MouseMove(place.left + 120, place.top + 130);
   Pump();
   EXPECT_FALSE(face.GetFrame().IsWindowVisible());

@@ -25,6 +25,7 @@
 #include "lobby/LobbyData.h"
 #include "lobby/MessageBox.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/netclient/LogWatch.h"
@@ -41,9 +42,9 @@ using orvtest::WireMessage;
 
 // [SECTION] Fixture
 
-constexpr WORD kRoom2 = 101;  // 二人房, 20 tables
-constexpr WORD kRoom3 = 102;  // 三人房（自动找座）, 30 tables
-constexpr WORD kRoom4 = 103;  // 四人房, 40 tables, four demo players seated
+using lobbytest::kRoom2;
+using lobbytest::kRoom3;
+using lobbytest::kRoom4;
 
 // Game selection's windows, forwarding to the room as CGameSelectDlg does.
 class RoomSelectView : public lobbytest::TestSelectView {

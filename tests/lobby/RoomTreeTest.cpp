@@ -47,7 +47,7 @@ void Prepare(CRoomTree& tree) {
 
 WORD IdOf(const CRoomTree& tree, int item) { return tree.GetItemRecord(item)->wNodeID; }
 
-std::string TextOf(const CRoomTree& tree, WORD id) {
+std::string NodeTextOf(const CRoomTree& tree, WORD id) {
   const int item = tree.FindItem(id);
   return item >= 0 ? tree.GetItems()[item].strText.str() : std::string("<none>");
 }
@@ -144,7 +144,7 @@ TEST(RoomTree, RecordsInAnyOrderMakeTheSameTreeWithSiblingsInArrivalOrder) {
         if (expected.parentOf.at(r.wNodeID) == parent) arrival.push_back(r.wNodeID);
       EXPECT_EQ(kids, arrival) << "children of " << parent;
     }
-    for (WORD id : {1, 10, 20, 100, 101, 102, 103, 201}) EXPECT_EQ(TextOf(tree, id), TextOf(reference, id));
+    for (WORD id : {1, 10, 20, 100, 101, 102, 103, 201}) EXPECT_EQ(NodeTextOf(tree, id), NodeTextOf(reference, id));
   }
 }
 
@@ -185,11 +185,11 @@ TEST(RoomTree, UpdatesChangeCountsAndTotalsButNotTheTexts) {
   EXPECT_EQ(PlayersOf(tree, 20), 11u);
   EXPECT_EQ(PlayersOf(tree, 1), 30u);
   // What the tree shows waits for the next build.
-  EXPECT_EQ(TextOf(tree, 101), "一号房(5人)");
-  EXPECT_EQ(TextOf(tree, 1), "碧澜苑(26人)");
+  EXPECT_EQ(NodeTextOf(tree, 101), "一号房(5人)");
+  EXPECT_EQ(NodeTextOf(tree, 1), "碧澜苑(26人)");
   tree.Rebuild();
-  EXPECT_EQ(TextOf(tree, 101), "一号房(10人)");
-  EXPECT_EQ(TextOf(tree, 1), "碧澜苑(30人)");
+  EXPECT_EQ(NodeTextOf(tree, 101), "一号房(10人)");
+  EXPECT_EQ(NodeTextOf(tree, 1), "碧澜苑(30人)");
 
   // Every record of an id takes the count.
   std::vector<SSToCRoomTreeData> twice = Platform();
@@ -256,7 +256,7 @@ TEST(RoomTree, PathOfARoom) {
   CRoomTree tree;
   Prepare(tree);
   tree.SetRecords(records);
-  ASSERT_EQ(TextOf(tree, 20), "双扣(11人)(请双击下载)");
+  ASSERT_EQ(NodeTextOf(tree, 20), "双扣(11人)(请双击下载)");
 
   EXPECT_EQ(tree.GetRoomPath(101).str(), "碧澜苑 > 斗地主 > 新手区(初级) > 一号房");
   // The download mark and the counts are no part of a name.

@@ -27,6 +27,9 @@
 #include "lobby/SeatSetDlg.h"
 #include "lobby/SetBeiFanDlg.h"
 #include "netclient/AceGameClient.h"
+#include "tests/lobby/LobbyDemoSet.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/lobby/SeatTestSupport.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -36,23 +39,15 @@ namespace {
 
 using platform::ui::Click;
 
-constexpr DWORD kEmpty = 0xFFFFFFFFu;
+using lobbytest::kEmptySeat;
+using lobbytest::SetRate;
+using lobbytest::SpyLaunch;
 
-void SetRate(SSToCTableStateData& table, float rate) { memcpy(table.byFan, &rate, sizeof rate); }
-
-void SaveGallery(const char* name) {
-  platform::ui::ComposeDesktop();
-  EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
-}
-
-CPoint Centre(CWnd* wnd) {
-  CRect r;
-  wnd->GetWindowRect(&r);
-  return r.CenterPoint();
-}
+using lobbyuitest::Centre;
+using lobbyuitest::SaveDesktopAsIs;
 
 // A child's place in its parent's client area.
-CRect ClientPlace(CWnd* parent, CWnd* child) {
+CRect PlaceInParent(CWnd* parent, CWnd* child) {
   CRect r;
   child->GetWindowRect(&r);
   parent->ScreenToClient(&r);
@@ -61,18 +56,9 @@ CRect ClientPlace(CWnd* parent, CWnd* child) {
 
 // The room as the dialogs' seat rules see it; the password prompt is the
 // real one, run modally.
-class DlgRoom : public ISeatRoom {
+class DlgRoom : public lobbytest::TablesRoom {
  public:
-  const SSToCTableStateData* GetTable(int index) const override {
-    return index >= 0 && index < static_cast<int>(tables.size()) ? &tables[static_cast<size_t>(index)] : nullptr;
-  }
-  int GetTableCount() const override { return static_cast<int>(tables.size()); }
-  int GetSeatsPerTable() const override { return seats; }
-  bool IsSeatTaken(WORD table, WORD seat) const override {
-    const SSToCTableStateData* t = GetTable(table);
-    return t != nullptr && t->dwUserID[seat] != kEmpty;
-  }
-  const SSToCTableFan& GetTableFan() const override { return fan; }
+  DlgRoom() : TablesRoom(4) {}
   BYTE GetLoginMode() const override { return 2; }
   void HideFanChooser() override { calls.push_back("HideFanChooser"); }
   void PrepareFanChooser(const SFanChooser&) override {}
@@ -81,30 +67,6 @@ class DlgRoom : public ISeatRoom {
   void SelectTable(WORD table, int, BOOL) override { calls.push_back("SelectTable " + std::to_string(table)); }
   void HideStartButton() override {}
   void HideWaitingPanel() override { calls.push_back("HideWaitingPanel"); }
-
-  std::vector<SSToCTableStateData> tables;
-  int seats = 4;
-  SSToCTableFan fan;
-  std::vector<std::string> calls;
-};
-
-class SpyLaunch : public CGameLaunch {
- public:
-  explicit SpyLaunch(CLobbyData* data) : CGameLaunch(data) {}
-  int IsGameRunning() const override { return 0; }
-  LRESULT SendToGame() const override { return 1; }
-  int LaunchGame(WORD table, WORD seat, BYTE, const BYTE fan[4], BYTE) override {
-    std::array<BYTE, 4> bytes;
-    memcpy(bytes.data(), fan, 4);
-    launches.push_back({table, seat, bytes});
-    return 1;
-  }
-  struct Launch {
-    WORD table;
-    WORD seat;
-    std::array<BYTE, 4> fan;
-  };
-  std::vector<Launch> launches;
 };
 
 class SeatDlgsTest : public skintest::SkinDesktopTest {
@@ -124,7 +86,7 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
       SSToCTableStateData& table = room_.tables[t];
       table.wTableID = t;
       table.bySeatCount = 4;
-      for (int s = 0; s < SSToCTableStateData::kMaxSeats; ++s) table.dwUserID[s] = kEmpty;
+      for (int s = 0; s < SSToCTableStateData::kMaxSeats; ++s) table.dwUserID[s] = kEmptySeat;
       table.nMinScore = -100000;
       table.nMaxScore = 100000;
     }
@@ -209,19 +171,19 @@ TEST_F(SeatDlgsTest, SeatSettingsTakeAtMostTenBytesAndMaskThem) {
   EXPECT_NE(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
   CRect client;
   dlg.GetClientRect(&client);
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
-  const CRect edit = ClientPlace(&dlg, &dlg.GetEdit());
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
+  const CRect edit = PlaceInParent(&dlg, &dlg.GetEdit());
   EXPECT_EQ(edit.right, client.right);
   EXPECT_EQ(edit.top, 0);
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(IDOK)).TopLeft(), CPoint(100, client.Height() - 30));
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(IDCANCEL)).TopLeft(), CPoint(200, client.Height() - 30));
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDOK)).TopLeft(), CPoint(100, client.Height() - 30));
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDCANCEL)).TopLeft(), CPoint(200, client.Height() - 30));
   EXPECT_EQ(dlg.GetEdit().GetPasswordChar(), '*');
   EXPECT_EQ(CWnd::GetFocus(), &dlg.GetEdit());
 
   // Eleven bytes: refused, the edit empties, the dialog stays.
   platform::ui::TypeText("secret12345");
   Pump();
-  SaveGallery("seat_set.png");
+  SaveDesktopAsIs("seat_set.png");
   Click(Centre(dlg.GetDlgItem(IDOK)).x, Centre(dlg.GetDlgItem(IDOK)).y);
   Pump();
   EXPECT_EQ(boxes_, (std::vector<std::string>{std::string(kPasswordTooLongText) + "|" + kInputErrorCaption}));
@@ -280,7 +242,7 @@ void AnswerPrompt(HWND, UINT, UINT_PTR id, DWORD) {
   prompt->GetEdit().SetFocus();
   platform::ui::TypeText(g_answer->typed);
   platform::ui::PumpMessages();
-  if (g_answer->gallery) SaveGallery("require_seat_psw.png");
+  if (g_answer->gallery) SaveDesktopAsIs("require_seat_psw.png");
   CWnd* button = prompt->GetDlgItem(g_answer->button);
   Click(Centre(button).x, Centre(button).y);
 }
@@ -373,7 +335,7 @@ TEST_F(SeatDlgsTest, FindTableListsAndTheTypeTheyGive) {
     EXPECT_EQ(dlg.GetCountList().GetCurSel(), 0);
     dlg.GetConditionList().SetCurSel(c.condition);
     dlg.GetCountList().SetCurSel(c.count);
-    if (c.type == 11) SaveGallery("find_seat_condition.png");
+    if (c.type == 11) SaveDesktopAsIs("find_seat_condition.png");
     Click(Centre(dlg.GetDlgItem(IDOK)).x, Centre(dlg.GetDlgItem(IDOK)).y);
     Pump();
     EXPECT_EQ(dlg.GetChosenType(), c.type);
@@ -395,12 +357,12 @@ TEST_F(SeatDlgsTest, FindTableDialogPlacesAndListsOfOtherRooms) {
   CString caption;
   dlg.GetWindowText(caption);
   EXPECT_EQ(caption, CString("大厅找座"));
-  EXPECT_EQ(ClientPlace(&dlg, &dlg.GetConditionList()).TopLeft(), CPoint(88, 0));
-  EXPECT_EQ(ClientPlace(&dlg, &dlg.GetConditionList()).Width(), 70);
-  EXPECT_EQ(ClientPlace(&dlg, &dlg.GetCountList()).TopLeft(), CPoint(160, 0));
-  EXPECT_EQ(ClientPlace(&dlg, &dlg.GetCountList()).Width(), 40);
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(CFindSeatByCondition::IDC_FIND)).TopLeft(), CPoint(60, 5));
-  EXPECT_EQ(ClientPlace(&dlg, dlg.GetDlgItem(CFindSeatByCondition::IDC_TABLES)).TopLeft(), CPoint(201, 5));
+  EXPECT_EQ(PlaceInParent(&dlg, &dlg.GetConditionList()).TopLeft(), CPoint(88, 0));
+  EXPECT_EQ(PlaceInParent(&dlg, &dlg.GetConditionList()).Width(), 70);
+  EXPECT_EQ(PlaceInParent(&dlg, &dlg.GetCountList()).TopLeft(), CPoint(160, 0));
+  EXPECT_EQ(PlaceInParent(&dlg, &dlg.GetCountList()).Width(), 40);
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CFindSeatByCondition::IDC_FIND)).TopLeft(), CPoint(60, 5));
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CFindSeatByCondition::IDC_TABLES)).TopLeft(), CPoint(201, 5));
   CString text;
   dlg.GetCountList().GetLBText(2, text);
   EXPECT_EQ(text, CString("3"));
@@ -459,9 +421,9 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
     EXPECT_EQ(text, CString(b.text)) << b.index;
     EXPECT_EQ(button.IsWindowVisible() != FALSE, b.shown) << b.index;
     EXPECT_EQ(button.IsWindowEnabled() != FALSE, b.enabled) << b.index;
-    EXPECT_EQ(ClientPlace(&dlg, &button), CRect(b.x, 7, b.x + 25, 19)) << b.index;
+    EXPECT_EQ(PlaceInParent(&dlg, &button), CRect(b.x, 7, b.x + 25, 19)) << b.index;
   }
-  SaveGallery("set_beifan.png");
+  SaveDesktopAsIs("set_beifan.png");
 
   // A disabled button does nothing; button 1 launches with 2.5's bytes.
   Click(Centre(&dlg.GetFanButton(2)).x, Centre(&dlg.GetFanButton(2)).y);
@@ -484,7 +446,7 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
   room_.fan.byHasSpecial = 0;
   dlg.Prepare(BuildFanChooser(room_.fan, 5000));
   EXPECT_FALSE(dlg.GetFanButton(7).IsWindowVisible());
-  EXPECT_EQ(ClientPlace(&dlg, &dlg.GetFanButton(0)).left, 100);
+  EXPECT_EQ(PlaceInParent(&dlg, &dlg.GetFanButton(0)).left, 100);
   EXPECT_TRUE(dlg.GetFanButton(2).IsWindowEnabled());
 }
 
@@ -529,7 +491,7 @@ TEST_F(SeatDlgsTest, AutomaticSeatOverlayAndPanel) {
   panel.GetWindowRect(&p);
   EXPECT_EQ(p.Size(), CSize(CFindSeatDlg::kWidth, CFindSeatDlg::kHeight));
   EXPECT_EQ(p.CenterPoint(), cover.CenterPoint());
-  SaveGallery("auto_seat.png");
+  SaveDesktopAsIs("auto_seat.png");
 
   // The wheel over either scrolls the grid.
   platform::ui::MouseMove(80, 80);

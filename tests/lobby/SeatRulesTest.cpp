@@ -20,7 +20,9 @@
 #include "lobby/LobbySinks.h"
 #include "lobby/MessageBox.h"
 #include "netclient/AceGameClient.h"
+#include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/SeatTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
 
@@ -28,10 +30,9 @@ namespace {
 
 using orvtest::LobbyServerDouble;
 
-constexpr DWORD kEmpty = 0xFFFFFFFFu;
-constexpr WORD kRoom = 101;  // two seats a table in the data set
-
-void SetRate(SSToCTableStateData& table, float rate) { memcpy(table.byFan, &rate, sizeof rate); }
+using lobbytest::kRoom2;  // two seats a table
+using lobbytest::SetRate;
+using lobbytest::SpyLaunch;
 
 std::array<BYTE, 4> BytesOf(float value) {
   std::array<BYTE, 4> bytes;
@@ -40,18 +41,9 @@ std::array<BYTE, 4> BytesOf(float value) {
 }
 
 // The room as seating sees it; every call is written down.
-class SeatRoom : public ISeatRoom {
+class SeatRoom : public lobbytest::TablesRoom {
  public:
-  const SSToCTableStateData* GetTable(int index) const override {
-    return index >= 0 && index < static_cast<int>(tables.size()) ? &tables[static_cast<size_t>(index)] : nullptr;
-  }
-  int GetTableCount() const override { return static_cast<int>(tables.size()); }
-  int GetSeatsPerTable() const override { return seats; }
-  bool IsSeatTaken(WORD table, WORD seat) const override {
-    const SSToCTableStateData* t = GetTable(table);
-    return t != nullptr && t->dwUserID[seat] != kEmpty;
-  }
-  const SSToCTableFan& GetTableFan() const override { return fan; }
+  SeatRoom() : TablesRoom(2) {}
   BYTE GetLoginMode() const override { return loginMode; }
   void HideFanChooser() override { calls.push_back("HideFanChooser"); }
   void PrepareFanChooser(const SFanChooser& value) override {
@@ -73,42 +65,10 @@ class SeatRoom : public ISeatRoom {
 
   bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
-  std::vector<SSToCTableStateData> tables;
-  int seats = 2;
-  SSToCTableFan fan;
   BYTE loginMode = 2;
   CString passwordTyped;
   int passwordAnswer = IDOK;
   SFanChooser chooser;
-  std::vector<std::string> calls;
-};
-
-// A launcher that only writes down what it is asked.
-class SpyLaunch : public CGameLaunch {
- public:
-  explicit SpyLaunch(CLobbyData* data) : CGameLaunch(data) {}
-  int IsGameRunning() const override { return running ? 1 : 0; }
-  LRESULT SendToGame() const override {
-    ++called;
-    return 1;
-  }
-  int LaunchGame(WORD table, WORD seat, BYTE kind, const BYTE fan[4], BYTE loginMode) override {
-    std::array<BYTE, 4> bytes;
-    memcpy(bytes.data(), fan, 4);
-    launches.push_back({table, seat, kind, bytes, loginMode});
-    return 1;
-  }
-
-  struct Launch {
-    WORD table;
-    WORD seat;
-    BYTE kind;
-    std::array<BYTE, 4> fan;
-    BYTE loginMode;
-  };
-  bool running = false;
-  mutable int called = 0;
-  std::vector<Launch> launches;
 };
 
 // The lobby's room sink, passing the server's seat choice to seating.
@@ -131,7 +91,7 @@ class SeatRulesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(AceClientBuild(), 1);
     orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
-    std::vector<SSToCTableStateData>& tables = demo.rooms[kRoom].tables;
+    std::vector<SSToCTableStateData>& tables = demo.rooms[kRoom2].tables;
     // 1 and 7: opened by someone else, password "abc"; 2: opened, no
     // password; 3: a player sits but has chosen no 番; 4: for scores of
     // 5000 and more.
@@ -146,7 +106,7 @@ class SeatRulesTest : public ::testing::Test {
     }
     tables[4].nMinScore = 5000;
     room_.tables = tables;
-    room_.fan = demo.rooms[kRoom].fan;
+    room_.fan = demo.rooms[kRoom2].fan;
     server_ = std::make_unique<LobbyServerDouble>(demo);
 
     data_.m_UserData.sPointA.dScore = 1000;
@@ -198,7 +158,7 @@ class SeatRulesTest : public ::testing::Test {
               1);
     SCToSLoginData login;
     strcpy(login.szUserName, "玩家甲");
-    login.wRoomID = kRoom;
+    login.wRoomID = kRoom2;
     ASSERT_NE(SendToServer(CMD_LOBBY_LOGIN, ORV_SERVER_LOBBY, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, &login,
                            sizeof login),
               0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-SBaseItem Item(DWORD id, DWORD count, BYTE flag = 1) {
+SBaseItem Prop(DWORD id, DWORD count, BYTE flag = 1) {
   SBaseItem item;
   item.dwItemID = id;
   item.dwCount = count;
@@ -33,28 +33,28 @@ TEST(UserDataMng, Arithmetic) {
     const char* after;  // starting from "1007:2 1008:0"
   };
   const Case cases[] = {
-      {"add a new prop", [](CUserDataMng& m) { return m.AddItem(Item(1009, 5)); }, 1, "1007:2 1008:0 1009:5"},
-      {"add overwrites the same id", [](CUserDataMng& m) { return m.AddItem(Item(1007, 9)); }, 1, "1007:9 1008:0"},
-      {"add refuses id -1", [](CUserDataMng& m) { return m.AddItem(Item(0xFFFFFFFF, 1)); }, 0, "1007:2 1008:0"},
-      {"update an existing prop", [](CUserDataMng& m) { return m.UpdateItem(Item(1008, 4)); }, 1, "1007:2 1008:4"},
-      {"update a missing prop", [](CUserDataMng& m) { return m.UpdateItem(Item(1010, 4)); }, 0, "1007:2 1008:0"},
+      {"add a new prop", [](CUserDataMng& m) { return m.AddItem(Prop(1009, 5)); }, 1, "1007:2 1008:0 1009:5"},
+      {"add overwrites the same id", [](CUserDataMng& m) { return m.AddItem(Prop(1007, 9)); }, 1, "1007:9 1008:0"},
+      {"add refuses id -1", [](CUserDataMng& m) { return m.AddItem(Prop(0xFFFFFFFF, 1)); }, 0, "1007:2 1008:0"},
+      {"update an existing prop", [](CUserDataMng& m) { return m.UpdateItem(Prop(1008, 4)); }, 1, "1007:2 1008:4"},
+      {"update a missing prop", [](CUserDataMng& m) { return m.UpdateItem(Prop(1010, 4)); }, 0, "1007:2 1008:0"},
       {"decrease", [](CUserDataMng& m) { return m.DecreaseItem(1007); }, 1, "1007:1 1008:0"},
       {"decrease at zero", [](CUserDataMng& m) { return m.DecreaseItem(1008); }, 0, "1007:2 1008:0"},
       {"decrease a missing prop", [](CUserDataMng& m) { return m.DecreaseItem(1010); }, 0, "1007:2 1008:0"},
-      {"receive a held prop", [](CUserDataMng& m) { return m.ReceiveItem(Item(1007, 50)); }, 1, "1007:3 1008:0"},
-      {"receive a new prop", [](CUserDataMng& m) { return m.ReceiveItem(Item(1011, 50)); }, 1, "1007:2 1008:0 1011:1"},
-      {"receive id -1", [](CUserDataMng& m) { return m.ReceiveItem(Item(0xFFFFFFFF, 1)); }, 0, "1007:2 1008:0"},
-      {"buy more of a held prop", [](CUserDataMng& m) { return m.AddItemCount(Item(1008, 50), 4); }, 1,
+      {"receive a held prop", [](CUserDataMng& m) { return m.ReceiveItem(Prop(1007, 50)); }, 1, "1007:3 1008:0"},
+      {"receive a new prop", [](CUserDataMng& m) { return m.ReceiveItem(Prop(1011, 50)); }, 1, "1007:2 1008:0 1011:1"},
+      {"receive id -1", [](CUserDataMng& m) { return m.ReceiveItem(Prop(0xFFFFFFFF, 1)); }, 0, "1007:2 1008:0"},
+      {"buy more of a held prop", [](CUserDataMng& m) { return m.AddItemCount(Prop(1008, 50), 4); }, 1,
        "1007:2 1008:4"},
-      {"buy a new prop", [](CUserDataMng& m) { return m.AddItemCount(Item(1012, 0), 3); }, 1, "1007:2 1008:0 1012:3"},
-      {"buy id -1", [](CUserDataMng& m) { return m.AddItemCount(Item(0xFFFFFFFF, 0), 3); }, 0, "1007:2 1008:0"},
+      {"buy a new prop", [](CUserDataMng& m) { return m.AddItemCount(Prop(1012, 0), 3); }, 1, "1007:2 1008:0 1012:3"},
+      {"buy id -1", [](CUserDataMng& m) { return m.AddItemCount(Prop(0xFFFFFFFF, 0), 3); }, 0, "1007:2 1008:0"},
       {"clear", [](CUserDataMng& m) { m.ClearItems(); return 1; }, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CUserDataMng mng;
-    mng.AddItem(Item(1007, 2));
-    mng.AddItem(Item(1008, 0));
+    mng.AddItem(Prop(1007, 2));
+    mng.AddItem(Prop(1008, 0));
     EXPECT_EQ(c.operation(mng), c.result);
     EXPECT_EQ(Counts(mng), c.after);
   }
@@ -62,7 +62,7 @@ TEST(UserDataMng, Arithmetic) {
 
 TEST(UserDataMng, NegativeCountsMeanNoneLeft) {
   CUserDataMng mng;
-  mng.AddItem(Item(1007, 0xFFFFFFFF));
+  mng.AddItem(Prop(1007, 0xFFFFFFFF));
   EXPECT_EQ(mng.DecreaseItem(1007), 0);
   EXPECT_EQ(mng.UseItem(1007), 0);
   EXPECT_EQ(mng.UseItem(1010), 0);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using panetest::kBlue;
+using panetest::kRed;
 
 class ChatRichEditTest : public panetest::DesktopTest {
  protected:

@@ -14,6 +14,9 @@
 
 namespace panetest {
 
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 // A clean desktop of the same size for every test.
 using DesktopTest = wintest::DesktopTest;
 

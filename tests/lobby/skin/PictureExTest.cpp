@@ -25,9 +25,9 @@ using panetest::ShownAt;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using panetest::kRed;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using panetest::kBlue;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kBack = RGB(10, 20, 30);
 

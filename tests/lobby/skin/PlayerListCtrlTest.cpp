@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr UINT kListId = 1012;
+using scrolltest::kListId;
 
 SPlayerListRow Player(DWORD id, const char* nick, double scoreA = 0, int face = 0) {
   SPlayerListRow r{};

@@ -15,6 +15,9 @@
 
 namespace scrolltest {
 
+// The room's player list's control id.
+constexpr UINT kListId = 1012;
+
 // The colour of cell (column, row) of the synthetic bar bitmap.
 inline COLORREF CellColour(int column, int row) {
   return RGB(20 + column * 25, 40 + row * 70, 200 - column * 10);

@@ -22,7 +22,7 @@ constexpr COLORREF kUp = RGB(10, 100, 10);
 constexpr COLORREF kOver = RGB(10, 150, 10);
 constexpr COLORREF kDown = RGB(10, 200, 10);
 constexpr COLORREF kDis = RGB(100, 100, 110);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using skintest::kWhite;
 
 TEST(SkinBitmapMask, TheTransparentColourBecomesWhiteInTheMaskAndBlackInTheBitmap) {
   uitest::Canvas image(4, 1);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kCell = 13;
-constexpr UINT kListId = 1012;
+constexpr int kListCell = 13;
+using scrolltest::kListId;
 constexpr int kListX = 20, kListY = 20, kListW = 240, kListH = 180;
 
 // A list that keeps the scroll commands it receives.
@@ -34,7 +34,7 @@ class SkinScrollWndTest : public wintest::DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    bitmap_ = scrolltest::MakeBarBitmap(kCell);
+    bitmap_ = scrolltest::MakeBarBitmap(kListCell);
     ASSERT_TRUE(host.Make(0, 0, 400, 300));
   }
   void TearDown() override {
@@ -72,7 +72,7 @@ class SkinScrollWndTest : public wintest::DesktopTest {
   static CPoint OnBar(CSkinScrollWnd* f, int along) {
     CRect r;
     f->m_sbVert.GetWindowRect(&r);
-    return CPoint(r.left + kCell / 2, r.top + along);
+    return CPoint(r.left + kListCell / 2, r.top + along);
   }
 
   HBITMAP bitmap_ = nullptr;
@@ -93,7 +93,7 @@ TEST_F(SkinScrollWndTest, TheFrameTakesTheListsPlaceAndBarsStandWhereTheSystemBa
   // The border went to the frame; inside it the list fills the client area.
   EXPECT_TRUE(frame->GetStyle() & WS_BORDER);
   EXPECT_FALSE(list.GetStyle() & WS_BORDER);
-  EXPECT_EQ(frame->GetBarWidth(), kCell);
+  EXPECT_EQ(frame->GetBarWidth(), kListCell);
   EXPECT_EQ(::GetParent(list.m_hWnd), frame->m_wndLimit.m_hWnd);
   EXPECT_EQ(::GetDlgCtrlID(frame->m_wndLimit.m_hWnd), 200);
   EXPECT_EQ(reinterpret_cast<CSkinScrollWnd*>(GetWindowLongPtr(list.m_hWnd, GWLP_USERDATA)), frame);
@@ -101,15 +101,15 @@ TEST_F(SkinScrollWndTest, TheFrameTakesTheListsPlaceAndBarsStandWhereTheSystemBa
   frame->GetClientRect(&client);
   EXPECT_EQ(ParentRect(list.m_hWnd), CRect(0, 0, client.Width(), client.Height()));
   // "LIMIT" cuts off the bar's strip, where the skinned bar stands.
-  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(0, 0, client.Width() - kCell, client.Height()));
+  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(0, 0, client.Width() - kListCell, client.Height()));
   EXPECT_TRUE(frame->m_sbVert.IsWindowVisible());
   EXPECT_FALSE(frame->m_sbHorz.IsWindowVisible());
   EXPECT_EQ(::GetDlgCtrlID(frame->m_sbVert.m_hWnd), 101);
-  EXPECT_EQ(ParentRect(frame->m_sbVert.m_hWnd), CRect(client.Width() - kCell, 0, client.Width(), client.Height()));
+  EXPECT_EQ(ParentRect(frame->m_sbVert.m_hWnd), CRect(client.Width() - kListCell, 0, client.Width(), client.Height()));
   // The list's client area reaches the bar.
   CRect listClient;
   list.GetClientRect(&listClient);
-  EXPECT_EQ(listClient.right, client.Width() - kCell);
+  EXPECT_EQ(listClient.right, client.Width() - kListCell);
   EXPECT_EQ(frame->GetCornerMode(), SKIN_CORNER_NONE);
 }
 
@@ -181,7 +181,7 @@ TEST_F(SkinScrollWndTest, AListThatFitsHasNoSkinnedBar) {
   for (int i = 3; i < 40; ++i) list.InsertItem(i, "新来的");
   Pump();
   EXPECT_TRUE(frame->m_sbVert.IsWindowVisible());
-  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd).Width(), client.Width() - kCell);
+  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd).Width(), client.Width() - kListCell);
 }
 
 TEST_F(SkinScrollWndTest, BothBarsMeetAtACorner) {
@@ -194,8 +194,8 @@ TEST_F(SkinScrollWndTest, BothBarsMeetAtACorner) {
   CRect client;
   frame->GetClientRect(&client);
   EXPECT_EQ(ParentRect(frame->m_sbHorz.m_hWnd),
-            CRect(0, client.Height() - kCell, client.Width() - kCell, client.Height()));
-  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(0, 0, client.Width() - kCell, client.Height() - kCell));
+            CRect(0, client.Height() - kListCell, client.Width() - kListCell, client.Height()));
+  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(0, 0, client.Width() - kListCell, client.Height() - kListCell));
   HDC dc = GetDC(frame->m_hWnd);
   UpdateWindow(frame->m_hWnd);
   EXPECT_EQ(GetPixel(dc, client.right - 3, client.bottom - 3), scrolltest::CellColour(8, 0));
@@ -214,9 +214,9 @@ TEST_F(SkinScrollWndTest, BarsOnTheLeft) {
   ASSERT_NE(frame, nullptr);
   CRect client;
   frame->GetClientRect(&client);
-  EXPECT_EQ(ParentRect(frame->m_sbVert.m_hWnd), CRect(0, 0, kCell, client.Height()));
-  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(kCell, 0, client.Width(), client.Height()));
-  EXPECT_EQ(ParentRect(list.m_hWnd).left, -kCell);
+  EXPECT_EQ(ParentRect(frame->m_sbVert.m_hWnd), CRect(0, 0, kListCell, client.Height()));
+  EXPECT_EQ(ParentRect(frame->m_wndLimit.m_hWnd), CRect(kListCell, 0, client.Width(), client.Height()));
+  EXPECT_EQ(ParentRect(list.m_hWnd).left, -kListCell);
 }
 
 TEST_F(SkinScrollWndTest, DestroyingTheListGivesItBackAndTakesTheFrame) {

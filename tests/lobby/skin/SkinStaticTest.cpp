@@ -20,7 +20,7 @@ constexpr COLORREF kBg = RGB(230, 230, 120);
 constexpr COLORREF kEdgeA = RGB(20, 60, 160);  // an edge's first column or row
 constexpr COLORREF kEdgeB = RGB(40, 90, 200);
 constexpr COLORREF kCorner = RGB(160, 20, 20);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using skintest::kWhite;
 // The parent's background bitmap: a chequer of two colours.
 constexpr COLORREF kCheckA = RGB(90, 90, 90);
 constexpr COLORREF kCheckB = RGB(140, 140, 140);

@@ -17,6 +17,8 @@
 
 namespace skintest {
 
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
 // Colours of the synthetic frame parts.
 constexpr COLORREF kTopLeft = RGB(200, 0, 0);
 constexpr COLORREF kTopA = RGB(0, 200, 0);  // the top edge's first column
