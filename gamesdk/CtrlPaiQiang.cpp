@@ -2,7 +2,6 @@
 
 #include "gamesdk/GameLog.h"
 
-
 namespace {
 
 const char kCtrlPaiQiangFile[] = ".\\CtrlPaiQiang";

@@ -29,8 +29,6 @@ const BYTE kStakeNumberKind = 7;
 const BYTE kGreyNumberKind = 9;
 const int kBarBgAnimation = 200483;
 
-
-
 void Show(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
 
 }  // namespace
