@@ -10,17 +10,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ErrorLogSystem.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/OrvPic.h"
 #include "gamesdk/ResMng.h"
+#include "gamesdk/SceneDevice.h"
 #include "platform/gdi/gdi.h"
 
 int g_IsUseAlphaOp = 1;
 
 namespace {
 
-const char kSourceFile[] = ".\\BaseWnd";
-constexpr DWORD kWarningCode = 0x50010000;
+const char kBaseWndFile[] = ".\\BaseWnd";
 // The source line the log has always named for a bad Build.
 constexpr int kLineBuild = 89;
 
@@ -30,11 +30,6 @@ struct ColorVertex {
   DWORD color;
 };
 static_assert(sizeof(ColorVertex) == 20, "coloured vertex");
-struct TexVertex {
-  float x, y, z, rhw;
-  float u, v;
-};
-static_assert(sizeof(TexVertex) == 24, "textured vertex");
 
 constexpr DWORD kColorFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr DWORD kTexFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
@@ -46,12 +41,6 @@ constexpr DWORD kMaxSideLineVertices = 40;
 constexpr int kFontSmall = 90;
 constexpr int kFontLarge = 98;
 constexpr BYTE kFontTypes = 4;
-
-template <typename T>
-void SafeRelease(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
 
 ColorVertex CV(LONG x, LONG y, DWORD color) {
   return ColorVertex{static_cast<float>(x), static_cast<float>(y), 0.5f, 1.0f, color};
@@ -94,7 +83,7 @@ CBaseWnd::~CBaseWnd() {
 BOOL CBaseWnd::Build(DWORD id, const char* name, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (m_byBuild) return FALSE;
   if (id == WND_NO_ID || RectHeight64(rect) < 0 || RectWidth64(rect) < 0) {
-    OutputWarning(kWarningCode, kSourceFile, kLineBuild, "Build参数有误ID<%d> Height<%d> Width<%d>",
+    OutputWarning(GAME_LOG_WARNING, kBaseWndFile, kLineBuild, "Build参数有误ID<%d> Height<%d> Width<%d>",
                   static_cast<int>(id), SaturateToLong(RectHeight64(rect)), SaturateToLong(RectWidth64(rect)));
     return FALSE;
   }

@@ -1,22 +1,21 @@
 #include "gamesdk/CtrlCenterCompass.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlCenterCompass";
-const int kLineCounter = 73;
-const int kLinePicture = 83;
+const char kCtrlCenterCompassFile[] = ".\\CtrlCenterCompass";
+const int kCenterCompassLineCounter = 73;
+const int kCenterCompassLinePicture = 83;
 const int kLineDirection = 94;
-const int kLineBackground = 117;
+const int kCenterCompassLineBackground = 117;
 
-const int kWidth = 110;
-const int kHeight = 100;
-const BYTE kNumberKind = 1;
+const int kCenterCompassWidth = 110;
+const int kCenterCompassHeight = 100;
+const BYTE kCenterCompassNumberKind = 1;
 
 // Top-left corner of each direction's picture: right, bottom, left, top.
 const POINT kDirectionAt[CCtrlCenterCompass::kDirections] = {{84, 39}, {43, 74}, {0, 39}, {43, 0}};
@@ -31,8 +30,8 @@ int CCtrlCenterCompass::GetCompassPicID(int part) const { return GetTimerPicID(p
 
 BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   CPoint counterAt(34, 34);
-  if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_3, kNumberKind)) {
-    OutputError(kErrorCode, kSourceFile, kLineCounter, "CenterTimer Build失败");
+  if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_3, kCenterCompassNumberKind)) {
+    OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLineCounter, "CenterTimer Build失败");
     return FALSE;
   }
   auto undo = [this](int built) {
@@ -43,14 +42,14 @@ BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_
     const int picId = GetCompassPicID(d);
     COrvPic* pic = BuildCtrlPic(picId);
     if (pic == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLinePicture, "图片ID没有找到<%d>", picId);
+      OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLinePicture, "图片ID没有找到<%d>", picId);
       undo(d);
       return FALSE;
     }
     const CSize size = pic->GetNowSize();
     CRect at(kDirectionAt[d].x, kDirectionAt[d].y, kDirectionAt[d].x + size.cx, kDirectionAt[d].y + size.cy);
     if (!m_Direction[d].Build(kFirstDirectionId + static_cast<DWORD>(d), "", at, this, WND_LAYER_3)) {
-      OutputError(kErrorCode, kSourceFile, kLineDirection, "Compass Build失败");
+      OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kLineDirection, "Compass Build失败");
       ReleaseCtrlPic(pic);
       undo(d);
       return FALSE;
@@ -58,7 +57,7 @@ BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_
     m_Direction[d].SetBgPic(pic, TRUE);
     m_Direction[d].ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
   }
-  CRect own(pt.x, pt.y, pt.x + kWidth, pt.y + kHeight);
+  CRect own(pt.x, pt.y, pt.x + kCenterCompassWidth, pt.y + kCenterCompassHeight);
   if (!CControlBase::Build(id, "方向", own, father, layer)) {
     undo(kDirections);
     return FALSE;
@@ -67,7 +66,7 @@ BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_
   SetBgPicMode(0);
   const int backId = GetCompassPicID(kBackgroundPart);
   COrvPic* back = BuildCtrlPic(backId);
-  if (back == nullptr) OutputError(kErrorCode, kSourceFile, kLineBackground, "图片ID没有找到<%d>", backId);
+  if (back == nullptr) OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLineBackground, "图片ID没有找到<%d>", backId);
   SetBgPic(back, TRUE);
   SetShowWindowType(1);
   return TRUE;

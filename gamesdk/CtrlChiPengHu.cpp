@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlChiPengHu.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlChiPengHu";
-const int kLineNoPicture = 56;
+const char kCtrlChiPengHuFile[] = ".\\CtrlChiPengHu";
+const int kChiPengHuLineNoPicture = 56;
 
 struct SButtonInfo {
   CPoint at;
@@ -32,7 +31,7 @@ BOOL CCtrlChiPengHu::Release() {
 BOOL CCtrlChiPengHu::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   COrvPic* pic = BuildCtrlPic(static_cast<int>(kBgPicId));
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoPicture, "图片ID没有找到<%d>", kBgPicId);
+    OutputError(GAME_LOG_ERROR, kCtrlChiPengHuFile, kChiPengHuLineNoPicture, "图片ID没有找到<%d>", kBgPicId);
     return FALSE;
   }
   CRect rect = pic->GetNowRect();

@@ -1,19 +1,18 @@
 #include "gamesdk/CtrlChildWnd.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlChildWnd";
+const char kCtrlChildWndFile[] = ".\\CtrlChildWnd";
 const int kLineNoBackground = 230;
 
 // The left button is down during a move (MK_LBUTTON).
 const UINT kLeftButtonFlag = 0x0001;
 
-const BYTE kCloseButtonType = 9;
+const BYTE kChildWndCloseButtonType = 9;
 const BYTE kSecondButtonType = 18;
 
 enum FramePart {
@@ -50,7 +49,7 @@ BOOL CCtrlChildWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYE
       ModifyAttr(WND_ATTR_BGPIC, 0);
       SetBgPicMode(2);
     } else {
-      OutputError(kErrorCode, kSourceFile, kLineNoBackground, "图片ID没有找到<%d>", bgId);
+      OutputError(GAME_LOG_ERROR, kCtrlChildWndFile, kLineNoBackground, "图片ID没有找到<%d>", bgId);
     }
   }
   InitFrame(frameType);
@@ -61,7 +60,7 @@ BOOL CCtrlChildWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYE
     closeAt = CPoint(w - 35, 12);
     secondAt = CPoint(15, h - 45);
   }
-  if (m_bHaveCloseBt) m_btClose.Build(kCloseBtId, closeAt, this, WND_LAYER_3, kCloseButtonType);
+  if (m_bHaveCloseBt) m_btClose.Build(kCloseBtId, closeAt, this, WND_LAYER_3, kChildWndCloseButtonType);
   if (m_bHaveCloseBt2) m_btClose2.Build(kCloseBt2Id, secondAt, this, WND_LAYER_3, kSecondButtonType);
   return 1;
 }

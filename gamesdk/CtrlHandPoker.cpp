@@ -4,7 +4,7 @@
 
 namespace {
 
-const BYTE kSecondPack = 80;
+const BYTE kHandPokerSecondPack = 80;
 
 }  // namespace
 
@@ -107,7 +107,7 @@ void CCtrlHandPoker::SetLookFirst(BOOL look) {
 
 BYTE CCtrlHandPoker::PokerRankOfID(BYTE id) {
   if (!IsValidPKID_2(id)) return 0;
-  return static_cast<BYTE>((id % kSecondPack) / 4);
+  return static_cast<BYTE>((id % kHandPokerSecondPack) / 4);
 }
 
 int CCtrlHandPoker::SlotOfId(DWORD id) {

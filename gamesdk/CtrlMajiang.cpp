@@ -1,17 +1,16 @@
 #include "gamesdk/CtrlMajiang.h"
 
-#include "base/ErrorLogSystem.h"
 #include "base/games/OrvGameType.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/OrvPic.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlMajiang";
+const char kCtrlMajiangFile[] = ".\\CtrlMajiang";
 const int kLineNoBody = 925;
 const int kLineNoPeiZi = 989;
-const int kLineNoFace = 1029;
+const int kMajiangLineNoFace = 1029;
 
 // Position types below this have a row in the table.
 constexpr BYTE kPosTypes = 35;
@@ -162,7 +161,7 @@ COrvPic* CCtrlMajiang::GetOrvPicByPosType(BYTE posType) {
   if (id < 0) return nullptr;
   COrvPic* pic = BuildCtrlPic(id);
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoBody, "麻将背景图片没有找到,麻将类型<%d><%d>", posType, id);
+    OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kLineNoBody, "麻将背景图片没有找到,麻将类型<%d><%d>", posType, id);
   }
   return pic;
 }
@@ -192,7 +191,7 @@ BOOL CCtrlMajiang::Build(DWORD id, BYTE posType, WORD mjId, CPoint& pt, CBaseWnd
       ReleaseCtrlPic(mark);
     }
   } else {
-    OutputError(kErrorCode, kSourceFile, kLineNoPeiZi, "麻将配子图片没有找到");
+    OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kLineNoPeiZi, "麻将配子图片没有找到");
   }
   m_PeiZi.SetShowWindowType(1);
   return ReBuild(posType, mjId);
@@ -216,7 +215,7 @@ BOOL CCtrlMajiang::ReBuild(BYTE posType, WORD mjId) {
   } else {
     COrvPic* face = BuildCtrlPic(faceId);
     if (face == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLineNoFace, "麻将内容图片没有找到,麻将ID<%d>", faceId);
+      OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kMajiangLineNoFace, "麻将内容图片没有找到,麻将ID<%d>", faceId);
       m_Face.SetShowWindowType(1);
     } else {
       face->Play();

@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlMjFangXiang.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlMjFangXiang";
-const int kLineNoPicture = 110;
+const char kCtrlMjFangXiangFile[] = ".\\CtrlMjFangXiang";
+const int kMjFangXiangLineNoPicture = 110;
 
 // By type 1..5: 东, 南, 西, 北, 庄.
 const int kMarkPic[] = {200370, 200372, 200371, 200373, 200374};
@@ -43,7 +42,7 @@ COrvPic* CCtrlMjFangXiang::GetOrvPicByInfoType(BYTE type) {
   if (id == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(id);
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type,
+    OutputError(GAME_LOG_ERROR, kCtrlMjFangXiangFile, kMjFangXiangLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type,
                 id);
   }
   return pic;

@@ -4,8 +4,8 @@
 
 namespace {
 
-const BYTE kPlaces = 2;
-const BYTE kRightAligned = 3;
+const BYTE kMjTimerPlaces = 2;
+const BYTE kMjTimerRightAligned = 3;
 
 // Tick counts wrap after 49.7 days: they are compared by their signed
 // difference.
@@ -18,14 +18,14 @@ CCtrlMjTimer::CCtrlMjTimer() = default;
 CCtrlMjTimer::~CCtrlMjTimer() = default;
 
 BOOL CCtrlMjTimer::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer, BYTE numberKind) {
-  return CCtrlNumber::Build(id, pt, father, layer, kPlaces, numberKind);
+  return CCtrlNumber::Build(id, pt, father, layer, kMjTimerPlaces, numberKind);
 }
 
 void CCtrlMjTimer::ShowValue() {
   if (m_nValue >= 0) {
-    SetNumber(static_cast<DWORD>(m_nValue), kRightAligned);
+    SetNumber(static_cast<DWORD>(m_nValue), kMjTimerRightAligned);
   } else {
-    SetNumberInt(m_nValue, kRightAligned);
+    SetNumberInt(m_nValue, kMjTimerRightAligned);
   }
 }
 
@@ -35,7 +35,7 @@ BOOL CCtrlMjTimer::SetMjTimer(int low, int high, BYTE mode) {
   switch (mode) {
     case TIMER_STOP:
       m_nLow = m_nHigh = m_nValue = 0;
-      SetNumber(kBlank, kRightAligned);
+      SetNumber(kBlank, kMjTimerRightAligned);
       return TRUE;
     case TIMER_FREEZE:
       return TRUE;

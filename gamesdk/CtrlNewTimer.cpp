@@ -1,21 +1,20 @@
 #include "gamesdk/CtrlNewTimer.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlNewTimer";
-const int kLineCounter = 82;
-const int kLinePicture = 99;
+const char kCtrlNewTimerFile[] = ".\\CtrlNewTimer";
+const int kNewTimerLineCounter = 82;
+const int kNewTimerLinePicture = 99;
 const int kLineClock = 111;
 
-const int kWidth = 110;
-const int kHeight = 100;
-const BYTE kNumberKind = 1;
+const int kNewTimerWidth = 110;
+const int kNewTimerHeight = 100;
+const BYTE kNewTimerNumberKind = 1;
 
 // The games whose clock picture has room for the counter at its face.
 bool CounterOnFace(WORD game) { return game == 1001 || game == 1002 || game == 1004 || (game >= 2001 && game <= 2010); }
@@ -31,14 +30,14 @@ CCtrlNewTimer::~CCtrlNewTimer() = default;
 
 BOOL CCtrlNewTimer::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LAYER layer) {
   CPoint counterAt = CounterOnFace(g_wGameID) ? CPoint(44, 56) : CPoint(0, 0);
-  if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_2, kNumberKind)) {
-    OutputError(kErrorCode, kSourceFile, kLineCounter, "CenterTimer Build失败");
+  if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_2, kNewTimerNumberKind)) {
+    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kNewTimerLineCounter, "CenterTimer Build失败");
     return 0;
   }
   const int picId = GetClockPicID();
   COrvPic* pic = BuildCtrlPic(picId);
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLinePicture, "图片ID没有找到<%d>", picId);
+    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kNewTimerLinePicture, "图片ID没有找到<%d>", picId);
     m_Counter.Release();
     return 0;
   }
@@ -46,14 +45,14 @@ BOOL CCtrlNewTimer::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LA
   const CSize size = pic->GetNowSize();
   CRect clock(30, 10, 30 + size.cx, 10 + size.cy);
   if (!m_Clock.Build(kClockId, "", clock, this, WND_LAYER_3)) {
-    OutputError(kErrorCode, kSourceFile, kLineClock, "Clock Build失败");
+    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kLineClock, "Clock Build失败");
     ReleaseCtrlPic(pic);
     m_Counter.Release();
     return 0;
   }
   m_Clock.SetBgPic(pic, TRUE);
   m_Clock.ModifyAttr(WND_ATTR_BGPIC, WND_ATTR_MOUSE);
-  CRect own(point.x, point.y, point.x + kWidth, point.y + kHeight);
+  CRect own(point.x, point.y, point.x + kNewTimerWidth, point.y + kNewTimerHeight);
   if (!CControlBase::Build(id, "方向", own, father, layer)) {
     m_Clock.Release();
     m_Counter.Release();

@@ -11,7 +11,7 @@ const DWORD kBackdropId = 13;
 const DWORD kFirstShowId = 14;
 // Keys are button types 34..45.
 const BYTE kFirstKeyType = 33;
-const DWORD kTextColor = 0xFF000000;
+const DWORD kNgnXiaZhuTextColor = 0xFF000000;
 
 struct SKeyPos {
   DWORD key;
@@ -55,7 +55,7 @@ BOOL CCtrlNgnXiaZhu::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAY
     CRect slot(18 + 6 * i, 14, 33 + 6 * i, 29);
     if (!m_Show[i].Build(kFirstShowId + static_cast<DWORD>(i), "", slot, this, WND_LAYER_1)) continue;
     m_Show[i].ModifyAttr(0, WND_ATTR_MOUSE);
-    m_Show[i].InitShowName(TRUE, kTextColor, 0);
+    m_Show[i].InitShowName(TRUE, kNgnXiaZhuTextColor, 0);
     m_Show[i].SetShowWindowType(1);
   }
   ShowZero();

@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlNnNumber.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlNnNumber";
+const char kCtrlNnNumberFile[] = ".\\CtrlNnNumber";
 const int kLineNoPlate = 45;
 
 const int kPlate0Pic = 200163;
@@ -30,7 +29,7 @@ CCtrlNnNumber::~CCtrlNnNumber() = default;
 BOOL CCtrlNnNumber::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer, BYTE) {
   COrvPic* plate = BuildCtrlPic(kPlatePic);
   if (plate == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoPlate, "图片没有找到<%d>", kPlatePic);
+    OutputError(GAME_LOG_ERROR, kCtrlNnNumberFile, kLineNoPlate, "图片没有找到<%d>", kPlatePic);
     return 0;
   }
   const CSize size = plate->GetNowSize();

@@ -1,17 +1,16 @@
 #include "gamesdk/CtrlNumberPart.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlNumberPart";
+const char kCtrlNumberPartFile[] = ".\\CtrlNumberPart";
 const int kLineNoDigit = 53;
 
 // The digit table's row for the minus sign.
-const BYTE kMinusDigit = 255;
+const BYTE kNumberPartMinusDigit = 255;
 
 }  // namespace
 
@@ -33,11 +32,11 @@ BOOL CCtrlNumberPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_
   for (BYTE d = 0; d < 10; ++d) {
     m_pNumPic[d] = BuildCtrlPic(GetNumberPicID(d, numberKind));
     if (m_pNumPic[d] == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLineNoDigit, "数字图片没有找到<%d>", d);
+      OutputError(GAME_LOG_ERROR, kCtrlNumberPartFile, kLineNoDigit, "数字图片没有找到<%d>", d);
       return 0;
     }
   }
-  m_pFuPic = BuildCtrlPic(GetNumberPicID(kMinusDigit, numberKind));
+  m_pFuPic = BuildCtrlPic(GetNumberPicID(kNumberPartMinusDigit, numberKind));
   CRect rect = m_pNumPic[0]->GetNowRect();
   rect.MoveToXY(point.x, point.y);
   if (!CControlBase::Build(id, "数字部件", rect, father, layer)) return 0;

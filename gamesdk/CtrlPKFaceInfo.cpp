@@ -1,15 +1,14 @@
 #include "gamesdk/CtrlPKFaceInfo.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPKPicInfo.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPKFaceInfo";
-const int kLineNoPicture = 54;
+const char kCtrlPKFaceInfoFile[] = ".\\CtrlPKFaceInfo";
+const int kPKFaceInfoLineNoPicture = 54;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ COrvPic* CCtrlPKFaceInfo::GetOrvPicByInfoType(BYTE side, BYTE type) {
   const int picId = GetPKFaceInfoPicID(side, type);
   if (picId == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
-  if (pic == nullptr) OutputError(kErrorCode, kSourceFile, kLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
+  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPKFaceInfoFile, kPKFaceInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
   return pic;
 }
 

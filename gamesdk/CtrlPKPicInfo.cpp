@@ -1,14 +1,13 @@
 #include "gamesdk/CtrlPKPicInfo.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPKPicInfo";
-const int kLineNoPicture = 87;
+const char kCtrlPKPicInfoFile[] = ".\\CtrlPKPicInfo";
+const int kPKPicInfoLineNoPicture = 87;
 
 }  // namespace
 
@@ -34,7 +33,7 @@ COrvPic* CCtrlPKPicInfo::GetOrvPicByInfoType(BYTE type) {
   const int picId = GetPKPicInfoPicID(type);
   if (picId == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
-  if (pic == nullptr) OutputError(kErrorCode, kSourceFile, kLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
+  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPKPicInfoFile, kPKPicInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
   return pic;
 }
 

@@ -1,12 +1,11 @@
 #include "gamesdk/CtrlPaiChi.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPaiChi";
+const char kCtrlPaiChiFile[] = ".\\CtrlPaiChi";
 const int kLineNoMarker = 70;
 const int kLineParts = 89;
 
@@ -34,7 +33,7 @@ BOOL CCtrlPaiChi::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER l
   }
 
   COrvPic* pic = BuildCtrlPic(static_cast<int>(kMarkerPicId));
-  if (pic == nullptr) OutputError(kErrorCode, kSourceFile, kLineNoMarker, "图片ID没有找到<%d>", kMarkerPicId);
+  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPaiChiFile, kLineNoMarker, "图片ID没有找到<%d>", kMarkerPicId);
   // Without its picture the marker is an empty node at (0,0): it is moved
   // and shown like the real one and draws nothing.
   CRect markerRect(0, 0, 0, 0);
@@ -51,7 +50,7 @@ BOOL CCtrlPaiChi::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER l
   }
   m_Marker.SetShowWindowType(1);
   if (!result[0] || !result[1] || !result[2] || !result[3] || !result[4]) {
-    OutputError(kErrorCode, kSourceFile, kLineParts, "Build牌池中的部件出错<%d><%d><%d><%d><%d>", result[0], result[1],
+    OutputError(GAME_LOG_ERROR, kCtrlPaiChiFile, kLineParts, "Build牌池中的部件出错<%d><%d><%d><%d><%d>", result[0], result[1],
                 result[2], result[3], result[4]);
   }
   return TRUE;

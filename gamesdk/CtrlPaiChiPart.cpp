@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlPaiChiPart.h"
 
-#include <algorithm>
+#include "gamesdk/GameLog.h"
 
-#include "base/ErrorLogSystem.h"
+#include <algorithm>
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPaiChiPart";
+const char kCtrlPaiChiPartFile[] = ".\\CtrlPaiChiPart";
 const int kLineMjFalling = 309;
 const int kLineHuaFalling = 320;
 const int kLineMjRising = 333;
@@ -20,7 +19,7 @@ const int kLineHuaReBuild = 457;
 // Discards per row, centre-most rows last.
 const int kRowLen[6] = {10, 8, 6, 4, 4, 4};
 
-struct SSeatInfo {
+struct SPaiChiPartSeatInfo {
   CPoint place;
   CSize size;
   BYTE posType;
@@ -28,7 +27,7 @@ struct SSeatInfo {
   CPoint marker;
 };
 
-const SSeatInfo kSeats[4] = {
+const SPaiChiPartSeatInfo kPaiChiPartSeats[4] = {
     {CPoint(223, 32), CSize(155, 210), MJ_POS_RIGHT_OPEN, CPoint(194, 218), CPoint(-1, -25)},
     {CPoint(80, 148), CSize(225, 130), MJ_POS_ME_SMALL, CPoint(-40, 175), CPoint(-4, -30)},
     {CPoint(-3, 32), CSize(155, 210), MJ_POS_LEFT_OPEN, CPoint(-70, -40), CPoint(-1, -25)},
@@ -40,11 +39,11 @@ const SSeatInfo kSeats[4] = {
 CCtrlPaiChiPart::CCtrlPaiChiPart() = default;
 CCtrlPaiChiPart::~CCtrlPaiChiPart() = default;
 
-CPoint CCtrlPaiChiPart::PartPlace(BYTE seat) { return kSeats[seat & 3].place; }
-CSize CCtrlPaiChiPart::PartSize(BYTE seat) { return kSeats[seat & 3].size; }
-BYTE CCtrlPaiChiPart::PosType(BYTE seat) { return kSeats[seat & 3].posType; }
-CPoint CCtrlPaiChiPart::MarkerOffset(BYTE seat) { return kSeats[seat & 3].marker; }
-CPoint CCtrlPaiChiPart::FXPlace(BYTE seat) { return kSeats[seat & 3].fx; }
+CPoint CCtrlPaiChiPart::PartPlace(BYTE seat) { return kPaiChiPartSeats[seat & 3].place; }
+CSize CCtrlPaiChiPart::PartSize(BYTE seat) { return kPaiChiPartSeats[seat & 3].size; }
+BYTE CCtrlPaiChiPart::PosType(BYTE seat) { return kPaiChiPartSeats[seat & 3].posType; }
+CPoint CCtrlPaiChiPart::MarkerOffset(BYTE seat) { return kPaiChiPartSeats[seat & 3].marker; }
+CPoint CCtrlPaiChiPart::FXPlace(BYTE seat) { return kPaiChiPartSeats[seat & 3].fx; }
 
 CPoint CCtrlPaiChiPart::MjPlace(BYTE seat, int i) {
   int r = 0, c = std::max(i, 0);
@@ -70,7 +69,7 @@ CPoint CCtrlPaiChiPart::HuaPlace(BYTE seat, int j) {
 
 BOOL CCtrlPaiChiPart::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (seat > 3) return FALSE;
-  const SSeatInfo& info = kSeats[seat];
+  const SPaiChiPartSeatInfo& info = kPaiChiPartSeats[seat];
   CRect rect(pt.x, pt.y, pt.x + info.size.cx, pt.y + info.size.cy);
   if (!CControlBase::Build(id, "牌池组件", rect, father, layer)) return FALSE;
   m_nMjNum = m_nHuaNum = 0;
@@ -89,10 +88,10 @@ BOOL CCtrlPaiChiPart::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, E
   auto build = [&](CCtrlMajiang& tile, DWORD childId, CPoint at, int index, bool flower) {
     if (!tile.Build(childId, MJ_POS_NONE, 0, at, this, WND_LAYER_3)) {
       if (flower) {
-        OutputError(kErrorCode, kSourceFile, rising ? kLineHuaRising : kLineHuaFalling, "Build牌池中的（花）出错<%d><%d>",
+        OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, rising ? kLineHuaRising : kLineHuaFalling, "Build牌池中的（花）出错<%d><%d>",
                     index, 0);
       } else {
-        OutputError(kErrorCode, kSourceFile, rising ? kLineMjRising : kLineMjFalling, "Build牌池中的麻将出错<%d><%d>",
+        OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, rising ? kLineMjRising : kLineMjFalling, "Build牌池中的麻将出错<%d><%d>",
                     index, 0);
       }
     }
@@ -125,11 +124,11 @@ void CCtrlPaiChiPart::SetFXType(BYTE infoType) {
 BOOL CCtrlPaiChiPart::AddTile(CCtrlMajiang* tiles, int limit, int& count, WORD mjId, int lineFull, int lineReBuild,
                               const char* full) {
   if (count >= limit || count < 0) {
-    OutputError(kErrorCode, kSourceFile, lineFull, "%s", full);
+    OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, lineFull, "%s", full);
     return FALSE;
   }
-  if (!tiles[count].ReBuild(kSeats[m_bySeat].posType, mjId)) {
-    OutputError(kErrorCode, kSourceFile, lineReBuild, "ReBuild失败！ID<%d>", mjId);
+  if (!tiles[count].ReBuild(kPaiChiPartSeats[m_bySeat].posType, mjId)) {
+    OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, lineReBuild, "ReBuild失败！ID<%d>", mjId);
     return FALSE;
   }
   tiles[count].SetShowWindowType(0);

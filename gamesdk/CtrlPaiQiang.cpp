@@ -1,12 +1,11 @@
 #include "gamesdk/CtrlPaiQiang.h"
 
-#include "base/ErrorLogSystem.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPaiQiang";
-const int kLineTile = 225;
+const char kCtrlPaiQiangFile[] = ".\\CtrlPaiQiang";
+const int kPaiQiangLineTile = 225;
 const int kLinePei = 237;
 
 struct SSideInfo {
@@ -23,7 +22,7 @@ const SSideInfo kSides[4] = {
     {CSize(342, 36), MJ_POS_UP_WALL, MJ_POS_UP_OPEN, false},
 };
 
-bool Shown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
+bool WallShown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
 
 }  // namespace
 
@@ -54,22 +53,22 @@ BOOL CCtrlPaiQiang::Build(DWORD id, BYTE side, CPoint& pt, BYTE tileCount, CBase
     CPoint up = UpperPoint(side, i), low = LowerPoint(side, i);
     const BOOL r1 = m_Mj[i].Build(i + 1, info.wallType, 0, up, this, WND_LAYER_3);
     const BOOL r2 = m_Mj[kMaxDun + i].Build(i + 19, info.wallType, 0, low, this, WND_LAYER_4);
-    if (!r1 || !r2) OutputError(kErrorCode, kSourceFile, kLineTile, "Build牌墙中的麻将出错<%d><%d><%d>", i, r1, r2);
+    if (!r1 || !r2) OutputError(GAME_LOG_ERROR, kCtrlPaiQiangFile, kPaiQiangLineTile, "Build牌墙中的麻将出错<%d><%d><%d>", i, r1, r2);
   }
   CPoint first = UpperPoint(side, 0);
   const BOOL p1 = m_Pei1.Build(kPei1Id, info.peiType, 0, first, this, WND_LAYER_2);
   const BOOL p2 = m_Pei2.Build(kPei2Id, info.peiType, 0, first, this, WND_LAYER_2);
-  if (!p1 || !p2) OutputError(kErrorCode, kSourceFile, kLinePei, "Build牌墙中的配子麻将出错<%d><%d>", p1, p2);
+  if (!p1 || !p2) OutputError(GAME_LOG_ERROR, kCtrlPaiQiangFile, kLinePei, "Build牌墙中的配子麻将出错<%d><%d>", p1, p2);
   return TRUE;
 }
 
 BYTE CCtrlPaiQiang::AutoRemoveMjFormPaiQiang(BYTE stack) {
   if (stack >= m_byDunNum) return 0;
-  if (Shown(GetUpper(stack))) {
+  if (WallShown(GetUpper(stack))) {
     GetUpper(stack).SetShowWindowType(1);
     return 1;
   }
-  if (Shown(GetLower(stack))) {
+  if (WallShown(GetLower(stack))) {
     GetLower(stack).SetShowWindowType(1);
     return 2;
   }
@@ -83,7 +82,7 @@ BOOL CCtrlPaiQiang::RemoveMjFormPaiQiang(BYTE stack, BOOL lower) {
 }
 
 BOOL CCtrlPaiQiang::ShowPei(CCtrlMajiang& pei, BYTE& peiDun, BYTE stack, WORD mjId) {
-  if (stack >= m_byDunNum || !Shown(GetUpper(stack))) return FALSE;
+  if (stack >= m_byDunNum || !WallShown(GetUpper(stack))) return FALSE;
   pei.ReBuild(kSides[m_bySide].peiType, mjId);
   pei.SetShowWindowType(0);
   pei.MoveToXY(GetUpper(stack).GetRect().TopLeft());
@@ -112,14 +111,14 @@ void CCtrlPaiQiang::SetAll(BYTE showType) {
 WORD CCtrlPaiQiang::GetMjNum() const {
   WORD n = 0;
   for (BYTE i = 0; i < m_byDunNum; ++i) {
-    n += Shown(m_Mj[i]) ? 1 : 0;
-    n += Shown(m_Mj[kMaxDun + i]) ? 1 : 0;
+    n += WallShown(m_Mj[i]) ? 1 : 0;
+    n += WallShown(m_Mj[kMaxDun + i]) ? 1 : 0;
   }
   return n;
 }
 
 CPoint CCtrlPaiQiang::GetMjPos(BYTE stack) {
   if (stack >= m_byDunNum) return CPoint(0, 0);
-  CCtrlMajiang& top = Shown(GetLower(stack)) ? GetUpper(stack) : GetLower(stack);
+  CCtrlMajiang& top = WallShown(GetLower(stack)) ? GetUpper(stack) : GetLower(stack);
   return top.GetWorldRect().TopLeft();
 }

@@ -27,7 +27,7 @@ const SSeatLayout kLayout[CCtrlPlayer::kSeats] = {
 const BYTE kJoinedSeat = 1;
 const char kJoin[] = "  ";
 
-const DWORD kWhite = 0xFFFFFFFF;
+const DWORD kPlayerWhite = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ BOOL CCtrlPlayer::Build(DWORD id, BYTE seat, CPoint& point, CBaseWnd* father, EN
   CRect own(point.x, point.y, point.x, point.y);
   if (laidOut) own.SetRect(point.x, point.y, point.x + kPanelWidth, point.y + kPanelHeight);
   if (!CControlBase::Build(id, "", own, father, layer)) return 0;
-  InitShowName(TRUE, kWhite, 0);
+  InitShowName(TRUE, kPlayerWhite, 0);
   ModifyAttr(WND_ATTR_BGPIC | WND_ATTR_MOUSE, 0);
   SetBgPicMode(1);
   SetBgPic(laidOut ? BuildCtrlPic(GetGameBgPicID(seat)) : nullptr, TRUE);
@@ -49,7 +49,7 @@ BOOL CCtrlPlayer::Build(DWORD id, BYTE seat, CPoint& point, CBaseWnd* father, EN
     CRect line = laidOut ? CRect(kLayout[seat].line[k]) : CRect(0, 0, 0, 0);
     m_Line[k].Build(static_cast<DWORD>(k + 1), "", line, this, WND_LAYER_3);
     m_Line[k].ModifyAttr(0, WND_ATTR_MOUSE);
-    m_Line[k].InitShowName(TRUE, kWhite, 0);
+    m_Line[k].InitShowName(TRUE, kPlayerWhite, 0);
   }
   CRect portrait(0, 0, 0, 0);
   if (laidOut) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-const BYTE kCloseButtonType = 50;
-const BYTE kOpenButtonType = 51;
+const BYTE kPointPerGameCloseButtonType = 50;
+const BYTE kPointPerGameOpenButtonType = 51;
 const DWORD kBlack = 0xFF000000;
 
 // Columns of a row (left, right) and the row's top.
@@ -45,8 +45,8 @@ BOOL CCtrlPointPerGame::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_
   }
   BuildPictureCtrl(m_Background, kBackgroundId, CRect(26, 0, 238, 96), this, WND_LAYER_2, GetPointPerGamePicID());
   CPoint strip(0, 0);
-  m_CloseBt.Build(kCloseButtonId, strip, this, WND_LAYER_1, kCloseButtonType);
-  m_OpenBt.Build(kOpenButtonId, strip, this, WND_LAYER_1, kOpenButtonType);
+  m_CloseBt.Build(kCloseButtonId, strip, this, WND_LAYER_1, kPointPerGameCloseButtonType);
+  m_OpenBt.Build(kOpenButtonId, strip, this, WND_LAYER_1, kPointPerGameOpenButtonType);
   m_bIsOpen = 0;
   m_CloseBt.SetShowWindowType(1);
   m_OpenBt.SetShowWindowType(0);

@@ -1,14 +1,13 @@
 #include "gamesdk/CtrlPoker.h"
 
-#include "base/ErrorLogSystem.h"
 #include "base/games/OrvGameType.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPoker";
-const int kLineNoFace = 213;
+const char kCtrlPokerFile[] = ".\\CtrlPoker";
+const int kPokerLineNoFace = 213;
 const int kLineNoSmallBack = 266;
 const int kLineNoLargeBack = 277;
 
@@ -21,10 +20,10 @@ const int kLargeBackPic = 200036;
 const int kSmallBackPic = 200123;
 const int kMengPic = 200146;
 
-const BYTE kSmallJoker = 56;
-const BYTE kBigJoker = 60;
+const BYTE kPokerSmallJoker = 56;
+const BYTE kPokerBigJoker = 60;
 // A second pack's ids are the first's plus this.
-const BYTE kSecondPack = 80;
+const BYTE kPokerSecondPack = 80;
 
 }  // namespace
 
@@ -33,19 +32,19 @@ CCtrlPoker::CCtrlPoker() = default;
 CCtrlPoker::~CCtrlPoker() = default;
 
 int CCtrlPoker::PokerFacePicID(BYTE cardId) {
-  if (cardId == kSmallJoker) return kSmallJokerPic;
-  if (cardId == kBigJoker) return kBigJokerPic;
+  if (cardId == kPokerSmallJoker) return kSmallJokerPic;
+  if (cardId == kPokerBigJoker) return kBigJokerPic;
   if (cardId < 4 || cardId > 55) return -1;
   return kSuitFirstPic[cardId % 4] + cardId / 4 - 1;
 }
 
 COrvPic* CCtrlPoker::GetOrvPicByPosType(BYTE cardId) {
-  if (cardId > kBigJoker) return nullptr;
+  if (cardId > kPokerBigJoker) return nullptr;
   const int picId = PokerFacePicID(cardId);
   if (picId < 0) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
   if (pic == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoFace, "扑克背景图片没有找到,扑克类型<%d><%d>", cardId, picId);
+    OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kPokerLineNoFace, "扑克背景图片没有找到,扑克类型<%d><%d>", cardId, picId);
   }
   return pic;
 }
@@ -53,17 +52,17 @@ COrvPic* CCtrlPoker::GetOrvPicByPosType(BYTE cardId) {
 COrvPic* CCtrlPoker::PokerPicByType(BYTE posType, BYTE cardId) {
   switch (posType) {
     case PK_POS_FACE: {
-      const BYTE id = cardId % kSecondPack;
+      const BYTE id = cardId % kPokerSecondPack;
       return IsValidPKID_1(id) ? GetOrvPicByPosType(id) : nullptr;
     }
     case PK_POS_BACK_LARGE: {
       COrvPic* pic = BuildCtrlPic(kLargeBackPic);
-      if (pic == nullptr) OutputError(kErrorCode, kSourceFile, kLineNoLargeBack, "扑克背景图片没有找到,扑克类型 背面大");
+      if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kLineNoLargeBack, "扑克背景图片没有找到,扑克类型 背面大");
       return pic;
     }
     case PK_POS_BACK_SMALL: {
       COrvPic* pic = BuildCtrlPic(kSmallBackPic);
-      if (pic == nullptr) OutputError(kErrorCode, kSourceFile, kLineNoSmallBack, "扑克背景图片没有找到,扑克类型 背面小");
+      if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kLineNoSmallBack, "扑克背景图片没有找到,扑克类型 背面小");
       return pic;
     }
     default:
@@ -118,7 +117,7 @@ BOOL CCtrlPoker::PosTypeOfNew(BYTE cardId, BYTE backType, BYTE& posType) {
     posType = backType;
     return TRUE;
   }
-  if (!IsValidPKID_1(cardId % kSecondPack)) return FALSE;
+  if (!IsValidPKID_1(cardId % kPokerSecondPack)) return FALSE;
   posType = PK_POS_FACE;
   return TRUE;
 }

@@ -7,12 +7,12 @@
 namespace {
 
 const int kStep = 8;
-const int kStepSmall = 4;
+const int kPokerGifStepSmall = 4;
 // Extra room after a face-up card.
 const int kFaceRoom = 10;
 // AddPokerFast keeps one slot free.
 const int kFastLimit = 119;
-const DWORD kFlyMs = 150;
+const DWORD kPokerGifFlyMs = 150;
 const DWORD kNoNotify = 0xFFFFFFFF;
 
 }  // namespace
@@ -45,7 +45,7 @@ BOOL CCtrlPokerGif::ReBuild() {
   return 1;
 }
 
-int CCtrlPokerGif::GetPKSpaceX(int) const { return m_bySmall ? kStepSmall : kStep; }
+int CCtrlPokerGif::GetPKSpaceX(int) const { return m_bySmall ? kPokerGifStepSmall : kStep; }
 
 void CCtrlPokerGif::Refresh() {
   if (m_byPkNum == 0 || m_byPkNum > kMaxCards) return;
@@ -141,7 +141,7 @@ void CCtrlPokerGif::BeginGif(int seconds) {
     if (card.GetShowWindowType() != 0) continue;
     CRect target(m_ptEnd[seat].x - world.left, m_ptEnd[seat].y - world.top, m_ptEnd[seat].x - world.left + 10,
                  m_ptEnd[seat].y - world.top + 10);
-    card.GifMove(2, kFlyMs, target, 0, FALSE, static_cast<DWORD>(std::min<uint64_t>(wait, 0xFFFFFFFFu)), TRUE, FALSE,
+    card.GifMove(2, kPokerGifFlyMs, target, 0, FALSE, static_cast<DWORD>(std::min<uint64_t>(wait, 0xFFFFFFFFu)), TRUE, FALSE,
                  kNoNotify);
     wait += interval;
     for (int tries = 0; tries < kSeats; ++tries) {

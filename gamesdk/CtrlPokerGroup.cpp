@@ -1,29 +1,28 @@
 #include "gamesdk/CtrlPokerGroup.h"
 
-#include <algorithm>
+#include "gamesdk/GameLog.h"
 
-#include "base/ErrorLogSystem.h"
+#include <algorithm>
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlPokerGroup";
+const char kCtrlPokerGroupFile[] = ".\\CtrlPokerGroup";
 const int kLineNoNumber = 115;
 
-const DWORD kNumberId = 31;
+const DWORD kPokerGroupNumberId = 31;
 const BYTE kNumberPlaces = 2;
-const BYTE kNumberKind = 2;
+const BYTE kPokerGroupNumberKind = 2;
 // Where the count stands beside the last small card.
 const int kNumberDx = 5;
 const int kNumberDy = 15;
 
 const int kStepRow = 15;
 const int kStepColumn = 16;
-const int kStepSmall = 2;
+const int kPokerGroupStepSmall = 2;
 // Small backs fan out over this many steps, then pile up.
 const int kSmallFanSlots = 6;
 
-const DWORD kFlyMs = 300;
+const DWORD kPokerGroupFlyMs = 300;
 
 }  // namespace
 
@@ -41,8 +40,8 @@ BOOL CCtrlPokerGroup::Build(DWORD id, BYTE direction, BYTE alignment, CRect& rec
   m_byPkNum = 0;
   CCtrlPoker::BuildCards(m_Poker, kMaxCards, this);
   CPoint at(0, 0);
-  if (!m_Number.Build(kNumberId, at, this, WND_LAYER_2, kNumberPlaces, kNumberKind)) {
-    OutputError(kErrorCode, kSourceFile, kLineNoNumber, "Timer Build失败");
+  if (!m_Number.Build(kPokerGroupNumberId, at, this, WND_LAYER_2, kNumberPlaces, kPokerGroupNumberKind)) {
+    OutputError(GAME_LOG_ERROR, kCtrlPokerGroupFile, kLineNoNumber, "Timer Build失败");
   }
   m_Number.SetShowLeft0(FALSE);
   m_Number.SetShowWindowType(m_bySmall ? 0 : 1);
@@ -50,12 +49,12 @@ BOOL CCtrlPokerGroup::Build(DWORD id, BYTE direction, BYTE alignment, CRect& rec
 }
 
 int CCtrlPokerGroup::GetPKSpaceX(int slot) const {
-  if (m_bySmall) return slot < kSmallFanSlots ? kStepSmall : 0;
+  if (m_bySmall) return slot < kSmallFanSlots ? kPokerGroupStepSmall : 0;
   return kStepRow;
 }
 
 int CCtrlPokerGroup::GetPKSpaceY(int slot) const {
-  if (m_bySmall) return slot < kSmallFanSlots ? kStepSmall : 0;
+  if (m_bySmall) return slot < kSmallFanSlots ? kPokerGroupStepSmall : 0;
   return kStepColumn;
 }
 
@@ -69,9 +68,9 @@ void CCtrlPokerGroup::Refresh() {
   if (m_byAlignment == 1) {
     const CRect& card = m_Poker[0].GetRect();
     if (m_byDirection == 0) {
-      x = CCtrlPoker::CentredStart(m_rect.Width(), m_byPkNum, m_bySmall ? kStepSmall : kStepRow, card.Width());
+      x = CCtrlPoker::CentredStart(m_rect.Width(), m_byPkNum, m_bySmall ? kPokerGroupStepSmall : kStepRow, card.Width());
     } else {
-      y = CCtrlPoker::CentredStart(m_rect.Height(), m_byPkNum, m_bySmall ? kStepSmall : kStepColumn, card.Height());
+      y = CCtrlPoker::CentredStart(m_rect.Height(), m_byPkNum, m_bySmall ? kPokerGroupStepSmall : kStepColumn, card.Height());
     }
   }
   x += m_nOffsetX;
@@ -160,7 +159,7 @@ BOOL CCtrlPokerGroup::AddAPoker_Gif(BYTE cardId, BYTE slot, DWORD waitMs, CCtrlP
   flyingCard->MoveToXY(m_ptGifBegin);
   // The end names the slot the card went to, not the one asked for: an
   // asked slot beyond the row would leave the card hidden for good.
-  flyingCard->GifMove(2, kFlyMs, target, 0, FALSE, waitMs, FALSE, FALSE, static_cast<DWORD>(m_nLastAdd));
+  flyingCard->GifMove(2, kPokerGroupFlyMs, target, 0, FALSE, waitMs, FALSE, FALSE, static_cast<DWORD>(m_nLastAdd));
   m_pFeiPoker = flyingCard;
   return 1;
 }

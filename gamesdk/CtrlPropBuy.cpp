@@ -9,15 +9,15 @@
 
 namespace {
 
-const BYTE kBuyButtonType = 62;
+const BYTE kPropBuyBuyButtonType = 62;
 const BYTE kCancelButtonType = 63;
 const BYTE kPlusButtonType = 64;
 const BYTE kMinusButtonType = 65;
-const DWORD kTextColor = 0xFF00FF00;
+const DWORD kPropBuyTextColor = 0xFF00FF00;
 
-void BuildText(CControlBase& text, DWORD id, CRect rect, CBaseWnd* father) {
+void BuildBuyText(CControlBase& text, DWORD id, CRect rect, CBaseWnd* father) {
   text.Build(id, "", rect, father, WND_LAYER_1);
-  text.InitShowName(TRUE, kTextColor, 0);
+  text.InitShowName(TRUE, kPropBuyTextColor, 0);
 }
 
 void ShowNumber(CControlBase& text, int n, BOOL show) {
@@ -53,16 +53,16 @@ BOOL CCtrlPropBuy::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER
   BuildPictureCtrl(m_ItemPic, kItemPicId, CRect(16, 8, 116, 108), this, WND_LAYER_1, GetPropBuyItemPicID(itemId));
   BuildPictureCtrl(m_Background, kBackgroundId, CRect(0, 0, 310, 164), this, WND_LAYER_2, GetPropBuyPicID());
   BuildPictureCtrl(m_ExtraPic, kExtraPicId, CRect(17, 115, 117, 215), this, WND_LAYER_1, GetPropBuyExtraPicID(itemId));
-  BuildText(m_NameText, kNameTextId, CRect(200, 13, 300, 113), this);
+  BuildBuyText(m_NameText, kNameTextId, CRect(200, 13, 300, 113), this);
   DisName(m_strName, 0);
-  BuildText(m_QuantityText, kQuantityTextId, CRect(213, 42, 313, 142), this);
+  BuildBuyText(m_QuantityText, kQuantityTextId, CRect(213, 42, 313, 142), this);
   DisNowBuyNum(m_nQuantity, TRUE);
-  BuildText(m_TotalText, kTotalTextId, CRect(200, 71, 300, 171), this);
+  BuildBuyText(m_TotalText, kTotalTextId, CRect(200, 71, 300, 171), this);
   DisNowBuyPrice(m_nTotal, TRUE);
-  BuildText(m_BalanceText, kBalanceTextId, CRect(124, 143, 224, 243), this);
+  BuildBuyText(m_BalanceText, kBalanceTextId, CRect(124, 143, 224, 243), this);
   DisBalance(m_nBalance, TRUE);
   CPoint buyAt(208, 96), cancelAt(208, 128), plusAt(261, 43), minusAt(201, 43);
-  m_BuyBt.Build(kBuyButtonId, buyAt, this, WND_LAYER_1, kBuyButtonType);
+  m_BuyBt.Build(kBuyButtonId, buyAt, this, WND_LAYER_1, kPropBuyBuyButtonType);
   m_CancelBt.Build(kCancelButtonId, cancelAt, this, WND_LAYER_1, kCancelButtonType);
   m_PlusBt.Build(kPlusButtonId, plusAt, this, WND_LAYER_1, kPlusButtonType);
   m_MinusBt.Build(kMinusButtonId, minusAt, this, WND_LAYER_1, kMinusButtonType);

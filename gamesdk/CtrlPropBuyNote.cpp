@@ -7,7 +7,7 @@
 namespace {
 
 const BYTE kChargeButtonType = 66;
-const BYTE kCloseButtonType = 67;
+const BYTE kPropBuyNoteCloseButtonType = 67;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ BOOL CCtrlPropBuyNote::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_L
   BuildPictureCtrl(m_Background, kBackgroundId, CRect(0, 0, 176, 90), this, WND_LAYER_1, GetPropBuyNotePicID());
   CPoint chargeAt(13, 62), closeAt(92, 62);
   m_ChargeBt.Build(kChargeButtonId, chargeAt, this, WND_LAYER_1, kChargeButtonType);
-  m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kCloseButtonType);
+  m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kPropBuyNoteCloseButtonType);
   return 1;
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-const BYTE kCloseButtonType = 61;
-const BYTE kBuyButtonType = 60;
+const BYTE kPropInfoCloseButtonType = 61;
+const BYTE kPropInfoBuyButtonType = 60;
 const BYTE kUseButtonType = 59;
-const DWORD kPriceColor = 0xFF00FF00;
+const DWORD kPropInfoPriceColor = 0xFF00FF00;
 // Items of this kind are never used from the info panel.
 const BYTE kBuyOnlyKind = 0;
 
@@ -30,13 +30,13 @@ BOOL CCtrlPropInfo::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYE
                    GetPropInfoItemPicID(static_cast<int>(m_Item.dwItemID)));
   CRect price(110, 88, 220, 188);
   m_PriceText.Build(kPriceTextId, "", price, this, WND_LAYER_1);
-  m_PriceText.InitShowName(TRUE, kPriceColor, 0);
+  m_PriceText.InitShowName(TRUE, kPropInfoPriceColor, 0);
   CString shown;
   shown.Format("%d碧澜币", m_Item.nPrice);
   m_PriceText.SetName(shown.GetString(), TRUE);
   CPoint closeAt(283, 86), choiceAt(225, 86);
-  m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kCloseButtonType);
-  m_BuyBt.Build(kBuyButtonId, choiceAt, this, WND_LAYER_1, kBuyButtonType);
+  m_CloseBt.Build(kCloseButtonId, closeAt, this, WND_LAYER_1, kPropInfoCloseButtonType);
+  m_BuyBt.Build(kBuyButtonId, choiceAt, this, WND_LAYER_1, kPropInfoBuyButtonType);
   m_UseBt.Build(kUseButtonId, choiceAt, this, WND_LAYER_1, kUseButtonType);
   DisHold(m_Item.nHold);
   return 1;

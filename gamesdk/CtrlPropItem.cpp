@@ -7,7 +7,7 @@
 namespace {
 
 const DWORD kHeldColor = 0xFFFFFF50;
-const DWORD kPriceColor = 0xFFFFFFFF;
+const DWORD kPropItemPriceColor = 0xFFFFFFFF;
 // The item's text shows this far below the slot's top.
 const int kTextBelow = 40;
 
@@ -19,7 +19,7 @@ void BuildPicture(CControlBase& pic, DWORD id, CBaseWnd* father, int picId) {
   pic.SetBgPic(BuildCtrlPic(picId), TRUE);
 }
 
-void BuildText(CControlBase& text, DWORD id, CRect rect, CBaseWnd* father, DWORD color, int value) {
+void BuildItemText(CControlBase& text, DWORD id, CRect rect, CBaseWnd* father, DWORD color, int value) {
   text.Build(id, "", rect, father, WND_LAYER_1);
   text.InitShowName(TRUE, color, 0);
   CString shown;
@@ -44,8 +44,8 @@ BOOL CCtrlPropItem::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYE
   BuildPicture(m_Pic, kPicId, this, GetPropItemPicID(itemId, 0));
   BuildPicture(m_HoverPic, kHoverPicId, this, GetPropItemPicID(itemId, 1));
   m_HoverPic.SetShowWindowType(1);
-  BuildText(m_HeldText, kHeldTextId, CRect(26, 26, 126, 126), this, kHeldColor, m_Item.nHold);
-  BuildText(m_PriceText, kPriceTextId, CRect(10, 39, 110, 139), this, kPriceColor, m_Item.nPrice);
+  BuildItemText(m_HeldText, kHeldTextId, CRect(26, 26, 126, 126), this, kHeldColor, m_Item.nHold);
+  BuildItemText(m_PriceText, kPriceTextId, CRect(10, 39, 110, 139), this, kPropItemPriceColor, m_Item.nPrice);
   m_bHover = 0;
   return 1;
 }

@@ -1,19 +1,18 @@
 #include "gamesdk/CtrlPropWnd.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/CtrlSlide.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kWarningCode = 0x50010000;
-const char kSourceFile[] = ".\\CtrlPropWnd";
+const char kCtrlPropWndFile[] = ".\\CtrlPropWnd";
 const int kLineSlotsFull = 180;
 
-const BYTE kOpenButtonType = 52;
-const BYTE kCloseButtonType = 53;
+const BYTE kPropWndOpenButtonType = 52;
+const BYTE kPropWndCloseButtonType = 53;
 const BYTE kPageButtonType = 52;
 const BYTE kFirstTabType = 56;
 
@@ -51,8 +50,8 @@ BOOL CCtrlPropWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER
   }
 
   CPoint edge(182, 2);
-  m_OpenBt.Build(kOpenButtonId, edge, this, WND_LAYER_2, kOpenButtonType);
-  m_CloseBt.Build(kCloseButtonId, edge, this, WND_LAYER_2, kCloseButtonType);
+  m_OpenBt.Build(kOpenButtonId, edge, this, WND_LAYER_2, kPropWndOpenButtonType);
+  m_CloseBt.Build(kCloseButtonId, edge, this, WND_LAYER_2, kPropWndCloseButtonType);
   m_OpenBt.SetShowWindowType(0);
   m_CloseBt.SetShowWindowType(1);
   m_bIsOpen = 0;
@@ -114,7 +113,7 @@ void CCtrlPropWnd::AddPropItem(DWORD itemId, int price, BYTE kind, int held, int
   if (kind >= kKinds) return;
   const int n = m_nItemNum[kind];
   if (n >= kSlotsPerKind) {
-    OutputWarning(kWarningCode, kSourceFile, kLineSlotsFull, "道具栏已满,道具<%u>类型<%d>", itemId, kind);
+    OutputWarning(GAME_LOG_WARNING, kCtrlPropWndFile, kLineSlotsFull, "道具栏已满,道具<%u>类型<%d>", itemId, kind);
     return;
   }
   CCtrlPropItem& slot = m_Item[kind][n];

@@ -10,7 +10,7 @@
 namespace {
 
 const char kIniName[] = "resultwnd.ini";
-const BYTE kFrameType = 2;
+const BYTE kResultWndFrameType = 2;
 
 // Sections of the layout file, by kind.
 const BYTE kTextSection = 1;
@@ -75,7 +75,7 @@ void CCtrlResultWnd::ShowPictures() {
 BOOL CCtrlResultWnd::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LAYER layer) {
   SetHaveCloseBt2(FALSE);
   CRect rect(point.x, point.y, point.x + kWidth, point.y + kHeight);
-  if (!CCtrlChildWnd::Build(id, rect, father, layer, kFrameType)) return 0;
+  if (!CCtrlChildWnd::Build(id, rect, father, layer, kResultWndFrameType)) return 0;
   const CString folder = CResMng::m_pResMng != nullptr ? CResMng::m_pResMng->GetResPathName() : CString("");
   LoadParameters((folder + kIniName).GetString());
   for (int row = 0; row < kRows; ++row) InitResult(row, kColumns);

@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlSelectWnd.h"
 
-#include "base/ErrorLogSystem.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlSelectWnd";
-const int kLineTile = 86;
-const BYTE kFrameType = 1;
+const char kCtrlSelectWndFile[] = ".\\CtrlSelectWnd";
+const int kSelectWndLineTile = 86;
+const BYTE kSelectWndFrameType = 1;
 
 }  // namespace
 
@@ -21,7 +20,7 @@ BOOL CCtrlSelectWnd::Release() {
 
 BOOL CCtrlSelectWnd::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   CRect rect(pt.x, pt.y, pt.x + 135, pt.y + 115);
-  if (!CCtrlChildWnd::Build(id, rect, father, layer, kFrameType)) return FALSE;
+  if (!CCtrlChildWnd::Build(id, rect, father, layer, kSelectWndFrameType)) return FALSE;
   m_pHooks = FindMaJiangHooks(father);
   SetShowWindowType(1);
   for (int g = 0; g < kGroups; ++g) {
@@ -29,7 +28,7 @@ BOOL CCtrlSelectWnd::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYE
       CPoint at(10 + 23 * j, 10 + 28 * g);
       const DWORD childId = kFirstTileId + static_cast<DWORD>(kPerGroup * g + j);
       if (!GetTile(g, j).Build(childId, MJ_POS_ME_SMALL, 0, at, this, WND_LAYER_3)) {
-        OutputError(kErrorCode, kSourceFile, kLineTile, "Build牌墙中的麻将出错<%d><%d>", g, j);
+        OutputError(GAME_LOG_ERROR, kCtrlSelectWndFile, kSelectWndLineTile, "Build牌墙中的麻将出错<%d><%d>", g, j);
       }
     }
   }

@@ -3,13 +3,12 @@
 #include <climits>
 #include <cstdint>
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlShCenter";
+const char kCtrlShCenterFile[] = ".\\CtrlShCenter";
 const int kLineNoPot = 67;
 const int kPotPic = 200454;
 
@@ -48,7 +47,7 @@ CPoint CCtrlShCenter::FarPoint(int pos) { return CPoint(kFarPoint[pos].x, kFarPo
 BOOL CCtrlShCenter::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   COrvPic* pot = BuildCtrlPic(kPotPic);
   if (pot == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNoPot, "图片没有找到<%d>", kPotPic);
+    OutputError(GAME_LOG_ERROR, kCtrlShCenterFile, kLineNoPot, "图片没有找到<%d>", kPotPic);
     return 0;
   }
   const CSize size = pot->GetNowSize();

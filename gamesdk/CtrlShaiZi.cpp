@@ -1,13 +1,12 @@
 #include "gamesdk/CtrlShaiZi.h"
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlShaiZi";
-const int kLineNoPicture = 134;
+const char kCtrlShaiZiFile[] = ".\\CtrlShaiZi";
+const int kShaiZiLineNoPicture = 134;
 
 // Face f shows this picture + f.
 const int kFacePicBase = 200282;
@@ -36,7 +35,7 @@ BOOL CCtrlShaiZi::SetNumber(BYTE face) {
   if (id != -1) {
     pic = BuildCtrlPic(id);
     if (pic == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLineNoPicture, "数字图片没有找到<%d><%d>", face, id);
+      OutputError(GAME_LOG_ERROR, kCtrlShaiZiFile, kShaiZiLineNoPicture, "数字图片没有找到<%d><%d>", face, id);
       face = kNoFace;
     }
   }

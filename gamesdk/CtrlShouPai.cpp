@@ -4,20 +4,19 @@
 // [SECTION] The mouse       raising and discarding by click
 #include "gamesdk/CtrlShouPai.h"
 
-#include <algorithm>
+#include "gamesdk/GameLog.h"
 
-#include "base/ErrorLogSystem.h"
+#include <algorithm>
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlShouPai";
-const int kLineTile = 232;
+const char kCtrlShouPaiFile[] = ".\\CtrlShouPai";
+const int kShouPaiLineTile = 232;
 const int kLineNoSpace = 413;
 const int kLineTooMany = 495;
 const int kLineNothingToDorp = 555;
 
-struct SSeatInfo {
+struct SShouPaiSeatInfo {
   CSize size;
   CPoint start;
   int meldGap;
@@ -25,7 +24,7 @@ struct SSeatInfo {
   BYTE type[3];  // standing, face up, face down
 };
 
-const SSeatInfo kSeats[4] = {
+const SShouPaiSeatInfo kShouPaiSeats[4] = {
     {CSize(40, 370), CPoint(20, 280), 11, 26, {MJ_POS_RIGHT_STAND, MJ_POS_RIGHT_OPEN, MJ_POS_RIGHT_DOWN}},
     {CSize(800, 80), CPoint(70, 10), 3, 5, {MJ_POS_ME_STAND, MJ_POS_ME_OPEN, MJ_POS_ME_DOWN}},
     {CSize(40, 370), CPoint(0, 0), 11, 13, {MJ_POS_LEFT_STAND, MJ_POS_LEFT_OPEN, MJ_POS_LEFT_DOWN}},
@@ -33,7 +32,7 @@ const SSeatInfo kSeats[4] = {
 };
 
 bool InRange(int key, int low, int high) { return key >= low && key <= high; }
-bool Shown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
+bool HandShown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
 
 // Moves the pen `by` pixels along the seat's direction.
 void Advance(BYTE seat, CPoint& pen, int by) {
@@ -61,7 +60,7 @@ BOOL CCtrlShouPai::Release() {
 
 BYTE CCtrlShouPai::PosTypeOf(BYTE state) const {
   if (m_bySeat > 3) return MJ_POS_NONE;
-  const SSeatInfo& info = kSeats[m_bySeat];
+  const SShouPaiSeatInfo& info = kShouPaiSeats[m_bySeat];
   if (state == SHOUPAI_STAND) return info.type[0];
   if (state == SHOUPAI_OPEN) return info.type[1];
   return info.type[2];
@@ -69,7 +68,7 @@ BYTE CCtrlShouPai::PosTypeOf(BYTE state) const {
 
 BOOL CCtrlShouPai::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (seat > 3) return FALSE;
-  const SSeatInfo& info = kSeats[seat];
+  const SShouPaiSeatInfo& info = kShouPaiSeats[seat];
   CRect rect(pt.x, pt.y, pt.x + info.size.cx, pt.y + info.size.cy);
   if (!CControlBase::Build(id, "手牌", rect, father, layer)) return FALSE;
   m_bySeat = seat;
@@ -78,7 +77,7 @@ BOOL CCtrlShouPai::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, ENUM
   for (int p = kMaxMj - 1; p >= 0; --p) {
     CPoint at(10, 10);
     if (!m_Mj[p].ctrlMj.Build(static_cast<DWORD>(kMaxMj - p), MJ_POS_NONE, 0, at, this, WND_LAYER_3)) {
-      OutputError(kErrorCode, kSourceFile, kLineTile, "Build牌墙中的麻将出错<%d><%d>", p, 0);
+      OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kShouPaiLineTile, "Build牌墙中的麻将出错<%d><%d>", p, 0);
     }
   }
   return ReBuild();
@@ -128,7 +127,7 @@ BOOL CCtrlShouPai::DelInShowList(SShouPaiMj& place) { return DelInShowList(&plac
 
 void CCtrlShouPai::Refresh() {
   if (m_bySeat > 3) return;
-  const SSeatInfo& info = kSeats[m_bySeat];
+  const SShouPaiSeatInfo& info = kShouPaiSeats[m_bySeat];
   CPoint pen = info.start;
   bool havePrevious = false;
   int previousKey = 0, group = 0;
@@ -193,7 +192,7 @@ BOOL CCtrlShouPai::TakeAMaJiang(WORD mjId, BOOL refresh) {
     }
   }
   if (place == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineTooMany, "你咋就那么多张牌捏！");
+    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineTooMany, "你咋就那么多张牌捏！");
     return FALSE;
   }
   place->byState = SHOUPAI_STAND;
@@ -220,7 +219,7 @@ BOOL CCtrlShouPai::TakeAMaJiangWithGif(CPoint from, WORD mjId, BOOL refresh) {
 
 BOOL CCtrlShouPai::DorpAMaJiang(WORD mjId, BOOL refresh, BYTE kind) {
   SShouPaiMj* place = nullptr;
-  auto dropable = [](const SShouPaiMj& p) { return Shown(p.ctrlMj) && InRange(p.wKey, 41, 70); };
+  auto dropable = [](const SShouPaiMj& p) { return HandShown(p.ctrlMj) && InRange(p.wKey, 41, 70); };
   if (m_bySeat == 1) {
     for (SShouPaiMj& p : m_Mj) {
       if (dropable(p) && p.ctrlMj.GetMjID() == mjId) {
@@ -235,7 +234,7 @@ BOOL CCtrlShouPai::DorpAMaJiang(WORD mjId, BOOL refresh, BYTE kind) {
     }
   }
   if (place == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineNothingToDorp, "你咋就没有牌可出了捏！");
+    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNothingToDorp, "你咋就没有牌可出了捏！");
     return FALSE;
   }
   place->byState = SHOUPAI_FREE;
@@ -260,7 +259,7 @@ BOOL CCtrlShouPai::TakeAllMaJiang_Fast(SMsgShuPai& record) {
   // The record holds no more than a hand: a larger count would read past
   // its entries.
   if (record.byNum > kMaxMj) {
-    OutputError(kErrorCode, kSourceFile, kLineNoSpace, "你咋就没有空牌了捏！");
+    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
     return FALSE;
   }
   std::vector<SShouPaiMjPointer> old;
@@ -296,7 +295,7 @@ BOOL CCtrlShouPai::TakeAllMaJiang_Fast(SMsgShuPai& record) {
     } else {
       while (cursor < kMaxMj && m_Mj[cursor].ctrlMj.GetShowWindowType() == 0) ++cursor;
       if (cursor >= kMaxMj) {
-        OutputError(kErrorCode, kSourceFile, kLineNoSpace, "你咋就没有空牌了捏！");
+        OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
         return FALSE;
       }
       SShouPaiMj& place = m_Mj[cursor++];
@@ -331,7 +330,7 @@ CPoint CCtrlShouPai::GetLastPos() {
 
 void CCtrlShouPai::Lower() {
   if (m_pRaised == nullptr) return;
-  if (m_pRaised->IsHaveAttr(WND_ATTR_MOUSE) && m_bySeat <= 3) m_pRaised->MoveToY(kSeats[m_bySeat].start.y);
+  if (m_pRaised->IsHaveAttr(WND_ATTR_MOUSE) && m_bySeat <= 3) m_pRaised->MoveToY(kShouPaiSeats[m_bySeat].start.y);
   m_pRaised = nullptr;
 }
 
@@ -340,7 +339,7 @@ void CCtrlShouPai::OnMouseClick(DWORD id, ENUM_MOUSE_TYPE type, UINT flags, CPoi
   if (type == MOUSE_ENTER || type == MOUSE_LEAVE) {
     Lower();
     if (type == MOUSE_ENTER && tile != nullptr && m_bySeat <= 3) {
-      tile->MoveToY(kSeats[m_bySeat].start.y - kRaise);
+      tile->MoveToY(kShouPaiSeats[m_bySeat].start.y - kRaise);
       m_pRaised = tile;
     }
   } else if (type == MOUSE_LUP) {

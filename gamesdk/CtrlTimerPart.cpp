@@ -3,15 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/CtrlPic.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\CtrlTimerPart";
-const int kLineBackground = 49;
+const char kCtrlTimerPartFile[] = ".\\CtrlTimerPart";
+const int kTimerPartLineBackground = 49;
 const int kLinePointPic = 66;
 const int kLinePointBuild = 80;
 
@@ -35,7 +34,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
   const int bgId = GetTimerPartPicID(kBackground);
   COrvPic* background = BuildCtrlPic(bgId);
   if (background == nullptr) {
-    OutputError(kErrorCode, kSourceFile, kLineBackground, "Timer图片没有找到<%d>", bgId);
+    OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kTimerPartLineBackground, "Timer图片没有找到<%d>", bgId);
     return 0;
   }
   const CSize bg = background->GetNowSize();
@@ -47,7 +46,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
     for (int i = 0; i < PointsInGroup(g); ++i) {
       COrvPic* pic = BuildCtrlPic(picId);
       if (pic == nullptr) {
-        OutputError(kErrorCode, kSourceFile, kLinePointPic, "Timer点图片没有找到<%d><%d><%d>", g, i, picId);
+        OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kLinePointPic, "Timer点图片没有找到<%d><%d><%d>", g, i, picId);
         ReleaseCtrlPic(background);
         ReleasePoints();
         return 0;
@@ -62,7 +61,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
       const int top = (bg.cy - pointSize.cy) / 2;
       CRect rect(bg.cx + i * pointSize.cx, top, bg.cx + (i + 1) * pointSize.cx, top + pointSize.cy);
       if (!p.Build(static_cast<DWORD>(g * kSlots + i), "", rect, this, WND_LAYER_3)) {
-        OutputError(kErrorCode, kSourceFile, kLinePointBuild, "Point Build失败<%d><%d>", g, i);
+        OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kLinePointBuild, "Point Build失败<%d><%d>", g, i);
         ReleaseCtrlPic(background);
         ReleasePoints();
         return 0;

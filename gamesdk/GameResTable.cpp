@@ -93,7 +93,7 @@ constexpr WORD kBgColorExtraGame = 100;
 // [SECTION] Digits
 // ---------------------------------------------------------------------------
 
-constexpr BYTE kMinusDigit = 255;
+constexpr BYTE kResMinusDigit = 255;
 
 // The digits 1..9 are consecutive from digit1; 0 and the minus have their
 // own ids.
@@ -265,8 +265,8 @@ constexpr int kBombPics[] = {200559, 200452, 200563, 200561, 200546};
 constexpr int kBombWavs[] = {300153, 300154, 300155, 300151, 300152};
 
 constexpr BYTE kLastPlainCard = 13;  // K
-constexpr BYTE kSmallJoker = 14;
-constexpr BYTE kBigJoker = 15;
+constexpr BYTE kResSmallJoker = 14;
+constexpr BYTE kResBigJoker = 15;
 
 // Clips naming the cards of a single, a pair or a triple. A..K are every
 // other id from the ace's; the second voice's clip is the id beside the
@@ -429,7 +429,7 @@ int GetNumberPicID(BYTE digit, BYTE kind) {
   if (row == nullptr) return kNone;
   if (digit == 0) return row->digit0;
   if (digit <= 9) return row->digit1 + (digit - 1);
-  if (digit == kMinusDigit) return row->minus;
+  if (digit == kResMinusDigit) return row->minus;
   return kNone;
 }
 
@@ -481,8 +481,8 @@ int GetPkWavID(unsigned char voice, unsigned char cardType, int kind) {
   if (row == nullptr) return kNone;
   const int v = voice == 0 ? 0 : 1;
   if (cardType >= 1 && cardType <= kLastPlainCard) return row->ace[v] + 2 * (cardType - 1);
-  if (cardType == kSmallJoker) return row->smallJoker[v];
-  if (cardType == kBigJoker) return row->bigJoker[v];
+  if (cardType == kResSmallJoker) return row->smallJoker[v];
+  if (cardType == kResBigJoker) return row->bigJoker[v];
   return kNone;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/ERString.h"
-#include "base/ErrorLogSystem.h"
+#include "gamesdk/GameLog.h"
 #include "gamesdk/ResMng.h"
 #include "platform/gfx/HostWindow.h"
 
@@ -26,12 +26,11 @@ int MIN_DX_WND_HEIGHT = 500;
 
 namespace {
 
-const char kSourceFile[] = ".\\GameWnd";
-constexpr DWORD kErrorCode = 0xE0010000;
+const char kGameWndFile[] = ".\\GameWnd";
 // Source lines the log has always named for these messages.
 constexpr int kLineBuildArgs = 321;
 constexpr int kLineSurfaces = 334;
-constexpr int kLineBackground = 365;
+constexpr int kGameWndLineBackground = 365;
 
 constexpr UINT kSysCommand = 0x0112;  // WM_SYSCOMMAND
 constexpr WORD kMaxElapsedMs = 1000;
@@ -74,7 +73,7 @@ CGameWnd::~CGameWnd() {
 BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
   if (IsBuild()) return FALSE;
   if (host == nullptr || rect.Width() <= 0 || rect.Height() <= 0) {
-    OutputError(kErrorCode, kSourceFile, kLineBuildArgs, "Build参数有误pFatherWnd<%d> Height<%d> Width<%d>",
+    OutputError(GAME_LOG_ERROR, kGameWndFile, kLineBuildArgs, "Build参数有误pFatherWnd<%d> Height<%d> Width<%d>",
                 static_cast<int>(reinterpret_cast<uintptr_t>(host)), rect.Height(), rect.Width());
     return FALSE;
   }
@@ -83,7 +82,7 @@ BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
   CRect scene(0, 0, rect.Width(), rect.Height());
   const int made = CreateDxSurfaces(scene);
   if (made != 1) {
-    OutputError(kErrorCode, kSourceFile, kLineSurfaces, "主窗口CreateDxSurfaces 失败！！<%d>", made);
+    OutputError(GAME_LOG_ERROR, kGameWndFile, kLineSurfaces, "主窗口CreateDxSurfaces 失败！！<%d>", made);
     ReleaseDxSurfaces();
     return FALSE;
   }
@@ -105,7 +104,7 @@ BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
     if (pic != nullptr) {
       SetBgPic(pic, TRUE);
     } else {
-      OutputError(kErrorCode, kSourceFile, kLineBackground, "加载背景失败！<%d>", background);
+      OutputError(GAME_LOG_ERROR, kGameWndFile, kGameWndLineBackground, "加载背景失败！<%d>", background);
     }
   }
 

@@ -3,22 +3,7 @@
 #include <cstring>
 
 #include "gamesdk/OrvPic.h"
-
-namespace {
-
-struct TexVertex {
-  float x, y, z, rhw;
-  float u, v;
-};
-static_assert(sizeof(TexVertex) == 24, "textured vertex");
-
-template <typename T>
-void SafeRelease(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
-}  // namespace
+#include "gamesdk/SceneDevice.h"
 
 COrvNewFont::COrvNewFont() = default;
 

@@ -12,13 +12,12 @@
 #include <string>
 
 #include "base/ERString.h"
-#include "base/ErrorLogSystem.h"
 #include "base/OrvFile.h"
+#include "gamesdk/GameLog.h"
 
 namespace {
 
-const char kSourceFile[] = ".\\ResMng";
-constexpr DWORD kErrorCode = 0xE0010000;
+const char kResMngFile[] = ".\\ResMng";
 // Source lines the log has always named for these messages.
 constexpr int kLineSave = 341;
 constexpr int kLineLoad = 373;
@@ -199,7 +198,7 @@ BOOL CResMng::Load() {
   }
   file.Close();
   if (result < 0) {
-    OutputError(kErrorCode, kSourceFile, kLineLoad, "CResMng::Load错误，错误码<%d>", result);
+    OutputError(GAME_LOG_ERROR, kResMngFile, kLineLoad, "CResMng::Load错误，错误码<%d>", result);
     return FALSE;
   }
   return TRUE;
@@ -225,7 +224,7 @@ BOOL CResMng::Save() {
                      std::rename(platform::MapPath(temporary.str()).c_str(), platform::MapPath(target.str()).c_str()) == 0;
   if (!whole) {
     std::remove(platform::MapPath(temporary.str()).c_str());
-    OutputError(kErrorCode, kSourceFile, kLineSave, "CResMng::Save错误，错误码<%d>", RES_ERR_WRITE);
+    OutputError(GAME_LOG_ERROR, kResMngFile, kLineSave, "CResMng::Save错误，错误码<%d>", RES_ERR_WRITE);
     return FALSE;
   }
   return TRUE;
@@ -496,14 +495,14 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
     frame.SetTexture(nullptr, 0, 0);
     SResFilePicData* source = GetPicRes(frame.dwPicID);
     if (source == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLinePicMissing,
+      OutputError(GAME_LOG_ERROR, kResMngFile, kLinePicMissing,
                   "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>没有找到!", static_cast<int>(gif->dwID),
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
     IDirect3DTexture8* texture = GetPicTextureByID(source);
     if (texture == nullptr) {
-      OutputError(kErrorCode, kSourceFile, kLinePicLoad,
+      OutputError(GAME_LOG_ERROR, kResMngFile, kLinePicLoad,
                   "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
                   static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
       continue;
@@ -532,7 +531,7 @@ COrvPic* CResMng::BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWOR
     texture->Release();  // the frame holds the one reference
     frame.rcPic = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   } else {
-    OutputError(kErrorCode, kSourceFile, kLineFileLoad, "CResMng::BuildOrvPic 图片文件<%s>加载失败!",
+    OutputError(GAME_LOG_ERROR, kResMngFile, kLineFileLoad, "CResMng::BuildOrvPic 图片文件<%s>加载失败!",
                 filePath.GetString());
   }
   pic->Init();

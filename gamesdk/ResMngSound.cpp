@@ -1,16 +1,16 @@
 // The resource manager's sounds: the sound manager started on the game
 // program's window with the package's sound folder, and sounds played by
 // id or by file name; effects only while the effects switch is on.
-#include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvDXSoundItem.h"
+
+#include "gamesdk/GameLog.h"
 #include "gamesdk/ResMng.h"
 
 namespace {
 
-const DWORD kErrorCode = 0xE0010000;
-const char kSourceFile[] = ".\\ResMng";
+const char kResMngSoundFile[] = ".\\ResMng";
 const int kLineSoundBuild = 1542;
-const DWORD kNoSound = 0xFFFFFFFF;
+const DWORD kResMngNoSound = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ BOOL CResMng::SoundBuild(HWND window) {
   folder.Format("%s%s\\", m_strResPath.GetString(), m_header.szWavPath);
   const HRESULT hr = m_SoundMng.Init(window, folder.GetString());
   if (hr != 0) {
-    OutputError(kErrorCode, kSourceFile, kLineSoundBuild, "CResMng::SoundBuild失败!<%d>", static_cast<int>(hr));
+    OutputError(GAME_LOG_ERROR, kResMngSoundFile, kLineSoundBuild, "CResMng::SoundBuild失败!<%d>", static_cast<int>(hr));
     return FALSE;
   }
   m_dwSoundBuilt = 1;
@@ -37,7 +37,7 @@ OrvDXSoundItem* CResMng::GetSoundItem(DWORD id) {
 }
 
 BOOL CResMng::SoundPlay(DWORD id) {
-  if (id == kNoSound) return FALSE;
+  if (id == kResMngNoSound) return FALSE;
   if (m_pSoundListener != nullptr) m_pSoundListener->OnSoundPlay(id);
   OrvDXSoundItem* item = GetSoundItem(id);
   if (item == nullptr) return FALSE;
@@ -46,7 +46,7 @@ BOOL CResMng::SoundPlay(DWORD id) {
 }
 
 BOOL CResMng::SoundStop(DWORD id) {
-  if (id == kNoSound) return FALSE;
+  if (id == kResMngNoSound) return FALSE;
   if (m_pSoundListener != nullptr) m_pSoundListener->OnSoundStop(id);
   OrvDXSoundItem* item = GetSoundItem(id);
   if (item == nullptr) return FALSE;

@@ -5,17 +5,15 @@ constexpr BYTE CTwoSeatPokerWnd::kPanelSeat[kSeats];
 namespace {
 
 // Child ids, by window seat.
-const DWORD kPlayerId[2] = {4, 6};
-const DWORD kReadyMarkId[2] = {51, 49};
-const DWORD kChatPicId[2] = {41, 42};
-const DWORD kChatTextId[2] = {45, 46};
-const int kChatPicAnimation[2] = {200581, 200299};
-const DWORD kOutPokerId[2] = {12, 14};
+const DWORD kTwoSeatPlayerId[2] = {4, 6};
+const DWORD kTwoSeatReadyMarkId[2] = {51, 49};
+const DWORD kTwoSeatChatPicId[2] = {41, 42};
+const DWORD kTwoSeatChatTextId[2] = {45, 46};
+const int kTwoSeatChatPicAnimation[2] = {200581, 200299};
+const DWORD kTwoSeatOutPokerId[2] = {12, 14};
 const DWORD kTopHandId = 16;
-const DWORD kMyPokerId = 18;
-const DWORD kPokerGifId = 29;
-const DWORD kFacePicId[2] = {30, 32};
-const DWORD kInfoPicId[2] = {20, 22};
+const DWORD kTwoSeatFacePicId[2] = {30, 32};
+const DWORD kTwoSeatInfoPicId[2] = {20, 22};
 
 // Places of the build-failure entry that name a control (numbered from 1).
 enum ECheckedPlace {
@@ -34,12 +32,9 @@ enum ECheckedPlace {
   CP_TOP_HAND = 33,
   CP_INFO_UP = 34,
 };
-const int kPlaces = 40;
+const int kTwoSeatPlaces = 40;
 
 const char kSourceFile2B2K[] = ".\\2B2KGameWnd";
-
-CPoint P(int x, int y) { return CPoint(x, y); }
-
 
 }  // namespace
 
@@ -91,7 +86,7 @@ CTwoSeatPokerWnd::~CTwoSeatPokerWnd() = default;
 BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
   if (!BuildGameWindow(WndLayout(), Caption(), screen, host, gameId)) return FALSE;
 
-  BOOL checked[kPlaces];
+  BOOL checked[kTwoSeatPlaces];
   for (BOOL& place : checked) place = 1;
   auto check = [&checked](int place, BOOL result) { checked[place - 1] = result; };
 
@@ -104,20 +99,20 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
   check(CP_FPS, BuildFpsText());
 
   CPoint topPanel(155, 45);
-  check(CP_PLAYER_UP, m_Player[0].Build(kPlayerId[0], kPanelSeat[0], topPanel, this, WND_LAYER_4, gameId));
+  check(CP_PLAYER_UP, m_Player[0].Build(kTwoSeatPlayerId[0], kPanelSeat[0], topPanel, this, WND_LAYER_4, gameId));
   CPoint ownPanel(373, 546);
-  check(CP_PLAYER_DOWN, m_Player[1].Build(kPlayerId[1], kPanelSeat[1], ownPanel, this, WND_LAYER_4, gameId));
+  check(CP_PLAYER_DOWN, m_Player[1].Build(kTwoSeatPlayerId[1], kPanelSeat[1], ownPanel, this, WND_LAYER_4, gameId));
   for (int seat : {1, 0}) {
     CPoint origin(0, 0);
-    m_ReadyMark[seat].Build(kReadyMarkId[seat], origin, this, WND_LAYER_4);
+    m_ReadyMark[seat].Build(kTwoSeatReadyMarkId[seat], origin, this, WND_LAYER_4);
     m_ReadyMark[seat].SetInfoType(0);
   }
   check(CP_RESULT_WND, BuildResultWnd(P(200, 75)));
 
   CRect row(0, 0, 180, 100);
-  check(CP_OUT_POKER_UP, m_OutPoker[0].Build(kOutPokerId[0], 0, 1, row, this, WND_LAYER_2, 0));
+  check(CP_OUT_POKER_UP, m_OutPoker[0].Build(kTwoSeatOutPokerId[0], 0, 1, row, this, WND_LAYER_2, 0));
   row = CRect(0, 0, 180, 100);
-  check(CP_OUT_POKER_DOWN, m_OutPoker[1].Build(kOutPokerId[1], 0, 1, row, this, WND_LAYER_2, 0));
+  check(CP_OUT_POKER_DOWN, m_OutPoker[1].Build(kTwoSeatOutPokerId[1], 0, 1, row, this, WND_LAYER_2, 0));
   CRect hand(0, 0, 570, 120);
   check(CP_TOP_HAND, m_TopHand.Build(kTopHandId, 0, 1, hand, this, WND_LAYER_3, 1));
   hand = CRect(0, 0, 570, 120);
@@ -127,7 +122,7 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
   BuildBomb(CRect(0, 0, 200, 100));
   for (int seat = 0; seat < kSeats; ++seat) {
     CPoint origin(0, 0);
-    m_FacePic[seat].Build(kFacePicId[seat], origin, this, WND_LAYER_2);
+    m_FacePic[seat].Build(kTwoSeatFacePicId[seat], origin, this, WND_LAYER_2);
   }
   BOOL play[3];
   const CPoint playAt[3] = {P(0, 0), P(90, 0), P(180, 0)};
@@ -137,17 +132,17 @@ BOOL CTwoSeatPokerWnd::Build(CRect& screen, HWND host, WORD gameId) {
 
   BuildPropShop(CRect(0, 0, 238, 95));
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+    BuildChatBubble(seat, kTwoSeatChatPicId[seat], kTwoSeatChatTextId[seat], kTwoSeatChatPicAnimation[seat]);
   }
   CPoint origin(0, 0);
-  check(CP_INFO_UP, m_InfoPic[0].Build(kInfoPicId[0], origin, this, WND_LAYER_3));
+  check(CP_INFO_UP, m_InfoPic[0].Build(kTwoSeatInfoPicId[0], origin, this, WND_LAYER_3));
   origin = CPoint(0, 0);
-  check(CP_INFO_DOWN, m_InfoPic[1].Build(kInfoPicId[1], origin, this, WND_LAYER_3));
+  check(CP_INFO_DOWN, m_InfoPic[1].Build(kTwoSeatInfoPicId[1], origin, this, WND_LAYER_3));
   BuildBeforeMessageLine();
   check(CP_MESSAGE_LINE, BuildMessageLine());
   BuildAfterMessageLine(checked);
 
-  LogBuildFailure(m_nBuildFailureLine, checked, kPlaces, kPlaces, FALSE);
+  LogBuildFailure(m_nBuildFailureLine, checked, kTwoSeatPlaces, kTwoSeatPlaces, FALSE);
 
   ResetAutoChuPaiFields();
   m_nExtra1 = -1;

@@ -9,10 +9,10 @@
 
 namespace {
 
-const DWORD kNoSound = 0xFFFFFFFF;
+const DWORD kCommonNoSound = 0xFFFFFFFF;
 // The line the popup-limit entry names.
 const int kLineTooManyItems = 760;
-const DWORD kWhite = 0xFFFFFFFF;
+const DWORD kCommonWhite = 0xFFFFFFFF;
 
 // The first of the `count` built popups that shows `itemId`, or NULL.
 template <typename Popup>
@@ -65,7 +65,7 @@ void CGameWndCommon::SetMusic(BOOL musicOn, BOOL effectsOn, int musicIndex, BOOL
   m_byEffect = static_cast<BYTE>(effectsOn);
   if (apply == 0) return;
   CResMng* res = CResMng::m_pResMng;
-  if (m_dwBgSoundID != kNoSound && res != nullptr) res->SoundStop(m_dwBgSoundID);
+  if (m_dwBgSoundID != kCommonNoSound && res != nullptr) res->SoundStop(m_dwBgSoundID);
   if (m_byMusic == 0) return;  // stopped; the choice stays for later
   m_dwBgSoundID = static_cast<DWORD>(GetBgMusicIDByIndex(musicIndex));
   PlayBgMidi();
@@ -73,14 +73,14 @@ void CGameWndCommon::SetMusic(BOOL musicOn, BOOL effectsOn, int musicIndex, BOOL
 
 void CGameWndCommon::PlayBgMidi() {
   CResMng* res = CResMng::m_pResMng;
-  if (m_byMusic == 0 || m_dwBgSoundID == kNoSound || res == nullptr) return;
+  if (m_byMusic == 0 || m_dwBgSoundID == kCommonNoSound || res == nullptr) return;
   // From the beginning, also when it was playing.
   res->SoundStop(m_dwBgSoundID);
   res->SoundPlay(m_dwBgSoundID);
 }
 
 void CGameWndCommon::StopBgMidi() {
-  if (m_dwBgSoundID != kNoSound && CResMng::m_pResMng != nullptr) CResMng::m_pResMng->SoundStop(m_dwBgSoundID);
+  if (m_dwBgSoundID != kCommonNoSound && CResMng::m_pResMng != nullptr) CResMng::m_pResMng->SoundStop(m_dwBgSoundID);
 }
 
 void CGameWndCommon::PlayWindowEffect(DWORD id) {
@@ -217,7 +217,7 @@ BOOL CGameWndCommon::BuildSecondButton(CPoint point) {
 BOOL CGameWndCommon::BuildFpsText() {
   CRect rect(20, 10, 100, 30);
   const BOOL built = m_FpsText.Build(m_ids.dwFps, "FPS: 0", rect, this, WND_LAYER_1);
-  m_FpsText.InitShowName(TRUE, kWhite, 0);
+  m_FpsText.InitShowName(TRUE, kCommonWhite, 0);
   m_FpsText.ModifyAttr(0, WND_ATTR_MOUSE);
   return built;
 }
@@ -266,7 +266,7 @@ BOOL CGameWndCommon::BuildGiveItemToAll() {
 BOOL CGameWndCommon::BuildItemHint() {
   CRect rect(0, 0, 105, 15);
   const BOOL built = m_ItemHint.Build(m_ids.dwItemHint, "左键使用,右键购买", rect, this, WND_LAYER_1);
-  m_ItemHint.InitShowName(TRUE, kWhite, 0);
+  m_ItemHint.InitShowName(TRUE, kCommonWhite, 0);
   m_ItemHint.SetBgColor(0xFF000000);
   m_ItemHint.ModifyAttr(WND_ATTR_BGCOLOR, WND_ATTR_MOUSE);
   ShowCtrl(m_ItemHint, FALSE);

@@ -141,6 +141,9 @@ class CGameWndCommon : public CGameWnd {
   CControlBase m_ChatText[kMaxSeats];
 
  protected:
+  // The windows' tables and places are written as P(x, y).
+  static CPoint P(int x, int y) { return CPoint(x, y); }
+
   // The start of every window's Build: the game id the resource tables
   // read, the class's layout file, then the scene window itself.
   BOOL BuildGameWindow(CWndPosLayout& layout, const char* caption, CRect& screen, HWND host, WORD gameId);

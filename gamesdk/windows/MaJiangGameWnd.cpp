@@ -17,8 +17,8 @@ CSize CMaJiangGameWnd::s_szShaiZi = CSize(10, 10);
 
 namespace {
 
-const char kSourceFile[] = ".\\MaJiangGameWnd";
-const int kLineBuildFailure = 568;
+const char kMaJiangGameWndFile[] = ".\\MaJiangGameWnd";
+const int kMjLineBuildFailure = 568;
 const int kCheckedResults = 18;
 
 // Child ids, by seat.
@@ -26,11 +26,11 @@ const DWORD kPaiChengId = 1;
 const DWORD kPaiChiId = 6;
 const DWORD kShouPaiId[4] = {5, 4, 3, 2};
 const DWORD kShaiZiId[2] = {10, 11};
-const DWORD kPlayerId[4] = {15, 14, 13, 12};
+const DWORD kMjPlayerId[4] = {15, 14, 13, 12};
 const DWORD kReadyPicId[4] = {35, 36, 37, 38};
-const DWORD kChatPicId[4] = {25, 27, 24, 26};
-const DWORD kChatTextId[4] = {29, 31, 28, 30};
-const int kChatPicAnimation[4] = {200639, 200329, 200640, 200639};
+const DWORD kMjChatPicId[4] = {25, 27, 24, 26};
+const DWORD kMjChatTextId[4] = {29, 31, 28, 30};
+const int kMjChatPicAnimation[4] = {200639, 200329, 200640, 200639};
 const DWORD kRightBtId = 32;
 const BYTE kRightBtType = 32;
 const DWORD kAutoChuPaiPicId = 33;
@@ -58,9 +58,7 @@ BYTE WallTilesOf(WORD gameId) {
   }
 }
 
-CPoint P(int x, int y) { return CPoint(x, y); }
 CPoint Plus(CPoint a, int dx, int dy) { return CPoint(a.x + dx, a.y + dy); }
-
 
 }  // namespace
 
@@ -175,7 +173,7 @@ void CMaJiangGameWnd::PlayBuHuaMjWav(BYTE seat) {
 
 // [SECTION] Build
 
-CMaJiangGameWnd::CMaJiangGameWnd() : CMaJiangInterface(kSourceFile) {}
+CMaJiangGameWnd::CMaJiangGameWnd() : CMaJiangInterface(kMaJiangGameWndFile) {}
 
 CMaJiangGameWnd::~CMaJiangGameWnd() = default;
 
@@ -204,7 +202,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   BOOL player[kSeats];
   for (int seat = 3; seat >= 0; --seat) {
     at = kPlayerAt[seat];
-    player[seat] = m_Player[seat].Build(kPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_5, gameId);
+    player[seat] = m_Player[seat].Build(kMjPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_5, gameId);
   }
   for (int seat : {0, 2, 1, 3}) {
     at = P(0, 0);
@@ -212,7 +210,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
     m_ReadyPic[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+    BuildChatBubble(seat, kMjChatPicId[seat], kMjChatTextId[seat], kMjChatPicAnimation[seat]);
   }
   at = P(0, 0);
   m_RightBt.Build(kRightBtId, at, this, WND_LAYER_1, kRightBtType);
@@ -239,7 +237,7 @@ BOOL CMaJiangGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   const BOOL checked[] = {wall,      hand[3],   hand[2],   hand[1],   hand[0], pool,   clock, start,  fps,
                           die[0],    die[1],    player[3], player[2], player[1], player[0], bar, select, result};
   static_assert(sizeof(checked) / sizeof(checked[0]) == kCheckedResults, "the checked Build results");
-  LogBuildFailure(kLineBuildFailure, checked, kCheckedResults, kCheckedResults, TRUE);
+  LogBuildFailure(kMjLineBuildFailure, checked, kCheckedResults, kCheckedResults, TRUE);
 
   m_byAutoChuPaiState = 255;
   return TRUE;

@@ -4,7 +4,7 @@ constexpr DWORD CNGNGameWnd::kXiaZhuNumId[kSeats];
 
 namespace {
 
-const char kSourceFile[] = ".\\NGNGameWnd";
+const char kNGNGameWndFile[] = ".\\NGNGameWnd";
 const int kBackdropAnimation = 200342;
 
 }  // namespace
@@ -14,7 +14,7 @@ CWndPosLayout& CNGNGameWnd::Layout() {
   return layout;
 }
 
-CNGNGameWnd::CNGNGameWnd() : CTwoSeatPokerWnd(kSourceFile, 528, 1081) {}
+CNGNGameWnd::CNGNGameWnd() : CTwoSeatPokerWnd(kNGNGameWndFile, 528, 1081) {}
 
 CNGNGameWnd::~CNGNGameWnd() = default;
 

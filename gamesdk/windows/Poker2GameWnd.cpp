@@ -5,7 +5,7 @@ constexpr DWORD CPoker2GameWnd::kTableColor;
 
 namespace {
 
-const char kSourceFile[] = ".\\Poker2GameWnd";
+const char kPoker2GameWndFile[] = ".\\Poker2GameWnd";
 // The player table's place in the build-failure entry (numbered from 1).
 const int kPlayerTablePlace = 30;
 
@@ -16,7 +16,7 @@ CWndPosLayout& CPoker2GameWnd::Layout() {
   return layout;
 }
 
-CPoker2GameWnd::CPoker2GameWnd() : CTwoSeatPokerWnd(kSourceFile, 517, 1022) {}
+CPoker2GameWnd::CPoker2GameWnd() : CTwoSeatPokerWnd(kPoker2GameWndFile, 517, 1022) {}
 
 CPoker2GameWnd::~CPoker2GameWnd() = default;
 

@@ -5,39 +5,31 @@
 
 namespace {
 
-const char kSourceFile[] = ".\\Poker4GameWnd";
-const int kLineBuildFailure = 671;
-const int kLineBomb = 1219;
+const char kPoker4GameWndFile[] = ".\\Poker4GameWnd";
+const int kPoker4LineBuildFailure = 671;
+const int kPoker4LineBomb = 1219;
 
 // Child ids, by seat (0 right, 1 bottom, 2 left, 3 top).
-const DWORD kPlayerId[4] = {7, 6, 5, 4};
+const DWORD kPoker4PlayerId[4] = {7, 6, 5, 4};
 const DWORD kReadyMarkFirstId = 48;
-const DWORD kChatPicId[4] = {40, 42, 39, 41};
-const DWORD kChatTextId[4] = {44, 46, 43, 45};
-const int kChatPicAnimation[4] = {200581, 200299, 200580, 200581};
-const DWORD kOutPokerId[4] = {15, 14, 13, 12};
-const DWORD kInfoPicId[4] = {23, 22, 21, 20};
-const DWORD kFacePicId[4] = {33, 32, 31, 30};
-const DWORD kUpHandId = 16;
+const DWORD kPoker4ChatPicId[4] = {40, 42, 39, 41};
+const DWORD kPoker4ChatTextId[4] = {44, 46, 43, 45};
+const int kPoker4ChatPicAnimation[4] = {200581, 200299, 200580, 200581};
+const DWORD kPoker4OutPokerId[4] = {15, 14, 13, 12};
+const DWORD kPoker4InfoPicId[4] = {23, 22, 21, 20};
+const DWORD kPoker4FacePicId[4] = {33, 32, 31, 30};
 const DWORD kUpHandZhengId = 25;
-const DWORD kRightHandId = 19;
 const DWORD kRightHandZhengId = 28;
-const DWORD kMyPokerId = 18;
-const DWORD kLeftHandId = 17;
 const DWORD kLeftHandZhengId = 26;
-const DWORD kPokerGifId = 29;
 
 // Offsets from the seat's anchor, by seat.
-const CPoint kChatPicOffset[4] = {CPoint(-300, 0), CPoint(50, -230), CPoint(200, 0), CPoint(-200, 30)};
-const CPoint kChatTextOffset[4] = {CPoint(-290, 10), CPoint(60, -220), CPoint(235, 10), CPoint(-190, 40)};
+const CPoint kPoker4ChatPicOffset[4] = {CPoint(-300, 0), CPoint(50, -230), CPoint(200, 0), CPoint(-200, 30)};
+const CPoint kPoker4ChatTextOffset[4] = {CPoint(-290, 10), CPoint(60, -220), CPoint(235, 10), CPoint(-190, 40)};
 const CPoint kHandOffset[4] = {CPoint(-27, 0), CPoint(0, 0), CPoint(4, 0), CPoint(-254, -60)};
 const CPoint kReadyMarkOffset[4] = {CPoint(15, 0), CPoint(-65, 0), CPoint(0, 0), CPoint(-15, 0)};
 const CPoint kFaceOffset[4] = {CPoint(35, 0), CPoint(0, 0), CPoint(-80, 0), CPoint(-20, 0)};
 // Families are placed Up, Left, Down, Right.
-const BYTE kSeatOrder[4] = {3, 2, 1, 0};
-
-CPoint P(int x, int y) { return CPoint(x, y); }
-CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
+const BYTE kPoker4SeatOrder[4] = {3, 2, 1, 0};
 
 }  // namespace
 
@@ -102,7 +94,7 @@ void CPoker4SeatWnd::BuildSeatControls(WORD gameId, SSeatResults& r) {
   const CPoint playerAt[kSeats] = {P(715, 230), P(373, 546), P(15, 230), P(155, 45)};
   for (int seat = 3; seat >= 0; --seat) {
     CPoint at = playerAt[seat];
-    r.player[seat] = m_Player[seat].Build(kPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+    r.player[seat] = m_Player[seat].Build(kPoker4PlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
   }
   for (int seat : {0, 2, 1, 3}) {
     CPoint origin(0, 0);
@@ -110,7 +102,7 @@ void CPoker4SeatWnd::BuildSeatControls(WORD gameId, SSeatResults& r) {
     m_ReadyMark[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+    BuildChatBubble(seat, kPoker4ChatPicId[seat], kPoker4ChatTextId[seat], kPoker4ChatPicAnimation[seat]);
   }
   r.result = BuildResultWnd(P(200, 75));
 }
@@ -118,13 +110,13 @@ void CPoker4SeatWnd::BuildSeatControls(WORD gameId, SSeatResults& r) {
 void CPoker4SeatWnd::BuildOutPoker(CRect rect, ENUM_WND_LAYER layer, SSeatResults& r) {
   for (int seat : {3, 0, 1, 2}) {
     CRect row = rect;
-    r.out[seat] = m_OutPoker[seat].Build(kOutPokerId[seat], 0, 1, row, this, layer, 0);
+    r.out[seat] = m_OutPoker[seat].Build(kPoker4OutPokerId[seat], 0, 1, row, this, layer, 0);
   }
 }
 
 void CPoker4SeatWnd::PlaceSeats(const CWndPosLayout& layout, int playerUp, const CPoint (&bubble)[4],
                                 const CPoint (&text)[4]) {
-  for (BYTE seat : kSeatOrder) {
+  for (BYTE seat : kPoker4SeatOrder) {
     const CPoint p = PlaceAt(layout, SeatAnchor(playerUp, seat));
     MoveTo(m_Player[seat], p);
     MoveTo(m_ChatPic[seat], Add(p, bubble[seat]));
@@ -133,7 +125,7 @@ void CPoker4SeatWnd::PlaceSeats(const CWndPosLayout& layout, int playerUp, const
 }
 
 void CPoker4SeatWnd::PlaceReadyMarks(const CWndPosLayout& layout, int readyUp, const CPoint (&mark)[4]) {
-  for (BYTE seat : kSeatOrder) {
+  for (BYTE seat : kPoker4SeatOrder) {
     const CPoint p = PlaceAt(layout, SeatAnchor(readyUp, seat));
     m_Player[seat].SetZhunBeiPos(p);
     MoveTo(m_ReadyMark[seat], Add(p, mark[seat]));
@@ -229,11 +221,11 @@ BOOL CPoker4GameWndBase::Build(CRect& screen, HWND host, WORD gameId) {
   BOOL info[kSeats];
   for (int seat : {3, 0, 1, 2}) {
     CPoint origin(0, 0);
-    info[seat] = m_InfoPic[seat].Build(kInfoPicId[seat], origin, this, WND_LAYER_3);
+    info[seat] = m_InfoPic[seat].Build(kPoker4InfoPicId[seat], origin, this, WND_LAYER_3);
   }
   for (int seat : {3, 0, 1, 2}) {
     CPoint origin(0, 0);
-    m_FacePic[seat].Build(kFacePicId[seat], origin, this, WND_LAYER_2);
+    m_FacePic[seat].Build(kPoker4FacePicId[seat], origin, this, WND_LAYER_2);
   }
   BOOL message = BuildMessageLine();
 
@@ -259,10 +251,10 @@ void CPoker4GameWndBase::UpdateCtrlPos() {
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, p);
   MoveTo(m_SecondBt, P(p.x + 80, p.y));
-  PlaceSeats(layout, A_PLAYER_UP, kChatPicOffset, kChatTextOffset);
+  PlaceSeats(layout, A_PLAYER_UP, kPoker4ChatPicOffset, kPoker4ChatTextOffset);
   MoveTo(m_ResultWnd, at(A_RESULT_WND));
 
-  for (BYTE seat : kSeatOrder) {
+  for (BYTE seat : kPoker4SeatOrder) {
     MoveTo(*HandGroup(seat, TRUE), Add(at(SeatAnchor(A_HAND_POKER_UP, seat)), kHandOffset[seat]));
   }
   MoveTo(m_UpHandZheng, at(A_HAND_ZHENG_UP));
@@ -272,7 +264,7 @@ void CPoker4GameWndBase::UpdateCtrlPos() {
   MoveTo(m_PokerGif, at(A_FA_PAI_POKER));
   MoveTo(m_Bomb, at(A_BOMB));
 
-  for (BYTE seat : kSeatOrder) MoveTo(m_OutPoker[seat], at(SeatAnchor(A_OUT_POKER_UP, seat)));
+  for (BYTE seat : kPoker4SeatOrder) MoveTo(m_OutPoker[seat], at(SeatAnchor(A_OUT_POKER_UP, seat)));
 
   const CPoint chuPai = at(A_CHU_PAI_BT);
   for (int k = 0; k < 3; ++k) MoveTo(m_PlayBt[k], P(chuPai.x + 90 * k, chuPai.y));
@@ -284,9 +276,9 @@ void CPoker4GameWndBase::UpdateCtrlPos() {
   MoveTo(m_AutoChuPaiPic, P(p.x + 45, p.y + 50));
   MoveTo(m_RightBt2, P(p.x + 70, p.y + 85));
 
-  for (BYTE seat : kSeatOrder) MoveTo(m_InfoPic[seat], at(SeatAnchor(A_INFO_UP, seat)));
+  for (BYTE seat : kPoker4SeatOrder) MoveTo(m_InfoPic[seat], at(SeatAnchor(A_INFO_UP, seat)));
   PlaceReadyMarks(layout, A_READY_UP, kReadyMarkOffset);
-  for (BYTE seat : kSeatOrder) MoveTo(m_FacePic[seat], Add(at(SeatAnchor(A_FACE_UP, seat)), kFaceOffset[seat]));
+  for (BYTE seat : kPoker4SeatOrder) MoveTo(m_FacePic[seat], Add(at(SeatAnchor(A_FACE_UP, seat)), kFaceOffset[seat]));
   PlaceTableCommon(layout, A_WATCH_UP, A_POINT_TABLE, A_PROP_WND);
   CGameWnd::UpdateCtrlPos();
 }
@@ -330,6 +322,6 @@ CWndPosLayout& CPoker4GameWnd::Layout() {
   return layout;
 }
 
-CPoker4GameWnd::CPoker4GameWnd() : CPoker4GameWndBase(kSourceFile, kLineBuildFailure, kLineBomb, Layout()) {}
+CPoker4GameWnd::CPoker4GameWnd() : CPoker4GameWndBase(kPoker4GameWndFile, kPoker4LineBuildFailure, kPoker4LineBomb, Layout()) {}
 
 CPoker4GameWnd::~CPoker4GameWnd() = default;

@@ -82,6 +82,8 @@ class CPoker4SeatWnd : public CPokerInterface {
  protected:
   explicit CPoker4SeatWnd(const char* sourceFile);
 
+  static CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
+
   static SeatKeys kPlayerKeys, kOutPokerKeys, kHandPokerKeys, kHandZhengKeys, kInfoKeys, kReadyKeys, kFaceKeys,
       kWatchKeys;
   // The family's four keyed anchors, each its own default.

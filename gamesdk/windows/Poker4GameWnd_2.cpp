@@ -2,14 +2,10 @@
 
 namespace {
 
-const char kSourceFile[] = ".\\Poker4GameWnd_2";
-const int kLineBuildFailure = 732;
+const char kPoker4GameWnd2File[] = ".\\Poker4GameWnd_2";
+const int kPoker4_2LineBuildFailure = 732;
 
 // Child ids, by seat (0 right, 1 bottom, 2 left, 3 top).
-const DWORD kUpHandId = 16;
-const DWORD kRightHandId = 19;
-const DWORD kMyPokerId = 18;
-const DWORD kLeftHandId = 17;
 const DWORD kNnNumberId[4] = {1012, 1011, 1010, 1009};
 const DWORD kNnNiuId[4] = {1016, 1015, 1014, 1013};
 const DWORD kReady2FirstId = 1017;
@@ -20,17 +16,14 @@ const int kReady2Animation = 200205;
 const BYTE kPlateWithButton = 2;
 
 // Offsets from the seat's anchor, by seat.
-const CPoint kChatPicOffset[4] = {CPoint(-250, 0), CPoint(50, -230), CPoint(150, 0), CPoint(-200, 30)};
-const CPoint kChatTextOffset[4] = {CPoint(-240, 10), CPoint(60, -220), CPoint(185, 10), CPoint(-190, 40)};
+const CPoint kPoker4_2ChatPicOffset[4] = {CPoint(-250, 0), CPoint(50, -230), CPoint(150, 0), CPoint(-200, 30)};
+const CPoint kPoker4_2ChatTextOffset[4] = {CPoint(-240, 10), CPoint(60, -220), CPoint(185, 10), CPoint(-190, 40)};
 // The played rows and the hands alike.
 const CPoint kRowOffset[4] = {CPoint(35, 0), CPoint(0, -35), CPoint(50, 0), CPoint(-15, -30)};
 const CPoint kNiuOffset[4] = {CPoint(0, 0), CPoint(0, -35), CPoint(0, 0), CPoint(0, 0)};
 const CPoint kNoOffset[4] = {};
 // Families are placed Up, Left, Down, Right.
-const BYTE kSeatOrder[4] = {3, 2, 1, 0};
-
-CPoint P(int x, int y) { return CPoint(x, y); }
-CPoint Add(CPoint a, CPoint b) { return CPoint(a.x + b.x, a.y + b.y); }
+const BYTE kPoker4_2SeatOrder[4] = {3, 2, 1, 0};
 
 }  // namespace
 
@@ -64,7 +57,7 @@ CWndPosLayout& CPoker4_2GameWnd::Layout() {
   return layout;
 }
 
-CPoker4_2GameWnd::CPoker4_2GameWnd() : CPoker4SeatWnd(kSourceFile) {
+CPoker4_2GameWnd::CPoker4_2GameWnd() : CPoker4SeatWnd(kPoker4GameWnd2File) {
   for (BYTE seat = 0; seat < kSeats; ++seat) m_pHandPoker[seat] = DefaultHandRow(seat);
   SetOwnHand(&m_MyPoker);
 }
@@ -144,7 +137,7 @@ BOOL CPoker4_2GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
                             tanPai[1], 1,         1,           1,           1,           1,           1,
                             message,   1,         r.player[3], r.out[3],    upHand,      1,           1,
                             1,         1,         1,           1,           1};
-  LogBuildFailure(kLineBuildFailure, checked, 40, 40, FALSE);
+  LogBuildFailure(kPoker4_2LineBuildFailure, checked, 40, 40, FALSE);
   return TRUE;
 }
 
@@ -155,10 +148,10 @@ void CPoker4_2GameWnd::UpdateCtrlPos() {
   CPoint p = at(A_START_BT);
   MoveTo(m_StartBt, P(p.x, p.y - 15));
   MoveTo(m_SecondBt, P(p.x + 80, p.y - 15));
-  PlaceSeats(layout, A_PLAYER_UP, kChatPicOffset, kChatTextOffset);
+  PlaceSeats(layout, A_PLAYER_UP, kPoker4_2ChatPicOffset, kPoker4_2ChatTextOffset);
   MoveTo(m_ResultWnd, at(A_RESULT_WND));
 
-  for (BYTE seat : kSeatOrder) {
+  for (BYTE seat : kPoker4_2SeatOrder) {
     MoveTo(m_OutPoker[seat], Add(at(SeatAnchor(A_OUT_POKER_UP, seat)), kRowOffset[seat]));
     MoveTo(*DefaultHandRow(seat), Add(at(SeatAnchor(A_HAND_POKER_UP, seat)), kRowOffset[seat]));
   }
@@ -174,7 +167,7 @@ void CPoker4_2GameWnd::UpdateCtrlPos() {
   p = at(A_XIA_ZHU_BT);
   for (int k = 0; k < 3; ++k) MoveTo(m_XiaZhuBt[k], P(p.x + 70 + 90 * k, p.y));
 
-  for (BYTE seat : kSeatOrder) {
+  for (BYTE seat : kPoker4_2SeatOrder) {
     MoveTo(m_NnNumber[seat], at(SeatAnchor(A_INFO_UP, seat)));
     MoveTo(m_NnNiu[seat], Add(at(SeatAnchor(A_NIU_UP, seat)), kNiuOffset[seat]));
     MoveTo(m_Ready2[seat], at(SeatAnchor(A_READY2_UP, seat)));

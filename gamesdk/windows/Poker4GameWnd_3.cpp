@@ -9,21 +9,17 @@ constexpr DWORD CPoker4_3GameWnd::kPotId;
 
 namespace {
 
-const char kSourceFile[] = ".\\Poker4GameWnd_3";
-const int kLineBuildFailure = 726;
+const char kPoker4GameWnd3File[] = ".\\Poker4GameWnd_3";
+const int kPoker4_3LineBuildFailure = 726;
 // The entry names 40 results, most of them always 1.
 const int kFailurePositions = 40;
 
 // Child ids and pictures, by seat.
-const DWORD kPlayerId[4] = {7, 6, 5, 4};
-const DWORD kChatPicId[4] = {40, 42, 39, 41};
-const DWORD kChatTextId[4] = {44, 46, 43, 45};
-const int kChatPicAnimation[4] = {200581, 200299, 200580, 200581};
+const DWORD kPoker4_3PlayerId[4] = {7, 6, 5, 4};
+const DWORD kPoker4_3ChatPicId[4] = {40, 42, 39, 41};
+const DWORD kPoker4_3ChatTextId[4] = {44, 46, 43, 45};
+const int kPoker4_3ChatPicAnimation[4] = {200581, 200299, 200580, 200581};
 const DWORD kRltPointId[4] = {1002, 1004, 1001, 1003};
-const DWORD kUpHandId = 16;
-const DWORD kRightHandId = 19;
-const DWORD kMyPokerId = 18;
-const DWORD kLeftHandId = 17;
 
 // By id 1009 to 1012.
 const BYTE kActionBtType[4] = {26, 25, 24, 27};
@@ -32,9 +28,6 @@ const BYTE kFirstGreyBtType = 46;
 const BYTE kStakeNumberKind = 7;
 const BYTE kGreyNumberKind = 9;
 const int kBarBgAnimation = 200483;
-
-CPoint P(int x, int y) { return CPoint(x, y); }
-
 
 void Show(CBaseWnd& ctrl, BOOL show) { ctrl.SetShowWindowType(show ? 0 : 1); }
 
@@ -80,7 +73,7 @@ CWndPosLayout& CPoker4_3GameWnd::Layout() {
   return layout;
 }
 
-CPoker4_3GameWnd::CPoker4_3GameWnd() : CPokerInterface(kSourceFile, kSeats) {
+CPoker4_3GameWnd::CPoker4_3GameWnd() : CPokerInterface(kPoker4GameWnd3File, kSeats) {
   m_pHandPoker[0] = &m_RightHand;
   m_pHandPoker[1] = &m_MyPoker;
   m_pHandPoker[2] = &m_LeftHand;
@@ -116,7 +109,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   for (int seat = 3; seat >= 0; --seat) {
     CPoint at = playerAt[seat];
     checked[playerPlace[seat]] =
-        m_Player[seat].Build(kPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+        m_Player[seat].Build(kPoker4_3PlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
   }
   // Line 2 of the seat-0 panel as built, the home the layout moves it from.
   if (CControlBase* line = m_Player[0].GetLine(2)) m_ptRightLine2Home = line->GetRect().TopLeft();
@@ -126,7 +119,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
     m_ReadyMark[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+    BuildChatBubble(seat, kPoker4_3ChatPicId[seat], kPoker4_3ChatTextId[seat], kPoker4_3ChatPicAnimation[seat]);
   }
   checked[7] = BuildResultWnd(P(200, 75));
 
@@ -168,7 +161,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   m_Pot.Build(kPotId, potAt, this, WND_LAYER_3);
   checked[29] = BuildMessageLine();
 
-  LogBuildFailure(kLineBuildFailure, checked + 1, kFailurePositions, kFailurePositions, FALSE);
+  LogBuildFailure(kPoker4_3LineBuildFailure, checked + 1, kFailurePositions, kFailurePositions, FALSE);
   return TRUE;
 }
 

@@ -4,33 +4,27 @@
 
 namespace {
 
-const char kSourceFile[] = ".\\PokerGameWnd";
-const int kLineBuildFailure = 643;
+const char kPokerGameWndFile[] = ".\\PokerGameWnd";
+const int kPokerLineBuildFailure = 643;
 
 // Child ids, by seat where there are three.
-const DWORD kPlayerId[3] = {7, 6, 5};
-const DWORD kReadyMarkId[3] = {48, 49, 50};
-const DWORD kChatPicId[3] = {40, 42, 39};
-const DWORD kChatTextId[3] = {44, 46, 43};
-const int kChatPicAnimation[3] = {200581, 200299, 200580};
-const DWORD kOutPokerId[3] = {15, 14, 13};
-const DWORD kRightHandId = 19;
-const DWORD kMyPokerId = 18;
-const DWORD kLeftHandId = 17;
-const DWORD kPokerGifId = 29;
-const DWORD kFacePicId[3] = {33, 32, 31};
+const DWORD kPokerPlayerId[3] = {7, 6, 5};
+const DWORD kPokerReadyMarkId[3] = {48, 49, 50};
+const DWORD kPokerChatPicId[3] = {40, 42, 39};
+const DWORD kPokerChatTextId[3] = {44, 46, 43};
+const int kPokerChatPicAnimation[3] = {200581, 200299, 200580};
+const DWORD kPokerOutPokerId[3] = {15, 14, 13};
+const DWORD kPokerFacePicId[3] = {33, 32, 31};
 const DWORD kDiPaiId[3] = {1003, 1004, 1005};
 const DWORD kJiaoPaiBtId[4] = {1006, 1007, 1008, 1009};
 const BYTE kJiaoPaiBtType[4] = {10, 11, 12, 13};
 const DWORD kJiaoPaiPanelId = 1010;
-const DWORD kInfoPicId[3] = {23, 22, 21};
+const DWORD kPokerInfoPicId[3] = {23, 22, 21};
 const DWORD kDiZhuMarkId = 1001;
 const DWORD kScoreLineId = 1002;
 
 const int kJiaoPaiPanelAnimation = 200677;
 const int kDiZhuMarkAnimation = 200108;
-
-CPoint P(int x, int y) { return CPoint(x, y); }
 
 }  // namespace
 
@@ -80,7 +74,7 @@ CWndPosLayout& CPokerGameWnd::Layout() {
   return layout;
 }
 
-CPokerGameWnd::CPokerGameWnd() : CPokerInterface(kSourceFile, kSeats) {
+CPokerGameWnd::CPokerGameWnd() : CPokerInterface(kPokerGameWndFile, kSeats) {
   m_pHandPoker[0] = &m_RightHand;
   m_pHandPoker[1] = &m_MyPoker;
   m_pHandPoker[2] = &m_LeftHand;
@@ -104,22 +98,22 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   const CPoint playerAt[kSeats] = {P(715, 230), P(373, 546), P(15, 230)};
   for (int seat = 2; seat >= 0; --seat) {
     CPoint at = playerAt[seat];
-    player[seat] = m_Player[seat].Build(kPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+    player[seat] = m_Player[seat].Build(kPokerPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
   }
   for (int seat : {0, 2, 1}) {
     CPoint origin(0, 0);
-    m_ReadyMark[seat].Build(kReadyMarkId[seat], origin, this, WND_LAYER_4);
+    m_ReadyMark[seat].Build(kPokerReadyMarkId[seat], origin, this, WND_LAYER_4);
     m_ReadyMark[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kChatPicId[seat], kChatTextId[seat], kChatPicAnimation[seat]);
+    BuildChatBubble(seat, kPokerChatPicId[seat], kPokerChatTextId[seat], kPokerChatPicAnimation[seat]);
   }
   BOOL result = BuildResultWnd(P(200, 75));
 
   BOOL out[kSeats];
   for (int seat = 0; seat < kSeats; ++seat) {
     CRect row(0, 0, 180, 100);
-    out[seat] = m_OutPoker[seat].Build(kOutPokerId[seat], 0, 1, row, this, WND_LAYER_2, 0);
+    out[seat] = m_OutPoker[seat].Build(kPokerOutPokerId[seat], 0, 1, row, this, WND_LAYER_2, 0);
   }
   CRect column(0, 0, 75, 355);
   BOOL rightHand = m_RightHand.Build(kRightHandId, 1, 1, column, this, WND_LAYER_3, 0);
@@ -130,7 +124,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   BuildBomb(CRect(0, 0, 200, 100));
   for (int seat = 0; seat < kSeats; ++seat) {
     CPoint origin(0, 0);
-    m_FacePic[seat].Build(kFacePicId[seat], origin, this, WND_LAYER_2);
+    m_FacePic[seat].Build(kPokerFacePicId[seat], origin, this, WND_LAYER_2);
   }
   BOOL diPai[3];
   for (int k = 0; k < 3; ++k) {
@@ -153,7 +147,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   BOOL info[kSeats];
   for (int seat = 0; seat < kSeats; ++seat) {
     CPoint origin(0, 0);
-    info[seat] = m_InfoPic[seat].Build(kInfoPicId[seat], origin, this, WND_LAYER_3);
+    info[seat] = m_InfoPic[seat].Build(kPokerInfoPicId[seat], origin, this, WND_LAYER_3);
   }
   BOOL mark = BuildPicCtrl(m_DiZhuMark, kDiZhuMarkId, CRect(1, 1, 10, 10), WND_LAYER_3, kDiZhuMarkAnimation);
   SetDiZhuPos(kNoLandlord);
@@ -168,7 +162,7 @@ BOOL CPokerGameWnd::Build(CRect& screen, HWND host, WORD gameId) {
                           jiaoPai[0], jiaoPai[1], jiaoPai[2], jiaoPai[3], play[0], play[1],    play[2],   info[0],
                           info[1],   info[2],  mark,      score,     message};
   static_assert(sizeof(checked) / sizeof(checked[0]) == 29, "the checked Build results");
-  LogBuildFailure(kLineBuildFailure, checked, 29, 30, TRUE);
+  LogBuildFailure(kPokerLineBuildFailure, checked, 29, 30, TRUE);
 
   ResetAutoChuPaiFields();
   m_nExtra1 = -1;

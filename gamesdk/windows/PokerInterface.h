@@ -27,6 +27,12 @@ class CPokerInterface : public CGameWndCommon, public CPokerWndHooks {
   static constexpr DWORD kAutoChuPaiId = 37;
   static constexpr DWORD kRightBt2Id = 38;
   static constexpr DWORD kMessageLineId = 97;
+  // Child ids of the hands and the dealing animation, where a window has them.
+  static constexpr DWORD kUpHandId = 16;
+  static constexpr DWORD kLeftHandId = 17;
+  static constexpr DWORD kMyPokerId = 18;
+  static constexpr DWORD kRightHandId = 19;
+  static constexpr DWORD kPokerGifId = 29;
 
   CPokerInterface(const char* sourceFile, int seatNum);
   ~CPokerInterface() override;

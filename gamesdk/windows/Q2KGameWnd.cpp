@@ -2,9 +2,9 @@
 
 namespace {
 
-const char kSourceFile[] = ".\\Q2KGameWnd";
-const int kLineBuildFailure = 664;
-const int kLineBomb = 1212;
+const char kQ2KGameWndFile[] = ".\\Q2KGameWnd";
+const int kQ2KLineBuildFailure = 664;
+const int kQ2KLineBomb = 1212;
 
 }  // namespace
 
@@ -13,6 +13,6 @@ CWndPosLayout& CQ2KGameWnd::Layout() {
   return layout;
 }
 
-CQ2KGameWnd::CQ2KGameWnd() : CPoker4GameWndBase(kSourceFile, kLineBuildFailure, kLineBomb, Layout()) {}
+CQ2KGameWnd::CQ2KGameWnd() : CPoker4GameWndBase(kQ2KGameWndFile, kQ2KLineBuildFailure, kQ2KLineBomb, Layout()) {}
 
 CQ2KGameWnd::~CQ2KGameWnd() = default;
