@@ -25,6 +25,7 @@ namespace mjtest {
 
 constexpr WORD kGame = 1001;
 
+// Hook calls as a window wrote them down, in order.
 typedef std::vector<std::string> Calls;
 
 inline std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
