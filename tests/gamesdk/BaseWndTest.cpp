@@ -8,40 +8,23 @@
 #include <vector>
 
 #include "gamesdk/OrvPic.h"
+#include "tests/gamesdk/CtrlFixtures.h"
 #include "tests/gamesdk/SceneFixtures.h"
 #include "tests/support/LogCapture.h"
 
+using ctrltest::Count;
+using ctrltest::Frame;
+using ctrltest::kBlack;
+using ctrltest::R;
 using scenetest::Journal;
 using scenetest::RecordingWnd;
 
 namespace {
 
-constexpr DWORD kBlack = 0xFF000000u;
-
-CRect R(int l, int t, int r, int b) { return CRect(l, t, r, b); }
-
 // Builds `node` or fails the test.
 void Make(CBaseWnd& node, DWORD id, CRect rect, CBaseWnd* father, ENUM_WND_LAYER layer = WND_LAYER_7,
           const char* name = "") {
   ASSERT_TRUE(node.Build(id, name, rect, father, layer)) << id;
-}
-
-// One frame as the game window draws it: the frame step, then the tree
-// drawn over black.
-void Frame(CBaseWnd& root, orvtest::GfxScene& scene, DWORD clear = kBlack) {
-  root.FrameMove(scene.device(), 30, 30);
-  scene.Begin(clear);
-  root.Render(scene.device());
-  scene.End();
-}
-
-// Pixels of the last frame in `area` of the given colour.
-int Count(orvtest::GfxScene& scene, CRect area, DWORD color) {
-  int n = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) n += scene.At(x, y) == color ? 1 : 0;
-  }
-  return n;
 }
 
 // The box of the pixels of one colour in the last frame; empty when none.

@@ -61,7 +61,7 @@ inline long long PicOf(const CBaseWnd& node) {
 }
 
 // The places a number shows, highest first, "-" for the sign.
-inline std::string Shown(CCtrlNumber& number) {
+inline std::string ShownDigits(CCtrlNumber& number) {
   std::string out;
   for (int i = number.GetCount(); i >= 1; --i) {
     auto* part = static_cast<CCtrlNumberPart*>(number.GetChildWnd(static_cast<DWORD>(i)));

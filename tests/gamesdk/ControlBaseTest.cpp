@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/gamesdk/CtrlFixtures.h"
 #include "tests/gamesdk/SceneFixtures.h"
 
+using ctrltest::R;
 using scenetest::FrameDriver;
 using scenetest::Journal;
 using scenetest::RecordingWnd;
 
 namespace {
-
-CRect R(int l, int t, int r, int b) { return CRect(l, t, r, b); }
 
 std::string Text(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

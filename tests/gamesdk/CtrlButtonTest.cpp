@@ -23,7 +23,7 @@ static_assert(!std::is_copy_constructible_v<CCtrlNumButton> && !std::is_copy_ass
 
 namespace {
 
-constexpr WORD kGame = 2001;
+constexpr WORD kButtonGame = 2001;
 // The close button has no disabled picture; 梭哈's 1011 button has all four.
 constexpr BYTE kCloseType = 9;
 constexpr BYTE kFullType = 24;
@@ -56,7 +56,7 @@ Journal Kinds(const Journal& log) {
 
 // A father 200 x 100 with a button at (20, 20).
 struct ButtonStage {
-  GameScope game{kGame};
+  GameScope game{kButtonGame};
   orvtest::GfxScene scene{200, 100};
   scenetest::PictureStore store{scene.device()};
   Journal log;
@@ -161,7 +161,7 @@ TEST(CtrlButton, ADisabledButtonShowsItsDisabledPictureAndTakesNoEvents) {
 TEST(CtrlButton, BuildFailsWithoutANormalPictureAndGivesBackWhatItMade) {
   orvtest::LogCapture capture;
   {
-    GameScope game(kGame);
+    GameScope game(kButtonGame);
     orvtest::GfxScene scene(64, 64);
     scenetest::PictureStore store(scene.device());
     AddButton(store, kCloseType, 0);  // hover and pressed only
@@ -230,7 +230,7 @@ constexpr BYTE kMinusKind = 3;
 constexpr BYTE kStakeType = 28;
 
 struct NumButtonStage {
-  GameScope game{kGame};
+  GameScope game{kButtonGame};
   orvtest::GfxScene scene{200, 60};
   scenetest::PictureStore store{scene.device()};
   Journal log;
@@ -296,7 +296,7 @@ TEST(CtrlNumButton, WithoutDigitPicturesTheButtonStillBuilds) {
 }
 
 TEST(CtrlButton, Gallery) {
-  GameScope game(kGame);
+  GameScope game(kButtonGame);
   orvtest::GfxScene scene(240, 90);
   scenetest::PictureStore store(scene.device());
   AddButton(store, kFullType);

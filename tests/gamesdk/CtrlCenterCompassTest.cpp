@@ -25,7 +25,7 @@ static_assert(!std::is_copy_constructible_v<CCtrlShaiZi> && !std::is_copy_assign
 
 namespace {
 
-constexpr WORD kMahjong = 1002;
+constexpr WORD kCompassMahjong = 1002;
 
 // Directions 200600..200603, the compass itself 200610.
 class NamedCompass : public CCtrlCenterCompass {
@@ -37,7 +37,7 @@ class NamedCompass : public CCtrlCenterCompass {
 
 TEST(CtrlCenterCompass, TheShippedGamesHaveNoCompassPictures) {
   orvtest::LogCapture capture;
-  GameTestHost host(kMahjong);
+  GameTestHost host(kCompassMahjong);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlCenterCompass compass;
@@ -52,7 +52,7 @@ TEST(CtrlCenterCompass, TheShippedGamesHaveNoCompassPictures) {
 }
 
 TEST(CtrlCenterCompass, LightsTheActingSeatAndCallsTheWindowOnceAtZero) {
-  GameTestHost host(kMahjong);
+  GameTestHost host(kCompassMahjong);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   NamedCompass compass;
@@ -95,7 +95,7 @@ TEST(CtrlCenterCompass, LightsTheActingSeatAndCallsTheWindowOnceAtZero) {
 }
 
 TEST(CtrlMjFangXiang, MarksAndTheirPictures) {
-  GameTestHost host(kMahjong);
+  GameTestHost host(kCompassMahjong);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const DWORD pics[6] = {0xFFFFFFFFu, 200370, 200372, 200371, 200373, 200374};
@@ -121,7 +121,7 @@ TEST(CtrlMjFangXiang, MarksAndTheirPictures) {
 }
 
 TEST(CtrlShaiZi, FacesAndTheirPictures) {
-  GameTestHost host(kMahjong);
+  GameTestHost host(kCompassMahjong);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlShaiZi die[6];

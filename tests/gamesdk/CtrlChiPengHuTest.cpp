@@ -10,10 +10,10 @@
 #include "tests/support/LogCapture.h"
 
 using mjtest::B;
+using mjtest::BuiltAndShown;
+using mjtest::Calls;
 using mjtest::Id;
-using mjtest::Shown;
 using mjtest::Table;
-using Calls = std::vector<std::string>;
 
 namespace {
 
@@ -154,12 +154,12 @@ struct Select : Table {
 
 TEST(CtrlSelectWnd, ShowsTheGroupsAndFramesThem) {
   Select s;
-  EXPECT_FALSE(Shown(s.select)) << "built hidden";
+  EXPECT_FALSE(BuiltAndShown(s.select)) << "built hidden";
   EXPECT_EQ(s.select.GetRect(), CRect(400, 300, 535, 415));
   ASSERT_TRUE(s.select.SetSelectItem(s.items, 2, 3));
-  EXPECT_TRUE(Shown(s.select));
+  EXPECT_TRUE(BuiltAndShown(s.select));
   for (int g = 0; g < 3; ++g) {
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(Shown(s.select.GetTile(g, j)), g < 2 && j < 3) << g << "/" << j;
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(BuiltAndShown(s.select.GetTile(g, j)), g < 2 && j < 3) << g << "/" << j;
   }
   EXPECT_EQ(s.select.GetTile(1, 2).GetMjID(), Id(14));
   EXPECT_EQ(s.select.GetTile(1, 2).GetRect().TopLeft(), CPoint(56, 38));
@@ -191,14 +191,14 @@ TEST(CtrlSelectWnd, ThePointerChoosesAGroupAndAClickReportsIt) {
   s.wnd.Take();
   s.host.Click(s.Tile(1, 2).x, s.Tile(1, 2).y);
   EXPECT_EQ(s.wnd.Take(), Calls({"SelectWnd 1", "CloseAutoChuPai"}));
-  EXPECT_FALSE(Shown(s.select)) << "a click on a child hides the window";
+  EXPECT_FALSE(BuiltAndShown(s.select)) << "a click on a child hides the window";
 
   ASSERT_TRUE(s.select.SetSelectItem(s.items, 3, 4));
   const CRect close = s.select.GetCloseBt().GetWorldRect();
   ASSERT_TRUE(s.select.GetCloseBt().IsBuild());
   s.host.Click(close.CenterPoint().x, close.CenterPoint().y);
   EXPECT_EQ(s.wnd.Take(), Calls({"SelectWnd 255", "CloseAutoChuPai"}));
-  EXPECT_FALSE(Shown(s.select));
+  EXPECT_FALSE(BuiltAndShown(s.select));
 }
 
 }  // namespace

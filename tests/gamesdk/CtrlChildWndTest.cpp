@@ -22,7 +22,7 @@ static_assert(!std::is_copy_constructible_v<CCtrlChildWnd> && !std::is_copy_assi
 
 namespace {
 
-constexpr WORD kGame = 2002;
+constexpr WORD kChildWndGame = 2002;
 constexpr UINT kLeftDown = 0x0001;  // MK_LBUTTON
 
 // Frame pictures of the test panel: part 0 the background, 1..9 the frame.
@@ -72,7 +72,7 @@ void AddButtons(scenetest::PictureStore& store) {
 }
 
 struct PanelStage {
-  GameScope game{kGame};
+  GameScope game{kChildWndGame};
   orvtest::GfxScene scene{320, 240};
   scenetest::PictureStore store{scene.device()};
   Journal log;
@@ -87,7 +87,7 @@ struct PanelStage {
 };
 
 // Where each frame part of a W x H panel lies.
-std::vector<CRect> Expected(int W, int H) {
+std::vector<CRect> ExpectedChildRects(int W, int H) {
   return {R(0, 0, 0, 0),
           R(0, 0, W, kEdge),
           R(0, H - kEdge, W, H),
@@ -114,7 +114,7 @@ TEST(CtrlChildWnd, FramePartsFitThePanelAtEverySize) {
     panel.SetHaveCloseBt(FALSE);
     CRect rect = R(10, 10, 10 + c.w, 10 + c.h);
     ASSERT_TRUE(panel.Build(7, rect, &s.root, WND_LAYER_3, 1));
-    const std::vector<CRect> want = Expected(c.w, c.h);
+    const std::vector<CRect> want = ExpectedChildRects(c.w, c.h);
     for (int i = 1; i <= 9; ++i) {
       CBaseWnd* part = panel.GetChildWnd(static_cast<DWORD>(i + 1));
       ASSERT_EQ(&panel.Part(i), part) << i;
@@ -151,7 +151,7 @@ TEST(CtrlChildWnd, GrowingAndShrinkingMovesThePartsWithTheRectangle) {
     CRect r = R(20, 20, 20 + size.cx, 20 + size.cy);
     panel.SetRect(r);
     panel.UpdateSize();
-    const std::vector<CRect> want = Expected(size.cx, size.cy);
+    const std::vector<CRect> want = ExpectedChildRects(size.cx, size.cy);
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(want[i], panel.Part(i).GetRect()) << size.cx << " part " << i;
     Frame(s.root, s.scene);
     EXPECT_EQ(kPartColor[6], s.scene.At(20 + size.cx - 1, 20));
@@ -180,7 +180,7 @@ TEST(CtrlChildWnd, AnEdgeThatCannotBeRemadeKeepsItsPicture) {
   panel.UpdateSize();
   CResMng::m_pResMng->SetDevice(s.scene.device());
   for (int i = 1; i <= 9; ++i) ASSERT_NE(nullptr, panel.Part(i).GetBgPic()) << i;
-  const std::vector<CRect> want = Expected(60, 50);
+  const std::vector<CRect> want = ExpectedChildRects(60, 50);
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(want[i], panel.Part(i).GetRect()) << i;
   panel.UpdateSize();
   Frame(s.root, s.scene);

@@ -19,10 +19,10 @@ static_assert(!std::is_copy_constructible_v<CCtrlGiveItemToAll> && !std::is_copy
 
 namespace {
 
-constexpr WORD kCards = 2004;
+constexpr WORD kGiveItemCards = 2004;
 
 struct NoticeStage {
-  GameTestHost host{kCards, 800, 600};
+  GameTestHost host{kGiveItemCards, 800, 600};
   hooktest::HookRecorderWnd wnd;
   CCtrlGiveItemToAll notice;
 

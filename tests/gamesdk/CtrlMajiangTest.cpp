@@ -9,8 +9,8 @@
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/LogCapture.h"
 
+using mjtest::BuiltAndShown;
 using mjtest::Id;
-using mjtest::Shown;
 using mjtest::Table;
 
 static_assert(!std::is_copy_constructible_v<CCtrlMajiang> && !std::is_copy_assignable_v<CCtrlMajiang>);
@@ -49,7 +49,7 @@ TEST(CtrlMajiang, PositionTypesFixSizeBodyFaceAndMouse) {
     CPoint at(40, 50);
     ASSERT_TRUE(tile.Build(7, c.posType, Id(5, 2), at, &t.wnd, WND_LAYER_3)) << int(c.posType);
     EXPECT_EQ(tile.GetRect(), CRect(40, 50, 40 + c.w, 50 + c.h)) << int(c.posType);
-    EXPECT_EQ(Shown(tile.GetFace()), c.face) << int(c.posType);
+    EXPECT_EQ(BuiltAndShown(tile.GetFace()), c.face) << int(c.posType);
     if (c.face) {
       EXPECT_EQ(tile.GetFace().GetRect().TopLeft(), c.faceAt) << int(c.posType);
     }
@@ -69,8 +69,8 @@ TEST(CtrlMajiang, IdsThatAreNoTileShowABack) {
     ASSERT_TRUE(tile.Build(1, 14, id, at, &t.wnd, WND_LAYER_3));
     EXPECT_EQ(tile.GetMjID(), 0) << id;
     EXPECT_EQ(tile.GetContentType(), 0) << id;
-    EXPECT_FALSE(Shown(tile.GetFace())) << id;
-    EXPECT_FALSE(Shown(tile.GetPeiZi())) << id;
+    EXPECT_FALSE(BuiltAndShown(tile.GetFace())) << id;
+    EXPECT_FALSE(BuiltAndShown(tile.GetPeiZi())) << id;
     EXPECT_STREQ(tile.GetName(), "") << id;
     EXPECT_TRUE(tile.IsHaveAttr(WND_ATTR_MOUSE)) << "an own standing back still takes the mouse";
   }
@@ -93,7 +93,7 @@ TEST(CtrlMajiang, JokerMarkFollowsTheHalfOfTheFlowers) {
     CCtrlMajiang tile;
     CPoint at(0, 0);
     ASSERT_TRUE(tile.Build(1, 11, Id(type), at, &t.wnd, WND_LAYER_3));
-    EXPECT_EQ(Shown(tile.GetPeiZi()), type <= 44) << type;
+    EXPECT_EQ(BuiltAndShown(tile.GetPeiZi()), type <= 44) << type;
     EXPECT_EQ(tile.GetPeiZi().GetRect().TopLeft(), CPoint(27, 37));
   }
   EXPECT_FALSE(CCtrlMajiang::IsPeiZiContentType(0));
@@ -103,11 +103,11 @@ TEST(CtrlMajiang, JokerMarkFollowsTheHalfOfTheFlowers) {
   CCtrlMajiang tile;
   CPoint at(0, 0);
   ASSERT_TRUE(tile.Build(1, 12, Id(7), at, &t.wnd, WND_LAYER_3));
-  EXPECT_FALSE(Shown(tile.GetPeiZi()));
+  EXPECT_FALSE(BuiltAndShown(tile.GetPeiZi()));
   CCtrlMajiang::SetPeiZiContentType2(7);
-  EXPECT_FALSE(Shown(tile.GetPeiZi()));
+  EXPECT_FALSE(BuiltAndShown(tile.GetPeiZi()));
   tile.ReBuild(31, Id(7, 3));
-  EXPECT_TRUE(Shown(tile.GetPeiZi()));
+  EXPECT_TRUE(BuiltAndShown(tile.GetPeiZi()));
   EXPECT_EQ(tile.GetPeiZi().GetRect().TopLeft(), CPoint(21, 3));
 }
 
@@ -145,8 +145,8 @@ TEST(CtrlMajiang, MissingPicturesAreLoggedAndLeftOut) {
   CPoint at(0, 0);
   ASSERT_TRUE(tile.Build(1, 14, Id(1), at, &t.wnd, WND_LAYER_3));
   EXPECT_EQ(tile.GetBgPic(), nullptr);
-  EXPECT_FALSE(Shown(tile.GetFace()));
-  EXPECT_FALSE(Shown(tile.GetPeiZi())) << "no mark without its picture";
+  EXPECT_FALSE(BuiltAndShown(tile.GetFace()));
+  EXPECT_FALSE(BuiltAndShown(tile.GetPeiZi())) << "no mark without its picture";
   EXPECT_EQ(tile.GetRect(), CRect(0, 0, 39, 70));
   t.host.Frames(2);
   const std::string log = capture.Finish();

@@ -24,16 +24,16 @@ using orvtest::GameTestHost;
 
 namespace {
 
-constexpr WORD kGame = 2002;
+constexpr WORD kMyPokerGame = 2002;
 constexpr DWORD kHandId = 18;
 // The hand's place in the window; its cards are centred in it.
 const CRect kHandRect(100, 400, 700, 480);
 // A height where both a raised and a lowered card are hit.
-constexpr int kY = 422;
+constexpr int kHandHitY = 422;
 
 template <typename Hand>
 struct HandStage {
-  GameTestHost host{kGame};
+  GameTestHost host{kMyPokerGame};
   CardWnd wnd;
   Hand hand;
   int cardW = 0;
@@ -51,7 +51,7 @@ struct HandStage {
   // The left edge of slot i in the window.
   int Left(int slot) { return kHandRect.left + hand.GetCard(slot).GetRect().left; }
   // A point on the part of slot i no later card covers.
-  CPoint On(int slot) { return CPoint(Left(slot) + 5, kY); }
+  CPoint On(int slot) { return CPoint(Left(slot) + 5, kHandHitY); }
   std::vector<int> Raised() {
     std::vector<int> out;
     for (int i = 0; i < hand.GetPkNum(); ++i) {
@@ -132,7 +132,7 @@ TEST(CtrlMyPoker, SelectingAllAlsoFlagsTheEmptySlots) {
 
 TEST(CtrlMyPoker, ClickAndDragPickAStretchAndTheSameGesturePutsItDown) {
   HandStage<CCtrlMyPoker> s({4, 8, 12, 16, 20, 24, 28});
-  s.host.Click(s.On(0).x, kY);
+  s.host.Click(s.On(0).x, kHandHitY);
   EXPECT_EQ(s.Raised(), (std::vector<int>{0}));
   EXPECT_EQ(s.wnd.calls, (std::vector<std::string>{"close-auto"})) << "picking by hand stops automatic play";
 
@@ -153,9 +153,9 @@ TEST(CtrlMyPoker, ClickAndDragPickAStretchAndTheSameGesturePutsItDown) {
   EXPECT_EQ(s.Raised(), (std::vector<int>{0, 1, 2, 3, 4}));
 
   // A move with the button up drops every mark.
-  s.host.Press(s.On(6).x, kY);
+  s.host.Press(s.On(6).x, kHandHitY);
   EXPECT_TRUE(s.hand.GetCard(6).IsShowMeng());
-  s.host.Move(s.On(5).x, kY);
+  s.host.Move(s.On(5).x, kHandHitY);
   EXPECT_FALSE(s.hand.GetCard(6).IsShowMeng());
   // Every event bubbles to the window with the hand's id.
   EXPECT_FALSE(s.wnd.clicks.empty());
@@ -167,7 +167,7 @@ TEST(CtrlMyPoker, DoubleClickPicksEveryCardOfThatType) {
   // king of hearts, second-pack 3 of hearts.
   HandStage<CCtrlMyPoker> s({28, 13, 111, 29, 52, 92});
   s.hand.SetSelectPoker(4, TRUE);
-  s.host.DoubleClick(s.On(0).x, kY);
+  s.host.DoubleClick(s.On(0).x, kHandHitY);
   EXPECT_EQ(s.Raised(), (std::vector<int>{0, 2, 3, 4})) << "already picked cards stay up";
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(s.hand.GetCard(i).IsShowMeng());
   EXPECT_EQ(CCtrlHandPoker::PokerRankOfID(111), 7);
@@ -179,13 +179,13 @@ TEST(CtrlMyPoker, TheSecondButtonPlaysOverACardAndPutsAllDownElsewhere) {
   HandStage<CCtrlMyPoker> s(kFive);
   s.hand.SetSelectPoker(1, TRUE);
   s.hand.SetSelectPoker(3, TRUE);
-  s.host.RightClick(s.On(2).x, kY);
+  s.host.RightClick(s.On(2).x, kHandHitY);
   EXPECT_EQ(s.wnd.calls, (std::vector<std::string>{"right-play"}));
   EXPECT_EQ(s.Raised(), (std::vector<int>{1, 3})) << "the play request changes no pick";
   EXPECT_EQ(s.wnd.clicks.back(), "18 11") << "and the release reaches the window";
 
   // Inside the hand beside the cards, and on the empty table.
-  s.host.RightClick(kHandRect.left + 5, kY);
+  s.host.RightClick(kHandRect.left + 5, kHandHitY);
   EXPECT_TRUE(s.Raised().empty());
   s.hand.SetSelectPoker(0, TRUE);
   s.host.RightClick(760, 100);
@@ -194,7 +194,7 @@ TEST(CtrlMyPoker, TheSecondButtonPlaysOverACardAndPutsAllDownElsewhere) {
 }
 
 TEST(CtrlMyPoker, AHandInAWindowWithoutHooksCallsNothing) {
-  GameTestHost host(kGame);
+  GameTestHost host(kMyPokerGame);
   cardtest::PlainWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlMyPoker hand;
@@ -203,8 +203,8 @@ TEST(CtrlMyPoker, AHandInAWindowWithoutHooksCallsNothing) {
   EXPECT_EQ(hand.GetHooks(), nullptr);
   for (BYTE id : kFive) hand.AddAPoker(id, 255, TRUE);
   const int x = kHandRect.left + hand.GetCard(4).GetRect().left + 5;
-  host.Click(x, kY);
-  host.RightClick(x, kY);
+  host.Click(x, kHandHitY);
+  host.RightClick(x, kHandHitY);
   EXPECT_TRUE(hand.IsSelected(4));
 }
 
@@ -246,15 +246,15 @@ TEST(CtrlMyPoker, InNiuNiuAPressTurnsTheFirstCardUp) {
     SCOPED_TRACE(c.what);
     HandStage<CCtrlMyPoker> s(kFive, c.mode);
     s.hand.SetLookFirst(FALSE);
-    s.host.Press(s.On(2).x, kY);
+    s.host.Press(s.On(2).x, kHandHitY);
     EXPECT_EQ(s.hand.IsLookFirst() != 0, c.turnsUp);
     EXPECT_EQ(s.hand.GetCard(0).GetPkID(), c.turnsUp ? 4 : 0);
     EXPECT_EQ(s.hand.GetCard(2).IsShowMeng() != 0, !c.turnsUp) << "turning up marks nothing";
     EXPECT_EQ(s.wnd.calls, (std::vector<std::string>{c.turnsUp ? "close-cuo" : "close-auto"}));
-    s.host.Release(s.On(2).x, kY);
+    s.host.Release(s.On(2).x, kHandHitY);
     // A second-button press turns nothing up outside 牛牛.
     s.hand.SetLookFirst(FALSE);
-    s.host.Mouse(MOUSE_RDOWN, s.On(0).x, kY, GameTestHost::kRightButton);
+    s.host.Mouse(MOUSE_RDOWN, s.On(0).x, kHandHitY, GameTestHost::kRightButton);
     EXPECT_EQ(s.hand.IsLookFirst() != 0, c.turnsUp);
     EXPECT_EQ(s.hand.IsCuoPai() != 0, c.turnsUp);
   }
@@ -265,7 +265,7 @@ TEST(CtrlMyPoker, ThePeekSlidesTheFirstCardHomeOneUnitAFrame) {
   s.hand.SetLookFirst(FALSE);
   const int home = s.hand.GetCard(0).GetRect().left;
   const int second = s.hand.GetCard(1).GetRect().left;
-  s.host.Mouse(MOUSE_RDOWN, s.On(3).x, kY, GameTestHost::kRightButton);
+  s.host.Mouse(MOUSE_RDOWN, s.On(3).x, kHandHitY, GameTestHost::kRightButton);
   ASSERT_TRUE(s.hand.IsCuoPai());
   EXPECT_EQ(s.wnd.calls, (std::vector<std::string>{"close-cuo"}));
   EXPECT_EQ(s.hand.GetCard(0).GetPkID(), 4) << "the face shows at once";
@@ -283,7 +283,7 @@ TEST(CtrlMyPoker, ThePeekSlidesTheFirstCardHomeOneUnitAFrame) {
   EXPECT_EQ(s.hand.GetCard(0).GetRect().left, home + 1) << "it rests there until the next layout";
   EXPECT_TRUE(s.hand.IsLookFirst());
   // A second press finds the card turned up: no new peek.
-  s.host.Mouse(MOUSE_RDOWN, s.On(3).x, kY, GameTestHost::kRightButton);
+  s.host.Mouse(MOUSE_RDOWN, s.On(3).x, kHandHitY, GameTestHost::kRightButton);
   EXPECT_FALSE(s.hand.IsCuoPai());
 }
 
@@ -293,11 +293,11 @@ TEST(CtrlShMyPoker, AClickShowsTheHoleCardFor700Ms) {
   HandStage<CCtrlShMyPoker> s({4, 8, 12}, 2);
   s.hand.SetLookFirst(FALSE);
   EXPECT_EQ(s.hand.GetCard(0).GetPosType(), PK_POS_BACK_LARGE);
-  s.host.Click(s.On(1).x, kY);
+  s.host.Click(s.On(1).x, kHandHitY);
   EXPECT_TRUE(s.wnd.calls.empty()) << "only the hole card answers a click";
   EXPECT_TRUE(s.Raised().empty()) << "the 梭哈 hand picks nothing";
   EXPECT_FALSE(s.hand.GetCard(1).IsShowMeng());
-  s.host.Click(s.On(0).x, kY);
+  s.host.Click(s.On(0).x, kHandHitY);
   EXPECT_EQ(s.wnd.calls, (std::vector<std::string>{"right-play"}));
   EXPECT_EQ(s.hand.GetCard(0).GetPkID(), 4);
   // 17 frames of 40 ms: 680 ms, still showing; the 18th ends the time.
@@ -314,7 +314,7 @@ TEST(CtrlShMyPoker, ThePeekSlidesOutHoldsAndSlidesBack) {
   s.hand.SetLookFirst(FALSE);
   const int home = s.hand.GetCard(0).GetRect().left;
   const int second = s.hand.GetCard(1).GetRect().left;
-  s.host.Mouse(MOUSE_RDOWN, s.On(2).x, kY, GameTestHost::kRightButton);
+  s.host.Mouse(MOUSE_RDOWN, s.On(2).x, kHandHitY, GameTestHost::kRightButton);
   ASSERT_TRUE(s.hand.IsCuoPai());
   EXPECT_EQ(s.hand.GetCuoStep(), CCtrlShMyPoker::CUO_OUT);
   EXPECT_EQ(s.hand.GetCard(0).GetPkID(), 4);
@@ -327,7 +327,7 @@ TEST(CtrlShMyPoker, ThePeekSlidesOutHoldsAndSlidesBack) {
   EXPECT_EQ(s.hand.GetCard(0).GetRect().left, home - 9);
   s.host.Frames(5);
   EXPECT_EQ(s.hand.GetCard(0).GetRect().left, home - 9) << "held while the button is down";
-  s.host.Mouse(MOUSE_RUP, s.On(2).x, kY);
+  s.host.Mouse(MOUSE_RUP, s.On(2).x, kHandHitY);
   EXPECT_EQ(s.hand.GetCuoStep(), CCtrlShMyPoker::CUO_BACK);
   EXPECT_FALSE(s.hand.IsLookFirst());
   EXPECT_EQ(s.hand.GetCard(0).GetPkID(), 0) << "face down again";

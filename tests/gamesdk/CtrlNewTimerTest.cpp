@@ -25,8 +25,8 @@ static_assert(!std::is_copy_constructible_v<CCtrlMjTimer> && !std::is_copy_assig
 
 namespace {
 
-constexpr WORD kMahjong = 1001;
-constexpr WORD kCards = 2002;
+constexpr WORD kTimerMahjong = 1001;
+constexpr WORD kTimerCards = 2002;
 
 // The counter's values seen frame by frame, runs of one value written once.
 std::vector<int> Seen(GameTestHost& host, CCtrlMjTimer& counter, int frames, DWORD frameMs) {
@@ -39,7 +39,7 @@ std::vector<int> Seen(GameTestHost& host, CCtrlMjTimer& counter, int frames, DWO
 }
 
 struct CounterStage {
-  GameTestHost host{kMahjong, 400, 300};
+  GameTestHost host{kTimerMahjong, 400, 300};
   hooktest::HookRecorderWnd wnd;
   CCtrlMjTimer counter;
 
@@ -133,7 +133,7 @@ struct ClockStage {
   CCtrlNewTimer clock;
   const CPoint seat[4] = {CPoint(600, 250), CPoint(350, 420), CPoint(60, 250), CPoint(350, 60)};
 
-  explicit ClockStage(WORD game = kCards, CBaseWnd* father = nullptr) : host(game, 800, 600) {
+  explicit ClockStage(WORD game = kTimerCards, CBaseWnd* father = nullptr) : host(game, 800, 600) {
     EXPECT_TRUE(host.Build(wnd));
     CPoint at(0, 0);
     EXPECT_TRUE(clock.Build(7, at, father != nullptr ? father : &wnd, WND_LAYER_1));
@@ -144,7 +144,7 @@ struct ClockStage {
 }  // namespace
 
 TEST(CtrlNewTimer, IsBuiltHiddenWithItsCounterOnTheClock) {
-  const WORD games[] = {kMahjong, kCards, 2010};
+  const WORD games[] = {kTimerMahjong, kTimerCards, 2010};
   for (WORD game : games) {
     ClockStage s(game);
     EXPECT_FALSE(Shown(s.clock)) << game;
@@ -220,7 +220,7 @@ TEST(CtrlNewTimer, StopDisarmsAndHidesUnlessKeptShown) {
 }
 
 TEST(CtrlNewTimer, UnderAFatherThatIsNoGameWindowItCountsAndCallsNoOne) {
-  GameTestHost host(kCards);
+  GameTestHost host(kTimerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CControlBase frame;

@@ -17,12 +17,12 @@
 
 using cardtest::CardWnd;
 using cardtest::PicOf;
-using cardtest::Shown;
+using cardtest::ShownDigits;
 using orvtest::GameTestHost;
 
 namespace {
 
-constexpr WORD kNiuNiu = 2008;
+constexpr WORD kNnNumberNiuNiu = 2008;
 constexpr WORD kNgn = 2010;
 
 
@@ -37,7 +37,7 @@ SMsgSToCXiaZhu_Ngn Limits(DWORD lowest, DWORD highest) {
 }  // namespace
 
 TEST(CtrlNnNiu, ShowsEachBullResult) {
-  GameTestHost host(kNiuNiu);
+  GameTestHost host(kNnNumberNiuNiu);
   CardWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlNnNiu niu;
@@ -57,7 +57,7 @@ TEST(CtrlNnNiu, ShowsEachBullResult) {
     EXPECT_EQ(PicOf(niu), c.pic);
     EXPECT_EQ(niu.GetNumber().GetShowWindowType(), c.digit.empty() ? 1 : 0);
     if (!c.digit.empty()) {
-      EXPECT_EQ(Shown(niu.GetNumber()), c.digit);
+      EXPECT_EQ(ShownDigits(niu.GetNumber()), c.digit);
     }
   }
   for (int bad : {-1, 12, INT_MIN, INT_MAX}) {
@@ -67,7 +67,7 @@ TEST(CtrlNnNiu, ShowsEachBullResult) {
 }
 
 TEST(CtrlNnNumber, PlatesChooseTheirPictureNumberButtonAndBankerMark) {
-  GameTestHost host(kNiuNiu);
+  GameTestHost host(kNnNumberNiuNiu);
   CardWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlNnNumber plate;
@@ -82,7 +82,7 @@ TEST(CtrlNnNumber, PlatesChooseTheirPictureNumberButtonAndBankerMark) {
   EXPECT_EQ(plate.SetNnNumber(2, 30), 1);
   EXPECT_EQ(PicOf(plate), 200162);
   EXPECT_EQ(plate.GetButton().GetShowWindowType(), 1) << "not allowed yet";
-  EXPECT_EQ(Shown(plate.GetNumber()), "30");
+  EXPECT_EQ(ShownDigits(plate.GetNumber()), "30");
   plate.SetButton(TRUE);
   plate.SetNnNumber(2, 30);
   EXPECT_EQ(plate.GetButton().GetShowWindowType(), 0);
@@ -91,9 +91,9 @@ TEST(CtrlNnNumber, PlatesChooseTheirPictureNumberButtonAndBankerMark) {
   EXPECT_EQ(PicOf(plate), 200162);
   plate.SetNnNumber(0, -45);
   EXPECT_EQ(PicOf(plate), 200163);
-  EXPECT_EQ(Shown(plate.GetNumber()), "-45");
+  EXPECT_EQ(ShownDigits(plate.GetNumber()), "-45");
   plate.SetNnNumber(0, INT_MIN);
-  EXPECT_EQ(Shown(plate.GetNumber()), "3648") << "the lowest digits of 2147483648";
+  EXPECT_EQ(ShownDigits(plate.GetNumber()), "3648") << "the lowest digits of 2147483648";
 
   EXPECT_EQ(plate.SetZhuangJia(1), 1);
   EXPECT_EQ(PicOf(plate), 200161);
@@ -119,11 +119,11 @@ TEST(CtrlNnNumber, TheStakeOf2010HasSixPlacesAndMovesItsNumberOnce) {
     EXPECT_EQ(plate.GetNumber().GetRect().right, right);
   }
   EXPECT_EQ(PicOf(plate), 200388);
-  EXPECT_EQ(Shown(plate.GetNumber()), "123456");
+  EXPECT_EQ(ShownDigits(plate.GetNumber()), "123456");
 }
 
 TEST(CtrlNnNumber, APlateLeftByThePointerDropsItsButtonsHover) {
-  GameTestHost host(kNiuNiu);
+  GameTestHost host(kNnNumberNiuNiu);
   CardWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlNnNumber plate;
@@ -142,7 +142,7 @@ TEST(CtrlNnNumber, APlateLeftByThePointerDropsItsButtonsHover) {
 }
 
 TEST(CtrlNnNumber, NiuNiuStakePanelPicture) {
-  GameTestHost host(kNiuNiu);
+  GameTestHost host(kNnNumberNiuNiu);
   CardWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlNnNumber plates[4];

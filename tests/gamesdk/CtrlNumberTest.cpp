@@ -31,13 +31,13 @@ static_assert(!std::is_copy_constructible_v<CCtrlTimerPart> && !std::is_copy_ass
 namespace {
 
 // The card games' kind 3 has a minus sign, kind 2 none.
-constexpr WORD kGame = 2001;
+constexpr WORD kNumberGame = 2001;
 constexpr BYTE kWithMinus = 3;
 constexpr BYTE kNoMinus = 2;
 
 // A root, a scene and the digit pictures of both kinds.
 struct NumberStage {
-  GameScope game{kGame};
+  GameScope game{kNumberGame};
   orvtest::GfxScene scene{160, 40};
   scenetest::PictureStore store{scene.device()};
   CControlBase root;
@@ -166,7 +166,7 @@ TEST(CtrlNumber, BuildTakesOneToSixPlacesThatNeverTakeThePointer) {
 
 TEST(CtrlNumber, AMissingDigitFailsTheBuildWithLogLinesAndGivesEveryPictureBack) {
   orvtest::LogCapture capture;
-  GameScope game(kGame);
+  GameScope game(kNumberGame);
   orvtest::GfxScene scene(32, 32);
   scenetest::PictureStore store(scene.device());
   // Digits 0..4 of kind 3, so that digit 5 is missing.
@@ -255,7 +255,7 @@ TEST(CtrlNumber, APlaceShowsOneDigitTheSignOrNothing) {
 }
 
 TEST(CtrlNumber, Gallery) {
-  GameScope game(kGame);
+  GameScope game(kNumberGame);
   orvtest::GfxScene scene(200, 150);
   scenetest::PictureStore store(scene.device());
   AddDigits(store, kWithMinus);
@@ -342,14 +342,14 @@ class TestBar : public CCtrlTimerPart {
   }
 };
 
-struct BarStage {
+struct TimerBarStage {
   orvtest::GfxScene scene{120, 24};
   scenetest::PictureStore store{scene.device()};
   CControlBase root;
   scenetest::FrameDriver frames{root, scene.device()};
   TestBar bar;
 
-  BarStage() {
+  TimerBarStage() {
     store.Add(kBarBackground, kBarBgW, kBarBgH, ctrltest::BoxPicture(kBarBgW, kBarBgH, 0xFF404040u, 0xFFC0C0C0u));
     for (int g = 0; g < 5; ++g) {
       store.Add(kGroupPic + g, kPointW, kPointH, ctrltest::BoxPicture(kPointW, kPointH, GroupColor(g), 0xFF000000u));
@@ -364,7 +364,7 @@ struct BarStage {
 }  // namespace
 
 TEST(CtrlTimerPart, BuildLaysTenSlotsBesideTheBackground) {
-  BarStage s;
+  TimerBarStage s;
   EXPECT_EQ(R(4, 4, 4 + kBarBgW + 10 * kPointW, 4 + kBarBgH), s.bar.GetRect());
   EXPECT_FALSE(s.bar.IsHaveAttr(WND_ATTR_MOUSE));
   for (int g = 0; g < 5; ++g) {
@@ -380,7 +380,7 @@ TEST(CtrlTimerPart, BuildLaysTenSlotsBesideTheBackground) {
 }
 
 TEST(CtrlTimerPart, RunsDownOnePointASecondThroughTheColourGroups) {
-  BarStage s;
+  TimerBarStage s;
   ASSERT_TRUE(s.bar.SetMjTimer(0, 10, CCtrlTimerPart::TIMER_DOWN));
   EXPECT_EQ("0:10", s.bar.Lit()) << "full at once";
   EXPECT_EQ(10, s.bar.GetRate());
@@ -406,7 +406,7 @@ TEST(CtrlTimerPart, RunsDownOnePointASecondThroughTheColourGroups) {
 }
 
 TEST(CtrlTimerPart, FillsUpFreezesAndRefusesBadRanges) {
-  BarStage s;
+  TimerBarStage s;
   ASSERT_TRUE(s.bar.SetMjTimer(10, 14, CCtrlTimerPart::TIMER_UP));
   EXPECT_EQ("", s.bar.Lit());
   EXPECT_EQ(10, s.bar.GetNowValue());
@@ -445,7 +445,7 @@ TEST(CtrlTimerPart, FillsUpFreezesAndRefusesBadRanges) {
 TEST(CtrlTimerPart, WithoutPicturesTheBuildFailsAndLogs) {
   orvtest::LogCapture capture;
   {
-    GameScope game(kGame);
+    GameScope game(kNumberGame);
     orvtest::GfxScene scene(32, 32);
     scenetest::PictureStore store(scene.device());
     CControlBase root;

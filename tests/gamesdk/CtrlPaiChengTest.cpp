@@ -12,7 +12,7 @@
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/LogCapture.h"
 
-using mjtest::Shown;
+using mjtest::BuiltAndShown;
 using mjtest::Table;
 
 namespace {
@@ -158,27 +158,27 @@ TEST(CtrlPaiCheng, HeadAndTailTakeStacksUpperTileFirst) {
   ASSERT_TRUE(w.wall.SetStartPos(1, 5));
   CCtrlPaiQiang& bottom = w.wall.GetSide(1);
   ASSERT_TRUE(w.wall.RemoveMjFormHead());
-  EXPECT_FALSE(Shown(bottom.GetUpper(11)));
-  EXPECT_TRUE(Shown(bottom.GetLower(11)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(11)));
+  EXPECT_TRUE(BuiltAndShown(bottom.GetLower(11)));
   EXPECT_EQ(w.wall.GetLast(), 0);
   // While the lower tile is there, the stack's place is its upper tile's.
   EXPECT_EQ(w.wall.GetLastPos(), bottom.GetUpper(11).GetWorldRect().TopLeft());
   ASSERT_TRUE(w.wall.RemoveMjFormHead());
-  EXPECT_FALSE(Shown(bottom.GetLower(11)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetLower(11)));
   EXPECT_EQ(w.wall.GetHead(), 1);
   EXPECT_EQ(w.wall.GetLast(), 1);
   ASSERT_TRUE(w.wall.RemoveMjFormHead());
-  EXPECT_FALSE(Shown(bottom.GetUpper(10)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(10)));
   EXPECT_EQ(w.wall.GetLast(), 1);
 
   ASSERT_TRUE(w.wall.RemoveMjFormTail());
   ASSERT_TRUE(w.wall.RemoveMjFormTail());
-  EXPECT_FALSE(Shown(bottom.GetUpper(12)));
-  EXPECT_FALSE(Shown(bottom.GetLower(12)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(12)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetLower(12)));
   EXPECT_EQ(w.wall.GetTail(), 66);
   EXPECT_EQ(w.wall.GetLast(), 66);
   ASSERT_TRUE(w.wall.RemoveMjFormTail());
-  EXPECT_FALSE(Shown(bottom.GetUpper(13)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(13)));
   EXPECT_EQ(w.wall.GetMjNum(), 130);
 
   // Head and tail meet and never pass each other.
@@ -205,15 +205,15 @@ TEST(CtrlPaiCheng, MiddleStacksAndTheIndicator) {
   CCtrlPaiQiang& bottom = w.wall.GetSide(1);
   // Dealing-direction stack 2 of the bottom is its index 14.
   ASSERT_TRUE(w.wall.ShowMjFormMid(1, 2, 44));
-  EXPECT_TRUE(Shown(bottom.GetPei(1)));
+  EXPECT_TRUE(BuiltAndShown(bottom.GetPei(1)));
   EXPECT_EQ(bottom.GetPeiDun(1), 14);
   EXPECT_EQ(bottom.GetPei(1).GetRect().TopLeft(), bottom.GetUpper(14).GetRect().TopLeft());
   EXPECT_EQ(bottom.GetPei(1).GetPosType(), MJ_POS_ME_SMALL);
   EXPECT_EQ(bottom.GetPei(1).GetMjID(), 44);
   ASSERT_TRUE(w.wall.RemoveMjFormMid(1, 3));
-  EXPECT_FALSE(Shown(bottom.GetUpper(13)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(13)));
   EXPECT_FALSE(w.wall.ShowMjFormMid2(1, 3, 48)) << "upper tile gone";
-  EXPECT_FALSE(Shown(bottom.GetPei(2)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetPei(2)));
   ASSERT_TRUE(w.wall.RemoveMjFormMid(1, 3));
   EXPECT_FALSE(w.wall.RemoveMjFormMid(1, 3)) << "empty";
   EXPECT_FALSE(w.wall.RemoveMjFormMid(4, 0));
@@ -222,7 +222,7 @@ TEST(CtrlPaiCheng, MiddleStacksAndTheIndicator) {
   EXPECT_EQ(w.wall.GetMjNum(), 134);
   w.wall.ReBuild();
   EXPECT_EQ(w.wall.GetMjNum(), 0);
-  EXPECT_FALSE(Shown(bottom.GetPei(1)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetPei(1)));
   EXPECT_FALSE(w.wall.RemoveMjFormHead()) << "no ring after ReBuild";
   EXPECT_FALSE(w.wall.RemoveMjFormTail());
 }
@@ -273,7 +273,7 @@ TEST(CtrlPaiCheng, ServerPositionsMapOntoTheRing) {
   w.wall.ChangeServerPaiChengPos(135, side, stack);
   EXPECT_EQ(std::make_pair(int{side}, int{stack}), std::make_pair(0, 16));
   ASSERT_TRUE(w.wall.RemoveMjFormMid(WORD{10}));
-  EXPECT_FALSE(Shown(w.wall.GetSide(1).GetUpper(11)));
+  EXPECT_FALSE(BuiltAndShown(w.wall.GetSide(1).GetUpper(11)));
 }
 
 TEST(CtrlPaiCheng, UpdateFromThe136Record) {
@@ -286,12 +286,12 @@ TEST(CtrlPaiCheng, UpdateFromThe136Record) {
   ASSERT_TRUE(w.wall.UpdatePaiCheng_Pei(r, 1));
   CCtrlPaiQiang& bottom = w.wall.GetSide(1);
   EXPECT_EQ(w.Entry(0), std::make_pair(1, 11)) << "the ring starts at the break point";
-  EXPECT_TRUE(Shown(bottom.GetPei(1)));
+  EXPECT_TRUE(BuiltAndShown(bottom.GetPei(1)));
   EXPECT_EQ(bottom.GetPeiDun(1), 6);
   EXPECT_EQ(bottom.GetPei(1).GetMjID(), 44);
   for (int index : {10, 11, 12}) {
-    EXPECT_FALSE(Shown(bottom.GetUpper(static_cast<BYTE>(index)))) << index;
-    EXPECT_FALSE(Shown(bottom.GetLower(static_cast<BYTE>(index)))) << index;
+    EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(static_cast<BYTE>(index)))) << index;
+    EXPECT_FALSE(BuiltAndShown(bottom.GetLower(static_cast<BYTE>(index)))) << index;
   }
   EXPECT_EQ(w.wall.GetHead(), 2);
   EXPECT_EQ(w.wall.GetLast(), 2);
@@ -299,7 +299,7 @@ TEST(CtrlPaiCheng, UpdateFromThe136Record) {
   EXPECT_TRUE(w.wall.IsHavePei()) << "the flag outlives the update's ReBuild";
   // The tail skips the stack already emptied at the end of the ring.
   ASSERT_TRUE(w.wall.RemoveMjFormTail());
-  EXPECT_FALSE(Shown(bottom.GetUpper(13)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(13)));
 }
 
 TEST(CtrlPaiCheng, UpdateFromThe144RecordLeavesLoneLowerTiles) {
@@ -312,13 +312,13 @@ TEST(CtrlPaiCheng, UpdateFromThe144RecordLeavesLoneLowerTiles) {
   // start = 140 + 72 - 144 = 68: side 1, dealing stack 16, index 1.
   EXPECT_EQ(w.Entry(0), std::make_pair(1, 1));
   CCtrlPaiQiang& bottom = w.wall.GetSide(1);
-  EXPECT_FALSE(Shown(bottom.GetUpper(1)));
-  EXPECT_FALSE(Shown(bottom.GetLower(1)));
-  EXPECT_FALSE(Shown(bottom.GetUpper(0)));
-  EXPECT_TRUE(Shown(bottom.GetLower(0))) << "one tile left shows the lower";
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(1)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetLower(1)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetUpper(0)));
+  EXPECT_TRUE(BuiltAndShown(bottom.GetLower(0))) << "one tile left shows the lower";
   EXPECT_EQ(w.wall.GetHead(), 3) << "7 drawn: three stacks on";
   EXPECT_EQ(w.wall.GetMjNum(), 141);
-  for (BYTE s = 0; s < 4; ++s) EXPECT_FALSE(Shown(w.wall.GetSide(s).GetPei(1))) << "no indicator in 144";
+  for (BYTE s = 0; s < 4; ++s) EXPECT_FALSE(BuiltAndShown(w.wall.GetSide(s).GetPei(1))) << "no indicator in 144";
 }
 
 // Records that do not fit the wall are refused and change nothing.

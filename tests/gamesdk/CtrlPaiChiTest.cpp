@@ -7,8 +7,8 @@
 #include "tests/gamesdk/MjFixtures.h"
 #include "tests/support/LogCapture.h"
 
+using mjtest::BuiltAndShown;
 using mjtest::Id;
-using mjtest::Shown;
 using mjtest::Table;
 
 namespace {
@@ -44,8 +44,8 @@ TEST(CtrlPaiChi, DiscardsFillRowsThatNarrowTowardsTheCentre) {
   for (int i = 0; i < 11; ++i) ASSERT_TRUE(p.pool.AddAMaJiang(1, Id(1 + i % 9)));
   EXPECT_EQ(bottom.GetMj(10).GetRect(), CRect(19, 67, 42, 102));
   EXPECT_EQ(bottom.GetMj(10).GetPosType(), MJ_POS_ME_SMALL);
-  EXPECT_TRUE(Shown(bottom.GetMj(10)));
-  EXPECT_FALSE(Shown(bottom.GetMj(11)));
+  EXPECT_TRUE(BuiltAndShown(bottom.GetMj(10)));
+  EXPECT_FALSE(BuiltAndShown(bottom.GetMj(11)));
   EXPECT_EQ(p.pool.GetPart(0).GetMj(0).GetWndLayer(), WND_LAYER_3);
   EXPECT_EQ(CCtrlPaiChiPart::HuaPlace(2, 3), CPoint(-70, 48));
   EXPECT_EQ(p.pool.GetPart(3).GetFX().GetRect().TopLeft(), CPoint(237, -77));
@@ -53,14 +53,14 @@ TEST(CtrlPaiChi, DiscardsFillRowsThatNarrowTowardsTheCentre) {
   // The seat's direction mark: shown with its type, hidden at 0 and for a
   // type it does not know.
   CCtrlPaiChiPart& top = p.pool.GetPart(3);
-  EXPECT_FALSE(Shown(top.GetFX()));
+  EXPECT_FALSE(BuiltAndShown(top.GetFX()));
   top.SetFXType(CCtrlMjFangXiang::MARK_SOUTH);
   EXPECT_EQ(top.GetFXType(), CCtrlMjFangXiang::MARK_SOUTH);
   EXPECT_EQ(top.GetFX().GetInfoType(), CCtrlMjFangXiang::MARK_SOUTH);
-  EXPECT_TRUE(Shown(top.GetFX()));
+  EXPECT_TRUE(BuiltAndShown(top.GetFX()));
   top.SetFXType(9);
   EXPECT_EQ(top.GetFXType(), 0);
-  EXPECT_FALSE(Shown(top.GetFX()));
+  EXPECT_FALSE(BuiltAndShown(top.GetFX()));
 }
 
 TEST(CtrlPaiChi, FullRowsAreRefusedWithTheirMessage) {
@@ -81,11 +81,11 @@ TEST(CtrlPaiChi, FullRowsAreRefusedWithTheirMessage) {
 
 TEST(CtrlPaiChi, TheMarkerPointsAtTheLastDiscard) {
   Pool p;
-  EXPECT_FALSE(Shown(p.pool.GetMarker()));
+  EXPECT_FALSE(BuiltAndShown(p.pool.GetMarker()));
   ASSERT_TRUE(p.pool.AddAMaJiang(1, Id(3)));
   ASSERT_TRUE(p.pool.AddAMaJiang(1, Id(4)));
   // Seat 1's part lies at (80,148); its discard 1 at (19,95); offset (-4,-30).
-  EXPECT_TRUE(Shown(p.pool.GetMarker()));
+  EXPECT_TRUE(BuiltAndShown(p.pool.GetMarker()));
   EXPECT_EQ(p.Marker(), CPoint(80 + 19 - 4, 148 + 95 - 30));
   ASSERT_TRUE(p.pool.AddAMaJiang(0, Id(5)));
   EXPECT_EQ(p.Marker(), CPoint(223 + 124 - 1, 32 + 183 - 25));
@@ -98,19 +98,19 @@ TEST(CtrlPaiChi, TheMarkerPointsAtTheLastDiscard) {
   ASSERT_TRUE(p.pool.RemoveEndMaJiang(0));
   EXPECT_EQ(p.Marker(), CPoint(80 + 19 - 4, 148 + 95 - 30));
   EXPECT_FALSE(p.pool.RemoveEndMaJiang(3));
-  EXPECT_FALSE(Shown(p.pool.GetMarker()));
+  EXPECT_FALSE(BuiltAndShown(p.pool.GetMarker()));
 
   // A taken-back id leaves a gap; the next discard goes after it.
   ASSERT_TRUE(p.pool.AddAMaJiang(1, Id(6)));
   ASSERT_TRUE(p.pool.RemoveAMaJiang(1, Id(4)));
-  EXPECT_FALSE(Shown(p.pool.GetPart(1).GetMj(1)));
+  EXPECT_FALSE(BuiltAndShown(p.pool.GetPart(1).GetMj(1)));
   ASSERT_TRUE(p.pool.AddAMaJiang(1, Id(7)));
   EXPECT_EQ(p.pool.GetPart(1).GetMj(3).GetMjID(), Id(7));
   EXPECT_EQ(p.Marker(), CPoint(80 + 57 - 4, 148 + 95 - 30));
 
   p.pool.ReBuild();
-  EXPECT_FALSE(Shown(p.pool.GetMarker()));
-  EXPECT_FALSE(Shown(p.pool.GetPart(1).GetMj(0)));
+  EXPECT_FALSE(BuiltAndShown(p.pool.GetMarker()));
+  EXPECT_FALSE(BuiltAndShown(p.pool.GetPart(1).GetMj(0)));
   EXPECT_FALSE(p.pool.GetPart(1).IsHaveMaJiang());
 }
 
@@ -141,7 +141,7 @@ TEST(CtrlPaiChi, SeatsAboveThreeAreRefusedAndLeaveTheMarker) {
     EXPECT_FALSE(p.pool.RemoveEndMaJiang(seat)) << int(seat);
     EXPECT_FALSE(p.pool.SetLastPointPos(seat)) << int(seat);
     p.pool.SetMjFX(seat, 3);
-    EXPECT_TRUE(Shown(p.pool.GetMarker())) << int(seat);
+    EXPECT_TRUE(BuiltAndShown(p.pool.GetMarker())) << int(seat);
     EXPECT_EQ(p.Marker(), marker) << int(seat);
   }
   for (BYTE seat = 0; seat < 4; ++seat) EXPECT_EQ(p.pool.GetPart(seat).GetFXType(), 0);

@@ -24,7 +24,7 @@ static_assert(!std::is_copy_constructible_v<CCtrlPlayer> && !std::is_copy_assign
 
 namespace {
 
-constexpr WORD kCards = 2002;
+constexpr WORD kPlayerCards = 2002;
 
 struct SeatLayout {
   BYTE seat;
@@ -54,7 +54,7 @@ std::string PortraitFile(const orvtest::TempDir& dir, const char* name, DWORD co
 }  // namespace
 
 TEST(CtrlPlayer, EachSeatHasItsLayout) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPlayerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (const SeatLayout& s : kSeats) {
@@ -84,7 +84,7 @@ TEST(CtrlPlayer, EachSeatHasItsLayout) {
 }
 
 TEST(CtrlPlayer, BottomSeatJoinsItsFirstThreeTexts) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPlayerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   struct Case {
@@ -125,7 +125,7 @@ TEST(CtrlPlayer, BottomSeatJoinsItsFirstThreeTexts) {
 }
 
 TEST(CtrlPlayer, PortraitLoadsOnlyWhenItsIndexChanges) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPlayerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   orvtest::TempDir dir;
@@ -163,7 +163,7 @@ TEST(CtrlPlayer, PortraitLoadsOnlyWhenItsIndexChanges) {
 }
 
 TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPlayerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CControlBase frame;
@@ -183,7 +183,7 @@ TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) 
 }
 
 TEST(CtrlPlayer, AClickOnThePortraitReachesTheFatherAsThePanels) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPlayerCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   scenetest::Journal log;
@@ -204,7 +204,7 @@ TEST(CtrlPlayer, AClickOnThePortraitReachesTheFatherAsThePanels) {
 }
 
 TEST(CtrlPlayer, Gallery) {
-  GameTestHost host(kCards, 800, 600);
+  GameTestHost host(kPlayerCards, 800, 600);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   orvtest::TempDir dir;

@@ -19,14 +19,14 @@ static_assert(!std::is_copy_constructible_v<CCtrlPointPerGame> && !std::is_copy_
 
 namespace {
 
-constexpr WORD kCards = 2003;
+constexpr WORD kPointPerGameCards = 2003;
 // As the game windows place it: open at (x, y), put away 212 to the right.
-constexpr int kX = 500, kY = 40;
-const CRect kOpen = R(kX, kY, kX + 238, kY + 95);
-const CRect kClosed = R(kX + 212, kY, kX + 450, kY + 95);
+constexpr int kPanelX = 500, kPanelY = 40;
+const CRect kOpen = R(kPanelX, kPanelY, kPanelX + 238, kPanelY + 95);
+const CRect kClosed = R(kPanelX + 212, kPanelY, kPanelX + 450, kPanelY + 95);
 
 struct TableStage {
-  GameTestHost host{kCards, 800, 600};
+  GameTestHost host{kPointPerGameCards, 800, 600};
   hooktest::HookRecorderWnd wnd;
   CCtrlPointPerGame table;
 
@@ -114,7 +114,7 @@ TEST(CtrlPointPerGame, ButtonsSlideTheTableOutAndBackInAQuarterSecond) {
   const CRect midway = s.table.GetRect();
   EXPECT_LT(midway.left, kClosed.left);
   EXPECT_GT(midway.left, kOpen.left);
-  EXPECT_EQ(kY, midway.top);
+  EXPECT_EQ(kPanelY, midway.top);
   EXPECT_EQ(kOpen.Width(), midway.Width());
   s.host.Frames(5, 40);
   EXPECT_EQ(kOpen, s.table.GetRect());

@@ -27,8 +27,7 @@ using orvtest::GameTestHost;
 
 namespace {
 
-constexpr WORD kGame = 2002;
-
+constexpr WORD kPokerGame = 2002;
 
 // Left (or top) edges of the first `n` cards of a row.
 std::vector<int> Edges(CCtrlPokerGroup& row, int n, bool column) {
@@ -38,7 +37,7 @@ std::vector<int> Edges(CCtrlPokerGroup& row, int n, bool column) {
 }
 
 struct CardStage {
-  GameTestHost host{kGame};
+  GameTestHost host{kPokerGame};
   CardWnd wnd;
   CSize card;
 

@@ -29,18 +29,18 @@ static_assert(!std::is_copy_constructible_v<CCtrlPropBuy> && !std::is_copy_assig
 
 namespace {
 
-constexpr WORD kCards = 2002;
+constexpr WORD kPropWndCards = 2002;
 const CRect kBarRect = R(100, 100, 100 + 240, 100 + 150);
 
 // Where slot k of a page lies in the bar.
 CPoint SlotAt(int k) { return CPoint(9 + 41 * (k % 4), 25 + 53 * ((k / 4) % 2)); }
 
-struct BarStage {
-  GameTestHost host{kCards, 800, 600};
+struct PropBarStage {
+  GameTestHost host{kPropWndCards, 800, 600};
   hooktest::HookRecorderWnd wnd;
   CCtrlPropWnd bar;
 
-  explicit BarStage(CBaseWnd* father = nullptr) {
+  explicit PropBarStage(CBaseWnd* father = nullptr) {
     EXPECT_TRUE(host.Build(wnd));
     CRect at = kBarRect;
     EXPECT_TRUE(bar.Build(50, at, father != nullptr ? father : &wnd, WND_LAYER_2));
@@ -62,7 +62,7 @@ struct BarStage {
 }  // namespace
 
 TEST(CtrlPropWnd, IsBuiltClosedWithItsTabs) {
-  BarStage s;
+  PropBarStage s;
   EXPECT_FALSE(s.bar.IsOpen());
   EXPECT_TRUE(Shown(s.bar.GetOpenButton()));
   EXPECT_FALSE(Shown(s.bar.GetCloseButton()));
@@ -80,7 +80,7 @@ TEST(CtrlPropWnd, IsBuiltClosedWithItsTabs) {
 
 TEST(CtrlPropWnd, ItemsFillTheirKindsSlotsAndASeventhIsRefused) {
   orvtest::LogCapture capture;
-  BarStage s;
+  PropBarStage s;
   for (int k = 0; k < 7; ++k) s.bar.AddPropItem(1001 + k, 10 + k, 2, k, 500, "道具");
   s.bar.AddPropItem(1008, 5, 3, 1, 0, "无此类");
   EXPECT_EQ(6, s.bar.GetItemCount(2));
@@ -121,7 +121,7 @@ TEST(CtrlPropWnd, ItemsFillTheirKindsSlotsAndASeventhIsRefused) {
 }
 
 TEST(CtrlPropWnd, PagesAndTabsShowOneKindAtATime) {
-  BarStage s;
+  PropBarStage s;
   s.FillDefault();
   s.bar.OpenDisItem(1, 0, TRUE);
   EXPECT_EQ(1, s.bar.GetCurKind());
@@ -163,7 +163,7 @@ TEST(CtrlPropWnd, PagesAndTabsShowOneKindAtATime) {
 }
 
 TEST(CtrlPropWnd, SlotsReportClicksAndHoverThroughTheBar) {
-  BarStage s;
+  PropBarStage s;
   s.FillDefault();
   s.bar.OpenDisItem(0, 0, TRUE);
   s.host.Frames(1);
@@ -210,7 +210,7 @@ TEST(CtrlPropWnd, SlotsReportClicksAndHoverThroughTheBar) {
 }
 
 TEST(CtrlPropWnd, OpenAndCloseButtonsSlideTheBar) {
-  BarStage s;
+  PropBarStage s;
   const CRect open = R(300, 400, 540, 550), closed = R(600, 400, 840, 550);
   s.bar.SetOpenRect(open);
   s.bar.SetCloseRect(closed);
@@ -243,7 +243,7 @@ TEST(CtrlPropWnd, OpenAndCloseButtonsSlideTheBar) {
 }
 
 TEST(CtrlPropInfo, ButtonsChooseByHeldAndKindAndReportTheChoice) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPropWndCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlPropInfo early;
@@ -301,7 +301,7 @@ TEST(CtrlPropInfo, ButtonsChooseByHeldAndKindAndReportTheChoice) {
 namespace {
 
 struct BuyStage {
-  GameTestHost host{kCards, 800, 600};
+  GameTestHost host{kPropWndCards, 800, 600};
   hooktest::HookRecorderWnd wnd;
   CCtrlPropBuy buy;
   static constexpr int kX = 100, kY = 100;
@@ -378,7 +378,7 @@ TEST(CtrlPropBuy, AHugeTotalNeverWrapsIntoTheBalance) {
 }
 
 TEST(CtrlPropBuyNote, RechargeAsksTheWindowAndCloseOnlyHides) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPropWndCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlPropBuyNote note;
@@ -397,7 +397,7 @@ TEST(CtrlPropBuyNote, RechargeAsksTheWindowAndCloseOnlyHides) {
 }
 
 TEST(CtrlPropWnd, UnderAFatherThatIsNoGameWindowTheControlsWorkAndCallNoOne) {
-  GameTestHost host(kCards);
+  GameTestHost host(kPropWndCards);
   hooktest::HookRecorderWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CControlBase frame;

@@ -21,7 +21,7 @@ static_assert(!std::is_copy_constructible_v<CCtrlResultWnd> && !std::is_copy_ass
 
 namespace {
 
-constexpr WORD kNiuNiu = 2008;
+constexpr WORD kResultNiuNiu = 2008;
 
 // Where the test's file puts cell j of row i, and the mark of row i.
 CRect CellRect(int i, int j) { return R(40 + 70 * j, 80 + 50 * i, 40 + 70 * j + 66, 80 + 50 * i + 18); }
@@ -134,7 +134,7 @@ TEST(CtrlResultWnd, IsLaidOutFromTheGamesSectionsAndBuiltHidden) {
   // the numbers: all found.
   std::string layout = Layout("NN", 0, true);
   layout += "[NNTxtRect]\r\nRect[3][2]=( 10 , 20 , 100 , 16 )\r\nRect[3][3]=(10,20,-5,16)\r\nRect[3][4]=(10,20)\r\n";
-  ResultStage s(kNiuNiu, layout);
+  ResultStage s(kResultNiuNiu, layout);
   ASSERT_TRUE(s.Build());
   EXPECT_EQ(R(30, 20, 30 + 410, 20 + 420), s.panel.GetRect());
   EXPECT_EQ(1, s.panel.GetShowWindowType());
@@ -198,7 +198,7 @@ TEST(CtrlResultWnd, EachGameReadsItsOwnSections) {
 }
 
 TEST(CtrlResultWnd, TheGameProgramFillsAndOpensIt) {
-  ResultStage s(kNiuNiu, Layout("NN"));
+  ResultStage s(kResultNiuNiu, Layout("NN"));
   ASSERT_TRUE(s.Build());
   s.panel.SetText(1, 0, "玩家乙", 0xFFFFFFFFu);
   s.panel.SetText(1, 3, "-12", 0xFFFF0000u);
@@ -284,7 +284,7 @@ TEST(CtrlResultWnd, HostileIndexesAreIgnored) {
        "marks 0; cells 0 0 0 0; final 0; game 0"},
   };
   for (const Case& c : cases) {
-    ResultStage s(kNiuNiu, Layout("NN"));
+    ResultStage s(kResultNiuNiu, Layout("NN"));
     ASSERT_TRUE(s.Build());
     s.panel.OpenMe(0);
     c.call(s.panel);
@@ -293,7 +293,7 @@ TEST(CtrlResultWnd, HostileIndexesAreIgnored) {
   }
 
   // A row made again with fewer cells takes their ids from its count.
-  ResultStage s(kNiuNiu, Layout("NN"));
+  ResultStage s(kResultNiuNiu, Layout("NN"));
   ASSERT_TRUE(s.Build());
   s.panel.InitResult(2, 3);
   EXPECT_EQ(nullptr, s.panel.GetCell(2, 3));
@@ -305,7 +305,7 @@ TEST(CtrlResultWnd, HostileIndexesAreIgnored) {
 }
 
 TEST(CtrlResultWnd, WithoutTheFileEverythingIsEmptyAndNoPictureIsMade) {
-  ResultStage s(kNiuNiu, "");
+  ResultStage s(kResultNiuNiu, "");
   ASSERT_TRUE(s.Build());
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(R(0, 0, 0, 0), s.panel.GetMark(i)->GetRect());
@@ -323,10 +323,10 @@ TEST(CtrlResultWnd, WithoutTheFileEverythingIsEmptyAndNoPictureIsMade) {
 }
 
 TEST(CtrlResultWnd, EveryPictureGoesBackOnReleaseReloadAndDestruction) {
-  GameScope game(kNiuNiu);
+  GameScope game(kResultNiuNiu);
   const DWORD markPic = ctrltest::PicOf(static_cast<DWORD>(GetResultPicID(0)));
   const DWORD finalPic = ctrltest::PicOf(static_cast<DWORD>(GetResultPicID(2)));
-  ResultStage s(kNiuNiu, Layout("NN"));
+  ResultStage s(kResultNiuNiu, Layout("NN"));
   const ULONG marks = ctrltest::TextureRefs(markPic), finals = ctrltest::TextureRefs(finalPic);
   {
     CCtrlResultWnd panel;

@@ -16,7 +16,7 @@
 
 using cardtest::CardWnd;
 using cardtest::PicOf;
-using cardtest::Shown;
+using cardtest::ShownDigits;
 using orvtest::GameTestHost;
 
 namespace {
@@ -120,13 +120,13 @@ TEST(CtrlShCenter, TheTotalCountsBetsAndGatheredChips) {
   EXPECT_EQ(s.Gathered(), (std::vector<int>{110, 20, 0, 50}));
   EXPECT_EQ(s.Bets(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(s.pot.GetTotal().GetNumber(), 180u);
-  EXPECT_EQ(Shown(s.pot.GetTotal()), "180");
+  EXPECT_EQ(ShownDigits(s.pot.GetTotal()), "180");
 
   // Extreme amounts: the total keeps its lowest digits and never blanks.
   s.pot.SetMoneyNumber(0, INT_MAX);
   s.pot.SetMoneyNumber(1, INT_MAX);
   s.pot.SetAllMoneyNumber(1, INT_MAX);
-  EXPECT_EQ(Shown(s.pot.GetTotal()), "51101") << "3 x 2147483647 + 110 + 50 is 6442451101";
+  EXPECT_EQ(ShownDigits(s.pot.GetTotal()), "51101") << "3 x 2147483647 + 110 + 50 is 6442451101";
   s.pot.MoneyToAll();
   EXPECT_EQ(s.pot.GetAll(1).GetNumber(), INT_MAX) << "gathering stops at the largest amount";
 
@@ -134,7 +134,7 @@ TEST(CtrlShCenter, TheTotalCountsBetsAndGatheredChips) {
   EXPECT_EQ(s.Gathered(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(s.Bets(), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(s.pot.GetTotal().GetNumber(), CCtrlNumber::kBlank);
-  EXPECT_EQ(Shown(s.pot.GetTotal()), "");
+  EXPECT_EQ(ShownDigits(s.pot.GetTotal()), "");
 }
 
 TEST(CtrlShCenter, NewChipsFlyInWhileTheOldOnesStay) {
@@ -259,7 +259,7 @@ TEST(CtrlShRltPoint, ShowsASignedResultOfAnySize) {
     EXPECT_EQ(points.SetNumber(c.points), 1);
     CCtrlNumber& shown = c.minus ? points.GetLoseNumber() : points.GetWinNumber();
     CCtrlNumber& hidden = c.minus ? points.GetWinNumber() : points.GetLoseNumber();
-    EXPECT_EQ(Shown(shown), c.digits);
+    EXPECT_EQ(ShownDigits(shown), c.digits);
     EXPECT_EQ(shown.GetShowWindowType(), 0);
     EXPECT_EQ(hidden.GetShowWindowType(), 1);
     EXPECT_EQ(points.GetMinus().GetShowWindowType(), c.minus ? 0 : 1);

@@ -16,25 +16,14 @@
 #include "tests/support/LogCapture.h"
 
 using mjtest::B;
+using mjtest::BuiltAndShown;
+using mjtest::Calls;
 using mjtest::Id;
 using mjtest::Pt;
-using mjtest::Shown;
+using mjtest::Record;
 using mjtest::Table;
-using Calls = std::vector<std::string>;
 
 namespace {
-
-// A record of (tile id, group key) entries, the first `melds` of them melds.
-SMsgShuPai Record(const std::vector<std::pair<WORD, BYTE>>& tiles, int melds) {
-  SMsgShuPai r;
-  r.byHead[1] = static_cast<BYTE>(melds);
-  r.byNum = static_cast<BYTE>(tiles.size());
-  for (size_t i = 0; i < tiles.size() && i < 25; ++i) {
-    r.sPart[i].byPai = static_cast<BYTE>(tiles[i].first);
-    r.sPart[i].byGroup = tiles[i].second;
-  }
-  return r;
-}
 
 // A hand of `seat` at `at`, on a table of its own or on one that the
 // cases of a test share (a table is a whole scene, the costly part).
@@ -82,7 +71,7 @@ TEST(CtrlShouPai, BuildGivesTwentyFiveHiddenTiles) {
   EXPECT_TRUE(h.hand.IsHaveAttr(WND_ATTR_MOUSE));
   EXPECT_EQ(h.hand.GetNumber(), 0u);
   for (int p = 0; p < 25; ++p) {
-    EXPECT_FALSE(Shown(h.hand.GetPlace(p).ctrlMj)) << p;
+    EXPECT_FALSE(BuiltAndShown(h.hand.GetPlace(p).ctrlMj)) << p;
     EXPECT_EQ(h.hand.GetPlace(p).ctrlMj.GetID(), static_cast<DWORD>(25 - p));
   }
   Hand top(3);
@@ -213,7 +202,7 @@ TEST(CtrlShouPai, RefillsFromRecords) {
   EXPECT_EQ(two->GetPosType(), MJ_POS_ME_OPEN) << "rebuilt for its new state";
   EXPECT_EQ(h.Types(), Ints({11, 11, 11, 14}));
   int shown = 0;
-  for (int p = 0; p < 25; ++p) shown += Shown(h.hand.GetPlace(p).ctrlMj) ? 1 : 0;
+  for (int p = 0; p < 25; ++p) shown += BuiltAndShown(h.hand.GetPlace(p).ctrlMj) ? 1 : 0;
   EXPECT_EQ(shown, 4) << "the others went hidden";
 
   SMsgShuPai none = Record({}, 0);

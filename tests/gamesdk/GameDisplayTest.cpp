@@ -22,9 +22,9 @@ namespace {
 using scenetest::Journal;
 using scenetest::MouseName;
 
-constexpr WORD kCards = 2002;
-constexpr DWORD kSceneFrame = 200560;
-constexpr DWORD kStartButton = 200404;
+using scenetest::kCards;
+using scenetest::kSceneFrame;
+using scenetest::kStartButton;
 
 class JournalGameWnd : public orvtest::SceneRootWnd {
  public:

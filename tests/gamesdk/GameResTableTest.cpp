@@ -739,3 +739,6 @@ TEST_F(GameResTable, SingleClipDrawsNothing) {
 }
 
 }  // namespace
+
+#undef CALL_STR
+#undef CALL

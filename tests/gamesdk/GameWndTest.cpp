@@ -21,9 +21,9 @@ using orvtest::GameTestHost;
 using scenetest::Journal;
 using scenetest::MouseName;
 
-constexpr WORD kCards = 2002;
-constexpr DWORD kSceneFrame = 200560;   // the card games' main frame background
-constexpr DWORD kStartButton = 200404;  // the card games' start button, normal
+using scenetest::kCards;
+using scenetest::kSceneFrame;
+using scenetest::kStartButton;
 
 // A scene root that writes down what reaches its hooks.
 class RecordingGameWnd : public orvtest::SceneRootWnd {

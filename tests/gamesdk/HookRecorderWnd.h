@@ -8,6 +8,7 @@
 
 #include "gamesdk/OrvPic.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GameWndTestSupport.h"
 
 namespace hooktest {
 
@@ -56,7 +57,7 @@ inline DWORD ShownAnimation(CBaseWnd& node) {
   return pic != nullptr ? pic->GetGifData().dwID : 0xFFFFFFFF;
 }
 
-inline bool Shown(const CBaseWnd& node) { return node.GetShowWindowType() == 0; }
+using orvtest::Shown;
 
 inline std::string Text(const CBaseWnd& node) { return node.GetName(); }
 

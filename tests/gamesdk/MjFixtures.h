@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamesdk/CtrlShouPai.h"
@@ -23,6 +24,9 @@
 namespace mjtest {
 
 constexpr WORD kGame = 1001;
+
+// Hook calls as a window wrote them down, in order.
+typedef std::vector<std::string> Calls;
 
 inline std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
@@ -89,6 +93,18 @@ inline WORD Id(int type, int copy = 0) { return static_cast<WORD>(type * 4 + cop
 // The same as the byte the choice window and the records carry.
 inline BYTE B(int type, int copy = 0) { return static_cast<BYTE>(type * 4 + copy); }
 
+// A hand record of (tile id, group key) entries, the first `melds` melds.
+inline SMsgShuPai Record(const std::vector<std::pair<WORD, BYTE>>& tiles, int melds) {
+  SMsgShuPai r;
+  r.byHead[1] = static_cast<BYTE>(melds);
+  r.byNum = static_cast<BYTE>(tiles.size());
+  for (size_t i = 0; i < tiles.size() && i < 25; ++i) {
+    r.sPart[i].byPai = static_cast<BYTE>(tiles[i].first);
+    r.sPart[i].byGroup = tiles[i].second;
+  }
+  return r;
+}
+
 inline std::string Rect(const CRect& r) {
   char text[64];
   std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", static_cast<int>(r.left), static_cast<int>(r.top),
@@ -96,6 +112,7 @@ inline std::string Rect(const CRect& r) {
   return text;
 }
 
-inline bool Shown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
+// Built and shown: a control never built counts as hidden.
+inline bool BuiltAndShown(const CBaseWnd& w) { return w.IsBuild() && w.GetShowWindowType() == 0; }
 
 }  // namespace mjtest

@@ -4,11 +4,12 @@
 
 #include <vector>
 
+#include "tests/gamesdk/CtrlFixtures.h"
 #include "tests/support/GfxScene.h"
 
-namespace {
+using ctrltest::R;
 
-CRect R(int l, int t, int r, int b) { return CRect(l, t, r, b); }
+namespace {
 
 // The game program's side: it reaches the texture as a subclass.
 class OwnerText : public COrvNewFont {

@@ -29,7 +29,7 @@ void MakeFrames(COrvPic& pic, std::vector<WORD> indices, BYTE mode, float ticks,
 }
 
 // The frame index shown after each FrameMove call, -1 when hidden.
-std::string Shown(COrvPic& pic, int calls) {
+std::string FramesShown(COrvPic& pic, int calls) {
   std::string shown;
   for (int i = 0; i < calls; ++i) {
     pic.FrameMove(nullptr, 16, 16);
@@ -76,7 +76,7 @@ TEST(OrvPic, PlayModesStepFrameByFrame) {
       pic.Play();
     }
     EXPECT_EQ(0, pic.GetNowGif_PicData()->wIndex) << c.what;
-    EXPECT_EQ(c.shown, Shown(pic, 7)) << c.what;
+    EXPECT_EQ(c.shown, FramesShown(pic, 7)) << c.what;
     EXPECT_EQ(c.playingAfter, pic.IsPlaying() != 0) << c.what;
   }
 }
@@ -90,7 +90,7 @@ TEST(OrvPic, LegacyModesAndFrameTimes) {
   legacy.Init();
   EXPECT_EQ(25, legacy.GetGifData().byPlayType) << "converted once";
   legacy.Play();
-  EXPECT_EQ("001112223", Shown(legacy, 9)) << "a frame lasts three calls";
+  EXPECT_EQ("001112223", FramesShown(legacy, 9)) << "a frame lasts three calls";
 
   COrvPic fast;
   MakeFrames(fast, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 0, 0, 0);
@@ -101,14 +101,14 @@ TEST(OrvPic, LegacyModesAndFrameTimes) {
   COrvPic half;
   MakeFrames(half, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 25, 0.5f, 0);
   half.Play();
-  EXPECT_EQ("357", Shown(half, 3)) << "three steps on the first call, then two";
+  EXPECT_EQ("357", FramesShown(half, 3)) << "three steps on the first call, then two";
 
   // A play-once picture that passes several frames a call ends on its last
   // frame instead of starting over.
   COrvPic once;
   MakeFrames(once, {0, 1, 2}, 21, 0.1f, 1);
   once.Play();
-  EXPECT_EQ("22", Shown(once, 2));
+  EXPECT_EQ("22", FramesShown(once, 2));
   EXPECT_FALSE(once.IsPlaying());
 
   // A frame time that is not a number would never let the counter reach 1.
@@ -116,7 +116,7 @@ TEST(OrvPic, LegacyModesAndFrameTimes) {
   MakeFrames(nan, {0, 1}, 25, std::nanf(""), 0);
   nan.Play();
   EXPECT_FLOAT_EQ(0.1f, nan.GetGifData().fFramePerTime);
-  EXPECT_NE("-", Shown(nan, 1)) << "steps and returns";
+  EXPECT_NE("-", FramesShown(nan, 1)) << "steps and returns";
 }
 
 TEST(OrvPic, PlayStopPauseAndJumps) {
@@ -129,10 +129,10 @@ TEST(OrvPic, PlayStopPauseAndJumps) {
   COrvPic pic;
   MakeFrames(pic, {0, 2, 5}, 25, 1, 0);
   pic.Play();
-  Shown(pic, 2);
+  FramesShown(pic, 2);
   EXPECT_EQ(5, pic.GetNowGif_PicData()->wIndex);
   pic.Pause();
-  Shown(pic, 3);
+  FramesShown(pic, 3);
   EXPECT_EQ(5, pic.GetNowGif_PicData()->wIndex) << "a pause keeps the frame";
   pic.Stop();
   EXPECT_EQ(0, pic.GetNowGif_PicData()->wIndex) << "a stop goes back to the first";
@@ -157,7 +157,7 @@ TEST(OrvPic, PlayStopPauseAndJumps) {
   pic.Play();
   pic.GoNext();
   pic.GoPre();
-  EXPECT_EQ("-", Shown(pic, 1));
+  EXPECT_EQ("-", FramesShown(pic, 1));
   EXPECT_FALSE(pic.IsPlaying());
 }
 

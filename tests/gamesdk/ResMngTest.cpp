@@ -56,7 +56,7 @@ int SerializeBytes(CResMng& m, const std::string& bytes) {
   return r;
 }
 
-SResFileGif_PicData Frame(DWORD pic, RECT rc, WORD index, LONG x = 0, LONG y = 0) {
+SResFileGif_PicData GifFrame(DWORD pic, RECT rc, WORD index, LONG x = 0, LONG y = 0) {
   SResFileGif_PicData f;
   f.dwPicID = pic;
   f.rcPic = rc;
@@ -108,15 +108,13 @@ void Fill(CResMng& m) {
   ASSERT_TRUE(m.AddPicRes(a));
   ASSERT_TRUE(m.AddPicRes(b));
   SResFileGifData g = Gif(200001, "walk", 25, 2.0f, 1);
-  SResFileGif_PicData f0 = Frame(100001, {0, 0, 3, 2}, 0, 1, 2), f1 = Frame(100002, {1, 0, 3, 2}, 1, -3, 4);
+  SResFileGif_PicData f0 = GifFrame(100001, {0, 0, 3, 2}, 0, 1, 2), f1 = GifFrame(100002, {1, 0, 3, 2}, 1, -3, 4);
   ASSERT_TRUE(m.AddGif_PicRes(g, f0));
   ASSERT_TRUE(m.AddGif_PicRes(g, f1));
   ASSERT_TRUE(m.AddGifRes(g));
   SResFileWavData w = Wav(300001, "Dice.Roll.wav", 1);
   ASSERT_TRUE(m.AddWavRes(w));
 }
-
-}  // namespace
 
 TEST_F(ResMngTest, TheLibraryHoldsOneManager) {
   ASSERT_NE(nullptr, CResMng::m_pResMng);
@@ -366,11 +364,11 @@ TEST_F(ResMngTest, GeneratedHeaderNamesEveryResource) {
   SResFileGifData empty = Gif(200002, "empty", 25, 1, 0);
   m.AddGifRes(empty);
   SResFileGifData orphan = Gif(200003, "orphan", 25, 1, 0);
-  SResFileGif_PicData lost = Frame(100099, {0, 0, 1, 1}, 0);
+  SResFileGif_PicData lost = GifFrame(100099, {0, 0, 1, 1}, 0);
   m.AddGif_PicRes(orphan, lost);
   m.AddGifRes(orphan);
   SResFileGifData unnamed = Gif(200004, "  ", 25, 1, 0);
-  SResFileGif_PicData f = Frame(100001, {0, 0, 1, 1}, 0);
+  SResFileGif_PicData f = GifFrame(100001, {0, 0, 1, 1}, 0);
   m.AddGif_PicRes(unnamed, f);
   m.AddGifRes(unnamed);
   SResFileWavData noName = Wav(300002, "  ", 0);
@@ -425,8 +423,8 @@ TEST_F(ResMngTest, LookupsAndEditing) {
   // Frames added at indices 0, 1, 1: the last one goes to position 1 and
   // pushes the other up.
   SResFileGifData g = Gif(200006, "deal", 21, 1, 0);
-  SResFileGif_PicData a = Frame(100002, {0, 0, 1, 1}, 0), b = Frame(100002, {1, 0, 2, 1}, 1),
-                      c = Frame(100002, {2, 0, 3, 1}, 1), bad = Frame(300001, {0, 0, 1, 1}, 0);
+  SResFileGif_PicData a = GifFrame(100002, {0, 0, 1, 1}, 0), b = GifFrame(100002, {1, 0, 2, 1}, 1),
+                      c = GifFrame(100002, {2, 0, 3, 1}, 1), bad = GifFrame(300001, {0, 0, 1, 1}, 0);
   EXPECT_TRUE(m.AddGif_PicRes(g, a));
   EXPECT_TRUE(m.AddGif_PicRes(g, b));
   EXPECT_TRUE(m.AddGif_PicRes(g, c));
@@ -438,7 +436,7 @@ TEST_F(ResMngTest, LookupsAndEditing) {
   EXPECT_TRUE(m.DelGif_PicRes(200006, 2));
   EXPECT_FALSE(m.DelGif_PicRes(200006, 2));
   EXPECT_EQ(0, m.GetGifRes(200006)->wFrameNum) << "the count follows the list only when saved";
-  SResFileGif_PicData moved = Frame(100002, {5, 0, 6, 1}, 0);
+  SResFileGif_PicData moved = GifFrame(100002, {5, 0, 6, 1}, 0);
   EXPECT_TRUE(m.ModiGif_PicRes(200006, 1, moved));
   EXPECT_FALSE(m.ModiGif_PicRes(200006, 9, moved));
   EXPECT_EQ(2u, m.GetGifRes(200006)->listPic.size());
@@ -474,8 +472,8 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
   EXPECT_EQ(nullptr, m.GetPicTextureByID(static_cast<SResFilePicData*>(nullptr)));
 
   SResFileGifData g = Gif(200001, "one", 25, 1, 0);
-  SResFileGif_PicData f0 = Frame(100001, {0, 0, 3, 2}, 0), f1 = Frame(100002, {0, 0, 1, 1}, 1),
-                      f2 = Frame(100077, {0, 0, 1, 1}, 2);
+  SResFileGif_PicData f0 = GifFrame(100001, {0, 0, 3, 2}, 0), f1 = GifFrame(100002, {0, 0, 1, 1}, 1),
+                      f2 = GifFrame(100077, {0, 0, 1, 1}, 2);
   m.AddGif_PicRes(g, f0);
   m.AddGif_PicRes(g, f1);
   m.AddGif_PicRes(g, f2);
@@ -553,7 +551,7 @@ TEST_F(ResMngTest, FailuresAreLogged) {
   orvtest::GfxScene scene(4, 4);
   m.SetDevice(scene.device());
   SResFileGifData g = Gif(200001, "lost", 25, 1, 0);
-  SResFileGif_PicData f = Frame(100042, {0, 0, 1, 1}, 3);
+  SResFileGif_PicData f = GifFrame(100042, {0, 0, 1, 1}, 3);
   m.AddGif_PicRes(g, f);
   COrvPic* pic = m.BuildOrvPic(&g, 0, CSize());
   m.ReleaseOrvPic(pic);
@@ -566,3 +564,5 @@ TEST_F(ResMngTest, FailuresAreLogged) {
   EXPECT_NE(std::string::npos, log.find("CResMng::BuildOrvPic动画ID<200001>第<3>帧,对应的图片ID<100042>没有找到!"));
   EXPECT_NE(std::string::npos, log.find("1270"));
 }
+
+}  // namespace

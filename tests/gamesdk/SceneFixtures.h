@@ -18,6 +18,11 @@
 
 namespace scenetest {
 
+// The card game the game window tests run, and two of its pictures.
+constexpr WORD kCards = 2002;
+constexpr DWORD kSceneFrame = 200560;   // the card games' main frame background
+constexpr DWORD kStartButton = 200404;  // the card games' start button, normal
+
 // One line per event, in the order they happened, shared by a tree.
 typedef std::vector<std::string> Journal;
 

@@ -47,7 +47,7 @@ class PostedMessages : public platform::audio::MessageTarget {
   std::vector<Message> messages_;
 };
 
-SResFileWavData Record(const char* file, BYTE effect) {
+SResFileWavData WavRecord(const char* file, BYTE effect) {
   SResFileWavData w;
   ORV_SafeStrCpy(w.szFileName, sizeof(w.szFileName), file);
   w.byIsEffect = effect;
@@ -157,11 +157,11 @@ TEST_F(SoundFolder, TheManagerMadeLastIsCurrentUntilItGoes) {
 TEST_F(SoundMng, EffectsPlayOnceAndMusicLoops) {
   Wave("ding.wav", {100, 200, 300});
   Wave("music.WAV", {7, 8});
-  OrvDXSoundItem* effect = mng_.GetItem(300001, Record("ding.wav", 1));
-  OrvDXSoundItem* music = mng_.GetItem(300002, Record("music.WAV", 0));
+  OrvDXSoundItem* effect = mng_.GetItem(300001, WavRecord("ding.wav", 1));
+  OrvDXSoundItem* music = mng_.GetItem(300002, WavRecord("music.WAV", 0));
   ASSERT_NE(nullptr, effect);
   ASSERT_NE(nullptr, music);
-  EXPECT_EQ(effect, mng_.GetItem(300001, Record("other.wav", 0)));  // one item per id
+  EXPECT_EQ(effect, mng_.GetItem(300001, WavRecord("other.wav", 0)));  // one item per id
 
   effect->Play();
   EXPECT_TRUE(effect->IsPlaying());
@@ -180,7 +180,7 @@ TEST_F(SoundMng, EffectsPlayOnceAndMusicLoops) {
 
 TEST_F(SoundMng, PlayingAPlayingEffectDoesNotStartASecondCopy) {
   Wave("ding.wav", {1000, 2000, 3000, 4000});
-  OrvDXSoundItem* effect = mng_.GetItem(300001, Record("ding.wav", 1));
+  OrvDXSoundItem* effect = mng_.GetItem(300001, WavRecord("ding.wav", 1));
   ASSERT_NE(nullptr, effect);
   effect->Play();
   EXPECT_EQ((std::vector<int>{1000}), Hear(1));
@@ -197,16 +197,16 @@ TEST_F(SoundMng, TheFileNameChoosesWaveOrMedia) {
                          std::string("\0\0\0\x0C\0\x90\x3C\x64\x60\x80\x3C\0\0\xFF\x2F\0", 16));
   Wave("wav", {5});
   Wave("sound.wave", {5});
-  OrvDXSoundItem* wave = mng_.GetItem(300001, Record("a.WAV", 1));
+  OrvDXSoundItem* wave = mng_.GetItem(300001, WavRecord("a.WAV", 1));
   ASSERT_NE(nullptr, wave);
   wave->Play();
   EXPECT_EQ((std::vector<int>{5, 6}), Hear(2));
-  EXPECT_NE(nullptr, mng_.GetItem(300002, Record("theme.Mp3", 0)));
-  EXPECT_NE(nullptr, mng_.GetItem(300003, Record("theme.mid", 0)));
-  EXPECT_EQ(nullptr, mng_.GetItem(300004, Record("wav", 1)));  // too short a name
+  EXPECT_NE(nullptr, mng_.GetItem(300002, WavRecord("theme.Mp3", 0)));
+  EXPECT_NE(nullptr, mng_.GetItem(300003, WavRecord("theme.mid", 0)));
+  EXPECT_EQ(nullptr, mng_.GetItem(300004, WavRecord("wav", 1)));  // too short a name
   // Any other ending is media, whatever the file holds: it plays through
   // the media player, not the mixer.
-  OrvDXSoundItem* media = mng_.GetItem(300005, Record("sound.wave", 1));
+  OrvDXSoundItem* media = mng_.GetItem(300005, WavRecord("sound.wave", 1));
   ASSERT_NE(nullptr, media);
   media->Play();
   EXPECT_EQ((std::vector<int>{0}), Hear(1));
@@ -214,9 +214,9 @@ TEST_F(SoundMng, TheFileNameChoosesWaveOrMedia) {
 }
 
 TEST_F(SoundMng, AnItemThatFailsIsTriedAgainOnTheNextRequest) {
-  EXPECT_EQ(nullptr, mng_.GetItem(300001, Record("late.wav", 1)));
+  EXPECT_EQ(nullptr, mng_.GetItem(300001, WavRecord("late.wav", 1)));
   Wave("late.wav", {42, 43});
-  OrvDXSoundItem* item = mng_.GetItem(300001, Record("late.wav", 1));
+  OrvDXSoundItem* item = mng_.GetItem(300001, WavRecord("late.wav", 1));
   ASSERT_NE(nullptr, item);
   item->Play();
   EXPECT_EQ((std::vector<int>{42, 43}), Hear(2));
@@ -247,7 +247,7 @@ TEST_F(SoundMng, MalformedWaveFilesAreRefusedAndLogged) {
   DWORD id = 300001;
   for (const Case& c : cases) {
     if (!c.bytes.empty()) Write(c.file, c.bytes);
-    EXPECT_EQ(nullptr, mng_.GetItem(id++, Record(c.file, 1))) << c.file;
+    EXPECT_EQ(nullptr, mng_.GetItem(id++, WavRecord(c.file, 1))) << c.file;
   }
   if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
   const std::string text = log.Finish();
@@ -259,7 +259,7 @@ TEST_F(SoundFolder, WithoutAStartedManagerNothingLoads) {
   OrvDXSoundMng idle;  // current, but never started: no device
   OrvDXSoundItem item;
   const std::string path = Folder() + "\\ding.wav";
-  SResFileWavData record = Record(path.c_str(), 1);
+  SResFileWavData record = WavRecord(path.c_str(), 1);
   EXPECT_EQ(E_FAIL, item.Load(kGameWindow, 300001, &record));
   EXPECT_EQ(E_FAIL, item.Load(kGameWindow, 300001, nullptr));
 }
@@ -268,7 +268,7 @@ TEST_F(SoundMng, AMediaItemPostsItsSoundIdToTheGameWindowAtItsEnd) {
   PostedMessages posted;
   platform::audio::AttachMessageTarget(kGameWindow, &posted);
   Mp3("end.mp3", 6);
-  OrvDXSoundItem* media = mng_.GetItem(300050, Record("end.mp3", 0));
+  OrvDXSoundItem* media = mng_.GetItem(300050, WavRecord("end.mp3", 0));
   ASSERT_NE(nullptr, media);
   // A media item is playing while its position is below its length, so
   // also before it first plays.
@@ -290,14 +290,14 @@ TEST_F(SoundMng, AMediaItemPostsItsSoundIdToTheGameWindowAtItsEnd) {
 
 TEST_F(SoundMng, ShutdownSilencesAndFreesEveryItem) {
   Wave("loop.wav", {9, 9});
-  OrvDXSoundItem* music = mng_.GetItem(300001, Record("loop.wav", 0));
+  OrvDXSoundItem* music = mng_.GetItem(300001, WavRecord("loop.wav", 0));
   ASSERT_NE(nullptr, music);
   music->Play();
   EXPECT_EQ((std::vector<int>{9, 9}), Hear(2));
   mng_.Shutdown();
   EXPECT_EQ((std::vector<int>{0, 0}), Hear(2));
   EXPECT_EQ(nullptr, mng_.GetDirectSound());
-  EXPECT_EQ(nullptr, mng_.GetItem(300001, Record("loop.wav", 0)));  // no device left
+  EXPECT_EQ(nullptr, mng_.GetItem(300001, WavRecord("loop.wav", 0)));  // no device left
 }
 
 // The resource manager's sounds, on a manager of the test's own.
@@ -310,9 +310,9 @@ class ResMngSound : public SoundFolder {
     std::filesystem::create_directory(dir_ / "sound");
     orvtest::WriteFile(dir_ / "sound/ding.wav", orvtest::WaveFile(1, 44100, 16, {500, 600}));
     orvtest::WriteFile(dir_ / "sound/bg.wav", orvtest::WaveFile(1, 44100, 16, {3, 4}));
-    SResFileWavData ding = Record("ding.wav", 1);
+    SResFileWavData ding = WavRecord("ding.wav", 1);
     ding.dwID = 300001;
-    SResFileWavData bg = Record("bg.wav", 0);
+    SResFileWavData bg = WavRecord("bg.wav", 0);
     bg.dwID = 300002;
     ASSERT_TRUE(res_.AddWavRes(ding));
     ASSERT_TRUE(res_.AddWavRes(bg));

@@ -5,6 +5,7 @@
 #include "base/games/OrvPKData_2Kou.h"
 #include "base/games/OrvPKData_B2Kou.h"
 #include "base/games/OrvPKData_Q2Kou.h"
+#include "tests/support/GameWndTestSupport.h"
 
 namespace orvtest {
 
@@ -28,10 +29,8 @@ void DealWith(WORD gameId, Hand (&hands)[4]) {
   for (int seat = 0; seat < 4; ++seat) hands[seat].assign(hand[seat].cards, hand[seat].cards + hand[seat].count);
 }
 
-void Fill(CCtrlPokerGroup& group, const Hand& cards) {
-  group.ReBuild();
-  for (size_t k = 0; k < cards.size(); ++k) group.AddAPoker(cards[k], static_cast<BYTE>(k), FALSE);
-  group.Refresh();
+void FillHand(CCtrlPokerGroup& group, const Hand& cards) {
+  FillPokerGroup(group, cards.data(), static_cast<int>(cards.size()));
 }
 
 }  // namespace
@@ -51,14 +50,14 @@ void DealPoker4Table(CPoker4GameWndBase& wnd, WORD gameId) {
   for (int seat : {2, 3, 0}) {
     const BYTE played = hands[seat].back();
     hands[seat].pop_back();
-    Fill(wnd.m_OutPoker[seat], Hand{played});
+    FillHand(wnd.m_OutPoker[seat], Hand{played});
   }
-  Fill(wnd.m_MyPoker, hands[1]);
+  FillHand(wnd.m_MyPoker, hands[1]);
   wnd.m_MyPoker.SetSelectPoker(0, TRUE);
   // The opponents at the sides show their covered backs with the count;
   // the partner at the top has laid his hand open.
-  for (BYTE seat : {0, 2, 3}) Fill(*wnd.HandGroup(seat, TRUE), Hand(hands[seat].size(), 0));
-  Fill(*wnd.HandGroup(3, FALSE), hands[3]);
+  for (BYTE seat : {0, 2, 3}) FillHand(*wnd.HandGroup(seat, TRUE), Hand(hands[seat].size(), 0));
+  FillHand(*wnd.HandGroup(3, FALSE), hands[3]);
   wnd.ChangePokerGroup(3, FALSE);
 
   const char* names[4] = {"右家", "我自己", "左家", "对家"};

@@ -1,18 +1,9 @@
 #include "tests/support/GameDealPoker4_2.h"
 
 #include "base/games/OrvPKData_NN.h"
+#include "tests/support/GameWndTestSupport.h"
 
 namespace orvtest {
-
-namespace {
-
-void Fill(CCtrlPokerGroup& group, const BYTE* cards, int count) {
-  group.ReBuild();
-  for (int k = 0; k < count; ++k) group.AddAPoker(cards[k], static_cast<BYTE>(k), FALSE);
-  group.Refresh();
-}
-
-}  // namespace
 
 void DealPoker4_2(CPoker4_2GameWnd& wnd, WORD gameId) {
   srand(gameId);
@@ -27,7 +18,7 @@ void DealPoker4_2(CPoker4_2GameWnd& wnd, WORD gameId) {
   }
 
   // The player's hand with its first card still face down.
-  Fill(wnd.m_MyPoker, hand[1].cards, hand[1].count);
+  FillPokerGroup(wnd.m_MyPoker, hand[1].cards, hand[1].count);
   wnd.m_MyPoker.SetNowGame(CCtrlPokerGroup::kGameNiuNiu);
   wnd.m_MyPoker.SetLookFirst(FALSE);
   wnd.m_CuoTiShi.SetShowWindowType(0);
@@ -36,7 +27,7 @@ void DealPoker4_2(CPoker4_2GameWnd& wnd, WORD gameId) {
   // Seats 0 and 3 have shown their hands, the bull group first; seat 2
   // still holds five covered cards.
   const BYTE backs[NN_HAND_CARDS] = {0, 0, 0, 0, 0};
-  Fill(*wnd.m_pHandPoker[2], backs, NN_HAND_CARDS);
+  FillPokerGroup(*wnd.m_pHandPoker[2], backs, NN_HAND_CARDS);
   for (BYTE seat : {0, 3}) {
     SNNTanPai shown;
     GetTanPaiFromShouPai(hand[seat], shown);
@@ -44,7 +35,7 @@ void DealPoker4_2(CPoker4_2GameWnd& wnd, WORD gameId) {
     int count = 0;
     for (int k = 0; k < shown.nCount1 && k < NN_HAND_CARDS; ++k) cards[count++] = shown.byPai1[k];
     for (int k = 0; k < shown.nCount2 && count < NN_HAND_CARDS; ++k) cards[count++] = shown.byPai2[k];
-    Fill(wnd.m_OutPoker[seat], cards, count);
+    FillPokerGroup(wnd.m_OutPoker[seat], cards, count);
     wnd.m_pHandPoker[seat]->ReBuild();
     wnd.m_NnNiu[seat].SetNnNumber(shown.GetNiuNumber());
     wnd.m_NnNiu[seat].SetShowWindowType(0);

@@ -91,6 +91,12 @@ std::vector<CRect> ChildRects(CBaseWnd& wnd, bool world, DWORD lastId) {
   return all;
 }
 
+void FillPokerGroup(CCtrlPokerGroup& group, const BYTE* cards, int count) {
+  group.ReBuild();
+  for (int k = 0; k < count; ++k) group.AddAPoker(cards[k], static_cast<BYTE>(k), FALSE);
+  group.Refresh();
+}
+
 void ExpectEachAloneClicks(GameTestHost& host, std::vector<std::string>& calls, const std::vector<CBaseWnd*>& targets,
                            const std::vector<CBaseWnd*>& among, const std::function<CPoint(CBaseWnd&)>& where) {
   for (CBaseWnd* target : targets) {

@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gamesdk/BaseWnd.h"
 #include "gamesdk/CtrlPoker.h"
+#include "gamesdk/CtrlPokerGroup.h"
 #include "gamesdk/GameWnd.h"
 #include "gamesdk/ResMng.h"
 #include "gamesdk/windows/WndPosLayout.h"
@@ -33,6 +35,10 @@ namespace orvtest {
 // [SECTION] Shown, texts and sounds
 
 bool Shown(const CBaseWnd& node);
+
+// Lines of calls or sounds, in order; names of what is shown, in any order.
+typedef std::vector<std::string> Lines;
+typedef std::set<std::string> NameSet;
 
 // What the resource manager was asked to play and stop, in order, while
 // the log lives.
@@ -170,6 +176,9 @@ void ExpectRepeatedSizesPlaceTheSame(W& wnd, const std::function<std::vector<CRe
   wnd.SetScreenRect(mid);
   EXPECT_EQ(first, places()) << "back from the largest size";
 }
+
+// Empties a card group and deals it `count` cards in order.
+void FillPokerGroup(CCtrlPokerGroup& group, const BYTE* cards, int count);
 
 // [SECTION] Clicks
 

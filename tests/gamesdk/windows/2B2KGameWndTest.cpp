@@ -36,7 +36,7 @@ namespace {
 // [SECTION] Fixtures
 
 typedef CTwoSeatPokerWnd T2;
-typedef std::vector<std::string> Lines;
+using orvtest::Lines;
 
 struct Member {
   DWORD id;
@@ -83,46 +83,41 @@ struct Poker2Traits {
   static void Deal(Wnd& wnd) { orvtest::DealPoker2(wnd, kGameId); }
 };
 
-// Records every hook the window's controls call.
-template <typename W>
-using Hooked = orvtest::HookedCardWnd<W>;
-
 using orvtest::Shown;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
-const char kCompiledLayout[] =
+const char kC2B2KCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 // Keys in the order of the two-seat anchors.
-const char* const kKeys[] = {"Compass",       "StartBt",        "Player_Up",    "Player_Down", "ResultWnd",
-                             "OutPoker_Up",   "OutPoker_Down",  "HandPoker_Up", "HandPoker_Down",
-                             "ChuPaiBt",      "Info_Up",        "Info_Down",    "Ready_Up",    "Ready_Down",
-                             "FaPaiPoker",    "Bomb",           "Face_Up",      "Face_Down",   "Watch_Up",
-                             "Watch_Down"};
-constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
-static_assert(kKeyed == T2::A_POINT_TABLE, "the keyed anchors come first");
+const char* const kC2B2KKeys[] = {"Compass",     "StartBt",       "Player_Up",    "Player_Down",    "ResultWnd",
+                                  "OutPoker_Up", "OutPoker_Down", "HandPoker_Up", "HandPoker_Down", "ChuPaiBt",
+                                  "Info_Up",     "Info_Down",     "Ready_Up",     "Ready_Down",     "FaPaiPoker",
+                                  "Bomb",        "Face_Up",       "Face_Down",    "Watch_Up",       "Watch_Down"};
+constexpr int kC2B2KKeyed = sizeof(kC2B2KKeys) / sizeof(kC2B2KKeys[0]);
+static_assert(kC2B2KKeyed == T2::A_POINT_TABLE, "the keyed anchors come first");
 
 // Distinct values for every key.
 using orvtest::DistinctMax;
 using orvtest::DistinctMin;
 
-CPoint BuiltInMin(int i) {
+CPoint C2B2KBuiltInMin(int i) {
   static const CPoint v[] = {CPoint(470, 20), CPoint(0, 20), CPoint(600, 420)};
-  return v[i - kKeyed];
+  return v[i - kC2B2KKeyed];
 }
-CPoint BuiltInMax(int i) {
+CPoint C2B2KBuiltInMax(int i) {
   static const CPoint v[] = {CPoint(770, 20), CPoint(0, 20), CPoint(855, 640)};
-  return v[i - kKeyed];
+  return v[i - kC2B2KKeyed];
 }
 
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed); }
+std::string C2B2KFullLayout() { return orvtest::DistinctLayout(kC2B2KKeys, kC2B2KKeyed); }
 
 // The anchor for a window of w x h, computed from the values written.
-CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? DistinctMin(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? DistinctMax(anchor) : BuiltInMax(anchor);
+CPoint C2B2KExpected(int anchor, int w, int h) {
+  const CPoint a = anchor < kC2B2KKeyed ? DistinctMin(anchor) : C2B2KBuiltInMin(anchor);
+  const CPoint b = anchor < kC2B2KKeyed ? DistinctMax(anchor) : C2B2KBuiltInMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
@@ -131,7 +126,7 @@ class TwoSeatWndTest : public orvtest::GameWndLayoutTest {
  protected:
   typedef typename Traits::Wnd W;
 
-  TwoSeatWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  TwoSeatWndTest() : GameWndLayoutTest(W::Layout(), kC2B2KCompiledLayout) {}
 };
 
 }  // namespace
@@ -296,7 +291,7 @@ TYPED_TEST(TwoSeatWndTest, CompiledAnchorsAndTheDefaultsOfAFileWithoutTheKeys) {
 
 TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   typedef typename TypeParam::Wnd W;
-  this->LoadLayout(FullLayout());
+  this->LoadLayout(C2B2KFullLayout());
   ASSERT_EQ(640, MIN_DX_WND_WIDTH);
   ASSERT_EQ(760, MAX_DX_WND_HEIGHT);
   orvtest::GameTestHost host(TypeParam::kGameId, 1000, 760);
@@ -327,7 +322,8 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return C2B2KExpected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places, and the prop bar by its anchor's y only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -335,13 +331,13 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
     EXPECT_EQ(CPoint(-181, 270), wnd.m_PropWnd.GetRect().TopLeft());
     EXPECT_EQ(CPoint(20, 10), wnd.m_FpsText.GetRect().TopLeft()) << "never moved";
     // The clock's places: seat 3 the top, seat 1 the bottom, 0 and 2 none.
-    EXPECT_EQ(Expected(T2::A_WATCH_UP, size.w, size.h), wnd.m_Timer.GetSeatPos(3));
-    EXPECT_EQ(Expected(T2::A_WATCH_DOWN, size.w, size.h), wnd.m_Timer.GetSeatPos(1));
+    EXPECT_EQ(C2B2KExpected(T2::A_WATCH_UP, size.w, size.h), wnd.m_Timer.GetSeatPos(3));
+    EXPECT_EQ(C2B2KExpected(T2::A_WATCH_DOWN, size.w, size.h), wnd.m_Timer.GetSeatPos(1));
     EXPECT_EQ(CPoint(0, 0), wnd.m_Timer.GetSeatPos(0));
     EXPECT_EQ(CPoint(0, 0), wnd.m_Timer.GetSeatPos(2));
     // The panels' own status pictures at the Ready places.
-    EXPECT_EQ(Expected(T2::A_READY_UP, size.w, size.h), wnd.m_Player[0].GetInfoPic().GetWorldRect().TopLeft());
-    EXPECT_EQ(Expected(T2::A_READY_DOWN, size.w, size.h), wnd.m_Player[1].GetInfoPic().GetWorldRect().TopLeft());
+    EXPECT_EQ(C2B2KExpected(T2::A_READY_UP, size.w, size.h), wnd.m_Player[0].GetInfoPic().GetWorldRect().TopLeft());
+    EXPECT_EQ(C2B2KExpected(T2::A_READY_DOWN, size.w, size.h), wnd.m_Player[1].GetInfoPic().GetWorldRect().TopLeft());
   }
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
@@ -352,7 +348,7 @@ TYPED_TEST(TwoSeatWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
 
 TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   typedef typename TypeParam::Wnd W;
-  this->LoadLayout(FullLayout());
+  this->LoadLayout(C2B2KFullLayout());
   orvtest::GameTestHost host(TypeParam::kGameId, 1000, 760);
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
@@ -375,7 +371,7 @@ TYPED_TEST(TwoSeatWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   wnd.SetScreenRect(mid);
   EXPECT_TRUE(wnd.m_PointPerGame.IsOpen());
   EXPECT_TRUE(wnd.m_PropWnd.IsOpen());
-  const CPoint table = Expected(T2::A_POINT_TABLE, 777, 611);
+  const CPoint table = C2B2KExpected(T2::A_POINT_TABLE, 777, 611);
   EXPECT_EQ(CPoint(table.x + 2, table.y + 250), wnd.m_PointPerGame.GetRect().TopLeft());
   EXPECT_EQ(CPoint(0, 270), wnd.m_PropWnd.GetRect().TopLeft());
 }
@@ -581,7 +577,7 @@ TYPED_TEST(TwoSeatWndTest, SeatsOutsideTheTableAreIgnored) {
 TYPED_TEST(TwoSeatWndTest, TheClockCountsAtTheTopForSeat3AndAtTheBottomForSeat1Only) {
   typedef typename TypeParam::Wnd W;
   orvtest::GameTestHost host(TypeParam::kGameId, 700, 500);
-  Hooked<W> wnd;
+  orvtest::HookedCardWnd<W> wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 700, 500)));
   // The default Watch places at the smallest size.
   wnd.m_Timer.SetTime(3, 1);
@@ -656,7 +652,7 @@ TYPED_TEST(TwoSeatWndTest, EffectsAndMusicFollowTheWindowsSwitches) {
 TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   typedef typename TypeParam::Wnd W;
   orvtest::GameTestHost host(TypeParam::kGameId);
-  Hooked<W> wnd;
+  orvtest::HookedCardWnd<W> wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
@@ -683,7 +679,7 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
 // [SECTION] Pictures
 
 template <typename Traits>
-void DealAndSave(int w, int h, const std::string& name) {
+void C2B2KDealAndSave(int w, int h, const std::string& name) {
   typedef typename Traits::Wnd W;
   orvtest::GameTestHost host(Traits::kGameId, w, h);
   W wnd;
@@ -693,8 +689,8 @@ void DealAndSave(int w, int h, const std::string& name) {
   EXPECT_FALSE(host.SavePng(std::string(Traits::kGallery) + "/" + name).empty());
 }
 
-TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheSmallestSize) { DealAndSave<TypeParam>(700, 500, "dealt_min"); }
+TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheSmallestSize) { C2B2KDealAndSave<TypeParam>(700, 500, "dealt_min"); }
 
-TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheLargestSize) { DealAndSave<TypeParam>(1024, 768, "dealt_max"); }
+TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheLargestSize) { C2B2KDealAndSave<TypeParam>(1024, 768, "dealt_max"); }
 
 }  // namespace

@@ -33,10 +33,10 @@ namespace {
 
 // [SECTION] Fixtures
 
-typedef CMaJiangGameWnd W;
-typedef std::vector<std::string> Lines;
+typedef CMaJiangGameWnd MjWnd;
+using orvtest::Lines;
 
-std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+using mjtest::Pt;
 
 // Records the hooks the controls call and the clicks that reach the
 // window, then runs the window's own versions.
@@ -86,26 +86,15 @@ using orvtest::SoundLog;
 
 using orvtest::Shown;
 
-// A hand record of (tile id, group key) entries, the first `melds` melds.
-SMsgShuPai Record(const std::vector<std::pair<WORD, BYTE>>& tiles, int melds) {
-  SMsgShuPai r;
-  r.byHead[1] = static_cast<BYTE>(melds);
-  r.byNum = static_cast<BYTE>(tiles.size());
-  for (size_t i = 0; i < tiles.size() && i < 25; ++i) {
-    r.sPart[i].byPai = static_cast<BYTE>(tiles[i].first);
-    r.sPart[i].byGroup = tiles[i].second;
-  }
-  return r;
-}
-
-WORD Id(int type, int copy = 0) { return static_cast<WORD>(type * 4 + copy); }
+using mjtest::Id;
+using mjtest::Record;
 
 // Every keyed anchor at its default, the default limits.
-const char kCompiledLayout[] = "[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n";
+const char kMjCompiledLayout[] = "[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n";
 
 class MaJiangGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  MaJiangGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  MaJiangGameWndTest() : GameWndLayoutTest(MjWnd::Layout(), kMjCompiledLayout) {}
   void TearDown() override {
     GameWndLayoutTest::TearDown();
     CCtrlMajiang::SetPeiZiContentType1(0);
@@ -115,9 +104,9 @@ class MaJiangGameWndTest : public orvtest::GameWndLayoutTest {
 
 // A mahjong host with the window built on it at 1024 x 768 and the tiles
 // drawn in their shapes.
-template <class Wnd = W>
-struct Table {
-  explicit Table(WORD game = 1001, int w = 1024, int h = 768) : host(game, w, h) {
+template <class Wnd = MjWnd>
+struct MjWndTable {
+  explicit MjWndTable(WORD game = 1001, int w = 1024, int h = 768) : host(game, w, h) {
     EXPECT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
     pictures = std::make_unique<mjtest::MjPictures>(host.Device());
     EXPECT_TRUE(pictures->AddAll());
@@ -132,7 +121,7 @@ struct Table {
 
 TEST_F(MaJiangGameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const struct {
     DWORD id;
@@ -204,7 +193,7 @@ TEST_F(MaJiangGameWndTest, TheWallHoldsTheTilesOfItsGame) {
   } cases[] = {{1001, 136}, {1002, 136}, {1004, 144}};
   for (const auto& c : cases) {
     orvtest::GameTestHost host(c.game);
-    W wnd;
+    MjWnd wnd;
     ASSERT_TRUE(host.Build(wnd));
     EXPECT_EQ(c.tiles, wnd.m_PaiCheng.GetMjCount()) << c.game;
   }
@@ -212,7 +201,7 @@ TEST_F(MaJiangGameWndTest, TheWallHoldsTheTilesOfItsGame) {
 
 TEST_F(MaJiangGameWndTest, AGameWithoutMahjongPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
   orvtest::LogCapture log;
-  W unbuilt;
+  MjWnd unbuilt;
   unbuilt.UpdateCtrlPos();  // before any control exists
   unbuilt.ClearForStart();
   unbuilt.CloseAutoChuPai();
@@ -222,7 +211,7 @@ TEST_F(MaJiangGameWndTest, AGameWithoutMahjongPicturesBuildsAWindowThatLogsRunsA
 
   // 1003 has no resources: every picture of the table is missing.
   orvtest::GameTestHost host(1003);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_EQ(0, wnd.m_PaiCheng.GetMjCount()) << "no wall for a game without one";
   EXPECT_TRUE(wnd.m_PaiCheng.IsBuild());
@@ -258,19 +247,27 @@ TEST_F(MaJiangGameWndTest, AGameWithoutMahjongPicturesBuildsAWindowThatLogsRunsA
 
 TEST(MaJiangGameWndAnchors, CompiledValuesAndDefaults) {
   CWndPosLayout fresh(CMaJiangGameWnd::AnchorTable());
-  ASSERT_EQ(W::A_COUNT, fresh.GetCount());
+  ASSERT_EQ(MjWnd::A_COUNT, fresh.GetCount());
   const struct {
     int anchor;
     CPoint min, max;
   } cases[] = {
-      {W::A_PAI_CHENG, CPoint(127, 60), CPoint(300, 170)},    {W::A_PAI_CHI, CPoint(161, 106), CPoint(334, 216)},
-      {W::A_SHOU_PAI_DOWN, CPoint(-35, 410), CPoint(145, 165)}, {W::A_COMPASS, CPoint(400, 100), CPoint(400, 100)},
-      {W::A_START_BT, CPoint(300, 390), CPoint(450, 600)},    {W::A_SHAI_ZI2, CPoint(340, 235), CPoint(513, 345)},
-      {W::A_PLAYER_UP, CPoint(230, -15), CPoint(395, 2)},     {W::A_CHI_PENG_HU, CPoint(493, 338), CPoint(818, 555)},
-      {W::A_SELECT_WND, CPoint(555, 308), CPoint(860, 540)},  {W::A_RESULT_WND, CPoint(145, 37), CPoint(320, 140)},
-      {W::A_INFO_LEFT, CPoint(167, 227), CPoint(235, 345)},   {W::A_READY_UP, CPoint(300, 140), CPoint(480, 230)},
-      {W::A_WATCH_RIGHT, CPoint(457, 227), CPoint(710, 345)}, {W::A_RIGHT_BT, CPoint(600, 390), CPoint(850, 600)},
-      {W::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},   {W::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
+      {MjWnd::A_PAI_CHENG, CPoint(127, 60), CPoint(300, 170)},
+      {MjWnd::A_PAI_CHI, CPoint(161, 106), CPoint(334, 216)},
+      {MjWnd::A_SHOU_PAI_DOWN, CPoint(-35, 410), CPoint(145, 165)},
+      {MjWnd::A_COMPASS, CPoint(400, 100), CPoint(400, 100)},
+      {MjWnd::A_START_BT, CPoint(300, 390), CPoint(450, 600)},
+      {MjWnd::A_SHAI_ZI2, CPoint(340, 235), CPoint(513, 345)},
+      {MjWnd::A_PLAYER_UP, CPoint(230, -15), CPoint(395, 2)},
+      {MjWnd::A_CHI_PENG_HU, CPoint(493, 338), CPoint(818, 555)},
+      {MjWnd::A_SELECT_WND, CPoint(555, 308), CPoint(860, 540)},
+      {MjWnd::A_RESULT_WND, CPoint(145, 37), CPoint(320, 140)},
+      {MjWnd::A_INFO_LEFT, CPoint(167, 227), CPoint(235, 345)},
+      {MjWnd::A_READY_UP, CPoint(300, 140), CPoint(480, 230)},
+      {MjWnd::A_WATCH_RIGHT, CPoint(457, 227), CPoint(710, 345)},
+      {MjWnd::A_RIGHT_BT, CPoint(600, 390), CPoint(850, 600)},
+      {MjWnd::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},
+      {MjWnd::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.min, fresh.GetMin(c.anchor)) << c.anchor;
@@ -279,64 +276,78 @@ TEST(MaJiangGameWndAnchors, CompiledValuesAndDefaults) {
 }
 
 // Keys in the order of the class's anchors.
-const char* const kKeys[] = {"PaiCheng",    "PaiChi",      "ShouPai_Up",   "ShouPai_Left",  "ShouPai_Down",
-                             "ShouPai_Right", "Compass",   "StartBt",      "ShaiZi1",       "ShaiZi2",
-                             "Player_Up",   "Player_Left", "Player_Down",  "Player_Right",  "ChiPengHu",
-                             "SelectWnd",   "ResultWnd",   "Info_Up",      "Info_Left",     "Info_Down",
-                             "Info_Right",  "Ready_Up",    "Ready_Left",   "Ready_Down",    "Ready_Right",
-                             "Watch_Up",    "Watch_Left",  "Watch_Down",   "Watch_Right"};
-constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
-static_assert(kKeyed == W::A_RIGHT_BT, "every keyed anchor");
+const char* const kMjKeys[] = {"PaiCheng",      "PaiChi",      "ShouPai_Up",  "ShouPai_Left", "ShouPai_Down",
+                               "ShouPai_Right", "Compass",     "StartBt",     "ShaiZi1",      "ShaiZi2",
+                               "Player_Up",     "Player_Left", "Player_Down", "Player_Right", "ChiPengHu",
+                               "SelectWnd",     "ResultWnd",   "Info_Up",     "Info_Left",    "Info_Down",
+                               "Info_Right",    "Ready_Up",    "Ready_Left",  "Ready_Down",   "Ready_Right",
+                               "Watch_Up",      "Watch_Left",  "Watch_Down",  "Watch_Right"};
+constexpr int kMjKeyed = sizeof(kMjKeys) / sizeof(kMjKeys[0]);
+static_assert(kMjKeyed == MjWnd::A_RIGHT_BT, "every keyed anchor");
 
 // Distinct values for every key: some run backwards from Min to Max.
 CPoint MinOf(int i) { return CPoint(13 + 19 * i, 11 + 11 * i); }
 CPoint MaxOf(int i) { return CPoint(i % 3 == 0 ? 7 + 17 * i : 45 + 21 * i, i % 4 == 1 ? 5 * i : 29 + 16 * i); }
-CPoint BuiltInMin(int i) {
+CPoint MjBuiltInMin(int i) {
   static const CPoint v[] = {CPoint(600, 390), CPoint(470, 20), CPoint(0, 20)};
-  return v[i - kKeyed];
+  return v[i - kMjKeyed];
 }
-CPoint BuiltInMax(int i) {
+CPoint MjBuiltInMax(int i) {
   static const CPoint v[] = {CPoint(850, 600), CPoint(770, 20), CPoint(0, 20)};
-  return v[i - kKeyed];
+  return v[i - kMjKeyed];
 }
 
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed, MinOf, MaxOf); }
+std::string MjFullLayout() { return orvtest::DistinctLayout(kMjKeys, kMjKeyed, MinOf, MaxOf); }
 
 // The anchor for a window of w x h, computed from the values written.
-CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? MinOf(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? MaxOf(anchor) : BuiltInMax(anchor);
+CPoint MjExpected(int anchor, int w, int h) {
+  const CPoint a = anchor < kMjKeyed ? MinOf(anchor) : MjBuiltInMin(anchor);
+  const CPoint b = anchor < kMjKeyed ? MaxOf(anchor) : MjBuiltInMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 CPoint Plus(CPoint p, int dx, int dy) { return CPoint(p.x + dx, p.y + dy); }
 
 TEST_F(MaJiangGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
-  LoadLayout(FullLayout());
+  LoadLayout(MjFullLayout());
   ASSERT_EQ(640, MIN_DX_WND_WIDTH);
   ASSERT_EQ(760, MAX_DX_WND_HEIGHT);
   orvtest::GameTestHost host(1002, 1000, 760);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
   typedef orvtest::AnchorRow Row;
   const Row rows[] = {
-      {&wnd.m_PaiChi, W::A_PAI_CHI, -5, -20},
-      {&wnd.m_ShouPai[3], W::A_SHOU_PAI_UP, -30, -20},      {&wnd.m_ChatPic[3], W::A_SHOU_PAI_UP, 240, -30},
-      {&wnd.m_ChatText[3], W::A_SHOU_PAI_UP, 250, -20},     {&wnd.m_ShouPai[2], W::A_SHOU_PAI_LEFT, 50, 0},
-      {&wnd.m_ChatPic[2], W::A_SHOU_PAI_LEFT, 50, 40},      {&wnd.m_ChatText[2], W::A_SHOU_PAI_LEFT, 85, 50},
-      {&wnd.m_ShouPai[1], W::A_SHOU_PAI_DOWN, 10, 10},      {&wnd.m_ChatPic[1], W::A_SHOU_PAI_DOWN, -70, -150},
-      {&wnd.m_ChatText[1], W::A_SHOU_PAI_DOWN, -60, -140},  {&wnd.m_ShouPai[0], W::A_SHOU_PAI_RIGHT, -45, 75},
-      {&wnd.m_ChatPic[0], W::A_SHOU_PAI_RIGHT, -185, 245},  {&wnd.m_ChatText[0], W::A_SHOU_PAI_RIGHT, -175, 255},
-      {&wnd.m_StartBt, W::A_START_BT, -150, 0},             {&wnd.m_SecondBt, W::A_START_BT, -70, 0},
-      {&wnd.m_RightBt, W::A_RIGHT_BT, 70, 110},             {&wnd.m_AutoChuPaiPic, W::A_RIGHT_BT, 45, 120},
-      {&wnd.m_PointPerGame, W::A_POINT_TABLE, 214, 170},    {&wnd.m_ShaiZi[0], W::A_SHAI_ZI1, 0, 0},
-      {&wnd.m_ShaiZi[1], W::A_SHAI_ZI2, 0, 0},              {&wnd.m_Player[3], W::A_PLAYER_UP, 300, 0},
-      {&wnd.m_Player[2], W::A_PLAYER_LEFT, 0, -100},        {&wnd.m_Player[1], W::A_PLAYER_DOWN, -450, 0},
-      {&wnd.m_Player[0], W::A_PLAYER_RIGHT, 0, 150},        {&wnd.m_SelectWnd, W::A_SELECT_WND, 0, -110},
-      {&wnd.m_ResultWnd, W::A_RESULT_WND, -30, 0},          {&wnd.m_ReadyPic[3], W::A_READY_UP, -10, 0},
-      {&wnd.m_ReadyPic[2], W::A_READY_LEFT, 140, 0},        {&wnd.m_ReadyPic[1], W::A_READY_DOWN, -10, 0},
-      {&wnd.m_ReadyPic[0], W::A_READY_RIGHT, -140, 0},
+      {&wnd.m_PaiChi, MjWnd::A_PAI_CHI, -5, -20},
+      {&wnd.m_ShouPai[3], MjWnd::A_SHOU_PAI_UP, -30, -20},
+      {&wnd.m_ChatPic[3], MjWnd::A_SHOU_PAI_UP, 240, -30},
+      {&wnd.m_ChatText[3], MjWnd::A_SHOU_PAI_UP, 250, -20},
+      {&wnd.m_ShouPai[2], MjWnd::A_SHOU_PAI_LEFT, 50, 0},
+      {&wnd.m_ChatPic[2], MjWnd::A_SHOU_PAI_LEFT, 50, 40},
+      {&wnd.m_ChatText[2], MjWnd::A_SHOU_PAI_LEFT, 85, 50},
+      {&wnd.m_ShouPai[1], MjWnd::A_SHOU_PAI_DOWN, 10, 10},
+      {&wnd.m_ChatPic[1], MjWnd::A_SHOU_PAI_DOWN, -70, -150},
+      {&wnd.m_ChatText[1], MjWnd::A_SHOU_PAI_DOWN, -60, -140},
+      {&wnd.m_ShouPai[0], MjWnd::A_SHOU_PAI_RIGHT, -45, 75},
+      {&wnd.m_ChatPic[0], MjWnd::A_SHOU_PAI_RIGHT, -185, 245},
+      {&wnd.m_ChatText[0], MjWnd::A_SHOU_PAI_RIGHT, -175, 255},
+      {&wnd.m_StartBt, MjWnd::A_START_BT, -150, 0},
+      {&wnd.m_SecondBt, MjWnd::A_START_BT, -70, 0},
+      {&wnd.m_RightBt, MjWnd::A_RIGHT_BT, 70, 110},
+      {&wnd.m_AutoChuPaiPic, MjWnd::A_RIGHT_BT, 45, 120},
+      {&wnd.m_PointPerGame, MjWnd::A_POINT_TABLE, 214, 170},
+      {&wnd.m_ShaiZi[0], MjWnd::A_SHAI_ZI1, 0, 0},
+      {&wnd.m_ShaiZi[1], MjWnd::A_SHAI_ZI2, 0, 0},
+      {&wnd.m_Player[3], MjWnd::A_PLAYER_UP, 300, 0},
+      {&wnd.m_Player[2], MjWnd::A_PLAYER_LEFT, 0, -100},
+      {&wnd.m_Player[1], MjWnd::A_PLAYER_DOWN, -450, 0},
+      {&wnd.m_Player[0], MjWnd::A_PLAYER_RIGHT, 0, 150},
+      {&wnd.m_SelectWnd, MjWnd::A_SELECT_WND, 0, -110},
+      {&wnd.m_ResultWnd, MjWnd::A_RESULT_WND, -30, 0},
+      {&wnd.m_ReadyPic[3], MjWnd::A_READY_UP, -10, 0},
+      {&wnd.m_ReadyPic[2], MjWnd::A_READY_LEFT, 140, 0},
+      {&wnd.m_ReadyPic[1], MjWnd::A_READY_DOWN, -10, 0},
+      {&wnd.m_ReadyPic[0], MjWnd::A_READY_RIGHT, -140, 0},
   };
   struct Size {
     int w, h;
@@ -345,26 +356,27 @@ TEST_F(MaJiangGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
     const std::string at = " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return MjExpected(anchor, size.w, size.h); }, size.w, size.h);
     // The panels' status pictures stand where the ready pictures do.
     for (int seat = 0; seat < 4; ++seat) {
       EXPECT_EQ(wnd.m_ReadyPic[seat].GetRect().TopLeft(), wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft())
           << seat << at;
     }
     // The clock's seat places.
-    EXPECT_EQ(Plus(Expected(W::A_WATCH_UP, size.w, size.h), 350, -15), wnd.m_Timer.GetSeatPos(3)) << at;
-    EXPECT_EQ(Plus(Expected(W::A_WATCH_LEFT, size.w, size.h), -100, -20), wnd.m_Timer.GetSeatPos(2)) << at;
-    EXPECT_EQ(Plus(Expected(W::A_WATCH_RIGHT, size.w, size.h), -15, 185), wnd.m_Timer.GetSeatPos(0)) << at;
-    EXPECT_EQ(Plus(Expected(W::A_WATCH_DOWN, size.w, size.h), -510, 0), wnd.m_Timer.GetSeatPos(1)) << at;
+    EXPECT_EQ(Plus(MjExpected(MjWnd::A_WATCH_UP, size.w, size.h), 350, -15), wnd.m_Timer.GetSeatPos(3)) << at;
+    EXPECT_EQ(Plus(MjExpected(MjWnd::A_WATCH_LEFT, size.w, size.h), -100, -20), wnd.m_Timer.GetSeatPos(2)) << at;
+    EXPECT_EQ(Plus(MjExpected(MjWnd::A_WATCH_RIGHT, size.w, size.h), -15, 185), wnd.m_Timer.GetSeatPos(0)) << at;
+    EXPECT_EQ(Plus(MjExpected(MjWnd::A_WATCH_DOWN, size.w, size.h), -510, 0), wnd.m_Timer.GetSeatPos(1)) << at;
     // The action bar waits just past the right edge.
-    EXPECT_EQ(Plus(Expected(W::A_CHI_PENG_HU, size.w, size.h), -70, -110), wnd.m_ChiPengHu.GetShowPos()) << at;
+    EXPECT_EQ(Plus(MjExpected(MjWnd::A_CHI_PENG_HU, size.w, size.h), -70, -110), wnd.m_ChiPengHu.GetShowPos()) << at;
     EXPECT_EQ(size.w + 1, wnd.m_ChiPengHu.GetOutScreenPos());
     EXPECT_EQ(CPoint(size.w + 1, wnd.m_ChiPengHu.GetShowPos().y), wnd.m_ChiPengHu.GetRect().TopLeft()) << at;
     // The dice points follow the dice.
-    EXPECT_EQ(Expected(W::A_SHAI_ZI1, size.w, size.h), W::GetShaiZiPoint(0));
-    EXPECT_EQ(Expected(W::A_SHAI_ZI2, size.w, size.h), W::GetShaiZiPoint(1));
+    EXPECT_EQ(MjExpected(MjWnd::A_SHAI_ZI1, size.w, size.h), MjWnd::GetShaiZiPoint(0));
+    EXPECT_EQ(MjExpected(MjWnd::A_SHAI_ZI2, size.w, size.h), MjWnd::GetShaiZiPoint(1));
     // Fixed places; the prop bar by y alone.
-    EXPECT_EQ(CPoint(W::kPaiChengX, W::kPaiChengY), wnd.m_PaiCheng.GetRect().TopLeft()) << at;
+    EXPECT_EQ(CPoint(MjWnd::kPaiChengX, MjWnd::kPaiChengY), wnd.m_PaiCheng.GetRect().TopLeft()) << at;
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(250, 200), wnd.m_GiveItemToAll.GetRect().TopLeft());
@@ -377,13 +389,13 @@ TEST_F(MaJiangGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(Plus(MinOf(W::A_PAI_CHI), -5, -20), wnd.m_PaiChi.GetRect().TopLeft());
-  EXPECT_EQ(MinOf(W::A_SHAI_ZI1), wnd.m_ShaiZi[0].GetRect().TopLeft());
+  EXPECT_EQ(Plus(MinOf(MjWnd::A_PAI_CHI), -5, -20), wnd.m_PaiChi.GetRect().TopLeft());
+  EXPECT_EQ(MinOf(MjWnd::A_SHAI_ZI1), wnd.m_ShaiZi[0].GetRect().TopLeft());
 }
 
 TEST_F(MaJiangGameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSize) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   CRect screen(0, 0, 800, 600);
   // The window alone, as the program builds it before SetScreenRect.
   ASSERT_TRUE(wnd.Build(screen, host.Handle(), 1001));
@@ -400,20 +412,20 @@ TEST_F(MaJiangGameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSize) {
   const CPoint die(WndPosInterpolate(317, 490, WndPosRatio(800, 700, 1024)),
                    WndPosInterpolate(212, 322, WndPosRatio(600, 500, 768)));
   EXPECT_EQ(die, wnd.m_ShaiZi[0].GetRect().TopLeft());
-  EXPECT_EQ(wnd.m_ShaiZi[0].GetRect().Size(), W::GetShaiZiSize());
+  EXPECT_EQ(wnd.m_ShaiZi[0].GetRect().Size(), MjWnd::GetShaiZiSize());
   EXPECT_EQ(CPoint(604, 369), wnd.m_ChiPengHu.GetShowPos());
   EXPECT_EQ(801, wnd.m_ChiPengHu.GetRect().left);
   CRect smallest(0, 0, 700, 500);
   wnd.SetScreenRect(smallest);
   EXPECT_EQ(CPoint(161 - 5, 106 - 20), wnd.m_PaiChi.GetRect().TopLeft());
-  EXPECT_EQ(CPoint(W::kPaiChengX, W::kPaiChengY), wnd.m_PaiCheng.GetRect().TopLeft());
+  EXPECT_EQ(CPoint(MjWnd::kPaiChengX, MjWnd::kPaiChengY), wnd.m_PaiCheng.GetRect().TopLeft());
   wnd.Release();
 }
 
 TEST_F(MaJiangGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
-  LoadLayout(FullLayout());
+  LoadLayout(MjFullLayout());
   orvtest::GameTestHost host(1004, 1000, 760);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
     std::vector<CRect> all = orvtest::ChildRects(wnd);
@@ -434,7 +446,7 @@ TEST_F(MaJiangGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   EXPECT_TRUE(wnd.m_PointPerGame.IsOpen());
   EXPECT_TRUE(wnd.m_PropWnd.IsOpen());
   EXPECT_TRUE(wnd.m_ChiPengHu.IsIn());
-  const CPoint table = Expected(W::A_POINT_TABLE, 777, 611);
+  const CPoint table = MjExpected(MjWnd::A_POINT_TABLE, 777, 611);
   EXPECT_EQ(CPoint(table.x + 2, table.y + 170), wnd.m_PointPerGame.GetRect().TopLeft());
   EXPECT_EQ(CPoint(0, 240), wnd.m_PropWnd.GetRect().TopLeft());
   EXPECT_EQ(wnd.m_ChiPengHu.GetShowPos(), wnd.m_ChiPengHu.GetRect().TopLeft());
@@ -444,7 +456,7 @@ TEST_F(MaJiangGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
 
 TEST_F(MaJiangGameWndTest, OperationsShowAndHideTheirSets) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   struct Tracked {
     const char* name;
@@ -494,7 +506,7 @@ TEST_F(MaJiangGameWndTest, OperationsShowAndHideTheirSets) {
 
 TEST_F(MaJiangGameWndTest, TheAutomaticPlayStateIsTheGameProgramsAndResetsOnClose) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   wnd.m_nAutoChuPai = 3;
   for (int& v : wnd.m_nAutoChuPaiValue) v = 9;
@@ -513,7 +525,7 @@ TEST_F(MaJiangGameWndTest, TheAutomaticPlayStateIsTheGameProgramsAndResetsOnClos
 
 TEST_F(MaJiangGameWndTest, DealerMarksGoAroundInPlayOrder) {
   orvtest::GameTestHost host(1002);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const struct {
     BYTE dealer;
@@ -531,9 +543,9 @@ TEST_F(MaJiangGameWndTest, DealerMarksGoAroundInPlayOrder) {
 
 TEST_F(MaJiangGameWndTest, TheDiceGrowFromASpeckOntoTheirPoints) {
   orvtest::GameTestHost host(1001, 1024, 768);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1024, 768)));
-  const CSize size = W::GetShaiZiSize();
+  const CSize size = MjWnd::GetShaiZiSize();
   ASSERT_EQ(wnd.m_ShaiZi[0].GetRect().Size(), size);
   wnd.m_ShaiZi[0].SetNumber(3);
   wnd.m_ShaiZi[1].SetNumber(5);
@@ -542,16 +554,16 @@ TEST_F(MaJiangGameWndTest, TheDiceGrowFromASpeckOntoTheirPoints) {
   EXPECT_EQ(CRect(12, 10, 15, 13), wnd.m_ShaiZi[1].GetRect());
   host.Frames(30);
   for (int k = 0; k < 2; ++k) {
-    const CPoint p = W::GetShaiZiPoint(k);
+    const CPoint p = MjWnd::GetShaiZiPoint(k);
     EXPECT_EQ(CRect(p.x, p.y, p.x + size.cx, p.y + size.cy), wnd.m_ShaiZi[k].GetRect()) << k;
   }
-  EXPECT_EQ(CPoint(490, 322), W::GetShaiZiPoint(0)) << "the Max anchor at the Max size";
+  EXPECT_EQ(CPoint(490, 322), MjWnd::GetShaiZiPoint(0)) << "the Max anchor at the Max size";
   EXPECT_EQ(3, wnd.m_ShaiZi[0].GetNumber());
 }
 
 TEST_F(MaJiangGameWndTest, TheJokerDisplayAndTheWallsJokerFlag) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_TRUE(wnd.SetMajiang_Pei(static_cast<BYTE>(Id(5)), static_cast<BYTE>(Id(35, 1))));
   EXPECT_EQ(MJ_POS_ME_SMALL, wnd.m_PeiMj[0].GetPosType());
@@ -573,7 +585,7 @@ TEST_F(MaJiangGameWndTest, TheJokerDisplayAndTheWallsJokerFlag) {
 
 TEST_F(MaJiangGameWndTest, ANewHandEmptiesTheTableAndKeepsTheSeats) {
   orvtest::GameTestHost host(1001, 1024, 768);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1024, 768)));
   orvtest::DealMaJiang(wnd, 1001);
   wnd.SetCanChuPai(TRUE);
@@ -608,7 +620,7 @@ TEST_F(MaJiangGameWndTest, ANewHandEmptiesTheTableAndKeepsTheSeats) {
 // [SECTION] Hooks
 
 TEST_F(MaJiangGameWndTest, DiscardsAndFlowersOfEverySeatFlyIntoThePool) {
-  Table<HookedMjWnd> t;
+  MjWndTable<HookedMjWnd> t;
   HookedMjWnd& wnd = t.wnd;
   std::vector<std::pair<WORD, BYTE>> backs(5, {0, 41});
   for (BYTE seat : {0, 2, 3}) {
@@ -659,7 +671,7 @@ TEST_F(MaJiangGameWndTest, DiscardsAndFlowersOfEverySeatFlyIntoThePool) {
 }
 
 TEST_F(MaJiangGameWndTest, ASeatTheTableLacksGivesUpNothingAndChangesNothing) {
-  Table<HookedMjWnd> t;
+  MjWndTable<HookedMjWnd> t;
   HookedMjWnd& wnd = t.wnd;
   std::vector<std::pair<WORD, BYTE>> backs(5, {0, 41});
   for (BYTE seat = 0; seat < 4; ++seat) {
@@ -692,7 +704,7 @@ TEST_F(MaJiangGameWndTest, ASeatTheTableLacksGivesUpNothingAndChangesNothing) {
 // [SECTION] Input
 
 TEST_F(MaJiangGameWndTest, AClickOnAnOwnTileDiscardsOnlyWhileDiscardingIsOn) {
-  Table<HookedMjWnd> t;
+  MjWndTable<HookedMjWnd> t;
   HookedMjWnd& wnd = t.wnd;
   SoundLog log;
   wnd.SetMusic(0, 1, 0, FALSE);
@@ -746,7 +758,7 @@ TEST_F(MaJiangGameWndTest, AClickOnAnOwnTileDiscardsOnlyWhileDiscardingIsOn) {
 }
 
 TEST_F(MaJiangGameWndTest, TheActionBarTheChoiceWindowAndTheButtonsReachTheirHooks) {
-  Table<HookedMjWnd> t;
+  MjWndTable<HookedMjWnd> t;
   HookedMjWnd& wnd = t.wnd;
   const char* const hooks[6] = {"Chi", "Peng", "Gang", "Hu", "Ting", "CancelChi"};
   for (int n = 1; n <= 6; ++n) {
@@ -813,7 +825,7 @@ const struct {
 
 TEST_F(MaJiangGameWndTest, EveryTileTypeIsNamedInEachVoiceAndNothingElseIs) {
   orvtest::GameTestHost host(1004);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   SoundLog log;
   if (!log.ok()) GTEST_SKIP() << "no resource manager in this process";
@@ -849,7 +861,7 @@ TEST_F(MaJiangGameWndTest, EveryTileTypeIsNamedInEachVoiceAndNothingElseIs) {
 
 TEST_F(MaJiangGameWndTest, CallsAreHeardByActionAndSeatsTheTableLacksSpeakWithVoiceZero) {
   orvtest::GameTestHost host(1001);
-  W wnd;
+  MjWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   SoundLog log;
   if (!log.ok()) GTEST_SKIP() << "no resource manager in this process";
@@ -884,8 +896,8 @@ TEST_F(MaJiangGameWndTest, CallsAreHeardByActionAndSeatsTheTableLacksSpeakWithVo
 }
 
 TEST_F(MaJiangGameWndTest, EveryMahjongSoundNeedsTheEffectsSwitchTheFlowersToo) {
-  Table<W> t;
-  W& wnd = t.wnd;
+  MjWndTable<MjWnd> t;
+  MjWnd& wnd = t.wnd;
   SoundLog log;
   if (!log.ok()) GTEST_SKIP() << "no resource manager in this process";
   std::vector<std::pair<WORD, BYTE>> backs(4, {0, 41});
@@ -925,9 +937,9 @@ TEST_F(MaJiangGameWndTest, EveryMahjongSoundNeedsTheEffectsSwitchTheFlowersToo) 
 
 // [SECTION] Pictures
 
-void DealAndSave(WORD game, int w, int h, const std::string& name) {
-  Table<W> t(game, w, h);
-  W& wnd = t.wnd;
+void MjDealAndSave(WORD game, int w, int h, const std::string& name) {
+  MjWndTable<MjWnd> t(game, w, h);
+  MjWnd& wnd = t.wnd;
   const orvtest::SMaJiangDealt dealt = orvtest::DealMaJiangTable(wnd, game);
   EXPECT_EQ(game == 1004 ? 144 : 136, dealt.wallTiles);
   EXPECT_EQ(dealt.wallTiles, wnd.m_PaiCheng.GetMjCount());
@@ -956,21 +968,21 @@ void DealAndSave(WORD game, int w, int h, const std::string& name) {
 
 TEST_F(MaJiangGameWndTest, AFullTableOf136TilesWithAJoker) {
   LoadLayout(orvtest::MaJiangTableLayout());
-  DealAndSave(1001, 1024, 768, "mahjongwnd/xuzhou_1001");
+  MjDealAndSave(1001, 1024, 768, "mahjongwnd/xuzhou_1001");
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableOf144TilesWithFlowers) {
   LoadLayout(orvtest::MaJiangTableLayout());
-  DealAndSave(1004, 1024, 768, "mahjongwnd/wenzhou_1004");
+  MjDealAndSave(1004, 1024, 768, "mahjongwnd/wenzhou_1004");
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableBetweenTheSizes) {
   LoadLayout(orvtest::MaJiangTableLayout());
-  DealAndSave(1002, 900, 700, "mahjongwnd/dazhong_1002_900x700");
+  MjDealAndSave(1002, 900, 700, "mahjongwnd/dazhong_1002_900x700");
 }
 
 TEST_F(MaJiangGameWndTest, AFullTableByTheCompiledLayoutAtTheSmallestSize) {
-  DealAndSave(1002, 700, 500, "mahjongwnd/dazhong_1002_compiled_min");
+  MjDealAndSave(1002, 700, 500, "mahjongwnd/dazhong_1002_compiled_min");
 }
 
 }  // namespace

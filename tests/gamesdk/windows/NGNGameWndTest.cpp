@@ -15,8 +15,8 @@
 
 namespace {
 
-typedef CNGNGameWnd W;
-typedef std::vector<std::string> Lines;
+typedef CNGNGameWnd NgnWnd;
+using orvtest::Lines;
 
 using orvtest::Shown;
 
@@ -34,13 +34,13 @@ class HookedNgnWnd : public CNGNGameWnd {
   Lines calls;
 };
 
-const char kCompiledLayout[] =
+const char kNgnCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 class NGNGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  NGNGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  NGNGameWndTest() : GameWndLayoutTest(NgnWnd::Layout(), kNgnCompiledLayout) {}
   void TearDown() override {
     GameWndLayoutTest::TearDown();
     LoadCompiled(C2B2KGameWnd::Layout());
@@ -53,7 +53,7 @@ TEST_F(NGNGameWndTest, StakeControlsAreBuiltHiddenAndPlacedFromTheStatusAnchors)
       "[Min]\nWndSize=(640,480)\nInfo_Up=(310,150)\nInfo_Down=(320,330)\n"
       "[Max]\nWndSize=(1000,760)\nInfo_Up=(500,220)\nInfo_Down=(470,520)\n");
   orvtest::GameTestHost host(2010, 1000, 760);
-  W wnd;
+  NgnWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   for (CBaseWnd* ctrl : std::vector<CBaseWnd*>{&wnd.m_XiaZhuNum[0], &wnd.m_XiaZhuNum[1], &wnd.m_XiaZhuAj,
                                               &wnd.m_XiaZhuBack}) {
@@ -86,7 +86,7 @@ TEST_F(NGNGameWndTest, StakeControlsAreBuiltHiddenAndPlacedFromTheStatusAnchors)
 
 TEST_F(NGNGameWndTest, TheDefaultAnchorsAtTheSmallestSize) {
   orvtest::GameTestHost host(2010, 700, 500);
-  W wnd;
+  NgnWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 700, 500)));
   EXPECT_EQ(CPoint(520, 180), wnd.m_XiaZhuNum[0].GetRect().TopLeft());
   EXPECT_EQ(CPoint(20, 290), wnd.m_XiaZhuNum[1].GetRect().TopLeft());
@@ -96,14 +96,14 @@ TEST_F(NGNGameWndTest, TheDefaultAnchorsAtTheSmallestSize) {
 
 TEST_F(NGNGameWndTest, EachTwoSeatWindowKeepsItsOwnAnchorTables) {
   LoadLayout("[Min]\nStartBt=(11,12)\n[Max]\nStartBt=(13,14)\n");
-  EXPECT_EQ(CPoint(11, 12), W::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
+  EXPECT_EQ(CPoint(11, 12), NgnWnd::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
   EXPECT_EQ(CPoint(550, 466), C2B2KGameWnd::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
-  EXPECT_NE(&W::Layout(), &C2B2KGameWnd::Layout());
+  EXPECT_NE(&NgnWnd::Layout(), &C2B2KGameWnd::Layout());
 }
 
 TEST_F(NGNGameWndTest, KeypadAndPlatesShowAndHideAsPairs) {
   orvtest::GameTestHost host(2010);
-  W wnd;
+  NgnWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   auto pad = [&] { return std::make_pair(Shown(wnd.m_XiaZhuAj), Shown(wnd.m_XiaZhuBack)); };
   auto plates = [&] { return std::make_pair(Shown(wnd.m_XiaZhuNum[0]), Shown(wnd.m_XiaZhuNum[1])); };
@@ -204,7 +204,7 @@ TEST_F(NGNGameWndTest, TheStakeHooksAreTheCardWindowHooks) {
   hooks->CloseCuoTiShi();  // the stake window has no turn-up hint
   EXPECT_EQ(Lines({"OpenXiaZhuAj 1", "XiaZhu 2.500000"}), wnd.calls);
   // The library's own window sends nothing.
-  W plain;
+  NgnWnd plain;
   plain.XiaZhu(100.0f);
 }
 

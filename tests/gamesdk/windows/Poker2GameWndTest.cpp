@@ -14,22 +14,22 @@
 
 namespace {
 
-typedef CPoker2GameWnd W;
+typedef CPoker2GameWnd Poker2Wnd;
 
 using orvtest::Shown;
 
-const char kCompiledLayout[] =
+const char kPoker2CompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 class Poker2GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  Poker2GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  Poker2GameWndTest() : GameWndLayoutTest(Poker2Wnd::Layout(), kPoker2CompiledLayout) {}
 };
 
 TEST_F(Poker2GameWndTest, ThePlayerTableShowsItsHeaderAfterBuild) {
   orvtest::GameTestHost host(2005);
-  W wnd;
+  Poker2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   CCtrlTable_3x2& table = wnd.m_PlayerTable;
   EXPECT_EQ(&table, wnd.GetChildWnd(1001));
@@ -52,7 +52,7 @@ TEST_F(Poker2GameWndTest, ThePlayerTableShowsItsHeaderAfterBuild) {
 TEST_F(Poker2GameWndTest, ThePlayerTableStaysInTheCornerAtEverySizeAndAcrossANewHand) {
   LoadLayout("[Min]\nWndSize=(640,480)\nPlayer_Up=(10,10)\n[Max]\nWndSize=(1000,760)\nPlayer_Up=(500,30)\n");
   orvtest::GameTestHost host(2005, 1000, 760);
-  W wnd;
+  Poker2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   wnd.m_PlayerTable.SetTabName(1, 0, "对家", 0xFFFFFFFF);
   wnd.m_PlayerTable.SetTabName(1, 1, "12", 0xFFFFFFFF);
@@ -73,9 +73,9 @@ TEST_F(Poker2GameWndTest, ThePlayerTableStaysInTheCornerAtEverySizeAndAcrossANew
 
 TEST_F(Poker2GameWndTest, EachTwoSeatWindowKeepsItsOwnAnchorTables) {
   LoadLayout("[Min]\nStartBt=(21,22)\n[Max]\nStartBt=(23,24)\n");
-  EXPECT_EQ(CPoint(21, 22), W::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
+  EXPECT_EQ(CPoint(21, 22), Poker2Wnd::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
   EXPECT_EQ(CPoint(550, 466), C2B2KGameWnd::Layout().GetMin(CTwoSeatPokerWnd::A_START_BT));
-  EXPECT_NE(&W::Layout(), &C2B2KGameWnd::Layout());
+  EXPECT_NE(&Poker2Wnd::Layout(), &C2B2KGameWnd::Layout());
 }
 
 }  // namespace

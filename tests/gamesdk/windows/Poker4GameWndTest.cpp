@@ -35,9 +35,9 @@ namespace {
 
 // [SECTION] Fixtures
 
-typedef CPoker4GameWndBase B;
-typedef std::vector<std::string> Lines;
-typedef std::set<std::string> S;
+typedef CPoker4GameWndBase Poker4Base;
+using orvtest::Lines;
+using orvtest::NameSet;
 
 using orvtest::Shown;
 
@@ -55,13 +55,9 @@ struct Game<CQ2KGameWnd> {
   static void Deal(CQ2KGameWnd& wnd) { orvtest::DealQ2K(wnd, kId); }
 };
 
-// Records every hook the window's controls call.
-template <class W>
-using Hooked = orvtest::HookedCardWnd<W>;
-
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
-const char kCompiledLayout[] =
+const char kPoker4CompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
@@ -69,7 +65,7 @@ template <class W>
 class Poker4Test : public orvtest::GameWndLayoutTest {
  protected:
   static constexpr WORD kGame = Game<W>::kId;
-  Poker4Test() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  Poker4Test() : GameWndLayoutTest(W::Layout(), kPoker4CompiledLayout) {}
 };
 
 typedef ::testing::Types<CPoker4GameWnd, CQ2KGameWnd> Windows;
@@ -214,30 +210,30 @@ TYPED_TEST(Poker4Test, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesC
 // [SECTION] Layout
 
 TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
-  CWndPosLayout fresh(B::AnchorTable());
-  ASSERT_EQ(B::A_COUNT, fresh.GetCount());
+  CWndPosLayout fresh(Poker4Base::AnchorTable());
+  ASSERT_EQ(Poker4Base::A_COUNT, fresh.GetCount());
   const struct {
     int anchor;
     CPoint min, max;
   } cases[] = {
-      {B::A_COMPASS, CPoint(290, 190), CPoint(463, 300)},
-      {B::A_START_BT, CPoint(550, 466), CPoint(780, 710)},
-      {B::A_PLAYER_UP, CPoint(230, -15), CPoint(395, 2)},
-      {B::A_PLAYER_RIGHT, CPoint(625, 145), CPoint(910, 260)},
-      {B::A_OUT_POKER_DOWN, CPoint(271, 263), CPoint(430, 450)},
-      {B::A_HAND_POKER_RIGHT, CPoint(547, 5), CPoint(824, 177)},
-      {B::A_HAND_ZHENG_LEFT, CPoint(86, 5), CPoint(125, 177)},
-      {B::A_FA_PAI_POKER, CPoint(50, 300), CPoint(50, 300)},  // compiled, not the default
-      {B::A_BOMB, CPoint(50, 300), CPoint(50, 300)},
-      {B::A_CHU_PAI_BT, CPoint(225, 310), CPoint(395, 530)},
-      {B::A_RIGHT_BT, CPoint(600, 420), CPoint(855, 640)},
-      {B::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},
-      {B::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
-      {B::A_DI_PAI, CPoint(240, 6), CPoint(400, 15)},
-      {B::A_INFO_UP, CPoint(300, 140), CPoint(480, 230)},
-      {B::A_READY_LEFT, CPoint(167, 227), CPoint(235, 345)},
-      {B::A_FACE_DOWN, CPoint(300, 300), CPoint(480, 475)},
-      {B::A_WATCH_RIGHT, CPoint(457, 227), CPoint(710, 345)},
+      {Poker4Base::A_COMPASS, CPoint(290, 190), CPoint(463, 300)},
+      {Poker4Base::A_START_BT, CPoint(550, 466), CPoint(780, 710)},
+      {Poker4Base::A_PLAYER_UP, CPoint(230, -15), CPoint(395, 2)},
+      {Poker4Base::A_PLAYER_RIGHT, CPoint(625, 145), CPoint(910, 260)},
+      {Poker4Base::A_OUT_POKER_DOWN, CPoint(271, 263), CPoint(430, 450)},
+      {Poker4Base::A_HAND_POKER_RIGHT, CPoint(547, 5), CPoint(824, 177)},
+      {Poker4Base::A_HAND_ZHENG_LEFT, CPoint(86, 5), CPoint(125, 177)},
+      {Poker4Base::A_FA_PAI_POKER, CPoint(50, 300), CPoint(50, 300)},  // compiled, not the default
+      {Poker4Base::A_BOMB, CPoint(50, 300), CPoint(50, 300)},
+      {Poker4Base::A_CHU_PAI_BT, CPoint(225, 310), CPoint(395, 530)},
+      {Poker4Base::A_RIGHT_BT, CPoint(600, 420), CPoint(855, 640)},
+      {Poker4Base::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},
+      {Poker4Base::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
+      {Poker4Base::A_DI_PAI, CPoint(240, 6), CPoint(400, 15)},
+      {Poker4Base::A_INFO_UP, CPoint(300, 140), CPoint(480, 230)},
+      {Poker4Base::A_READY_LEFT, CPoint(167, 227), CPoint(235, 345)},
+      {Poker4Base::A_FACE_DOWN, CPoint(300, 300), CPoint(480, 475)},
+      {Poker4Base::A_WATCH_RIGHT, CPoint(457, 227), CPoint(710, 345)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.min, fresh.GetMin(c.anchor)) << c.anchor;
@@ -248,16 +244,16 @@ TEST(Poker4GameWndAnchors, CompiledValuesAndDefaults) {
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nHandPoker_Zheng_Up=(3,4)\n[Max]\n");
   const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
-  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(B::A_START_BT));
-  EXPECT_EQ(CPoint(3, 4), fresh.GetMin(B::A_HAND_ZHENG_UP));
-  EXPECT_EQ(CPoint(65, 40), fresh.GetMin(B::A_HAND_POKER_UP)) << "the covered family keeps its default";
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(B::A_FA_PAI_POKER)) << "a file without the key gives its default";
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMax(B::A_BOMB));
-  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(B::A_RIGHT_BT)) << "built in: no key";
+  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(Poker4Base::A_START_BT));
+  EXPECT_EQ(CPoint(3, 4), fresh.GetMin(Poker4Base::A_HAND_ZHENG_UP));
+  EXPECT_EQ(CPoint(65, 40), fresh.GetMin(Poker4Base::A_HAND_POKER_UP)) << "the covered family keeps its default";
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(Poker4Base::A_FA_PAI_POKER)) << "a file without the key gives its default";
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMax(Poker4Base::A_BOMB));
+  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(Poker4Base::A_RIGHT_BT)) << "built in: no key";
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.
-const char* const kKeys[] = {
+const char* const kPoker4Keys[] = {
     "Compass",          "StartBt",          "Player_Up",             "Player_Left",          "Player_Down",
     "Player_Right",     "ResultWnd",        "OutPoker_Up",           "OutPoker_Left",        "OutPoker_Down",
     "OutPoker_Right",   "HandPoker_Up",     "HandPoker_Left",        "HandPoker_Down",       "HandPoker_Right",
@@ -267,27 +263,26 @@ const char* const kKeys[] = {
     "Ready_Up",         "Ready_Left",       "Ready_Down",            "Ready_Right",          "Face_Up",
     "Face_Left",        "Face_Down",        "Face_Right",            "Watch_Up",             "Watch_Left",
     "Watch_Down",       "Watch_Right"};
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == B::A_COUNT, "a key per anchor");
+static_assert(sizeof(kPoker4Keys) / sizeof(kPoker4Keys[0]) == Poker4Base::A_COUNT, "a key per anchor");
 
 // Distinct values for every key.
 using orvtest::DistinctMax;
 using orvtest::DistinctMin;
 
-
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, B::A_COUNT); }
+std::string Poker4FullLayout() { return orvtest::DistinctLayout(kPoker4Keys, Poker4Base::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written (the
 // built-in anchors from the class's own table).
-CPoint Expected(int anchor, int w, int h) {
-  CWndPosLayout compiled(B::AnchorTable());
-  const bool keyed = kKeys[anchor] != nullptr;
+CPoint Poker4Expected(int anchor, int w, int h) {
+  CWndPosLayout compiled(Poker4Base::AnchorTable());
+  const bool keyed = kPoker4Keys[anchor] != nullptr;
   const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
   const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
-  this->LoadLayout(FullLayout());
+  this->LoadLayout(Poker4FullLayout());
   ASSERT_EQ(640, MIN_DX_WND_WIDTH);
   ASSERT_EQ(760, MAX_DX_WND_HEIGHT);
   orvtest::GameTestHost host(this->kGame, 1000, 760);
@@ -296,55 +291,55 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
 
   typedef orvtest::AnchorRow Row;
   const Row rows[] = {
-      {&wnd.m_StartBt, B::A_START_BT, 0, 0},
-      {&wnd.m_SecondBt, B::A_START_BT, 80, 0},
-      {&wnd.m_Player[3], B::A_PLAYER_UP, 0, 0},
-      {&wnd.m_ChatPic[3], B::A_PLAYER_UP, -200, 30},
-      {&wnd.m_ChatText[3], B::A_PLAYER_UP, -190, 40},
-      {&wnd.m_Player[2], B::A_PLAYER_LEFT, 0, 0},
-      {&wnd.m_ChatPic[2], B::A_PLAYER_LEFT, 200, 0},
-      {&wnd.m_ChatText[2], B::A_PLAYER_LEFT, 235, 10},
-      {&wnd.m_Player[1], B::A_PLAYER_DOWN, 0, 0},
-      {&wnd.m_ChatPic[1], B::A_PLAYER_DOWN, 50, -230},
-      {&wnd.m_ChatText[1], B::A_PLAYER_DOWN, 60, -220},
-      {&wnd.m_Player[0], B::A_PLAYER_RIGHT, 0, 0},
-      {&wnd.m_ChatPic[0], B::A_PLAYER_RIGHT, -300, 0},
-      {&wnd.m_ChatText[0], B::A_PLAYER_RIGHT, -290, 10},
-      {&wnd.m_ResultWnd, B::A_RESULT_WND, 0, 0},
-      {&wnd.m_UpHand, B::A_HAND_POKER_UP, -254, -60},
-      {&wnd.m_LeftHand, B::A_HAND_POKER_LEFT, 4, 0},
-      {&wnd.m_MyPoker, B::A_HAND_POKER_DOWN, 0, 0},
-      {&wnd.m_RightHand, B::A_HAND_POKER_RIGHT, -27, 0},
-      {&wnd.m_UpHandZheng, B::A_HAND_ZHENG_UP, 0, 0},
-      {&wnd.m_LeftHandZheng, B::A_HAND_ZHENG_LEFT, 0, 0},
-      {&wnd.m_RightHandZheng, B::A_HAND_ZHENG_RIGHT, 0, 0},
-      {&wnd.m_PokerGif, B::A_FA_PAI_POKER, 0, 0},
-      {&wnd.m_Bomb, B::A_BOMB, 0, 0},
-      {&wnd.m_OutPoker[3], B::A_OUT_POKER_UP, 0, 0},
-      {&wnd.m_OutPoker[2], B::A_OUT_POKER_LEFT, 0, 0},
-      {&wnd.m_OutPoker[1], B::A_OUT_POKER_DOWN, 0, 0},
-      {&wnd.m_OutPoker[0], B::A_OUT_POKER_RIGHT, 0, 0},
-      {&wnd.m_PlayBt[0], B::A_CHU_PAI_BT, 0, 0},
-      {&wnd.m_PlayBt[1], B::A_CHU_PAI_BT, 90, 0},
-      {&wnd.m_PlayBt[2], B::A_CHU_PAI_BT, 180, 0},
-      {&wnd.m_AutoTiShi, B::A_CHU_PAI_BT, -40, -100},
-      {&wnd.m_MessageLine, B::A_CHU_PAI_BT, 50, -25},
-      {&wnd.m_RightBt1, B::A_RIGHT_BT, 70, 40},
-      {&wnd.m_AutoChuPaiPic, B::A_RIGHT_BT, 45, 50},
-      {&wnd.m_RightBt2, B::A_RIGHT_BT, 70, 85},
-      {&wnd.m_PointPerGame, B::A_POINT_TABLE, 214, 0},  // closed, as built
-      {&wnd.m_InfoPic[3], B::A_INFO_UP, 0, 0},
-      {&wnd.m_InfoPic[2], B::A_INFO_LEFT, 0, 0},
-      {&wnd.m_InfoPic[1], B::A_INFO_DOWN, 0, 0},
-      {&wnd.m_InfoPic[0], B::A_INFO_RIGHT, 0, 0},
-      {&wnd.m_ReadyMark[3], B::A_READY_UP, -15, 0},
-      {&wnd.m_ReadyMark[2], B::A_READY_LEFT, 0, 0},
-      {&wnd.m_ReadyMark[1], B::A_READY_DOWN, -65, 0},
-      {&wnd.m_ReadyMark[0], B::A_READY_RIGHT, 15, 0},
-      {&wnd.m_FacePic[3], B::A_FACE_UP, -20, 0},
-      {&wnd.m_FacePic[2], B::A_FACE_LEFT, -80, 0},
-      {&wnd.m_FacePic[1], B::A_FACE_DOWN, 0, 0},
-      {&wnd.m_FacePic[0], B::A_FACE_RIGHT, 35, 0},
+      {&wnd.m_StartBt, Poker4Base::A_START_BT, 0, 0},
+      {&wnd.m_SecondBt, Poker4Base::A_START_BT, 80, 0},
+      {&wnd.m_Player[3], Poker4Base::A_PLAYER_UP, 0, 0},
+      {&wnd.m_ChatPic[3], Poker4Base::A_PLAYER_UP, -200, 30},
+      {&wnd.m_ChatText[3], Poker4Base::A_PLAYER_UP, -190, 40},
+      {&wnd.m_Player[2], Poker4Base::A_PLAYER_LEFT, 0, 0},
+      {&wnd.m_ChatPic[2], Poker4Base::A_PLAYER_LEFT, 200, 0},
+      {&wnd.m_ChatText[2], Poker4Base::A_PLAYER_LEFT, 235, 10},
+      {&wnd.m_Player[1], Poker4Base::A_PLAYER_DOWN, 0, 0},
+      {&wnd.m_ChatPic[1], Poker4Base::A_PLAYER_DOWN, 50, -230},
+      {&wnd.m_ChatText[1], Poker4Base::A_PLAYER_DOWN, 60, -220},
+      {&wnd.m_Player[0], Poker4Base::A_PLAYER_RIGHT, 0, 0},
+      {&wnd.m_ChatPic[0], Poker4Base::A_PLAYER_RIGHT, -300, 0},
+      {&wnd.m_ChatText[0], Poker4Base::A_PLAYER_RIGHT, -290, 10},
+      {&wnd.m_ResultWnd, Poker4Base::A_RESULT_WND, 0, 0},
+      {&wnd.m_UpHand, Poker4Base::A_HAND_POKER_UP, -254, -60},
+      {&wnd.m_LeftHand, Poker4Base::A_HAND_POKER_LEFT, 4, 0},
+      {&wnd.m_MyPoker, Poker4Base::A_HAND_POKER_DOWN, 0, 0},
+      {&wnd.m_RightHand, Poker4Base::A_HAND_POKER_RIGHT, -27, 0},
+      {&wnd.m_UpHandZheng, Poker4Base::A_HAND_ZHENG_UP, 0, 0},
+      {&wnd.m_LeftHandZheng, Poker4Base::A_HAND_ZHENG_LEFT, 0, 0},
+      {&wnd.m_RightHandZheng, Poker4Base::A_HAND_ZHENG_RIGHT, 0, 0},
+      {&wnd.m_PokerGif, Poker4Base::A_FA_PAI_POKER, 0, 0},
+      {&wnd.m_Bomb, Poker4Base::A_BOMB, 0, 0},
+      {&wnd.m_OutPoker[3], Poker4Base::A_OUT_POKER_UP, 0, 0},
+      {&wnd.m_OutPoker[2], Poker4Base::A_OUT_POKER_LEFT, 0, 0},
+      {&wnd.m_OutPoker[1], Poker4Base::A_OUT_POKER_DOWN, 0, 0},
+      {&wnd.m_OutPoker[0], Poker4Base::A_OUT_POKER_RIGHT, 0, 0},
+      {&wnd.m_PlayBt[0], Poker4Base::A_CHU_PAI_BT, 0, 0},
+      {&wnd.m_PlayBt[1], Poker4Base::A_CHU_PAI_BT, 90, 0},
+      {&wnd.m_PlayBt[2], Poker4Base::A_CHU_PAI_BT, 180, 0},
+      {&wnd.m_AutoTiShi, Poker4Base::A_CHU_PAI_BT, -40, -100},
+      {&wnd.m_MessageLine, Poker4Base::A_CHU_PAI_BT, 50, -25},
+      {&wnd.m_RightBt1, Poker4Base::A_RIGHT_BT, 70, 40},
+      {&wnd.m_AutoChuPaiPic, Poker4Base::A_RIGHT_BT, 45, 50},
+      {&wnd.m_RightBt2, Poker4Base::A_RIGHT_BT, 70, 85},
+      {&wnd.m_PointPerGame, Poker4Base::A_POINT_TABLE, 214, 0},  // closed, as built
+      {&wnd.m_InfoPic[3], Poker4Base::A_INFO_UP, 0, 0},
+      {&wnd.m_InfoPic[2], Poker4Base::A_INFO_LEFT, 0, 0},
+      {&wnd.m_InfoPic[1], Poker4Base::A_INFO_DOWN, 0, 0},
+      {&wnd.m_InfoPic[0], Poker4Base::A_INFO_RIGHT, 0, 0},
+      {&wnd.m_ReadyMark[3], Poker4Base::A_READY_UP, -15, 0},
+      {&wnd.m_ReadyMark[2], Poker4Base::A_READY_LEFT, 0, 0},
+      {&wnd.m_ReadyMark[1], Poker4Base::A_READY_DOWN, -65, 0},
+      {&wnd.m_ReadyMark[0], Poker4Base::A_READY_RIGHT, 15, 0},
+      {&wnd.m_FacePic[3], Poker4Base::A_FACE_UP, -20, 0},
+      {&wnd.m_FacePic[2], Poker4Base::A_FACE_LEFT, -80, 0},
+      {&wnd.m_FacePic[1], Poker4Base::A_FACE_DOWN, 0, 0},
+      {&wnd.m_FacePic[0], Poker4Base::A_FACE_RIGHT, 35, 0},
   };
   struct Size {
     int w, h;
@@ -352,7 +347,8 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return Poker4Expected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places; the prop bar by the y of its anchor only.
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
@@ -360,9 +356,11 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
     EXPECT_EQ(CRect(-181, 265, 19, 415), wnd.m_PropWnd.GetRect());
     // The clock's seat places: 0 right, 1 bottom, 2 left, 3 top.
     for (BYTE seat = 0; seat < 4; ++seat) {
-      EXPECT_EQ(Expected(B::SeatAnchor(B::A_WATCH_UP, seat), size.w, size.h), wnd.m_Timer.GetSeatPos(seat)) << +seat;
+      EXPECT_EQ(Poker4Expected(Poker4Base::SeatAnchor(Poker4Base::A_WATCH_UP, seat), size.w, size.h),
+                wnd.m_Timer.GetSeatPos(seat))
+          << +seat;
       // The panels' own status pictures at the Ready places, in window terms.
-      EXPECT_EQ(Expected(B::SeatAnchor(B::A_READY_UP, seat), size.w, size.h),
+      EXPECT_EQ(Poker4Expected(Poker4Base::SeatAnchor(Poker4Base::A_READY_UP, seat), size.w, size.h),
                 wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft())
           << +seat;
     }
@@ -370,8 +368,8 @@ TYPED_TEST(Poker4Test, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(DistinctMin(B::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
-  EXPECT_EQ(DistinctMin(B::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(Poker4Base::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(Poker4Base::A_HAND_ZHENG_RIGHT), wnd.m_RightHandZheng.GetRect().TopLeft());
 }
 
 TYPED_TEST(Poker4Test, TheDefaultLayoutAtTheSmallestSize) {
@@ -423,7 +421,7 @@ TYPED_TEST(Poker4Test, ControlsKeepTheirBuildPlacesUntilTheFirstSizeAndThenWitho
 }
 
 TYPED_TEST(Poker4Test, RepeatedSizesPlaceEveryChildTheSame) {
-  this->LoadLayout(FullLayout());
+  this->LoadLayout(Poker4FullLayout());
   orvtest::GameTestHost host(this->kGame, 1000, 760);
   TypeParam wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
@@ -456,19 +454,19 @@ TYPED_TEST(Poker4Test, OperationsShowAndHideTheirSets) {
       {"94", &wnd.m_BuyNote},        {"93", &wnd.m_UseErrorNote},     {"clock", &wnd.m_Timer},
   };
   auto shown = [&]() {
-    S on;
+    NameSet on;
     for (const Tracked& t : tracked) {
       if (Shown(*t.ctrl)) on.insert(t.name);
     }
     return on;
   };
   wnd.m_ResultWnd.SetShowWindowType(1);
-  ASSERT_EQ(S(), shown());
+  ASSERT_EQ(NameSet(), shown());
 
   const struct {
     const char* what;
     std::function<void()> op;
-    S expected;
+    NameSet expected;
   } steps[] = {
       {"ShowChuPaiBt(1,0,1)", [&] { wnd.ShowChuPaiBt(TRUE, FALSE, TRUE); }, {"9", "11"}},
       {"ShowAutoTiShi", [&] { wnd.ShowAutoTiShi(); }, {"9", "11", "35"}},
@@ -644,7 +642,7 @@ TYPED_TEST(Poker4Test, EffectsAndTheBombNeedTheEffectsSwitch) {
 
 TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
   orvtest::GameTestHost host(this->kGame);
-  Hooked<TypeParam> wnd;
+  orvtest::HookedCardWnd<TypeParam> wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) wnd.m_MyPoker.AddAPoker(static_cast<BYTE>(4 + 4 * k), k, FALSE);
   wnd.m_MyPoker.Refresh();
@@ -674,7 +672,7 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
 // [SECTION] Pictures
 
 template <class W>
-void DealAndSave(int w, int h, const std::string& name) {
+void Poker4DealAndSave(int w, int h, const std::string& name) {
   orvtest::GameTestHost host(Game<W>::kId, w, h);
   W wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
@@ -688,8 +686,8 @@ void DealAndSave(int w, int h, const std::string& name) {
 
 TYPED_TEST(Poker4Test, ADealtGameAtTheSmallestAndTheLargestSize) {
   const std::string folder = std::is_same<TypeParam, CQ2KGameWnd>::value ? "q2kwnd/" : "poker4wnd/";
-  DealAndSave<TypeParam>(700, 500, folder + "dealt_min");
-  DealAndSave<TypeParam>(1024, 768, folder + "dealt_max");
+  Poker4DealAndSave<TypeParam>(700, 500, folder + "dealt_min");
+  Poker4DealAndSave<TypeParam>(1024, 768, folder + "dealt_max");
 }
 
 TEST(Poker4GameWndDeal, Game2004DealsToo) {

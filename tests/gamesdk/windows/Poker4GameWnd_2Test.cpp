@@ -28,10 +28,10 @@ namespace {
 
 // [SECTION] Fixtures
 
-typedef CPoker4_2GameWnd W;
-typedef std::vector<std::string> Lines;
-typedef std::set<std::string> S;
-const WORD kGame = 2008;
+typedef CPoker4_2GameWnd Poker4_2Wnd;
+using orvtest::Lines;
+using orvtest::NameSet;
+const WORD kPoker4_2Game = 2008;
 
 using orvtest::Shown;
 
@@ -53,7 +53,7 @@ class HookedNnWnd : public CPoker4_2GameWnd {
 
 // The class's anchors as compiled: the anchors whose compiled value is not
 // their default, with the default limits.
-const char kCompiledLayout[] =
+const char kPoker4_2CompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "Niu_Up=(300,140)\nNiu_Left=(167,227)\nNiu_Down=(300,300)\nNiu_Right=(457,227)\n"
@@ -61,14 +61,14 @@ const char kCompiledLayout[] =
 
 class Poker4_2GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  Poker4_2GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  Poker4_2GameWndTest() : GameWndLayoutTest(Poker4_2Wnd::Layout(), kPoker4_2CompiledLayout) {}
 };
 
 // [SECTION] Build
 
 TEST_F(Poker4_2GameWndTest, EveryMemberIsTheWindowsChildUnderItsIdAndLayer) {
-  orvtest::GameTestHost host(kGame);
-  W wnd;
+  orvtest::GameTestHost host(kPoker4_2Game);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const struct {
     DWORD id;
@@ -119,7 +119,7 @@ TEST_F(Poker4_2GameWndTest, EveryMemberIsTheWindowsChildUnderItsIdAndLayer) {
   EXPECT_EQ(&wnd.m_LeftHand, wnd.m_pHandPoker[2]);
   EXPECT_EQ(&wnd.m_UpHand, wnd.m_pHandPoker[3]);
   EXPECT_STREQ("扑克牌", wnd.GetName());
-  EXPECT_EQ(kGame, g_wGameID);
+  EXPECT_EQ(kPoker4_2Game, g_wGameID);
   for (int value : wnd.m_nSeatValue) EXPECT_EQ(-1, value);
   EXPECT_TRUE(wnd.IsActivate());
 
@@ -149,12 +149,12 @@ TEST(Poker4_2GameWndCopy, WindowsAreNeverCopied) {
 TEST_F(Poker4_2GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
   orvtest::LogCapture log;
   orvtest::GameTestHost host(1003);  // no pictures of its own
-  W unbuilt;
+  Poker4_2Wnd unbuilt;
   unbuilt.UpdateCtrlPos();  // before any control exists
   unbuilt.ClearForStart();
   unbuilt.ChangePokerGroup(0, 1);
 
-  W wnd;
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
@@ -181,24 +181,24 @@ TEST_F(Poker4_2GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
 // [SECTION] Layout
 
 TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
-  CWndPosLayout fresh(W::AnchorTable());
-  ASSERT_EQ(W::A_COUNT, fresh.GetCount());
+  CWndPosLayout fresh(Poker4_2Wnd::AnchorTable());
+  ASSERT_EQ(Poker4_2Wnd::A_COUNT, fresh.GetCount());
   const struct {
     int anchor;
     CPoint min, max;
   } compiled[] = {
-      {W::A_START_BT, CPoint(550, 466), CPoint(780, 710)},
-      {W::A_FA_PAI_POKER, CPoint(50, 300), CPoint(50, 300)},
-      {W::A_XIA_ZHU_BT, CPoint(225, 310), CPoint(395, 530)},
-      {W::A_INFO_RIGHT, CPoint(457, 227), CPoint(710, 345)},
-      {W::A_NIU_UP, CPoint(300, 140), CPoint(300, 140)},  // compiled Max: the Min place
-      {W::A_NIU_DOWN, CPoint(300, 300), CPoint(300, 300)},
-      {W::A_READY2_LEFT, CPoint(167, 227), CPoint(167, 227)},
-      {W::A_READY2_RIGHT, CPoint(457, 227), CPoint(457, 227)},
-      {W::A_READY_UP, CPoint(300, 140), CPoint(480, 230)},
-      {W::A_WATCH_DOWN, CPoint(300, 300), CPoint(480, 475)},
-      {W::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},
-      {W::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
+      {Poker4_2Wnd::A_START_BT, CPoint(550, 466), CPoint(780, 710)},
+      {Poker4_2Wnd::A_FA_PAI_POKER, CPoint(50, 300), CPoint(50, 300)},
+      {Poker4_2Wnd::A_XIA_ZHU_BT, CPoint(225, 310), CPoint(395, 530)},
+      {Poker4_2Wnd::A_INFO_RIGHT, CPoint(457, 227), CPoint(710, 345)},
+      {Poker4_2Wnd::A_NIU_UP, CPoint(300, 140), CPoint(300, 140)},  // compiled Max: the Min place
+      {Poker4_2Wnd::A_NIU_DOWN, CPoint(300, 300), CPoint(300, 300)},
+      {Poker4_2Wnd::A_READY2_LEFT, CPoint(167, 227), CPoint(167, 227)},
+      {Poker4_2Wnd::A_READY2_RIGHT, CPoint(457, 227), CPoint(457, 227)},
+      {Poker4_2Wnd::A_READY_UP, CPoint(300, 140), CPoint(480, 230)},
+      {Poker4_2Wnd::A_WATCH_DOWN, CPoint(300, 300), CPoint(480, 475)},
+      {Poker4_2Wnd::A_POINT_TABLE, CPoint(470, 20), CPoint(770, 20)},
+      {Poker4_2Wnd::A_PROP_WND, CPoint(0, 20), CPoint(0, 20)},
   };
   for (const auto& c : compiled) {
     EXPECT_EQ(c.min, fresh.GetMin(c.anchor)) << c.anchor;
@@ -208,16 +208,16 @@ TEST(Poker4_2GameWndAnchors, CompiledValuesAndDefaults) {
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\n[Max]\n");
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
-  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_XIA_ZHU_BT));
-  EXPECT_EQ(CPoint(395, 530), fresh.GetMax(W::A_XIA_ZHU_BT));
-  EXPECT_EQ(CPoint(480, 230), fresh.GetMax(W::A_NIU_UP)) << "a file without the key gives its default";
-  EXPECT_EQ(CPoint(710, 345), fresh.GetMax(W::A_READY2_RIGHT));
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_BOMB));
-  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
+  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(Poker4_2Wnd::A_XIA_ZHU_BT));
+  EXPECT_EQ(CPoint(395, 530), fresh.GetMax(Poker4_2Wnd::A_XIA_ZHU_BT));
+  EXPECT_EQ(CPoint(480, 230), fresh.GetMax(Poker4_2Wnd::A_NIU_UP)) << "a file without the key gives its default";
+  EXPECT_EQ(CPoint(710, 345), fresh.GetMax(Poker4_2Wnd::A_READY2_RIGHT));
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(Poker4_2Wnd::A_BOMB));
+  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(Poker4_2Wnd::A_POINT_TABLE)) << "built in: no key";
 }
 
 // Keys in the order of the anchors; nullptr for the built-in ones.
-const char* const kKeys[] = {
+const char* const kPoker4_2Keys[] = {
     "Compass",        "StartBt",         "Player_Up",        "Player_Left",        "Player_Down",
     "Player_Right",   "ResultWnd",       "OutPoker_Up",      "OutPoker_Left",      "OutPoker_Down",
     "OutPoker_Right", "HandPoker_Up",    "HandPoker_Left",   "HandPoker_Down",     "HandPoker_Right",
@@ -228,79 +228,78 @@ const char* const kKeys[] = {
     "Ready2_Right",   "Ready_Up",        "Ready_Left",       "Ready_Down",         "Ready_Right",
     "Face_Up",        "Face_Left",       "Face_Down",        "Face_Right",         "Watch_Up",
     "Watch_Left",     "Watch_Down",      "Watch_Right",      nullptr,              nullptr};
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == W::A_COUNT, "a key per anchor");
+static_assert(sizeof(kPoker4_2Keys) / sizeof(kPoker4_2Keys[0]) == Poker4_2Wnd::A_COUNT, "a key per anchor");
 
 // Distinct values for every key.
 using orvtest::DistinctMax;
 using orvtest::DistinctMin;
 
+std::string Poker4_2FullLayout() { return orvtest::DistinctLayout(kPoker4_2Keys, Poker4_2Wnd::A_COUNT); }
 
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
-
-CPoint Expected(int anchor, int w, int h) {
-  CWndPosLayout compiled(W::AnchorTable());
-  const bool keyed = kKeys[anchor] != nullptr;
+CPoint Poker4_2Expected(int anchor, int w, int h) {
+  CWndPosLayout compiled(Poker4_2Wnd::AnchorTable());
+  const bool keyed = kPoker4_2Keys[anchor] != nullptr;
   const CPoint a = keyed ? DistinctMin(anchor) : compiled.GetMin(anchor);
   const CPoint b = keyed ? DistinctMax(anchor) : compiled.GetMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
-  LoadLayout(FullLayout());
-  orvtest::GameTestHost host(kGame, 1000, 760);
-  W wnd;
+  LoadLayout(Poker4_2FullLayout());
+  orvtest::GameTestHost host(kPoker4_2Game, 1000, 760);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   typedef orvtest::AnchorRow Row;
   const Row rows[] = {
-      {&wnd.m_StartBt, W::A_START_BT, 0, -15},
-      {&wnd.m_SecondBt, W::A_START_BT, 80, -15},
-      {&wnd.m_Player[3], W::A_PLAYER_UP, 0, 0},
-      {&wnd.m_Player[2], W::A_PLAYER_LEFT, 0, 0},
-      {&wnd.m_Player[1], W::A_PLAYER_DOWN, 0, 0},
-      {&wnd.m_Player[0], W::A_PLAYER_RIGHT, 0, 0},
-      {&wnd.m_ChatPic[3], W::A_PLAYER_UP, -200, 30},
-      {&wnd.m_ChatPic[2], W::A_PLAYER_LEFT, 150, 0},
-      {&wnd.m_ChatPic[1], W::A_PLAYER_DOWN, 50, -230},
-      {&wnd.m_ChatPic[0], W::A_PLAYER_RIGHT, -250, 0},
-      {&wnd.m_ChatText[3], W::A_PLAYER_UP, -190, 40},
-      {&wnd.m_ChatText[2], W::A_PLAYER_LEFT, 185, 10},
-      {&wnd.m_ChatText[1], W::A_PLAYER_DOWN, 60, -220},
-      {&wnd.m_ChatText[0], W::A_PLAYER_RIGHT, -240, 10},
-      {&wnd.m_ResultWnd, W::A_RESULT_WND, 0, 0},
-      {&wnd.m_OutPoker[3], W::A_OUT_POKER_UP, -15, -30},
-      {&wnd.m_OutPoker[2], W::A_OUT_POKER_LEFT, 50, 0},
-      {&wnd.m_OutPoker[1], W::A_OUT_POKER_DOWN, 0, -35},
-      {&wnd.m_OutPoker[0], W::A_OUT_POKER_RIGHT, 35, 0},
-      {&wnd.m_UpHand, W::A_HAND_POKER_UP, -15, -30},
-      {&wnd.m_LeftHand, W::A_HAND_POKER_LEFT, 50, 0},
-      {&wnd.m_MyPoker, W::A_HAND_POKER_DOWN, 0, -35},
-      {&wnd.m_RightHand, W::A_HAND_POKER_RIGHT, 35, 0},
-      {&wnd.m_TanPaiBt[0], W::A_CHU_PAI_BT, 0, -15},
-      {&wnd.m_TanPaiBt[1], W::A_CHU_PAI_BT, 90, -15},
-      {&wnd.m_JiaoZhuangBt[0], W::A_CHU_PAI_BT, 0, -15},
-      {&wnd.m_JiaoZhuangBt[1], W::A_CHU_PAI_BT, 90, -15},
-      {&wnd.m_CuoTiShi, W::A_CHU_PAI_BT, 2, -20},
-      {&wnd.m_MessageLine, W::A_CHU_PAI_BT, 50, -40},
-      {&wnd.m_XiaZhuBt[0], W::A_XIA_ZHU_BT, 70, 0},
-      {&wnd.m_XiaZhuBt[1], W::A_XIA_ZHU_BT, 160, 0},
-      {&wnd.m_XiaZhuBt[2], W::A_XIA_ZHU_BT, 250, 0},
-      {&wnd.m_NnNumber[3], W::A_INFO_UP, 0, 0},
-      {&wnd.m_NnNumber[2], W::A_INFO_LEFT, 0, 0},
-      {&wnd.m_NnNumber[1], W::A_INFO_DOWN, 0, 0},
-      {&wnd.m_NnNumber[0], W::A_INFO_RIGHT, 0, 0},
-      {&wnd.m_NnNiu[3], W::A_NIU_UP, 0, 0},
-      {&wnd.m_NnNiu[2], W::A_NIU_LEFT, 0, 0},
-      {&wnd.m_NnNiu[1], W::A_NIU_DOWN, 0, -35},
-      {&wnd.m_NnNiu[0], W::A_NIU_RIGHT, 0, 0},
-      {&wnd.m_Ready2[3], W::A_READY2_UP, 0, 0},
-      {&wnd.m_Ready2[2], W::A_READY2_LEFT, 0, 0},
-      {&wnd.m_Ready2[1], W::A_READY2_DOWN, 0, 0},
-      {&wnd.m_Ready2[0], W::A_READY2_RIGHT, 0, 0},
-      {&wnd.m_ReadyMark[3], W::A_READY_UP, 0, 0},
-      {&wnd.m_ReadyMark[2], W::A_READY_LEFT, 0, 0},
-      {&wnd.m_ReadyMark[1], W::A_READY_DOWN, 0, 0},
-      {&wnd.m_ReadyMark[0], W::A_READY_RIGHT, 0, 0},
-      {&wnd.m_PointPerGame, W::A_POINT_TABLE, 214, 0},  // closed, as built
+      {&wnd.m_StartBt, Poker4_2Wnd::A_START_BT, 0, -15},
+      {&wnd.m_SecondBt, Poker4_2Wnd::A_START_BT, 80, -15},
+      {&wnd.m_Player[3], Poker4_2Wnd::A_PLAYER_UP, 0, 0},
+      {&wnd.m_Player[2], Poker4_2Wnd::A_PLAYER_LEFT, 0, 0},
+      {&wnd.m_Player[1], Poker4_2Wnd::A_PLAYER_DOWN, 0, 0},
+      {&wnd.m_Player[0], Poker4_2Wnd::A_PLAYER_RIGHT, 0, 0},
+      {&wnd.m_ChatPic[3], Poker4_2Wnd::A_PLAYER_UP, -200, 30},
+      {&wnd.m_ChatPic[2], Poker4_2Wnd::A_PLAYER_LEFT, 150, 0},
+      {&wnd.m_ChatPic[1], Poker4_2Wnd::A_PLAYER_DOWN, 50, -230},
+      {&wnd.m_ChatPic[0], Poker4_2Wnd::A_PLAYER_RIGHT, -250, 0},
+      {&wnd.m_ChatText[3], Poker4_2Wnd::A_PLAYER_UP, -190, 40},
+      {&wnd.m_ChatText[2], Poker4_2Wnd::A_PLAYER_LEFT, 185, 10},
+      {&wnd.m_ChatText[1], Poker4_2Wnd::A_PLAYER_DOWN, 60, -220},
+      {&wnd.m_ChatText[0], Poker4_2Wnd::A_PLAYER_RIGHT, -240, 10},
+      {&wnd.m_ResultWnd, Poker4_2Wnd::A_RESULT_WND, 0, 0},
+      {&wnd.m_OutPoker[3], Poker4_2Wnd::A_OUT_POKER_UP, -15, -30},
+      {&wnd.m_OutPoker[2], Poker4_2Wnd::A_OUT_POKER_LEFT, 50, 0},
+      {&wnd.m_OutPoker[1], Poker4_2Wnd::A_OUT_POKER_DOWN, 0, -35},
+      {&wnd.m_OutPoker[0], Poker4_2Wnd::A_OUT_POKER_RIGHT, 35, 0},
+      {&wnd.m_UpHand, Poker4_2Wnd::A_HAND_POKER_UP, -15, -30},
+      {&wnd.m_LeftHand, Poker4_2Wnd::A_HAND_POKER_LEFT, 50, 0},
+      {&wnd.m_MyPoker, Poker4_2Wnd::A_HAND_POKER_DOWN, 0, -35},
+      {&wnd.m_RightHand, Poker4_2Wnd::A_HAND_POKER_RIGHT, 35, 0},
+      {&wnd.m_TanPaiBt[0], Poker4_2Wnd::A_CHU_PAI_BT, 0, -15},
+      {&wnd.m_TanPaiBt[1], Poker4_2Wnd::A_CHU_PAI_BT, 90, -15},
+      {&wnd.m_JiaoZhuangBt[0], Poker4_2Wnd::A_CHU_PAI_BT, 0, -15},
+      {&wnd.m_JiaoZhuangBt[1], Poker4_2Wnd::A_CHU_PAI_BT, 90, -15},
+      {&wnd.m_CuoTiShi, Poker4_2Wnd::A_CHU_PAI_BT, 2, -20},
+      {&wnd.m_MessageLine, Poker4_2Wnd::A_CHU_PAI_BT, 50, -40},
+      {&wnd.m_XiaZhuBt[0], Poker4_2Wnd::A_XIA_ZHU_BT, 70, 0},
+      {&wnd.m_XiaZhuBt[1], Poker4_2Wnd::A_XIA_ZHU_BT, 160, 0},
+      {&wnd.m_XiaZhuBt[2], Poker4_2Wnd::A_XIA_ZHU_BT, 250, 0},
+      {&wnd.m_NnNumber[3], Poker4_2Wnd::A_INFO_UP, 0, 0},
+      {&wnd.m_NnNumber[2], Poker4_2Wnd::A_INFO_LEFT, 0, 0},
+      {&wnd.m_NnNumber[1], Poker4_2Wnd::A_INFO_DOWN, 0, 0},
+      {&wnd.m_NnNumber[0], Poker4_2Wnd::A_INFO_RIGHT, 0, 0},
+      {&wnd.m_NnNiu[3], Poker4_2Wnd::A_NIU_UP, 0, 0},
+      {&wnd.m_NnNiu[2], Poker4_2Wnd::A_NIU_LEFT, 0, 0},
+      {&wnd.m_NnNiu[1], Poker4_2Wnd::A_NIU_DOWN, 0, -35},
+      {&wnd.m_NnNiu[0], Poker4_2Wnd::A_NIU_RIGHT, 0, 0},
+      {&wnd.m_Ready2[3], Poker4_2Wnd::A_READY2_UP, 0, 0},
+      {&wnd.m_Ready2[2], Poker4_2Wnd::A_READY2_LEFT, 0, 0},
+      {&wnd.m_Ready2[1], Poker4_2Wnd::A_READY2_DOWN, 0, 0},
+      {&wnd.m_Ready2[0], Poker4_2Wnd::A_READY2_RIGHT, 0, 0},
+      {&wnd.m_ReadyMark[3], Poker4_2Wnd::A_READY_UP, 0, 0},
+      {&wnd.m_ReadyMark[2], Poker4_2Wnd::A_READY_LEFT, 0, 0},
+      {&wnd.m_ReadyMark[1], Poker4_2Wnd::A_READY_DOWN, 0, 0},
+      {&wnd.m_ReadyMark[0], Poker4_2Wnd::A_READY_RIGHT, 0, 0},
+      {&wnd.m_PointPerGame, Poker4_2Wnd::A_POINT_TABLE, 214, 0},  // closed, as built
   };
   struct Size {
     int w, h;
@@ -308,15 +307,18 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return Poker4_2Expected(anchor, size.w, size.h); }, size.w, size.h);
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(387, 240), wnd.m_UseErrorNote.GetRect().TopLeft());
     EXPECT_EQ(CPoint(250, 200), wnd.m_GiveItemToAll.GetRect().TopLeft());
     EXPECT_EQ(CRect(-181, 265, 19, 415), wnd.m_PropWnd.GetRect());
     EXPECT_EQ(CRect(20, 10, 100, 30), wnd.m_FpsText.GetRect()) << "not moved";
     for (BYTE seat = 0; seat < 4; ++seat) {
-      EXPECT_EQ(Expected(W::SeatAnchor(W::A_WATCH_UP, seat), size.w, size.h), wnd.m_Timer.GetSeatPos(seat)) << +seat;
-      EXPECT_EQ(Expected(W::SeatAnchor(W::A_READY_UP, seat), size.w, size.h),
+      EXPECT_EQ(Poker4_2Expected(Poker4_2Wnd::SeatAnchor(Poker4_2Wnd::A_WATCH_UP, seat), size.w, size.h),
+                wnd.m_Timer.GetSeatPos(seat))
+          << +seat;
+      EXPECT_EQ(Poker4_2Expected(Poker4_2Wnd::SeatAnchor(Poker4_2Wnd::A_READY_UP, seat), size.w, size.h),
                 wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft())
           << +seat;
     }
@@ -325,8 +327,8 @@ TEST_F(Poker4_2GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
 
 TEST_F(Poker4_2GameWndTest, TheDefaultLayoutAndTheCompiledOne) {
   LoadLayout("[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n");  // every key its default
-  orvtest::GameTestHost host(kGame, 700, 500);
-  W wnd;
+  orvtest::GameTestHost host(kPoker4_2Game, 700, 500);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 700, 500)));
   EXPECT_EQ(CPoint(295, 310), wnd.m_XiaZhuBt[0].GetRect().TopLeft());
   EXPECT_EQ(CPoint(385, 310), wnd.m_XiaZhuBt[1].GetRect().TopLeft());
@@ -339,7 +341,7 @@ TEST_F(Poker4_2GameWndTest, TheDefaultLayoutAndTheCompiledOne) {
   EXPECT_EQ(CPoint(480, 230), wnd.m_NnNiu[3].GetRect().TopLeft());
   EXPECT_EQ(CPoint(710, 345), wnd.m_Ready2[0].GetRect().TopLeft());
   // Without a file read, they stay at their Min places there.
-  LoadLayout(kCompiledLayout);
+  LoadLayout(kPoker4_2CompiledLayout);
   wnd.SetScreenRect(largest);
   const CPoint minPlace[4] = {CPoint(457, 227), CPoint(300, 300), CPoint(167, 227), CPoint(300, 140)};
   for (BYTE seat = 0; seat < 4; ++seat) {
@@ -351,9 +353,9 @@ TEST_F(Poker4_2GameWndTest, TheDefaultLayoutAndTheCompiledOne) {
 }
 
 TEST_F(Poker4_2GameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
-  LoadLayout(FullLayout());
-  orvtest::GameTestHost host(kGame, 1000, 760);
-  W wnd;
+  LoadLayout(Poker4_2FullLayout());
+  orvtest::GameTestHost host(kPoker4_2Game, 1000, 760);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
     std::vector<CRect> all = orvtest::ChildRects(wnd);
@@ -369,8 +371,8 @@ TEST_F(Poker4_2GameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
 // [SECTION] Operations
 
 TEST_F(Poker4_2GameWndTest, OperationsShowAndHideTheirSets) {
-  orvtest::GameTestHost host(kGame);
-  W wnd;
+  orvtest::GameTestHost host(kPoker4_2Game);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   struct Tracked {
     const char* name;
@@ -385,18 +387,18 @@ TEST_F(Poker4_2GameWndTest, OperationsShowAndHideTheirSets) {
       {"text3", &wnd.m_ChatText[3]},
   };
   auto shown = [&]() {
-    S on;
+    NameSet on;
     for (const Tracked& t : tracked) {
       if (Shown(*t.ctrl)) on.insert(t.name);
     }
     return on;
   };
   wnd.m_ResultWnd.SetShowWindowType(1);
-  ASSERT_EQ(S(), shown());
+  ASSERT_EQ(NameSet(), shown());
   const struct {
     const char* what;
     std::function<void()> op;
-    S expected;
+    NameSet expected;
   } steps[] = {
       {"ShowXiaZhuBt(10,0,-5)", [&] { wnd.ShowXiaZhuBt(10, 0, -5); }, {"1003"}},
       {"ShowXiaZhuBt(1,2,3)", [&] { wnd.ShowXiaZhuBt(1, 2, 3); }, {"1003", "1004", "1005"}},
@@ -437,8 +439,8 @@ TEST_F(Poker4_2GameWndTest, OperationsShowAndHideTheirSets) {
 }
 
 TEST_F(Poker4_2GameWndTest, HandRowsGoBackToTheirSeatsButThePlayersEntryIsTheGameProgramsOwn) {
-  orvtest::GameTestHost host(kGame);
-  W wnd;
+  orvtest::GameTestHost host(kPoker4_2Game);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (BYTE k = 0; k < 5; ++k) {
     wnd.m_RightHand.AddAPoker(static_cast<BYTE>(4 + k), k, FALSE);
@@ -505,7 +507,7 @@ TEST_F(Poker4_2GameWndTest, HandRowsGoBackToTheirSeatsButThePlayersEntryIsTheGam
 // [SECTION] Input
 
 TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
-  orvtest::GameTestHost host(kGame);
+  orvtest::GameTestHost host(kPoker4_2Game);
   HookedNnWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   wnd.ShowXiaZhuBt(10, 20, 30);
@@ -550,11 +552,11 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
 
 // [SECTION] Pictures
 
-void DealAndSave(int w, int h, const std::string& name) {
-  orvtest::GameTestHost host(kGame, w, h);
-  W wnd;
+void Poker4_2DealAndSave(int w, int h, const std::string& name) {
+  orvtest::GameTestHost host(kPoker4_2Game, w, h);
+  Poker4_2Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
-  orvtest::DealPoker4_2(wnd, kGame);
+  orvtest::DealPoker4_2(wnd, kPoker4_2Game);
   EXPECT_EQ(5, wnd.m_MyPoker.GetPkNum());
   EXPECT_FALSE(wnd.m_MyPoker.IsLookFirst());
   EXPECT_TRUE(Shown(wnd.m_CuoTiShi));
@@ -562,8 +564,8 @@ void DealAndSave(int w, int h, const std::string& name) {
   EXPECT_FALSE(host.SavePng(name).empty());
 }
 
-TEST_F(Poker4_2GameWndTest, ADealtGameAtTheSmallestSize) { DealAndSave(700, 500, "poker4_2wnd/dealt_min"); }
+TEST_F(Poker4_2GameWndTest, ADealtGameAtTheSmallestSize) { Poker4_2DealAndSave(700, 500, "poker4_2wnd/dealt_min"); }
 
-TEST_F(Poker4_2GameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768, "poker4_2wnd/dealt_max"); }
+TEST_F(Poker4_2GameWndTest, ADealtGameAtTheLargestSize) { Poker4_2DealAndSave(1024, 768, "poker4_2wnd/dealt_max"); }
 
 }  // namespace

@@ -28,8 +28,8 @@ namespace {
 
 // [SECTION] Fixtures
 
-typedef CPoker4_3GameWnd W;
-typedef std::vector<std::string> Lines;
+typedef CPoker4_3GameWnd Poker4_3Wnd;
+using orvtest::Lines;
 
 // Records the clicks and hooks that reach the window.
 class HookedSuoHaWnd : public CPoker4_3GameWnd {
@@ -46,20 +46,20 @@ using orvtest::Shown;
 
 // The class's anchors as compiled: the pot's anchor is the one whose
 // compiled value is not its default.
-const char kCompiledLayout[] =
+const char kPoker4_3CompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nShCenter=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nShCenter=(50,300)\n";
 
 class Poker4_3GameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  Poker4_3GameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  Poker4_3GameWndTest() : GameWndLayoutTest(Poker4_3Wnd::Layout(), kPoker4_3CompiledLayout) {}
 };
 
 // [SECTION] Build
 
 TEST_F(Poker4_3GameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const struct {
     DWORD id;
@@ -84,7 +84,7 @@ TEST_F(Poker4_3GameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
     EXPECT_TRUE(c.member->IsBuild()) << c.id;
     EXPECT_EQ(&wnd, c.member->GetFatherWnd()) << c.id;
   }
-  for (int k = 0; k < W::kFlyCards; ++k) {
+  for (int k = 0; k < Poker4_3Wnd::kFlyCards; ++k) {
     EXPECT_EQ(&wnd.m_FlyPoker[k], wnd.GetChildWnd(1013 + k));
     EXPECT_FALSE(Shown(wnd.m_FlyPoker[k])) << "no card yet";
     EXPECT_EQ(0, wnd.m_byFlySeat[k]);
@@ -123,13 +123,13 @@ TEST_F(Poker4_3GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
   orvtest::LogCapture log;
   // 1003 has no pictures of its own: every picture control fails to build.
   orvtest::GameTestHost host(1003);
-  W unbuilt;
+  Poker4_3Wnd unbuilt;
   unbuilt.UpdateCtrlPos();  // before any control exists
   unbuilt.ClearForStart();
   unbuilt.HideSuoHaBts();
   unbuilt.AfterChildMove(1013, 0);
 
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
@@ -165,28 +165,28 @@ TEST_F(Poker4_3GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndT
 
 TEST(Poker4_3GameWndAnchors, CompiledValuesAndDefaults) {
   CWndPosLayout fresh(CPoker4_3GameWnd::AnchorTable());
-  ASSERT_EQ(W::A_COUNT, fresh.GetCount());
-  EXPECT_EQ(CPoint(550, 466), fresh.GetMin(W::A_START_BT));
-  EXPECT_EQ(CPoint(395, 2), fresh.GetMax(W::A_PLAYER_UP));
-  EXPECT_EQ(CPoint(50, 300), fresh.GetMin(W::A_SH_CENTER)) << "compiled, not the default";
-  EXPECT_EQ(CPoint(50, 300), fresh.GetMax(W::A_SH_CENTER));
-  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE));
-  EXPECT_EQ(CPoint(770, 20), fresh.GetMax(W::A_POINT_TABLE));
-  EXPECT_EQ(CPoint(0, 20), fresh.GetMax(W::A_PROP_WND));
-  EXPECT_EQ(CPoint(547, 5), fresh.GetMin(W::A_HAND_POKER_ZHENG_RIGHT));
+  ASSERT_EQ(Poker4_3Wnd::A_COUNT, fresh.GetCount());
+  EXPECT_EQ(CPoint(550, 466), fresh.GetMin(Poker4_3Wnd::A_START_BT));
+  EXPECT_EQ(CPoint(395, 2), fresh.GetMax(Poker4_3Wnd::A_PLAYER_UP));
+  EXPECT_EQ(CPoint(50, 300), fresh.GetMin(Poker4_3Wnd::A_SH_CENTER)) << "compiled, not the default";
+  EXPECT_EQ(CPoint(50, 300), fresh.GetMax(Poker4_3Wnd::A_SH_CENTER));
+  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(Poker4_3Wnd::A_POINT_TABLE));
+  EXPECT_EQ(CPoint(770, 20), fresh.GetMax(Poker4_3Wnd::A_POINT_TABLE));
+  EXPECT_EQ(CPoint(0, 20), fresh.GetMax(Poker4_3Wnd::A_PROP_WND));
+  EXPECT_EQ(CPoint(547, 5), fresh.GetMin(Poker4_3Wnd::A_HAND_POKER_ZHENG_RIGHT));
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nXiaZhuBt=(1,2)\nCompass=(9,9)\n[Max]\n");
   const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
-  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_XIA_ZHU_BT));
-  EXPECT_EQ(CPoint(395, 530), fresh.GetMax(W::A_XIA_ZHU_BT));
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_SH_CENTER)) << "a file without the key gives its default";
-  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(W::A_POINT_TABLE)) << "built in: no key";
+  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(Poker4_3Wnd::A_XIA_ZHU_BT));
+  EXPECT_EQ(CPoint(395, 530), fresh.GetMax(Poker4_3Wnd::A_XIA_ZHU_BT));
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(Poker4_3Wnd::A_SH_CENTER)) << "a file without the key gives its default";
+  EXPECT_EQ(CPoint(470, 20), fresh.GetMin(Poker4_3Wnd::A_POINT_TABLE)) << "built in: no key";
 }
 
 // Keys in the order of the class's anchors; nullptr for a built-in one.
-const char* const kKeys[W::A_COUNT] = {
+const char* const kPoker4_3Keys[Poker4_3Wnd::A_COUNT] = {
     "StartBt",         "Player_Up",          "Player_Left",           "Player_Down",
     "Player_Right",    "ResultWnd",          nullptr,                 nullptr,
     "HandPoker_Up",    "HandPoker_Left",     "HandPoker_Down",        "HandPoker_Right",
@@ -200,77 +200,77 @@ using orvtest::DistinctMax;
 using orvtest::DistinctMin;
 
 CPoint AnchorMin(int i) {
-  if (i == W::A_POINT_TABLE) return CPoint(470, 20);
-  if (i == W::A_PROP_WND) return CPoint(0, 20);
+  if (i == Poker4_3Wnd::A_POINT_TABLE) return CPoint(470, 20);
+  if (i == Poker4_3Wnd::A_PROP_WND) return CPoint(0, 20);
   return DistinctMin(i);
 }
 CPoint AnchorMax(int i) {
-  if (i == W::A_POINT_TABLE) return CPoint(770, 20);
-  if (i == W::A_PROP_WND) return CPoint(0, 20);
+  if (i == Poker4_3Wnd::A_POINT_TABLE) return CPoint(770, 20);
+  if (i == Poker4_3Wnd::A_PROP_WND) return CPoint(0, 20);
   return DistinctMax(i);
 }
 
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, W::A_COUNT); }
+std::string Poker4_3FullLayout() { return orvtest::DistinctLayout(kPoker4_3Keys, Poker4_3Wnd::A_COUNT); }
 
 // The anchor for a window of w x h, computed from the values written.
-CPoint Expected(int anchor, int w, int h) {
+CPoint Poker4_3Expected(int anchor, int w, int h) {
   const CPoint a = AnchorMin(anchor);
   const CPoint b = AnchorMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
-  LoadLayout(FullLayout());
+  LoadLayout(Poker4_3FullLayout());
   ASSERT_EQ(640, MIN_DX_WND_WIDTH);
   ASSERT_EQ(760, MAX_DX_WND_HEIGHT);
   orvtest::GameTestHost host(2009, 1000, 760);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
 
   typedef orvtest::AnchorRow Row;
   const Row rows[] = {
-      {&wnd.m_StartBt, W::A_START_BT, 0, 0},
-      {&wnd.m_SecondBt, W::A_START_BT, 80, 0},
-      {&wnd.m_Player[3], W::A_PLAYER_UP, 0, 0},
-      {&wnd.m_RltPoint[3], W::A_PLAYER_UP, -60, 10},
-      {&wnd.m_ChatPic[3], W::A_PLAYER_UP, -200, 30},
-      {&wnd.m_ChatText[3], W::A_PLAYER_UP, -190, 40},
-      {&wnd.m_Player[2], W::A_PLAYER_LEFT, 0, 0},
-      {&wnd.m_RltPoint[2], W::A_PLAYER_LEFT, 0, -45},
-      {&wnd.m_ChatPic[2], W::A_PLAYER_LEFT, 150, 0},
-      {&wnd.m_ChatText[2], W::A_PLAYER_LEFT, 185, 10},
-      {&wnd.m_Player[1], W::A_PLAYER_DOWN, 0, 0},
-      {&wnd.m_RltPoint[1], W::A_PLAYER_DOWN, 40, -120},
-      {&wnd.m_ChatPic[1], W::A_PLAYER_DOWN, 50, -230},
-      {&wnd.m_ChatText[1], W::A_PLAYER_DOWN, 60, -220},
-      {&wnd.m_Player[0], W::A_PLAYER_RIGHT, 0, 0},
-      {&wnd.m_RltPoint[0], W::A_PLAYER_RIGHT, -5, 175},
-      {&wnd.m_ChatPic[0], W::A_PLAYER_RIGHT, -250, 0},
-      {&wnd.m_ChatText[0], W::A_PLAYER_RIGHT, -240, 10},
-      {&wnd.m_ResultWnd, W::A_RESULT_WND, 0, 0},
-      {&wnd.m_UpHand, W::A_HAND_POKER_UP, -10, -50},
-      {&wnd.m_LeftHand, W::A_HAND_POKER_LEFT, -100, 70},
-      {&wnd.m_MyPoker, W::A_HAND_POKER_DOWN, -100, -20},
-      {&wnd.m_RightHand, W::A_HAND_POKER_RIGHT, 160, -85},
-      {&wnd.m_BarBg, W::A_XIA_ZHU_BT, -225, 0},
-      {&wnd.m_ActionBt[2], W::A_XIA_ZHU_BT, -209, -4},
-      {&wnd.m_ActionBt[1], W::A_XIA_ZHU_BT, -171, -4},
-      {&wnd.m_StakeBt[0], W::A_XIA_ZHU_BT, -133, -4},
-      {&wnd.m_GreyStakeBt[0], W::A_XIA_ZHU_BT, -133, -4},
-      {&wnd.m_StakeBt[1], W::A_XIA_ZHU_BT, -95, -4},
-      {&wnd.m_GreyStakeBt[1], W::A_XIA_ZHU_BT, -95, -4},
-      {&wnd.m_StakeBt[2], W::A_XIA_ZHU_BT, -57, -4},
-      {&wnd.m_GreyStakeBt[2], W::A_XIA_ZHU_BT, -57, -4},
-      {&wnd.m_StakeBt[3], W::A_XIA_ZHU_BT, -19, -4},
-      {&wnd.m_GreyStakeBt[3], W::A_XIA_ZHU_BT, -19, -4},
-      {&wnd.m_ActionBt[0], W::A_XIA_ZHU_BT, 19, -4},
-      {&wnd.m_ActionBt[3], W::A_XIA_ZHU_BT, 57, -4},
-      {&wnd.m_ReadyMark[3], W::A_READY_UP, -20, 65},
-      {&wnd.m_ReadyMark[2], W::A_READY_LEFT, 0, 0},
-      {&wnd.m_ReadyMark[1], W::A_READY_DOWN, 0, 0},
-      {&wnd.m_ReadyMark[0], W::A_READY_RIGHT, 0, 40},
-      {&wnd.m_Pot, W::A_SH_CENTER, 50, -18},
-      {&wnd.m_PointPerGame, W::A_POINT_TABLE, 214, 0},
+      {&wnd.m_StartBt, Poker4_3Wnd::A_START_BT, 0, 0},
+      {&wnd.m_SecondBt, Poker4_3Wnd::A_START_BT, 80, 0},
+      {&wnd.m_Player[3], Poker4_3Wnd::A_PLAYER_UP, 0, 0},
+      {&wnd.m_RltPoint[3], Poker4_3Wnd::A_PLAYER_UP, -60, 10},
+      {&wnd.m_ChatPic[3], Poker4_3Wnd::A_PLAYER_UP, -200, 30},
+      {&wnd.m_ChatText[3], Poker4_3Wnd::A_PLAYER_UP, -190, 40},
+      {&wnd.m_Player[2], Poker4_3Wnd::A_PLAYER_LEFT, 0, 0},
+      {&wnd.m_RltPoint[2], Poker4_3Wnd::A_PLAYER_LEFT, 0, -45},
+      {&wnd.m_ChatPic[2], Poker4_3Wnd::A_PLAYER_LEFT, 150, 0},
+      {&wnd.m_ChatText[2], Poker4_3Wnd::A_PLAYER_LEFT, 185, 10},
+      {&wnd.m_Player[1], Poker4_3Wnd::A_PLAYER_DOWN, 0, 0},
+      {&wnd.m_RltPoint[1], Poker4_3Wnd::A_PLAYER_DOWN, 40, -120},
+      {&wnd.m_ChatPic[1], Poker4_3Wnd::A_PLAYER_DOWN, 50, -230},
+      {&wnd.m_ChatText[1], Poker4_3Wnd::A_PLAYER_DOWN, 60, -220},
+      {&wnd.m_Player[0], Poker4_3Wnd::A_PLAYER_RIGHT, 0, 0},
+      {&wnd.m_RltPoint[0], Poker4_3Wnd::A_PLAYER_RIGHT, -5, 175},
+      {&wnd.m_ChatPic[0], Poker4_3Wnd::A_PLAYER_RIGHT, -250, 0},
+      {&wnd.m_ChatText[0], Poker4_3Wnd::A_PLAYER_RIGHT, -240, 10},
+      {&wnd.m_ResultWnd, Poker4_3Wnd::A_RESULT_WND, 0, 0},
+      {&wnd.m_UpHand, Poker4_3Wnd::A_HAND_POKER_UP, -10, -50},
+      {&wnd.m_LeftHand, Poker4_3Wnd::A_HAND_POKER_LEFT, -100, 70},
+      {&wnd.m_MyPoker, Poker4_3Wnd::A_HAND_POKER_DOWN, -100, -20},
+      {&wnd.m_RightHand, Poker4_3Wnd::A_HAND_POKER_RIGHT, 160, -85},
+      {&wnd.m_BarBg, Poker4_3Wnd::A_XIA_ZHU_BT, -225, 0},
+      {&wnd.m_ActionBt[2], Poker4_3Wnd::A_XIA_ZHU_BT, -209, -4},
+      {&wnd.m_ActionBt[1], Poker4_3Wnd::A_XIA_ZHU_BT, -171, -4},
+      {&wnd.m_StakeBt[0], Poker4_3Wnd::A_XIA_ZHU_BT, -133, -4},
+      {&wnd.m_GreyStakeBt[0], Poker4_3Wnd::A_XIA_ZHU_BT, -133, -4},
+      {&wnd.m_StakeBt[1], Poker4_3Wnd::A_XIA_ZHU_BT, -95, -4},
+      {&wnd.m_GreyStakeBt[1], Poker4_3Wnd::A_XIA_ZHU_BT, -95, -4},
+      {&wnd.m_StakeBt[2], Poker4_3Wnd::A_XIA_ZHU_BT, -57, -4},
+      {&wnd.m_GreyStakeBt[2], Poker4_3Wnd::A_XIA_ZHU_BT, -57, -4},
+      {&wnd.m_StakeBt[3], Poker4_3Wnd::A_XIA_ZHU_BT, -19, -4},
+      {&wnd.m_GreyStakeBt[3], Poker4_3Wnd::A_XIA_ZHU_BT, -19, -4},
+      {&wnd.m_ActionBt[0], Poker4_3Wnd::A_XIA_ZHU_BT, 19, -4},
+      {&wnd.m_ActionBt[3], Poker4_3Wnd::A_XIA_ZHU_BT, 57, -4},
+      {&wnd.m_ReadyMark[3], Poker4_3Wnd::A_READY_UP, -20, 65},
+      {&wnd.m_ReadyMark[2], Poker4_3Wnd::A_READY_LEFT, 0, 0},
+      {&wnd.m_ReadyMark[1], Poker4_3Wnd::A_READY_DOWN, 0, 0},
+      {&wnd.m_ReadyMark[0], Poker4_3Wnd::A_READY_RIGHT, 0, 40},
+      {&wnd.m_Pot, Poker4_3Wnd::A_SH_CENTER, 50, -18},
+      {&wnd.m_PointPerGame, Poker4_3Wnd::A_POINT_TABLE, 214, 0},
   };
   struct Size {
     int w, h;
@@ -278,7 +278,8 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return Poker4_3Expected(anchor, size.w, size.h); }, size.w, size.h);
     // The home rectangles follow their buttons.
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(wnd.m_ActionBt[k].GetRect(), wnd.m_rcActionBt[k]) << k;
@@ -291,18 +292,19 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
     EXPECT_EQ(CPoint(250, 200), wnd.m_GiveItemToAll.GetRect().TopLeft());
     EXPECT_EQ(CPoint(-181, 265), wnd.m_PropWnd.GetRect().TopLeft());
     // The clock's seat places.
-    const CPoint up = Expected(W::A_WATCH_UP, size.w, size.h);
-    const CPoint left = Expected(W::A_WATCH_LEFT, size.w, size.h);
-    const CPoint right = Expected(W::A_WATCH_RIGHT, size.w, size.h);
-    const CPoint down = Expected(W::A_WATCH_DOWN, size.w, size.h);
+    const CPoint up = Poker4_3Expected(Poker4_3Wnd::A_WATCH_UP, size.w, size.h);
+    const CPoint left = Poker4_3Expected(Poker4_3Wnd::A_WATCH_LEFT, size.w, size.h);
+    const CPoint right = Poker4_3Expected(Poker4_3Wnd::A_WATCH_RIGHT, size.w, size.h);
+    const CPoint down = Poker4_3Expected(Poker4_3Wnd::A_WATCH_DOWN, size.w, size.h);
     EXPECT_EQ(CPoint(right.x + 40, right.y), wnd.m_Timer.GetSeatPos(0));
     EXPECT_EQ(CPoint(down.x - 150, down.y - 105), wnd.m_Timer.GetSeatPos(1));
     EXPECT_EQ(CPoint(left.x + 10, left.y + 42), wnd.m_Timer.GetSeatPos(2));
     EXPECT_EQ(up, wnd.m_Timer.GetSeatPos(3));
     // The panels' own status pictures at the Ready places, in window terms.
-    const CPoint readyAt[4] = {
-        Expected(W::A_READY_RIGHT, size.w, size.h) + CPoint(0, 40), Expected(W::A_READY_DOWN, size.w, size.h),
-        Expected(W::A_READY_LEFT, size.w, size.h), Expected(W::A_READY_UP, size.w, size.h) + CPoint(-20, 65)};
+    const CPoint readyAt[4] = {Poker4_3Expected(Poker4_3Wnd::A_READY_RIGHT, size.w, size.h) + CPoint(0, 40),
+                               Poker4_3Expected(Poker4_3Wnd::A_READY_DOWN, size.w, size.h),
+                               Poker4_3Expected(Poker4_3Wnd::A_READY_LEFT, size.w, size.h),
+                               Poker4_3Expected(Poker4_3Wnd::A_READY_UP, size.w, size.h) + CPoint(-20, 65)};
     for (int seat = 0; seat < 4; ++seat) {
       EXPECT_EQ(readyAt[seat], wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft()) << seat;
     }
@@ -310,9 +312,9 @@ TEST_F(Poker4_3GameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySiz
 }
 
 TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo) {
-  LoadLayout(FullLayout());
+  LoadLayout(Poker4_3FullLayout());
   orvtest::GameTestHost host(2009, 1000, 760);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
     std::vector<CRect> all = orvtest::ChildRects(wnd);
@@ -348,7 +350,7 @@ TEST_F(Poker4_3GameWndTest, RepeatedSizesPlaceEveryChildTheSameThePanelLinesToo)
 TEST_F(Poker4_3GameWndTest, TheDefaultLayoutAtTheSmallestSize) {
   LoadLayout("[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n");  // every key its default
   orvtest::GameTestHost host(2009, 700, 500);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 700, 500)));
   EXPECT_EQ(CPoint(0, 310), wnd.m_BarBg.GetRect().TopLeft());
   // Left to right, 38 apart, all at y 306.
@@ -363,7 +365,7 @@ TEST_F(Poker4_3GameWndTest, TheDefaultLayoutAtTheSmallestSize) {
 
 TEST_F(Poker4_3GameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSizeAndThenWithoutAFile) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   CRect screen(0, 0, 800, 600);
   // The window alone, as the program builds it before SetScreenRect.
   ASSERT_TRUE(wnd.Build(screen, host.Handle(), 2009));
@@ -380,11 +382,11 @@ TEST_F(Poker4_3GameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSizeAndThen
 
 // [SECTION] Bar
 
-typedef std::set<std::string> S;
+using orvtest::NameSet;
 
 // The bar's parts by id, and which of them are shown.
 struct BarParts {
-  explicit BarParts(W& wnd) {
+  explicit BarParts(Poker4_3Wnd& wnd) {
     for (int k = 0; k < 4; ++k) {
       parts.push_back(&wnd.m_ActionBt[k]);
       parts.push_back(&wnd.m_StakeBt[k]);
@@ -392,15 +394,15 @@ struct BarParts {
     }
     parts.push_back(&wnd.m_BarBg);
   }
-  S Shown() const {
-    S on;
+  NameSet Shown() const {
+    NameSet on;
     for (CBaseWnd* p : parts) {
       if (::Shown(*p)) on.insert(std::to_string(p->GetID()));
     }
     return on;
   }
-  S Enabled(W& wnd) const {
-    S on;
+  NameSet Enabled(Poker4_3Wnd& wnd) const {
+    NameSet on;
     for (int k = 0; k < 4; ++k) {
       if (wnd.m_ActionBt[k].IsEnable()) on.insert(std::to_string(wnd.m_ActionBt[k].GetID()));
       if (wnd.m_StakeBt[k].IsEnable()) on.insert(std::to_string(wnd.m_StakeBt[k].GetID()));
@@ -413,18 +415,18 @@ struct BarParts {
 
 TEST_F(Poker4_3GameWndTest, TheBarShowsEnablesAndHidesItsSets) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   BarParts bar(wnd);
   int amounts[4] = {10, 20, 50, 100};
   BYTE enables[4] = {1, 0, 1, 0};
 
-  const S offered = {"1009", "1010", "1011", "1012", "1022", "1024", "1006", "1008", "1021"};
+  const NameSet offered = {"1009", "1010", "1011", "1012", "1022", "1024", "1006", "1008", "1021"};
   const struct {
     const char* what;
     std::function<void()> op;
-    S shown;
-    S enabled;
+    NameSet shown;
+    NameSet enabled;
   } steps[] = {
       {"ShowSuoHaBts now", [&] { wnd.ShowSuoHaBts(1, 0, 1, 0, amounts, enables, 0); }, offered,
        {"1009", "1011", "1022", "1024"}},
@@ -456,7 +458,7 @@ TEST_F(Poker4_3GameWndTest, TheBarShowsEnablesAndHidesItsSets) {
 
 TEST_F(Poker4_3GameWndTest, AmountsGoToBothButtonsOfAStakeAndNullArraysKeepThem) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   int amounts[4] = {10, 20, 50, 100};
   BYTE enables[4] = {1, 1, 0, 0};
@@ -480,13 +482,13 @@ TEST_F(Poker4_3GameWndTest, AmountsGoToBothButtonsOfAStakeAndNullArraysKeepThem)
 
 TEST_F(Poker4_3GameWndTest, ADelayedBarAppearsAfterItsDelayUnlessTakenBack) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   BarParts bar(wnd);
   int amounts[4] = {10, 20, 50, 100};
   BYTE enables[4] = {1, 0, 1, 0};
-  const S stakes = {"1022", "1024", "1006", "1008"};
-  const S offered = {"1009", "1010", "1011", "1012", "1022", "1024", "1006", "1008", "1021"};
+  const NameSet stakes = {"1022", "1024", "1006", "1008"};
+  const NameSet offered = {"1009", "1010", "1011", "1012", "1022", "1024", "1006", "1008", "1021"};
 
   // The stakes at once, the actions and the background after 500 ms.
   wnd.ShowSuoHaBts(1, 1, 1, 1, amounts, enables, 500);
@@ -502,7 +504,7 @@ TEST_F(Poker4_3GameWndTest, ADelayedBarAppearsAfterItsDelayUnlessTakenBack) {
   host.Frames(2, 40);
   wnd.HideSuoHaBts();
   host.Frames(20, 40);
-  EXPECT_EQ(S(), bar.Shown());
+  EXPECT_EQ(NameSet(), bar.Shown());
 
   // Offered again at once while a delayed offer was pending: it stays.
   wnd.ShowSuoHaBts(1, 1, 1, 1, amounts, enables, 500);
@@ -517,7 +519,7 @@ TEST_F(Poker4_3GameWndTest, ADelayedBarAppearsAfterItsDelayUnlessTakenBack) {
 
 TEST_F(Poker4_3GameWndTest, AFlyingCardLandsInTheHandOfItsSeatByte) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   struct Case {
     int k;       // flying card
@@ -553,7 +555,7 @@ TEST_F(Poker4_3GameWndTest, AFlyingCardLandsInTheHandOfItsSeatByte) {
 
 TEST_F(Poker4_3GameWndTest, OnlyFlyingCardIdsEndAFlight) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (CCtrlPokerGroup* hand : wnd.m_pHandPoker) {
     hand->AddAPoker(8, 0, TRUE);
@@ -586,7 +588,7 @@ TEST_F(Poker4_3GameWndTest, OnlyFlyingCardIdsEndAFlight) {
 
 TEST_F(Poker4_3GameWndTest, ResultPointsOfTheFourSeatsOnly) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const int points[4] = {120, -40, 0, -80};
   for (BYTE seat = 0; seat < 4; ++seat) {
@@ -615,7 +617,7 @@ TEST_F(Poker4_3GameWndTest, ResultPointsOfTheFourSeatsOnly) {
 
 TEST_F(Poker4_3GameWndTest, ClearForStartEmptiesTheTableAndKeepsTheLastResult) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   orvtest::DealPoker4_3(wnd, 2009);
   wnd.SetRltPoint(0, 50);
@@ -635,7 +637,7 @@ TEST_F(Poker4_3GameWndTest, ClearForStartEmptiesTheTableAndKeepsTheLastResult) {
     EXPECT_EQ(0, wnd.m_Pot.GetAll(seat).GetNumber()) << seat;
   }
   EXPECT_EQ(CCtrlNumber::kBlank, wnd.m_Pot.GetTotal().GetNumber());
-  EXPECT_EQ(S(), BarParts(wnd).Shown());
+  EXPECT_EQ(NameSet(), BarParts(wnd).Shown());
   EXPECT_FALSE(wnd.m_Timer.IsRunning());
   EXPECT_FALSE(Shown(wnd.m_Timer));
   EXPECT_FALSE(Shown(wnd.m_ResultWnd));
@@ -649,7 +651,7 @@ TEST_F(Poker4_3GameWndTest, ClearForStartEmptiesTheTableAndKeepsTheLastResult) {
 
 TEST_F(Poker4_3GameWndTest, SeatOperationsTakeFourSeats) {
   orvtest::GameTestHost host(2009);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   // ChangePokerGroup leaves each seat on its one hand, whatever the flag.
   for (BYTE seat = 0; seat < 6; ++seat) {
@@ -738,9 +740,9 @@ TEST_F(Poker4_3GameWndTest, ClicksReachTheWindowAndTheHandsHook) {
 
 // [SECTION] Pictures
 
-void DealAndSave(int w, int h, const std::string& name) {
+void Poker4_3DealAndSave(int w, int h, const std::string& name) {
   orvtest::GameTestHost host(2009, w, h);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
   orvtest::DealPoker4_3(wnd, 2009);
   EXPECT_EQ(3, wnd.m_MyPoker.GetPkNum());
@@ -756,9 +758,9 @@ void DealAndSave(int w, int h, const std::string& name) {
   EXPECT_FALSE(host.SavePng(name).empty());
 }
 
-TEST_F(Poker4_3GameWndTest, ADealtGameAtTheSmallestSize) { DealAndSave(700, 500, "suohawnd/dealt_min"); }
+TEST_F(Poker4_3GameWndTest, ADealtGameAtTheSmallestSize) { Poker4_3DealAndSave(700, 500, "suohawnd/dealt_min"); }
 
-TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768, "suohawnd/dealt_max"); }
+TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { Poker4_3DealAndSave(1024, 768, "suohawnd/dealt_max"); }
 
 // The built-in defaults put the right seat's hand past the window's right
 // edge; a layout file brings it in. The last game's result points stay
@@ -766,7 +768,7 @@ TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768,
 TEST_F(Poker4_3GameWndTest, ADealtGameFromALayoutFileWithTheLastResults) {
   LoadLayout(orvtest::SuoHaTableLayout());
   orvtest::GameTestHost host(2009, 800, 600);
-  W wnd;
+  Poker4_3Wnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 800, 600)));
   const int points[4] = {60, -20, 0, -40};
   for (BYTE seat = 0; seat < 4; ++seat) {

@@ -31,33 +31,33 @@ namespace {
 
 // [SECTION] Fixtures
 
-typedef CPokerGameWnd W;
+typedef CPokerGameWnd PokerWnd;
 
 // Records every hook the window's controls call.
 typedef orvtest::HookedCardWnd<CPokerGameWnd> HookedPokerWnd;
 
 using orvtest::SoundLog;
 
-typedef std::vector<std::string> Lines;
+using orvtest::Lines;
 
 using orvtest::Shown;
 
 // The class's anchors as compiled: a file naming only the two anchors
 // whose compiled value is not their default, with the default limits.
-const char kCompiledLayout[] =
+const char kPokerCompiledLayout[] =
     "[Min]\nWndSize=(700,500)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n"
     "[Max]\nWndSize=(1024,768)\nFaPaiPoker=(50,300)\nBomb=(50,300)\n";
 
 class PokerGameWndTest : public orvtest::GameWndLayoutTest {
  protected:
-  PokerGameWndTest() : GameWndLayoutTest(W::Layout(), kCompiledLayout) {}
+  PokerGameWndTest() : GameWndLayoutTest(PokerWnd::Layout(), kPokerCompiledLayout) {}
 };
 
 // [SECTION] Build
 
 TEST_F(PokerGameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const struct {
     DWORD id;
@@ -90,7 +90,7 @@ TEST_F(PokerGameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   EXPECT_EQ(2002, g_wGameID);
 
   // State after Build.
-  EXPECT_EQ(W::kNoLandlord, wnd.GetDiZhuPos());
+  EXPECT_EQ(PokerWnd::kNoLandlord, wnd.GetDiZhuPos());
   EXPECT_EQ(0, wnd.GetAutoChuPai());
   EXPECT_EQ(-1, wnd.GetAutoChuPaiValue());
   EXPECT_EQ(-1, wnd.m_nExtra1);
@@ -126,12 +126,12 @@ TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTake
   orvtest::LogCapture log;
   // 1003 has no pictures of its own: every picture control fails to build.
   orvtest::GameTestHost host(1003);
-  W unbuilt;
+  PokerWnd unbuilt;
   unbuilt.UpdateCtrlPos();  // before any control exists
   unbuilt.ClearForStart();
   unbuilt.SetDiZhuPos(1);
 
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   EXPECT_FALSE(wnd.m_StartBt.IsBuild());
   EXPECT_GE(host.Frames(3), 1);
@@ -171,7 +171,7 @@ TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTake
 TEST_F(PokerGameWndTest, TwentyPopupsAtMostAndTheCountsStartAgainAfterRelease) {
   orvtest::LogCapture log;
   orvtest::GameTestHost host(2001);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   for (DWORD item = 0; item < 21; ++item) wnd.AddItemForGame(1000 + item, 5, 0, 1, 50, "道具");
   EXPECT_EQ(20, wnd.GetPropInfoNum());
@@ -198,7 +198,7 @@ TEST_F(PokerGameWndTest, TwentyPopupsAtMostAndTheCountsStartAgainAfterRelease) {
 
 TEST_F(PokerGameWndTest, PopupsOpenCloseAndFindTheFirstOfAnId) {
   orvtest::GameTestHost host(2001);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   wnd.AddItemForGame(7, 5, 0, 1, 50, "甲");
   wnd.AddItemForGame(8, 5, 1, 2, 50, "乙");
@@ -254,91 +254,111 @@ TEST_F(PokerGameWndTest, PopupsOpenCloseAndFindTheFirstOfAnId) {
 
 TEST(PokerGameWndAnchors, CompiledValuesAndDefaults) {
   CWndPosLayout fresh(CPokerGameWnd::AnchorTable());
-  ASSERT_EQ(W::A_COUNT, fresh.GetCount());
-  EXPECT_EQ(CPoint(550, 466), fresh.GetMin(W::A_START_BT));
-  EXPECT_EQ(CPoint(780, 710), fresh.GetMax(W::A_START_BT));
-  EXPECT_EQ(CPoint(50, 300), fresh.GetMin(W::A_FA_PAI_POKER)) << "compiled, not the default";
-  EXPECT_EQ(CPoint(50, 300), fresh.GetMax(W::A_BOMB));
-  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(W::A_RIGHT_BT));
-  EXPECT_EQ(CPoint(770, 25), fresh.GetMax(W::A_POINT_TABLE));
+  ASSERT_EQ(PokerWnd::A_COUNT, fresh.GetCount());
+  EXPECT_EQ(CPoint(550, 466), fresh.GetMin(PokerWnd::A_START_BT));
+  EXPECT_EQ(CPoint(780, 710), fresh.GetMax(PokerWnd::A_START_BT));
+  EXPECT_EQ(CPoint(50, 300), fresh.GetMin(PokerWnd::A_FA_PAI_POKER)) << "compiled, not the default";
+  EXPECT_EQ(CPoint(50, 300), fresh.GetMax(PokerWnd::A_BOMB));
+  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(PokerWnd::A_RIGHT_BT));
+  EXPECT_EQ(CPoint(770, 25), fresh.GetMax(PokerWnd::A_POINT_TABLE));
 
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "l.ini", "[Min]\nStartBt=(1,2)\nRightBt=(9,9)\n[Max]\n");
   const orvtest::SavedWndLimits limits;
   ASSERT_TRUE(fresh.LoadFile(platform::ToSystemPath(dir / "l.ini").c_str()));
-  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(W::A_START_BT));
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(W::A_FA_PAI_POKER)) << "a file without the key gives its default";
-  EXPECT_EQ(CPoint(0, 0), fresh.GetMax(W::A_BOMB));
-  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(W::A_RIGHT_BT)) << "built in: no key";
-  EXPECT_EQ(CPoint(-10, 145), fresh.GetMin(W::A_PLAYER_LEFT));
+  EXPECT_EQ(CPoint(1, 2), fresh.GetMin(PokerWnd::A_START_BT));
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMin(PokerWnd::A_FA_PAI_POKER)) << "a file without the key gives its default";
+  EXPECT_EQ(CPoint(0, 0), fresh.GetMax(PokerWnd::A_BOMB));
+  EXPECT_EQ(CPoint(600, 420), fresh.GetMin(PokerWnd::A_RIGHT_BT)) << "built in: no key";
+  EXPECT_EQ(CPoint(-10, 145), fresh.GetMin(PokerWnd::A_PLAYER_LEFT));
 }
 
 // Keys in the order of the class's anchors.
-const char* const kKeys[] = {"Compass",       "StartBt",         "Player_Left",    "Player_Down",
-                             "Player_Right",  "ResultWnd",       "OutPoker_Left",  "OutPoker_Down",
-                             "OutPoker_Right", "HandPoker_Left", "HandPoker_Down", "HandPoker_Right",
-                             "JiaoPaiBt",     "ChuPaiBt",        "DiPai",          "Info_Left",
-                             "Info_Down",     "Info_Right",      "Ready_Left",     "Ready_Down",
-                             "Ready_Right",   "FaPaiPoker",      "Bomb",           "Face_Left",
-                             "Face_Down",     "Face_Right",      "Watch_Left",     "Watch_Down",
-                             "Watch_Right"};
-constexpr int kKeyed = sizeof(kKeys) / sizeof(kKeys[0]);
+const char* const kPokerKeys[] = {
+    "Compass",       "StartBt",       "Player_Left",    "Player_Down",    "Player_Right",   "ResultWnd",
+    "OutPoker_Left", "OutPoker_Down", "OutPoker_Right", "HandPoker_Left", "HandPoker_Down", "HandPoker_Right",
+    "JiaoPaiBt",     "ChuPaiBt",      "DiPai",          "Info_Left",      "Info_Down",      "Info_Right",
+    "Ready_Left",    "Ready_Down",    "Ready_Right",    "FaPaiPoker",     "Bomb",           "Face_Left",
+    "Face_Down",     "Face_Right",    "Watch_Left",     "Watch_Down",     "Watch_Right"};
+constexpr int kPokerKeyed = sizeof(kPokerKeys) / sizeof(kPokerKeys[0]);
 
 // Distinct values for every key.
 using orvtest::DistinctMax;
 using orvtest::DistinctMin;
-CPoint BuiltInMin(int i) {
+CPoint PokerBuiltInMin(int i) {
   static const CPoint v[] = {CPoint(600, 420), CPoint(470, 25), CPoint(0, 20)};
-  return v[i - kKeyed];
+  return v[i - kPokerKeyed];
 }
-CPoint BuiltInMax(int i) {
+CPoint PokerBuiltInMax(int i) {
   static const CPoint v[] = {CPoint(855, 640), CPoint(770, 25), CPoint(0, 20)};
-  return v[i - kKeyed];
+  return v[i - kPokerKeyed];
 }
 
-std::string FullLayout() { return orvtest::DistinctLayout(kKeys, kKeyed); }
+std::string PokerFullLayout() { return orvtest::DistinctLayout(kPokerKeys, kPokerKeyed); }
 
 // The anchor for a window of w x h, computed from the values written.
-CPoint Expected(int anchor, int w, int h) {
-  const CPoint a = anchor < kKeyed ? DistinctMin(anchor) : BuiltInMin(anchor);
-  const CPoint b = anchor < kKeyed ? DistinctMax(anchor) : BuiltInMax(anchor);
+CPoint PokerExpected(int anchor, int w, int h) {
+  const CPoint a = anchor < kPokerKeyed ? DistinctMin(anchor) : PokerBuiltInMin(anchor);
+  const CPoint b = anchor < kPokerKeyed ? DistinctMax(anchor) : PokerBuiltInMax(anchor);
   return orvtest::LayoutPointAt(a, b, w, h);
 }
 
 TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) {
-  LoadLayout(FullLayout());
+  LoadLayout(PokerFullLayout());
   ASSERT_EQ(640, MIN_DX_WND_WIDTH);
   ASSERT_EQ(760, MAX_DX_WND_HEIGHT);
   orvtest::GameTestHost host(2002, 1000, 760);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   wnd.SetDiZhuPos(0);
 
   typedef orvtest::AnchorRow Row;
   const Row rows[] = {
-      {&wnd.m_StartBt, W::A_START_BT, 0, 0},           {&wnd.m_SecondBt, W::A_START_BT, 80, 0},
-      {&wnd.m_Player[2], W::A_PLAYER_LEFT, 0, 0},      {&wnd.m_ChatPic[2], W::A_PLAYER_LEFT, 200, -24},
-      {&wnd.m_ChatText[2], W::A_PLAYER_LEFT, 235, -14}, {&wnd.m_Player[1], W::A_PLAYER_DOWN, 0, 0},
-      {&wnd.m_ChatPic[1], W::A_PLAYER_DOWN, 50, -210}, {&wnd.m_ChatText[1], W::A_PLAYER_DOWN, 60, -200},
-      {&wnd.m_Player[0], W::A_PLAYER_RIGHT, 0, 0},     {&wnd.m_ChatPic[0], W::A_PLAYER_RIGHT, -300, -24},
-      {&wnd.m_ChatText[0], W::A_PLAYER_RIGHT, -290, -14}, {&wnd.m_ResultWnd, W::A_RESULT_WND, 0, 0},
-      {&wnd.m_LeftHand, W::A_HAND_POKER_LEFT, 40, 0},  {&wnd.m_MyPoker, W::A_HAND_POKER_DOWN, 0, 0},
-      {&wnd.m_RightHand, W::A_HAND_POKER_RIGHT, -25, 0}, {&wnd.m_PokerGif, W::A_FA_PAI_POKER, 0, 0},
-      {&wnd.m_Bomb, W::A_BOMB, 0, 0},                  {&wnd.m_OutPoker[2], W::A_OUT_POKER_LEFT, 0, 0},
-      {&wnd.m_OutPoker[1], W::A_OUT_POKER_DOWN, 0, 0}, {&wnd.m_OutPoker[0], W::A_OUT_POKER_RIGHT, 0, 0},
-      {&wnd.m_JiaoPaiBt[0], W::A_JIAO_PAI_BT, 30, 0},  {&wnd.m_JiaoPaiBt[1], W::A_JIAO_PAI_BT, 110, 0},
-      {&wnd.m_JiaoPaiBt[2], W::A_JIAO_PAI_BT, 190, 0}, {&wnd.m_JiaoPaiBt[3], W::A_JIAO_PAI_BT, 270, 0},
-      {&wnd.m_MessageLine, W::A_JIAO_PAI_BT, 130, -20}, {&wnd.m_PlayBt[0], W::A_CHU_PAI_BT, 0, 0},
-      {&wnd.m_PlayBt[1], W::A_CHU_PAI_BT, 90, 0},      {&wnd.m_PlayBt[2], W::A_CHU_PAI_BT, 180, 0},
-      {&wnd.m_AutoTiShi, W::A_CHU_PAI_BT, -40, -100},  {&wnd.m_RightBt1, W::A_RIGHT_BT, 70, 0},
-      {&wnd.m_AutoChuPaiPic, W::A_RIGHT_BT, 45, 10},   {&wnd.m_RightBt2, W::A_RIGHT_BT, 70, 45},
-      {&wnd.m_PointPerGame, W::A_POINT_TABLE, 214, 0}, {&wnd.m_InfoPic[2], W::A_INFO_LEFT, 0, 0},
-      {&wnd.m_InfoPic[1], W::A_INFO_DOWN, 0, 0},       {&wnd.m_InfoPic[0], W::A_INFO_RIGHT, 0, 0},
-      {&wnd.m_ReadyMark[2], W::A_READY_LEFT, -150, 170}, {&wnd.m_ReadyMark[1], W::A_READY_DOWN, 0, -50},
-      {&wnd.m_ReadyMark[0], W::A_READY_RIGHT, 150, 120}, {&wnd.m_FacePic[2], W::A_FACE_LEFT, -30, 0},
-      {&wnd.m_FacePic[1], W::A_FACE_DOWN, 25, -15},    {&wnd.m_FacePic[0], W::A_FACE_RIGHT, 30, 0},
-      {&wnd.m_DiPai[0], W::A_DI_PAI, 30, 0},           {&wnd.m_DiPai[1], W::A_DI_PAI, 103, 0},
-      {&wnd.m_DiPai[2], W::A_DI_PAI, 176, 0},
+      {&wnd.m_StartBt, PokerWnd::A_START_BT, 0, 0},
+      {&wnd.m_SecondBt, PokerWnd::A_START_BT, 80, 0},
+      {&wnd.m_Player[2], PokerWnd::A_PLAYER_LEFT, 0, 0},
+      {&wnd.m_ChatPic[2], PokerWnd::A_PLAYER_LEFT, 200, -24},
+      {&wnd.m_ChatText[2], PokerWnd::A_PLAYER_LEFT, 235, -14},
+      {&wnd.m_Player[1], PokerWnd::A_PLAYER_DOWN, 0, 0},
+      {&wnd.m_ChatPic[1], PokerWnd::A_PLAYER_DOWN, 50, -210},
+      {&wnd.m_ChatText[1], PokerWnd::A_PLAYER_DOWN, 60, -200},
+      {&wnd.m_Player[0], PokerWnd::A_PLAYER_RIGHT, 0, 0},
+      {&wnd.m_ChatPic[0], PokerWnd::A_PLAYER_RIGHT, -300, -24},
+      {&wnd.m_ChatText[0], PokerWnd::A_PLAYER_RIGHT, -290, -14},
+      {&wnd.m_ResultWnd, PokerWnd::A_RESULT_WND, 0, 0},
+      {&wnd.m_LeftHand, PokerWnd::A_HAND_POKER_LEFT, 40, 0},
+      {&wnd.m_MyPoker, PokerWnd::A_HAND_POKER_DOWN, 0, 0},
+      {&wnd.m_RightHand, PokerWnd::A_HAND_POKER_RIGHT, -25, 0},
+      {&wnd.m_PokerGif, PokerWnd::A_FA_PAI_POKER, 0, 0},
+      {&wnd.m_Bomb, PokerWnd::A_BOMB, 0, 0},
+      {&wnd.m_OutPoker[2], PokerWnd::A_OUT_POKER_LEFT, 0, 0},
+      {&wnd.m_OutPoker[1], PokerWnd::A_OUT_POKER_DOWN, 0, 0},
+      {&wnd.m_OutPoker[0], PokerWnd::A_OUT_POKER_RIGHT, 0, 0},
+      {&wnd.m_JiaoPaiBt[0], PokerWnd::A_JIAO_PAI_BT, 30, 0},
+      {&wnd.m_JiaoPaiBt[1], PokerWnd::A_JIAO_PAI_BT, 110, 0},
+      {&wnd.m_JiaoPaiBt[2], PokerWnd::A_JIAO_PAI_BT, 190, 0},
+      {&wnd.m_JiaoPaiBt[3], PokerWnd::A_JIAO_PAI_BT, 270, 0},
+      {&wnd.m_MessageLine, PokerWnd::A_JIAO_PAI_BT, 130, -20},
+      {&wnd.m_PlayBt[0], PokerWnd::A_CHU_PAI_BT, 0, 0},
+      {&wnd.m_PlayBt[1], PokerWnd::A_CHU_PAI_BT, 90, 0},
+      {&wnd.m_PlayBt[2], PokerWnd::A_CHU_PAI_BT, 180, 0},
+      {&wnd.m_AutoTiShi, PokerWnd::A_CHU_PAI_BT, -40, -100},
+      {&wnd.m_RightBt1, PokerWnd::A_RIGHT_BT, 70, 0},
+      {&wnd.m_AutoChuPaiPic, PokerWnd::A_RIGHT_BT, 45, 10},
+      {&wnd.m_RightBt2, PokerWnd::A_RIGHT_BT, 70, 45},
+      {&wnd.m_PointPerGame, PokerWnd::A_POINT_TABLE, 214, 0},
+      {&wnd.m_InfoPic[2], PokerWnd::A_INFO_LEFT, 0, 0},
+      {&wnd.m_InfoPic[1], PokerWnd::A_INFO_DOWN, 0, 0},
+      {&wnd.m_InfoPic[0], PokerWnd::A_INFO_RIGHT, 0, 0},
+      {&wnd.m_ReadyMark[2], PokerWnd::A_READY_LEFT, -150, 170},
+      {&wnd.m_ReadyMark[1], PokerWnd::A_READY_DOWN, 0, -50},
+      {&wnd.m_ReadyMark[0], PokerWnd::A_READY_RIGHT, 150, 120},
+      {&wnd.m_FacePic[2], PokerWnd::A_FACE_LEFT, -30, 0},
+      {&wnd.m_FacePic[1], PokerWnd::A_FACE_DOWN, 25, -15},
+      {&wnd.m_FacePic[0], PokerWnd::A_FACE_RIGHT, 30, 0},
+      {&wnd.m_DiPai[0], PokerWnd::A_DI_PAI, 30, 0},
+      {&wnd.m_DiPai[1], PokerWnd::A_DI_PAI, 103, 0},
+      {&wnd.m_DiPai[2], PokerWnd::A_DI_PAI, 176, 0},
   };
   struct Size {
     int w, h;
@@ -346,7 +366,8 @@ TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) 
   for (const Size size : {Size{640, 480}, Size{1000, 760}, Size{820, 550}}) {
     CRect screen(0, 0, size.w, size.h);
     wnd.SetScreenRect(screen);
-    orvtest::ExpectAtAnchors(rows, [&](int anchor) { return Expected(anchor, size.w, size.h); }, size.w, size.h);
+    orvtest::ExpectAtAnchors(
+        rows, [&](int anchor) { return PokerExpected(anchor, size.w, size.h); }, size.w, size.h);
     // Fixed places, the score line by the right edge, the prop bar by y.
     EXPECT_EQ(CPoint(357, 256), wnd.m_JiaoPaiPanel.GetRect().TopLeft());
     EXPECT_EQ(CPoint(432, 220), wnd.m_BuyNote.GetRect().TopLeft());
@@ -355,29 +376,30 @@ TEST_F(PokerGameWndTest, EveryControlStandsAtItsAnchorPlusItsOffsetAtEverySize) 
     EXPECT_EQ(CRect(size.w - 200, 10, size.w - 50, 25), wnd.m_ScoreLine.GetRect());
     EXPECT_EQ(CPoint(-181, 0), wnd.m_PropWnd.GetRect().TopLeft());
     // The clock's seat places: 0 right, 1 bottom, 2 left, 3 none.
-    EXPECT_EQ(Expected(W::A_WATCH_RIGHT, size.w, size.h), wnd.m_Timer.GetSeatPos(0));
-    EXPECT_EQ(Expected(W::A_WATCH_DOWN, size.w, size.h), wnd.m_Timer.GetSeatPos(1));
-    EXPECT_EQ(Expected(W::A_WATCH_LEFT, size.w, size.h), wnd.m_Timer.GetSeatPos(2));
+    EXPECT_EQ(PokerExpected(PokerWnd::A_WATCH_RIGHT, size.w, size.h), wnd.m_Timer.GetSeatPos(0));
+    EXPECT_EQ(PokerExpected(PokerWnd::A_WATCH_DOWN, size.w, size.h), wnd.m_Timer.GetSeatPos(1));
+    EXPECT_EQ(PokerExpected(PokerWnd::A_WATCH_LEFT, size.w, size.h), wnd.m_Timer.GetSeatPos(2));
     EXPECT_EQ(CPoint(0, 0), wnd.m_Timer.GetSeatPos(3));
     // The panels' own status pictures at the Ready places, in window terms.
     for (int seat = 0; seat < 3; ++seat) {
-      const int anchor = W::A_READY_RIGHT - seat;
-      EXPECT_EQ(Expected(anchor, size.w, size.h), wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft()) << seat;
+      const int anchor = PokerWnd::A_READY_RIGHT - seat;
+      EXPECT_EQ(PokerExpected(anchor, size.w, size.h), wnd.m_Player[seat].GetInfoPic().GetWorldRect().TopLeft())
+          << seat;
     }
     // The landlord mark follows the landlord's panel.
-    const CPoint panel = Expected(W::A_PLAYER_RIGHT, size.w, size.h);
+    const CPoint panel = PokerExpected(PokerWnd::A_PLAYER_RIGHT, size.w, size.h);
     EXPECT_EQ(CPoint(panel.x + 5, panel.y - 95), wnd.m_DiZhuMark.GetRect().TopLeft());
   }
   // The Min size puts every anchor at its Min point.
   CRect smallest(0, 0, 640, 480);
   wnd.SetScreenRect(smallest);
-  EXPECT_EQ(DistinctMin(W::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
+  EXPECT_EQ(DistinctMin(PokerWnd::A_START_BT), wnd.m_StartBt.GetRect().TopLeft());
 }
 
 TEST_F(PokerGameWndTest, TheDefaultLayoutAtTheSmallestSize) {
   LoadLayout("[Min]\nWndSize=(700,500)\n[Max]\nWndSize=(1024,768)\n");  // every key its default
   orvtest::GameTestHost host(2002, 700, 500);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 700, 500)));
   EXPECT_EQ(CPoint(215, 310), wnd.m_JiaoPaiBt[0].GetRect().TopLeft());
   EXPECT_EQ(CPoint(295, 310), wnd.m_JiaoPaiBt[1].GetRect().TopLeft());
@@ -396,7 +418,7 @@ TEST_F(PokerGameWndTest, TheDefaultLayoutAtTheSmallestSize) {
 
 TEST_F(PokerGameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSizeAndThenWithoutAFile) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   CRect screen(0, 0, 800, 600);
   // The window alone, as the program builds it before SetScreenRect.
   ASSERT_TRUE(wnd.Build(screen, host.Handle(), 2002));
@@ -411,9 +433,9 @@ TEST_F(PokerGameWndTest, ControlsKeepTheirBuildPlacesUntilTheFirstSizeAndThenWit
 }
 
 TEST_F(PokerGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
-  LoadLayout(FullLayout());
+  LoadLayout(PokerFullLayout());
   orvtest::GameTestHost host(2001, 1000, 760);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, 1000, 760)));
   auto places = [&]() {
     std::vector<CRect> all = orvtest::ChildRects(wnd);
@@ -430,7 +452,7 @@ TEST_F(PokerGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
   wnd.SetScreenRect(mid);
   EXPECT_TRUE(wnd.m_PointPerGame.IsOpen());
   EXPECT_TRUE(wnd.m_PropWnd.IsOpen());
-  const CPoint table = Expected(W::A_POINT_TABLE, 777, 611);
+  const CPoint table = PokerExpected(PokerWnd::A_POINT_TABLE, 777, 611);
   EXPECT_EQ(CPoint(table.x + 2, table.y), wnd.m_PointPerGame.GetRect().TopLeft());
   EXPECT_EQ(CPoint(0, 0), wnd.m_PropWnd.GetRect().TopLeft());
 }
@@ -439,7 +461,7 @@ TEST_F(PokerGameWndTest, RepeatedSizesPlaceEveryChildTheSame) {
 
 TEST_F(PokerGameWndTest, OperationsShowAndHideTheirSets) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   struct Tracked {
     const char* name;
@@ -494,7 +516,7 @@ TEST_F(PokerGameWndTest, OperationsShowAndHideTheirSets) {
     step.op();
     EXPECT_EQ(step.expected, shown()) << step.what;
   }
-  EXPECT_EQ(W::kNoLandlord, wnd.GetDiZhuPos());
+  EXPECT_EQ(PokerWnd::kNoLandlord, wnd.GetDiZhuPos());
   wnd.SetDiZhuPos(7);
   EXPECT_EQ(7, wnd.GetDiZhuPos());
   EXPECT_EQ(0, wnd.GetAutoChuPai());
@@ -503,7 +525,7 @@ TEST_F(PokerGameWndTest, OperationsShowAndHideTheirSets) {
 
 TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   const std::vector<orvtest::TextCase> cases = {
       {[&] { wnd.SetFenShu(2, 3); }, &wnd.m_ScoreLine, "底分: 2    倍数: 3 "},
@@ -542,7 +564,7 @@ TEST_F(PokerGameWndTest, TextsOfTheScoreCountsChatAndMessageLines) {
 
 TEST_F(PokerGameWndTest, MusicFollowsItsSwitchAndRestartsFromTheBeginning) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   SoundLog log;
   // The library's manager lives for the process; a test of the manager
@@ -574,7 +596,7 @@ TEST_F(PokerGameWndTest, MusicFollowsItsSwitchAndRestartsFromTheBeginning) {
 
 TEST_F(PokerGameWndTest, EffectsNeedTheEffectsSwitchTheBombToo) {
   orvtest::GameTestHost host(2002);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd));
   SoundLog log;
   // The library's manager lives for the process; a test of the manager
@@ -655,9 +677,9 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
 
 // [SECTION] Pictures
 
-void DealAndSave(int w, int h, const std::string& name) {
+void PokerDealAndSave(int w, int h, const std::string& name) {
   orvtest::GameTestHost host(2002, w, h);
-  W wnd;
+  PokerWnd wnd;
   ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
 
   // A 斗地主 deal from the game rules, mid-game.
@@ -666,8 +688,8 @@ void DealAndSave(int w, int h, const std::string& name) {
   EXPECT_FALSE(host.SavePng(name).empty());
 }
 
-TEST_F(PokerGameWndTest, ADealtGameAtTheSmallestSize) { DealAndSave(700, 500, "pokerwnd/dealt_min"); }
+TEST_F(PokerGameWndTest, ADealtGameAtTheSmallestSize) { PokerDealAndSave(700, 500, "pokerwnd/dealt_min"); }
 
-TEST_F(PokerGameWndTest, ADealtGameAtTheLargestSize) { DealAndSave(1024, 768, "pokerwnd/dealt_max"); }
+TEST_F(PokerGameWndTest, ADealtGameAtTheLargestSize) { PokerDealAndSave(1024, 768, "pokerwnd/dealt_max"); }
 
 }  // namespace

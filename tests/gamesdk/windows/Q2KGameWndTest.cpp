@@ -16,7 +16,7 @@
 
 namespace {
 
-typedef CPoker4GameWndBase B;
+typedef CPoker4GameWndBase Q2KBase;
 
 TEST(Q2KGameWnd, EachClassLoadsItsOwnAnchorTables) {
   const orvtest::SavedWndLimits limits;
@@ -26,9 +26,9 @@ TEST(Q2KGameWnd, EachClassLoadsItsOwnAnchorTables) {
   ASSERT_NE(&CQ2KGameWnd::Layout(), &CPoker4GameWnd::Layout());
   ASSERT_TRUE(CQ2KGameWnd::Layout().LoadFile(platform::ToSystemPath(dir / "a.ini").c_str()));
   ASSERT_TRUE(CPoker4GameWnd::Layout().LoadFile(platform::ToSystemPath(dir / "b.ini").c_str()));
-  EXPECT_EQ(CPoint(1, 2), CQ2KGameWnd::Layout().GetMin(B::A_START_BT));
-  EXPECT_EQ(CPoint(3, 4), CQ2KGameWnd::Layout().GetMax(B::A_START_BT));
-  EXPECT_EQ(CPoint(5, 6), CPoker4GameWnd::Layout().GetMin(B::A_START_BT));
+  EXPECT_EQ(CPoint(1, 2), CQ2KGameWnd::Layout().GetMin(Q2KBase::A_START_BT));
+  EXPECT_EQ(CPoint(3, 4), CQ2KGameWnd::Layout().GetMax(Q2KBase::A_START_BT));
+  EXPECT_EQ(CPoint(5, 6), CPoker4GameWnd::Layout().GetMin(Q2KBase::A_START_BT));
 
   // Each window places its controls from its own class's tables.
   orvtest::GameTestHost host(2006, 700, 500);
