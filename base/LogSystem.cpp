@@ -52,7 +52,7 @@ std::string Format(const char* format, ...) {
 
 // Copies at most size - 1 bytes of `src`, never ending inside a
 // double-byte character.
-void CopyCut(char* dest, int size, const char* src) {
+void CopyCutLog(char* dest, int size, const char* src) {
   int n = 0;
   if (src != nullptr) {
     while (src[n] != '\0') {
@@ -199,11 +199,11 @@ int CLogSystem::WriteLog(DWORD code, DWORD level, const char* text, const char* 
   item.code = static_cast<WORD>(code & 0xFFFF);
   const std::string escapedText = EscapeLineBreaks(text);
   const std::string escapedFile = EscapeLineBreaks(file);
-  CopyCut(item.text, kTextSize, escapedText.c_str());
+  CopyCutLog(item.text, kTextSize, escapedText.c_str());
   item.level = level;
   item.time = useGivenTime ? time : CurrentTime();
   const bool hasFile = file != nullptr && file[0] != '\0';
-  CopyCut(item.file, kFileSize, escapedFile.c_str());
+  CopyCutLog(item.file, kFileSize, escapedFile.c_str());
   item.line = hasFile ? line : 0;
   item.newFile = false;
 
@@ -214,7 +214,7 @@ int CLogSystem::WriteLog(DWORD code, DWORD level, const char* text, const char* 
     if (m_Pending.size() > kMaxPending) {
       if (m_bOverflow) return 0;
       m_bOverflow = true;
-      CopyCut(item.text, kTextSize, kOverflowText);
+      CopyCutLog(item.text, kTextSize, kOverflowText);
     } else {
       m_bOverflow = false;
     }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr DWORD kCodeError = 0xE0010000u;
-const char kSourceFile[] = ".\\ServerIni";
+constexpr DWORD kServerIniError = 0xE0010000u;
+const char kServerIniFile[] = ".\\ServerIni";
 
 template <typename T>
 T Clamp(T v, T lo, T hi) {
@@ -447,7 +447,7 @@ int SServerIniMng::Get_RobotChat(CString& text, DWORD& voiceIndex) const {
   text.Empty();
   const int rows = m_RobotChat.GetNumLines();
   if (rows < 10) {
-    OutputError(kCodeError, "找不到机器人聊天的配置文件data\\RobotChat.txt。或内容太少。", kSourceFile, __LINE__);
+    OutputError(kServerIniError, "找不到机器人聊天的配置文件data\\RobotChat.txt。或内容太少。", kServerIniFile, __LINE__);
     return 0;
   }
   int row = RandomInRange(0, rows - 4);

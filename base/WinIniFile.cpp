@@ -18,9 +18,9 @@ namespace {
 // [SECTION] Text helpers
 
 constexpr int kMaxLineScan = 50000;  // bytes of one line looked at
-constexpr DWORD kCodeError = 0xE0010000u;
-constexpr DWORD kCodeWarning = 0x50010000u;
-const char kSourceFile[] = ".\\WinIniFile";
+constexpr DWORD kWinIniError = 0xE0010000u;
+constexpr DWORD kWinIniWarning = 0x50010000u;
+const char kWinIniFile[] = ".\\WinIniFile";
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -180,9 +180,9 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   FILE* f = OpenIniFile(path, mode, &result);
   if (f == nullptr) {
     if (result == platform::RegularFileResult::kNotRegular) {
-      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", path);
+      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", path);
     } else {
-      OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", path);
+      OutputError(kWinIniError, kWinIniFile, __LINE__, "无法打开INI文件：%s", path);
     }
     return E_FAIL;
   }
@@ -228,19 +228,19 @@ HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
     m_Table[section + "." + key] = Trim(eq + 1, p + len);
   }
   if (ferror(file)) {
-    OutputError(kCodeError, kSourceFile, __LINE__, "读取INI文件出错：%s", name);
+    OutputError(kWinIniError, kWinIniFile, __LINE__, "读取INI文件出错：%s", name);
     return E_FAIL;
   }
-  if (lines == 0) OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件是空的：%s", name);
+  if (lines == 0) OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件是空的：%s", name);
   if (cutLines > 0) {
-    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
+    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
                   kLineSize - 1);
   }
   if (badLines > 0) {
-    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s有%d行不是键值或不在节内，已忽略", name, badLines);
+    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s有%d行不是键值或不在节内，已忽略", name, badLines);
   }
   if (lines == kMaxLines && fgetc(file) != EOF) {
-    OutputWarning(kCodeWarning, kSourceFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);
+    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);
   }
   return S_OK;
 }
@@ -346,16 +346,16 @@ bool ProfileFileOk(const char* file) {
     case platform::RegularFileResult::kMissing:
       return true;
     case platform::RegularFileResult::kTooLarge:
-      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
+      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
                   static_cast<unsigned>(kMaxProfileFileBytes));
       return false;
     case platform::RegularFileResult::kNotRegular:
-      OutputError(kCodeError, kSourceFile, __LINE__, "INI文件不是普通文件：%s", file);
+      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", file);
       return false;
     case platform::RegularFileResult::kError:
       break;
   }
-  OutputError(kCodeError, kSourceFile, __LINE__, "无法打开INI文件：%s", file);
+  OutputError(kWinIniError, kWinIniFile, __LINE__, "无法打开INI文件：%s", file);
   return false;
 }
 
@@ -373,7 +373,7 @@ std::string ReadValue(const char* section, const char* key, const char* file) {
   return Squeeze(buf);
 }
 
-HRESULT Write(const char* section, const char* key, const char* file, const char* text) {
+HRESULT WriteIniText(const char* section, const char* key, const char* file, const char* text) {
   if (!ProfileFileOk(file)) return E_FAIL;
   return WritePrivateProfileString(section, key, text, file) ? S_OK : E_FAIL;
 }
@@ -417,25 +417,25 @@ int LoadProfileString(char* buffer, int size, const char* section, const char* k
 HRESULT SaveProfileInt(const char* section, const char* key, const char* file, int value) {
   char text[32];
   snprintf(text, sizeof(text), "%d", value);
-  return Write(section, key, file, text);
+  return WriteIniText(section, key, file, text);
 }
 
 HRESULT SaveProfileDWord(const char* section, const char* key, const char* file, DWORD value) {
   char text[32];
   snprintf(text, sizeof(text), "%u", value);
-  return Write(section, key, file, text);
+  return WriteIniText(section, key, file, text);
 }
 
 HRESULT SaveProfileInt64(const char* section, const char* key, const char* file, LONGLONG value) {
   char text[32];
   snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
-  return Write(section, key, file, text);
+  return WriteIniText(section, key, file, text);
 }
 
 HRESULT SaveProfileUInt64(const char* section, const char* key, const char* file, ULONGLONG value) {
   char text[32];
   snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(value));
-  return Write(section, key, file, text);
+  return WriteIniText(section, key, file, text);
 }
 
 HRESULT SaveProfileFloat(const char* section, const char* key, const char* file, float value) {
@@ -446,9 +446,9 @@ HRESULT SaveProfileDouble(const char* section, const char* key, const char* file
   // "%f" of a huge double runs to over 300 digits.
   char text[512];
   snprintf(text, sizeof(text), "%f", value);
-  return Write(section, key, file, text);
+  return WriteIniText(section, key, file, text);
 }
 
 HRESULT SaveProfileString(const char* section, const char* key, const char* file, const char* value) {
-  return Write(section, key, file, value);
+  return WriteIniText(section, key, file, value);
 }

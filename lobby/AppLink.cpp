@@ -4,11 +4,11 @@
 #include <strings.h>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-const char kSource[] = ".\\HtmlCtrl";
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kAppLinkSource[] = ".\\HtmlCtrl";
 
 // How much of a refused text the log shows.
 constexpr size_t kLoggedBytes = 64;
@@ -102,7 +102,7 @@ SAppCommand ParseAppLink(const char* text) {
       if (strcasecmp(name, entry.name) == 0 && Accept(entry, argument, &command)) return command;
     }
   }
-  OutputWarning(kLogWarning, kSource, __LINE__, "网页链接\"app:%s\"不是大厅的命令，已忽略", Printable(text).GetString());
+  OutputWarning(kLogWarning, kAppLinkSource, __LINE__, "网页链接\"app:%s\"不是大厅的命令，已忽略", Printable(text).GetString());
   return command;
 }
 

@@ -6,6 +6,7 @@
 #include "base/ErrorLogSystem.h"
 #include "base/SerializeBaseMng.h"
 #include "lobby/LobbyData.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/LobbySinks.h"
 #include "lobby/MessageBox.h"
 #include "lobby/UserDataMng.h"
@@ -15,10 +16,8 @@ CCLyPlayer g_LobbyPlayer;
 
 namespace {
 
-const char kSource[] = ".\\CLyPlayer";
+const char kCLyPlayerSource[] = ".\\CLyPlayer";
 
-constexpr DWORD kLogError = 0xE0010000u;
-constexpr DWORD kLogWarning = 0x50010000u;
 // Messages that arrive when nobody waits for them are routine.
 constexpr DWORD kLogDropped = 0x60010002u;
 
@@ -63,7 +62,7 @@ int CCLyPlayer::ShowMessage(HWND parent, const char* text, const char* caption, 
 }
 
 void CCLyPlayer::OnServerCut(WORD serverType) {
-  OutputError(kLogError, kSource, __LINE__, "服务器(%s)断开连接", GetServerName(serverType));
+  OutputError(kLogError, kCLyPlayerSource, __LINE__, "服务器(%s)断开连接", GetServerName(serverType));
 }
 
 void CCLyPlayer::Release() {
@@ -107,7 +106,7 @@ void CCLyPlayer::TakeReceived() {
   for (ORV_PK_HEADER*& pack : packs) {
     const int result = ClientRecvPackProcess(pack);
     if (result != 1)
-      OutputError(kLogError, kSource, __LINE__, "CCLyPlayer::Logic接受到的消息非法!<%d> CMDID<%d>", result,
+      OutputError(kLogError, kCLyPlayerSource, __LINE__, "CCLyPlayer::Logic接受到的消息非法!<%d> CMDID<%d>", result,
                   pack != nullptr ? static_cast<int>(pack->wCommand) : 0);
     DestroyPack(pack);
   }
@@ -181,13 +180,13 @@ bool ReadBody(const ORV_PK_HEADER* pack, R& record, int minimum) {
   if (const BYTE* body = GetMsgData(pack, full)) {
     std::memcpy(static_cast<void*>(&record), body, sizeof(R));
   } else if (size < minimum) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "消息<%d>的数据长度%d不足%d，该消息被丢弃", pack->wCommand, size,
+    OutputWarning(kLogWarning, kCLyPlayerSource, __LINE__, "消息<%d>的数据长度%d不足%d，该消息被丢弃", pack->wCommand, size,
                   minimum);
     return false;
   } else {
     std::memset(static_cast<void*>(&record), 0, sizeof(R));
     if (size > 0) std::memcpy(static_cast<void*>(&record), pack->GetConstDataPtr(), static_cast<size_t>(size));
-    OutputWarning(kLogWarning, kSource, __LINE__, "消息<%d>的数据长度%d不足%d，缺少的部分按0处理", pack->wCommand, size,
+    OutputWarning(kLogWarning, kCLyPlayerSource, __LINE__, "消息<%d>的数据长度%d不足%d，缺少的部分按0处理", pack->wCommand, size,
                   full);
   }
   TerminateTexts(record);
@@ -206,7 +205,7 @@ bool ReadBatch(const ORV_PK_HEADER* pack, int count, ReadOne readOne) {
             mng.GetNumber() == static_cast<DWORD>(count);
   for (int i = 0; ok && i < count; ++i) ok = readOne(mng) && !mng.IsFailed();
   if (!ok)
-    OutputWarning(kLogWarning, kSource, __LINE__, "消息<%d>的%d条记录无法从%d字节的数据中读出，该消息被丢弃",
+    OutputWarning(kLogWarning, kCLyPlayerSource, __LINE__, "消息<%d>的%d条记录无法从%d字节的数据中读出，该消息被丢弃",
                   pack->wCommand, count, size);
   return ok;
 }
@@ -214,7 +213,7 @@ bool ReadBatch(const ORV_PK_HEADER* pack, int count, ReadOne readOne) {
 bool Quitting() { return GetLobbyShell().GetLobbyState() == LOBBY_STATE_QUIT; }
 
 void LogUnwanted(const ORV_PK_HEADER* pack, const char* dialog) {
-  OutputInformation(kLogDropped, kSource, __LINE__, "消息<%d>没有等待它的窗口(%s)，已丢弃", pack->wCommand, dialog);
+  OutputInformation(kLogDropped, kCLyPlayerSource, __LINE__, "消息<%d>没有等待它的窗口(%s)，已丢弃", pack->wCommand, dialog);
 }
 
 // The sink whose window exists, or NULL (logged).
@@ -247,7 +246,7 @@ IRoomSink* ReadyRoom(const ORV_PK_HEADER* pack) { return ReadySink(g_LobbySinks.
 int CCLyPlayer::ClientMsgExplain(ORV_PK_HEADER* pack) {
   if (pack == nullptr) return 0;
   if (!ORV_IsServerToClientCommand(pack->wCommand)) {
-    OutputError(kLogError, kSource, __LINE__, "消息类型非法<%d>", static_cast<int>(pack->wCommand));
+    OutputError(kLogError, kCLyPlayerSource, __LINE__, "消息类型非法<%d>", static_cast<int>(pack->wCommand));
     return 0;
   }
   if (m_bTaking) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-constexpr DWORD kLogWarning = 0x50010000;
-const char kSource[] = "ChatFaceDlg";
+const char kChatFaceDlgSource[] = "ChatFaceDlg";
 
-const DLGITEM kItems[] = {
+const DLGITEM kChatFaceDlgItems[] = {
     {"Button", CChatFaceDlg::IDC_PREV, WS_VISIBLE, 0, "上一页", {5, 147, 66, 167}},
     {"Button", CChatFaceDlg::IDC_CLOSE, WS_VISIBLE, 0, "关闭", {86, 147, 147, 167}},
     {"Button", CChatFaceDlg::IDC_NEXT, WS_VISIBLE, 0, "下一页", {167, 147, 228, 167}},
@@ -39,7 +39,7 @@ BEGIN_MESSAGE_MAP(CChatFaceDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CChatFaceDlg::CChatFaceDlg(CRoomChat* chat, CWnd* parent) : CSkinDialog(IDD, parent), m_pChat(chat) {
-  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kItems);
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kChatFaceDlgItems);
 }
 
 CChatFaceDlg::~CChatFaceDlg() { DropFaces(); }
@@ -102,7 +102,7 @@ BOOL CChatFaceDlg::LoadPage(int page) {
     const CString file = GetChatFaceFile(m_strFaceFolder, index);
     if (!face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first)) ||
         !face->LoadFile(file)) {
-      OutputWarning(kLogWarning, kSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
+      OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
       if (face->m_hWnd != nullptr) face->DestroyWindow();
       DropFaces();
       return FALSE;

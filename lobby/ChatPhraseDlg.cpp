@@ -8,7 +8,7 @@ namespace {
 constexpr int kMaxItems = 100;
 constexpr int kMinItemPitch = 20;
 
-const DLGITEM kItems[] = {
+const DLGITEM kChatPhraseDlgItems[] = {
     {"SysListView32", CChatPhraseDlg::IDC_LIST, WS_VISIBLE | LVS_ICON | LVS_SINGLESEL, 0, "",
      {10, 20, CChatPhraseDlg::kWidth - 10, CChatPhraseDlg::kHeight - 20}},
 };
@@ -28,7 +28,7 @@ CChatPhraseDlg::CChatPhraseDlg(UINT templateId, CWnd* parent, const char* captio
       m_pszCaption(caption),
       m_pszSkinFile(skinFile),
       m_nIconSpacingY(iconSpacingY) {
-  SetTemplate(WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, caption, {0, 0, kWidth, kHeight}, kItems);
+  SetTemplate(WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, caption, {0, 0, kWidth, kHeight}, kChatPhraseDlgItems);
 }
 
 BOOL CChatPhraseDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

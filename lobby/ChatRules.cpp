@@ -5,6 +5,7 @@
 
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "platform/ui/ui.h"
 
@@ -16,13 +17,12 @@ const char kChatDataFile[] = "Data\\ChatData.ini";
 
 namespace {
 
-const char kSource[] = ".\\RoomDlg";
-constexpr DWORD kLogWarning = 0x50010000;
+const char kChatRulesSource[] = ".\\RoomDlg";
 const char kForbiddenSection[] = "UnpermissionString";
 
 // A value of at most `limit` bytes, cut before a character that would
 // straddle the limit.
-CString IniText(const CWinIniFile& ini, const char* section, const char* key, int limit) {
+CString ChatRulesIniText(const CWinIniFile& ini, const char* section, const char* key, int limit) {
   char buffer[CWinIniFile::kLineSize];
   ini.LoadProfileString(buffer, sizeof buffer, section, key, "");
   const CString text(buffer);
@@ -40,18 +40,18 @@ void LoadPhrases(const CWinIniFile& ini, const char* section, bool voices, SChat
   const int count = ini.LoadProfileInt(section, "TextNumber", 0);
   list->nShowCharNum = ini.LoadProfileInt(section, "ShowCharNum", 0);
   if (count < 1 || count > CChatData::kMaxPhrases) {
-    if (count != 0) OutputWarning(kLogWarning, kSource, __LINE__, "[%s] TextNumber 不合法<%d>", section, count);
+    if (count != 0) OutputWarning(kLogWarning, kChatRulesSource, __LINE__, "[%s] TextNumber 不合法<%d>", section, count);
     return;
   }
   for (int i = 1; i <= count; ++i) {
     char key[32];
     snprintf(key, sizeof key, "Text%d", i);
-    list->texts.push_back(IniText(ini, section, key, CChatData::kMaxPhraseLength));
+    list->texts.push_back(ChatRulesIniText(ini, section, key, CChatData::kMaxPhraseLength));
     if (!voices) continue;
     snprintf(key, sizeof key, "WavName_b%d", i);
-    list->wavNamesB.push_back(IniText(ini, section, key, CChatData::kMaxPhraseLength));
+    list->wavNamesB.push_back(ChatRulesIniText(ini, section, key, CChatData::kMaxPhraseLength));
     snprintf(key, sizeof key, "WavName_g%d", i);
-    list->wavNamesG.push_back(IniText(ini, section, key, CChatData::kMaxPhraseLength));
+    list->wavNamesG.push_back(ChatRulesIniText(ini, section, key, CChatData::kMaxPhraseLength));
   }
 }
 
@@ -89,13 +89,13 @@ int CForbiddenWords::Load(const CWinIniFile& ini) {
   int count = ini.LoadProfileInt(kForbiddenSection, "Num", 0);
   if (count > CWinIniFile::kMaxLines) {
     // No file holds more keys than lines.
-    OutputWarning(kLogWarning, kSource, __LINE__, "非法字符数目过大<%d>", count);
+    OutputWarning(kLogWarning, kChatRulesSource, __LINE__, "非法字符数目过大<%d>", count);
     count = CWinIniFile::kMaxLines;
   }
   for (int i = 0; i < count; ++i) {
     char key[32];
     snprintf(key, sizeof key, "String%d", i);
-    m_Words.push_back(Upper(IniText(ini, kForbiddenSection, key, kMaxWordLength)));
+    m_Words.push_back(Upper(ChatRulesIniText(ini, kForbiddenSection, key, kMaxWordLength)));
   }
   return GetCount();
 }
@@ -134,7 +134,7 @@ BOOL CChatData::Load(const CString& path) {
   m_Wavs = SChatPhraseList();
   CWinIniFile ini;
   if (FAILED(ini.Init(path, 1))) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "无法读取聊天数据文件：%s", path.GetString());
+    OutputWarning(kLogWarning, kChatRulesSource, __LINE__, "无法读取聊天数据文件：%s", path.GetString());
     return FALSE;
   }
   Load(ini);
@@ -194,7 +194,7 @@ BOOL IsChatLinkOpenable(const char* text) { return IsWebAddress(text) ? TRUE : F
 
 BOOL OpenChatLink(const char* text) {
   if (!IsChatLinkOpenable(text)) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "聊天中的链接不是网页地址，不能打开");
+    OutputWarning(kLogWarning, kChatRulesSource, __LINE__, "聊天中的链接不是网页地址，不能打开");
     return FALSE;
   }
   const INT_PTR result =

@@ -1,11 +1,11 @@
 #include "lobby/CopyDataDlg.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-const char kSource[] = ".\\CopyDataDlg";
-constexpr DWORD kLogError = 0xE0010000;
+const char kCopyDataDlgSource[] = ".\\CopyDataDlg";
 
 // The window is never shown; its one text says what it is for.
 const DLGITEM kLinkItems[] = {
@@ -25,14 +25,14 @@ CCopyDataDlg::CCopyDataDlg(CCopyDataLink* link) : m_pLink(link) { m_lpDialogTemp
 
 BOOL CCopyDataDlg::CreateLinkWindow(const CString& linkName, CGameLaunch* launch) {
   if (GetSafeHwnd() == nullptr && !CreateIndirect(&kLinkTemplate, CWnd::GetDesktopWindow())) {
-    OutputError(kLogError, kSource, __LINE__, "无法创建游戏连接窗口");
+    OutputError(kLogError, kCopyDataDlgSource, __LINE__, "无法创建游戏连接窗口");
     return FALSE;
   }
   ShowWindow(SW_HIDE);
   SetWindowText(linkName);
   if (launch != nullptr) launch->SetLinkWindow(GetSafeHwnd());
   if (!platform::FindCopyDataWindow(linkName.str())) {
-    OutputError(kLogError, kSource, __LINE__, "游戏连接窗口无法被找到：%s", linkName.GetString());
+    OutputError(kLogError, kCopyDataDlgSource, __LINE__, "游戏连接窗口无法被找到：%s", linkName.GetString());
     return FALSE;
   }
   return TRUE;

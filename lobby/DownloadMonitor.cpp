@@ -8,7 +8,7 @@ const char kDownloadErrorCaption[] = "错误";
 
 namespace {
 
-const char kSource[] = ".\\DownloadDlg";
+const char kDownloadMonitorSource[] = ".\\DownloadDlg";
 
 // A failure the player is told of before the dialog ends.
 void EndWithBox(const char* text, SDownloadView* view) {
@@ -110,7 +110,7 @@ SDownloadView CDownloadMonitor::Tick(DWORD now) {
       EndWithBox(kDownloadFailedText, &view);
       break;
     case DOWNLOAD_STATE_COMPLETE:
-      OutputError(0xE0010000, kSource, __LINE__, "下载成功");
+      OutputError(0xE0010000, kDownloadMonitorSource, __LINE__, "下载成功");
       view.nEndResult = IDOK;
       break;
     case DOWNLOAD_STATE_CANCELLED:

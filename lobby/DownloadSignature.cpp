@@ -24,8 +24,8 @@ const char kBadSignatureText[] = "下载的文件签名无效，已删除。";
 
 namespace {
 
-const char kSource[] = ".\\DownloadDlg";
-const char kConfigFile[] = "data\\LobbyCfg.ini";
+const char kDownloadSignatureSource[] = ".\\DownloadDlg";
+const char kDownloadSignatureConfigFile[] = "data\\LobbyCfg.ini";
 constexpr size_t kPublicKeySize = 32;
 constexpr size_t kSignatureSize = 64;
 
@@ -147,7 +147,7 @@ const char* CheckName(int result) {
 
 CString GetDownloadPublicKey(const CString& programFolder) {
   char value[1024] = {};
-  const CString path = programFolder + kConfigFile;
+  const CString path = programFolder + kDownloadSignatureConfigFile;
   GetPrivateProfileString("Update", "PublicKey", "", value, sizeof value, path);
   return value[0] != '\0' ? CString(value) : CString(kBuiltInDownloadPublicKey);
 }
@@ -179,7 +179,7 @@ void DeleteDownloadedFile(const char* filePath) {
 int CheckDownloadedFile(const char* filePath, const CString& programFolder) {
   const int result = VerifyDownloadSignature(filePath, GetDownloadPublicKey(programFolder));
   if (result != SIGNATURE_VALID) {
-    OutputError(0xE0010000, kSource, __LINE__, "下载的文件未通过签名校验(%s)，已删除：%s", CheckName(result),
+    OutputError(0xE0010000, kDownloadSignatureSource, __LINE__, "下载的文件未通过签名校验(%s)，已删除：%s", CheckName(result),
                 filePath != nullptr ? filePath : "");
     DeleteDownloadedFile(filePath);
   }

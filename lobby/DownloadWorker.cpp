@@ -19,13 +19,13 @@
 #include "base/ErrorLogSystem.h"
 #include "base/ExcelTextTable.h"
 #include "lobby/DownloadSignature.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/SafeName.h"
 
 namespace {
 
-const char kSource[] = ".\\DownloadDlg";
+const char kDownloadWorkerSource[] = ".\\DownloadDlg";
 const char kMirrorListFile[] = "data\\downloadserverlist.txt";
-constexpr DWORD kLogError = 0xE0010000;
 
 // A Content-Length value: decimal digits only, else unknown (0).
 ULONGLONG ParseLength(const CString& text) {
@@ -62,7 +62,7 @@ BOOL CDownloadTask::LoadMirrorList(const CString& url, const CString& fileName) 
   const CString path = m_Request.strProgramFolder + kMirrorListFile;
   CExcelTextTable table(kMaxDownloadMirrors, 3);
   if (!table.ReadExcelTable(path, -1, -1)) {
-    OutputError(kLogError, kSource, __LINE__, "得到参数错误");
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "得到参数错误");
     return FALSE;
   }
   // Row 0 is the header; an empty file still leaves the address itself.
@@ -79,9 +79,9 @@ BOOL CDownloadTask::LoadMirrorList(const CString& url, const CString& fileName) 
     mirror.bValid = AfxParseURL(mirror.strAddress, mirror.dwServiceType, mirror.strServer, mirror.strObject,
                                 mirror.nPort);
     if (mirror.bValid) {
-      OutputError(kLogError, kSource, __LINE__, "测试地址成功%s", mirror.strAddress.GetString());
+      OutputError(kLogError, kDownloadWorkerSource, __LINE__, "测试地址成功%s", mirror.strAddress.GetString());
     } else {
-      OutputError(kLogError, kSource, __LINE__, "测试地址失败%s", mirror.strAddress.GetString());
+      OutputError(kLogError, kDownloadWorkerSource, __LINE__, "测试地址失败%s", mirror.strAddress.GetString());
     }
     m_Mirrors.push_back(mirror);
   }
@@ -130,7 +130,7 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
             connection->OpenFile(mirror.strObject, GENERIC_READ, FTP_TRANSFER_TYPE_BINARY));
         CFtpFileFind find(connection.get());
         if (!find.FindFile(mirror.strObject, INTERNET_FLAG_RELOAD)) {
-          OutputError(kLogError, kSource, __LINE__, "服务器上没有文件：%s", mirror.strAddress.GetString());
+          OutputError(kLogError, kDownloadWorkerSource, __LINE__, "服务器上没有文件：%s", mirror.strAddress.GetString());
           return FALSE;
         }
         find.FindNextFile();
@@ -148,7 +148,7 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
         remote->SendRequest();
         DWORD status = 0;
         if (!remote->QueryInfoStatusCode(status) || status < 200 || status > 299) {
-          OutputError(kLogError, kSource, __LINE__, "服务器回答%u：%s", static_cast<unsigned>(status),
+          OutputError(kLogError, kDownloadWorkerSource, __LINE__, "服务器回答%u：%s", static_cast<unsigned>(status),
                       mirror.strAddress.GetString());
           return FALSE;
         }
@@ -157,11 +157,11 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
         return Transfer(remote.get(), total, last);
       }
       default:
-        OutputError(kLogError, kSource, __LINE__, "不支持的下载地址：%s", mirror.strAddress.GetString());
+        OutputError(kLogError, kDownloadWorkerSource, __LINE__, "不支持的下载地址：%s", mirror.strAddress.GetString());
         return FALSE;
     }
   } catch (const CInternetException& e) {
-    OutputError(kLogError, kSource, __LINE__, "下载出错<%u>%s：%s", static_cast<unsigned>(e.m_dwError), e.what(),
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "下载出错<%u>%s：%s", static_cast<unsigned>(e.m_dwError), e.what(),
                 mirror.strAddress.GetString());
     return FALSE;
   }
@@ -170,7 +170,7 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
 BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEntry) {
   if (!RewindLocal()) {
     m_bLocalFailed = true;
-    OutputError(kLogError, kSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
     return FALSE;
   }
   SDownloadState& state = *m_pState;
@@ -207,19 +207,19 @@ BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEn
     }
     if (filled > 0 && !WriteLocal(block, filled)) {
       m_bLocalFailed = true;
-      OutputError(kLogError, kSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
+      OutputError(kLogError, kDownloadWorkerSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
       return FALSE;
     }
     if (m_bProgress && !end && !lastEntry && state.bSlow.load()) {
       state.bSlow = false;
       RewindLocal();
       state.dwState = DOWNLOAD_STATE_SLOW_SWITCH;
-      OutputError(kLogError, kSource, __LINE__, "速度过慢，寻找其它服务器");
+      OutputError(kLogError, kDownloadWorkerSource, __LINE__, "速度过慢，寻找其它服务器");
       return FALSE;
     }
   }
   if (total != 0 && received != total) {
-    OutputError(kLogError, kSource, __LINE__, "下载不完整：%llu / %llu",
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "下载不完整：%llu / %llu",
                 static_cast<unsigned long long>(received), static_cast<unsigned long long>(total));
     return FALSE;
   }
@@ -263,7 +263,7 @@ int CDownloadTask::FetchAll(const CString& localPath, bool progress) {
   m_bProgress = progress;
   m_bLocalFailed = false;
   if (!OpenLocal(localPath)) {
-    OutputError(kLogError, kSource, __LINE__, "无法创建文件：%s", localPath.GetString());
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "无法创建文件：%s", localPath.GetString());
     return -1;
   }
   bool done = false;
@@ -289,7 +289,7 @@ DWORD CDownloadTask::Run() {
   const CString& name = m_Request.strFileName;
   const CString& localPath = m_Request.strLocalPath;
   if (!IsSafeBaseName(name, static_cast<size_t>(name.GetLength()) + 1) || localPath.IsEmpty()) {
-    OutputError(kLogError, kSource, __LINE__, "下载文件名不合法：%s", name.GetString());
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "下载文件名不合法：%s", name.GetString());
     return Finish(DOWNLOAD_STATE_FAILED);
   }
   if (!LoadMirrorList(m_Request.strUrl, name)) return Finish(DOWNLOAD_STATE_FAILED);
@@ -300,7 +300,7 @@ DWORD CDownloadTask::Run() {
   if (fetched != 1) {
     DeleteDownloadedFile(localPath);
     if (Stopped()) return Finish(DOWNLOAD_STATE_CANCELLED);
-    OutputError(kLogError, kSource, __LINE__, "不能得到可用的服务器");
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "不能得到可用的服务器");
     return Finish(DOWNLOAD_STATE_FAILED);
   }
 
@@ -316,7 +316,7 @@ DWORD CDownloadTask::Run() {
     return Finish(DOWNLOAD_STATE_FAILED);
   }
   if (signed_ == 0) {
-    OutputError(kLogError, kSource, __LINE__, "得不到签名文件，已删除：%s", localPath.GetString());
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "得不到签名文件，已删除：%s", localPath.GetString());
     DeleteDownloadedFile(localPath);
     return Finish(DOWNLOAD_STATE_BAD_SIGNATURE);
   }

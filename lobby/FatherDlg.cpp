@@ -9,12 +9,12 @@
 namespace {
 
 // Never shown: two buttons and a text, as the dialog's resource has them.
-const DLGITEM kItems[] = {
+const DLGITEM kFatherDlgItems[] = {
     {"Button", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {20, 60, 90, 84}},
     {"Button", IDCANCEL, WS_TABSTOP, 0, "取消", {110, 60, 180, 84}},
     {"Static", 0xFFFF, 0, 0, "碧澜苑", {20, 20, 180, 40}},
 };
-const DLGTEMPLATE kTemplate = {WS_POPUP, 0, "碧澜苑", {0, 0, 200, 100}, kItems, sizeof kItems / sizeof kItems[0],
+const DLGTEMPLATE kFatherDlgTemplate = {WS_POPUP, 0, "碧澜苑", {0, 0, 200, 100}, kFatherDlgItems, sizeof kFatherDlgItems / sizeof kFatherDlgItems[0],
                                nullptr, 0};
 
 }  // namespace
@@ -24,7 +24,7 @@ BEGIN_MESSAGE_MAP(CFatherDlg, CDialog)
 END_MESSAGE_MAP()
 
 CFatherDlg::CFatherDlg(COrvLobbyApp* app) : CDialog(IDD_FATHER), m_pApp(app) {
-  platform::ui::RegisterDialogTemplate(IDD_FATHER, &kTemplate);
+  platform::ui::RegisterDialogTemplate(IDD_FATHER, &kFatherDlgTemplate);
 }
 
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-const DLGITEM kItems[] = {
+const DLGITEM kFindSeatByConditionItems[] = {
     {"Static", CFindSeatByCondition::IDC_FIND, WS_VISIBLE, 0, "查找", {60, 5, 88, 25}},
     {"ComboBox", CFindSeatByCondition::IDC_CONDITION, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, "",
      {88, 0, 158, 20}},
@@ -16,7 +16,7 @@ const DLGITEM kItems[] = {
 }  // namespace
 
 CFindSeatByCondition::CFindSeatByCondition(CSeatRules* rules, int seatsPerTable, CWnd* parent)
-    : CSeatInputDlg(IDD, parent, kCaption, kSkinFile, kItems, static_cast<UINT>(sizeof kItems / sizeof kItems[0])),
+    : CSeatInputDlg(IDD, parent, kCaption, kSkinFile, kFindSeatByConditionItems, static_cast<UINT>(sizeof kFindSeatByConditionItems / sizeof kFindSeatByConditionItems[0])),
       m_pRules(rules),
       m_nSeatsPerTable(seatsPerTable) {}
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-const DLGITEM kItems[] = {
+const DLGITEM kFindSeatDlgItems[] = {
     {"Static", CFindSeatDlg::IDC_TEXT, WS_VISIBLE | SS_CENTER, 0, CFindSeatDlg::kText, {20, 22, 280, 42}},
     {"Button", CFindSeatDlg::IDC_FIND, WS_VISIBLE | WS_TABSTOP, 0, "找座", {60, 60, 140, 88}},
     {"Button", CFindSeatDlg::IDC_RETURN, WS_VISIBLE | WS_TABSTOP, 0, "取消", {160, 60, 240, 88}},
@@ -19,7 +19,7 @@ BEGIN_MESSAGE_MAP(CFindSeatDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CFindSeatDlg::CFindSeatDlg(CSeatRules* rules, CWnd* parent) : CSkinDialog(IDD, parent), m_pRules(rules) {
-  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kItems);
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kFindSeatDlgItems);
 }
 
 BOOL CFindSeatDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

@@ -13,6 +13,7 @@
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
 #include "lobby/DownloadMonitor.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/SafeName.h"
 #include "lobby/UpdaterHandOff.h"
@@ -26,9 +27,7 @@ const char kGameDownloadAskText[] = "你需要下载最新的游戏才能进入�
 
 namespace {
 
-const char kSource[] = ".\\RoomDlg";
-constexpr DWORD kLogError = 0xE0010000;
-constexpr DWORD kLogInformation = 0x60010000;
+const char kGameLaunchSource[] = ".\\RoomDlg";
 
 // Fills `buffer` from the system's random source: true when all of it came.
 bool SystemRandomBytes(void* buffer, size_t size) {
@@ -69,7 +68,7 @@ int LinkNameRandom() {
   if (!SystemRandomBytes(&value, sizeof value)) {
     // Without a random source the name is still unique to this run; it is
     // only easier to guess.
-    OutputError(kLogError, kSource, __LINE__, "无法读取系统随机数");
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "无法读取系统随机数");
     value = GetTickCount() ^ (static_cast<uint32_t>(GetCurrentProcessId()) << 16);
   }
   return static_cast<int>(value & 0x7FFFFFFFu);
@@ -104,7 +103,7 @@ SCToSLoginData BuildGameLoginData(const CLobbyData& data, WORD table, WORD seat,
 
 CString GetGameProgramPath(const CString& programFolder, const char* gameName, size_t fieldSize) {
   const CString path = MakeGameProgramPath(programFolder, gameName, fieldSize);
-  if (path.IsEmpty()) OutputError(kLogError, kSource, __LINE__, "房间的游戏名不合法");
+  if (path.IsEmpty()) OutputError(kLogError, kGameLaunchSource, __LINE__, "房间的游戏名不合法");
   return path;
 }
 
@@ -131,7 +130,7 @@ int CGameLaunch::IsGameRunning() const {
   if (m_pData == nullptr || m_pData->m_strGameMutexName.IsEmpty()) return 0;
   HANDLE mutex = CreateMutex(nullptr, FALSE, m_pData->m_strGameMutexName);
   if (mutex == nullptr) {
-    OutputError(kLogError, kSource, __LINE__, "无法检查游戏互斥量<%u>", static_cast<unsigned>(GetLastError()));
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "无法检查游戏互斥量<%u>", static_cast<unsigned>(GetLastError()));
     return 0;
   }
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -158,7 +157,7 @@ BOOL CGameLaunch::WriteLinkBlock(const SGameLinkBlock& block) {
   HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kGameLinkBlockSize,
                                      m_pData->m_strLinkName);
   if (mapping == nullptr) {
-    OutputError(kLogError, kSource, __LINE__, "无法创建内存映射文件<%u>", static_cast<unsigned>(GetLastError()));
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "无法创建内存映射文件<%u>", static_cast<unsigned>(GetLastError()));
     ShowMessageBox(nullptr, kMappingFailedText, "", LOBBY_MB_OK);
     return FALSE;
   }
@@ -166,14 +165,14 @@ BOOL CGameLaunch::WriteLinkBlock(const SGameLinkBlock& block) {
     // Someone made the block first: what it holds is not ours to hand over,
     // and what we write would not be ours alone.
     CloseHandle(mapping);
-    OutputError(kLogError, kSource, __LINE__, "内存映射文件已经存在：%s", m_pData->m_strLinkName.GetString());
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "内存映射文件已经存在：%s", m_pData->m_strLinkName.GetString());
     ShowMessageBox(nullptr, kMappingExistsText, "", LOBBY_MB_OK);
     return FALSE;
   }
   void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kGameLinkBlockSize);
   if (view == nullptr) {
     CloseHandle(mapping);
-    OutputError(kLogError, kSource, __LINE__, "无法建立Map View<%u>", static_cast<unsigned>(GetLastError()));
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "无法建立Map View<%u>", static_cast<unsigned>(GetLastError()));
     ShowMessageBox(nullptr, kMapViewFailedText, "", LOBBY_MB_OK);
     return FALSE;
   }
@@ -209,7 +208,7 @@ int CGameLaunch::StartGameProcess(DWORD serverIP, WORD serverPort, const SCToSLo
   startup.cb = 68;
   PROCESS_INFORMATION info{};
   if (!CreateProcess(nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-    OutputError(kLogError, kSource, __LINE__, "无法启动游戏<%u>：%s", static_cast<unsigned>(GetLastError()),
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "无法启动游戏<%u>：%s", static_cast<unsigned>(GetLastError()),
                 program.GetString());
     return 0;
   }
@@ -217,7 +216,7 @@ int CGameLaunch::StartGameProcess(DWORD serverIP, WORD serverPort, const SCToSLo
   m_hGameProcess = info.hProcess;
   m_dwGameProcessId = info.dwProcessId;
   m_bGameStarted = TRUE;
-  OutputInformation(kLogInformation, kSource, __LINE__, "游戏已启动<%u>：%s", static_cast<unsigned>(info.dwProcessId),
+  OutputInformation(kLogInformation, kGameLaunchSource, __LINE__, "游戏已启动<%u>：%s", static_cast<unsigned>(info.dwProcessId),
                     program.GetString());
   return 1;
 }
@@ -254,7 +253,7 @@ int CGameLaunch::RunGameDownload(const char* gameName, size_t fieldSize, BOOL up
     return 0;
   }
   if (!m_DownloadDialog) {
-    OutputError(kLogError, kSource, __LINE__, "没有下载对话框：%s", request.strFileName.GetString());
+    OutputError(kLogError, kGameLaunchSource, __LINE__, "没有下载对话框：%s", request.strFileName.GetString());
     return 0;
   }
   if (m_DownloadDialog(request) != IDOK) return 0;

@@ -20,20 +20,20 @@
 #include "base/OrvNetMsgHelper.h"
 #include "lobby/CLyPlayer.h"
 #include "lobby/FaceImageLib.h"
-#include "lobby/LobbyData.h"
 #include "lobby/Loading.h"
+#include "lobby/LobbyData.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/SafeName.h"
 
 namespace {
 
-const char kSource[] = ".\\GameSelectDlg";
-constexpr DWORD kLogError = 0xE0010000u;
+const char kGameSelectDlgSource[] = ".\\GameSelectDlg";
 
 constexpr COLORREF kLogoKey = RGB(1, 254, 127);
 constexpr int kLogoSize = 16;
-constexpr int kScrollBmpW = 117;
-constexpr int kScrollBmpH = 39;
+constexpr int kGameSelectDlgScrollBmpW = 117;
+constexpr int kGameSelectDlgScrollBmpH = 39;
 constexpr DWORD kOwnInfoPollMs = 100;
 constexpr DWORD kLogoutPollMs = 500;
 constexpr DWORD kRetryPollMs = 1000;
@@ -43,37 +43,37 @@ constexpr int kOwnInfoH = 306;
 // The shop, from the window's top-left corner.
 constexpr int kShopX = 158, kShopY = 124, kShopW = 749, kShopH = 542;
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kStatic = WS_VISIBLE;
+constexpr DWORD kGameSelectDlgButton = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kGameSelectDlgStatic = WS_VISIBLE;
 
 // The resource's controls; LayoutControls places them.
-const DLGITEM kItems[] = {
-    {"Static", CGameSelectDlg::IDC_CAPTION, kStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
-    {"Static", CGameSelectDlg::IDC_LOGO, kStatic, 0, "LOGO", {0, 0, 160, 60}},
-    {"Static", CGameSelectDlg::IDC_VERSION, kStatic, 0, "Version", {160, 80, 260, 90}},
-    {"Button", CGameSelectDlg::IDC_MONEY, kButton, 0, "冲值", {534, 25, 584, 75}},
-    {"Button", CGameSelectDlg::IDC_FRONT_PAGE, kButton, 0, "主页", {590, 25, 640, 75}},
-    {"Button", CGameSelectDlg::IDC_BBS, kButton, 0, "论坛", {646, 25, 696, 75}},
-    {"Button", CGameSelectDlg::IDC_QQ, kButton, 0, "QQ", {702, 25, 752, 75}},
-    {"Button", CGameSelectDlg::IDC_CHANGE_PI, kButton, 0, "更改个人资料", {758, 25, 808, 75}},
-    {"Button", CGameSelectDlg::IDC_SHOP, kButton, 0, "商城", {814, 25, 864, 75}},
-    {"Button", CGameSelectDlg::IDC_WIN_MIN, kButton, 0, "_", {938, 17, 966, 37}},
-    {"Button", CGameSelectDlg::IDC_WIN_CHANGE, kButton, 0, "口", {955, 17, 983, 37}},
-    {"Button", CGameSelectDlg::IDC_WIN_CLOSE, kButton, 0, "X", {973, 17, 1001, 37}},
-    {"Button", CGameSelectDlg::IDC_OPEN_INFO, kButton, 0, "下拉玩家信息", {197, 137, 247, 157}},
-    {"Button", CGameSelectDlg::IDC_CLOSE_INFO, kButton, 0, "下拉玩家信息", {197, 137, 247, 157}},
-    {"Static", CGameSelectDlg::IDC_FACE, kStatic, 0, "头像", {37, 138, 69, 170}},
-    {"Static", CGameSelectDlg::IDC_NICKNAME, kStatic, 0, "昵称:", {89, 138, 195, 154}},
-    {"Static", CGameSelectDlg::IDC_LEVEL, kStatic, 0, "积分:", {89, 158, 195, 174}},
-    {"Static", CGameSelectDlg::IDC_TABLE, kStatic, 0, "下拉背景", {12, 117, 258, 196}},
+const DLGITEM kGameSelectDlgItems[] = {
+    {"Static", CGameSelectDlg::IDC_CAPTION, kGameSelectDlgStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
+    {"Static", CGameSelectDlg::IDC_LOGO, kGameSelectDlgStatic, 0, "LOGO", {0, 0, 160, 60}},
+    {"Static", CGameSelectDlg::IDC_VERSION, kGameSelectDlgStatic, 0, "Version", {160, 80, 260, 90}},
+    {"Button", CGameSelectDlg::IDC_MONEY, kGameSelectDlgButton, 0, "冲值", {534, 25, 584, 75}},
+    {"Button", CGameSelectDlg::IDC_FRONT_PAGE, kGameSelectDlgButton, 0, "主页", {590, 25, 640, 75}},
+    {"Button", CGameSelectDlg::IDC_BBS, kGameSelectDlgButton, 0, "论坛", {646, 25, 696, 75}},
+    {"Button", CGameSelectDlg::IDC_QQ, kGameSelectDlgButton, 0, "QQ", {702, 25, 752, 75}},
+    {"Button", CGameSelectDlg::IDC_CHANGE_PI, kGameSelectDlgButton, 0, "更改个人资料", {758, 25, 808, 75}},
+    {"Button", CGameSelectDlg::IDC_SHOP, kGameSelectDlgButton, 0, "商城", {814, 25, 864, 75}},
+    {"Button", CGameSelectDlg::IDC_WIN_MIN, kGameSelectDlgButton, 0, "_", {938, 17, 966, 37}},
+    {"Button", CGameSelectDlg::IDC_WIN_CHANGE, kGameSelectDlgButton, 0, "口", {955, 17, 983, 37}},
+    {"Button", CGameSelectDlg::IDC_WIN_CLOSE, kGameSelectDlgButton, 0, "X", {973, 17, 1001, 37}},
+    {"Button", CGameSelectDlg::IDC_OPEN_INFO, kGameSelectDlgButton, 0, "下拉玩家信息", {197, 137, 247, 157}},
+    {"Button", CGameSelectDlg::IDC_CLOSE_INFO, kGameSelectDlgButton, 0, "下拉玩家信息", {197, 137, 247, 157}},
+    {"Static", CGameSelectDlg::IDC_FACE, kGameSelectDlgStatic, 0, "头像", {37, 138, 69, 170}},
+    {"Static", CGameSelectDlg::IDC_NICKNAME, kGameSelectDlgStatic, 0, "昵称:", {89, 138, 195, 154}},
+    {"Static", CGameSelectDlg::IDC_LEVEL, kGameSelectDlgStatic, 0, "积分:", {89, 158, 195, 174}},
+    {"Static", CGameSelectDlg::IDC_TABLE, kGameSelectDlgStatic, 0, "下拉背景", {12, 117, 258, 196}},
     {"SysTreeView32", CGameSelectDlg::IDC_TREE,
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, "",
      {12, 196, 258, 667}},
-    {"Static", CGameSelectDlg::IDC_PANE_A, kStatic, 0, "广告位", {12, 667, 258, 727}},
-    {"Static", CGameSelectDlg::IDC_PANE_B, kStatic, 0, "内嵌网页", {271, 118, 1016, 728}},
+    {"Static", CGameSelectDlg::IDC_PANE_A, kGameSelectDlgStatic, 0, "广告位", {12, 667, 258, 727}},
+    {"Static", CGameSelectDlg::IDC_PANE_B, kGameSelectDlgStatic, 0, "内嵌网页", {271, 118, 1016, 728}},
 };
 
-bool HasScheme(const char* text) {
+bool GameSelectDlgHasScheme(const char* text) {
   const char* p = text;
   if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) return false;
   while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+' ||
@@ -82,7 +82,7 @@ bool HasScheme(const char* text) {
   return *p == ':';
 }
 
-CString ProgramFolder() {
+CString GameSelectDlgProgramFolder() {
   return g_pLobbyData != nullptr ? g_pLobbyData->m_strProgramFolder : CString(platform::GetProgramFolder());
 }
 
@@ -92,7 +92,7 @@ CString ProgramFolder() {
 // [SECTION] Settings
 
 CString SGameSelectPages::Resolve(const CString& page) const {
-  if (HasScheme(page)) return page;
+  if (GameSelectDlgHasScheme(page)) return page;
   return strSite + page;
 }
 
@@ -165,8 +165,8 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_bMovable(false),
       m_bOwnInfoShown(false),
       m_byLoginMode(2) {
-  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
-  m_Pages = LoadGameSelectPages(ProgramFolder());
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kGameSelectDlgItems);
+  m_Pages = LoadGameSelectPages(GameSelectDlgProgramFolder());
 }
 
 CGameSelectDlg::~CGameSelectDlg() {
@@ -202,10 +202,10 @@ BOOL CGameSelectDlg::OnInitDialog() {
   const CString scrollPath = GetSkinFolder() + scrollName;
   if (scrollName[0] != '\0') {
     m_bmpTreeScroll.Attach(static_cast<HBITMAP>(
-        LoadImage(nullptr, scrollPath, IMAGE_BITMAP, kScrollBmpW, kScrollBmpH, LR_LOADFROMFILE)));
+        LoadImage(nullptr, scrollPath, IMAGE_BITMAP, kGameSelectDlgScrollBmpW, kGameSelectDlgScrollBmpH, LR_LOADFROMFILE)));
   }
   if (m_bmpTreeScroll.m_hObject == nullptr) {
-    OutputError(kLogError, kSource, __LINE__, "树形控件的滚动条位图读取失败：%s", scrollPath.GetString());
+    OutputError(kLogError, kGameSelectDlgSource, __LINE__, "树形控件的滚动条位图读取失败：%s", scrollPath.GetString());
     return TRUE;
   }
 
@@ -288,7 +288,7 @@ void CGameSelectDlg::CreatePanes() {
 bool CGameSelectDlg::LoadLogos() {
   // The table is read once a run; its bitmaps go into every opening's list.
   static bool s_bTableRead = false;
-  const CString folder = ProgramFolder();
+  const CString folder = GameSelectDlgProgramFolder();
   if (!s_bTableRead) {
     if (LoadGameLogoTable(folder) == 0) {
       CString text;
@@ -311,7 +311,7 @@ bool CGameSelectDlg::LoadLogos() {
     }
     // A missing picture keeps the later rows at their places.
     if (bitmap.m_hObject == nullptr) {
-      OutputError(kLogError, kSource, __LINE__, "游戏图标读取失败：第%d行", row);
+      OutputError(kLogError, kGameSelectDlgSource, __LINE__, "游戏图标读取失败：第%d行", row);
       CDC dc;
       dc.CreateCompatibleDC(nullptr);
       bitmap.CreateBitmap(kLogoSize, kLogoSize, 1, 32, nullptr);

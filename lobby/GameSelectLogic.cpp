@@ -9,15 +9,14 @@
 #include "base/OrvNetMsgHelper.h"
 #include "lobby/CLyPlayer.h"
 #include "lobby/LobbyData.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/SafeName.h"
 #include "netclient/NetClientMng.h"
 
 namespace {
 
-const char kSource[] = ".\\GameSelectDlg";
-constexpr DWORD kLogError = 0xE0010000u;
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kGameSelectLogicSource[] = ".\\GameSelectDlg";
 
 const char kDownloadingText[] = "正在下载游戏，不能进入房间！";
 const char kRoomFullText[] = "该区人数已满！请选择其他区进入！";
@@ -31,7 +30,7 @@ constexpr WORD kTreeRequestFull = 1;
 // Rows of the game-logo table, its header included.
 constexpr int kGameLogoRows = 200;
 
-CString ProgramFolder() {
+CString GameSelectLogicProgramFolder() {
   return g_pLobbyData != nullptr ? g_pLobbyData->m_strProgramFolder : CString(platform::GetProgramFolder());
 }
 
@@ -41,7 +40,7 @@ CString ProgramFolder() {
 // [SECTION] Game program and logos
 
 int CompareGameVersion(const char* gameName, const SFileVersion& required) {
-  return CompareGameVersion(gameName, required, ProgramFolder());
+  return CompareGameVersion(gameName, required, GameSelectLogicProgramFolder());
 }
 
 int CompareGameVersion(const char* gameName, const SFileVersion& required, const CString& programFolder) {
@@ -62,7 +61,7 @@ int LoadGameLogoTable(const CString& programFolder) {
   const CString path = programFolder + kGameLogoTableFile;
   if (g_GameLogoTable.ReadExcelTable(path, 0, kGameLogoRows - 1) != 1) {
     g_GameLogoTable.Reset();
-    OutputError(kLogError, kSource, __LINE__, "找不到游戏列表配置文件(%s)", path.GetString());
+    OutputError(kLogError, kGameSelectLogicSource, __LINE__, "找不到游戏列表配置文件(%s)", path.GetString());
     return 0;
   }
   return 1;
@@ -118,7 +117,7 @@ int CGameSelectLogic::ShowMessage(const char* text) {
 bool CGameSelectLogic::CheckProgram(const SSToCRoomTreeData& record) {
   int result = 1;
   if (!IsSafeBaseName(record.szGameName, sizeof record.szGameName)) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "节点<%u>的游戏名不能作为文件名，不能检查游戏程序",
+    OutputWarning(kLogWarning, kGameSelectLogicSource, __LINE__, "节点<%u>的游戏名不能作为文件名，不能检查游戏程序",
                   static_cast<unsigned>(record.wNodeID));
   } else if (m_pInstall != nullptr) {
     result = m_pInstall->CheckGameVersion(record.szGameName, record.sVersion.wMinor, record.sVersion.wBuild,
@@ -157,7 +156,7 @@ int CGameSelectLogic::EnterRoom(WORD nodeID, DWORD now) {
   }
   if (m_bEnterPending) return 0;
   if (g_pLobbyData == nullptr) {
-    OutputError(kLogError, kSource, __LINE__, "没有大厅数据，不能进入房间");
+    OutputError(kLogError, kGameSelectLogicSource, __LINE__, "没有大厅数据，不能进入房间");
     return 0;
   }
   if (!CheckProgram(*found)) return 0;
@@ -278,7 +277,7 @@ void CGameSelectLogic::OnTimer(DWORD now) {
     m_bEnterPending = false;
     m_EnterDeadline.Clear();
     GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_LOBBY);
-    OutputWarning(kLogWarning, kSource, __LINE__, "进入房间<%u>的请求%u毫秒内没有回答，已放弃",
+    OutputWarning(kLogWarning, kGameSelectLogicSource, __LINE__, "进入房间<%u>的请求%u毫秒内没有回答，已放弃",
                   static_cast<unsigned>(g_pLobbyData != nullptr ? g_pLobbyData->m_CurRoom.wNodeID : 0),
                   static_cast<unsigned>(kEnterRoomTimeout));
     ShowMessage(kConnectFailedText);

@@ -10,8 +10,8 @@ CLobbyData* g_pLobbyData = nullptr;
 
 namespace {
 
-const char kSource[] = ".\\LobbyData";
-const char kConfigFile[] = "data\\LobbyCfg.ini";
+const char kLobbyDataSource[] = ".\\LobbyData";
+const char kLobbyDataConfigFile[] = "data\\LobbyCfg.ini";
 const char kFaceFile[] = "Face\\Face.ini";
 const char kInstallKey[] = "Software\\DMSoftware\\BlGame";
 const char kInstallValue[] = "DMPath";
@@ -39,7 +39,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-CString IniText(const CWinIniFile& ini, const char* section, const char* key, int limit = kTextLimit) {
+CString LobbyDataIniText(const CWinIniFile& ini, const char* section, const char* key, int limit = kTextLimit) {
   char buffer[1024];
   ini.LoadProfileString(buffer, sizeof buffer, section, key, "");
   const CString text(buffer);
@@ -130,26 +130,26 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
   data->m_strProgramFolder = programFolder;
   CWinIniFile config;
   CWinIniFile face;
-  const CString configPath = programFolder + kConfigFile;
+  const CString configPath = programFolder + kLobbyDataConfigFile;
   const CString facePath = programFolder + kFaceFile;
   if (config.Init(configPath, 1) != 0) {
-    OutputError(0xE0010000, kSource, __LINE__, "读取配置文件失败：%s", configPath.GetString());
+    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", configPath.GetString());
     return 0;
   }
   if (face.Init(facePath, 1) != 0) {
-    OutputError(0xE0010000, kSource, __LINE__, "读取配置文件失败：%s", facePath.GetString());
+    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", facePath.GetString());
     return 0;
   }
 
-  data->m_strOurProxyIP = IniText(config, "OurProxy", "ProxyIP");
+  data->m_strOurProxyIP = LobbyDataIniText(config, "OurProxy", "ProxyIP");
   data->m_nOurProxyPort = config.LoadProfileInt("OurProxy", "ProxyPort", kOurProxyPort);
-  data->m_strOurProxyUser = IniText(config, "OurProxy", "ProxyUser");
+  data->m_strOurProxyUser = LobbyDataIniText(config, "OurProxy", "ProxyUser");
   data->m_strOurProxyPsw = IniPassword(config, "OurProxy", "ProxyPsw");
 
   data->m_nUseProxy = config.LoadProfileInt("Proxy", "UseProxy", 0);
   data->m_nUseOurProxy = config.LoadProfileInt("Proxy", "UseOurProxy", 0);
-  data->m_strProxyIP = IniText(config, "Proxy", "ProxyIP");
-  data->m_strProxyUser = IniText(config, "Proxy", "ProxyUser");
+  data->m_strProxyIP = LobbyDataIniText(config, "Proxy", "ProxyIP");
+  data->m_strProxyUser = LobbyDataIniText(config, "Proxy", "ProxyUser");
   data->m_strProxyPsw = IniPassword(config, "Proxy", "ProxyPsw");
   data->m_dwProxyPort = config.LoadProfileDWord("Proxy", "ProxyPort", 0);
   data->m_nLogLevel = config.LoadProfileInt("Log", "Level", 0);
@@ -168,19 +168,19 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
   data->m_nWholeFaceWidth = face.LoadProfileInt("Face", "WholeFaceWidth", 0);
   data->m_nWholeFaceHeight = face.LoadProfileInt("Face", "WholeFaceHeight", 0);
   const CString faceFolder = programFolder + "Face\\";
-  data->m_strFacePath = faceFolder + IniText(face, "Face", "FacePath");
-  data->m_strSmallFacePath = faceFolder + IniText(face, "Face", "SmallFacePath");
-  data->m_strHalfFacePath = faceFolder + IniText(face, "Face", "HalfFacePath");
-  data->m_strWholeFacePath = faceFolder + IniText(face, "Face", "WholeFacePath");
+  data->m_strFacePath = faceFolder + LobbyDataIniText(face, "Face", "FacePath");
+  data->m_strSmallFacePath = faceFolder + LobbyDataIniText(face, "Face", "SmallFacePath");
+  data->m_strHalfFacePath = faceFolder + LobbyDataIniText(face, "Face", "HalfFacePath");
+  data->m_strWholeFacePath = faceFolder + LobbyDataIniText(face, "Face", "WholeFacePath");
   return 1;
 }
 
 int SaveProxyConfig(CLobbyData* data) {
   if (data == nullptr) return 0;
-  const CString path = data->m_strProgramFolder + kConfigFile;
+  const CString path = data->m_strProgramFolder + kLobbyDataConfigFile;
   // The file holds the proxy password: owner only, before it is written.
   if (!platform::MakeFileOwnerOnly(path.str())) {
-    OutputError(0xE0010000, kSource, __LINE__, "无法写入配置文件：%s", path.GetString());
+    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
     return 0;
   }
   CString port;
@@ -192,7 +192,7 @@ int SaveProxyConfig(CLobbyData* data) {
                   SaveProfileString("Proxy", "ProxyUser", path, data->m_strProxyUser) == 0 &&
                   SaveProfileString("Proxy", "ProxyPsw", path, password) == 0 &&
                   SaveProfileString("Proxy", "ProxyPort", path, port) == 0;
-  if (!ok) OutputError(0xE0010000, kSource, __LINE__, "无法写入配置文件：%s", path.GetString());
+  if (!ok) OutputError(0xE0010000, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
   return ok ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "lobby/DownloadDlg.h"
 #include "lobby/FaceImageLib.h"
 #include "lobby/FindSeatByCondition.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/PlayerInfo.h"
 #include "lobby/QianLiInputDlg.h"
 #include "lobby/RequireSeatPsw.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-const char kSource[] = ".\\LobbyWiring";
-constexpr DWORD kLogError = 0xE0010000u;
+const char kLobbyWiringSource[] = ".\\LobbyWiring";
 
 // The half-body face of a face index the caller checked; none without a
 // face library or for -1.
@@ -72,7 +72,7 @@ void CLobbyWiring::CreateRoom() {
   m_pRoom = std::make_unique<CRoomDlg>(m_pSelect);
   FillRoomHooks(*m_pRoom);
   if (!m_pRoom->Create(m_pSelect))
-    OutputError(kLogError, kSource, __LINE__, "房间窗口无法建立");
+    OutputError(kLogError, kLobbyWiringSource, __LINE__, "房间窗口无法建立");
   // A game started from the room must find the lobby's window.
   MakeLinkWindow();
 }
@@ -166,7 +166,7 @@ void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
 
 void CLobbyWiring::MakeChatArea(CRoomDlg& room, const CRect& area) {
   m_pChat = std::make_unique<CRoomChatWnd>(m_pData);
-  if (!m_pChat->Create(&room, area)) OutputError(kLogError, kSource, __LINE__, "聊天区无法建立");
+  if (!m_pChat->Create(&room, area)) OutputError(kLogError, kLobbyWiringSource, __LINE__, "聊天区无法建立");
 }
 
 void CLobbyWiring::MakeLinkWindow() {
@@ -176,7 +176,7 @@ void CLobbyWiring::MakeLinkWindow() {
   if (m_pData->m_strLinkName.IsEmpty()) BuildLinkNames(m_pData);
   m_pLinkWnd = std::make_unique<CCopyDataDlg>(&m_Link);
   if (!m_pLinkWnd->CreateLinkWindow(m_pData->m_strLinkName, &m_Launch))
-    OutputError(kLogError, kSource, __LINE__, "游戏连接窗口无法建立：%s", m_pData->m_strLinkName.GetString());
+    OutputError(kLogError, kLobbyWiringSource, __LINE__, "游戏连接窗口无法建立：%s", m_pData->m_strLinkName.GetString());
 }
 
 void CLobbyWiring::ReturnFromFindSeat() {

@@ -24,6 +24,7 @@
 #include "lobby/DownloadDlg.h"
 #include "lobby/DownloadMonitor.h"
 #include "lobby/LobbyData.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/UpdaterHandOff.h"
 
@@ -35,8 +36,7 @@ const char kBuiltInProxyServer[] = "电信服务器";
 
 namespace {
 
-const char kSource[] = ".\\LoginDlg";
-constexpr DWORD kLogError = 0xE0010000;
+const char kLoginDlgSource[] = ".\\LoginDlg";
 // The answer that says the lobby is too old.
 constexpr short kLoginNeedsUpdate = -1111;
 // The server list's bounds: rows (with the header) and columns.
@@ -49,7 +49,7 @@ constexpr int kPlainPanelHeight = 130;
 
 enum { kTimerSecond = 0, kTimerFocus = 1 };
 
-CString ProgramFolder() {
+CString LoginDlgProgramFolder() {
   if (g_pLobbyData != nullptr && !g_pLobbyData->m_strProgramFolder.IsEmpty()) return g_pLobbyData->m_strProgramFolder;
   char program[1024] = {};
   GetModuleFileName(nullptr, program, sizeof program);
@@ -89,7 +89,7 @@ void GetMD5Data(char* digest, const char* password, int length) {
   unsigned int size = 0;
   if (EVP_Digest(password, static_cast<size_t>(std::max(length, 0)), md, &size, EVP_md5(), nullptr) != 1 ||
       size != 16) {
-    OutputError(kLogError, kSource, __LINE__, "密码摘要计算失败");
+    OutputError(kLogError, kLoginDlgSource, __LINE__, "密码摘要计算失败");
     return;
   }
   static const char kHex[] = "0123456789abcdef";
@@ -106,7 +106,7 @@ void GetMD5Data(char* digest, const char* password, int length) {
 namespace {
 
 constexpr DWORD kTab = WS_TABSTOP;
-constexpr DWORD kButton = WS_VISIBLE | kTab | BS_OWNERDRAW;
+constexpr DWORD kLoginDlgButton = WS_VISIBLE | kTab | BS_OWNERDRAW;
 constexpr DWORD kCheck = WS_VISIBLE | kTab | BS_AUTOCHECKBOX;
 constexpr DWORD kPanelButton = kTab | BS_OWNERDRAW;
 constexpr DWORD kPanelCheck = kTab | BS_AUTOCHECKBOX;
@@ -124,17 +124,17 @@ const DLGITEM kLoginItems[] = {
     {"Static", IDC_LOGIN_STC_PSW, kLabel, 0, "密　码", {30, 96, 90, 114}},
     {"Edit", IDC_LOGIN_EDIT_PASSWORD, kEdit | ES_PASSWORD, 0, "", {96, 92, 296, 114}},
     {"Button", IDC_LOGIN_BT_SAVEPSW, kCheck, 0, " 记住密码 ", {96, 122, 186, 142}},
-    {"Button", IDC_LOGIN_BT_FORGETPSW, kButton, 0, "忘记密码", {192, 122, 252, 142}},
-    {"Button", IDC_LOGIN_BT_CLEARSAVE, kButton, 0, "清除记录", {258, 122, 318, 142}},
-    {"Button", IDC_LOGIN_BT_MONEYMODE, kButton | BS_DEFPUSHBUTTON, 0, "竞技模式", {66, 156, 166, 188}},
-    {"Button", IDC_LOGIN_BT_FREEMODE, kButton, 0, "休闲模式", {186, 156, 286, 188}},
-    {"Button", IDC_LOGIN_BT_APPLY, kButton, 0, "注册帐号", {16, 204, 76, 224}},
-    {"Button", IDC_LOGIN_BT_MONEY, kButton, 0, "帐号充值", {78, 204, 138, 224}},
-    {"Button", IDC_LOGIN_BT_VIP, kButton, 0, "VIP", {140, 204, 200, 224}},
-    {"Button", IDC_LOGIN_BT_WEB, kButton, 0, "官方网站", {202, 204, 262, 224}},
-    {"Button", IDC_LOGIN_BT_BBS, kButton, 0, "游戏论坛", {264, 204, 324, 224}},
+    {"Button", IDC_LOGIN_BT_FORGETPSW, kLoginDlgButton, 0, "忘记密码", {192, 122, 252, 142}},
+    {"Button", IDC_LOGIN_BT_CLEARSAVE, kLoginDlgButton, 0, "清除记录", {258, 122, 318, 142}},
+    {"Button", IDC_LOGIN_BT_MONEYMODE, kLoginDlgButton | BS_DEFPUSHBUTTON, 0, "竞技模式", {66, 156, 166, 188}},
+    {"Button", IDC_LOGIN_BT_FREEMODE, kLoginDlgButton, 0, "休闲模式", {186, 156, 286, 188}},
+    {"Button", IDC_LOGIN_BT_APPLY, kLoginDlgButton, 0, "注册帐号", {16, 204, 76, 224}},
+    {"Button", IDC_LOGIN_BT_MONEY, kLoginDlgButton, 0, "帐号充值", {78, 204, 138, 224}},
+    {"Button", IDC_LOGIN_BT_VIP, kLoginDlgButton, 0, "VIP", {140, 204, 200, 224}},
+    {"Button", IDC_LOGIN_BT_WEB, kLoginDlgButton, 0, "官方网站", {202, 204, 262, 224}},
+    {"Button", IDC_LOGIN_BT_BBS, kLoginDlgButton, 0, "游戏论坛", {264, 204, 324, 224}},
     {"Static", IDC_LOGIN_STATUS, SS_LEFT, 0, "", {16, 236, 230, 254}},
-    {"Button", IDC_LOGIN_BT_NETSET, kButton, 0, "网络设置", {246, 236, 342, 256}},
+    {"Button", IDC_LOGIN_BT_NETSET, kLoginDlgButton, 0, "网络设置", {246, 236, 342, 256}},
     {"Button", IDC_LOGIN_BT_NETSET2, kPanelButton, 0, "网络设置", {246, 236, 342, 256}},
     {"Static", IDC_LOGIN_AD, SS_LEFT, 0, "广告位", {0, 0, 10, 10}},
     {"ComboBox", IDC_LOGIN_SECOND_LIST, CBS_DROPDOWNLIST, 0, "", {0, 0, 10, 60}},
@@ -350,7 +350,7 @@ void CLoginDlg::LoadServerList() {
   m_cbServer.ResetContent();
   m_ServerList = CExcelTextTable(kServerListRows, kServerListCols);
   m_nServerRows = 0;
-  const CString path = ProgramFolder() + "data\\ServerList.txt";
+  const CString path = LoginDlgProgramFolder() + "data\\ServerList.txt";
   if (!m_ServerList.ReadExcelTable(path, -1, -1)) {
     CString text;
     text.Format("找不到服务器列表配置文件(%s)", path.GetString());
@@ -478,7 +478,7 @@ void CLoginDlg::LoginToServer() {
 
   int address = 0;
   BOOL usable = GetServerRow(entry + 1, &m_strServerAddress, &m_nServerPort, &address);
-  OutputError(kLogError, kSource, __LINE__, "我登的服务器地址%s", m_strServerAddress.GetString());
+  OutputError(kLogError, kLoginDlgSource, __LINE__, "我登的服务器地址%s", m_strServerAddress.GetString());
 
   CLobbyData& data = LobbyData();
   SCToSLoginData login;
@@ -525,7 +525,7 @@ void CLoginDlg::LoginToServer() {
     SetStatus("正在连接大厅服务器...");
     if (!usable) {
       // Never a connection to whatever an unreadable address turns into.
-      OutputError(kLogError, kSource, __LINE__, "服务器或代理地址无效：%s:%d", m_strServerAddress.GetString(),
+      OutputError(kLogError, kLoginDlgSource, __LINE__, "服务器或代理地址无效：%s:%d", m_strServerAddress.GetString(),
                   m_nServerPort);
       SetStatus("");
       Box(m_hWnd, "连接服务器失败！");
@@ -551,7 +551,7 @@ void CLoginDlg::OnLoginResult(DWORD userID, WORD success, short code, const SSTo
   m_bLateAnswer = FALSE;
   CLobbyData& data = LobbyData();
   data.m_strDownURL = ORV_FieldText(body.szDownPath);
-  OutputError(kLogError, kSource, __LINE__, "服务器传回下载地址%s", data.m_strDownURL.GetString());
+  OutputError(kLogError, kLoginDlgSource, __LINE__, "服务器传回下载地址%s", data.m_strDownURL.GetString());
   SetStatus("");
 
   if (success != 0) {
@@ -569,7 +569,7 @@ void CLoginDlg::OnLoginResult(DWORD userID, WORD success, short code, const SSTo
     if (Box(m_hWnd, "您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？", LOBBY_MB_YESNO) != IDYES)
       return;
     m_bDownloading = TRUE;
-    const CString folder = ProgramFolder();
+    const CString folder = LoginDlgProgramFolder();
     SDownloadRequest request;
     if (!BuildLobbyUpdateRequest(data.m_strDownURL, body.szUpdateFile, sizeof body.szUpdateFile, folder, &request)) {
       ShowMessageBox(m_hWnd, kDownloadFailedText, kDownloadErrorCaption, LOBBY_MB_OK);
@@ -634,7 +634,7 @@ void CLoginDlg::TestProxy() {
   SetStatus("正在连接大厅服务器...");
   usable = UseDialogProxy() && usable;
   if (!usable) {
-    OutputError(kLogError, kSource, __LINE__, "服务器或代理地址无效：%s:%d", m_strServerAddress.GetString(),
+    OutputError(kLogError, kLoginDlgSource, __LINE__, "服务器或代理地址无效：%s:%d", m_strServerAddress.GetString(),
                 m_nServerPort);
     m_bProxyTestPending = FALSE;
     SetStatus("");
@@ -820,7 +820,7 @@ void CLoginDlg::OnPasswordChanged() {
 void CLoginDlg::OnSavePswClicked() {}
 
 CString CLoginDlg::ReadWebAddress(const char* key, const char* page) const {
-  const CString file = ProgramFolder() + "data\\LobbyCfg.ini";
+  const CString file = LoginDlgProgramFolder() + "data\\LobbyCfg.ini";
   char value[512] = {};
   GetPrivateProfileString("Web", key, "", value, sizeof value, file);
   if (value[0] != '\0') return value;

@@ -3,7 +3,7 @@
 namespace {
 
 // Client area 250 x 320.
-const DLGITEM kItems[] = {
+const DLGITEM kMeInfoDlgItems[] = {
     {"Static", IDC_INFO_PICTURE, WS_VISIBLE, 0, "头像", {43, 15, 203, 145}},
     {"Static", IDC_INFO_TEXT_FIRST, WS_VISIBLE, 0, "用户名+功夫", {43, 150, 243, 198}},
     {"Static", IDC_INFO_TEXT_FIRST + 1, WS_VISIBLE, 0, "功力", {43, 204, 243, 226}},
@@ -11,10 +11,10 @@ const DLGITEM kItems[] = {
     {"Static", IDC_INFO_TEXT_FIRST + 3, WS_VISIBLE, 0, "江湖阅历", {43, 258, 243, 280}},
     {"Static", IDC_INFO_TEXT_FIRST + 4, WS_VISIBLE, 0, "状态", {43, 285, 243, 307}},
 };
-const DLGTEMPLATE kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "我的信息", {0, 0, 250, 320}, kItems,
-                               sizeof kItems / sizeof kItems[0], nullptr, 0};
-const SInfoLayout kLayout = {{43, 15}, {43, 150}, {43, 204}, 27, FALSE, {0, 0}};
+const DLGTEMPLATE kMeInfoDlgTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "我的信息", {0, 0, 250, 320}, kMeInfoDlgItems,
+                               sizeof kMeInfoDlgItems / sizeof kMeInfoDlgItems[0], nullptr, 0};
+const SInfoLayout kMeInfoDlgLayout = {{43, 15}, {43, 150}, {43, 204}, 27, FALSE, {0, 0}};
 
 }  // namespace
 
-CMeInfoDlg::CMeInfoDlg(CWnd* parent) : CInfoPopupDlg(IDD_ME_INFO, &kTemplate, "Skin_Me_Info.ini", kLayout, parent) {}
+CMeInfoDlg::CMeInfoDlg(CWnd* parent) : CInfoPopupDlg(IDD_ME_INFO, &kMeInfoDlgTemplate, "Skin_Me_Info.ini", kMeInfoDlgLayout, parent) {}

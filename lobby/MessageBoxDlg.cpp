@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "platform/ui/Desktop.h"
 
 namespace {
 
-const char kSource[] = ".\\MessageBoxDlg";
-constexpr DWORD kLogInformation = 0x60010000;
+const char kMessageBoxDlgSource[] = ".\\MessageBoxDlg";
 
 // The caption the box shows when the caller gives an empty one.
 const char kDefaultCaption[] = "碧澜苑";
@@ -21,18 +21,18 @@ const char kDefaultCaption[] = "碧澜苑";
 constexpr UINT WM_MSGBOX_WAKE = WM_APP + 0x1A1;
 
 // Client area 340 x 150; the skin moves the buttons.
-const DLGITEM kItems[] = {
+const DLGITEM kMessageBoxDlgItems[] = {
     {"Static", IDC_MSGBOX_TEXT, WS_VISIBLE, 0, "", {20, 16, 320, 92}},
     {"Static", IDC_MSGBOX_LINK, WS_VISIBLE | SS_NOTIFY, 0, "", {20, 94, 320, 112}},
     {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {80, 114, 160, 142}},
     {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {180, 114, 260, 142}},
 };
-const DLGTEMPLATE kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+const DLGTEMPLATE kMessageBoxDlgTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                                0,
                                kDefaultCaption,
                                {0, 0, 340, 150},
-                               kItems,
-                               sizeof kItems / sizeof kItems[0],
+                               kMessageBoxDlgItems,
+                               sizeof kMessageBoxDlgItems / sizeof kMessageBoxDlgItems[0],
                                nullptr,
                                0};
 
@@ -156,7 +156,7 @@ CMessageBoxDlg::CMessageBoxDlg(const char* text, const char* caption, int type, 
       m_bKeepCaption(caption == nullptr),
       m_nType(type == LOBBY_MB_OKCANCEL || type == LOBBY_MB_YESNO ? type : LOBBY_MB_OK),
       m_bModeless(false) {
-  platform::ui::RegisterDialogTemplate(IDD_MESSAGEBOX, &kTemplate);
+  platform::ui::RegisterDialogTemplate(IDD_MESSAGEBOX, &kMessageBoxDlgTemplate);
   const SMessageBoxText parts = SplitMessageBoxText(text);
   m_strMessage = parts.strMessage;
   m_strLinkText = parts.strLinkText;
@@ -334,7 +334,7 @@ void CMessageBoxHost::OpenQueued() {
       }
       CString line;
       line.Format("[%s] %s", next.second.GetString(), next.first.GetString());
-      OutputInformation(kLogInformation, line.GetString(), kSource, __LINE__);
+      OutputInformation(kLogInformation, line.GetString(), kMessageBoxDlgSource, __LINE__);
     }
   }
 }
@@ -370,7 +370,7 @@ void InstallMessageBoxDlg() {
         // No window could be made: the text goes to the log.
         CString line;
         line.Format("[%s] %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
-        OutputInformation(kLogInformation, line.GetString(), kSource, __LINE__);
+        OutputInformation(kLogInformation, line.GetString(), kMessageBoxDlgSource, __LINE__);
         return IDOK;
       },
       [](const CString& text, const CString& caption) {

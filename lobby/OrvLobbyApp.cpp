@@ -9,6 +9,7 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/CLyPlayer.h"
 #include "lobby/FatherDlg.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/MessageBoxDlg.h"
 #include "netclient/AceGameClient.h"
@@ -17,8 +18,7 @@ const char kLobbyMutexName[] = "Orv-GameLobby@OrvComp";
 
 namespace {
 
-const char kSource[] = ".\\OrvLobby";
-constexpr DWORD kLogError = 0xE0010000;
+const char kOrvLobbyAppSource[] = ".\\OrvLobby";
 
 // Log type of the lobby's files ("C_Lobby_Dia").
 constexpr BYTE kLobbyLogType = 4;
@@ -192,7 +192,7 @@ void COrvLobbyApp::RunStateDialog(int state) {
   if (state == LOBBY_STATE_LOGIN) dialog = m_pLoginDlg.get();
   if (state == LOBBY_STATE_GAME_SELECT) dialog = m_pGameSelectDlg.get();
   if (dialog == nullptr) {
-    OutputError(kLogError, kSource, __LINE__, "大厅没有状态%d的窗口，程序结束", state);
+    OutputError(kLogError, kOrvLobbyAppSource, __LINE__, "大厅没有状态%d的窗口，程序结束", state);
     CString text;
     text.Format("大厅没有状态%d的窗口，程序结束", state);
     std::fprintf(stderr, "%s\n", platform::GbkToUtf8(text.GetString()).c_str());
@@ -204,7 +204,7 @@ void COrvLobbyApp::RunStateDialog(int state) {
   m_pCurModalDlg = nullptr;
   if (result == -1) {
     // A dialog that cannot be shown would be asked again for ever.
-    OutputError(kLogError, kSource, __LINE__, "大厅状态%d的窗口无法打开，程序结束", state);
+    OutputError(kLogError, kOrvLobbyAppSource, __LINE__, "大厅状态%d的窗口无法打开，程序结束", state);
     LobbyState = LOBBY_STATE_QUIT;
   }
 }

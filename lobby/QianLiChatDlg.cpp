@@ -9,7 +9,7 @@ constexpr DWORD kSecondMs = 1000;
 constexpr int kFirstPart = 30;
 constexpr int kNextPart = 26;
 
-const DLGITEM kItems[] = {
+const DLGITEM kQianLiChatDlgItems[] = {
     {"Static", CQianLiChatDlg::IDC_TEXT, WS_VISIBLE, 0, "", {116, 30, 505, 88}},
 };
 
@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 
 CQianLiChatDlg::CQianLiChatDlg(CWnd* parent)
     : CSkinDialog(IDD, parent), m_pQueue(nullptr), m_nCountdown(-1), m_bCreated(false) {
-  SetTemplate(WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 97}, kItems);
+  SetTemplate(WS_POPUP | WS_CAPTION, 0, kCaption, {0, 0, 520, 97}, kQianLiChatDlgItems);
 }
 
 BOOL CQianLiChatDlg::Create(CWnd* parent, std::deque<CString>* queue) {

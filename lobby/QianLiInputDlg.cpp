@@ -5,7 +5,7 @@
 
 namespace {
 
-const DLGITEM kItems[] = {
+const DLGITEM kQianLiInputDlgItems[] = {
     {"Edit", CQianLiInputDlg::IDC_TEXT,
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, "",
      {116, 13, 288, 117}},
@@ -19,7 +19,7 @@ BEGIN_MESSAGE_MAP(CQianLiInputDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CQianLiInputDlg::CQianLiInputDlg(CWnd* parent) : CSkinDialog(IDD, parent), m_bCreated(false) {
-  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
+  SetTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kQianLiInputDlgItems);
 }
 
 BOOL CQianLiInputDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

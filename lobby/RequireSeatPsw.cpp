@@ -4,12 +4,12 @@
 
 namespace {
 
-const DLGITEM kItems[] = {ORV_SEAT_PASSWORD_ITEMS(CRequireSeatPsw::kLabel)};
+const DLGITEM kRequireSeatPswItems[] = {ORV_SEAT_PASSWORD_ITEMS(CRequireSeatPsw::kLabel)};
 
 }  // namespace
 
 CRequireSeatPsw::CRequireSeatPsw(CWnd* parent)
-    : CSeatPasswordDlg(IDD, parent, kCaption, kSkinFile, kItems, static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
+    : CSeatPasswordDlg(IDD, parent, kCaption, kSkinFile, kRequireSeatPswItems, static_cast<UINT>(sizeof kRequireSeatPswItems / sizeof kRequireSeatPswItems[0]),
                        kEditLimit) {}
 
 int CRequireSeatPsw::Ask(CWnd* parent, CString* typed) {

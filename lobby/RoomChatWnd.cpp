@@ -5,7 +5,7 @@ namespace {
 // The forbidden words' file below the program folder.
 const char kLobbyCfgFile[] = "data\\lobbycfg.ini";
 
-const DLGITEM kItems[] = {
+const DLGITEM kRoomChatWndItems[] = {
     {"RichEdit20A", CRoomChatWnd::IDC_CHAT_BOX, WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
      "", {0, 0, 300, 200}},
     {"Button", CRoomChatWnd::IDC_FACE, WS_VISIBLE, 0, "", {0, 204, 24, 226}},
@@ -40,7 +40,7 @@ CRoomChatWnd::CRoomChatWnd(const CLobbyData* data)
       m_dlgWav(&m_Chat, &m_ChatData),
       m_dlgText(&m_Chat, &m_ChatData),
       m_dlgFace(&m_Chat) {
-  SetTemplate(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", {0, 0, 300, 256}, kItems);
+  SetTemplate(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", {0, 0, 300, 256}, kRoomChatWndItems);
   m_dlgWav.SetLineOut(&m_LastLine, &m_nBuiltLines);
   m_dlgText.SetLineOut(&m_LastLine, &m_nBuiltLines);
 }

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/SeatRules.h"
 
 namespace {
 
-const char kSource[] = ".\\RoomData";
-constexpr DWORD kLogError = 0xE0010000u;
+const char kRoomDataSource[] = ".\\RoomData";
 
 bool IsSeatedState(BYTE state) { return state >= 3 && state <= 6; }
 
@@ -37,7 +37,7 @@ CRoomData::CRoomData() : m_nNextOrder(0) {}
 
 void CRoomData::Reset(WORD tableCount) {
   if (tableCount > kRoomMaxTables) {
-    OutputError(kLogError, kSource, __LINE__, "房间桌数超出范围：%u", static_cast<unsigned>(tableCount));
+    OutputError(kLogError, kRoomDataSource, __LINE__, "房间桌数超出范围：%u", static_cast<unsigned>(tableCount));
     tableCount = kRoomMaxTables;
   }
   m_Tables.assign(tableCount, SSToCTableStateData());
@@ -55,7 +55,7 @@ const SSToCTableStateData* CRoomData::GetTable(int index) const {
 bool CRoomData::SetTableState(int index, const SSToCTableStateData& record) {
   if (index < 0 || index >= static_cast<int>(m_Tables.size())) {
     // The record's password is never part of the line.
-    OutputError(kLogError, kSource, __LINE__, "桌子状态的桌号超出范围：%d（共%u桌）", index,
+    OutputError(kLogError, kRoomDataSource, __LINE__, "桌子状态的桌号超出范围：%d（共%u桌）", index,
                 static_cast<unsigned>(m_Tables.size()));
     return false;
   }
@@ -86,7 +86,7 @@ bool CRoomData::IsPlaceValid(const SSToCUserStateData& record, BYTE type) const 
   const bool tableOk = table == kRoomNoTable || table < m_Tables.size();
   const bool seatOk = seat == kRoomNoSeat || seat < SSToCTableStateData::kMaxSeats;
   if (tableOk && seatOk) return true;
-  OutputError(kLogError, kSource, __LINE__, "玩家状态的桌号或座位号超出范围：用户%u 类型%u 桌%u 座%u（共%u桌）",
+  OutputError(kLogError, kRoomDataSource, __LINE__, "玩家状态的桌号或座位号超出范围：用户%u 类型%u 桌%u 座%u（共%u桌）",
               record.sUser.dwUserID, static_cast<unsigned>(type), static_cast<unsigned>(table),
               static_cast<unsigned>(seat), static_cast<unsigned>(m_Tables.size()));
   return false;

@@ -17,15 +17,15 @@
 #include "base/WinIniFile.h"
 #include "lobby/CLyPlayer.h"
 #include "lobby/LobbyData.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 
 namespace {
 
-const char kSource[] = ".\\RoomDlg";
-constexpr DWORD kLogError = 0xE0010000u;
+const char kRoomDlgSource[] = ".\\RoomDlg";
 
-constexpr int kScrollBmpW = 117;
-constexpr int kScrollBmpH = 39;
+constexpr int kRoomDlgScrollBmpW = 117;
+constexpr int kRoomDlgScrollBmpH = 39;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
 constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcastH = 97;
@@ -33,34 +33,34 @@ constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcas
 constexpr WORD kTreeRequestUpdate = 2;
 constexpr WORD kStatusLeftRoom = 4;
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kStatic = WS_VISIBLE;
+constexpr DWORD kRoomDlgButton = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kRoomDlgStatic = WS_VISIBLE;
 
 // [SECTION] Resource
 
-const DLGITEM kItems[] = {
-    {"Static", CRoomDlg::IDC_CAPTION, kStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
-    {"Static", CRoomDlg::IDC_LOGO, kStatic, 0, "LOGO", {0, 0, 160, 60}},
-    {"Static", CRoomDlg::IDC_VERSION, kStatic, 0, "Version", {160, 80, 260, 90}},
-    {"Button", CRoomDlg::IDC_MONEY, kButton, 0, "冲值", {534, 25, 584, 75}},
-    {"Button", CRoomDlg::IDC_FRONT_PAGE, kButton, 0, "主页", {590, 25, 640, 75}},
-    {"Button", CRoomDlg::IDC_BBS, kButton, 0, "论坛", {646, 25, 696, 75}},
-    {"Button", CRoomDlg::IDC_QQ, kButton, 0, "QQ", {702, 25, 752, 75}},
-    {"Button", CRoomDlg::IDC_CHANGE_PI, kButton, 0, "更新个人资料", {758, 25, 808, 75}},
-    {"Button", CRoomDlg::IDC_SHOP, kButton, 0, "商城", {814, 25, 864, 75}},
-    {"Button", CRoomDlg::IDC_WIN_MIN, kButton, 0, "_", {938, 17, 966, 37}},
-    {"Button", CRoomDlg::IDC_WIN_CHANGE, kButton, 0, "口", {955, 17, 983, 37}},
-    {"Button", CRoomDlg::IDC_WIN_CLOSE, kButton, 0, "X", {973, 17, 1001, 37}},
-    {"Static", CRoomDlg::IDC_TOOLBAR, kStatic, 0, "", {8, 118, 768, 151}},
-    {"Static", CRoomDlg::IDC_PATH, kStatic, 0, "", {16, 129, 500, 145}},
-    {"Button", CRoomDlg::IDC_SEAT_SET, kButton, 0, "桌子相关", {536, 125, 606, 147}},
-    {"Button", CRoomDlg::IDC_FIND_SEAT, kButton, 0, "找座", {610, 125, 680, 147}},
-    {"Button", CRoomDlg::IDC_RETURN, kButton, 0, "返回", {684, 125, 754, 147}},
-    {"Static", CRoomDlg::IDC_TABLE, kStatic | SS_OWNERDRAW, 0, "", {8, 151, 768, 727}},
+const DLGITEM kRoomDlgItems[] = {
+    {"Static", CRoomDlg::IDC_CAPTION, kRoomDlgStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
+    {"Static", CRoomDlg::IDC_LOGO, kRoomDlgStatic, 0, "LOGO", {0, 0, 160, 60}},
+    {"Static", CRoomDlg::IDC_VERSION, kRoomDlgStatic, 0, "Version", {160, 80, 260, 90}},
+    {"Button", CRoomDlg::IDC_MONEY, kRoomDlgButton, 0, "冲值", {534, 25, 584, 75}},
+    {"Button", CRoomDlg::IDC_FRONT_PAGE, kRoomDlgButton, 0, "主页", {590, 25, 640, 75}},
+    {"Button", CRoomDlg::IDC_BBS, kRoomDlgButton, 0, "论坛", {646, 25, 696, 75}},
+    {"Button", CRoomDlg::IDC_QQ, kRoomDlgButton, 0, "QQ", {702, 25, 752, 75}},
+    {"Button", CRoomDlg::IDC_CHANGE_PI, kRoomDlgButton, 0, "更新个人资料", {758, 25, 808, 75}},
+    {"Button", CRoomDlg::IDC_SHOP, kRoomDlgButton, 0, "商城", {814, 25, 864, 75}},
+    {"Button", CRoomDlg::IDC_WIN_MIN, kRoomDlgButton, 0, "_", {938, 17, 966, 37}},
+    {"Button", CRoomDlg::IDC_WIN_CHANGE, kRoomDlgButton, 0, "口", {955, 17, 983, 37}},
+    {"Button", CRoomDlg::IDC_WIN_CLOSE, kRoomDlgButton, 0, "X", {973, 17, 1001, 37}},
+    {"Static", CRoomDlg::IDC_TOOLBAR, kRoomDlgStatic, 0, "", {8, 118, 768, 151}},
+    {"Static", CRoomDlg::IDC_PATH, kRoomDlgStatic, 0, "", {16, 129, 500, 145}},
+    {"Button", CRoomDlg::IDC_SEAT_SET, kRoomDlgButton, 0, "桌子相关", {536, 125, 606, 147}},
+    {"Button", CRoomDlg::IDC_FIND_SEAT, kRoomDlgButton, 0, "找座", {610, 125, 680, 147}},
+    {"Button", CRoomDlg::IDC_RETURN, kRoomDlgButton, 0, "返回", {684, 125, 754, 147}},
+    {"Static", CRoomDlg::IDC_TABLE, kRoomDlgStatic | SS_OWNERDRAW, 0, "", {8, 151, 768, 727}},
     {"SysListView32", CRoomDlg::IDC_PLAYER_LIST, WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL, 0, "",
      {784, 118, 1012, 465}},
-    {"Static", CRoomDlg::IDC_PROP_BAR, kStatic | SS_OWNERDRAW, 0, "", {784, 465, 1013, 568}},
-    {"Static", CRoomDlg::IDC_CHAT_BACK, kStatic, 0, "", {784, 569, 1012, 727}},
+    {"Static", CRoomDlg::IDC_PROP_BAR, kRoomDlgStatic | SS_OWNERDRAW, 0, "", {784, 465, 1013, 568}},
+    {"Static", CRoomDlg::IDC_CHAT_BACK, kRoomDlgStatic, 0, "", {784, 569, 1012, 727}},
 };
 
 }  // namespace
@@ -97,7 +97,7 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_dwQuitDeadline(0),
       m_bHovering(FALSE),
       m_bTablesPending(false) {
-  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kItems);
+  SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kRoomDlgItems);
 }
 
 CRoomDlg::~CRoomDlg() {
@@ -160,12 +160,12 @@ bool CRoomDlg::LoadItemList() {
   const CString path = GetSkinFolder() + "Skin_Item.ini";
   CWinIniFile ini;
   if (ini.Init(path, 1) != S_OK) {
-    OutputError(kLogError, kSource, __LINE__, "道具列表读取失败：%s", path.GetString());
+    OutputError(kLogError, kRoomDlgSource, __LINE__, "道具列表读取失败：%s", path.GetString());
     return false;
   }
   const int count = ini.LoadProfileInt("Total", "ItemNum", -1);
   if (count < 0) {
-    OutputError(kLogError, kSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", path.GetString());
+    OutputError(kLogError, kRoomDlgSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", path.GetString());
     return false;
   }
   m_Items.clear();
@@ -189,9 +189,9 @@ bool CRoomDlg::LoadScrollBarBitmaps() {
     const CString path = GetSkinFolder() + name;
     bitmap.DeleteObject();
     if (name[0] != '\0')
-      bitmap.Attach(static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, kScrollBmpW, kScrollBmpH, LR_LOADFROMFILE)));
+      bitmap.Attach(static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, kRoomDlgScrollBmpW, kRoomDlgScrollBmpH, LR_LOADFROMFILE)));
     if (bitmap.m_hObject == nullptr) {
-      OutputError(kLogError, kSource, __LINE__, "滚动条位图读取失败：%s", path.GetString());
+      OutputError(kLogError, kRoomDlgSource, __LINE__, "滚动条位图读取失败：%s", path.GetString());
       return false;
     }
   }
@@ -311,7 +311,7 @@ void CRoomDlg::ResetForRoom() {
     m_PlayerList.SetLoginMode(GetScoreMode());
   }
   if (m_bOpened && !m_Grid.SetTables(m_Data.GetTableCount(), room != nullptr ? room->byValue2 : 0))
-    OutputError(kLogError, kSource, __LINE__, "房间的桌子无法显示：%u桌，每桌%u人", static_cast<unsigned>(tables),
+    OutputError(kLogError, kRoomDlgSource, __LINE__, "房间的桌子无法显示：%u桌，每桌%u人", static_cast<unsigned>(tables),
                 room != nullptr ? static_cast<unsigned>(room->byValue2) : 0u);
   if (m_stcPath.m_hWnd != nullptr) m_stcPath.SetTextAndRedraw(g_pLobbyData != nullptr ? g_pLobbyData->m_strRoomPath : CString());
 }
@@ -479,7 +479,7 @@ void CRoomDlg::SetTableFan(const SSToCTableFan& fan) { m_Data.m_Fan = fan; }
 void CRoomDlg::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
   // A seat the server names is checked like any other.
   if (table >= m_Data.GetTableCount() || seat >= SSToCTableStateData::kMaxSeats) {
-    OutputError(kLogError, kSource, __LINE__, "座位超出范围：桌%u 座%u", static_cast<unsigned>(table),
+    OutputError(kLogError, kRoomDlgSource, __LINE__, "座位超出范围：桌%u 座%u", static_cast<unsigned>(table),
                 static_cast<unsigned>(seat));
     return;
   }

@@ -1,6 +1,7 @@
 #include "lobby/RoomProps.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/SeatRules.h"
 #include "lobby/UserDataMng.h"
@@ -17,8 +18,7 @@ const char kHuiTianDoneCaption[] = "成功";
 
 namespace {
 
-const char kSource[] = ".\\RoomDlg";
-constexpr DWORD kLogWarning = 0x50010000;
+const char kRoomPropsSource[] = ".\\RoomDlg";
 
 }  // namespace
 
@@ -28,7 +28,7 @@ int CRoomProps::LoadItemList(const CString& skinFolder) {
   m_Items.clear();
   CWinIniFile ini;
   if (FAILED(ini.Init(skinFolder + "Skin_Item.ini", 1))) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "无法读取道具列表：%sSkin_Item.ini", skinFolder.GetString());
+    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "无法读取道具列表：%sSkin_Item.ini", skinFolder.GetString());
     return -1;
   }
   return LoadItemList(ini);
@@ -38,7 +38,7 @@ int CRoomProps::LoadItemList(const CWinIniFile& ini) {
   m_Items.clear();
   const int count = ini.LoadProfileInt("Total", "ItemNum", -1);
   if (count < 0 || count > kMaxItems) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "道具数目不合法<%d>", count);
+    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具数目不合法<%d>", count);
     return -1;
   }
   for (int i = 0; i < count; ++i) {

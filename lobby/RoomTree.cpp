@@ -5,11 +5,11 @@
 #include <numeric>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-const char kSource[] = ".\\GameSelectDlg";
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kRoomTreeSource[] = ".\\GameSelectDlg";
 
 // The most a record's player count holds; totals stop there.
 constexpr uint64_t kMaxPlayers = 0xFFFFFFFFu;
@@ -99,7 +99,7 @@ void CRoomTree::Rebuild() {
     if (record.wDepth == 0) m_nSelected = made;
   }
   if (orphans > 0)
-    OutputWarning(kLogWarning, kSource, __LINE__, "房间树中有%d个节点找不到上级节点，未显示", orphans);
+    OutputWarning(kLogWarning, kRoomTreeSource, __LINE__, "房间树中有%d个节点找不到上级节点，未显示", orphans);
 }
 
 CString CRoomTree::ItemText(const SSToCRoomTreeData& record, bool needsProgram) const {

@@ -8,6 +8,7 @@
 #include "base/ErrorLogSystem.h"
 #include "base/OrvPkHeader.h"
 #include "lobby/CLyPlayer.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 
 const char kSeatGameRunningText[] = "正在游戏中！";
@@ -27,8 +28,7 @@ const char* const kFindSeatConditions[3] = {"至少有", "只有", "最多有"};
 
 namespace {
 
-const char kSource[] = ".\\RoomDlg";
-constexpr DWORD kLogWarning = 0x50010000;
+const char kSeatRulesSource[] = ".\\RoomDlg";
 constexpr DWORD kEmptySeat = 0xFFFFFFFFu;
 
 float FloatOf(const BYTE bytes[4]) {
@@ -64,7 +64,7 @@ bool IsValidTableFan(const SSToCTableFan& fan) { return fan.byCount <= SSToCTabl
 SFanChooser BuildFanChooser(const SSToCTableFan& fan, double score) {
   SFanChooser chooser;
   if (!IsValidTableFan(fan)) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "番设置的选项数不合法<%d>", fan.byCount);
+    OutputWarning(kLogWarning, kSeatRulesSource, __LINE__, "番设置的选项数不合法<%d>", fan.byCount);
     return chooser;
   }
   if (fan.byHasSpecial != 0) {
@@ -178,7 +178,7 @@ BOOL CSeatRules::CheckPassword(const SSToCTableStateData& table, CString* given)
 
 int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
   if (table >= m_pRoom->GetTableCount() || seat >= SeatsPerTable() || m_pRoom->GetTable(table) == nullptr) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "座位不存在<%u,%u>", table, seat);
+    OutputWarning(kLogWarning, kSeatRulesSource, __LINE__, "座位不存在<%u,%u>", table, seat);
     return SEAT_CLICK_IGNORED;
   }
   if (IsAutoSeatRoom() && !fromServer) {

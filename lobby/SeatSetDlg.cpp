@@ -2,7 +2,7 @@
 
 namespace {
 
-const DLGITEM kItems[] = {ORV_SEAT_PASSWORD_ITEMS(CSeatSetDlg::kLabel)};
+const DLGITEM kSeatSetDlgItems[] = {ORV_SEAT_PASSWORD_ITEMS(CSeatSetDlg::kLabel)};
 
 }  // namespace
 
@@ -11,7 +11,7 @@ BEGIN_MESSAGE_MAP(CSeatSetDlg, CSeatPasswordDlg)
 END_MESSAGE_MAP()
 
 CSeatSetDlg::CSeatSetDlg(CSeatRules* rules, CWnd* parent)
-    : CSeatPasswordDlg(IDD, parent, kCaption, kSkinFile, kItems, static_cast<UINT>(sizeof kItems / sizeof kItems[0]),
+    : CSeatPasswordDlg(IDD, parent, kCaption, kSkinFile, kSeatSetDlgItems, static_cast<UINT>(sizeof kSeatSetDlgItems / sizeof kSeatSetDlgItems[0]),
                        kEditLimit),
       m_pRules(rules) {}
 

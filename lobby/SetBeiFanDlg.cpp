@@ -5,7 +5,7 @@ namespace {
 #define ORV_FAN_ITEM(i) \
   {"Button", CSetBeiFanDlg::IDC_FAN_FIRST + (i), WS_TABSTOP, 0, "", {100 + 27 * (i), 7, 125 + 27 * (i), 19}}
 
-const DLGITEM kItems[] = {
+const DLGITEM kSetBeiFanDlgItems[] = {
     {"Static", CSetBeiFanDlg::IDC_LABEL, WS_VISIBLE, 0, CSetBeiFanDlg::kLabel, {5, 7, 95, 21}},
     ORV_FAN_ITEM(0), ORV_FAN_ITEM(1), ORV_FAN_ITEM(2), ORV_FAN_ITEM(3),
     ORV_FAN_ITEM(4), ORV_FAN_ITEM(5), ORV_FAN_ITEM(6), ORV_FAN_ITEM(7),
@@ -22,7 +22,7 @@ END_MESSAGE_MAP()
 
 CSetBeiFanDlg::CSetBeiFanDlg(CSeatRules* rules, CWnd* parent) : CSkinDialog(IDD, parent), m_pRules(rules) {
   const CRect place = PlaceFanChooser(CPoint(0, 0));
-  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, place.Width(), place.Height()}, kItems);
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, place.Width(), place.Height()}, kSetBeiFanDlgItems);
 }
 
 BOOL CSetBeiFanDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }

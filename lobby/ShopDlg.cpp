@@ -8,12 +8,12 @@ const char kShopPagePath[] = "Ad/Sel_Title_Ad.htm";
 namespace {
 
 // Client area 750 x 542.
-const DLGITEM kItems[] = {
+const DLGITEM kShopDlgItems[] = {
     {"Static", IDC_SHOP_PAGE, WS_VISIBLE, 0, "", {9, 9, 677, 533}},
     {"Button", IDC_SHOP_CLOSE, WS_VISIBLE, 0, "关闭", {697, 256, 741, 326}},
 };
-const DLGTEMPLATE kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "道具商城", {0, 0, 750, 542}, kItems,
-                               sizeof kItems / sizeof kItems[0], nullptr, 0};
+const DLGTEMPLATE kShopDlgTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "道具商城", {0, 0, 750, 542}, kShopDlgItems,
+                               sizeof kShopDlgItems / sizeof kShopDlgItems[0], nullptr, 0};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CShopDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CShopDlg::CShopDlg(CWnd* parent) : CSkinDialog(IDD_SHOP, parent) {
-  platform::ui::RegisterDialogTemplate(IDD_SHOP, &kTemplate);
+  platform::ui::RegisterDialogTemplate(IDD_SHOP, &kShopDlgTemplate);
 }
 
 CString CShopDlg::GetPageAddress() const {

@@ -1,13 +1,13 @@
 #include "lobby/StcPropWnd.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/UserDataMng.h"
 
 namespace {
 
-const char kSource[] = ".\\StcPropWnd";
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kStcPropWndSource[] = ".\\StcPropWnd";
 
 const char kNoPropText[] = "您目前没有该道具，请去道具商城购买";
 const char kNoPropCaption[] = "错误";
@@ -50,7 +50,7 @@ void CStcPropWnd::Init(CSkinDialog* dialog, IPropBarOwner* owner) {
 void CStcPropWnd::AddItem(DWORD itemID, int count, const CString& name) {
   if (m_nShown >= kSlots) return;
   if (itemID == kNoItem) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "道具编号无效，不能放进道具栏");
+    OutputWarning(kLogWarning, kStcPropWndSource, __LINE__, "道具编号无效，不能放进道具栏");
     return;
   }
   SSlot& slot = m_Slots[m_nShown++];

@@ -12,6 +12,7 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/DownloadMonitor.h"
 #include "lobby/DownloadSignature.h"
+#include "lobby/LobbyLogCodes.h"
 #include "lobby/MessageBox.h"
 #include "lobby/SafeName.h"
 
@@ -20,9 +21,8 @@ const char* const kUpdaterFiles[4] = {"Updater.exe", "MFC71.dll", "msvcp71.dll",
 
 namespace {
 
-const char kSource[] = ".\\LoginDlg";
+const char kUpdaterHandOffSource[] = ".\\LoginDlg";
 const char kUpdaterFolder[] = "Updater\\";
-constexpr DWORD kLogError = 0xE0010000;
 
 bool MakeFolder(const CString& systemFolder) {
   const std::string path = platform::MapPath(systemFolder.str());
@@ -81,7 +81,7 @@ BOOL StartProgram(const std::vector<std::string>& arguments, DWORD* processId) {
   PROCESS_INFORMATION info{};
   const std::string line = platform::JoinCommandLine(arguments);
   if (!CreateProcess(nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-    OutputError(kLogError, kSource, __LINE__, "无法启动程序<%u>：%s", static_cast<unsigned>(GetLastError()),
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "无法启动程序<%u>：%s", static_cast<unsigned>(GetLastError()),
                 arguments[0].c_str());
     return FALSE;
   }
@@ -94,7 +94,7 @@ BOOL StartProgram(const std::vector<std::string>& arguments, DWORD* processId) {
 // pass; "" (logged, the player told of a bad signature) otherwise.
 CString VerifiedDownload(const CString& programFolder, const char* fileName) {
   if (fileName == nullptr || !IsSafeBaseName(fileName, strlen(fileName) + 1)) {
-    OutputError(kLogError, kSource, __LINE__, "下载文件名不合法：%s", fileName != nullptr ? fileName : "");
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "下载文件名不合法：%s", fileName != nullptr ? fileName : "");
     return CString();
   }
   const CString path = programFolder + kDownloadFolder + fileName;
@@ -109,7 +109,7 @@ BOOL BuildRequest(const char* urlPrefix, const CString& fileName, const CString&
                   SDownloadRequest* request) {
   if (request == nullptr) return FALSE;
   if (!CreateDownloadFolder(programFolder)) {
-    OutputError(kLogError, kSource, __LINE__, "无法创建下载目录：%s%s", programFolder.GetString(), kDownloadFolder);
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "无法创建下载目录：%s%s", programFolder.GetString(), kDownloadFolder);
     return FALSE;
   }
   request->strFileName = fileName;
@@ -130,7 +130,7 @@ BOOL CreateDownloadFolder(const CString& programFolder) {
 BOOL BuildLobbyUpdateRequest(const char* urlPrefix, const char* updateFile, size_t fieldSize,
                              const CString& programFolder, SDownloadRequest* request) {
   if (!IsSafeBaseName(updateFile, fieldSize)) {
-    OutputError(kLogError, kSource, __LINE__, "服务器给的更新文件名不合法");
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "服务器给的更新文件名不合法");
     return FALSE;
   }
   return BuildRequest(urlPrefix, updateFile, programFolder, request);
@@ -139,7 +139,7 @@ BOOL BuildLobbyUpdateRequest(const char* urlPrefix, const char* updateFile, size
 BOOL BuildGameDownloadRequest(const char* urlPrefix, const char* gameName, size_t fieldSize, BOOL update,
                               const CString& programFolder, SDownloadRequest* request) {
   if (!IsSafeBaseName(gameName, fieldSize)) {
-    OutputError(kLogError, kSource, __LINE__, "服务器给的游戏名不合法");
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "服务器给的游戏名不合法");
     return FALSE;
   }
   CString name;
@@ -161,7 +161,7 @@ BOOL HandOffToUpdater(const CString& programFolder, const char* fileName, DWORD*
   for (size_t i = 0; copied && i < sizeof kUpdaterFiles / sizeof kUpdaterFiles[0]; ++i) {
     copied = CopyFileOver(programFolder + kUpdaterFiles[i], updaterFolder + kUpdaterFiles[i]);
     if (!copied) {
-      OutputError(kLogError, kSource, __LINE__, "无法复制更新程序文件：%s", kUpdaterFiles[i]);
+      OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "无法复制更新程序文件：%s", kUpdaterFiles[i]);
     }
   }
   if (copied) startFolder = updaterFolder;
@@ -177,7 +177,7 @@ BOOL RunDownloadedInstaller(const CString& programFolder, const char* fileName, 
   const std::string path = platform::MapPath(download.str());
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || chmod(path.c_str(), (st.st_mode & 0777) | S_IRWXU) != 0) {
-    OutputError(kLogError, kSource, __LINE__, "无法启动程序：%s", download.GetString());
+    OutputError(kLogError, kUpdaterHandOffSource, __LINE__, "无法启动程序：%s", download.GetString());
     return FALSE;
   }
   return StartProgram({download.str()}, processId);

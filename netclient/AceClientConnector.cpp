@@ -13,8 +13,8 @@
 #include "netclient/NetLog.h"
 
 namespace {
-const char kSource[] = ".\\AceClientConnector";
-typedef ACE_Guard<ACE_Thread_Mutex> Guard;
+const char kConnectorSource[] = ".\\AceClientConnector";
+typedef ACE_Guard<ACE_Thread_Mutex> ConnectorGuard;
 }  // namespace
 
 // One blocking connect: its socket, its own outcome and wake-up.
@@ -46,7 +46,7 @@ CAceClientConnector::~CAceClientConnector() {
 int CAceClientConnector::MyStart() {
   if (reactor() == nullptr || !reactor()->initialized()) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("Connector::open failed")));
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::MyStart 错误！");
+    OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "CAceClientHandler::MyStart 错误！");
     return -1;
   }
   return 1;
@@ -82,7 +82,7 @@ int CAceClientConnector::ConnectAndWait(const ACE_INET_Addr& address, CClientCha
     return ACE_CONNECT_FAILED;
   }
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     m_Connects[handle] = attempt;
     // Registered under the lock, so a completion finds the attempt.
     if (events->register_handler(handle, this, ACE_Event_Handler::WRITE_MASK) == -1) {
@@ -98,7 +98,7 @@ int CAceClientConnector::ConnectAndWait(const ACE_INET_Addr& address, CClientCha
   WaitForSingleObject(attempt->event, timeout);
   int result = ACE_CONNECT_TIMED_OUT;
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     if (attempt->done) {
       result = attempt->result;
     } else {
@@ -117,7 +117,7 @@ int CAceClientConnector::ConnectAndWait(const ACE_INET_Addr& address, CClientCha
 void CAceClientConnector::CancelConnects() {
   std::vector<SConnectAttempt*> attempts;
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     for (auto& entry : m_Connects) {
       if (reactor() != nullptr)
         reactor()->remove_handler(entry.first, ACE_Event_Handler::WRITE_MASK | ACE_Event_Handler::DONT_CALL);
@@ -135,7 +135,7 @@ int CAceClientConnector::handle_output(ACE_HANDLE handle) {
   SConnectAttempt* attempt = nullptr;
   int error = 0;
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     auto found = m_Connects.find(handle);
     if (found == m_Connects.end()) return 0;  // cancelled meanwhile
     int length = sizeof error;
@@ -161,7 +161,7 @@ int CAceClientConnector::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask) {
   // The reactor dropped a connecting socket after an error.
   SConnectAttempt* attempt = nullptr;
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     auto found = m_Connects.find(handle);
     if (found == m_Connects.end()) return 0;
     attempt = found->second;
@@ -205,7 +205,7 @@ void CAceClientConnector::CompleteConnect(SConnectAttempt* attempt, int error) {
 
 void CAceClientConnector::ReportResult(SConnectAttempt* attempt, int result) {
   {
-    Guard guard(m_ConnectLock);
+    ConnectorGuard guard(m_ConnectLock);
     if (attempt->waiting) {
       attempt->result = result;
       attempt->done = true;
@@ -214,7 +214,7 @@ void CAceClientConnector::ReportResult(SConnectAttempt* attempt, int result) {
     }
   }
   if (result >= 0) {
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "连接在等待结束后才完成，已关闭！NID<%d>", result);
+    OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "连接在等待结束后才完成，已关闭！NID<%d>", result);
     m_Slots[result].Release();
   }
   CloseHandle(attempt->event);
@@ -222,7 +222,7 @@ void CAceClientConnector::ReportResult(SConnectAttempt* attempt, int result) {
 }
 
 CAceClientHandler* CAceClientConnector::make_handler() {
-  Guard guard(m_TableLock);
+  ConnectorGuard guard(m_TableLock);
   const DWORD now = GetTickCount();
   for (int tried = 0; tried < ACE_SLOT_COUNT; ++tried) {
     const int index = (m_nLastIndex + 1 + tried) % ACE_SLOT_COUNT;
@@ -241,12 +241,12 @@ CAceClientHandler* CAceClientConnector::make_handler() {
     m_nLastIndex = index;
     return handler;
   }
-  OutputError(NET_LOG_ERROR, kSource, __LINE__, "make_handler 失败,怎么可能10000个位置都占满了！");
+  OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "make_handler 失败,怎么可能10000个位置都占满了！");
   return nullptr;
 }
 
 void CAceClientConnector::PurgeHandlers() {
-  Guard guard(m_TableLock);
+  ConnectorGuard guard(m_TableLock);
   const DWORD now = GetTickCount();
   for (int index = 0; index < ACE_SLOT_COUNT; ++index) {
     m_Slots[index].ForgetPastReuseTime(now);
@@ -260,11 +260,11 @@ void CAceClientConnector::PurgeHandlers() {
 
 void CAceClientConnector::CloseAllHandlers() {
   {
-    Guard guard(m_TableLock);
+    ConnectorGuard guard(m_TableLock);
     for (CAceClientHandler* handler : m_Handlers)
       if (handler != nullptr) handler->close();
   }
-  Guard guard(m_TableLock);
+  ConnectorGuard guard(m_TableLock);
   for (CAceClientHandler*& handler : m_Handlers) {
     delete handler;
     handler = nullptr;
@@ -276,6 +276,6 @@ CAceCCharacter* CAceClientConnector::GetSlot(int index) {
 }
 
 CAceClientHandler* CAceClientConnector::GetHandler(int index) {
-  Guard guard(m_TableLock);
+  ConnectorGuard guard(m_TableLock);
   return index >= 0 && index < ACE_SLOT_COUNT ? m_Handlers[index] : nullptr;
 }

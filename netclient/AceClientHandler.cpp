@@ -16,16 +16,16 @@
 
 namespace {
 
-const char kSource[] = ".\\AceClientHandler";
+const char kHandlerSource[] = ".\\AceClientHandler";
 
-typedef ACE_Guard<ACE_Recursive_Thread_Mutex> Guard;
+typedef ACE_Guard<ACE_Recursive_Thread_Mutex> HandlerGuard;
 
 bool WouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
 
 }  // namespace
 
 CAceClientHandler::CAceClientHandler() {
-  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Shouldn't use this constructor!");
+  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Shouldn't use this constructor!");
 }
 
 CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, CAceCCharacter* slot) {
@@ -40,8 +40,8 @@ CAceClientHandler::~CAceClientHandler() {
 
 void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCharacter* slot) {
   {
-    Guard handlerGuard(m_HandlerLock);
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard handlerGuard(m_HandlerLock);
+    HandlerGuard writeGuard(m_WriteLock);
     m_pConnector = connector;
     m_nIndex.store(index);
     m_hSocket = ACE_INVALID_HANDLE;
@@ -65,7 +65,7 @@ void CAceClientHandler::Init(CAceClientConnector* connector, int index, CAceCCha
 }
 
 CAceCCharacter* CAceClientHandler::GetSlot() {
-  Guard guard(m_WriteLock);
+  HandlerGuard guard(m_WriteLock);
   return m_pSlot;
 }
 
@@ -75,9 +75,9 @@ bool CAceClientHandler::IsPastReuseTime(DWORD now) const {
 }
 
 int CAceClientHandler::open(ACE_HANDLE handle) {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   {
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard writeGuard(m_WriteLock);
     m_hSocket = handle;
   }
   int on = 1;
@@ -85,7 +85,7 @@ int CAceClientHandler::open(ACE_HANDLE handle) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("set_option")));
   reactor(m_pConnector != nullptr ? m_pConnector->reactor() : nullptr);
   if (initiate_read_stream() == -1) {
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::ACE_Asynch_Read_Stream::open！");
+    OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::ACE_Asynch_Read_Stream::open！");
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("ACE_Asynch_Read_Stream::open")));
     close_for_reuse();
     return -1;
@@ -104,12 +104,12 @@ void CAceClientHandler::addresses(const ACE_INET_Addr& remote) {
 }
 
 int CAceClientHandler::initiate_read_stream() {
-  Guard guard(m_HandlerLock);
-  Guard writeGuard(m_WriteLock);
+  HandlerGuard guard(m_HandlerLock);
+  HandlerGuard writeGuard(m_WriteLock);
   if (m_bReadWatched) return 0;
   if (m_hSocket == ACE_INVALID_HANDLE || reactor() == nullptr) return -1;
   if (reactor()->register_handler(m_hSocket, this, ACE_Event_Handler::READ_MASK) == -1) {
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+    OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("read")));
     return -1;
   }
@@ -127,7 +127,7 @@ void CAceClientHandler::Unwatch(ACE_Reactor_Mask mask) {
 
 void CAceClientHandler::PauseReadingIfFull(CAceCCharacter* slot) {
   if (slot->GetRecvCount() < ACE_QUEUE_WINDOW) return;
-  Guard writeGuard(m_WriteLock);
+  HandlerGuard writeGuard(m_WriteLock);
   // Counted again under the write mutex, which ResumeReading takes after
   // the queue was handed on: one of the two sees the other's work.
   if (!m_bReadWatched || slot->GetRecvCount() < ACE_QUEUE_WINDOW) return;
@@ -140,7 +140,7 @@ void CAceClientHandler::ResumeReading() {
   {
     // Always under the write mutex: a pause decided just before the queue
     // was handed on is seen here, or saw the emptied queue itself.
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard writeGuard(m_WriteLock);
     if (!m_bReadPaused.load() || !m_bOpen.load() || m_pSlot == nullptr) return;
     if (m_pSlot->GetRecvCount() >= ACE_QUEUE_WINDOW) return;
     m_bReadPaused.store(false);
@@ -152,12 +152,12 @@ void CAceClientHandler::ResumeReading() {
   }
   // A connection that can read no more is no use: closing takes the
   // handler mutex, which comes before the write mutex.
-  OutputError(NET_LOG_ERROR, kSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
   close_for_reuse();
 }
 
 int CAceClientHandler::handle_input(ACE_HANDLE) {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   if (!m_bOpen.load() || m_bReadPaused.load()) return 0;
   BYTE data[ORV_FRAME_SIZE];
   ssize_t bytes;
@@ -177,7 +177,7 @@ int CAceClientHandler::handle_input(ACE_HANDLE) {
 }
 
 void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int error) {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   CAceCCharacter* slot = GetSlot();
   bool ok = error == 0 && bytes > 0 && data != nullptr;
   if (ok && m_pBuffer == nullptr) {
@@ -190,7 +190,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
       std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
       m_nBuffered += bytes;
     } else {
-      OutputError(NET_LOG_ERROR, kSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
+      OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
       ok = false;
     }
   }
@@ -216,7 +216,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
     PauseReadingIfFull(slot);
     return;
   }
-  if (ok) OutputError(NET_LOG_ERROR, kSource, __LINE__, "pCharacter 为空！");
+  if (ok) OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "pCharacter 为空！");
   close_for_reuse();
 }
 
@@ -268,12 +268,12 @@ bool CAceClientHandler::WatchWrite(bool on) {
 
 void CAceClientHandler::LogWriteError(int code, bool noSlot) {
   if (noSlot) {
-    OutputError(NET_LOG_ERROR_EXPECTED, kSource, __LINE__, "Write 正常失败！ ErrCode<%d>GID<%d>NID<%d>", code, -2,
+    OutputError(NET_LOG_ERROR_EXPECTED, kHandlerSource, __LINE__, "Write 正常失败！ ErrCode<%d>GID<%d>NID<%d>", code, -2,
                 -2);
     return;
   }
   CAceCCharacter* slot = GetSlot();
-  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 失败！ErrCode<%d>GID<%d>NID<%d>", code,
+  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Write 失败！ErrCode<%d>GID<%d>NID<%d>", code,
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
               slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
 }
@@ -333,7 +333,7 @@ int CAceClientHandler::initiate_write_stream(bool fromCompletion, bool failed) {
   int code = 0;
   bool noSlot = false;
   {
-    Guard guard(m_WriteLock);
+    HandlerGuard guard(m_WriteLock);
     if (failed) {
       m_bWriting.store(FALSE);
       WatchWrite(false);
@@ -355,7 +355,7 @@ void CAceClientHandler::check_write() {
   {
     // Under the write mutex a write in flight is one that waits for the
     // socket, and its start time is its own.
-    Guard guard(m_WriteLock);
+    HandlerGuard guard(m_WriteLock);
     if (m_bWriting.load())
       stuck = TickDiff(GetTickCount(), m_dwWriteStart.load()) > static_cast<int32_t>(ACE_WRITE_TIMEOUT);
     else if (m_pSlot == nullptr)
@@ -367,17 +367,17 @@ void CAceClientHandler::check_write() {
   if (mustClose) close_for_reuse();
   if (!stuck) return;
   CAceCCharacter* slot = GetSlot();
-  OutputError(NET_LOG_ERROR, kSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
+  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
               slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
   close_for_reuse();
 }
 
 int CAceClientHandler::handle_output(ACE_HANDLE) {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   bool mustClose = false;
   {
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard writeGuard(m_WriteLock);
     if (!m_bOpen.load() || !m_bWriting.load()) {
       WatchWrite(false);
       return 0;
@@ -398,9 +398,9 @@ int CAceClientHandler::handle_output(ACE_HANDLE) {
 
 int CAceClientHandler::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask) {
   // Only reached when the reactor itself drops the socket after an error.
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   {
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard writeGuard(m_WriteLock);
     if (handle != m_hSocket || !m_bOpen.load()) return 0;
     m_bReadWatched = false;
     m_bWriteWatched = false;
@@ -417,11 +417,11 @@ void CAceClientHandler::MarkForReuse() {
 }
 
 void CAceClientHandler::close() {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   m_bOpen.exchange(FALSE);
   CAceCCharacter* slot;
   {
-    Guard writeGuard(m_WriteLock);
+    HandlerGuard writeGuard(m_WriteLock);
     slot = m_pSlot;
     if (m_hSocket != ACE_INVALID_HANDLE) {
       if ((m_bReadWatched || m_bWriteWatched) && reactor() != nullptr)
@@ -440,7 +440,7 @@ void CAceClientHandler::close() {
 }
 
 void CAceClientHandler::close_for_reuse() {
-  Guard guard(m_HandlerLock);
+  HandlerGuard guard(m_HandlerLock);
   MarkForReuse();
   close();
 }

@@ -7,7 +7,7 @@
 #include "netclient/NetLog.h"
 
 namespace {
-const char kSource[] = ".\\AceTaskMng";
+const char kTaskMngSource[] = ".\\AceTaskMng";
 // Highest socket number the reactor can watch.
 constexpr int kMaxHandles = 65536;
 }  // namespace
@@ -32,14 +32,14 @@ int CAceTaskMng::StartPool(int threads) {
   m_pReactor = new ACE_Reactor(implementation, true);
   if (!m_pReactor->initialized()) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("unable to create reactor")));
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "unable to create reactor");
+    OutputError(NET_LOG_ERROR, kTaskMngSource, __LINE__, "unable to create reactor");
     delete m_pReactor;
     m_pReactor = nullptr;
     return -1;
   }
   if (activate(THR_NEW_LWP | THR_JOINABLE, 1) == -1) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("unable to activate thread pool")));
-    OutputError(NET_LOG_ERROR, kSource, __LINE__, "unable to activate thread pool");
+    OutputError(NET_LOG_ERROR, kTaskMngSource, __LINE__, "unable to activate thread pool");
     delete m_pReactor;
     m_pReactor = nullptr;
     return -1;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kFullHand = 14;
+constexpr int kDaZhongFullHand = 14;
 constexpr int kCopies = 4;  // of every tile in the wall
 
 // Every held type a terminal or an honour, none held more than twice and
@@ -49,7 +49,7 @@ DWORD IsCanHuPai_DaZhong(const BYTE* counts, BYTE tileType, int source) {
   if (source == MJ_HU_FROM_DISCARD) ++scratch[tileType];
   const DWORD how = source == MJ_HU_FROM_DISCARD ? MJ_HU_DIANPAO : MJ_HU_ZIMO;
 
-  if (GetMjTotalNum(scratch) == kFullHand) {
+  if (GetMjTotalNum(scratch) == kDaZhongFullHand) {
     if (IsShiSanYao(scratch)) return how | MJ_HU_DALUAN;  // this game's 十三幺
     ClearHuGroup();
     if (IsQiDui(scratch)) return how | MJ_HU_7DUI;

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr BYTE J = MJ_HU_JOKER;
-constexpr int kMaxJokers = 4;
-constexpr int kFullHand = 14;
+constexpr int kXuZhouMaxJokers = 4;
+constexpr int kXuZhouFullHand = 14;
 
 inline BYTE Type(int t) { return static_cast<BYTE>(t); }
 
@@ -33,7 +33,7 @@ bool IsDaLuan(const BYTE* c, int jokers) {
       if (classOfSuit[a] >= 0 && classOfSuit[a] == classOfSuit[b]) return false;
     }
   }
-  return kinds + jokers == kFullHand;
+  return kinds + jokers == kXuZhouFullHand;
 }
 
 // The pairs held (four of a type are two); -1 when a type is held more
@@ -130,7 +130,7 @@ bool TileInTheMiddle(BYTE* c, int jokers, int t) {
 }  // namespace
 
 DWORD IsCanHuPai_XuZhou(const BYTE* counts, int jokers, BYTE jokerType, BYTE tileType, int source) {
-  if (counts == nullptr || jokers < 0 || jokers > kMaxJokers || !IsValidMjContentType(jokerType) ||
+  if (counts == nullptr || jokers < 0 || jokers > kXuZhouMaxJokers || !IsValidMjContentType(jokerType) ||
       !IsValidMjContentType(tileType)) {
     return 0;
   }
@@ -139,9 +139,9 @@ DWORD IsCanHuPai_XuZhou(const BYTE* counts, int jokers, BYTE jokerType, BYTE til
   if (jokerTile) {
     if (discard) return 0;  // a joker cannot be taken from a discard
     // Only four jokers exist: a fifth is a hand that cannot be.
-    if (++jokers > kMaxJokers) return 0;
+    if (++jokers > kXuZhouMaxJokers) return 0;
   }
-  if (jokers == kMaxJokers) return discard ? MJ_HU_DIANPAO | MJ_HU_4PEI : MJ_HU_ZIMO | MJ_HU_PAOPEI | MJ_HU_4PEI;
+  if (jokers == kXuZhouMaxJokers) return discard ? MJ_HU_DIANPAO | MJ_HU_4PEI : MJ_HU_ZIMO | MJ_HU_PAOPEI | MJ_HU_4PEI;
   const DWORD how = discard ? MJ_HU_DIANPAO : MJ_HU_ZIMO;
 
   if (tileType == MJ_BAI) tileType = jokerType;  // the joker's face, not a joker
@@ -179,7 +179,7 @@ DWORD IsCanHuPai_XuZhou(const BYTE* counts, int jokers, BYTE jokerType, BYTE til
   // the drawn one it is 跑配 as well.
   ClearHuGroup();
   const int pairs = CountPairs(scratch);
-  if (pairs >= 0 && GetMjTotalNum(scratch) + jokers == kFullHand && pairs + jokers >= 7) {
+  if (pairs >= 0 && GetMjTotalNum(scratch) + jokers == kXuZhouFullHand && pairs + jokers >= 7) {
     DWORD flags = how | MJ_HU_7DUI;
     const int spare = jokerTile ? jokers - 1 : jokers;
     if (spare >= 1 && pairs + spare >= 7) flags |= MJ_HU_PAOPEI;
@@ -195,7 +195,7 @@ DWORD IsCanHuPai_XuZhou(const BYTE* counts, int jokers, BYTE jokerType, BYTE til
 }
 
 BOOL IsCanTingPai_XuZhou(const BYTE* counts, int jokers) {
-  if (counts == nullptr || jokers < 0 || jokers > kMaxJokers) return 0;
+  if (counts == nullptr || jokers < 0 || jokers > kXuZhouMaxJokers) return 0;
   BYTE scratch[MJ_TYPE_COUNT];
   memcpy(scratch, counts, sizeof(scratch));
   // Two held neighbours around a missing middle.

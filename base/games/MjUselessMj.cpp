@@ -5,32 +5,32 @@
 namespace {
 
 inline bool IsSuit(int t) { return t >= 1 && t <= 29 && t % 10 != 0; }
-inline int Value(int t) { return t % 10; }
+inline int TileValue(int t) { return t % 10; }
 
 inline bool Valid(int t) { return IsValidMjContentType(static_cast<BYTE>(t)); }
 
 // Held count of type t, 0 for anything that is not a valid type: stray
 // bytes in empty slots never count.
-inline int Held(const BYTE* c, int t) { return t >= 1 && t < MJ_TYPE_COUNT && Valid(t) ? c[t] : 0; }
+inline int HeldAt(const BYTE* c, int t) { return t >= 1 && t < MJ_TYPE_COUNT && Valid(t) ? c[t] : 0; }
 
 // Whether t+d lies in the same suit as t.
 inline bool SameSuit(int t, int d) {
-  const int v = Value(t) + d;
+  const int v = TileValue(t) + d;
   return v >= 1 && v <= 9;
 }
 
 BYTE LoneHonour(const BYTE* c) {
   for (int t = 30; t < MJ_TYPE_COUNT; ++t) {
-    if (Held(c, t) == 1) return static_cast<BYTE>(t);
+    if (HeldAt(c, t) == 1) return static_cast<BYTE>(t);
   }
   return 0;
 }
 
 BYTE LoneSuitTile(const BYTE* c) {
   for (int t = 1; t < 30; ++t) {
-    if (Held(c, t) != 1) continue;
+    if (HeldAt(c, t) != 1) continue;
     bool near = false;
-    for (int d : {-2, -1, 1, 2}) near = near || (SameSuit(t, d) && Held(c, t + d) > 0);
+    for (int d : {-2, -1, 1, 2}) near = near || (SameSuit(t, d) && HeldAt(c, t + d) > 0);
     if (!near) return static_cast<BYTE>(t);
   }
   return 0;
@@ -38,31 +38,31 @@ BYTE LoneSuitTile(const BYTE* c) {
 
 // The kinds of group, stripped in this order; the variant picks which
 // partial comes first.
-enum Kind { kRun, kTriplet, kPair, kAdjacent, kGapped };
+enum Kind { kStripRun, kStripTriplet, kStripPair, kStripAdjacent, kStripGapped };
 
 // Tries to strip one group of `kind` at t; true when it did.
 bool StripAt(BYTE* c, int t, Kind kind) {
-  const int n = Held(c, t);
+  const int n = HeldAt(c, t);
   if (n == 0) return false;
   switch (kind) {
-    case kRun:
-      if (!IsSuit(t) || !SameSuit(t, 2) || Held(c, t + 1) == 0 || Held(c, t + 2) == 0) return false;
+    case kStripRun:
+      if (!IsSuit(t) || !SameSuit(t, 2) || HeldAt(c, t + 1) == 0 || HeldAt(c, t + 2) == 0) return false;
       --c[t], --c[t + 1], --c[t + 2];
       return true;
-    case kTriplet:
+    case kStripTriplet:
       if (n < 3) return false;
       c[t] = static_cast<BYTE>(n - 3);
       return true;
-    case kPair:
+    case kStripPair:
       if (n < 2) return false;
       c[t] = static_cast<BYTE>(n - 2);
       return true;
-    case kAdjacent:
-      if (!IsSuit(t) || !SameSuit(t, 1) || Held(c, t + 1) == 0) return false;
+    case kStripAdjacent:
+      if (!IsSuit(t) || !SameSuit(t, 1) || HeldAt(c, t + 1) == 0) return false;
       --c[t], --c[t + 1];
       return true;
-    case kGapped:
-      if (!IsSuit(t) || !SameSuit(t, 2) || Held(c, t + 2) == 0) return false;
+    case kStripGapped:
+      if (!IsSuit(t) || !SameSuit(t, 2) || HeldAt(c, t + 2) == 0) return false;
       --c[t], --c[t + 2];
       return true;
   }
@@ -73,7 +73,7 @@ bool StripAt(BYTE* c, int t, Kind kind) {
 // and answers the lowest type left over, or else the lowest type of the
 // group stripped last.
 BYTE Strip(BYTE* c, bool gappedFirst) {
-  const Kind order[] = {kRun, kTriplet, kPair, gappedFirst ? kGapped : kAdjacent, gappedFirst ? kAdjacent : kGapped};
+  const Kind order[] = {kStripRun, kStripTriplet, kStripPair, gappedFirst ? kStripGapped : kStripAdjacent, gappedFirst ? kStripAdjacent : kStripGapped};
   BYTE last = 0;
   for (Kind kind : order) {
     for (int t = 1; t < MJ_TYPE_COUNT; ++t) {
@@ -81,7 +81,7 @@ BYTE Strip(BYTE* c, bool gappedFirst) {
     }
   }
   for (int t = 1; t < MJ_TYPE_COUNT; ++t) {
-    if (Held(c, t) > 0) return static_cast<BYTE>(t);
+    if (HeldAt(c, t) > 0) return static_cast<BYTE>(t);
   }
   return last;
 }

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr DWORD kError = 0xE0010000;
-const char kLogFile[] = ".\\OrvMjMsgStruct";
+constexpr DWORD kMjMsgError = 0xE0010000;
+const char kMjMsgLogFile[] = ".\\OrvMjMsgStruct";
 
 // One value either way, by the archive's direction.
 template <typename T>
-void Value(COrvArchive& ar, T& v) {
+void MjMsgValue(COrvArchive& ar, T& v) {
   if (ar.IsStoring()) {
     ar << v;
   } else {
@@ -29,12 +29,12 @@ void Bytes(COrvArchive& ar, BYTE* data, UINT n) {
 }
 
 // A load that ran out of input fails the record.
-int Done(const COrvArchive& ar) { return ar.IsLoading() && ar.IsShort() ? 0 : 1; }
+int MjMsgDone(const COrvArchive& ar) { return ar.IsLoading() && ar.IsShort() ? 0 : 1; }
 
 // A count beyond its array ends the record.
 int Refuse(const COrvArchive& ar, const char* record, int count, int most) {
   if (ar.IsLoading() && ar.IsShort()) return 0;  // cut short, not a bad count
-  OutputError(kError, kLogFile, __LINE__, "%s: 数量<%d>超过<%d>", record, count, most);
+  OutputError(kMjMsgError, kMjMsgLogFile, __LINE__, "%s: 数量<%d>超过<%d>", record, count, most);
   return 0;
 }
 
@@ -55,9 +55,9 @@ void SMsgPaiCheng::Clear() {
 int SMsgPaiCheng::Serialize(COrvArchive& ar) {
   Bytes(ar, byPaiBit, sizeof(byPaiBit));
   Bytes(ar, byState, sizeof(byState));
-  Value(ar, wEndPos);
-  Value(ar, wZhuaPos);
-  return Done(ar);
+  MjMsgValue(ar, wEndPos);
+  MjMsgValue(ar, wZhuaPos);
+  return MjMsgDone(ar);
 }
 
 SMsgPaiCheng_Pei::SMsgPaiCheng_Pei() : wPeiZiPos(0), byPeiZiPai(0), byPeiZi(0), byExtra{1, 1} {}
@@ -71,11 +71,11 @@ void SMsgPaiCheng_Pei::Clear() {
 
 int SMsgPaiCheng_Pei::Serialize(COrvArchive& ar) {
   if (!sPaiCheng.Serialize(ar)) return 0;
-  Value(ar, wPeiZiPos);
-  Value(ar, byPeiZiPai);
-  Value(ar, byPeiZi);
+  MjMsgValue(ar, wPeiZiPos);
+  MjMsgValue(ar, byPeiZiPai);
+  MjMsgValue(ar, byPeiZi);
   Bytes(ar, byExtra, sizeof(byExtra));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 SMsgPaiCheng144::SMsgPaiCheng144() : byPaiBit{}, byState{0, 1, 1, 1, 1, 0}, wEndPos(0), wZhuaPos(0) {}
@@ -90,9 +90,9 @@ void SMsgPaiCheng144::Clear() {
 int SMsgPaiCheng144::Serialize(COrvArchive& ar) {
   Bytes(ar, byPaiBit, sizeof(byPaiBit));
   Bytes(ar, byState, sizeof(byState));
-  Value(ar, wEndPos);
-  Value(ar, wZhuaPos);
-  return Done(ar);
+  MjMsgValue(ar, wEndPos);
+  MjMsgValue(ar, wZhuaPos);
+  return MjMsgDone(ar);
 }
 
 SMsgPaiCheng144_Pei::SMsgPaiCheng144_Pei() : byPeiZi{} {}
@@ -105,7 +105,7 @@ void SMsgPaiCheng144_Pei::Clear() {
 int SMsgPaiCheng144_Pei::Serialize(COrvArchive& ar) {
   if (!sPaiCheng.Serialize(ar)) return 0;
   Bytes(ar, byPeiZi, sizeof(byPeiZi));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,15 +121,15 @@ void SMsgShuPai::Clear() {
 
 int SMsgShuPai::Serialize(COrvArchive& ar) {
   Bytes(ar, byHead, sizeof(byHead));
-  Value(ar, byNum);
+  MjMsgValue(ar, byNum);
   if (byNum > kPartMax) return Refuse(ar, "SMsgShuPai", byNum, kPartMax);
   for (int i = 0; i < byNum; ++i) {
-    Value(ar, sPart[i].byPai);
-    Value(ar, sPart[i].byGroup);
+    MjMsgValue(ar, sPart[i].byPai);
+    MjMsgValue(ar, sPart[i].byGroup);
   }
-  Value(ar, cFlag);
+  MjMsgValue(ar, cFlag);
   if (cFlag >= 1) Bytes(ar, byExtra, sizeof(byExtra));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 void SMsgPaiChi::Clear() {
@@ -139,11 +139,11 @@ void SMsgPaiChi::Clear() {
 
 int SMsgPaiChi::Serialize(COrvArchive& ar) {
   for (int seat = 0; seat < 4; ++seat) {
-    Value(ar, wNum[seat]);
+    MjMsgValue(ar, wNum[seat]);
     if (wNum[seat] > kPaiMax) return Refuse(ar, "SMsgPaiChi", wNum[seat], kPaiMax);
     Bytes(ar, byPai[seat], wNum[seat]);
   }
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,15 +155,15 @@ void SSToCCanActionPart_Eat::Clear() {
 }
 
 int SSToCCanActionPart_Eat::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  Value(ar, byNum);
+  MjMsgValue(ar, byPai);
+  MjMsgValue(ar, byNum);
   Bytes(ar, byChoice, sizeof(byChoice));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 int SSToCCanActionPart_Peng::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 void SSToCCanActionPart_AnGang::Clear() {
@@ -173,15 +173,15 @@ void SSToCCanActionPart_AnGang::Clear() {
 }
 
 int SSToCCanActionPart_AnGang::Serialize(COrvArchive& ar) {
-  Value(ar, byNum);
+  MjMsgValue(ar, byNum);
   Bytes(ar, byPai, sizeof(byPai));
   Bytes(ar, byKind, sizeof(byKind));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 int SSToCCanActionPart_MingGang::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 void SMsgSToCCanAction::Clear() {
@@ -193,8 +193,8 @@ void SMsgSToCCanAction::Clear() {
 }
 
 int SMsgSToCCanAction::Serialize(COrvArchive& ar) {
-  Value(ar, dwAction);
-  if (!Done(ar)) return 0;
+  MjMsgValue(ar, dwAction);
+  if (!MjMsgDone(ar)) return 0;
   if ((dwAction & MJ_ACTION_CHI) && !sEat.Serialize(ar)) return 0;
   if ((dwAction & MJ_ACTION_PENG) && !sPeng.Serialize(ar)) return 0;
   if ((dwAction & MJ_ACTION_ANGANG) && !sAnGang.Serialize(ar)) return 0;
@@ -205,32 +205,32 @@ int SMsgSToCCanAction::Serialize(COrvArchive& ar) {
 }
 
 int SCToSActionPart_ChuPai::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 void SCToSActionPart_Eat::Clear() { memset(byPai, 0, sizeof(byPai)); }
 
 int SCToSActionPart_Eat::Serialize(COrvArchive& ar) {
   Bytes(ar, byPai, sizeof(byPai));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 int SCToSActionPart_Peng::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 void SCToSActionPart_AnGang::Clear() { memset(byPai, 0, sizeof(byPai)); }
 
 int SCToSActionPart_AnGang::Serialize(COrvArchive& ar) {
   Bytes(ar, byPai, sizeof(byPai));
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 int SCToSActionPart_MingGang::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 void SMsgCToSAction::Clear() {
@@ -243,8 +243,8 @@ void SMsgCToSAction::Clear() {
 }
 
 int SMsgCToSAction::Serialize(COrvArchive& ar) {
-  Value(ar, dwAction);
-  if (!Done(ar)) return 0;
+  MjMsgValue(ar, dwAction);
+  if (!MjMsgDone(ar)) return 0;
   switch (dwAction) {
     case MJ_ACTION_CHU: return sChuPai.Serialize(ar);
     case MJ_ACTION_CHI: return sEat.Serialize(ar);
@@ -258,42 +258,42 @@ int SMsgCToSAction::Serialize(COrvArchive& ar) {
 }
 
 int SSToCActBroadPart_ChuPai::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_Eat::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  Value(ar, bySeat);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  MjMsgValue(ar, bySeat);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_Peng::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  Value(ar, bySeat);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  MjMsgValue(ar, bySeat);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_AnGang::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_MingGang::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  Value(ar, bySeat);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  MjMsgValue(ar, bySeat);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_ZiMo::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  return MjMsgDone(ar);
 }
 
 int SSToCActBroadPart_DianPao::Serialize(COrvArchive& ar) {
-  Value(ar, byPai);
-  Value(ar, bySeat);
-  return Done(ar);
+  MjMsgValue(ar, byPai);
+  MjMsgValue(ar, bySeat);
+  return MjMsgDone(ar);
 }
 
 void SMsgSToCActionBroad::Clear() {
@@ -309,9 +309,9 @@ void SMsgSToCActionBroad::Clear() {
 }
 
 int SMsgSToCActionBroad::Serialize(COrvArchive& ar) {
-  Value(ar, dwAction);
-  Value(ar, bySeat);
-  if (!Done(ar)) return 0;
+  MjMsgValue(ar, dwAction);
+  MjMsgValue(ar, bySeat);
+  if (!MjMsgDone(ar)) return 0;
   switch (dwAction) {
     case MJ_ACTION_CHU: return sChuPai.Serialize(ar);
     case MJ_ACTION_CHI: return sEat.Serialize(ar);
@@ -334,8 +334,8 @@ void SMsgSToCTidy::Clear() {
 }
 
 int SMsgSToCTidy::Serialize(COrvArchive& ar) {
-  Value(ar, bySeat);
-  return Done(ar) && sShuPai.Serialize(ar);
+  MjMsgValue(ar, bySeat);
+  return MjMsgDone(ar) && sShuPai.Serialize(ar);
 }
 
 void SMsgSToCKaiPai_Pei::Clear() {
@@ -349,8 +349,8 @@ int SMsgSToCKaiPai_Pei::Serialize(COrvArchive& ar) {
   for (SMsgShuPai& hand : sShuPai) {
     if (!hand.Serialize(ar)) return 0;
   }
-  Value(ar, dwValue);
-  return Done(ar);
+  MjMsgValue(ar, dwValue);
+  return MjMsgDone(ar);
 }
 
 void SMsgSToCKaiPai144_Pei::Clear() {
@@ -364,8 +364,8 @@ int SMsgSToCKaiPai144_Pei::Serialize(COrvArchive& ar) {
   for (SMsgShuPai& hand : sShuPai) {
     if (!hand.Serialize(ar)) return 0;
   }
-  Value(ar, dwValue);
-  return Done(ar);
+  MjMsgValue(ar, dwValue);
+  return MjMsgDone(ar);
 }
 
 void SMsgSToCPangGuan::Clear() {
@@ -416,14 +416,14 @@ int SMsgSToCJieSuan_Gang::GetAnGangNum() const {
 }
 
 int SMsgSToCJieSuan_Gang::Serialize(COrvArchive& ar) {
-  Value(ar, byNum);
+  MjMsgValue(ar, byNum);
   if (byNum > kGangMax) return Refuse(ar, "SMsgSToCJieSuan_Gang", byNum, kGangMax);
   for (int i = 0; i < byNum; ++i) {
-    Value(ar, byKind[i]);
-    Value(ar, byValue1[i]);
-    Value(ar, byValue2[i]);
+    MjMsgValue(ar, byKind[i]);
+    MjMsgValue(ar, byValue1[i]);
+    MjMsgValue(ar, byValue2[i]);
   }
-  return Done(ar);
+  return MjMsgDone(ar);
 }
 
 void SSJieSuanResult::Clear() {
@@ -442,19 +442,19 @@ void SMsgSToCJieSuan::Clear() {
 }
 
 int SMsgSToCJieSuan::Serialize(COrvArchive& ar) {
-  Value(ar, byValue1);
-  Value(ar, byValue2);
-  Value(ar, dwValue);
+  MjMsgValue(ar, byValue1);
+  MjMsgValue(ar, byValue2);
+  MjMsgValue(ar, dwValue);
   // The result block is packed: its values go through copies.
   for (int i = 0; i < 4; ++i) {
     int v = sResult.nValue[i];
-    Value(ar, v);
+    MjMsgValue(ar, v);
     sResult.nValue[i] = v;
   }
   Bytes(ar, sResult.byValue, sizeof(sResult.byValue));
   Bytes(ar, byBlock1, sizeof(byBlock1));
   Bytes(ar, byBlock2, sizeof(byBlock2));
-  if (!Done(ar)) return 0;
+  if (!MjMsgDone(ar)) return 0;
   for (int seat = 0; seat < 4; ++seat) {
     if (!sShuPai[seat].Serialize(ar) || !sGang[seat].Serialize(ar)) return 0;
   }

@@ -3,13 +3,13 @@
 namespace {
 
 // Order of types 0-15, then the type of orders 0-15.
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
+constexpr BYTE kOrder2B2Kou[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 14, 15};
 
 }  // namespace
 
 const SKouRules g_sKouRules_2B_2Kou = {
-    ".\\OrvPKData_2B_2Kou", kOrder, KOU_WILD_DAWANG,
+    ".\\OrvPKData_2B_2Kou", kOrder2B2Kou, KOU_WILD_DAWANG,
     /*danShun*/ 11, /*bombMax*/ 10, /*linkBase*/ 10, /*linkMin*/ 4, /*linkMax*/ 8,
     /*tianWang*/ 19, /*sanWang*/ 20, /*typeMax*/ 20,
     {4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 20, 19}, 14,

@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
+constexpr BYTE kOrder2Kou[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 14, 15};
 
 }  // namespace
 
 const SKouRules g_sKouRules_2Kou = {
-    ".\\OrvPKData_2Kou", kOrder, KOU_WILD_NONE,
+    ".\\OrvPKData_2Kou", kOrder2Kou, KOU_WILD_NONE,
     /*danShun*/ 9, /*bombMax*/ 8, /*linkBase*/ 8, /*linkMin*/ 4, /*linkMax*/ 8,
     /*tianWang*/ 17, /*sanWang*/ 0, /*typeMax*/ 17,
     {4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17}, 11,

@@ -215,7 +215,7 @@ int IsDaPai(const SPK_3R1P_ChuPai& play) {
 
 namespace {
 
-void SortCards(const SClimbRules& r, BYTE* cards, int n, bool strongestFirst) {
+void ClimbSortCards(const SClimbRules& r, BYTE* cards, int n, bool strongestFirst) {
   std::sort(cards, cards + n, [&r, strongestFirst](BYTE a, BYTE b) {
     int d = CompareId(r, a, b);
     if (d == 0) d = a - b;
@@ -227,13 +227,13 @@ void SortCards(const SClimbRules& r, BYTE* cards, int n, bool strongestFirst) {
 
 int SortChuPai(const SClimbRules& r, SPK_3R1P_ChuPai& play) {
   if (play.count < 0 || play.count > PK_1P_HAND) return 0;
-  SortCards(r, play.cards, play.count, true);
+  ClimbSortCards(r, play.cards, play.count, true);
   return 1;
 }
 
 int SortShouPai(const SClimbRules& r, SPK_3R1P_ShouPai& hand, int order) {
   if (hand.count < 0 || hand.count > PK_1P_HAND) return 0;
-  if (order == 0 || order == 1) SortCards(r, hand.cards, hand.count, order == 1);
+  if (order == 0 || order == 1) ClimbSortCards(r, hand.cards, hand.count, order == 1);
   return 1;
 }
 
@@ -378,7 +378,7 @@ bool IsPlayType48(BYTE t) {
 // The run of `g` consecutive strengths, each holding `per` cards or more,
 // whose top lies above `L`, lowest first; for runs with pairs the pairs are
 // collected outside each candidate run in turn.
-bool AnswerRun(const SClimbRules& r, const SPK_3R1P_ShouPai& hand, const HandCounts& h,
+bool ClimbAnswerRun(const SClimbRules& r, const SPK_3R1P_ShouPai& hand, const HandCounts& h,
                const SPK_3R1P_ChuPai& last, int L, int g, int per, bool withPairs, SPK_3R1P_ChuPai& out) {
   int run = 0;
   std::vector<int> pairs;
@@ -475,7 +475,7 @@ int GetChuPai(const SClimbRules& r, SPK_3R1P_ShouPai hand, SPK_3R1P_ChuPai last,
         const int per = t == TYPE_SHUANG ? 2 : 3;
         const int g = t == TYPE_SHUANG ? c / 2 : (t == TYPE_SANSHUN ? c / 3 : c / 5);
         if (g < 1 || L < g) return 0;
-        if (AnswerRun(r, hand, h, last, L, g, per, t == TYPE_SANSHUN2, out)) return 1;
+        if (ClimbAnswerRun(r, hand, h, last, L, g, per, t == TYPE_SANSHUN2, out)) return 1;
         break;
       }
     }

@@ -4,13 +4,13 @@ namespace {
 
 // Strength by type (A 12, 2 13, 3 to K 1 to 11, jokers none), then the type
 // of each strength.
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
+constexpr BYTE kOrderGuan[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 0, 0};
 
 }  // namespace
 
 const SClimbRules g_sClimbRules_Guan = {
-    ".\\OrvPKData_Guan", kOrder, IsValidPKID_Guan, GetChuPaiType_Guan, ComparePai_Guan,
+    ".\\OrvPKData_Guan", kOrderGuan, IsValidPKID_Guan, GetChuPaiType_Guan, ComparePai_Guan,
     /*threeAcesBomb*/ true, /*bombsOneClass*/ false, /*straightsByStrength*/ false, /*pairRunMin*/ 2,
     /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false,
     {climb::TYPE_DAN, climb::TYPE_SAN, climb::TYPE_DUI}, /*leadLowBound*/ PK_K, /*leadTiesToLater*/ true,

@@ -357,7 +357,7 @@ BYTE WildNum(const SKouRules& r, const SPK_4R2P_ShouPai& hand) {
 
 namespace {
 
-void SortCards(const SKouRules& r, BYTE* cards, int n, bool strongestFirst) {
+void KouSortCards(const SKouRules& r, BYTE* cards, int n, bool strongestFirst) {
   std::sort(cards, cards + n, [&r, strongestFirst](BYTE a, BYTE b) {
     int d = CompareId(r, a, b);
     if (d == 0) d = a - b;
@@ -369,14 +369,14 @@ void SortCards(const SKouRules& r, BYTE* cards, int n, bool strongestFirst) {
 
 int SortChuPai(const SKouRules& r, SPK_4R2P_ChuPai& play) {
   if (play.count < 0 || play.count > PK_2P_HAND) return 0;
-  SortCards(r, play.cards, play.count, true);
+  KouSortCards(r, play.cards, play.count, true);
   return 1;
 }
 
 int SortShouPai(const SKouRules& r, SPK_4R2P_ShouPai& hand, int descending) {
   if (hand.count < 0 || hand.count > PK_2P_HAND) return 0;
   if (descending != 0 && descending != 1) return 1;
-  SortCards(r, hand.cards, hand.count, descending == 1);
+  KouSortCards(r, hand.cards, hand.count, descending == 1);
   return 1;
 }
 
@@ -626,7 +626,7 @@ bool AnswerWildOnly(const SKouRules& r, const HandInfo& h, const SPK_4R2P_ChuPai
 }
 
 // Runs of `run` orders with `per` cards each above `last`.
-bool AnswerRun(const SKouRules& r, const SPK_4R2P_ShouPai& hand, const HandInfo& h, const SPK_4R2P_ChuPai& last,
+bool KouAnswerRun(const SKouRules& r, const SPK_4R2P_ShouPai& hand, const HandInfo& h, const SPK_4R2P_ChuPai& last,
                int per, int W, SPK_4R2P_ChuPai& out, bool& stop) {
   const int run = last.count / per;
   const int lastOrder = Order(r, last.value);
@@ -783,7 +783,7 @@ int GetChuPai(const SKouRules& r, SPK_4R2P_ShouPai hand, SPK_4R2P_ChuPai last, S
       if (W >= 2 && AnswerGroup(r, hand, h, last, 1, 1, 2, out)) return 1;
     } else if (r.IsRun(t)) {
       bool stop = false;
-      if (AnswerRun(r, hand, h, last, t - r.danShun + 1, W, out, stop)) return 1;
+      if (KouAnswerRun(r, hand, h, last, t - r.danShun + 1, W, out, stop)) return 1;
       if (stop) {
         out.Reset();
         return 0;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr DWORD kError = 0xE0010000;
-const char kLogFile[] = ".\\OrvPKData_NN";
+constexpr DWORD kNNError = 0xE0010000;
+const char kNNLogFile[] = ".\\OrvPKData_NN";
 
 // Position of a card type in the 牛牛 order; both jokers share the top.
 int Order(BYTE type) {
@@ -76,7 +76,7 @@ BYTE SNNTanPai::GetNnFanNum(int recompute) {
   if (recompute) GetNiuNumber();
   const int niu = nNiuNumber;
   if (!IsValidNiuNumber_NN(niu)) {
-    OutputError(kError, kLogFile, __LINE__, "牛数<%d>无效", niu);
+    OutputError(kNNError, kNNLogFile, __LINE__, "牛数<%d>无效", niu);
     return 0;
   }
   return kFan[niu];

@@ -3,13 +3,13 @@
 namespace {
 
 // The 关牌 order, in a table of this game's own.
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
+constexpr BYTE kOrderNgn[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 0, 0};
 
 }  // namespace
 
 const SClimbRules g_sClimbRules_Ngn = {
-    ".\\OrvPKData_Ngn", kOrder, IsValidPKID_Ngn, GetChuPaiType_Ngn, ComparePai_Ngn,
+    ".\\OrvPKData_Ngn", kOrderNgn, IsValidPKID_Ngn, GetChuPaiType_Ngn, ComparePai_Ngn,
     /*threeAcesBomb*/ true, /*bombsOneClass*/ false, /*straightsByStrength*/ false, /*pairRunMin*/ 2,
     /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false,
     {climb::TYPE_DAN, climb::TYPE_SAN, climb::TYPE_DUI}, /*leadLowBound*/ PK_K, /*leadTiesToLater*/ true,

@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
+constexpr BYTE kOrderQ2Kou[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 14, 15};
 
 }  // namespace
 
 const SKouRules g_sKouRules_Q2Kou = {
-    ".\\OrvPKData_Q2Kou", kOrder, KOU_WILD_ALL,
+    ".\\OrvPKData_Q2Kou", kOrderQ2Kou, KOU_WILD_ALL,
     /*danShun*/ 13, /*bombMax*/ 12, /*linkBase*/ 12, /*linkMin*/ 4, /*linkMax*/ 9,
     /*tianWang*/ 22, /*sanWang*/ 23, /*typeMax*/ 23,
     {4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21, 23, 22}, 17,

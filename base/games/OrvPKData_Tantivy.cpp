@@ -3,13 +3,13 @@
 namespace {
 
 // The 关牌 order, in a table of this game's own.
-constexpr BYTE kOrder[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
+constexpr BYTE kOrderTantivy[32] = {0, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0,
                              0, 3,  4,  5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 0, 0};
 
 }  // namespace
 
 const SClimbRules g_sClimbRules_Tantivy = {
-    ".\\OrvPKData_Tantivy", kOrder, IsValidPKID_Tantivy, GetChuPaiType_Tantivy, ComparePai_Tantivy,
+    ".\\OrvPKData_Tantivy", kOrderTantivy, IsValidPKID_Tantivy, GetChuPaiType_Tantivy, ComparePai_Tantivy,
     /*threeAcesBomb*/ false, /*bombsOneClass*/ true, /*straightsByStrength*/ true, /*pairRunMin*/ 3,
     /*runsMax*/ 0, {climb::TYPE_ZHA, climb::TYPE_ZHADAI1}, /*rocket*/ false,
     // No computer player plays 跑得快.

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr DWORD kErrorCode = 0xE0010000;
+constexpr DWORD kClimbRobotError = 0xE0010000;
 
 // Strengths of the 2 and the jokers: never in a straight or a run.
 constexpr int kHighFrom = 13;
-constexpr int kSmallJoker = 14;
-constexpr int kBigJoker = 15;
+constexpr int kClimbSmallJoker = 14;
+constexpr int kClimbBigJoker = 15;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ int CPKRobotShouPai_Climb::ComparePai(SPKChuData& a, SPKChuData& b) {
 int CPKRobotShouPai_Climb::ComparePai(BYTE idA, BYTE idB) { return climb::CompareId(*rules_, idA, idB); }
 
 void CPKRobotShouPai_Climb::LogMissing(int line, BYTE type) {
-  OutputError(kErrorCode, rules_->file, line, "怎么可能找不到<%d>", type);
+  OutputError(kClimbRobotError, rules_->file, line, "怎么可能找不到<%d>", type);
 }
 
 bool CPKRobotShouPai_Climb::Reclassify(SPKChuData& cand) {
@@ -61,7 +61,7 @@ bool CPKRobotShouPai_Climb::Reclassify(SPKChuData& cand) {
 int CPKRobotShouPai_Climb::FileCandidate(SPKChuData& cand) {
   if (cand.cards.empty()) return 0;
   if (!Reclassify(cand)) {
-    OutputError(kErrorCode, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
+    OutputError(kClimbRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
     return 0;
   }
   return AddRobChuPai(cand);
@@ -89,7 +89,7 @@ SPKChuData* CPKRobotShouPai_Climb::Cut(SPKChuData* cand, int from, int keep) {
   SPKChuData cut = *cand;
   cut.cards.assign(cand->cards.begin() + from, cand->cards.begin() + from + keep);
   if (!Reclassify(cut)) {
-    OutputError(kErrorCode, rules_->file, __LINE__, "候选牌型无效<%d>", cut.GetCount());
+    OutputError(kClimbRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cut.GetCount());
     return nullptr;
   }
   *cand = cut;
@@ -125,11 +125,11 @@ void CPKRobotShouPai_Climb::AddChuPai(SPK_3R1P_ShouPai& hand, const BYTE counts[
       if (!cand.cards.empty()) {
         const int n = cand.GetCount();
         if (per == 1) {
-          OutputError(kErrorCode, r.file, __LINE__, "单顺有错误<%d>", n);
+          OutputError(kClimbRobotError, r.file, __LINE__, "单顺有错误<%d>", n);
         } else if (per == 2) {
-          OutputError(kErrorCode, r.file, __LINE__, "双顺有错误<%d>", n);
+          OutputError(kClimbRobotError, r.file, __LINE__, "双顺有错误<%d>", n);
         } else {
-          OutputError(kErrorCode, r.file, __LINE__, "三顺有错误<%d>", n);
+          OutputError(kClimbRobotError, r.file, __LINE__, "三顺有错误<%d>", n);
         }
       }
       return;
@@ -140,11 +140,11 @@ void CPKRobotShouPai_Climb::AddChuPai(SPK_3R1P_ShouPai& hand, const BYTE counts[
   }
   if (kind == 14) {
     SPKChuData cand;
-    for (int s = kSmallJoker; s <= kBigJoker; ++s) {
+    for (int s = kClimbSmallJoker; s <= kClimbBigJoker; ++s) {
       if (counts[s] == 1 && !take(cand, s, 1)) return;
     }
     if (cand.GetCount() != 2) {
-      if (!cand.cards.empty()) OutputError(kErrorCode, r.file, __LINE__, "双王炸弹有错误<%d>", cand.GetCount());
+      if (!cand.cards.empty()) OutputError(kClimbRobotError, r.file, __LINE__, "双王炸弹有错误<%d>", cand.GetCount());
       return;
     }
     cand.type = 14;
@@ -169,7 +169,7 @@ void CPKRobotShouPai_Climb::AddChuPai(SPK_3R1P_ShouPai& hand, const BYTE counts[
 
 namespace {
 
-struct Row {
+struct ClimbRow {
   int lo;
   int hi;
 };
@@ -177,7 +177,7 @@ struct Row {
 }  // namespace
 
 void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16]) {
-  std::vector<Row> rows;
+  std::vector<ClimbRow> rows;
   for (;;) {
     int start = 0;
     for (int s = 1; s <= 8 && start == 0; ++s) {
@@ -186,7 +186,7 @@ void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16
       if (all) start = s;
     }
     if (start == 0) break;
-    Row row{start, start + 4};
+    ClimbRow row{start, start + 4};
     for (int o = row.lo; o <= row.hi; ++o) --counts[o];
     // Grow upward, but leave a lone card above while the strength just taken
     // still holds one: it may make a pair there.
@@ -199,7 +199,7 @@ void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16
   if (rows.empty()) return;
   for (int s = 6; s <= climb::STRENGTH_A; ++s) {
     if (counts[s] == 0) continue;
-    for (Row& row : rows) {
+    for (ClimbRow& row : rows) {
       if (row.hi == s - 1) {
         --counts[s];
         row.hi = s;
@@ -214,7 +214,7 @@ void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16
   while (changed) {
     changed = false;
     for (size_t i = 0; i < rows.size(); ++i) {
-      Row& row = rows[i];
+      ClimbRow& row = rows[i];
       while (row.hi >= row.lo + 5) {
         if (counts[row.lo] > counts[row.hi]) {
           ++counts[row.lo++];
@@ -235,7 +235,7 @@ void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16
       }
     }
   }
-  for (const Row& row : rows) {
+  for (const ClimbRow& row : rows) {
     BYTE one[16] = {};
     for (int o = row.lo; o <= row.hi; ++o) one[o] = 1;
     AddChuPai(hand, one, climb::TYPE_SHUN);
@@ -245,10 +245,10 @@ void CPKRobotShouPai_Climb::FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16
 void CPKRobotShouPai_Climb::FileRuns(SPK_3R1P_ShouPai& hand, BYTE counts[16], int n) {
   const SClimbRules& r = *rules_;
   const int minLength = n == 2 ? r.pairRunMin : 2;
-  std::vector<Row> runs;
+  std::vector<ClimbRow> runs;
   const auto room = [&]() { return r.runsMax == 0 || runs.size() < r.runsMax; };
   const auto record = [&](int lo, int hi) {
-    runs.push_back(Row{lo, hi});
+    runs.push_back(ClimbRow{lo, hi});
     for (int s = lo; s <= hi; ++s) counts[s] = static_cast<BYTE>(counts[s] - n);
   };
   for (int lo = 1; lo <= 11 && room(); ++lo) {
@@ -263,7 +263,7 @@ void CPKRobotShouPai_Climb::FileRuns(SPK_3R1P_ShouPai& hand, BYTE counts[16], in
   for (int s = 1; s <= 10 && room(); ++s) {
     if (counts[s] == n && counts[s + 2] == n && counts[s + 1] >= n) record(s, s + 2);
   }
-  for (const Row& run : runs) {
+  for (const ClimbRow& run : runs) {
     BYTE one[16] = {};
     for (int s = run.lo; s <= run.hi; ++s) one[s] = static_cast<BYTE>(n);
     AddChuPai(hand, one, n == 2 ? climb::TYPE_SHUANG : climb::TYPE_SANSHUN);
@@ -280,12 +280,12 @@ int CPKRobotShouPai_Climb::ParseShouPai(SPK_3R1P_ShouPai hand) {
     if (s == 0) return -1;
     ++counts[s];
   }
-  if (r.rocket && counts[kSmallJoker] == 1 && counts[kBigJoker] == 1) {
+  if (r.rocket && counts[kClimbSmallJoker] == 1 && counts[kClimbBigJoker] == 1) {
     AddChuPai(hand, counts, 14);
-    counts[kSmallJoker] = counts[kBigJoker] = 0;
+    counts[kClimbSmallJoker] = counts[kClimbBigJoker] = 0;
   }
   BYTE high[16] = {};
-  for (int s = kHighFrom; s <= kBigJoker; ++s) {
+  for (int s = kHighFrom; s <= kClimbBigJoker; ++s) {
     high[s] = counts[s];
     counts[s] = 0;
   }

@@ -6,7 +6,6 @@
 // [SECTION] Answers
 #include "base/games/OrvPKData_Guan.h"
 
-using namespace climb;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Completing candidates
@@ -15,34 +14,34 @@ using namespace climb;
 int CPKRobotShouPai_Guan::AddPKBuData_Must(SPKChuData& cand, BYTE kind, BYTE boundType) {
   const int core = cand.GetCount();
   switch (kind) {
-    case TYPE_SANDAI2: {
-      SPKChuData* pair = FirstOf(TYPE_DUI);
+    case climb::TYPE_SANDAI2: {
+      SPKChuData* pair = FirstOf(climb::TYPE_DUI);
       if (pair != nullptr && ComparePai_Type(pair->value, boundType) <= 0 && AddPair(cand, core, *pair, 0, boundType) &&
           Finish(cand, core, kind)) {
         return 1;
       }
       cand.cards.resize(static_cast<size_t>(core));
-      for (const SPKChuData& run : List(TYPE_SHUANG)) {
+      for (const SPKChuData& run : List(climb::TYPE_SHUANG)) {
         if (run.GetCount() > 2 * rules().pairRunMin && AddPair(cand, core, run, 0, boundType) && Finish(cand, core, kind)) return 1;
         cand.cards.resize(static_cast<size_t>(core));
       }
       return 0;
     }
-    case TYPE_ZHADAI1: return CompleteWithCard(cand, core, kind, boundType);
+    case climb::TYPE_ZHADAI1: return CompleteWithCard(cand, core, kind, boundType);
     // A triples run takes as many pairs as it has triples.
-    case TYPE_SANSHUN2: return CompleteWithPairs(cand, core, kind, boundType, 5 * (core / 3));
+    case climb::TYPE_SANSHUN2: return CompleteWithPairs(cand, core, kind, boundType, 5 * (core / 3));
     default: return 1;
   }
 }
 
 int CPKRobotShouPai_Guan::AddPKBuData_May(SPKChuData& cand, BYTE boundType) {
   switch (cand.type) {
-    case TYPE_SAN: return AddPKBuData_Must(cand, TYPE_SANDAI2, boundType);
-    case TYPE_ZHA: return AddPKBuData_Must(cand, TYPE_ZHADAI1, boundType);
-    case TYPE_SANSHUN: return AddPKBuData_Must(cand, TYPE_SANSHUN2, boundType);
-    case TYPE_SANDAI2:
-    case TYPE_ZHADAI1:
-    case TYPE_SANSHUN2: return 0;
+    case climb::TYPE_SAN: return AddPKBuData_Must(cand, climb::TYPE_SANDAI2, boundType);
+    case climb::TYPE_ZHA: return AddPKBuData_Must(cand, climb::TYPE_ZHADAI1, boundType);
+    case climb::TYPE_SANSHUN: return AddPKBuData_Must(cand, climb::TYPE_SANSHUN2, boundType);
+    case climb::TYPE_SANDAI2:
+    case climb::TYPE_ZHADAI1:
+    case climb::TYPE_SANSHUN2: return 0;
     default: return 1;
   }
 }
@@ -53,20 +52,20 @@ int CPKRobotShouPai_Guan::AddPKBuData_May(SPKChuData& cand, BYTE boundType) {
 
 SPKChuData* CPKRobotShouPai_Guan::GetPKChuData_Zi(SPK_3R1P_ChuPai& last) {
   switch (last.type) {
-    case TYPE_DAN:
-    case TYPE_DUI:
-    case TYPE_SAN:
-    case TYPE_SANSHUN2:
+    case climb::TYPE_DAN:
+    case climb::TYPE_DUI:
+    case climb::TYPE_SAN:
+    case climb::TYPE_SANSHUN2:
       for (SPKChuData& cand : List(last.type)) {
         if (ComparePai_Type(cand.value, PK_Q) > 0) return nullptr;
         if (ComparePai_Type(cand.value, last.value) <= 0) continue;
         if (AddPKBuData_Must(cand, last.type, PK_8) && Answers(cand, last)) return &cand;
       }
       return nullptr;
-    case TYPE_SANDAI2:
-    case TYPE_SHUN:
-    case TYPE_SHUANG:
-    case TYPE_SANSHUN:
+    case climb::TYPE_SANDAI2:
+    case climb::TYPE_SHUN:
+    case climb::TYPE_SHUANG:
+    case climb::TYPE_SANSHUN:
       for (SPKChuData& cand : List(last.type)) {
         if (cand.GetCount() != last.count || ComparePai_Type(cand.value, last.value) <= 0) continue;
         if (AddPKBuData_Must(cand, last.type, PK_8) && Answers(cand, last)) return &cand;
@@ -78,17 +77,17 @@ SPKChuData* CPKRobotShouPai_Guan::GetPKChuData_Zi(SPK_3R1P_ChuPai& last) {
 
 SPKChuData* CPKRobotShouPai_Guan::GetPKChuData_Ta(SPK_3R1P_ChuPai& last, int force) {
   switch (last.type) {
-    case TYPE_DAN:
-    case TYPE_DUI:
-    case TYPE_SAN: return AnswerGroup(last, force);
-    case TYPE_SHUN: return AnswerRun(last, 1);
-    case TYPE_SHUANG: return AnswerRun(last, 2);
-    case TYPE_SANSHUN: return AnswerRun(last, 3);
-    case TYPE_SANSHUN2: return AnswerRun(last, 0);
-    case TYPE_SANDAI2:
-      for (SPKChuData& cand : List(TYPE_SANDAI2)) {
+    case climb::TYPE_DAN:
+    case climb::TYPE_DUI:
+    case climb::TYPE_SAN: return AnswerGroup(last, force);
+    case climb::TYPE_SHUN: return AnswerRun(last, 1);
+    case climb::TYPE_SHUANG: return AnswerRun(last, 2);
+    case climb::TYPE_SANSHUN: return AnswerRun(last, 3);
+    case climb::TYPE_SANSHUN2: return AnswerRun(last, 0);
+    case climb::TYPE_SANDAI2:
+      for (SPKChuData& cand : List(climb::TYPE_SANDAI2)) {
         if (ComparePai_Type(cand.value, last.value) <= 0) continue;
-        if (AddPKBuData_Must(cand, TYPE_SANDAI2, PK_K) && Answers(cand, last)) return &cand;
+        if (AddPKBuData_Must(cand, climb::TYPE_SANDAI2, PK_K) && Answers(cand, last)) return &cand;
       }
       return nullptr;
     default: return nullptr;

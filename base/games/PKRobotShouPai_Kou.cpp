@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr DWORD kErrorCode = 0xE0010000;
+constexpr DWORD kKouRobotError = 0xE0010000;
 
 // The orders of the jokers and of the 2 (kept out of runs).
 constexpr int ORDER_2 = 13;
@@ -48,14 +48,14 @@ bool CPKRobotShouPai_Kou::Reclassify(SPKChuData& cand) {
 int CPKRobotShouPai_Kou::FileCandidate(SPKChuData& cand) {
   if (cand.cards.empty()) return 0;
   if (!Reclassify(cand)) {
-    OutputError(kErrorCode, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
+    OutputError(kKouRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
     return 0;
   }
   return AddRobChuPai(cand);
 }
 
 void CPKRobotShouPai_Kou::LogMissing(int line, BYTE type) {
-  OutputError(kErrorCode, rules_->file, line, "怎么可能找不到<%d>", type);
+  OutputError(kKouRobotError, rules_->file, line, "怎么可能找不到<%d>", type);
 }
 
 int CPKRobotShouPai_Kou::ComparePlayCand(const SPKChuData& cand, const SPK_4R2P_ChuPai& play) {
@@ -68,7 +68,7 @@ SPKChuData* CPKRobotShouPai_Kou::Cut(SPKChuData* cand, int from, int keep) {
   std::vector<SPokerData> kept(cand->cards.begin() + from, cand->cards.begin() + from + keep);
   cand->cards.swap(kept);
   if (!Reclassify(*cand)) {
-    OutputError(kErrorCode, rules_->file, __LINE__, "候选牌型无效<%d>", cand->GetCount());
+    OutputError(kKouRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cand->GetCount());
     return nullptr;
   }
   return cand;
@@ -104,11 +104,11 @@ void CPKRobotShouPai_Kou::AddChuPai(SPK_4R2P_ShouPai& hand, BYTE counts[16], BYT
       if (!cand.cards.empty()) {
         const int n = cand.GetCount();
         if (per == 1) {
-          OutputError(kErrorCode, r.file, __LINE__, "单顺有错误<%d>", n);
+          OutputError(kKouRobotError, r.file, __LINE__, "单顺有错误<%d>", n);
         } else if (per == 2) {
-          OutputError(kErrorCode, r.file, __LINE__, "双顺有错误<%d>", n);
+          OutputError(kKouRobotError, r.file, __LINE__, "双顺有错误<%d>", n);
         } else {
-          OutputError(kErrorCode, r.file, __LINE__, "三顺有错误<%d>", n);
+          OutputError(kKouRobotError, r.file, __LINE__, "三顺有错误<%d>", n);
         }
       }
       return;
@@ -125,9 +125,9 @@ void CPKRobotShouPai_Kou::AddChuPai(SPK_4R2P_ShouPai& hand, BYTE counts[16], BYT
     }
     if (cand.GetCount() != (tian ? 4 : 3)) {
       if (tian) {
-        OutputError(kErrorCode, r.file, __LINE__, "天王炸弹有错误<%d>", cand.GetCount());
+        OutputError(kKouRobotError, r.file, __LINE__, "天王炸弹有错误<%d>", cand.GetCount());
       } else {
-        OutputError(kErrorCode, r.file, __LINE__, "3王炸弹有错误<%d>", cand.GetCount());
+        OutputError(kKouRobotError, r.file, __LINE__, "3王炸弹有错误<%d>", cand.GetCount());
       }
       return;
     }
@@ -153,7 +153,7 @@ int CPKRobotShouPai_Kou::AddChuPai_DaWang_Ex(BYTE counts[16], SPK_4R2P_ShouPai& 
       const bool big = i < bigWild;
       BYTE removed = 0;
       if (!hand.DelShouPaiByType(big ? PK_DAWANG : PK_XIAOWANG, removed)) {
-        OutputError(kErrorCode, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
+        OutputError(kKouRobotError, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
         return 0;
       }
       jokers.AddAPk(removed);
@@ -206,7 +206,7 @@ int CPKRobotShouPai_Kou::AddChuPai_DaWang(SPK_4R2P_ShouPai& hand, BYTE bigWild, 
     const bool big = i < bigWild;
     BYTE removed = 0;
     if (!hand.DelShouPaiByType(big ? PK_DAWANG : PK_XIAOWANG, removed)) {
-      OutputError(kErrorCode, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
+      OutputError(kKouRobotError, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
       return 0;
     }
     jokers.emplace_back(removed);
@@ -262,7 +262,7 @@ void CPKRobotShouPai_Kou::ChangeDanShunTo23() {
 
 namespace {
 
-struct Row {
+struct KouRow {
   int lo;
   int hi;
 };
@@ -270,7 +270,7 @@ struct Row {
 }  // namespace
 
 void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
-  std::vector<Row> rows;
+  std::vector<KouRow> rows;
   while (rows.size() < 7) {
     int start = 0;
     for (int s = 1; s <= 8 && start == 0; ++s) {
@@ -279,7 +279,7 @@ void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
       if (all) start = s;
     }
     if (start == 0) break;
-    Row row{start, start + 4};
+    KouRow row{start, start + 4};
     for (int o = row.lo; o <= row.hi; ++o) --counts[o];
     // Grow upward, but leave a lone card above while the order just taken
     // still holds one.
@@ -291,7 +291,7 @@ void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
   if (!rows.empty()) {
     for (int o = 6; o <= 12; ++o) {
       if (counts[o] == 0) continue;
-      for (Row& row : rows) {
+      for (KouRow& row : rows) {
         if (row.hi == o - 1) {
           --counts[o];
           row.hi = o;
@@ -302,7 +302,7 @@ void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
     // Trim long rows toward what is left outside them, and dissolve a row
     // when most of its orders are held again outside it.
     for (size_t i = 0; i < rows.size();) {
-      Row& row = rows[i];
+      KouRow& row = rows[i];
       if (row.lo >= 12) {
         ++i;
         continue;
@@ -327,7 +327,7 @@ void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
       ++i;
     }
   }
-  for (const Row& row : rows) {
+  for (const KouRow& row : rows) {
     BYTE one[16] = {};
     for (int o = row.lo; o <= row.hi; ++o) one[o] = 1;
     AddChuPai(hand, one, rules_->danShun);
@@ -336,9 +336,9 @@ void CPKRobotShouPai_Kou::FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]) {
 
 void CPKRobotShouPai_Kou::FileMultiRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16], int level) {
   const int L = level;
-  std::vector<Row> rows;
+  std::vector<KouRow> rows;
   auto take = [&](int lo, int hi) {
-    rows.push_back(Row{lo, hi});
+    rows.push_back(KouRow{lo, hi});
     for (int o = lo; o <= hi; ++o) counts[o] = static_cast<BYTE>(counts[o] - L);
   };
   for (int o = 1; o <= 11 && rows.size() < 5; ++o) {
@@ -373,7 +373,7 @@ void CPKRobotShouPai_Kou::FileMultiRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16],
   for (int o = 1; o <= 10 && rows.size() < 5; ++o) {
     if (counts[o] == L && counts[o + 2] == L && counts[o + 1] >= L && counts[o + 1] < 5) take(o, o + 2);
   }
-  for (const Row& row : rows) {
+  for (const KouRow& row : rows) {
     BYTE one[16] = {};
     for (int o = row.lo; o <= row.hi; ++o) one[o] = static_cast<BYTE>(L);
     AddChuPai(hand, one, static_cast<BYTE>(rules_->danShun + L - 1));

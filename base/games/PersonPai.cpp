@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr DWORD kWarning = 0x50010000;
-const char kLogFile[] = ".\\PersonPai";
+constexpr DWORD kPersonPaiWarning = 0x50010000;
+const char kPersonPaiLogFile[] = ".\\PersonPai";
 
 // The type of a tile id, 0 for an invalid id.
 BYTE TypeOfId(BYTE id) { return IsValidMjID(id) ? static_cast<BYTE>(id >> 2) : 0; }
@@ -64,7 +64,7 @@ void SPersonPai_13::ChangeMoPaiToShouPai() {
   if (id == 0) return;
   DelMoPai();
   if (!AddPersonHandPai(id)) {
-    OutputWarning(kWarning, kLogFile, __LINE__, "摸牌<%d>无法加入手牌<%d>", id, m_cHandNum);
+    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "摸牌<%d>无法加入手牌<%d>", id, m_cHandNum);
   }
 }
 
@@ -115,7 +115,7 @@ BYTE SPersonPai_13::DelPersonHandPai_ByType(BYTE type, int n) {
     if (DelPersonHandPai(id) && ++removed == n) return id;
   }
   if (removed > 0) {
-    OutputWarning(kWarning, kLogFile, __LINE__, "删除<%d>张<%d>只找到<%d>张, 已删除", n, type, removed);
+    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "删除<%d>张<%d>只找到<%d>张, 已删除", n, type, removed);
   }
   return 0;
 }
@@ -210,7 +210,7 @@ BOOL SPersonPai_13::GetHandPaiType_Chi(BYTE* counts) const {
 
 const BYTE* SPersonPai_13::GetEat(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kWarning, kLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return kNoMeld;
   }
   return m_byEatPai[i];
@@ -218,7 +218,7 @@ const BYTE* SPersonPai_13::GetEat(int i) const {
 
 BYTE SPersonPai_13::GetEatTypes(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kWarning, kLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return 0;
   }
   return m_byEatType[i];
@@ -226,7 +226,7 @@ BYTE SPersonPai_13::GetEatTypes(int i) const {
 
 BYTE SPersonPai_13::GetEatPlayerPos(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kWarning, kLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return 255;
   }
   return m_byEatPos[i];

@@ -30,7 +30,7 @@ int SuitStrength(BYTE suit) {
 
 int PositionOf(BYTE id) { return RankPosition(GetPKTypeByID_1(id)); }
 
-int Held(int count) {
+int HeldCards(int count) {
   if (count < 0) return 0;
   return count > PK_1P_HAND ? PK_1P_HAND : count;
 }
@@ -43,7 +43,7 @@ void SetResult(SSHShouPai& hand, BYTE type, BYTE value, BYTE value2 = 0) {
 
 // The first slot whose ranks differ decides; a's count says how many.
 int CompareSlotsByRank(const SSHShouPai& a, const SSHShouPai& b) {
-  const int n = Held(a.count);
+  const int n = HeldCards(a.count);
   for (int i = 0; i < n; ++i) {
     const int d = ComparePai_SH_NoHua(a.cards[i], b.cards[i]);
     if (d != 0) return d;
@@ -114,11 +114,11 @@ int SSHShouPai::DelShouPaiByIndex(BYTE index) {
   return 1;
 }
 
-BYTE SSHShouPai::GetShouPaiIDByIndex(BYTE index) { return index < Held(count) ? cards[index] : 0; }
+BYTE SSHShouPai::GetShouPaiIDByIndex(BYTE index) { return index < HeldCards(count) ? cards[index] : 0; }
 
 BYTE SSHShouPai::GetMaxShouPaiID(BYTE excludedType) {
   BYTE best = 0;
-  for (int i = 0; i < Held(count); ++i) {
+  for (int i = 0; i < HeldCards(count); ++i) {
     if (GetPKTypeByID_1(cards[i]) == excludedType) continue;
     if (ComparePai_SH(cards[i], best) > 0) best = cards[i];
   }
@@ -127,7 +127,7 @@ BYTE SSHShouPai::GetMaxShouPaiID(BYTE excludedType) {
 
 BYTE SSHShouPai::GetMaxShouPaiID_TheType(BYTE type) {
   BYTE best = 0;
-  for (int i = 0; i < Held(count); ++i) {
+  for (int i = 0; i < HeldCards(count); ++i) {
     if (GetPKTypeByID_1(cards[i]) != type) continue;
     if (ComparePai_SH(cards[i], best) > 0) best = cards[i];
   }

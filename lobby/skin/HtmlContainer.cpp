@@ -40,7 +40,7 @@ std::string Trim(const std::string& s) {
 }
 
 // "scheme:" at the start: a letter, then letters, digits, '+', '-', '.'.
-bool HasScheme(const std::string& s) {
+bool HtmlContainerHasScheme(const std::string& s) {
   if (s.empty() || std::isalpha(static_cast<unsigned char>(s[0])) == 0) return false;
   for (size_t i = 1; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -50,14 +50,14 @@ bool HasScheme(const std::string& s) {
   return false;
 }
 
-int HimetricToPixels(LONG himetric) { return MulDiv(himetric, kDotsPerInch, 2540); }
+int HtmlContainerHimetricToPixels(LONG himetric) { return MulDiv(himetric, kDotsPerInch, 2540); }
 
 SIZE PictureSize(IPicture* picture) {
   OLE_XSIZE_HIMETRIC w = 0;
   OLE_YSIZE_HIMETRIC h = 0;
   picture->get_Width(&w);
   picture->get_Height(&h);
-  return SIZE{HimetricToPixels(w), HimetricToPixels(h)};
+  return SIZE{HtmlContainerHimetricToPixels(w), HtmlContainerHimetricToPixels(h)};
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void CHtmlContainer::SetPageUrl(const std::string& url) {
 
 std::string CHtmlContainer::Resolve(const char* src, const char* base) const {
   const std::string reference = Trim(src != nullptr ? src : "");
-  if (HasScheme(reference)) return reference;
+  if (HtmlContainerHasScheme(reference)) return reference;
   std::string from = m_baseUrl.empty() ? m_pageUrl : m_baseUrl;
   if (base != nullptr && *base != '\0') from = Resolve(base);
   if (reference.empty()) return from;

@@ -12,12 +12,12 @@
 #include <mutex>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "platform/inet/inet.h"
 
 namespace {
 
-const char kSource[] = ".\\HtmlCtrl";
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kHtmlPageSource[] = ".\\HtmlCtrl";
 
 // What one page may bring; more is refused rather than risk the lobby.
 constexpr size_t kMaxPageBytes = size_t{4} << 20;
@@ -298,7 +298,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
   Fetched f = Fetch(url, kMaxPageBytes, stop);
   if (stop && stop()) return nullptr;
   if (!f.error.empty()) {
-    OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kSource, __LINE__);
+    OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kHtmlPageSource, __LINE__);
     return ErrorPage(url, width, height);
   }
   return FromBytes(url, f.body, f.contentType, width, height, stop);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-const char kSource[] = ".\\PictureEx";
-constexpr DWORD kLogWarning = 0x50010000u;
+const char kPictureExSource[] = ".\\PictureEx";
 
 // Posted by the animation thread to the control when a play-once run ends.
 constexpr UINT WM_PICTUREEX_ENDED = WM_APP + 0x2C1;
@@ -49,7 +49,7 @@ void FreeMemoryBitmap(HDC* dc, HBITMAP* bitmap, HGDIOBJ* old) {
 }
 
 // A HIMETRIC extent in pixels at the screen's resolution.
-int HimetricToPixels(LONG extent, int dotsPerInch) { return MulDiv(extent, dotsPerInch, 2540); }
+int PictureExHimetricToPixels(LONG extent, int dotsPerInch) { return MulDiv(extent, dotsPerInch, 2540); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ BOOL CPictureEx::LoadFile(LPCTSTR path) {
   GlobalUnlock(memory);
   const BOOL loaded = read ? LoadMemory(memory, static_cast<DWORD>(size)) : FALSE;
   GlobalFree(memory);
-  if (!loaded) OutputWarning(kLogWarning, kSource, __LINE__, "图片文件读取失败: %s", path);
+  if (!loaded) OutputWarning(kLogWarning, kPictureExSource, __LINE__, "图片文件读取失败: %s", path);
   return loaded;
 }
 
@@ -128,8 +128,8 @@ BOOL CPictureEx::LoadStill(HGLOBAL memory, DWORD size) {
   m_pPicture->get_Width(&hmWidth);
   m_pPicture->get_Height(&hmHeight);
   HDC screen = ::GetDC(nullptr);
-  m_nWidth = HimetricToPixels(hmWidth, GetDeviceCaps(screen, LOGPIXELSX));
-  m_nHeight = HimetricToPixels(hmHeight, GetDeviceCaps(screen, LOGPIXELSY));
+  m_nWidth = PictureExHimetricToPixels(hmWidth, GetDeviceCaps(screen, LOGPIXELSX));
+  m_nHeight = PictureExHimetricToPixels(hmHeight, GetDeviceCaps(screen, LOGPIXELSY));
   ::ReleaseDC(nullptr, screen);
   return TRUE;
 }

@@ -11,12 +11,11 @@
 #include <cstdlib>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 
 namespace {
 
-const char kSource[] = ".\\SkinDialog";
-constexpr DWORD kLogError = 0xE0010000;
-constexpr DWORD kLogWarning = 0x50010000;
+const char kSkinDialogSource[] = ".\\SkinDialog";
 
 // A face and size the plain look can be read in when the skin gave none.
 const char kPlainFace[] = "宋体";
@@ -111,7 +110,7 @@ int CSkinDialog::LoadSkin(const char* folder, const char* file) {
                  window.Height() + client.Height() - now.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!m_pSkinWindow->IsUsable()) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "窗口皮肤不可用，按普通窗口显示：%s%s", folder != nullptr ? folder : "",
+    OutputWarning(kLogWarning, kSkinDialogSource, __LINE__, "窗口皮肤不可用，按普通窗口显示：%s%s", folder != nullptr ? folder : "",
                   file != nullptr ? file : "");
   }
   LoadDefaultFonts();
@@ -344,14 +343,14 @@ void OpenUrl(const char* text) {
   // Only web pages are opened: a text from a server or a skin must never
   // name a local file or program.
   if (!IsWebAddress(url)) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "拒绝打开不是网页的地址：%.128s", url.GetString());
+    OutputWarning(kLogWarning, kSkinDialogSource, __LINE__, "拒绝打开不是网页的地址：%.128s", url.GetString());
     return;
   }
   const auto code = reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", url, nullptr, nullptr, SW_SHOWMAXIMIZED));
   if (code <= 32) {
     // The query may carry the user's fields; the page is enough to know.
     const int query = url.Find('?');
-    OutputError(kLogError, kSource, __LINE__, "无法打开网页<%d>：%s", static_cast<int>(code),
+    OutputError(kLogError, kSkinDialogSource, __LINE__, "无法打开网页<%d>：%s", static_cast<int>(code),
                 (query >= 0 ? url.Left(query) : url).GetString());
   }
 }

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/LobbyLogCodes.h"
 #include "platform/core/RegularFile.h"
 
 namespace {
 
-const char kSource[] = ".\\SkinWindow";
-constexpr DWORD kLogError = 0xE0010000;
-constexpr DWORD kLogWarning = 0x50010000;
+const char kSkinWindowSource[] = ".\\SkinWindow";
 
 // Region rectangles stay within the 16-bit coordinates of a window.
 constexpr LONG kRegionCoordMin = -32768;
@@ -135,7 +134,7 @@ HBITMAP LoadSkinBitmap(const char* folder, const char* name) {
   if (name == nullptr || name[0] == '\0') return nullptr;
   const CString path = CString(folder) + name;
   auto* bitmap = static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (bitmap == nullptr) OutputWarning(kLogWarning, kSource, __LINE__, "皮肤位图读取失败：%s", path.GetString());
+  if (bitmap == nullptr) OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤位图读取失败：%s", path.GetString());
   return bitmap;
 }
 
@@ -186,7 +185,7 @@ int CSkinWindow::Load(CWnd*, const char* folder, const char* file) {
   if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "\\" && m_strFolder.Right(1) != "/") m_strFolder += '\\';
   const CString path = m_strFolder + (file != nullptr ? file : "");
   if (m_Ini.Init(path, 1) != 0) {
-    OutputError(kLogError, kSource, __LINE__, "皮肤文件读取失败：%s", path.GetString());
+    OutputError(kLogError, kSkinWindowSource, __LINE__, "皮肤文件读取失败：%s", path.GetString());
     return 0;
   }
   m_bLoaded = TRUE;
@@ -254,7 +253,7 @@ void CSkinWindow::LoadFrame() {
   // the dialog then keeps the platform's own frame.
   m_bFrameFault = anyPart && m_bmpFrame.m_hObject == nullptr;
   if (m_bFrameFault && name.IsEmpty()) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "皮肤文件有边框部件却没有边框位图：%s", m_Ini.GetPath());
+    OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤文件有边框部件却没有边框位图：%s", m_Ini.GetPath());
   }
   for (const auto& s : kAnchorSections) {
     SSkinAnchor& a = m_Anchors[s.anchor];
@@ -617,13 +616,13 @@ HRGN CSkinWindow::LoadRegionFile() const {
   if (!m_strShapeBmp.IsEmpty()) {
     const auto shapeTime = WriteTime(m_strFolder + m_strShapeBmp, &haveShape);
     if (haveShape && cacheTime < shapeTime) {
-      OutputInformation(0x60010000, kSource, __LINE__, "区域缓存文件比外形位图旧，重新生成：%s", cache.GetString());
+      OutputInformation(0x60010000, kSkinWindowSource, __LINE__, "区域缓存文件比外形位图旧，重新生成：%s", cache.GetString());
       return nullptr;
     }
   }
   HRGN region = ReadSkinRegionFile(cache);
   if (region == nullptr) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "区域缓存文件无效，按外形位图重新生成：%s", cache.GetString());
+    OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "区域缓存文件无效，按外形位图重新生成：%s", cache.GetString());
   }
   return region;
 }
@@ -655,7 +654,7 @@ HRGN CSkinWindow::RegionFromBitmap() {
     }
   }
   if (runs.empty()) {
-    OutputWarning(kLogWarning, kSource, __LINE__, "外形位图全部透明，窗口外形不变：%s%s", m_strFolder.GetString(),
+    OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "外形位图全部透明，窗口外形不变：%s%s", m_strFolder.GetString(),
                   m_strShapeBmp.GetString());
     return nullptr;
   }
@@ -672,7 +671,7 @@ HRGN CSkinWindow::RegionFromBitmap() {
   if (region != nullptr && !m_strShapeData.IsEmpty()) {
     const CString cache = m_strFolder + m_strShapeData;
     if (!WriteSkinRegionFile(cache, region)) {
-      OutputWarning(kLogWarning, kSource, __LINE__, "区域缓存文件写入失败：%s", cache.GetString());
+      OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "区域缓存文件写入失败：%s", cache.GetString());
     }
   }
   return region;

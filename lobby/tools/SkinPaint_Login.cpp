@@ -29,7 +29,7 @@ void ButtonSet(CSkinPaintJob& job, const char* prefix, int w, int h) {
 }
 
 // A filled triangle pointing down (or up) in a 12 x 12 square.
-void Arrow(CSkinPaintJob& job, const char* name, bool down) {
+void LoginArrow(CSkinPaintJob& job, const char* name, bool down) {
   CSkinCanvas b(12, 12, kSkinKey);
   for (int row = 0; row < 6; ++row) {
     const int y = down ? 3 + row : 8 - row;
@@ -43,6 +43,6 @@ void Arrow(CSkinPaintJob& job, const char* name, bool down) {
 ORV_SKIN_PAINTER(Login) {
   ButtonSet(job, "Login_Mode", 100, 32);
   ButtonSet(job, "Login_Small", 60, 20);
-  Arrow(job, "Login_Open.bmp", true);
-  Arrow(job, "Login_Close.bmp", false);
+  LoginArrow(job, "Login_Open.bmp", true);
+  LoginArrow(job, "Login_Close.bmp", false);
 }

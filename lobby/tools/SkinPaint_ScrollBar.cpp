@@ -17,9 +17,9 @@ constexpr int kCell = 13;
 constexpr COLORREF kTrack = RGB(226, 236, 249);
 constexpr COLORREF kTrackEdge = RGB(200, 218, 242);
 
-enum Arrow { kUp, kDown, kLeft, kRight };
+enum ScrollArrow { kUp, kDown, kLeft, kRight };
 
-void ArrowGlyph(CSkinCanvas& c, int x0, int y0, Arrow a, COLORREF colour) {
+void ArrowGlyph(CSkinCanvas& c, int x0, int y0, ScrollArrow a, COLORREF colour) {
   // A small filled triangle in the middle of the cell.
   for (int i = 0; i < 4; ++i) {
     const int from = 6 - i, len = 2 * i + 1;
@@ -43,7 +43,7 @@ const RowLook kRows[3] = {
     {kSkinBlue, kSkinOutline, kSkinWhite},
 };
 
-void ArrowCell(CSkinCanvas& c, int column, int row, Arrow a) {
+void ArrowCell(CSkinCanvas& c, int column, int row, ScrollArrow a) {
   const int x = column * kCell, y = row * kCell;
   c.Fill(x, y, kCell, kCell, kTrack);
   c.GradientV(x, y, kCell, kCell, kRows[row].top, kRows[row].bottom);

@@ -25,7 +25,7 @@ UINT TypeOf(HWND h) { return static_cast<UINT>(GetWindowLong(h, GWL_STYLE)) & BS
 bool IsCheck(UINT t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
 bool IsRadio(UINT t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 
-void Click(HWND h, ButtonState* s) {
+void ButtonClick(HWND h, ButtonState* s) {
   const UINT t = TypeOf(h);
   if (t == BS_AUTOCHECKBOX) {
     SendMessage(h, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
@@ -43,7 +43,7 @@ void Click(HWND h, ButtonState* s) {
   NotifyCommand(h, BN_CLICKED);
 }
 
-void Paint(HWND h, ButtonState* s, HDC dc) {
+void ButtonPaint(HWND h, ButtonState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
   const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
@@ -158,7 +158,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+      return PaintControl(h, [&](HDC dc) { ButtonPaint(h, s, dc); });
     case WM_LBUTTONDBLCLK:
       if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0 || type == BS_OWNERDRAW) {
         // The second press of a double click still presses the button.
@@ -192,7 +192,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         s->pushed = false;
         InvalidateRect(h, nullptr, TRUE);
         ReleaseCapture();
-        if (clicked) Click(h, s);
+        if (clicked) ButtonClick(h, s);
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -217,7 +217,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         s->spaceDown = false;
         s->pushed = false;
         InvalidateRect(h, nullptr, TRUE);
-        Click(h, s);
+        ButtonClick(h, s);
       }
       return 0;
     case WM_SETFOCUS:
@@ -256,7 +256,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case BM_CLICK:
-      if (IsWindowEnabled(h)) Click(h, s);
+      if (IsWindowEnabled(h)) ButtonClick(h, s);
       return 0;
     default:
       return DefWindowProc(h, m, w, l);

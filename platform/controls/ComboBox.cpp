@@ -46,11 +46,10 @@ struct ComboState {
   HFONT font = nullptr;
 };
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 bool HasEdit(HWND h) { return (StyleOf(h) & 0x3u) != CBS_DROPDOWNLIST; }
 bool OwnerDrawn(HWND h) { return (StyleOf(h) & CBS_OWNERDRAWFIXED) != 0; }
-int Count(const ComboState* s) { return static_cast<int>(s->entries.size()); }
-bool Valid(const ComboState* s, int i) { return i >= 0 && i < Count(s); }
+int ComboCount(const ComboState* s) { return static_cast<int>(s->entries.size()); }
+bool ComboValid(const ComboState* s, int i) { return i >= 0 && i < ComboCount(s); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Entries and the box
@@ -69,15 +68,15 @@ int ItemHeight(const ComboState* s) {
 int BoxHeight(const ComboState* s) { return ItemHeight(s) + 6; }
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-void Notify(HWND h, int code) { NotifyCommand(h, code); }
+void ComboNotify(HWND h, int code) { NotifyCommand(h, code); }
 
 // Case-insensitive prefix or whole match from after `start`, wrapping.
-int Find(const ComboState* s, int start, LPCSTR text, bool exact) {
-  if (text == nullptr || Count(s) == 0) return CB_ERR;
+int ComboFind(const ComboState* s, int start, LPCSTR text, bool exact) {
+  if (text == nullptr || ComboCount(s) == 0) return CB_ERR;
   const size_t n = std::strlen(text);
-  const int from = (start < -1 || start >= Count(s)) ? 0 : start + 1;
-  for (int k = 0; k < Count(s); ++k) {
-    const int i = (from + k) % Count(s);
+  const int from = (start < -1 || start >= ComboCount(s)) ? 0 : start + 1;
+  for (int k = 0; k < ComboCount(s); ++k) {
+    const int i = (from + k) % ComboCount(s);
     const std::string& t = s->entries[static_cast<size_t>(i)].text;
     if (exact ? GbkCompareNoCase(t.c_str(), text) == 0
               : (t.size() >= n && GbkCompareNoCase(t.substr(0, n).c_str(), text) == 0)) {
@@ -89,13 +88,13 @@ int Find(const ComboState* s, int start, LPCSTR text, bool exact) {
 
 void ShowCurrentInEdit(HWND h, ComboState* s) {
   if (s->edit == nullptr) return;
-  SetWindowText(s->edit, Valid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text.c_str() : "");
+  SetWindowText(s->edit, ComboValid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text.c_str() : "");
   SendMessage(s->edit, EM_SETSEL, 0, -1);
   (void)h;
 }
 
 void SetCur(HWND h, ComboState* s, int i) {
-  s->cur = Valid(s, i) ? i : -1;
+  s->cur = ComboValid(s, i) ? i : -1;
   ShowCurrentInEdit(h, s);
   InvalidateRect(h, nullptr, FALSE);
   if (s->list != nullptr) InvalidateRect(s->list, nullptr, FALSE);
@@ -115,12 +114,12 @@ void DrawEntry(HWND h, ComboState* s, HDC dc, RECT r, int i, bool selected, bool
     dis.hwndItem = h;
     dis.hDC = dc;
     dis.rcItem = r;
-    dis.itemData = Valid(s, i) ? static_cast<ULONG_PTR>(s->entries[static_cast<size_t>(i)].data) : 0;
+    dis.itemData = ComboValid(s, i) ? static_cast<ULONG_PTR>(s->entries[static_cast<size_t>(i)].data) : 0;
     if (HWND parent = GetParent(h)) SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     return;
   }
   FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if (!Valid(s, i)) return;
+  if (!ComboValid(s, i)) return;
   RECT tr{r.left + 2, r.top, r.right - 2, r.bottom};
   const COLORREF c = !enabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   DrawTextIn(dc, s->entries[static_cast<size_t>(i)].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, c);
@@ -172,13 +171,13 @@ int VisibleInList(const ComboState* s, HWND list) {
 
 void ScrollListTo(ComboState* s, int first) {
   if (s->list == nullptr) return;
-  const int maxFirst = std::max(0, Count(s) - VisibleInList(s, s->list));
+  const int maxFirst = std::max(0, ComboCount(s) - VisibleInList(s, s->list));
   s->first = std::clamp(first, 0, maxFirst);
   InvalidateRect(s->list, nullptr, FALSE);
 }
 
 void EnsureListShows(ComboState* s, int i) {
-  if (s->list == nullptr || !Valid(s, i)) return;
+  if (s->list == nullptr || !ComboValid(s, i)) return;
   const int vis = VisibleInList(s, s->list);
   if (i < s->first) ScrollListTo(s, i);
   else if (i >= s->first + vis) ScrollListTo(s, i - vis + 1);
@@ -196,26 +195,26 @@ void CloseUp(HWND h, bool choose) {
   DestroyWindow(list);
   if ((s = StateOf<ComboState>(h)) == nullptr) return;
   InvalidateRect(h, nullptr, FALSE);
-  if (choose && Valid(s, chosen)) {
+  if (choose && ComboValid(s, chosen)) {
     SetCur(h, s, chosen);
-    Notify(h, CBN_SELENDOK);
-    if (chosen != old && IsWindow(h)) Notify(h, CBN_SELCHANGE);
+    ComboNotify(h, CBN_SELENDOK);
+    if (chosen != old && IsWindow(h)) ComboNotify(h, CBN_SELCHANGE);
   } else {
-    Notify(h, CBN_SELENDCANCEL);
+    ComboNotify(h, CBN_SELENDCANCEL);
   }
-  if (IsWindow(h)) Notify(h, CBN_CLOSEUP);
+  if (IsWindow(h)) ComboNotify(h, CBN_CLOSEUP);
 }
 
 void DropDown(HWND h, bool byPointer) {
   ComboState* s = StateOf<ComboState>(h);
   if (s == nullptr || s->list != nullptr) return;
-  Notify(h, CBN_DROPDOWN);
+  ComboNotify(h, CBN_DROPDOWN);
   if ((s = StateOf<ComboState>(h)) == nullptr) return;
   RECT box;
   GetWindowRect(h, &box);
   const int ih = ItemHeight(s);
   const int room = std::max(ih, s->dropHeight - BoxHeight(s));
-  const int height = std::min(room, std::max(1, Count(s)) * ih) + 2;
+  const int height = std::min(room, std::max(1, ComboCount(s)) * ih) + 2;
   s->hot = s->cur;
   s->first = 0;
   s->ignoreUp = byPointer;
@@ -233,8 +232,8 @@ void DropDown(HWND h, bool byPointer) {
 // Moves the choice with the keyboard: in the open list the highlight, in
 // the closed box the selection itself.
 void Step(HWND h, ComboState* s, int to) {
-  if (Count(s) == 0) return;
-  to = std::clamp(to, 0, Count(s) - 1);
+  if (ComboCount(s) == 0) return;
+  to = std::clamp(to, 0, ComboCount(s) - 1);
   if (s->list != nullptr) {
     s->hot = to;
     EnsureListShows(s, to);
@@ -243,11 +242,11 @@ void Step(HWND h, ComboState* s, int to) {
   }
   if (to == s->cur) return;
   SetCur(h, s, to);
-  Notify(h, CBN_SELCHANGE);
+  ComboNotify(h, CBN_SELCHANGE);
 }
 
 // Keys the box and its edit share; answers whether it took the key.
-bool Key(HWND h, WPARAM vk) {
+bool ComboKey(HWND h, WPARAM vk) {
   ComboState* s = StateOf<ComboState>(h);
   if (s == nullptr) return false;
   const int at = s->list != nullptr ? s->hot : s->cur;
@@ -273,7 +272,7 @@ bool Key(HWND h, WPARAM vk) {
   }
 }
 
-LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+LRESULT ComboListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(l)->lpCreateParams));
   }
@@ -288,7 +287,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     GetClientRect(h, &c);
     if (!InRect(c, p)) return -2;  // outside the list
     const int i = s->first + p.y / ItemHeight(s);
-    return Valid(s, i) ? i : -1;
+    return ComboValid(s, i) ? i : -1;
   };
   switch (m) {
     case WM_MOUSEACTIVATE:
@@ -303,7 +302,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
       HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
       const int ih = ItemHeight(s);
-      for (int i = s->first; i < Count(s) && (i - s->first) * ih < c.bottom; ++i) {
+      for (int i = s->first; i < ComboCount(s) && (i - s->first) * ih < c.bottom; ++i) {
         const RECT r{0, (i - s->first) * ih, c.right, (i - s->first + 1) * ih};
         DrawEntry(combo, s, dc, r, i, i == s->hot, false);
       }
@@ -360,7 +359,7 @@ LRESULT EditInBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     GetClassInfo(nullptr, "Edit", &wc);
     return wc.lpfnWndProc;
   }();
-  if (m == WM_KEYDOWN && Key(GetParent(h), w)) return 0;
+  if (m == WM_KEYDOWN && ComboKey(GetParent(h), w)) return 0;
   if (m == WM_CHAR && (w == '\r' || w == 27)) {
     ComboState* s = StateOf<ComboState>(GetParent(h));
     if (s != nullptr && s->list == nullptr) return CallWindowProc(editProc, h, m, w, l);
@@ -384,7 +383,7 @@ void Relayout(HWND h, ComboState* s) {
 
 int AddAt(HWND h, ComboState* s, int at, LPCSTR text) {
   if (text == nullptr) text = "";
-  at = (at < 0 || at > Count(s)) ? Count(s) : at;
+  at = (at < 0 || at > ComboCount(s)) ? ComboCount(s) : at;
   s->entries.insert(s->entries.begin() + at, Entry{text, 0});
   if (s->cur >= at) ++s->cur;
   InvalidateRect(h, nullptr, FALSE);
@@ -396,7 +395,7 @@ int AddAt(HWND h, ComboState* s, int at, LPCSTR text) {
 // [SECTION] Messages: one handler each; ComboProc dispatches them
 // ---------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND h, ComboState* s, WPARAM, LPARAM l) {
+LRESULT ComboOnCreate(HWND h, ComboState* s, WPARAM, LPARAM l) {
   const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
   s->dropHeight = cs->cy;
   if (HasEdit(h)) {
@@ -430,7 +429,7 @@ LRESULT OnDestroy(HWND, ComboState* s, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND h, ComboState* s, WPARAM w, LPARAM l) {
+LRESULT ComboOnSetFont(HWND h, ComboState* s, WPARAM w, LPARAM l) {
   s->font = reinterpret_cast<HFONT>(w);
   if (s->edit != nullptr) SendMessage(s->edit, WM_SETFONT, w, l);
   {
@@ -442,7 +441,7 @@ LRESULT OnSetFont(HWND h, ComboState* s, WPARAM w, LPARAM l) {
   return 0;
 }
 
-LRESULT OnPaint(HWND h, ComboState* s, WPARAM, LPARAM) {
+LRESULT ComboOnPaint(HWND h, ComboState* s, WPARAM, LPARAM) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   PaintBox(h, s, dc);
@@ -456,23 +455,23 @@ LRESULT OnEnable(HWND h, ComboState* s, WPARAM w, LPARAM) {
   return 0;
 }
 
-LRESULT OnSetFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
+LRESULT ComboOnSetFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
   if (s->edit != nullptr) {
     SetFocus(s->edit);
     return 0;
   }
   s->focus = true;
   InvalidateRect(h, nullptr, FALSE);
-  Notify(h, CBN_SETFOCUS);
+  ComboNotify(h, CBN_SETFOCUS);
   return 0;
 }
 
-LRESULT OnKillFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
+LRESULT ComboOnKillFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
   if (s->list != nullptr) CloseUp(h, false);
   if ((s = StateOf<ComboState>(h)) == nullptr || s->edit != nullptr) return 0;
   s->focus = false;
   InvalidateRect(h, nullptr, FALSE);
-  Notify(h, CBN_KILLFOCUS);
+  ComboNotify(h, CBN_KILLFOCUS);
   return 0;
 }
 
@@ -480,21 +479,21 @@ LRESULT OnCommand(HWND h, ComboState* s, WPARAM w, LPARAM l) {
   // From the edit: its focus and its typing, as the box's own.
   if (reinterpret_cast<HWND>(l) == s->edit && s->edit != nullptr) {
     switch (HIWORD(static_cast<DWORD>(w))) {
-      case EN_SETFOCUS: s->focus = true; Notify(h, CBN_SETFOCUS); break;
+      case EN_SETFOCUS: s->focus = true; ComboNotify(h, CBN_SETFOCUS); break;
       case EN_KILLFOCUS:
         if (s->list != nullptr) CloseUp(h, false);
         if ((s = StateOf<ComboState>(h)) != nullptr) s->focus = false;
-        Notify(h, CBN_KILLFOCUS);
+        ComboNotify(h, CBN_KILLFOCUS);
         break;
-      case EN_UPDATE: Notify(h, CBN_EDITUPDATE); break;
-      case EN_CHANGE: Notify(h, CBN_EDITCHANGE); break;
+      case EN_UPDATE: ComboNotify(h, CBN_EDITUPDATE); break;
+      case EN_CHANGE: ComboNotify(h, CBN_EDITCHANGE); break;
       default: break;
     }
   }
   return 0;
 }
 
-LRESULT OnLButtonDown(HWND h, ComboState* s, WPARAM, LPARAM l) {
+LRESULT ComboOnLButtonDown(HWND h, ComboState* s, WPARAM, LPARAM l) {
   const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
   if (s->list != nullptr) {
     CloseUp(h, false);
@@ -507,17 +506,17 @@ LRESULT OnLButtonDown(HWND h, ComboState* s, WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT OnChar(HWND h, ComboState* s, WPARAM w, LPARAM) {
+LRESULT ComboOnChar(HWND h, ComboState* s, WPARAM w, LPARAM) {
   // A typed letter picks the next entry that begins with it.
   if (s->edit == nullptr && w >= 0x20 && w < 0x80) {
     const char text[2] = {static_cast<char>(w), '\0'};
-    const int i = Find(s, s->list != nullptr ? s->hot : s->cur, text, false);
+    const int i = ComboFind(s, s->list != nullptr ? s->hot : s->cur, text, false);
     if (i >= 0) Step(h, s, i);
   }
   return 0;
 }
 
-LRESULT OnMouseWheel(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+LRESULT ComboOnMouseWheel(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
   if (s->list != nullptr) {
     SendMessage(s->list, m, w, l);
   } else {
@@ -527,19 +526,19 @@ LRESULT OnMouseWheel(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
   return 0;
 }
 
-LRESULT OnSetText(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+LRESULT ComboOnSetText(HWND h, UINT m, ComboState* s, WPARAM w, LPARAM l) {
   if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
   {
-    const int i = Find(s, -1, reinterpret_cast<LPCSTR>(l), true);
+    const int i = ComboFind(s, -1, reinterpret_cast<LPCSTR>(l), true);
     if (i < 0) return CB_ERR;
     SetCur(h, s, i);
     return TRUE;
   }
 }
 
-LRESULT OnGetText(HWND, UINT m, ComboState* s, WPARAM w, LPARAM l) {
+LRESULT ComboOnGetText(HWND, UINT m, ComboState* s, WPARAM w, LPARAM l) {
   if (s->edit != nullptr) return SendMessage(s->edit, m, w, l);
-  const std::string text = Valid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text : std::string();
+  const std::string text = ComboValid(s, s->cur) ? s->entries[static_cast<size_t>(s->cur)].text : std::string();
   if (m == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
   auto* out = reinterpret_cast<LPSTR>(l);
   if (out == nullptr || w == 0) return 0;
@@ -551,24 +550,24 @@ LRESULT OnGetText(HWND, UINT m, ComboState* s, WPARAM w, LPARAM l) {
 }
 
 LRESULT OnAddString(HWND h, ComboState* s, WPARAM, LPARAM l) {
-  int at = Count(s);
+  int at = ComboCount(s);
   if ((StyleOf(h) & CBS_SORT) != 0 && l != 0) {
     const auto* text = reinterpret_cast<LPCSTR>(l);
     at = 0;
-    while (at < Count(s) && GbkCompareNoCase(s->entries[static_cast<size_t>(at)].text.c_str(), text) <= 0) ++at;
+    while (at < ComboCount(s) && GbkCompareNoCase(s->entries[static_cast<size_t>(at)].text.c_str(), text) <= 0) ++at;
   }
   return AddAt(h, s, at, reinterpret_cast<LPCSTR>(l));
 }
 
 LRESULT OnDeleteString(HWND h, ComboState* s, WPARAM w, LPARAM) {
   const int i = static_cast<int>(w);
-  if (!Valid(s, i)) return CB_ERR;
+  if (!ComboValid(s, i)) return CB_ERR;
   s->entries.erase(s->entries.begin() + i);
   if (s->cur == i) s->cur = -1;
   else if (s->cur > i) --s->cur;
-  if (s->hot >= Count(s)) s->hot = Count(s) - 1;
+  if (s->hot >= ComboCount(s)) s->hot = ComboCount(s) - 1;
   InvalidateRect(h, nullptr, FALSE);
-  return Count(s);
+  return ComboCount(s);
 }
 
 LRESULT OnResetContent(HWND h, ComboState* s, WPARAM, LPARAM) {
@@ -582,24 +581,24 @@ LRESULT OnResetContent(HWND h, ComboState* s, WPARAM, LPARAM) {
 LRESULT OnSetCurSel(HWND h, ComboState* s, WPARAM w, LPARAM) {
   const int i = static_cast<int>(w);
   SetCur(h, s, i);
-  return Valid(s, i) ? i : CB_ERR;
+  return ComboValid(s, i) ? i : CB_ERR;
 }
 
 LRESULT OnGetLBText(HWND, ComboState* s, WPARAM w, LPARAM l) {
-  if (!Valid(s, static_cast<int>(w)) || l == 0) return CB_ERR;
+  if (!ComboValid(s, static_cast<int>(w)) || l == 0) return CB_ERR;
   const std::string& t = s->entries[w].text;
   std::memcpy(reinterpret_cast<LPSTR>(l), t.c_str(), t.size() + 1);
   return static_cast<LRESULT>(t.size());
 }
 
 LRESULT OnSelectString(HWND h, ComboState* s, WPARAM w, LPARAM l) {
-  const int i = Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), false);
+  const int i = ComboFind(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), false);
   if (i >= 0) SetCur(h, s, i);
   return i;
 }
 
 LRESULT OnSetItemData(HWND, ComboState* s, WPARAM w, LPARAM l) {
-  if (!Valid(s, static_cast<int>(w))) return CB_ERR;
+  if (!ComboValid(s, static_cast<int>(w))) return CB_ERR;
   s->entries[w].data = static_cast<DWORD_PTR>(l);
   return TRUE;
 }
@@ -618,7 +617,7 @@ LRESULT OnGetDroppedControlRect(HWND h, ComboState* s, WPARAM, LPARAM l) {
   return TRUE;
 }
 
-LRESULT OnSetItemHeight(HWND h, ComboState* s, WPARAM, LPARAM l) {
+LRESULT ComboOnSetItemHeight(HWND h, ComboState* s, WPARAM, LPARAM l) {
   if (static_cast<int>(l) <= 0 || static_cast<int>(l) > 255) return CB_ERR;
   s->itemHeight = static_cast<int>(l);
   {
@@ -629,7 +628,7 @@ LRESULT OnSetItemHeight(HWND h, ComboState* s, WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT OnLimitText(HWND, ComboState* s, WPARAM w, LPARAM) {
+LRESULT ComboOnLimitText(HWND, ComboState* s, WPARAM w, LPARAM) {
   if (s->edit == nullptr) return CB_ERR;
   SendMessage(s->edit, EM_LIMITTEXT, w, 0);
   return TRUE;
@@ -647,7 +646,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   ComboState* s = StateOf<ComboState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   switch (m) {
-    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_CREATE: return ComboOnCreate(h, s, w, l);
     case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(h, s, w, l);
     case WM_SIZE:
       Relayout(h, s);
@@ -656,48 +655,48 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_NCDESTROY:
       FreeState<ComboState>(h);
       return DefWindowProc(h, m, w, l);
-    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_SETFONT: return ComboOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_PAINT: return ComboOnPaint(h, s, w, l);
     case WM_ENABLE: return OnEnable(h, s, w, l);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS: return OnSetFocus(h, s, w, l);
-    case WM_KILLFOCUS: return OnKillFocus(h, s, w, l);
+    case WM_SETFOCUS: return ComboOnSetFocus(h, s, w, l);
+    case WM_KILLFOCUS: return ComboOnKillFocus(h, s, w, l);
     case WM_COMMAND: return OnCommand(h, s, w, l);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: return OnLButtonDown(h, s, w, l);
+    case WM_LBUTTONDBLCLK: return ComboOnLButtonDown(h, s, w, l);
     case WM_KEYDOWN:
-      Key(h, w);
+      ComboKey(h, w);
       return 0;
-    case WM_CHAR: return OnChar(h, s, w, l);
-    case WM_MOUSEWHEEL: return OnMouseWheel(h, m, s, w, l);
-    case WM_SETTEXT: return OnSetText(h, m, s, w, l);
+    case WM_CHAR: return ComboOnChar(h, s, w, l);
+    case WM_MOUSEWHEEL: return ComboOnMouseWheel(h, m, s, w, l);
+    case WM_SETTEXT: return ComboOnSetText(h, m, s, w, l);
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: return OnGetText(h, m, s, w, l);
+    case WM_GETTEXTLENGTH: return ComboOnGetText(h, m, s, w, l);
     case CB_ADDSTRING: return OnAddString(h, s, w, l);
     case CB_INSERTSTRING:
-      if (static_cast<int>(w) > Count(s)) return CB_ERR;
+      if (static_cast<int>(w) > ComboCount(s)) return CB_ERR;
       return AddAt(h, s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l));
     case CB_DELETESTRING: return OnDeleteString(h, s, w, l);
     case CB_RESETCONTENT: return OnResetContent(h, s, w, l);
-    case CB_GETCOUNT: return Count(s);
+    case CB_GETCOUNT: return ComboCount(s);
     case CB_GETCURSEL: return s->cur;
     case CB_SETCURSEL: return OnSetCurSel(h, s, w, l);
     case CB_GETLBTEXT: return OnGetLBText(h, s, w, l);
     case CB_GETLBTEXTLEN:
-      return Valid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].text.size()) : CB_ERR;
+      return ComboValid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].text.size()) : CB_ERR;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: return Find(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), m == CB_FINDSTRINGEXACT);
+    case CB_FINDSTRINGEXACT: return ComboFind(s, static_cast<int>(w), reinterpret_cast<LPCSTR>(l), m == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: return OnSelectString(h, s, w, l);
-    case CB_GETITEMDATA: return Valid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].data) : CB_ERR;
+    case CB_GETITEMDATA: return ComboValid(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->entries[w].data) : CB_ERR;
     case CB_SETITEMDATA: return OnSetItemData(h, s, w, l);
     case CB_SHOWDROPDOWN: return OnShowDropDown(h, s, w, l);
     case CB_GETDROPPEDSTATE: return s->list != nullptr;
     case CB_GETDROPPEDCONTROLRECT: return OnGetDroppedControlRect(h, s, w, l);
-    case CB_SETITEMHEIGHT: return OnSetItemHeight(h, s, w, l);
+    case CB_SETITEMHEIGHT: return ComboOnSetItemHeight(h, s, w, l);
     case CB_GETITEMHEIGHT: return static_cast<int>(w) == -1 ? BoxHeight(s) - 6 : ItemHeight(s);
-    case CB_LIMITTEXT: return OnLimitText(h, s, w, l);
+    case CB_LIMITTEXT: return ComboOnLimitText(h, s, w, l);
     case CB_GETEDITSEL:
       if (s->edit == nullptr) return CB_ERR;
       return SendMessage(s->edit, EM_GETSEL, w, l);
@@ -711,7 +710,7 @@ LRESULT ComboProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 void RegisterComboBoxClass() {
   RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS, IDC_ARROW);
-  RegisterControlClass(kListClass, ListProc, CS_DBLCLKS, IDC_ARROW);
+  RegisterControlClass(kListClass, ComboListProc, CS_DBLCLKS, IDC_ARROW);
 }
 
 }  // namespace platform::controls

@@ -62,6 +62,14 @@ HBRUSH ControlColours(HWND control, UINT message, HDC dc);
 // The control's font, or the default GUI font.
 HFONT FontOr(HFONT font);
 
+// The window's style bits.
+DWORD StyleOf(HWND h);
+
+// Height of a line and width of `text` in `font` (FontOr'd), in pixels;
+// the height is at least 1.
+int TextHeight(HFONT font);
+int TextWidth(HFONT font, const std::string& text);
+
 // Byte length of the GBK character starting at `i` of `s` (1 or 2), and
 // the start of the character that ends at `i`.
 size_t CharLenAt(const std::string& s, size_t i);

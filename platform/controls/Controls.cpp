@@ -2,6 +2,9 @@
 //
 // Limits: none beyond ControlPrivate.h.
 // Depends on: ControlPrivate.h; platform/core (Gbk.h).
+#include <algorithm>
+#include <string>
+
 #include "platform/core/Gbk.h"
 #include "platform/controls/ControlPrivate.h"
 
@@ -76,6 +79,28 @@ HBRUSH ControlColours(HWND control, UINT message, HDC dc) {
 }
 
 HFONT FontOr(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+
+int TextHeight(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, FontOr(font));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return std::max<int>(1, tm.tmHeight);
+}
+
+int TextWidth(HFONT font, const std::string& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, FontOr(font));
+  SIZE sz{0, 0};
+  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return sz.cx;
+}
 
 size_t CharLenAt(const std::string& s, size_t i) {
   if (i >= s.size()) return 0;

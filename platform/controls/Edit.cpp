@@ -20,14 +20,14 @@ namespace platform::controls {
 
 namespace {
 
-constexpr int kMargin = 2;
-constexpr UINT kDefaultLimit = 30000;
+constexpr int kEditMargin = 2;
+constexpr UINT kEditDefaultLimit = 30000;
 
 // ---------------------------------------------------------------------------
 // [SECTION] State and measures
 // ---------------------------------------------------------------------------
 
-struct Line {
+struct EditLine {
   size_t start;
   size_t end;  // excluding the line break
 };
@@ -36,7 +36,7 @@ struct EditState {
   std::string text;
   size_t anchor = 0;
   size_t caret = 0;
-  UINT limit = kDefaultLimit;
+  UINT limit = kEditDefaultLimit;
   HFONT font = nullptr;
   char passwordChar = 0;
   bool focus = false;
@@ -45,20 +45,19 @@ struct EditState {
   BYTE pendingLead = 0;
   int scrollX = 0;    // single line: pixels hidden at the left
   int firstLine = 0;  // multi-line: the top line
-  std::vector<Line> lines;
+  std::vector<EditLine> lines;
 };
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
 // A DC with the edit's font, for measuring.
-class MeasureDC {
+class EditMeasureDC {
  public:
-  explicit MeasureDC(HFONT font) {
+  explicit EditMeasureDC(HFONT font) {
     dc_ = CreateCompatibleDC(nullptr);
     old_ = SelectObject(dc_, FontOr(font));
   }
-  ~MeasureDC() {
+  ~EditMeasureDC() {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
   }
@@ -85,8 +84,8 @@ int Width(HDC dc, const std::string& text) {
   return sz.cx;
 }
 
-int LineHeight(HFONT font) {
-  MeasureDC m(font);
+int EditLineHeight(HFONT font) {
+  EditMeasureDC m(font);
   TEXTMETRIC tm{};
   GetTextMetrics(m.get(), &tm);
   return std::max<int>(1, tm.tmHeight);
@@ -95,8 +94,8 @@ int LineHeight(HFONT font) {
 RECT TextRect(HWND h) {
   RECT r;
   GetClientRect(h, &r);
-  r.left += kMargin;
-  r.right -= kMargin;
+  r.left += kEditMargin;
+  r.right -= kEditMargin;
   return r;
 }
 
@@ -104,24 +103,24 @@ RECT TextRect(HWND h) {
 // [SECTION] Lines and scrolling
 // ---------------------------------------------------------------------------
 
-void Layout(HWND h, EditState* s) {
+void EditLayout(HWND h, EditState* s) {
   s->lines.clear();
   const std::string& t = s->text;
   if (!Multi(h)) {
-    s->lines.push_back(Line{0, t.size()});
+    s->lines.push_back(EditLine{0, t.size()});
     return;
   }
   const bool wrap = (StyleOf(h) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
   const RECT tr = TextRect(h);
   const int width = std::max<int>(1, tr.right - tr.left);
-  MeasureDC m(s->font);
+  EditMeasureDC m(s->font);
   size_t p = 0;
   for (;;) {
     size_t nl = t.find('\n', p);
     const size_t paraEnd = nl == std::string::npos ? t.size() : nl;
     const size_t shownEnd = (paraEnd > p && t[paraEnd - 1] == '\r') ? paraEnd - 1 : paraEnd;
     if (!wrap) {
-      s->lines.push_back(Line{p, shownEnd});
+      s->lines.push_back(EditLine{p, shownEnd});
     } else {
       size_t lineStart = p;
       while (true) {
@@ -136,21 +135,21 @@ void Layout(HWND h, EditState* s) {
           i += len;
         }
         if (i >= shownEnd) {
-          s->lines.push_back(Line{lineStart, shownEnd});
+          s->lines.push_back(EditLine{lineStart, shownEnd});
           break;
         }
         const size_t cut = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
-        s->lines.push_back(Line{lineStart, cut});
+        s->lines.push_back(EditLine{lineStart, cut});
         lineStart = cut;
       }
     }
     if (nl == std::string::npos) break;
     p = nl + 1;
   }
-  if (s->lines.empty()) s->lines.push_back(Line{0, 0});
+  if (s->lines.empty()) s->lines.push_back(EditLine{0, 0});
 }
 
-size_t LineOf(const EditState* s, size_t pos) {
+size_t EditLineOf(const EditState* s, size_t pos) {
   for (size_t i = 0; i < s->lines.size(); ++i) {
     const size_t next = i + 1 < s->lines.size() ? s->lines[i + 1].start : std::string::npos;
     if (pos < next || i + 1 == s->lines.size()) return i;
@@ -158,21 +157,21 @@ size_t LineOf(const EditState* s, size_t pos) {
   return 0;
 }
 
-int VisibleLines(HWND h, EditState* s) {
+int EditVisibleLines(HWND h, EditState* s) {
   RECT r;
   GetClientRect(h, &r);
-  return std::max(1, static_cast<int>(r.bottom - r.top) / LineHeight(s->font));
+  return std::max(1, static_cast<int>(r.bottom - r.top) / EditLineHeight(s->font));
 }
 
 void UpdateScrollBar(HWND h, EditState* s) {
   if (!Multi(h) || (StyleOf(h) & WS_VSCROLL) == 0) return;
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                static_cast<int>(s->lines.size()) - 1, static_cast<UINT>(VisibleLines(h, s)), s->firstLine, 0};
+                static_cast<int>(s->lines.size()) - 1, static_cast<UINT>(EditVisibleLines(h, s)), s->firstLine, 0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
-void ScrollTo(HWND h, EditState* s, int first) {
-  const int maxFirst = std::max(0, static_cast<int>(s->lines.size()) - VisibleLines(h, s));
+void EditScrollTo(HWND h, EditState* s, int first) {
+  const int maxFirst = std::max(0, static_cast<int>(s->lines.size()) - EditVisibleLines(h, s));
   first = std::clamp(first, 0, maxFirst);
   if (first == s->firstLine) return;
   s->firstLine = first;
@@ -182,19 +181,19 @@ void ScrollTo(HWND h, EditState* s, int first) {
 
 // X of byte `pos` in its line, relative to the text rectangle's left.
 int XOf(EditState* s, HDC dc, size_t pos) {
-  const Line& l = s->lines[LineOf(s, pos)];
+  const EditLine& l = s->lines[EditLineOf(s, pos)];
   return Width(dc, Shown(s, l.start, std::min(pos, l.end)));
 }
 
 void EnsureCaretVisible(HWND h, EditState* s) {
   if (Multi(h)) {
-    const int line = static_cast<int>(LineOf(s, s->caret));
-    const int vis = VisibleLines(h, s);
-    if (line < s->firstLine) ScrollTo(h, s, line);
-    else if (line >= s->firstLine + vis) ScrollTo(h, s, line - vis + 1);
+    const int line = static_cast<int>(EditLineOf(s, s->caret));
+    const int vis = EditVisibleLines(h, s);
+    if (line < s->firstLine) EditScrollTo(h, s, line);
+    else if (line >= s->firstLine + vis) EditScrollTo(h, s, line - vis + 1);
     return;
   }
-  MeasureDC m(s->font);
+  EditMeasureDC m(s->font);
   const RECT tr = TextRect(h);
   const int width = std::max<int>(1, tr.right - tr.left);
   const int x = XOf(s, m.get(), s->caret);
@@ -206,7 +205,7 @@ void EnsureCaretVisible(HWND h, EditState* s) {
 // [SECTION] Caret, selection and typing
 // ---------------------------------------------------------------------------
 
-size_t Snap(const std::string& t, size_t pos) {
+size_t EditSnap(const std::string& t, size_t pos) {
   pos = std::min(pos, t.size());
   size_t at = 0;
   while (at < pos) {
@@ -221,12 +220,12 @@ size_t PosFromPoint(HWND h, EditState* s, POINT p) {
   const RECT tr = TextRect(h);
   size_t line = 0;
   if (Multi(h)) {
-    const int lh = LineHeight(s->font);
+    const int lh = EditLineHeight(s->font);
     const int row = s->firstLine + (p.y >= 0 ? p.y / lh : -1);
     line = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(s->lines.size()) - 1));
   }
-  const Line& l = s->lines[line];
-  MeasureDC m(s->font);
+  const EditLine& l = s->lines[line];
+  EditMeasureDC m(s->font);
   const int target = p.x - tr.left + (Multi(h) ? 0 : s->scrollX);
   int x = 0;
   for (size_t i = l.start; i < l.end;) {
@@ -239,8 +238,8 @@ size_t PosFromPoint(HWND h, EditState* s, POINT p) {
   return l.end;
 }
 
-void Changed(HWND h, EditState* s, bool notify) {
-  Layout(h, s);
+void EditChanged(HWND h, EditState* s, bool notify) {
+  EditLayout(h, s);
   UpdateScrollBar(h, s);
   EnsureCaretVisible(h, s);
   InvalidateRect(h, nullptr, TRUE);
@@ -252,13 +251,13 @@ void Changed(HWND h, EditState* s, bool notify) {
 
 // Replaces the selection with `in`, cut to the limit; false when nothing
 // could be put in.
-bool ReplaceSelection(HWND h, EditState* s, std::string in, bool notify) {
+bool EditReplaceSelection(HWND h, EditState* s, std::string in, bool notify) {
   const size_t a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
   const size_t kept = s->text.size() - (b - a);
   const size_t room = kept >= s->limit ? 0 : s->limit - kept;
   bool cut = false;
   if (in.size() > room) {
-    in.resize(Snap(in, room));
+    in.resize(EditSnap(in, room));
     cut = true;
   }
   if (in.empty() && a == b) {
@@ -268,7 +267,7 @@ bool ReplaceSelection(HWND h, EditState* s, std::string in, bool notify) {
   s->text.replace(a, b - a, in);
   s->anchor = s->caret = a + in.size();
   s->modified = true;
-  Changed(h, s, notify);
+  EditChanged(h, s, notify);
   if (cut && notify) NotifyCommand(h, EN_MAXTEXT);
   return true;
 }
@@ -294,11 +293,11 @@ void Type(HWND h, EditState* s, std::string in) {
     else platform::GbkMakeLower(buf.data());
     in = buf.data();
   }
-  ReplaceSelection(h, s, in, true);
+  EditReplaceSelection(h, s, in, true);
 }
 
 void MoveCaret(HWND h, EditState* s, size_t pos, bool extend) {
-  s->caret = Snap(s->text, pos);
+  s->caret = EditSnap(s->text, pos);
   if (!extend) s->anchor = s->caret;
   EnsureCaretVisible(h, s);
   InvalidateRect(h, nullptr, TRUE);
@@ -312,7 +311,7 @@ void DeleteBack(HWND h, EditState* s) {
     if (s->text[from] == '\n' && from > 0 && s->text[from - 1] == '\r') --from;
     s->anchor = from;
   }
-  ReplaceSelection(h, s, std::string(), true);
+  EditReplaceSelection(h, s, std::string(), true);
 }
 
 void DeleteForward(HWND h, EditState* s) {
@@ -323,14 +322,14 @@ void DeleteForward(HWND h, EditState* s) {
     if (s->text[s->caret] == '\r' && to < s->text.size() && s->text[to] == '\n') ++to;
     s->anchor = to;
   }
-  ReplaceSelection(h, s, std::string(), true);
+  EditReplaceSelection(h, s, std::string(), true);
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Painting
 // ---------------------------------------------------------------------------
 
-void Paint(HWND h, EditState* s, HDC dc) {
+void EditPaint(HWND h, EditState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
   const DWORD style = StyleOf(h);
@@ -342,7 +341,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
   const UINT message = (!enabled || (style & ES_READONLY) != 0) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   if (HBRUSH b = ControlColours(h, message, dc)) FillRect(dc, &r, b);
   const COLORREF textColour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
-  const int lh = LineHeight(s->font);
+  const int lh = EditLineHeight(s->font);
   const RECT tr = TextRect(h);
   const bool multi = Multi(h);
   const size_t selA = std::min(s->anchor, s->caret), selB = std::max(s->anchor, s->caret);
@@ -352,7 +351,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
   const size_t first = multi ? static_cast<size_t>(s->firstLine) : 0;
   int caretX = -1, caretY = -1;
   for (size_t li = first; li < s->lines.size() && y < r.bottom; ++li, y += lh) {
-    const Line& l = s->lines[li];
+    const EditLine& l = s->lines[li];
     const std::string shown = Shown(s, l.start, l.end);
     int x0 = tr.left - (multi ? 0 : s->scrollX);
     if (!multi && (style & (ES_CENTER | ES_RIGHT)) != 0) {
@@ -370,7 +369,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
       const std::string part = Shown(s, a, b);
       TextOut(dc, xa, y, part.c_str(), static_cast<int>(part.size()));
     }
-    if (s->focus && LineOf(s, s->caret) == li) {
+    if (s->focus && EditLineOf(s, s->caret) == li) {
       caretX = x0 + Width(dc, Shown(s, l.start, std::min(s->caret, l.end)));
       caretY = y;
     }
@@ -388,11 +387,11 @@ void Paint(HWND h, EditState* s, HDC dc) {
 // [SECTION] Messages: one handler each; EditProc dispatches them
 // ---------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND h, EditState* s, WPARAM, LPARAM l) {
+LRESULT EditOnCreate(HWND h, EditState* s, WPARAM, LPARAM l) {
   const auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
   if (cs->lpszName != nullptr) s->text = cs->lpszName;
   if ((cs->style & ES_PASSWORD) != 0) s->passwordChar = '*';
-  Layout(h, s);
+  EditLayout(h, s);
   return 0;
 }
 
@@ -407,14 +406,14 @@ LRESULT OnGetDlgCode(HWND h, EditState*, WPARAM, LPARAM l) {
   return code;
 }
 
-LRESULT OnSetFont(HWND h, EditState* s, WPARAM w, LPARAM l) {
+LRESULT EditOnSetFont(HWND h, EditState* s, WPARAM w, LPARAM l) {
   s->font = reinterpret_cast<HFONT>(w);
-  Layout(h, s);
+  EditLayout(h, s);
   if (l != 0) InvalidateRect(h, nullptr, TRUE);
   return 0;
 }
 
-LRESULT OnSetText(HWND h, EditState* s, WPARAM, LPARAM l) {
+LRESULT EditOnSetText(HWND h, EditState* s, WPARAM, LPARAM l) {
   const bool multi = Multi(h);
   const auto* text = reinterpret_cast<const char*>(l);
   s->text = text != nullptr ? text : "";
@@ -422,11 +421,11 @@ LRESULT OnSetText(HWND h, EditState* s, WPARAM, LPARAM l) {
   s->scrollX = 0;
   s->firstLine = 0;
   s->modified = false;
-  Changed(h, s, !multi);
+  EditChanged(h, s, !multi);
   return TRUE;
 }
 
-LRESULT OnGetText(HWND, EditState* s, WPARAM w, LPARAM l) {
+LRESULT EditOnGetText(HWND, EditState* s, WPARAM w, LPARAM l) {
   auto* out = reinterpret_cast<char*>(l);
   if (out == nullptr || w == 0) return 0;
   const size_t n = std::min(static_cast<size_t>(w) - 1, s->text.size());
@@ -436,24 +435,24 @@ LRESULT OnGetText(HWND, EditState* s, WPARAM w, LPARAM l) {
 }
 
 LRESULT OnSize(HWND h, EditState* s, WPARAM, LPARAM) {
-  Layout(h, s);
+  EditLayout(h, s);
   UpdateScrollBar(h, s);
   InvalidateRect(h, nullptr, TRUE);
   return 0;
 }
 
-LRESULT OnPaint(HWND h, EditState* s, WPARAM, LPARAM) {
-  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+LRESULT EditOnPaint(HWND h, EditState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { EditPaint(h, s, dc); });
 }
 
-LRESULT OnSetFocus(HWND h, EditState* s, WPARAM, LPARAM) {
+LRESULT EditOnSetFocus(HWND h, EditState* s, WPARAM, LPARAM) {
   s->focus = true;
   InvalidateRect(h, nullptr, TRUE);
   NotifyCommand(h, EN_SETFOCUS);
   return 0;
 }
 
-LRESULT OnKillFocus(HWND h, EditState* s, WPARAM, LPARAM) {
+LRESULT EditOnKillFocus(HWND h, EditState* s, WPARAM, LPARAM) {
   s->focus = false;
   s->pendingLead = 0;
   InvalidateRect(h, nullptr, TRUE);
@@ -461,7 +460,7 @@ LRESULT OnKillFocus(HWND h, EditState* s, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnChar(HWND h, EditState* s, WPARAM w, LPARAM) {
+LRESULT EditOnChar(HWND h, EditState* s, WPARAM w, LPARAM) {
   const bool multi = Multi(h);
   const BYTE c = static_cast<BYTE>(w);
   if (s->pendingLead != 0) {
@@ -488,7 +487,7 @@ LRESULT OnKeyDown(HWND h, EditState* s, WPARAM w, LPARAM) {
   const bool multi = Multi(h);
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  const size_t line = LineOf(s, s->caret);
+  const size_t line = EditLineOf(s, s->caret);
   switch (w) {
     case VK_LEFT: {
       size_t to = s->caret == 0 ? 0 : PrevCharStart(s->text, s->caret);
@@ -511,9 +510,9 @@ LRESULT OnKeyDown(HWND h, EditState* s, WPARAM w, LPARAM) {
       if (!multi) break;
       const int target = static_cast<int>(line) + (w == VK_UP ? -1 : 1);
       if (target < 0 || target >= static_cast<int>(s->lines.size())) break;
-      MeasureDC md(s->font);
+      EditMeasureDC md(s->font);
       const int x = XOf(s, md.get(), s->caret);
-      const int lh = LineHeight(s->font);
+      const int lh = EditLineHeight(s->font);
       const RECT tr = TextRect(h);
       MoveCaret(h, s, PosFromPoint(h, s, POINT{tr.left + x, (target - s->firstLine) * lh + lh / 2}), shift);
       break;
@@ -530,7 +529,7 @@ LRESULT OnKeyDown(HWND h, EditState* s, WPARAM w, LPARAM) {
   return 0;
 }
 
-LRESULT OnLButtonDown(HWND h, EditState* s, WPARAM w, LPARAM l) {
+LRESULT EditOnLButtonDown(HWND h, EditState* s, WPARAM w, LPARAM l) {
   SetFocus(h);
   if ((s = StateOf<EditState>(h)) == nullptr) return 0;
   const bool shift = (w & MK_SHIFT) != 0;
@@ -564,32 +563,32 @@ LRESULT OnLButtonDblClk(HWND h, EditState* s, WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT OnVScroll(HWND h, EditState* s, WPARAM w, LPARAM) {
+LRESULT EditOnVScroll(HWND h, EditState* s, WPARAM w, LPARAM) {
   const bool multi = Multi(h);
   if (!multi) return 0;
-  const int vis = VisibleLines(h, s);
+  const int vis = EditVisibleLines(h, s);
   switch (LOWORD(static_cast<DWORD>(w))) {
-    case SB_LINEUP: ScrollTo(h, s, s->firstLine - 1); break;
-    case SB_LINEDOWN: ScrollTo(h, s, s->firstLine + 1); break;
-    case SB_PAGEUP: ScrollTo(h, s, s->firstLine - vis); break;
-    case SB_PAGEDOWN: ScrollTo(h, s, s->firstLine + vis); break;
+    case SB_LINEUP: EditScrollTo(h, s, s->firstLine - 1); break;
+    case SB_LINEDOWN: EditScrollTo(h, s, s->firstLine + 1); break;
+    case SB_PAGEUP: EditScrollTo(h, s, s->firstLine - vis); break;
+    case SB_PAGEDOWN: EditScrollTo(h, s, s->firstLine + vis); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollTo(h, s, HIWORD(static_cast<DWORD>(w))); break;
-    case SB_TOP: ScrollTo(h, s, 0); break;
-    case SB_BOTTOM: ScrollTo(h, s, static_cast<int>(s->lines.size())); break;
+    case SB_THUMBPOSITION: EditScrollTo(h, s, HIWORD(static_cast<DWORD>(w))); break;
+    case SB_TOP: EditScrollTo(h, s, 0); break;
+    case SB_BOTTOM: EditScrollTo(h, s, static_cast<int>(s->lines.size())); break;
     default: break;
   }
   return 0;
 }
 
-LRESULT OnMouseWheel(HWND h, UINT m, EditState* s, WPARAM w, LPARAM l) {
+LRESULT EditOnMouseWheel(HWND h, UINT m, EditState* s, WPARAM w, LPARAM l) {
   const bool multi = Multi(h);
   if (!multi) return DefWindowProc(h, m, w, l);
-  ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+  EditScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
   return 0;
 }
 
-LRESULT OnGetSel(HWND, EditState* s, WPARAM w, LPARAM l) {
+LRESULT EditOnGetSel(HWND, EditState* s, WPARAM w, LPARAM l) {
   const DWORD a = static_cast<DWORD>(std::min(s->anchor, s->caret));
   const DWORD b = static_cast<DWORD>(std::max(s->anchor, s->caret));
   if (w != 0) *reinterpret_cast<DWORD*>(w) = a;
@@ -604,8 +603,8 @@ LRESULT OnSetSel(HWND h, EditState* s, WPARAM w, LPARAM l) {
     s->anchor = s->caret;
   } else {
     const size_t len = s->text.size();
-    s->anchor = Snap(s->text, std::min<size_t>(static_cast<size_t>(std::max(0, start)), len));
-    s->caret = end < 0 ? len : Snap(s->text, std::min<size_t>(static_cast<size_t>(end), len));
+    s->anchor = EditSnap(s->text, std::min<size_t>(static_cast<size_t>(std::max(0, start)), len));
+    s->caret = end < 0 ? len : EditSnap(s->text, std::min<size_t>(static_cast<size_t>(end), len));
   }
   EnsureCaretVisible(h, s);
   InvalidateRect(h, nullptr, TRUE);
@@ -614,13 +613,13 @@ LRESULT OnSetSel(HWND h, EditState* s, WPARAM w, LPARAM l) {
 
 LRESULT OnReplaceSel(HWND h, EditState* s, WPARAM, LPARAM l) {
   const auto* text = reinterpret_cast<const char*>(l);
-  ReplaceSelection(h, s, text != nullptr ? text : "", true);
+  EditReplaceSelection(h, s, text != nullptr ? text : "", true);
   return 0;
 }
 
 LRESULT OnSetPasswordChar(HWND h, EditState* s, WPARAM w, LPARAM) {
   s->passwordChar = static_cast<char>(w);
-  Changed(h, s, false);
+  EditChanged(h, s, false);
   return 0;
 }
 
@@ -631,20 +630,20 @@ LRESULT OnSetReadOnly(HWND h, EditState*, WPARAM w, LPARAM) {
   return TRUE;
 }
 
-LRESULT OnLineIndex(HWND, EditState* s, WPARAM w, LPARAM) {
+LRESULT EditOnLineIndex(HWND, EditState* s, WPARAM w, LPARAM) {
   const int line = static_cast<int>(static_cast<INT_PTR>(w));
-  const size_t li = line < 0 ? LineOf(s, s->caret) : static_cast<size_t>(line);
+  const size_t li = line < 0 ? EditLineOf(s, s->caret) : static_cast<size_t>(line);
   return li < s->lines.size() ? static_cast<LRESULT>(s->lines[li].start) : -1;
 }
 
-LRESULT OnLineFromChar(HWND, EditState* s, WPARAM w, LPARAM) {
+LRESULT EditOnLineFromChar(HWND, EditState* s, WPARAM w, LPARAM) {
   const int pos = static_cast<int>(static_cast<INT_PTR>(w));
-  return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos)));
+  return static_cast<LRESULT>(EditLineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos)));
 }
 
-LRESULT OnLineLength(HWND, EditState* s, WPARAM w, LPARAM) {
+LRESULT EditOnLineLength(HWND, EditState* s, WPARAM w, LPARAM) {
   const int pos = static_cast<int>(static_cast<INT_PTR>(w));
-  const Line& li = s->lines[LineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos))];
+  const EditLine& li = s->lines[EditLineOf(s, pos < 0 ? s->caret : static_cast<size_t>(pos))];
   return static_cast<LRESULT>(li.end - li.start);
 }
 
@@ -653,13 +652,13 @@ LRESULT OnGetLine(HWND, EditState* s, WPARAM w, LPARAM l) {
   if (out == nullptr || w >= s->lines.size()) return 0;
   WORD size;
   memcpy(&size, out, sizeof size);
-  const Line& li = s->lines[w];
+  const EditLine& li = s->lines[w];
   const size_t n = std::min<size_t>(size, li.end - li.start);
   memcpy(out, s->text.data() + li.start, n);
   return static_cast<LRESULT>(n);
 }
 
-LRESULT OnScrollCaret(HWND h, EditState* s, WPARAM, LPARAM) {
+LRESULT EditOnScrollCaret(HWND h, EditState* s, WPARAM, LPARAM) {
   EnsureCaretVisible(h, s);
   InvalidateRect(h, nullptr, TRUE);
   return TRUE;
@@ -678,33 +677,33 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_NCDESTROY:
       FreeState<EditState>(h);
       return DefWindowProc(h, m, w, l);
-    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_CREATE: return EditOnCreate(h, s, w, l);
     case WM_GETDLGCODE: return OnGetDlgCode(h, s, w, l);
-    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_SETFONT: return EditOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: return OnSetText(h, s, w, l);
-    case WM_GETTEXT: return OnGetText(h, s, w, l);
+    case WM_SETTEXT: return EditOnSetText(h, s, w, l);
+    case WM_GETTEXT: return EditOnGetText(h, s, w, l);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
     case WM_SIZE: return OnSize(h, s, w, l);
     case WM_ENABLE:
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return OnPaint(h, s, w, l);
-    case WM_SETFOCUS: return OnSetFocus(h, s, w, l);
-    case WM_KILLFOCUS: return OnKillFocus(h, s, w, l);
-    case WM_CHAR: return OnChar(h, s, w, l);
+    case WM_PAINT: return EditOnPaint(h, s, w, l);
+    case WM_SETFOCUS: return EditOnSetFocus(h, s, w, l);
+    case WM_KILLFOCUS: return EditOnKillFocus(h, s, w, l);
+    case WM_CHAR: return EditOnChar(h, s, w, l);
     case WM_KEYDOWN: return OnKeyDown(h, s, w, l);
-    case WM_LBUTTONDOWN: return OnLButtonDown(h, s, w, l);
+    case WM_LBUTTONDOWN: return EditOnLButtonDown(h, s, w, l);
     case WM_MOUSEMOVE: return OnMouseMove(h, s, w, l);
     case WM_LBUTTONUP: return OnLButtonUp(h, s, w, l);
     case WM_LBUTTONDBLCLK: return OnLButtonDblClk(h, s, w, l);
     case WM_CAPTURECHANGED:
       s->selecting = false;
       return 0;
-    case WM_VSCROLL: return OnVScroll(h, s, w, l);
-    case WM_MOUSEWHEEL: return OnMouseWheel(h, m, s, w, l);
-    case EM_GETSEL: return OnGetSel(h, s, w, l);
+    case WM_VSCROLL: return EditOnVScroll(h, s, w, l);
+    case WM_MOUSEWHEEL: return EditOnMouseWheel(h, m, s, w, l);
+    case EM_GETSEL: return EditOnGetSel(h, s, w, l);
     case EM_SETSEL: return OnSetSel(h, s, w, l);
     case EM_REPLACESEL: return OnReplaceSel(h, s, w, l);
     case EM_LIMITTEXT:
@@ -715,15 +714,15 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_GETPASSWORDCHAR: return static_cast<BYTE>(s->passwordChar);
     case EM_SETREADONLY: return OnSetReadOnly(h, s, w, l);
     case EM_GETLINECOUNT: return static_cast<LRESULT>(s->lines.size());
-    case EM_LINEINDEX: return OnLineIndex(h, s, w, l);
-    case EM_LINEFROMCHAR: return OnLineFromChar(h, s, w, l);
-    case EM_LINELENGTH: return OnLineLength(h, s, w, l);
+    case EM_LINEINDEX: return EditOnLineIndex(h, s, w, l);
+    case EM_LINEFROMCHAR: return EditOnLineFromChar(h, s, w, l);
+    case EM_LINELENGTH: return EditOnLineLength(h, s, w, l);
     case EM_GETLINE: return OnGetLine(h, s, w, l);
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s->firstLine : 0;
     case EM_LINESCROLL:
-      if (Multi(h)) ScrollTo(h, s, s->firstLine + static_cast<int>(l));
+      if (Multi(h)) EditScrollTo(h, s, s->firstLine + static_cast<int>(l));
       return TRUE;
-    case EM_SCROLLCARET: return OnScrollCaret(h, s, w, l);
+    case EM_SCROLLCARET: return EditOnScrollCaret(h, s, w, l);
     case EM_GETMODIFY: return s->modified;
     case EM_SETMODIFY:
       s->modified = w != 0;

@@ -65,7 +65,7 @@ int HitItem(HWND h, const HeaderState* s, POINT p, UINT* flags) {
   return -1;
 }
 
-LRESULT Notify(HWND h, UINT code, int item, HDITEM* hdi = nullptr) {
+LRESULT HeaderNotify(HWND h, UINT code, int item, HDITEM* hdi = nullptr) {
   NMHEADER nm{};
   nm.iItem = item;
   nm.pitem = hdi;
@@ -98,10 +98,10 @@ void SetWidth(HWND h, HeaderState* s, int index, int width) {
   HDITEM hdi{};
   hdi.mask = HDI_WIDTH;
   hdi.cxy = width;
-  Notify(h, HDN_ITEMCHANGED, index, &hdi);
+  HeaderNotify(h, HDN_ITEMCHANGED, index, &hdi);
 }
 
-void Paint(HWND h, HeaderState* s, HDC dc) {
+void HeaderPaint(HWND h, HeaderState* s, HDC dc) {
   RECT c;
   GetClientRect(h, &c);
   FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
@@ -178,7 +178,7 @@ LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+      return PaintControl(h, [&](HDC dc) { HeaderPaint(h, s, dc); });
     case WM_SETCURSOR: {
       POINT p = Input().cursor;
       ScreenToClient(h, &p);
@@ -197,13 +197,13 @@ LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (i < 0) return 0;
       if (flags == HHT_ONDIVIDER) {
         if (m == WM_LBUTTONDBLCLK) {
-          Notify(h, HDN_DIVIDERDBLCLICK, i);
+          HeaderNotify(h, HDN_DIVIDERDBLCLICK, i);
           return 0;
         }
         HDITEM hdi{};
         hdi.mask = HDI_WIDTH;
         hdi.cxy = s->items[static_cast<size_t>(i)].width;
-        if (Notify(h, HDN_BEGINTRACK, i, &hdi) != 0) return 0;  // the parent keeps the width
+        if (HeaderNotify(h, HDN_BEGINTRACK, i, &hdi) != 0) return 0;  // the parent keeps the width
         if ((s = StateOf<HeaderState>(h)) == nullptr || i >= static_cast<int>(s->items.size())) return 0;
         s->tracking = i;
         s->trackGrab = GET_X_LPARAM(l) - ItemRect(h, s, i).right;
@@ -235,7 +235,7 @@ LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         const int i = s->tracking;
         s->tracking = -1;
         ReleaseCapture();
-        if (i < count) Notify(h, HDN_ENDTRACK, i);
+        if (i < count) HeaderNotify(h, HDN_ENDTRACK, i);
       } else if (s->pressed >= 0) {
         const int i = s->pressed;
         const bool click = s->pressedIn;
@@ -243,7 +243,7 @@ LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         s->pressedIn = false;
         InvalidateRect(h, nullptr, FALSE);
         ReleaseCapture();
-        if (click && i < count) Notify(h, HDN_ITEMCLICK, i);
+        if (click && i < count) HeaderNotify(h, HDN_ITEMCLICK, i);
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -286,7 +286,7 @@ LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         HDITEM hdi{};
         hdi.mask = HDI_WIDTH;
         hdi.cxy = it.width;
-        Notify(h, HDN_ITEMCHANGED, static_cast<int>(w), &hdi);
+        HeaderNotify(h, HDN_ITEMCHANGED, static_cast<int>(w), &hdi);
       }
       return TRUE;
     }

@@ -30,7 +30,7 @@ std::set<HIMAGELIST>& Lists() {
 
 // The list behind a handle, or nullptr for anything that is not one.
 // Image lists belong to the UI thread, like the controls that use them.
-HIMAGELIST Valid(HIMAGELIST list) {
+HIMAGELIST ImageListValid(HIMAGELIST list) {
   std::lock_guard<std::mutex> lock(g_listsLock);
   return Lists().count(list) != 0 ? list : nullptr;
 }
@@ -58,7 +58,7 @@ bool MonoBit(const std::vector<BYTE>& bits, const BITMAP& info, int x, int y) {
 // (bitmap coordinates) are transparent.
 template <class F>
 int AddImages(HIMAGELIST list, HBITMAP image, F transparentAt) {
-  if ((list = Valid(list)) == nullptr) return -1;
+  if ((list = ImageListValid(list)) == nullptr) return -1;
   BITMAP info{};
   std::vector<BYTE> bits;
   if (!ReadBits(image, &info, &bits) || info.bmBitsPixel != 32 || info.bmHeight < list->cy) return -1;
@@ -121,7 +121,7 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColour) {
 }
 
 BOOL ImageList_Remove(HIMAGELIST list, int index) {
-  if ((list = Valid(list)) == nullptr) return FALSE;
+  if ((list = ImageListValid(list)) == nullptr) return FALSE;
   if (index == -1) {
     list->images.clear();
     return TRUE;
@@ -132,18 +132,18 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {
-  return (list = Valid(list)) == nullptr ? 0 : static_cast<int>(list->images.size());
+  return (list = ImageListValid(list)) == nullptr ? 0 : static_cast<int>(list->images.size());
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
-  if ((list = Valid(list)) == nullptr) return FALSE;
+  if ((list = ImageListValid(list)) == nullptr) return FALSE;
   if (cx != nullptr) *cx = list->cx;
   if (cy != nullptr) *cy = list->cy;
   return TRUE;
 }
 
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
-  if ((list = Valid(list)) == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
+  if ((list = ImageListValid(list)) == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
   const IMAGELIST_::Image& img = list->images[static_cast<size_t>(index)];
   // Transparent pixels: the mask keeps the destination (AND with white)
   // and the picture adds nothing there (OR with black).

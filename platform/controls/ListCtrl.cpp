@@ -6,7 +6,7 @@
 // [SECTION] Items: notifications, state, hit testing, texts, sorting
 // [SECTION] Painting
 // [SECTION] Mouse, keys and columns
-// [SECTION] Messages: one handler each; ListProc dispatches them
+// [SECTION] Messages: one handler each; ListViewProc dispatches them
 //
 // Limits: see ListCtrl.h.
 // Depends on: ControlPrivate.h, the header control; platform/core (Gbk.h).
@@ -60,41 +60,20 @@ struct ListState {
   bool focus = false;
 };
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 bool Report(HWND h) { return (StyleOf(h) & LVS_TYPEMASK) == LVS_REPORT; }
-int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
-bool ValidItem(const ListState* s, int i) { return i >= 0 && i < Count(s); }
+int ListCount(const ListState* s) { return static_cast<int>(s->items.size()); }
+bool ValidItem(const ListState* s, int i) { return i >= 0 && i < ListCount(s); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Measures and geometry
 // ---------------------------------------------------------------------------
-
-int TextHeight(HFONT font) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return std::max<int>(1, tm.tmHeight);
-}
 
 int FontHeight(const ListState* s) {
   if (s->fontHeight <= 0) s->fontHeight = TextHeight(s->font);
   return s->fontHeight;
 }
 
-int TextWidth(HFONT font, const std::string& text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
-  SIZE sz{0, 0};
-  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return sz.cx;
-}
-
-SIZE ImageSize(HIMAGELIST list) {
+SIZE ListImageSize(HIMAGELIST list) {
   int cx = 0, cy = 0;
   ImageList_GetIconSize(list, &cx, &cy);
   return SIZE{cx, cy};
@@ -105,11 +84,11 @@ int HeaderHeight(HWND h, const ListState* s) {
   return FontHeight(s) + 6;
 }
 
-int RowHeight(const ListState* s) { return std::max(FontHeight(s) + 4, static_cast<int>(ImageSize(s->small).cy) + 2); }
+int ListRowHeight(const ListState* s) { return std::max(FontHeight(s) + 4, static_cast<int>(ListImageSize(s->small).cy) + 2); }
 
 SIZE Spacing(const ListState* s) {
   if (s->spacing.cx > 0 && s->spacing.cy > 0) return s->spacing;
-  const SIZE icon = ImageSize(s->normal);
+  const SIZE icon = ListImageSize(s->normal);
   return SIZE{std::max<LONG>(75, icon.cx + 16), icon.cy + 2 * FontHeight(s) + 10};
 }
 
@@ -137,14 +116,14 @@ int PerRow(HWND h, const ListState* s) {
 
 // Rows: report rows, or rows of icons.
 int RowCount(HWND h, const ListState* s) {
-  if (Report(h)) return Count(s);
+  if (Report(h)) return ListCount(s);
   const int per = PerRow(h, s);
-  return (Count(s) + per - 1) / per;
+  return (ListCount(s) + per - 1) / per;
 }
 
-int RowPitch(HWND h, const ListState* s) { return Report(h) ? RowHeight(s) : static_cast<int>(Spacing(s).cy); }
+int RowPitch(HWND h, const ListState* s) { return Report(h) ? ListRowHeight(s) : static_cast<int>(Spacing(s).cy); }
 
-int VisibleRows(HWND h, const ListState* s) {
+int ListVisibleRows(HWND h, const ListState* s) {
   const RECT c = ClientArea(h);
   return std::max(1, static_cast<int>(c.bottom - HeaderHeight(h, s)) / RowPitch(h, s));
 }
@@ -152,8 +131,8 @@ int VisibleRows(HWND h, const ListState* s) {
 // The whole item, in client coordinates.
 RECT ItemBounds(HWND h, const ListState* s, int i) {
   if (Report(h)) {
-    const int y = HeaderHeight(h, s) + (i - s->top) * RowHeight(s);
-    return RECT{-s->scrollX, y, TotalWidth(s) - s->scrollX, y + RowHeight(s)};
+    const int y = HeaderHeight(h, s) + (i - s->top) * ListRowHeight(s);
+    return RECT{-s->scrollX, y, TotalWidth(s) - s->scrollX, y + ListRowHeight(s)};
   }
   const SIZE sp = Spacing(s);
   const int per = PerRow(h, s);
@@ -173,18 +152,18 @@ RECT CellRect(HWND h, const ListState* s, int i, int col) {
 RECT IconRect(HWND h, const ListState* s, int i) {
   if (Report(h)) {
     RECT r = CellRect(h, s, i, 0);
-    const SIZE im = ImageSize(s->small);
+    const SIZE im = ListImageSize(s->small);
     r.left += 2;
     r.right = r.left + im.cx;
     return r;
   }
   const RECT b = ItemBounds(h, s, i);
-  const SIZE im = ImageSize(s->normal);
+  const SIZE im = ListImageSize(s->normal);
   const int x = (b.left + b.right - im.cx) / 2;
   return RECT{x, b.top + 2, x + im.cx, b.top + 2 + im.cy};
 }
 
-RECT LabelRect(HWND h, const ListState* s, int i) {
+RECT ListLabelRect(HWND h, const ListState* s, int i) {
   if (Report(h)) {
     RECT r = CellRect(h, s, i, 0);
     r.left = IconRect(h, s, i).right;
@@ -201,7 +180,7 @@ RECT LabelRect(HWND h, const ListState* s, int i) {
 
 void UpdateBars(HWND h, ListState* s) {
   const int rows = RowCount(h, s);
-  const int vis = VisibleRows(h, s);
+  const int vis = ListVisibleRows(h, s);
   s->top = std::clamp(s->top, 0, std::max(0, rows - vis));
   SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), static_cast<UINT>(vis), s->top, 0};
   SetScrollInfo(h, SB_VERT, &v, TRUE);
@@ -222,7 +201,7 @@ void UpdateBars(HWND h, ListState* s) {
 // Places the header and the scroll bars; run again whenever the size, the
 // view, the columns or the items change. Showing a bar changes the client
 // area, so a second pass settles it.
-void Layout(HWND h, ListState* s) {
+void ListLayout(HWND h, ListState* s) {
   if (s->inLayout || s->header == nullptr) return;
   s->inLayout = true;
   for (int pass = 0; pass < 2; ++pass) {
@@ -243,7 +222,7 @@ void Layout(HWND h, ListState* s) {
 }
 
 void ScrollRows(HWND h, ListState* s, int top) {
-  const int maxTop = std::max(0, RowCount(h, s) - VisibleRows(h, s));
+  const int maxTop = std::max(0, RowCount(h, s) - ListVisibleRows(h, s));
   top = std::clamp(top, 0, maxTop);
   if (top == s->top) return;
   s->top = top;
@@ -257,13 +236,13 @@ void ScrollX(HWND h, ListState* s, int x) {
   if (x == s->scrollX) return;
   s->scrollX = x;
   SetScrollPos(h, SB_HORZ, x, TRUE);
-  Layout(h, s);
+  ListLayout(h, s);
 }
 
 void EnsureVisible(HWND h, ListState* s, int i) {
   if (!ValidItem(s, i)) return;
   const int row = Report(h) ? i : i / PerRow(h, s);
-  const int vis = VisibleRows(h, s);
+  const int vis = ListVisibleRows(h, s);
   if (row < s->top) ScrollRows(h, s, row);
   else if (row >= s->top + vis) ScrollRows(h, s, row - vis + 1);
 }
@@ -279,7 +258,7 @@ void InvalidateItem(HWND h, ListState* s, int i) {
     // A row wholly above or below the client area has nothing on screen;
     // its width, a walk over every column, is only worked out for rows
     // that may show, so filling a long list stays cheap.
-    const int pitch = RowHeight(s);
+    const int pitch = ListRowHeight(s);
     const int y = HeaderHeight(h, s) + (i - s->top) * pitch;
     if (y + pitch <= 0 || y >= client.bottom) return;
   }
@@ -320,21 +299,21 @@ void SetState(HWND h, int i, UINT state, UINT mask) {
 void SelectOnly(HWND h, int i) {
   ListState* s = StateOf<ListState>(h);
   if (s == nullptr) return;
-  for (int k = 0; k < Count(s); ++k) {
+  for (int k = 0; k < ListCount(s); ++k) {
     if (k != i) SetState(h, k, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if ((s = StateOf<ListState>(h)) == nullptr) return;
   }
   if (i >= 0) SetState(h, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-int HitTest(HWND h, ListState* s, POINT p, UINT* flags, int* sub) {
+int ListHitTest(HWND h, ListState* s, POINT p, UINT* flags, int* sub) {
   *flags = LVHT_NOWHERE;
   *sub = 0;
   const RECT c = ClientArea(h);
   if (!InRect(c, p) || p.y < HeaderHeight(h, s)) return -1;
   int i = -1;
   if (Report(h)) {
-    i = s->top + (p.y - HeaderHeight(h, s)) / RowHeight(s);
+    i = s->top + (p.y - HeaderHeight(h, s)) / ListRowHeight(s);
     if (p.x + s->scrollX >= TotalWidth(s)) return -1;
   } else {
     const SIZE sp = Spacing(s);
@@ -410,9 +389,9 @@ void DrawCell(HDC dc, ListState* s, const std::string& text, RECT r, int fmt, CO
 void PaintReport(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) {
   HWND parent = GetParent(h);
   const RECT c = ClientArea(h);
-  const int vis = VisibleRows(h, s) + 1;
+  const int vis = ListVisibleRows(h, s) + 1;
   const bool showSel = s->focus || (StyleOf(h) & LVS_SHOWSELALWAYS) != 0;
-  for (int i = s->top; i < Count(s) && i < s->top + vis; ++i) {
+  for (int i = s->top; i < ListCount(s) && i < s->top + vis; ++i) {
     const LvItem& item = s->items[static_cast<size_t>(i)];
     const bool selected = (item.state & LVIS_SELECTED) != 0;
     cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
@@ -471,9 +450,9 @@ void PaintReport(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) 
 void PaintIcons(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) {
   HWND parent = GetParent(h);
   const int per = PerRow(h, s);
-  const int first = s->top * per, last = (s->top + VisibleRows(h, s) + 1) * per;
+  const int first = s->top * per, last = (s->top + ListVisibleRows(h, s) + 1) * per;
   const bool showSel = s->focus || (StyleOf(h) & LVS_SHOWSELALWAYS) != 0;
-  for (int i = first; i < Count(s) && i < last; ++i) {
+  for (int i = first; i < ListCount(s) && i < last; ++i) {
     const LvItem& item = s->items[static_cast<size_t>(i)];
     const bool selected = (item.state & LVIS_SELECTED) != 0;
     cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
@@ -491,7 +470,7 @@ void PaintIcons(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) {
     const RECT icon = IconRect(h, s, i);
     if (s->normal != nullptr && item.image >= 0) ImageList_Draw(s->normal, item.image, dc, icon.left, icon.top, ILD_TRANSPARENT);
     const std::string text = item.texts.empty() ? std::string() : item.texts[0];
-    RECT label = LabelRect(h, s, i);
+    RECT label = ListLabelRect(h, s, i);
     const bool highlight = selected && showSel;
     if (highlight) {
       RECT band{label.left + 2, label.top, label.right - 2, label.top + FontHeight(s) + 2};
@@ -506,7 +485,7 @@ void PaintIcons(HWND h, ListState* s, HDC dc, NMLVCUSTOMDRAW& cd, LRESULT pre) {
   }
 }
 
-void Paint(HWND h, ListState* s, HDC dc) {
+void ListPaint(HWND h, ListState* s, HDC dc) {
   const RECT c = ClientArea(h);
   if (s->bk != CLR_NONE) {
     HBRUSH b = CreateSolidBrush(s->bk);
@@ -535,14 +514,14 @@ void Paint(HWND h, ListState* s, HDC dc) {
 // [SECTION] Mouse, keys and columns
 // ---------------------------------------------------------------------------
 
-void Click(HWND h, UINT m, LPARAM l) {
+void ListClick(HWND h, UINT m, LPARAM l) {
   SetFocus(h);
   ListState* s = StateOf<ListState>(h);
   if (s == nullptr) return;
   const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
   UINT flags = 0;
   int sub = 0;
-  const int i = HitTest(h, s, p, &flags, &sub);
+  const int i = ListHitTest(h, s, p, &flags, &sub);
   if (i >= 0 || m != WM_RBUTTONDOWN) SelectOnly(h, i);
   if ((s = StateOf<ListState>(h)) == nullptr) return;
   NMITEMACTIVATE nm{};
@@ -554,14 +533,14 @@ void Click(HWND h, UINT m, LPARAM l) {
   NotifyParent(GetParent(h), h, code, &nm.hdr);
 }
 
-void Key(HWND h, ListState* s, WPARAM vk) {
-  if (Count(s) == 0) return;
+void ListKey(HWND h, ListState* s, WPARAM vk) {
+  if (ListCount(s) == 0) return;
   int focus = -1;
-  for (int i = 0; i < Count(s); ++i) {
+  for (int i = 0; i < ListCount(s); ++i) {
     if ((s->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) != 0) focus = i;
   }
   const int step = Report(h) ? 1 : PerRow(h, s);
-  const int page = std::max(1, VisibleRows(h, s) - 1) * step;
+  const int page = std::max(1, ListVisibleRows(h, s) - 1) * step;
   int to = focus;
   switch (vk) {
     case VK_UP: to = focus < 0 ? 0 : focus - step; break;
@@ -571,10 +550,10 @@ void Key(HWND h, ListState* s, WPARAM vk) {
     case VK_PRIOR: to = focus - page; break;
     case VK_NEXT: to = focus + page; break;
     case VK_HOME: to = 0; break;
-    case VK_END: to = Count(s) - 1; break;
+    case VK_END: to = ListCount(s) - 1; break;
     default: return;
   }
-  to = std::clamp(to, 0, Count(s) - 1);
+  to = std::clamp(to, 0, ListCount(s) - 1);
   if (to == focus) return;
   SelectOnly(h, to);
   if ((s = StateOf<ListState>(h)) != nullptr) EnsureVisible(h, s, to);
@@ -586,7 +565,7 @@ void OnScroll(HWND h, ListState* s, UINT m, WPARAM w) {
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
   GetScrollInfo(h, bar, &si);
   const int line = vertical ? 1 : 10;
-  const int page = vertical ? std::max(1, VisibleRows(h, s) - 1) : std::max<int>(1, ClientArea(h).right);
+  const int page = vertical ? std::max(1, ListVisibleRows(h, s) - 1) : std::max<int>(1, ClientArea(h).right);
   int pos = vertical ? s->top : s->scrollX;
   if (!ScrollRequest(h, bar, w, pos, line, page, si.nMax, &pos)) return;
   if (vertical) ScrollRows(h, s, pos);
@@ -612,34 +591,34 @@ int InsertColumn(HWND h, ListState* s, int at, const LVCOLUMN* col) {
     if (item.texts.size() > static_cast<size_t>(at)) item.texts.insert(item.texts.begin() + at, std::string());
   }
   SendMessage(s->header, HDM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&hdi));
-  Layout(h, s);
+  ListLayout(h, s);
   return at;
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Messages: one handler each; ListProc dispatches them
+// [SECTION] Messages: one handler each; ListViewProc dispatches them
 // ---------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND h, ListState* s, WPARAM, LPARAM) {
+LRESULT ListOnCreate(HWND h, ListState* s, WPARAM, LPARAM) {
   s->header = CreateWindowEx(0, "SysHeader32", nullptr, WS_CHILD | HDS_BUTTONS, 0, 0, 0, 0, h, nullptr, nullptr, nullptr);
   if (s->header == nullptr) return -1;
-  Layout(h, s);
+  ListLayout(h, s);
   return 0;
 }
 
-LRESULT OnSetFont(HWND h, ListState* s, WPARAM w, LPARAM l) {
+LRESULT ListOnSetFont(HWND h, ListState* s, WPARAM w, LPARAM l) {
   s->font = reinterpret_cast<HFONT>(w);
   s->fontHeight = 0;
   SendMessage(s->header, WM_SETFONT, w, l);
-  Layout(h, s);
+  ListLayout(h, s);
   return 0;
 }
 
-LRESULT OnPaint(HWND h, ListState* s, WPARAM, LPARAM) {
-  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+LRESULT ListOnPaint(HWND h, ListState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { ListPaint(h, s, dc); });
 }
 
-LRESULT OnFocusChange(HWND h, UINT m, ListState* s, WPARAM, LPARAM) {
+LRESULT ListOnFocusChange(HWND h, UINT m, ListState* s, WPARAM, LPARAM) {
   s->focus = m == WM_SETFOCUS;
   InvalidateRect(h, nullptr, TRUE);
   NMHDR nm{};
@@ -656,7 +635,7 @@ LRESULT OnNotify(HWND h, ListState* s, WPARAM w, LPARAM l) {
   const LRESULT answer = parent != nullptr ? SendMessage(parent, WM_NOTIFY, w, l) : 0;
   if ((s = StateOf<ListState>(h)) == nullptr) return answer;
   if (nm->code == HDN_ITEMCHANGED) {
-    Layout(h, s);
+    ListLayout(h, s);
   } else if (nm->code == HDN_ITEMCLICK && (StyleOf(h) & LVS_NOSORTHEADER) == 0) {
     NotifyList(h, LVN_COLUMNCLICK, -1, reinterpret_cast<const NMHEADER*>(l)->iItem, 0, 0, 0, 0);
   }
@@ -681,16 +660,16 @@ LRESULT OnSetTextBkColor(HWND h, ListState* s, WPARAM, LPARAM l) {
   return TRUE;
 }
 
-LRESULT OnSetImageList(HWND h, ListState* s, WPARAM w, LPARAM l) {
+LRESULT ListOnSetImageList(HWND h, ListState* s, WPARAM w, LPARAM l) {
   if (w != LVSIL_NORMAL && w != LVSIL_SMALL) return 0;
   HIMAGELIST& slot = w == LVSIL_NORMAL ? s->normal : s->small;
   HIMAGELIST old = slot;
   slot = reinterpret_cast<HIMAGELIST>(l);
-  Layout(h, s);
+  ListLayout(h, s);
   return reinterpret_cast<LRESULT>(old);
 }
 
-LRESULT OnGetItem(HWND, ListState* s, WPARAM, LPARAM l) {
+LRESULT ListOnGetItem(HWND, ListState* s, WPARAM, LPARAM l) {
   auto* it = reinterpret_cast<LVITEM*>(l);
   if (it == nullptr || !ValidItem(s, it->iItem)) return FALSE;
   const LvItem& item = s->items[static_cast<size_t>(it->iItem)];
@@ -701,7 +680,7 @@ LRESULT OnGetItem(HWND, ListState* s, WPARAM, LPARAM l) {
   return TRUE;
 }
 
-LRESULT OnSetItem(HWND h, ListState* s, WPARAM, LPARAM l) {
+LRESULT ListOnSetItem(HWND h, ListState* s, WPARAM, LPARAM l) {
   const auto* it = reinterpret_cast<const LVITEM*>(l);
   if (it == nullptr || !ValidItem(s, it->iItem) || it->iSubItem < 0) return FALSE;
   LvItem& item = s->items[static_cast<size_t>(it->iItem)];
@@ -713,7 +692,7 @@ LRESULT OnSetItem(HWND h, ListState* s, WPARAM, LPARAM l) {
   return TRUE;
 }
 
-LRESULT OnInsertItem(HWND h, ListState* s, WPARAM, LPARAM l) {
+LRESULT ListOnInsertItem(HWND h, ListState* s, WPARAM, LPARAM l) {
   const auto* it = reinterpret_cast<const LVITEM*>(l);
   if (it == nullptr || it->iSubItem != 0) return -1;
   LvItem item;
@@ -721,41 +700,41 @@ LRESULT OnInsertItem(HWND h, ListState* s, WPARAM, LPARAM l) {
   if ((it->mask & LVIF_IMAGE) != 0) item.image = it->iImage;
   if ((it->mask & LVIF_PARAM) != 0) item.data = it->lParam;
   if ((it->mask & LVIF_STATE) != 0) item.state = it->state & it->stateMask;
-  const int at = std::clamp(it->iItem, 0, Count(s));
+  const int at = std::clamp(it->iItem, 0, ListCount(s));
   const LPARAM data = item.data;
   s->items.insert(s->items.begin() + at, std::move(item));
-  Layout(h, s);
+  ListLayout(h, s);
   NotifyList(h, LVN_INSERTITEM, at, 0, 0, 0, 0, data);
   return at;
 }
 
-LRESULT OnDeleteItem(HWND h, ListState* s, WPARAM w, LPARAM) {
+LRESULT ListOnDeleteItem(HWND h, ListState* s, WPARAM w, LPARAM) {
   const int i = static_cast<int>(w);
   if (!ValidItem(s, i)) return FALSE;
   NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
   if ((s = StateOf<ListState>(h)) == nullptr || !ValidItem(s, i)) return FALSE;
   s->items.erase(s->items.begin() + i);
-  Layout(h, s);
+  ListLayout(h, s);
   return TRUE;
 }
 
 LRESULT OnDeleteAllItems(HWND h, ListState* s, WPARAM, LPARAM) {
   // An answer of FALSE asks for every item's own notification.
   if (NotifyList(h, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) == 0) {
-    for (int i = 0; (s = StateOf<ListState>(h)) != nullptr && i < Count(s); ++i) {
+    for (int i = 0; (s = StateOf<ListState>(h)) != nullptr && i < ListCount(s); ++i) {
       NotifyList(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[static_cast<size_t>(i)].data);
     }
   }
   if ((s = StateOf<ListState>(h)) == nullptr) return FALSE;
   s->items.clear();
   s->top = 0;
-  Layout(h, s);
+  ListLayout(h, s);
   return TRUE;
 }
 
 LRESULT OnGetNextItem(HWND, ListState* s, WPARAM w, LPARAM l) {
   const UINT flags = static_cast<UINT>(l) & (LVNI_SELECTED | LVNI_FOCUSED);
-  for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
+  for (int i = std::max(0, static_cast<int>(w) + 1); i < ListCount(s); ++i) {
     if ((s->items[static_cast<size_t>(i)].state & flags) == flags) return i;
   }
   return -1;
@@ -764,7 +743,7 @@ LRESULT OnGetNextItem(HWND, ListState* s, WPARAM w, LPARAM l) {
 LRESULT OnFindItem(HWND, ListState* s, WPARAM w, LPARAM l) {
   const auto* f = reinterpret_cast<const LVFINDINFO*>(l);
   if (f == nullptr) return -1;
-  for (int i = std::max(0, static_cast<int>(w) + 1); i < Count(s); ++i) {
+  for (int i = std::max(0, static_cast<int>(w) + 1); i < ListCount(s); ++i) {
     const LvItem& item = s->items[static_cast<size_t>(i)];
     if ((f->flags & LVFI_PARAM) != 0) {
       if (item.data == f->lParam) return i;
@@ -780,12 +759,12 @@ LRESULT OnFindItem(HWND, ListState* s, WPARAM w, LPARAM l) {
   return -1;
 }
 
-LRESULT OnGetItemRect(HWND h, ListState* s, WPARAM w, LPARAM l) {
+LRESULT ListOnGetItemRect(HWND h, ListState* s, WPARAM w, LPARAM l) {
   auto* r = reinterpret_cast<RECT*>(l);
   if (r == nullptr || !ValidItem(s, static_cast<int>(w))) return FALSE;
   const int i = static_cast<int>(w);
   const int code = r->left;
-  *r = code == LVIR_ICON ? IconRect(h, s, i) : (code == LVIR_LABEL ? LabelRect(h, s, i) : ItemBounds(h, s, i));
+  *r = code == LVIR_ICON ? IconRect(h, s, i) : (code == LVIR_LABEL ? ListLabelRect(h, s, i) : ItemBounds(h, s, i));
   return TRUE;
 }
 
@@ -798,16 +777,16 @@ LRESULT OnGetSubItemRect(HWND h, ListState* s, WPARAM w, LPARAM l) {
   const int sub = r->top, code = r->left;
   if (sub == 0 && code == LVIR_BOUNDS) *r = ItemBounds(h, s, i);
   else if (sub == 0 && code == LVIR_ICON) *r = IconRect(h, s, i);
-  else if (sub == 0 && code == LVIR_LABEL) *r = LabelRect(h, s, i);
+  else if (sub == 0 && code == LVIR_LABEL) *r = ListLabelRect(h, s, i);
   else *r = CellRect(h, s, i, sub);
   return TRUE;
 }
 
-LRESULT OnHitTest(HWND h, UINT m, ListState* s, WPARAM, LPARAM l) {
+LRESULT ListOnHitTest(HWND h, UINT m, ListState* s, WPARAM, LPARAM l) {
   auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
   if (info == nullptr) return -1;
   int sub = 0;
-  info->iItem = HitTest(h, s, info->pt, &info->flags, &sub);
+  info->iItem = ListHitTest(h, s, info->pt, &info->flags, &sub);
   if (m == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? sub : -1;
   return info->iItem;
 }
@@ -864,7 +843,7 @@ LRESULT OnDeleteColumn(HWND h, ListState* s, WPARAM w, LPARAM) {
     if (item.texts.size() > static_cast<size_t>(c)) item.texts.erase(item.texts.begin() + c);
   }
   SendMessage(s->header, HDM_DELETEITEM, w, 0);
-  if ((s = StateOf<ListState>(h)) != nullptr) Layout(h, s);
+  if ((s = StateOf<ListState>(h)) != nullptr) ListLayout(h, s);
   return TRUE;
 }
 
@@ -890,18 +869,18 @@ LRESULT OnSetItemState(HWND h, ListState* s, WPARAM w, LPARAM l) {
   if (it == nullptr) return FALSE;
   const int i = static_cast<int>(w);
   if (i == -1) {
-    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) SetState(h, k, it->state, it->stateMask);
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < ListCount(s); ++k) SetState(h, k, it->state, it->stateMask);
     return TRUE;
   }
   if (!ValidItem(s, i)) return FALSE;
   // One item has the focus, and a single-selection list one selection.
   if ((it->state & it->stateMask & LVIS_FOCUSED) != 0) {
-    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < ListCount(s); ++k) {
       if (k != i) SetState(h, k, 0, LVIS_FOCUSED);
     }
   }
   if ((it->state & it->stateMask & LVIS_SELECTED) != 0 && (StyleOf(h) & LVS_SINGLESEL) != 0) {
-    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < Count(s); ++k) {
+    for (int k = 0; (s = StateOf<ListState>(h)) != nullptr && k < ListCount(s); ++k) {
       if (k != i) SetState(h, k, 0, LVIS_SELECTED);
     }
   }
@@ -947,7 +926,7 @@ LRESULT OnSetIconSpacing(HWND h, ListState* s, WPARAM, LPARAM l) {
   const SIZE old = Spacing(s);
   const int cx = static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))), cy = static_cast<SHORT>(HIWORD(static_cast<DWORD>(l)));
   s->spacing = SIZE{cx > 0 ? cx : 0, cy > 0 ? cy : 0};
-  Layout(h, s);
+  ListLayout(h, s);
   return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy)));
 }
 
@@ -959,7 +938,7 @@ LRESULT OnSetExtendedListViewStyle(HWND h, ListState* s, WPARAM w, LPARAM l) {
   return static_cast<LRESULT>(old);
 }
 
-LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     ListState* n = MakeState<ListState>(h);
     n->bk = GetSysColor(COLOR_WINDOW);
@@ -972,30 +951,30 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   constexpr DWORD kLayoutStyles = LVS_TYPEMASK | LVS_NOCOLUMNHEADER;
   if (s->header != nullptr && (StyleOf(h) & kLayoutStyles) != (s->laidOutStyle & kLayoutStyles) && m != WM_NCDESTROY &&
       m != WM_DESTROY) {
-    Layout(h, s);
+    ListLayout(h, s);
   }
   switch (m) {
-    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_CREATE: return ListOnCreate(h, s, w, l);
     case WM_NCDESTROY:
       FreeState<ListState>(h);
       return DefWindowProc(h, m, w, l);
     case WM_SIZE:
-      Layout(h, s);
+      ListLayout(h, s);
       return 0;
-    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_SETFONT: return ListOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_PAINT: return ListOnPaint(h, s, w, l);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
+    case WM_KILLFOCUS: return ListOnFocusChange(h, m, s, w, l);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-      Click(h, m, l);
+      ListClick(h, m, l);
       return 0;
     case WM_KEYDOWN:
-      Key(h, s, w);
+      ListKey(h, s, w);
       return 0;
     case WM_MOUSEWHEEL:
       ScrollRows(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
@@ -1013,25 +992,25 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_SETTEXTBKCOLOR: return OnSetTextBkColor(h, s, w, l);
     case LVM_GETIMAGELIST:
       return reinterpret_cast<LRESULT>(w == LVSIL_NORMAL ? s->normal : (w == LVSIL_SMALL ? s->small : nullptr));
-    case LVM_SETIMAGELIST: return OnSetImageList(h, s, w, l);
-    case LVM_GETITEMCOUNT: return Count(s);
-    case LVM_GETITEM: return OnGetItem(h, s, w, l);
-    case LVM_SETITEM: return OnSetItem(h, s, w, l);
-    case LVM_INSERTITEM: return OnInsertItem(h, s, w, l);
-    case LVM_DELETEITEM: return OnDeleteItem(h, s, w, l);
+    case LVM_SETIMAGELIST: return ListOnSetImageList(h, s, w, l);
+    case LVM_GETITEMCOUNT: return ListCount(s);
+    case LVM_GETITEM: return ListOnGetItem(h, s, w, l);
+    case LVM_SETITEM: return ListOnSetItem(h, s, w, l);
+    case LVM_INSERTITEM: return ListOnInsertItem(h, s, w, l);
+    case LVM_DELETEITEM: return ListOnDeleteItem(h, s, w, l);
     case LVM_DELETEALLITEMS: return OnDeleteAllItems(h, s, w, l);
     case LVM_GETNEXTITEM: return OnGetNextItem(h, s, w, l);
     case LVM_FINDITEM: return OnFindItem(h, s, w, l);
-    case LVM_GETITEMRECT: return OnGetItemRect(h, s, w, l);
+    case LVM_GETITEMRECT: return ListOnGetItemRect(h, s, w, l);
     case LVM_GETSUBITEMRECT: return OnGetSubItemRect(h, s, w, l);
     case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: return OnHitTest(h, m, s, w, l);
+    case LVM_SUBITEMHITTEST: return ListOnHitTest(h, m, s, w, l);
     case LVM_ENSUREVISIBLE:
       EnsureVisible(h, s, static_cast<int>(w));
       return ValidItem(s, static_cast<int>(w));
     case LVM_SCROLL: return OnScrollBy(h, s, w, l);
     case LVM_REDRAWITEMS:
-      for (int i = std::max(0, static_cast<int>(w)); i <= static_cast<int>(l) && i < Count(s); ++i) InvalidateItem(h, s, i);
+      for (int i = std::max(0, static_cast<int>(w)); i <= static_cast<int>(l) && i < ListCount(s); ++i) InvalidateItem(h, s, i);
       return TRUE;
     case LVM_UPDATE:
       InvalidateItem(h, s, static_cast<int>(w));
@@ -1044,7 +1023,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_SETCOLUMNWIDTH: return OnSetColumnWidth(h, s, w, l);
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s->header);
     case LVM_GETTOPINDEX: return Report(h) ? s->top : s->top * PerRow(h, s);
-    case LVM_GETCOUNTPERPAGE: return Report(h) ? VisibleRows(h, s) : VisibleRows(h, s) * PerRow(h, s);
+    case LVM_GETCOUNTPERPAGE: return Report(h) ? ListVisibleRows(h, s) : ListVisibleRows(h, s) * PerRow(h, s);
     case LVM_SETITEMSTATE: return OnSetItemState(h, s, w, l);
     case LVM_GETITEMSTATE:
       return ValidItem(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->items[w].state & static_cast<UINT>(l)) : 0;
@@ -1062,6 +1041,6 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-void RegisterListViewClass() { RegisterControlClass("SysListView32", ListProc, CS_DBLCLKS, IDC_ARROW); }
+void RegisterListViewClass() { RegisterControlClass("SysListView32", ListViewProc, CS_DBLCLKS, IDC_ARROW); }
 
 }  // namespace platform::controls

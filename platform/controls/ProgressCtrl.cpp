@@ -21,7 +21,7 @@ struct ProgressState {
 };
 
 // Answers the old position.
-int SetPos(HWND h, ProgressState* s, int pos) {
+int ProgressSetPos(HWND h, ProgressState* s, int pos) {
   const int old = s->pos;
   s->pos = std::clamp(pos, s->low, std::max(s->low, s->high));
   if (s->pos != old) InvalidateRect(h, nullptr, FALSE);
@@ -32,12 +32,12 @@ LRESULT SetRange(HWND h, ProgressState* s, int low, int high) {
   const LRESULT old = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->low), static_cast<WORD>(s->high)));
   s->low = low;
   s->high = high;
-  SetPos(h, s, s->pos);
+  ProgressSetPos(h, s, s->pos);
   InvalidateRect(h, nullptr, FALSE);
   return old;
 }
 
-void Paint(HWND h, ProgressState* s, HDC dc) {
+void ProgressPaint(HWND h, ProgressState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
   const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
@@ -82,7 +82,7 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+      return PaintControl(h, [&](HDC dc) { ProgressPaint(h, s, dc); });
     case PBM_SETRANGE:
       return SetRange(h, s, static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))),
                       static_cast<SHORT>(HIWORD(static_cast<DWORD>(l))));
@@ -96,11 +96,11 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return w != 0 ? s->low : s->high;
     case PBM_SETPOS:
-      return SetPos(h, s, static_cast<int>(w));
+      return ProgressSetPos(h, s, static_cast<int>(w));
     case PBM_GETPOS:
       return s->pos;
     case PBM_DELTAPOS:
-      return SetPos(h, s, s->pos + static_cast<int>(w));
+      return ProgressSetPos(h, s, s->pos + static_cast<int>(w));
     case PBM_SETSTEP: {
       const int old = s->step;
       s->step = static_cast<int>(w);
@@ -110,7 +110,7 @@ LRESULT ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       int next = s->pos + s->step;
       if (next > s->high) next = s->low + (next - s->high);  // starts over
       if (next < s->low) next = s->high - (s->low - next);
-      return SetPos(h, s, next);
+      return ProgressSetPos(h, s, next);
     }
     case PBM_SETBARCOLOR:
     case PBM_SETBKCOLOR: {

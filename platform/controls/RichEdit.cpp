@@ -23,8 +23,8 @@ namespace platform::controls {
 
 namespace {
 
-constexpr int kMargin = 2;
-constexpr LONG kDefaultLimit = 32767;
+constexpr int kRichMargin = 2;
+constexpr LONG kRichDefaultLimit = 32767;
 constexpr BYTE kAuto = 0x80;  // the text colour follows the system's
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 
@@ -38,7 +38,7 @@ struct Attr {
   bool operator==(const Attr& o) const { return colour == o.colour && effects == o.effects; }
 };
 
-struct Line {
+struct RichLine {
   size_t start;
   size_t end;  // before the line break
 };
@@ -57,9 +57,9 @@ struct RichState {
   bool sysBk = true;
   COLORREF bk = 0;
   DWORD eventMask = 0;
-  size_t limit = kDefaultLimit;
+  size_t limit = kRichDefaultLimit;
   HFONT font = nullptr;
-  std::vector<Line> lines;
+  std::vector<RichLine> lines;
   int wrapWidth = -1;  // the width the lines were made for; -1: none yet
   int firstLine = 0;
   bool inLayout = false;
@@ -67,12 +67,11 @@ struct RichState {
   std::unordered_map<unsigned, int> widths;  // by character
 };
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 
-class MeasureDC {
+class RichMeasureDC {
  public:
-  explicit MeasureDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, FontOr(font))) {}
-  ~MeasureDC() {
+  explicit RichMeasureDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, FontOr(font))) {}
+  ~RichMeasureDC() {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
   }
@@ -83,8 +82,8 @@ class MeasureDC {
   HGDIOBJ old_;
 };
 
-int LineHeight(const RichState* s) {
-  MeasureDC m(s->font);
+int RichLineHeight(const RichState* s) {
+  RichMeasureDC m(s->font);
   TEXTMETRIC tm{};
   GetTextMetrics(m.get(), &tm);
   return std::max<int>(1, tm.tmHeight);
@@ -117,7 +116,7 @@ size_t BreakEnd(const std::string& t, size_t i) {
 int WrapWidth(HWND h) {
   RECT c;
   GetClientRect(h, &c);
-  return std::max<int>(1, c.right - 2 * kMargin);
+  return std::max<int>(1, c.right - 2 * kRichMargin);
 }
 
 // Where the paragraph holding byte `from` starts: after the last line
@@ -139,19 +138,19 @@ void Wrap(HWND h, RichState* s, size_t from = 0) {
     start = ParagraphStart(t, from);
     // The first line at or after the paragraph's start is where it begins.
     const auto first = std::lower_bound(s->lines.begin(), s->lines.end(), start,
-                                        [](const Line& l, size_t at) { return l.start < at; });
+                                        [](const RichLine& l, size_t at) { return l.start < at; });
     if (first == s->lines.end() || first->start != start) start = 0;  // not a line start: all anew
     else s->lines.erase(first, s->lines.end());
   }
   if (start == 0) s->lines.clear();
   s->wrapWidth = width;
-  MeasureDC m(s->font);
+  RichMeasureDC m(s->font);
   size_t i = start, lineStart = start, lastBreak = std::string::npos;
   int x = 0;
   while (i < t.size()) {
     const size_t br = BreakEnd(t, i);
     if (br != i) {
-      s->lines.push_back(Line{lineStart, i});
+      s->lines.push_back(RichLine{lineStart, i});
       i = lineStart = br;
       x = 0;
       lastBreak = std::string::npos;
@@ -161,7 +160,7 @@ void Wrap(HWND h, RichState* s, size_t from = 0) {
     const int w = CharWidth(s, m.get(), i);
     if (x + w > width && i > lineStart) {
       const size_t cut = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : i;
-      s->lines.push_back(Line{lineStart, cut});
+      s->lines.push_back(RichLine{lineStart, cut});
       lineStart = cut;
       i = cut;
       x = 0;
@@ -172,20 +171,20 @@ void Wrap(HWND h, RichState* s, size_t from = 0) {
     if (t[i] == ' ' || len == 2) lastBreak = i + len;
     i += len;
   }
-  s->lines.push_back(Line{lineStart, t.size()});
+  s->lines.push_back(RichLine{lineStart, t.size()});
 }
 
-int VisibleLines(HWND h, const RichState* s) {
+int RichVisibleLines(HWND h, const RichState* s) {
   RECT c;
   GetClientRect(h, &c);
-  return std::max(1, static_cast<int>(c.bottom - kMargin) / LineHeight(s));
+  return std::max(1, static_cast<int>(c.bottom - kRichMargin) / RichLineHeight(s));
 }
 
-int MaxFirst(HWND h, const RichState* s) { return std::max(0, static_cast<int>(s->lines.size()) - VisibleLines(h, s)); }
+int MaxFirst(HWND h, const RichState* s) { return std::max(0, static_cast<int>(s->lines.size()) - RichVisibleLines(h, s)); }
 
 // Lays the text out again; `from` is the first byte an edit changed (0:
 // everything may have changed).
-void Layout(HWND h, RichState* s, size_t from = 0) {
+void RichLayout(HWND h, RichState* s, size_t from = 0) {
   if (s->inLayout) return;
   s->inLayout = true;
   for (int pass = 0; pass < 2; ++pass) {
@@ -196,7 +195,7 @@ void Layout(HWND h, RichState* s, size_t from = 0) {
     if (s->bar) {
       // The bar shows only while there is more text than room.
       SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(s->lines.size()) - 1,
-                    static_cast<UINT>(VisibleLines(h, s)), s->firstLine, 0};
+                    static_cast<UINT>(RichVisibleLines(h, s)), s->firstLine, 0};
       SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     if (!IsWindow(h)) return;
@@ -257,7 +256,7 @@ CHARRANGE LinkRange(const RichState* s, size_t i) {
   return CHARRANGE{static_cast<LONG>(a), static_cast<LONG>(b)};
 }
 
-size_t LineOf(const RichState* s, size_t pos) {
+size_t RichLineOf(const RichState* s, size_t pos) {
   for (size_t k = 0; k + 1 < s->lines.size(); ++k) {
     if (pos < s->lines[k + 1].start) return k;
   }
@@ -266,11 +265,11 @@ size_t LineOf(const RichState* s, size_t pos) {
 
 // The byte under a client point, or npos off the text.
 size_t ByteAt(HWND h, RichState* s, POINT p) {
-  const int line = s->firstLine + (p.y - kMargin) / LineHeight(s);
-  if (p.y < kMargin || line < 0 || line >= static_cast<int>(s->lines.size())) return std::string::npos;
-  const Line& l = s->lines[static_cast<size_t>(line)];
-  MeasureDC m(s->font);
-  int x = kMargin;
+  const int line = s->firstLine + (p.y - kRichMargin) / RichLineHeight(s);
+  if (p.y < kRichMargin || line < 0 || line >= static_cast<int>(s->lines.size())) return std::string::npos;
+  const RichLine& l = s->lines[static_cast<size_t>(line)];
+  RichMeasureDC m(s->font);
+  int x = kRichMargin;
   for (size_t i = l.start; i < l.end; i += CharLenAt(s->text, i)) {
     const int w = CharWidth(s, m.get(), i);
     if (p.x >= x && p.x < x + w) return i;
@@ -283,7 +282,7 @@ size_t ByteAt(HWND h, RichState* s, POINT p) {
 // The character boundary at or before `pos`. A byte below 0x40 is neither
 // a lead nor a trail byte, so one ends a character wherever it stands: the
 // walk starts after the last such byte, not at the start of the text.
-size_t Snap(const std::string& t, size_t pos) {
+size_t RichSnap(const std::string& t, size_t pos) {
   pos = std::min(pos, t.size());
   size_t at = pos;
   while (at > 0 && static_cast<unsigned char>(t[at - 1]) >= 0x40) --at;
@@ -303,8 +302,8 @@ void SetSelection(HWND h, RichState* s, LONG from, LONG to) {
     size_t a = static_cast<size_t>(std::max<LONG>(0, from));
     size_t b = to < 0 ? n : static_cast<size_t>(to);
     if (a > b) std::swap(a, b);
-    s->selMin = Snap(s->text, a);
-    s->selMax = Snap(s->text, b);
+    s->selMin = RichSnap(s->text, a);
+    s->selMax = RichSnap(s->text, b);
   }
   InvalidateRect(h, nullptr, FALSE);
 }
@@ -329,19 +328,19 @@ void Apply(Attr* a, const CHARFORMAT* cf) {
   }
 }
 
-void Changed(HWND h, RichState* s, size_t from) {
+void RichChanged(HWND h, RichState* s, size_t from) {
   FindLinks(s, from);
-  Layout(h, s, from);
+  RichLayout(h, s, from);
   if ((s->eventMask & ENM_CHANGE) != 0) NotifyCommand(h, EN_CHANGE);
 }
 
 // Replaces the selection by `text` in the default format; as much of the
 // text as the limit leaves room for, in whole characters.
-void ReplaceSelection(HWND h, RichState* s, const char* text) {
+void RichReplaceSelection(HWND h, RichState* s, const char* text) {
   std::string in = text != nullptr ? text : "";
   const size_t kept = s->text.size() - (s->selMax - s->selMin);
   const size_t room = s->limit > kept ? s->limit - kept : 0;
-  if (in.size() > room) in.resize(Snap(in, room));
+  if (in.size() > room) in.resize(RichSnap(in, room));
   const size_t at = s->selMin;
   s->text.replace(at, s->selMax - at, in);
   s->attrs.erase(s->attrs.begin() + static_cast<std::ptrdiff_t>(at), s->attrs.begin() + static_cast<std::ptrdiff_t>(s->selMax));
@@ -354,14 +353,14 @@ void ReplaceSelection(HWND h, RichState* s, const char* text) {
   s->autoLink.insert(s->autoLink.begin() + static_cast<std::ptrdiff_t>(at), in.size(), 0);
   s->selMin += in.size();
   s->selMax = s->selMin;
-  Changed(h, s, at);
+  RichChanged(h, s, at);
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Scrolling and painting
 // ---------------------------------------------------------------------------
 
-void ScrollTo(HWND h, RichState* s, int first) {
+void RichScrollTo(HWND h, RichState* s, int first) {
   first = std::clamp(first, 0, MaxFirst(h, s));
   if (first == s->firstLine) return;
   s->firstLine = first;
@@ -369,7 +368,7 @@ void ScrollTo(HWND h, RichState* s, int first) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-void Paint(HWND h, RichState* s, HDC dc) {
+void RichPaint(HWND h, RichState* s, HDC dc) {
   RECT c;
   GetClientRect(h, &c);
   HBRUSH bk = CreateSolidBrush(s->sysBk ? GetSysColor(COLOR_WINDOW) : s->bk);
@@ -377,13 +376,13 @@ void Paint(HWND h, RichState* s, HDC dc) {
   DeleteObject(bk);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
   SetBkMode(dc, TRANSPARENT);
-  const int lh = LineHeight(s);
+  const int lh = RichLineHeight(s);
   const bool showSel = !s->hideSel && (s->focus || (StyleOf(h) & ES_NOHIDESEL) != 0) && s->selMax > s->selMin;
   for (int k = s->firstLine; k < static_cast<int>(s->lines.size()); ++k) {
-    const int y = kMargin + (k - s->firstLine) * lh;
+    const int y = kRichMargin + (k - s->firstLine) * lh;
     if (y >= c.bottom) break;
-    const Line& l = s->lines[static_cast<size_t>(k)];
-    int x = kMargin;
+    const RichLine& l = s->lines[static_cast<size_t>(k)];
+    int x = kRichMargin;
     size_t i = l.start;
     while (i < l.end) {
       // A run of bytes drawn alike.
@@ -453,25 +452,25 @@ size_t CopyRange(const RichState* s, LONG from, LONG to, LPSTR out) {
 // [SECTION] Messages: one handler each; RichProc dispatches them
 // ---------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND h, RichState* s, WPARAM, LPARAM) {
+LRESULT RichOnCreate(HWND h, RichState* s, WPARAM, LPARAM) {
   s->readOnly = (StyleOf(h) & ES_READONLY) != 0;
   s->bar = (StyleOf(h) & WS_VSCROLL) != 0;
-  Layout(h, s);
+  RichLayout(h, s);
   return 0;
 }
 
-LRESULT OnSetFont(HWND h, RichState* s, WPARAM w, LPARAM) {
+LRESULT RichOnSetFont(HWND h, RichState* s, WPARAM w, LPARAM) {
   s->font = reinterpret_cast<HFONT>(w);
   s->widths.clear();
-  Layout(h, s);
+  RichLayout(h, s);
   return 0;
 }
 
-LRESULT OnPaint(HWND h, RichState* s, WPARAM, LPARAM) {
-  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+LRESULT RichOnPaint(HWND h, RichState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { RichPaint(h, s, dc); });
 }
 
-LRESULT OnFocusChange(HWND h, UINT m, RichState* s, WPARAM, LPARAM) {
+LRESULT RichOnFocusChange(HWND h, UINT m, RichState* s, WPARAM, LPARAM) {
   s->focus = m == WM_SETFOCUS;
   InvalidateRect(h, nullptr, FALSE);
   NotifyCommand(h, m == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
@@ -491,34 +490,34 @@ LRESULT OnMouse(HWND h, UINT m, RichState* s, WPARAM w, LPARAM l) {
   return 0;
 }
 
-LRESULT OnVScroll(HWND h, RichState* s, WPARAM w, LPARAM) {
+LRESULT RichOnVScroll(HWND h, RichState* s, WPARAM w, LPARAM) {
   int to = 0;
   if (ScrollRequest(h, SB_VERT, w, s->firstLine,
-                    1, std::max(1, VisibleLines(h, s) - 1), MaxFirst(h, s), &to)) {
-    ScrollTo(h, s, to);
+                    1, std::max(1, RichVisibleLines(h, s) - 1), MaxFirst(h, s), &to)) {
+    RichScrollTo(h, s, to);
   }
   return 0;
 }
 
-LRESULT OnSetText(HWND h, RichState* s, WPARAM, LPARAM l) {
+LRESULT RichOnSetText(HWND h, RichState* s, WPARAM, LPARAM l) {
   s->selMin = 0;
   s->selMax = s->text.size();
   s->firstLine = 0;
-  ReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
+  RichReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
   if ((s = StateOf<RichState>(h)) != nullptr) s->selMin = s->selMax = 0;
   return TRUE;
 }
 
-LRESULT OnGetText(HWND, RichState* s, WPARAM w, LPARAM l) {
+LRESULT RichOnGetText(HWND, RichState* s, WPARAM w, LPARAM l) {
   auto* out = reinterpret_cast<LPSTR>(l);
   if (out == nullptr || w == 0) return 0;
-  const size_t n = Snap(s->text, std::min(s->text.size(), static_cast<size_t>(w) - 1));
+  const size_t n = RichSnap(s->text, std::min(s->text.size(), static_cast<size_t>(w) - 1));
   std::memcpy(out, s->text.data(), n);
   out[n] = '\0';
   return static_cast<LRESULT>(n);
 }
 
-LRESULT OnGetSel(HWND, RichState* s, WPARAM w, LPARAM l) {
+LRESULT RichOnGetSel(HWND, RichState* s, WPARAM w, LPARAM l) {
   if (w != 0) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(s->selMin);
   if (l != 0) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(s->selMax);
   return s->selMax > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s->selMin), static_cast<WORD>(s->selMax)));
@@ -595,32 +594,32 @@ LRESULT OnSetEventMask(HWND, RichState* s, WPARAM, LPARAM l) {
   return static_cast<LRESULT>(old);
 }
 
-LRESULT OnLimitText(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
+LRESULT RichOnLimitText(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
   const auto n = static_cast<size_t>(m == EM_LIMITTEXT ? w : static_cast<WPARAM>(l));
   s->limit = n == 0 ? 65536 : n;
   return 0;
 }
 
-LRESULT OnLineIndex(HWND, RichState* s, WPARAM w, LPARAM) {
-  const int line = static_cast<int>(w) == -1 ? static_cast<int>(LineOf(s, s->selMax)) : static_cast<int>(w);
+LRESULT RichOnLineIndex(HWND, RichState* s, WPARAM w, LPARAM) {
+  const int line = static_cast<int>(w) == -1 ? static_cast<int>(RichLineOf(s, s->selMax)) : static_cast<int>(w);
   return line >= 0 && line < static_cast<int>(s->lines.size()) ? static_cast<LRESULT>(s->lines[static_cast<size_t>(line)].start) : -1;
 }
 
-LRESULT OnLineLength(HWND, RichState* s, WPARAM w, LPARAM) {
+LRESULT RichOnLineLength(HWND, RichState* s, WPARAM w, LPARAM) {
   const size_t pos = static_cast<int>(w) == -1 ? s->selMin : static_cast<size_t>(w);
-  const Line& line = s->lines[LineOf(s, pos)];
+  const RichLine& line = s->lines[RichLineOf(s, pos)];
   return static_cast<LRESULT>(line.end - line.start);
 }
 
-LRESULT OnLineFromChar(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
+LRESULT RichOnLineFromChar(HWND, UINT m, RichState* s, WPARAM w, LPARAM l) {
   const auto pos = static_cast<LONG>(m == EM_LINEFROMCHAR ? static_cast<LPARAM>(static_cast<int>(w)) : l);
-  return static_cast<LRESULT>(LineOf(s, pos < 0 ? s->selMin : static_cast<size_t>(pos)));
+  return static_cast<LRESULT>(RichLineOf(s, pos < 0 ? s->selMin : static_cast<size_t>(pos)));
 }
 
-LRESULT OnScrollCaret(HWND h, RichState* s, WPARAM, LPARAM) {
-  const int line = static_cast<int>(LineOf(s, s->selMax));
-  if (line < s->firstLine) ScrollTo(h, s, line);
-  else if (line >= s->firstLine + VisibleLines(h, s)) ScrollTo(h, s, line - VisibleLines(h, s) + 1);
+LRESULT RichOnScrollCaret(HWND h, RichState* s, WPARAM, LPARAM) {
+  const int line = static_cast<int>(RichLineOf(s, s->selMax));
+  if (line < s->firstLine) RichScrollTo(h, s, line);
+  else if (line >= s->firstLine + RichVisibleLines(h, s)) RichScrollTo(h, s, line - RichVisibleLines(h, s) + 1);
   return 0;
 }
 
@@ -629,19 +628,19 @@ LRESULT RichProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   RichState* s = StateOf<RichState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   switch (m) {
-    case WM_CREATE: return OnCreate(h, s, w, l);
+    case WM_CREATE: return RichOnCreate(h, s, w, l);
     case WM_NCDESTROY:
       FreeState<RichState>(h);
       return DefWindowProc(h, m, w, l);
     case WM_SIZE:
-      Layout(h, s);
+      RichLayout(h, s);
       return 0;
-    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_SETFONT: return RichOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_PAINT: return RichOnPaint(h, s, w, l);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
+    case WM_KILLFOCUS: return RichOnFocusChange(h, m, s, w, l);
     case WM_SETCURSOR: return OnSetCursor(h, m, s, w, l);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -650,20 +649,20 @@ LRESULT RichProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: return OnMouse(h, m, s, w, l);
     case WM_MOUSEWHEEL:
-      ScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+      RichScrollTo(h, s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
-    case WM_VSCROLL: return OnVScroll(h, s, w, l);
-    case WM_SETTEXT: return OnSetText(h, s, w, l);
-    case WM_GETTEXT: return OnGetText(h, s, w, l);
+    case WM_VSCROLL: return RichOnVScroll(h, s, w, l);
+    case WM_SETTEXT: return RichOnSetText(h, s, w, l);
+    case WM_GETTEXT: return RichOnGetText(h, s, w, l);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
-    case EM_GETSEL: return OnGetSel(h, s, w, l);
+    case EM_GETSEL: return RichOnGetSel(h, s, w, l);
     case EM_SETSEL:
       SetSelection(h, s, static_cast<LONG>(static_cast<int>(w)), static_cast<LONG>(l));
       return 0;
     case EM_EXGETSEL: return OnExGetSel(h, s, w, l);
     case EM_EXSETSEL: return OnExSetSel(h, s, w, l);
     case EM_REPLACESEL:
-      ReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
+      RichReplaceSelection(h, s, reinterpret_cast<LPCSTR>(l));
       return 0;
     case EM_GETSELTEXT:
       if (l == 0) return 0;
@@ -677,21 +676,21 @@ LRESULT RichProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_SETEVENTMASK: return OnSetEventMask(h, s, w, l);
     case EM_GETEVENTMASK: return static_cast<LRESULT>(s->eventMask);
     case EM_LIMITTEXT:
-    case EM_EXLIMITTEXT: return OnLimitText(h, m, s, w, l);
+    case EM_EXLIMITTEXT: return RichOnLimitText(h, m, s, w, l);
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
     case EM_SETREADONLY:
       s->readOnly = w != 0;
       return TRUE;
     case EM_GETLINECOUNT: return static_cast<LRESULT>(s->lines.size());
     case EM_GETFIRSTVISIBLELINE: return s->firstLine;
-    case EM_LINEINDEX: return OnLineIndex(h, s, w, l);
-    case EM_LINELENGTH: return OnLineLength(h, s, w, l);
+    case EM_LINEINDEX: return RichOnLineIndex(h, s, w, l);
+    case EM_LINELENGTH: return RichOnLineLength(h, s, w, l);
     case EM_LINEFROMCHAR:
-    case EM_EXLINEFROMCHAR: return OnLineFromChar(h, m, s, w, l);
+    case EM_EXLINEFROMCHAR: return RichOnLineFromChar(h, m, s, w, l);
     case EM_LINESCROLL:
-      ScrollTo(h, s, s->firstLine + static_cast<int>(l));
+      RichScrollTo(h, s, s->firstLine + static_cast<int>(l));
       return TRUE;
-    case EM_SCROLLCARET: return OnScrollCaret(h, s, w, l);
+    case EM_SCROLLCARET: return RichOnScrollCaret(h, s, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }

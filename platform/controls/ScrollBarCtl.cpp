@@ -19,7 +19,7 @@ struct BarState {
 
 bool Vertical(HWND h) { return (static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & SBS_VERT) != 0; }
 
-int SetPos(HWND h, BarState* s, int pos, bool redraw) {
+int ScrollBarSetPos(HWND h, BarState* s, int pos, bool redraw) {
   const int old = s->bar.pos;
   s->bar.pos = std::clamp(pos, s->bar.min, MaxScrollPos(s->bar));
   if (redraw) InvalidateRect(h, nullptr, FALSE);
@@ -79,7 +79,7 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Track(h, l);
       return 0;
     case SBM_SETPOS:
-      return SetPos(h, s, static_cast<int>(w), l != 0);
+      return ScrollBarSetPos(h, s, static_cast<int>(w), l != 0);
     case SBM_GETPOS:
       return s->bar.pos;
     case SBM_SETRANGE:
@@ -87,7 +87,7 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       const int old = s->bar.pos;
       s->bar.min = static_cast<int>(w);
       s->bar.max = std::max(s->bar.min, static_cast<int>(l));
-      SetPos(h, s, s->bar.pos, m == SBM_SETRANGEREDRAW);
+      ScrollBarSetPos(h, s, s->bar.pos, m == SBM_SETRANGEREDRAW);
       return old;
     }
     case SBM_GETRANGE:
@@ -108,7 +108,7 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if ((si->fMask & SIF_PAGE) != 0) {
         s->bar.page = static_cast<int>(std::min<UINT>(si->nPage, static_cast<UINT>(s->bar.max - s->bar.min + 1)));
       }
-      SetPos(h, s, (si->fMask & SIF_POS) != 0 ? si->nPos : s->bar.pos, w != 0);
+      ScrollBarSetPos(h, s, (si->fMask & SIF_POS) != 0 ? si->nPos : s->bar.pos, w != 0);
       return s->bar.pos;
     }
     case SBM_GETSCROLLINFO: {

@@ -13,7 +13,7 @@ struct StaticState {
   HFONT font = nullptr;
 };
 
-void Paint(HWND h, StaticState* s, HDC dc) {
+void StaticPaint(HWND h, StaticState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
   const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
@@ -92,7 +92,7 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+      return PaintControl(h, [&](HDC dc) { StaticPaint(h, s, dc); });
     case WM_LBUTTONDOWN:
       if (notify) NotifyCommand(h, STN_CLICKED);
       return 0;

@@ -55,11 +55,10 @@ struct TreeState {
   bool inLayout = false;
 };
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 HTREEITEM Handle(Id id) { return reinterpret_cast<HTREEITEM>(id); }
 
 // The live item behind a handle, or nullptr.
-Node* Find(TreeState* s, HTREEITEM item, Id* id = nullptr) {
+Node* TreeFind(TreeState* s, HTREEITEM item, Id* id = nullptr) {
   const auto key = reinterpret_cast<Id>(item);
   auto it = s->nodes.find(key);
   if (it == s->nodes.end()) return nullptr;
@@ -69,35 +68,15 @@ Node* Find(TreeState* s, HTREEITEM item, Id* id = nullptr) {
 
 std::vector<Id>& Siblings(TreeState* s, Id parent) { return parent == 0 ? s->roots : s->nodes[parent].children; }
 
-int TextHeight(HFONT font) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return std::max<int>(1, tm.tmHeight);
-}
-
-int TextWidth(HFONT font, const std::string& text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
-  SIZE sz{0, 0};
-  GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return sz.cx;
-}
-
-SIZE ImageSize(const TreeState* s) {
+SIZE TreeImageSize(const TreeState* s) {
   int cx = 0, cy = 0;
   ImageList_GetIconSize(s->images, &cx, &cy);
   return SIZE{cx, cy};
 }
 
-int RowHeight(const TreeState* s) {
+int TreeRowHeight(const TreeState* s) {
   if (s->itemHeight > 0) return s->itemHeight;
-  return std::max(TextHeight(s->font) + 2, static_cast<int>(ImageSize(s).cy) + 1);
+  return std::max(TextHeight(s->font) + 2, static_cast<int>(TreeImageSize(s).cy) + 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -128,21 +107,21 @@ int RowOf(const TreeState* s, Id id) {
   return it == s->rows.end() ? -1 : static_cast<int>(it - s->rows.begin());
 }
 
-int VisibleRows(HWND h, const TreeState* s) {
+int TreeVisibleRows(HWND h, const TreeState* s) {
   RECT c;
   GetClientRect(h, &c);
-  return std::max(1, static_cast<int>(c.bottom) / RowHeight(s));
+  return std::max(1, static_cast<int>(c.bottom) / TreeRowHeight(s));
 }
 
-void Layout(HWND h, TreeState* s) {
+void TreeLayout(HWND h, TreeState* s) {
   if (s->inLayout) return;
   s->inLayout = true;
   s->rows.clear();
   CollectRows(s, s->roots);
   for (int pass = 0; pass < 2; ++pass) {
     const int rows = static_cast<int>(s->rows.size());
-    s->top = std::clamp(s->top, 0, std::max(0, rows - VisibleRows(h, s)));
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), static_cast<UINT>(VisibleRows(h, s)), s->top, 0};
+    s->top = std::clamp(s->top, 0, std::max(0, rows - TreeVisibleRows(h, s)));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), static_cast<UINT>(TreeVisibleRows(h, s)), s->top, 0};
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     if (!IsWindow(h)) return;
   }
@@ -150,8 +129,8 @@ void Layout(HWND h, TreeState* s) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-void ScrollTo(HWND h, TreeState* s, int top) {
-  top = std::clamp(top, 0, std::max(0, static_cast<int>(s->rows.size()) - VisibleRows(h, s)));
+void TreeScrollTo(HWND h, TreeState* s, int top) {
+  top = std::clamp(top, 0, std::max(0, static_cast<int>(s->rows.size()) - TreeVisibleRows(h, s)));
   if (top == s->top) return;
   s->top = top;
   SetScrollPos(h, SB_VERT, top, TRUE);
@@ -166,11 +145,11 @@ void EnsureShown(HWND h, TreeState* s, Id id) {
       opened = true;
     }
   }
-  if (opened) Layout(h, s);
+  if (opened) TreeLayout(h, s);
   const int row = RowOf(s, id);
   if (row < 0) return;
-  if (row < s->top) ScrollTo(h, s, row);
-  else if (row >= s->top + VisibleRows(h, s)) ScrollTo(h, s, row - VisibleRows(h, s) + 1);
+  if (row < s->top) TreeScrollTo(h, s, row);
+  else if (row >= s->top + TreeVisibleRows(h, s)) TreeScrollTo(h, s, row - TreeVisibleRows(h, s) + 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,14 +216,14 @@ bool Expand(HWND h, Id id, UINT code, bool notify) {
   if (!wantOpen && s->selected != 0) {
     for (Id p = s->nodes[s->selected].parent; p != 0; p = s->nodes[p].parent) {
       if (p == id) {
-        Layout(h, s);
+        TreeLayout(h, s);
         Select(h, id, TVC_UNKNOWN);
         break;
       }
     }
   }
   if ((s = StateOf<TreeState>(h)) == nullptr) return false;
-  Layout(h, s);
+  TreeLayout(h, s);
   if (notify) NotifyTree(h, TVN_ITEMEXPANDED, action, s, 0, id);
   return true;
 }
@@ -262,7 +241,7 @@ void DeleteNode(HWND h, TreeState* s, Id id) {
 
 HTREEITEM Insert(HWND h, TreeState* s, const TVINSERTSTRUCT* in) {
   Id parent = 0;
-  if (in->hParent != nullptr && in->hParent != TVI_ROOT && Find(s, in->hParent, &parent) == nullptr) return nullptr;
+  if (in->hParent != nullptr && in->hParent != TVI_ROOT && TreeFind(s, in->hParent, &parent) == nullptr) return nullptr;
   Node n;
   n.parent = parent;
   const TVITEM& it = in->item;
@@ -285,7 +264,7 @@ HTREEITEM Insert(HWND h, TreeState* s, const TVINSERTSTRUCT* in) {
   const Id id = s->nextId++;
   s->nodes.emplace(id, std::move(n));
   Siblings(s, parent).insert(Siblings(s, parent).begin() + static_cast<std::ptrdiff_t>(at), id);
-  Layout(h, s);
+  TreeLayout(h, s);
   return Handle(id);
 }
 
@@ -298,23 +277,23 @@ struct Hit {
   UINT flags = TVHT_NOWHERE;
 };
 
-RECT LabelRect(HWND h, TreeState* s, Id id, int row) {
-  const int y = (row - s->top) * RowHeight(s);
+RECT TreeLabelRect(HWND h, TreeState* s, Id id, int row) {
+  const int y = (row - s->top) * TreeRowHeight(s);
   int x = IndentOf(h, s, id);
-  if (s->images != nullptr) x += ImageSize(s).cx + 2;
-  return RECT{x, y, x + TextWidth(s->font, s->nodes[id].text) + 4, y + RowHeight(s)};
+  if (s->images != nullptr) x += TreeImageSize(s).cx + 2;
+  return RECT{x, y, x + TextWidth(s->font, s->nodes[id].text) + 4, y + TreeRowHeight(s)};
 }
 
-Hit HitTest(HWND h, TreeState* s, POINT p) {
+Hit TreeHitTest(HWND h, TreeState* s, POINT p) {
   Hit hit;
   RECT c;
   GetClientRect(h, &c);
   if (!InRect(c, p)) return hit;
-  const int row = s->top + p.y / RowHeight(s);
+  const int row = s->top + p.y / TreeRowHeight(s);
   if (row < 0 || row >= static_cast<int>(s->rows.size())) return hit;
   hit.id = s->rows[static_cast<size_t>(row)];
   const int x0 = IndentOf(h, s, hit.id);
-  const RECT label = LabelRect(h, s, hit.id, row);
+  const RECT label = TreeLabelRect(h, s, hit.id, row);
   const bool hasButton = (StyleOf(h) & TVS_HASBUTTONS) != 0 && !s->nodes[hit.id].children.empty() &&
                          (RootButtons(h) || s->nodes[hit.id].parent != 0);
   if (p.x < x0) hit.flags = (hasButton && p.x >= x0 - s->indent) ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
@@ -324,7 +303,7 @@ Hit HitTest(HWND h, TreeState* s, POINT p) {
   return hit;
 }
 
-void Paint(HWND h, TreeState* s, HDC dc) {
+void TreePaint(HWND h, TreeState* s, HDC dc) {
   RECT c;
   GetClientRect(h, &c);
   const COLORREF bk = s->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : s->bk;
@@ -333,7 +312,7 @@ void Paint(HWND h, TreeState* s, HDC dc) {
   FillRect(dc, &c, b);
   DeleteObject(b);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
-  const int rh = RowHeight(s);
+  const int rh = TreeRowHeight(s);
   const bool showSel = s->focus || (StyleOf(h) & TVS_SHOWSELALWAYS) != 0;
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -360,11 +339,11 @@ void Paint(HWND h, TreeState* s, HDC dc) {
       }
     }
     if (s->images != nullptr) {
-      const SIZE im = ImageSize(s);
+      const SIZE im = TreeImageSize(s);
       const int image = (id == s->selected) ? n.selectedImage : n.image;
       ImageList_Draw(s->images, image, dc, x0, y + (rh - im.cy) / 2, ILD_TRANSPARENT);
     }
-    const RECT label = LabelRect(h, s, id, row);
+    const RECT label = TreeLabelRect(h, s, id, row);
     const bool selected = id == s->selected;
     COLORREF colour = fg;
     if (selected) {
@@ -383,7 +362,7 @@ void Paint(HWND h, TreeState* s, HDC dc) {
 // [SECTION] Keys and navigation
 // ---------------------------------------------------------------------------
 
-void Key(HWND h, TreeState* s, WPARAM vk) {
+void TreeKey(HWND h, TreeState* s, WPARAM vk) {
   if (s->rows.empty()) return;
   const int row = s->selected != 0 ? RowOf(s, s->selected) : -1;
   const int last = static_cast<int>(s->rows.size()) - 1;
@@ -393,8 +372,8 @@ void Key(HWND h, TreeState* s, WPARAM vk) {
     case VK_DOWN: selectRow(row + 1); break;
     case VK_HOME: selectRow(0); break;
     case VK_END: selectRow(last); break;
-    case VK_PRIOR: selectRow(row - VisibleRows(h, s) + 1); break;
-    case VK_NEXT: selectRow(row + VisibleRows(h, s) - 1); break;
+    case VK_PRIOR: selectRow(row - TreeVisibleRows(h, s) + 1); break;
+    case VK_NEXT: selectRow(row + TreeVisibleRows(h, s) - 1); break;
     case VK_LEFT:
       if (s->selected == 0) break;
       if ((s->nodes[s->selected].state & TVIS_EXPANDED) != 0) Expand(h, s->selected, TVE_COLLAPSE, true);
@@ -448,17 +427,17 @@ Id NextItem(TreeState* s, Id from, UINT code) {
 // [SECTION] Messages: one handler each; TreeProc dispatches them
 // ---------------------------------------------------------------------------
 
-LRESULT OnSetFont(HWND h, TreeState* s, WPARAM w, LPARAM) {
+LRESULT TreeOnSetFont(HWND h, TreeState* s, WPARAM w, LPARAM) {
   s->font = reinterpret_cast<HFONT>(w);
-  Layout(h, s);
+  TreeLayout(h, s);
   return 0;
 }
 
-LRESULT OnPaint(HWND h, TreeState* s, WPARAM, LPARAM) {
-  return PaintControl(h, [&](HDC dc) { Paint(h, s, dc); });
+LRESULT TreeOnPaint(HWND h, TreeState* s, WPARAM, LPARAM) {
+  return PaintControl(h, [&](HDC dc) { TreePaint(h, s, dc); });
 }
 
-LRESULT OnFocusChange(HWND h, UINT m, TreeState* s, WPARAM, LPARAM) {
+LRESULT TreeOnFocusChange(HWND h, UINT m, TreeState* s, WPARAM, LPARAM) {
   s->focus = m == WM_SETFOCUS;
   InvalidateRect(h, nullptr, TRUE);
   NMHDR nm{};
@@ -469,7 +448,7 @@ LRESULT OnFocusChange(HWND h, UINT m, TreeState* s, WPARAM, LPARAM) {
 LRESULT OnButtonDown(HWND h, UINT m, TreeState* s, WPARAM, LPARAM l) {
   SetFocus(h);
   if ((s = StateOf<TreeState>(h)) == nullptr) return 0;
-  const Hit hit = HitTest(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  const Hit hit = TreeHitTest(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
   if (hit.flags == TVHT_ONITEMBUTTON && m != WM_RBUTTONDOWN) {
     Expand(h, hit.id, TVE_TOGGLE, true);
     return 0;
@@ -484,21 +463,21 @@ LRESULT OnButtonDown(HWND h, UINT m, TreeState* s, WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT OnVScroll(HWND h, TreeState* s, WPARAM w, LPARAM) {
+LRESULT TreeOnVScroll(HWND h, TreeState* s, WPARAM w, LPARAM) {
   int to = 0;
   if (ScrollRequest(h, SB_VERT, w, s->top,
-                    1, std::max(1, VisibleRows(h, s) - 1), static_cast<int>(s->rows.size()), &to)) {
-    ScrollTo(h, s, to);
+                    1, std::max(1, TreeVisibleRows(h, s) - 1), static_cast<int>(s->rows.size()), &to)) {
+    TreeScrollTo(h, s, to);
   }
   return 0;
 }
 
-LRESULT OnInsertItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+LRESULT TreeOnInsertItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
   const auto* in = reinterpret_cast<const TVINSERTSTRUCT*>(l);
   return in == nullptr ? 0 : reinterpret_cast<LRESULT>(Insert(h, s, in));
 }
 
-LRESULT OnDeleteItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+LRESULT TreeOnDeleteItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
   auto item = reinterpret_cast<HTREEITEM>(l);
   if (item == TVI_ROOT || item == nullptr) {
     const std::vector<Id> roots = s->roots;
@@ -506,68 +485,68 @@ LRESULT OnDeleteItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
     for (Id id : roots) DeleteNode(h, s, id);
   } else {
     Id id = 0;
-    if (Find(s, item, &id) == nullptr) return FALSE;
+    if (TreeFind(s, item, &id) == nullptr) return FALSE;
     std::vector<Id>& level = Siblings(s, s->nodes[id].parent);
     level.erase(std::find(level.begin(), level.end(), id));
     DeleteNode(h, s, id);
   }
-  if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
+  if ((s = StateOf<TreeState>(h)) != nullptr) TreeLayout(h, s);
   return TRUE;
 }
 
 LRESULT OnExpand(HWND h, TreeState* s, WPARAM w, LPARAM l) {
   Id id = 0;
-  return Find(s, reinterpret_cast<HTREEITEM>(l), &id) != nullptr && Expand(h, id, static_cast<UINT>(w), false);
+  return TreeFind(s, reinterpret_cast<HTREEITEM>(l), &id) != nullptr && Expand(h, id, static_cast<UINT>(w), false);
 }
 
-LRESULT OnGetItemRect(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+LRESULT TreeOnGetItemRect(HWND h, TreeState* s, WPARAM w, LPARAM l) {
   auto* r = reinterpret_cast<RECT*>(l);
   if (r == nullptr) return FALSE;
   HTREEITEM item = nullptr;
   std::memcpy(&item, r, sizeof item);  // the item comes in the rectangle's place
   Id id = 0;
-  if (Find(s, item, &id) == nullptr) return FALSE;
+  if (TreeFind(s, item, &id) == nullptr) return FALSE;
   const int row = RowOf(s, id);
   if (row < 0) return FALSE;
   if (w != 0) {
-    *r = LabelRect(h, s, id, row);
+    *r = TreeLabelRect(h, s, id, row);
   } else {
     RECT c;
     GetClientRect(h, &c);
-    *r = RECT{0, (row - s->top) * RowHeight(s), c.right, (row - s->top + 1) * RowHeight(s)};
+    *r = RECT{0, (row - s->top) * TreeRowHeight(s), c.right, (row - s->top + 1) * TreeRowHeight(s)};
   }
   return TRUE;
 }
 
 LRESULT OnSetIndent(HWND h, TreeState* s, WPARAM w, LPARAM) {
   s->indent = std::max(0, static_cast<int>(w));
-  Layout(h, s);
+  TreeLayout(h, s);
   return 0;
 }
 
-LRESULT OnSetImageList(HWND h, TreeState* s, WPARAM w, LPARAM l) {
+LRESULT TreeOnSetImageList(HWND h, TreeState* s, WPARAM w, LPARAM l) {
   if (w != TVSIL_NORMAL) return 0;
   HIMAGELIST old = s->images;
   s->images = reinterpret_cast<HIMAGELIST>(l);
-  Layout(h, s);
+  TreeLayout(h, s);
   return reinterpret_cast<LRESULT>(old);
 }
 
 LRESULT OnSelectItem(HWND h, TreeState* s, WPARAM w, LPARAM l) {
   Id id = 0;
-  if (l != 0 && Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
+  if (l != 0 && TreeFind(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
   if (w == TVGN_CARET) return Select(h, id, TVC_UNKNOWN);
   if (w == TVGN_FIRSTVISIBLE && id != 0) {
     EnsureShown(h, s, id);
-    ScrollTo(h, s, RowOf(s, id));
+    TreeScrollTo(h, s, RowOf(s, id));
     return TRUE;
   }
   return FALSE;
 }
 
-LRESULT OnGetItem(HWND, TreeState* s, WPARAM, LPARAM l) {
+LRESULT TreeOnGetItem(HWND, TreeState* s, WPARAM, LPARAM l) {
   auto* it = reinterpret_cast<TVITEM*>(l);
-  Node* n = it != nullptr ? Find(s, it->hItem) : nullptr;
+  Node* n = it != nullptr ? TreeFind(s, it->hItem) : nullptr;
   if (n == nullptr) return FALSE;
   if ((it->mask & TVIF_TEXT) != 0 && it->pszText != nullptr && it->cchTextMax > 0) {
     const size_t room = static_cast<size_t>(it->cchTextMax - 1);
@@ -584,10 +563,10 @@ LRESULT OnGetItem(HWND, TreeState* s, WPARAM, LPARAM l) {
   return TRUE;
 }
 
-LRESULT OnSetItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
+LRESULT TreeOnSetItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
   const auto* it = reinterpret_cast<const TVITEM*>(l);
   Id id = 0;
-  Node* n = it != nullptr ? Find(s, it->hItem, &id) : nullptr;
+  Node* n = it != nullptr ? TreeFind(s, it->hItem, &id) : nullptr;
   if (n == nullptr) return FALSE;
   if ((it->mask & TVIF_TEXT) != 0) n->text = it->pszText != nullptr ? it->pszText : "";
   if ((it->mask & TVIF_IMAGE) != 0) n->image = it->iImage;
@@ -601,14 +580,14 @@ LRESULT OnSetItem(HWND h, TreeState* s, WPARAM, LPARAM l) {
       else if (s->selected == id) Select(h, 0, TVC_UNKNOWN);
     }
   }
-  if ((s = StateOf<TreeState>(h)) != nullptr) Layout(h, s);
+  if ((s = StateOf<TreeState>(h)) != nullptr) TreeLayout(h, s);
   return TRUE;
 }
 
-LRESULT OnHitTest(HWND h, TreeState* s, WPARAM, LPARAM l) {
+LRESULT TreeOnHitTest(HWND h, TreeState* s, WPARAM, LPARAM l) {
   auto* info = reinterpret_cast<TVHITTESTINFO*>(l);
   if (info == nullptr) return 0;
-  const Hit hit = HitTest(h, s, info->pt);
+  const Hit hit = TreeHitTest(h, s, info->pt);
   info->flags = hit.flags;
   info->hItem = Handle(hit.id);
   return reinterpret_cast<LRESULT>(info->hItem);
@@ -616,15 +595,15 @@ LRESULT OnHitTest(HWND h, TreeState* s, WPARAM, LPARAM l) {
 
 LRESULT OnEnsureVisible(HWND h, TreeState* s, WPARAM, LPARAM l) {
   Id id = 0;
-  if (Find(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
+  if (TreeFind(s, reinterpret_cast<HTREEITEM>(l), &id) == nullptr) return FALSE;
   EnsureShown(h, s, id);
   return TRUE;
 }
 
-LRESULT OnSetItemHeight(HWND h, TreeState* s, WPARAM w, LPARAM) {
-  const int old = RowHeight(s);
+LRESULT TreeOnSetItemHeight(HWND h, TreeState* s, WPARAM w, LPARAM) {
+  const int old = TreeRowHeight(s);
   s->itemHeight = static_cast<int>(w) > 0 ? static_cast<int>(w) : 0;
-  Layout(h, s);
+  TreeLayout(h, s);
   return old;
 }
 
@@ -642,50 +621,50 @@ LRESULT TreeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   switch (m) {
     case WM_CREATE:
-      Layout(h, s);
+      TreeLayout(h, s);
       return 0;
     case WM_NCDESTROY:
       FreeState<TreeState>(h);
       return DefWindowProc(h, m, w, l);
     case WM_SIZE:
-      Layout(h, s);
+      TreeLayout(h, s);
       return 0;
-    case WM_SETFONT: return OnSetFont(h, s, w, l);
+    case WM_SETFONT: return TreeOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return OnPaint(h, s, w, l);
+    case WM_PAINT: return TreeOnPaint(h, s, w, l);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: return OnFocusChange(h, m, s, w, l);
+    case WM_KILLFOCUS: return TreeOnFocusChange(h, m, s, w, l);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return OnButtonDown(h, m, s, w, l);
     case WM_KEYDOWN:
-      Key(h, s, w);
+      TreeKey(h, s, w);
       return 0;
     case WM_MOUSEWHEEL:
-      ScrollTo(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+      TreeScrollTo(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
-    case WM_VSCROLL: return OnVScroll(h, s, w, l);
-    case TVM_INSERTITEM: return OnInsertItem(h, s, w, l);
-    case TVM_DELETEITEM: return OnDeleteItem(h, s, w, l);
+    case WM_VSCROLL: return TreeOnVScroll(h, s, w, l);
+    case TVM_INSERTITEM: return TreeOnInsertItem(h, s, w, l);
+    case TVM_DELETEITEM: return TreeOnDeleteItem(h, s, w, l);
     case TVM_EXPAND: return OnExpand(h, s, w, l);
-    case TVM_GETITEMRECT: return OnGetItemRect(h, s, w, l);
+    case TVM_GETITEMRECT: return TreeOnGetItemRect(h, s, w, l);
     case TVM_GETCOUNT: return static_cast<LRESULT>(s->nodes.size());
     case TVM_GETINDENT: return s->indent;
     case TVM_SETINDENT: return OnSetIndent(h, s, w, l);
     case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(w == TVSIL_NORMAL ? s->images : nullptr);
-    case TVM_SETIMAGELIST: return OnSetImageList(h, s, w, l);
+    case TVM_SETIMAGELIST: return TreeOnSetImageList(h, s, w, l);
     case TVM_GETNEXTITEM:
       return reinterpret_cast<LRESULT>(Handle(NextItem(s, static_cast<Id>(l), static_cast<UINT>(w))));
     case TVM_SELECTITEM: return OnSelectItem(h, s, w, l);
-    case TVM_GETITEM: return OnGetItem(h, s, w, l);
-    case TVM_SETITEM: return OnSetItem(h, s, w, l);
-    case TVM_GETVISIBLECOUNT: return VisibleRows(h, s);
-    case TVM_HITTEST: return OnHitTest(h, s, w, l);
+    case TVM_GETITEM: return TreeOnGetItem(h, s, w, l);
+    case TVM_SETITEM: return TreeOnSetItem(h, s, w, l);
+    case TVM_GETVISIBLECOUNT: return TreeVisibleRows(h, s);
+    case TVM_HITTEST: return TreeOnHitTest(h, s, w, l);
     case TVM_ENSUREVISIBLE: return OnEnsureVisible(h, s, w, l);
-    case TVM_SETITEMHEIGHT: return OnSetItemHeight(h, s, w, l);
-    case TVM_GETITEMHEIGHT: return RowHeight(s);
+    case TVM_SETITEMHEIGHT: return TreeOnSetItemHeight(h, s, w, l);
+    case TVM_GETITEMHEIGHT: return TreeRowHeight(s);
     case TVM_SETBKCOLOR:
     case TVM_SETTEXTCOLOR: return OnSetColour(h, m, s, w, l);
     default:

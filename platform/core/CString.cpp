@@ -12,7 +12,7 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsCStringSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
@@ -211,7 +211,7 @@ CString& CString::Trim() { return TrimRight().TrimLeft(); }
 
 CString& CString::TrimLeft() {
   size_t i = 0;
-  while (i < s_.size() && IsSpace(s_[i])) ++i;
+  while (i < s_.size() && IsCStringSpace(s_[i])) ++i;
   s_.erase(0, i);
   return *this;
 }
@@ -219,7 +219,7 @@ CString& CString::TrimLeft() {
 CString& CString::TrimRight() {
   // Trail bytes are 0x40 or above, so a space at the end is never the
   // second half of a character.
-  while (!s_.empty() && IsSpace(s_.back())) s_.pop_back();
+  while (!s_.empty() && IsCStringSpace(s_.back())) s_.pop_back();
   return *this;
 }
 

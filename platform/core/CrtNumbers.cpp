@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsCrtSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads sign and digits; `magnitude` saturates at `limit` + 1 so that an
 // overflow is seen without ever overflowing the accumulator.
@@ -18,7 +18,7 @@ const char* ScanDecimal(const char* s, bool* negative, uint64_t* magnitude, uint
   *any = false;
   if (s == nullptr) return s;
   const char* p = s;
-  while (IsSpace(*p)) ++p;
+  while (IsCrtSpace(*p)) ++p;
   if (*p == '+' || *p == '-') {
     *negative = (*p == '-');
     ++p;

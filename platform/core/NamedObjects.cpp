@@ -26,7 +26,7 @@ namespace {
 // prefix and the folder's own limits).
 constexpr size_t kMaxObjectFileName = 200;
 
-DWORD ErrorFromErrno(int err) {
+DWORD ObjectErrorFromErrno(int err) {
   switch (err) {
     case ENOENT:
       return ERROR_FILE_NOT_FOUND;
@@ -127,7 +127,7 @@ HANDLE CreateMutex(void*, BOOL, LPCSTR name) {
   const std::string path = folder + "/" + platform::ObjectFileName("mutex.", name, platform::kMaxObjectFileName);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    SetLastError(platform::ErrorFromErrno(errno));
+    SetLastError(platform::ObjectErrorFromErrno(errno));
     return nullptr;
   }
   DWORD result = ERROR_SUCCESS;
@@ -159,14 +159,14 @@ HANDLE CreateFileMapping(HANDLE file, void*, DWORD protect, DWORD maximumSizeHig
       const int err = errno;
       close(fd);
       shm_unlink(shmName.c_str());
-      SetLastError(platform::ErrorFromErrno(err));
+      SetLastError(platform::ObjectErrorFromErrno(err));
       return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
     return static_cast<KernelObject*>(new platform::SharedMemory(fd, static_cast<size_t>(size), writable, shmName));
   }
   if (errno != EEXIST) {
-    SetLastError(platform::ErrorFromErrno(errno));
+    SetLastError(platform::ObjectErrorFromErrno(errno));
     return nullptr;
   }
   fd = shm_open(shmName.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
@@ -189,7 +189,7 @@ HANDLE OpenFileMapping(DWORD desiredAccess, BOOL, LPCSTR name) {
   const bool writable = desiredAccess != FILE_MAP_READ;
   const int fd = shm_open(platform::SharedMemoryName(name).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
   if (fd < 0) {
-    SetLastError(platform::ErrorFromErrno(errno));
+    SetLastError(platform::ObjectErrorFromErrno(errno));
     return nullptr;
   }
   size_t size = 0;
@@ -224,7 +224,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
   void* view = mmap(nullptr, length, write ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, shm->fd(),
                     static_cast<off_t>(offset));
   if (view == MAP_FAILED) {
-    SetLastError(platform::ErrorFromErrno(errno));
+    SetLastError(platform::ObjectErrorFromErrno(errno));
     return nullptr;
   }
   auto& views = platform::Views();

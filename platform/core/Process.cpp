@@ -127,7 +127,7 @@ class Reaper {
   Thread thread_;
 };
 
-DWORD ErrorFromErrno(int err) {
+DWORD SpawnErrorFromErrno(int err) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -184,7 +184,7 @@ int Spawn(const std::string& path, const std::vector<std::string>& argv, const s
   return 0;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsArgBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
@@ -207,11 +207,11 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   const char* s = commandLine.c_str();
   const char* end = s + commandLine.size();
   while (true) {
-    while (s < end && IsBlank(*s)) ++s;
+    while (s < end && IsArgBlank(*s)) ++s;
     if (s >= end) break;
     std::string arg;
     bool quoted = false;
-    while (s < end && (quoted || !IsBlank(*s))) {
+    while (s < end && (quoted || !IsArgBlank(*s))) {
       if (*s == '\\') {
         const char* run = s;
         while (run < end && *run == '\\') ++run;
@@ -399,7 +399,7 @@ BOOL CreateProcess(LPCSTR applicationName, LPCSTR commandLine, void*, void*, BOO
   std::shared_ptr<platform::Child> child;
   const int err = platform::Spawn(path, argv, folder, false, &child);
   if (err != 0) {
-    SetLastError(platform::ErrorFromErrno(err));
+    SetLastError(platform::SpawnErrorFromErrno(err));
     return FALSE;
   }
   if (processInformation != nullptr) {

@@ -34,11 +34,11 @@ namespace {
 // writing keys of one file do not lose each other's key.
 std::mutex g_writeLock;
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string Trim(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
+  while (begin < end && IsProfileBlank(*begin)) ++begin;
+  while (end > begin && IsProfileBlank(end[-1])) --end;
   return std::string(begin, end);
 }
 
@@ -111,7 +111,7 @@ bool ReadLines(const std::string& osPath, std::vector<std::string>* lines) {
 // ---------------------------------------------------------------------------
 // [SECTION] Lookup
 
-bool SameName(const std::string& a, const std::string& b) { return platform::GbkCompareNoCase(a.c_str(), b.c_str()) == 0; }
+bool ProfileSameName(const std::string& a, const std::string& b) { return platform::GbkCompareNoCase(a.c_str(), b.c_str()) == 0; }
 
 struct Found {
   int section = -1;     // line index of the section header
@@ -128,7 +128,7 @@ Found Find(const std::vector<std::string>& lines, const std::string& section, co
   for (int i = 0; i < n; ++i) {
     Line line = ParseLine(lines[i]);
     if (f.section < 0) {
-      if (line.kind == LineKind::kSection && SameName(line.name, section)) f.section = i;
+      if (line.kind == LineKind::kSection && ProfileSameName(line.name, section)) f.section = i;
       continue;
     }
     if (line.kind == LineKind::kSection) {
@@ -137,7 +137,7 @@ Found Find(const std::vector<std::string>& lines, const std::string& section, co
     }
     if (line.kind != LineKind::kKey) continue;
     f.lastKey = i;
-    if (f.key < 0 && SameName(line.name, key)) {
+    if (f.key < 0 && ProfileSameName(line.name, key)) {
       f.key = i;
       f.keyLine = std::move(line);
     }
@@ -157,7 +157,7 @@ DWORD CopyOut(const std::string& text, LPSTR out, DWORD size) {
 // ---------------------------------------------------------------------------
 // [SECTION] Writing
 
-bool HasLineBreak(const char* s) { return strchr(s, '\n') != nullptr || strchr(s, '\r') != nullptr; }
+bool ProfileHasLineBreak(const char* s) { return strchr(s, '\n') != nullptr || strchr(s, '\r') != nullptr; }
 
 // Writes `content` to a new file beside `target` and renames it over it.
 bool ReplaceFile(const std::string& target, const std::string& content) {
@@ -229,7 +229,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return FALSE;
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return FALSE;
+  if (ProfileHasLineBreak(section) || ProfileHasLineBreak(key) || ProfileHasLineBreak(value)) return FALSE;
   const std::string sectionName = Trim(std::string(section));
   const std::string keyName = Trim(std::string(key));
   if (sectionName.empty() || keyName.empty() || *file == '\0') return FALSE;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char kDefaultValueName[] = "@";
 
-bool SameName(const std::string& a, const std::string& b) {
+bool RegistrySameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && GbkCompareNoCase(a.c_str(), b.c_str()) == 0;
 }
 
@@ -45,13 +45,13 @@ bool SectionName(const std::string& raw, std::string* name) {
   return true;
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool RegistryHasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 // A value name that the store can keep: its line must not read as another
 // value or as a section header.
 bool IsStorableName(const std::string& name) {
   const size_t first = name.find_first_not_of(" \t");
-  return name.find('=') == std::string::npos && name != kDefaultValueName && !HasLineBreak(name) &&
+  return name.find('=') == std::string::npos && name != kDefaultValueName && !RegistryHasLineBreak(name) &&
          (first == std::string::npos || name[first] != '[');
 }
 
@@ -199,7 +199,7 @@ std::string RegistryDocument::Text() const {
 int RegistryDocument::FindSection(const std::string& key) const {
   std::string name;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (SectionName(lines_[i], &name) && SameName(name, key)) return static_cast<int>(i);
+    if (SectionName(lines_[i], &name) && RegistrySameName(name, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -209,7 +209,7 @@ int RegistryDocument::FindValue(int section, const std::string& name) const {
   for (size_t i = static_cast<size_t>(section) + 1; i < lines_.size() && !SectionName(lines_[i], &ignored); ++i) {
     const std::string line = Content(lines_[i]);
     const size_t eq = line.find('=');
-    if (eq != std::string::npos && SameName(line.substr(0, eq), name)) return static_cast<int>(i);
+    if (eq != std::string::npos && RegistrySameName(line.substr(0, eq), name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -219,7 +219,7 @@ bool RegistryDocument::HasKey(const std::string& key) const {
   const std::string below = key + "\\";
   std::string name;
   for (const auto& line : lines_) {
-    if (SectionName(line, &name) && name.size() > below.size() && SameName(name.substr(0, below.size()), below)) {
+    if (SectionName(line, &name) && name.size() > below.size() && RegistrySameName(name.substr(0, below.size()), below)) {
       return true;
     }
   }
@@ -287,7 +287,7 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
   *result = nullptr;
   if (!platform::Resolve(key, &base)) return ERROR_INVALID_HANDLE;
   const std::string sub = platform::NormalisePath(subKey);
-  if (platform::HasLineBreak(sub)) return ERROR_INVALID_PARAMETER;
+  if (platform::RegistryHasLineBreak(sub)) return ERROR_INVALID_PARAMETER;
   if (base.classesRoot) {
     *result = platform::NewHandle(OpenKey{std::string(), desired, true});
     if (disposition != nullptr) *disposition = REG_CREATED_NEW_KEY;
@@ -339,7 +339,7 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   if (type != REG_SZ || (data == nullptr && dataSize != 0)) return ERROR_INVALID_PARAMETER;
   const char* text = reinterpret_cast<const char*>(data);
   const std::string value = data == nullptr ? std::string() : std::string(text, strnlen(text, dataSize));
-  if (!platform::IsStorableName(name) || platform::HasLineBreak(value)) return ERROR_INVALID_PARAMETER;
+  if (!platform::IsStorableName(name) || platform::RegistryHasLineBreak(value)) return ERROR_INVALID_PARAMETER;
   if (open.classesRoot) return ERROR_SUCCESS;
   platform::StoreLock lock;
   if (!lock.held()) return ERROR_ACCESS_DENIED;

@@ -34,6 +34,7 @@ struct FontconfigLeaks {
   ~FontconfigLeaks() { __lsan_enable(); }
 #endif
 };
+#undef ORV_LSAN
 
 // Code points of every lead byte followed by a byte from 0x40 (at
 // (lead - 0x81) * 0xC0 + second - 0x40), and of every byte alone.

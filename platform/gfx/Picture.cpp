@@ -11,7 +11,7 @@ namespace gfx {
 
 namespace {
 
-D3DFORMAT FormatOf(image::PixelFormat f) {
+D3DFORMAT FormatOfPixels(image::PixelFormat f) {
   switch (f) {
     case image::PixelFormat::kPalette:
       return D3DFMT_P8;
@@ -42,7 +42,7 @@ bool Decode(Reader read, D3DXIMAGE_FILEFORMAT fileFormat, const BYTE* data, size
   if (!read(data, size, static_cast<int>(kMaxPictureSide), &decoded, nullptr)) return false;
   out->width = decoded.width;
   out->height = decoded.height;
-  out->format = FormatOf(decoded.format);
+  out->format = FormatOfPixels(decoded.format);
   out->fileFormat = fileFormat;
   out->pixels = std::move(decoded.px);
   return true;

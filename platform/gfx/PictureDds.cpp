@@ -19,7 +19,7 @@ constexpr DWORD kLuminance = 0x20000;
 constexpr DWORD kCubeMap = 0x200;
 constexpr DWORD kVolume = 0x200000;
 
-D3DFORMAT FormatOf(DWORD bits, const DWORD m[4]) {
+D3DFORMAT FormatOfMasks(DWORD bits, const DWORD m[4]) {
   auto is = [&](DWORD r, DWORD g, DWORD b, DWORD a) { return m[0] == r && m[1] == g && m[2] == b && m[3] == a; };
   if (bits == 32 && is(0xFF0000, 0xFF00, 0xFF, 0xFF000000)) return D3DFMT_A8R8G8B8;
   if (bits == 32 && is(0xFF0000, 0xFF00, 0xFF, 0)) return D3DFMT_X8R8G8B8;
@@ -62,7 +62,7 @@ bool DecodeDds(const BYTE* data, size_t size, Picture* out) {
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
   out->fileFormat = D3DXIFF_DDS;
-  out->format = luminance ? (masks[3] != 0 ? D3DFMT_A8L8 : D3DFMT_L8) : FormatOf(bits, masks);
+  out->format = luminance ? (masks[3] != 0 ? D3DFMT_A8L8 : D3DFMT_L8) : FormatOfMasks(bits, masks);
   out->pixels.resize(count);
   const BYTE* p = r.Here();
   for (size_t i = 0; i < count; ++i, p += bytes) {

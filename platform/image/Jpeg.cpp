@@ -22,7 +22,7 @@ struct ErrorJump {
   bool truncated;
 };
 
-void OnError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 // libjpeg pads a file that ends early with grey and only warns; such a
 // file is refused like every other truncated picture.
 void OnMessage(j_common_ptr info, int level) {
@@ -36,7 +36,7 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 
 // The libjpeg calls that may jump back; no object with a destructor lives
 // across the jump.
-bool ReadRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
+bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
               Image* out, const char** why) {
   *why = "bad JPEG data";
   if (setjmp(error->jump) != 0) return false;
@@ -81,10 +81,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::
   jpeg_decompress_struct info{};
   ErrorJump jump{};
   info.err = jpeg_std_error(&jump.base);
-  jump.base.error_exit = OnError;
+  jump.base.error_exit = OnJpegError;
   jump.base.emit_message = OnMessage;
   const char* why = nullptr;
-  const bool ok = ReadRows(&info, &jump, data, size, maxSide, out, &why);
+  const bool ok = ReadJpegRows(&info, &jump, data, size, maxSide, out, &why);
   jpeg_destroy_decompress(&info);
   if (!ok) {
     out->px.clear();

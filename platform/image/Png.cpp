@@ -31,7 +31,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   in->pos += length;
 }
 
-void OnError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+void OnPngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
 // Deflate cannot expand its input more than this (258-byte matches in
@@ -66,7 +66,7 @@ bool ScanChunks(const uint8_t* data, size_t size, uint64_t* imageBytes) {
 
 // The libpng calls that may jump back; kept apart so that no object with a
 // destructor lives across the jump.
-bool ReadRows(png_structp png, png_infop info, MemoryInput* input, uint64_t imageBytes, int maxSide, Image* out,
+bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t imageBytes, int maxSide, Image* out,
               const char** why) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_read_fn(png, input, ReadFromMemory);
@@ -150,7 +150,7 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     if (error != nullptr) *error = "PNG chunk longer than the file";
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnWarning);
   if (png == nullptr) {
     if (error != nullptr) *error = "out of memory";
     return false;
@@ -158,7 +158,7 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   png_infop info = png_create_info_struct(png);
   MemoryInput input{data, size, 0};
   const char* why = "bad PNG data";
-  const bool ok = info != nullptr && ReadRows(png, info, &input, imageBytes, maxSide, out, &why);
+  const bool ok = info != nullptr && ReadPngRows(png, info, &input, imageBytes, maxSide, out, &why);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   if (!ok) {
     out->px.clear();
@@ -172,7 +172,7 @@ bool WritePng(const std::string& osPath, const uint32_t* px, int width, int heig
   if (width <= 0 || height <= 0 || px == nullptr) return false;
   FILE* file = std::fopen(osPath.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<size_t>(width) * (alpha ? 4 : 3));
   const bool ok = png != nullptr && info != nullptr &&
