@@ -10,11 +10,7 @@ const int kPoker4LineBuildFailure = 671;
 const int kPoker4LineBomb = 1219;
 
 // Child ids, by seat (0 right, 1 bottom, 2 left, 3 top).
-const DWORD kPoker4PlayerId[4] = {7, 6, 5, 4};
 const DWORD kReadyMarkFirstId = 48;
-const DWORD kPoker4ChatPicId[4] = {40, 42, 39, 41};
-const DWORD kPoker4ChatTextId[4] = {44, 46, 43, 45};
-const int kPoker4ChatPicAnimation[4] = {200581, 200299, 200580, 200581};
 const DWORD kPoker4OutPokerId[4] = {15, 14, 13, 12};
 const DWORD kPoker4InfoPicId[4] = {23, 22, 21, 20};
 const DWORD kPoker4FacePicId[4] = {33, 32, 31, 30};
@@ -94,7 +90,7 @@ void CPoker4SeatWnd::BuildSeatControls(WORD gameId, SSeatResults& r) {
   const CPoint playerAt[kSeats] = {P(715, 230), P(373, 546), P(15, 230), P(155, 45)};
   for (int seat = 3; seat >= 0; --seat) {
     CPoint at = playerAt[seat];
-    r.player[seat] = m_Player[seat].Build(kPoker4PlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+    r.player[seat] = m_Player[seat].Build(kFourSeatPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
   }
   for (int seat : {0, 2, 1, 3}) {
     CPoint origin(0, 0);
@@ -102,7 +98,7 @@ void CPoker4SeatWnd::BuildSeatControls(WORD gameId, SSeatResults& r) {
     m_ReadyMark[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kPoker4ChatPicId[seat], kPoker4ChatTextId[seat], kPoker4ChatPicAnimation[seat]);
+    BuildChatBubble(seat, kFourSeatChatPicId[seat], kFourSeatChatTextId[seat], kFourSeatChatPicAnimation[seat]);
   }
   r.result = BuildResultWnd(P(200, 75));
 }

@@ -15,10 +15,6 @@ const int kPoker4_3LineBuildFailure = 726;
 const int kFailurePositions = 40;
 
 // Child ids and pictures, by seat.
-const DWORD kPoker4_3PlayerId[4] = {7, 6, 5, 4};
-const DWORD kPoker4_3ChatPicId[4] = {40, 42, 39, 41};
-const DWORD kPoker4_3ChatTextId[4] = {44, 46, 43, 45};
-const int kPoker4_3ChatPicAnimation[4] = {200581, 200299, 200580, 200581};
 const DWORD kRltPointId[4] = {1002, 1004, 1001, 1003};
 
 // By id 1009 to 1012.
@@ -109,7 +105,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
   for (int seat = 3; seat >= 0; --seat) {
     CPoint at = playerAt[seat];
     checked[playerPlace[seat]] =
-        m_Player[seat].Build(kPoker4_3PlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
+        m_Player[seat].Build(kFourSeatPlayerId[seat], static_cast<BYTE>(seat), at, this, WND_LAYER_4, gameId);
   }
   // Line 2 of the seat-0 panel as built, the home the layout moves it from.
   if (CControlBase* line = m_Player[0].GetLine(2)) m_ptRightLine2Home = line->GetRect().TopLeft();
@@ -119,7 +115,7 @@ BOOL CPoker4_3GameWnd::Build(CRect& screen, HWND host, WORD gameId) {
     m_ReadyMark[seat].SetInfoType(0);
   }
   for (BYTE seat = 0; seat < kSeats; ++seat) {
-    BuildChatBubble(seat, kPoker4_3ChatPicId[seat], kPoker4_3ChatTextId[seat], kPoker4_3ChatPicAnimation[seat]);
+    BuildChatBubble(seat, kFourSeatChatPicId[seat], kFourSeatChatTextId[seat], kFourSeatChatPicAnimation[seat]);
   }
   checked[7] = BuildResultWnd(P(200, 75));
 

@@ -33,6 +33,12 @@ class CPokerInterface : public CGameWndCommon, public CPokerWndHooks {
   static constexpr DWORD kMyPokerId = 18;
   static constexpr DWORD kRightHandId = 19;
   static constexpr DWORD kPokerGifId = 29;
+  // Child ids and chat animations of the four-seat windows, by seat
+  // (0 right, 1 bottom, 2 left, 3 top).
+  static constexpr DWORD kFourSeatPlayerId[4] = {7, 6, 5, 4};
+  static constexpr DWORD kFourSeatChatPicId[4] = {40, 42, 39, 41};
+  static constexpr DWORD kFourSeatChatTextId[4] = {44, 46, 43, 45};
+  static constexpr int kFourSeatChatPicAnimation[4] = {200581, 200299, 200580, 200581};
 
   CPokerInterface(const char* sourceFile, int seatNum);
   ~CPokerInterface() override;

@@ -13,7 +13,7 @@ namespace {
 using platform::ui::MouseButton;
 using platform::ui::MouseMove;
 using skintest::CTestSkinDlg;
-using skintest::DesktopPixel;
+using skintest::PixelAt;
 using skintest::FrameIni;
 using skintest::IniText;
 using skintest::SkinFolder;
@@ -106,7 +106,7 @@ class SkinButtonTest : public skintest::SkinDesktopTest {
     button_.GetWindowRect(&r);
     return r;
   }
-  COLORREF Centre() const { return DesktopPixel(Screen().CenterPoint().x, Screen().CenterPoint().y); }
+  COLORREF Centre() const { return PixelAt(Screen().CenterPoint().x, Screen().CenterPoint().y); }
   void TearDown() override {
     if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
     SkinDesktopTest::TearDown();
@@ -128,14 +128,14 @@ TEST_F(SkinButtonTest, EachStateShowsItsBitmapThroughTheTransparentColour) {
   dlg_->ClientToScreen(&o);
   EXPECT_EQ(r.TopLeft(), CPoint(o.x + 50, o.y + 50));
   EXPECT_EQ(Centre(), kUp);
-  EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 1), skintest::kBackground) << "transparent corner";
+  EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), skintest::kBackground) << "transparent corner";
   MouseMove(r.left + 20, r.top + 10);
   Pump();
   EXPECT_EQ(Centre(), kOver);
   MouseButton(0, true);
   Pump();
   EXPECT_EQ(Centre(), kDown);
-  EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 1), skintest::kBackground);
+  EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), skintest::kBackground);
   MouseButton(0, false);
   Pump();
   EXPECT_EQ(Centre(), kOver);
@@ -148,7 +148,7 @@ TEST_F(SkinButtonTest, EachStateShowsItsBitmapThroughTheTransparentColour) {
   button_.EnableWindow(FALSE);
   Pump();
   EXPECT_EQ(Centre(), kDis);
-  EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 1), skintest::kBackground);
+  EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), skintest::kBackground);
 }
 
 TEST_F(SkinButtonTest, MissingHoverAndDisabledBitmapsFallBackToTheNormalOne) {
@@ -163,7 +163,7 @@ TEST_F(SkinButtonTest, MissingHoverAndDisabledBitmapsFallBackToTheNormalOne) {
   button_.EnableWindow(FALSE);
   Pump();
   EXPECT_EQ(Centre(), GetSysColor(COLOR_3DSHADOW));
-  EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 1), skintest::kBackground);
+  EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), skintest::kBackground);
 }
 
 TEST_F(SkinButtonTest, ACheckBoxShowsItsPressedBitmapWhileChecked) {
@@ -178,7 +178,7 @@ TEST_F(SkinButtonTest, ACheckBoxShowsItsPressedBitmapWhileChecked) {
   EXPECT_EQ(r.Size(), CSize(140, 60)) << "no resizing in the image-left layout";
   // The image at the left edge, vertically centred; the title beside it.
   const int imageY = r.top + (60 - 20) / 2;
-  EXPECT_EQ(DesktopPixel(r.left + 10, imageY + 10), kUp);
+  EXPECT_EQ(PixelAt(r.left + 10, imageY + 10), kUp);
   const CRect title = skintest::DesktopInk(r, kWhite);
   EXPECT_GE(title.left, r.left + 40);
   platform::ui::Click(r.left + 10, imageY + 10);
@@ -187,12 +187,12 @@ TEST_F(SkinButtonTest, ACheckBoxShowsItsPressedBitmapWhileChecked) {
   EXPECT_EQ(button_.SendMessage(BM_GETCHECK), BST_CHECKED);
   MouseMove(r.left - 5, r.top - 5);
   Pump();
-  EXPECT_EQ(DesktopPixel(r.left + 10, imageY + 10), kDown) << "checked, not pressed";
+  EXPECT_EQ(PixelAt(r.left + 10, imageY + 10), kDown) << "checked, not pressed";
   EXPECT_EQ(d.commands.back(), std::make_pair(1001, static_cast<int>(BN_CLICKED))) << "the parent gets the click";
   button_.SendMessage(BM_SETCHECK, BST_UNCHECKED);
   Pump();
   EXPECT_FALSE(button_.GetCheck());
-  EXPECT_EQ(DesktopPixel(r.left + 10, imageY + 10), kUp);
+  EXPECT_EQ(PixelAt(r.left + 10, imageY + 10), kUp);
   button_.SendMessage(BM_SETCHECK, BST_INDETERMINATE);
   EXPECT_TRUE(button_.GetCheck());
   button_.SetCheck(FALSE, TRUE);
@@ -298,7 +298,7 @@ TEST_F(SkinButtonTest, ACopiedSkinIsSharedAndOutlivesTheCopy) {
     copy.GetWindowRect(&c);
     EXPECT_EQ(c.Size(), CSize(40, 20));
     Pump();
-    EXPECT_EQ(DesktopPixel(c.left + 20, c.top + 10), kUp);
+    EXPECT_EQ(PixelAt(c.left + 20, c.top + 10), kUp);
   }
   // The copy is gone; the source still has its bitmaps.
   button_.Invalidate();

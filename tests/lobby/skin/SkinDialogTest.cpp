@@ -65,11 +65,11 @@ TEST_F(SkinDialogTest, TheWindowIsItsClientAreaWrappedInTheSkinsFrame) {
   EXPECT_EQ(c.Size(), CSize(300, 200));
   EXPECT_EQ(ClientOrigin(), CPoint(w.left + skintest::kLeftW, w.top + skintest::kTop));
   // The frame is on the desktop: corners, edges, the client background.
-  EXPECT_EQ(skintest::DesktopPixel(w.left, w.top), skintest::kTopLeft);
-  EXPECT_EQ(skintest::DesktopPixel(w.right - 1, w.top), skintest::kTopRight);
-  EXPECT_EQ(skintest::DesktopPixel(w.left, w.top + 100), skintest::kLeft);
-  EXPECT_EQ(skintest::DesktopPixel(w.right - 1, w.bottom - 1), skintest::kBottomRight);
-  EXPECT_EQ(skintest::DesktopPixel(w.left + 150, w.top + 100), skintest::kBackground);
+  EXPECT_EQ(skintest::PixelAt(w.left, w.top), skintest::kTopLeft);
+  EXPECT_EQ(skintest::PixelAt(w.right - 1, w.top), skintest::kTopRight);
+  EXPECT_EQ(skintest::PixelAt(w.left, w.top + 100), skintest::kLeft);
+  EXPECT_EQ(skintest::PixelAt(w.right - 1, w.bottom - 1), skintest::kBottomRight);
+  EXPECT_EQ(skintest::PixelAt(w.left + 150, w.top + 100), skintest::kBackground);
 }
 
 TEST_F(SkinDialogTest, ShapeSizeIsTakenOnlyWithinItsRange) {
@@ -142,23 +142,23 @@ TEST_F(SkinDialogTest, CaptionButtonsActWhenReleasedOverThemselves) {
   // Hover lights the button.
   MouseMove(close.x, close.y);
   Pump();
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kCloseHot);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kCloseHot);
   // Pressed: its pressed image; the pointer leaves with the button held:
   // drawn normal; back over it: pressed again; released there: closes.
   MouseButton(0, true);
   Pump();
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kCloseDown);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kCloseDown);
   MouseMove(caption.x, caption.y);
   Pump();
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kTopRight);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kTopRight);
   EXPECT_EQ(skin->GetPressedButton(), SKIN_ANCHOR_CLOSE);
   // While the close button is held, the minimise button does not light up.
   MouseMove(min.x, min.y);
   Pump();
-  EXPECT_NE(skintest::DesktopPixel(min.x, min.y), skintest::kMinHot);
+  EXPECT_NE(skintest::PixelAt(min.x, min.y), skintest::kMinHot);
   MouseMove(close.x, close.y);
   Pump();
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kCloseDown);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kCloseDown);
   MouseButton(0, false);
   Pump();
   EXPECT_EQ(d.sysCommands, std::vector<UINT>{SC_CLOSE});
@@ -171,7 +171,7 @@ TEST_F(SkinDialogTest, CaptionButtonsActWhenReleasedOverThemselves) {
   Pump();
   EXPECT_TRUE(d.sysCommands.empty());
   EXPECT_EQ(skin->GetPressedButton(), SKIN_ANCHOR_NONE);
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kTopRight);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kTopRight);
   // Maximise and minimise.
   platform::ui::Click(max.x, max.y);
   Pump();
@@ -183,7 +183,7 @@ TEST_F(SkinDialogTest, CaptionButtonsActWhenReleasedOverThemselves) {
   Pump();
   MouseMove(r.left + 100, r.top + 100);
   Pump();
-  EXPECT_EQ(skintest::DesktopPixel(close.x, close.y), skintest::kCloseHot);
+  EXPECT_EQ(skintest::PixelAt(close.x, close.y), skintest::kCloseHot);
 }
 
 TEST_F(SkinDialogTest, BodyMoveDragsTheWindowByItsClientArea) {
@@ -292,8 +292,8 @@ TEST_F(SkinDialogTest, BackgroundBitmapTypesPlaceTheBitmap) {
                                .Set("Background", "Bitmap", "bg.bmp")
                                .Set("Background", "BitmapType", c.type));
     const CPoint o = ClientOrigin();
-    EXPECT_EQ(skintest::DesktopPixel(o.x + c.mark.x, o.y + c.mark.y), kMark);
-    const COLORREF fill = skintest::DesktopPixel(o.x + c.fill.x, o.y + c.fill.y);
+    EXPECT_EQ(skintest::PixelAt(o.x + c.mark.x, o.y + c.mark.y), kMark);
+    const COLORREF fill = skintest::PixelAt(o.x + c.fill.x, o.y + c.fill.y);
     EXPECT_TRUE(fill == kFill || fill == skintest::kBackground) << std::hex << fill;
     d.DestroyWindow();
   }
@@ -347,7 +347,7 @@ TEST_F(SkinDialogTest, TheTwoShapesSwitchSizeOutlineAndBackground) {
   Pump();
   const CRect alt = WindowRectOf(d);
   EXPECT_EQ(alt.Size(), CSize(400, 260));
-  EXPECT_EQ(skintest::DesktopPixel(alt.left + 200, alt.top + 130), RGB(200, 10, 10));
+  EXPECT_EQ(skintest::PixelAt(alt.left + 200, alt.top + 130), RGB(200, 10, 10));
   EXPECT_NE(::WindowFromPoint(POINT{alt.left + 10, alt.top + 10}), d.m_hWnd) << "outside the outline";
   EXPECT_EQ(::WindowFromPoint(POINT{alt.left + 60, alt.top + 10}), d.m_hWnd);
   EXPECT_FALSE(orvtest::ReadFile(f_.Os("shape2.dat")).empty());
@@ -356,7 +356,7 @@ TEST_F(SkinDialogTest, TheTwoShapesSwitchSizeOutlineAndBackground) {
   const CRect main = WindowRectOf(d);
   EXPECT_EQ(main.Size(), CSize(320, 240));
   EXPECT_EQ(main.TopLeft(), alt.TopLeft()) << "resized, not moved";
-  EXPECT_EQ(skintest::DesktopPixel(main.left + 160, main.top + 120), RGB(10, 200, 10));
+  EXPECT_EQ(skintest::PixelAt(main.left + 160, main.top + 120), RGB(10, 200, 10));
 }
 
 // Without a usable skin the dialog keeps working with plain drawing.
@@ -390,7 +390,7 @@ TEST_F(SkinDialogTest, AMissingSkinLeavesAPlainWorkingDialog) {
     const CRect w = WindowRectOf(d);
     const CPoint o = ClientOrigin();
     EXPECT_EQ(Hit(w.left + 60, o.y - 5), HTCAPTION);
-    EXPECT_EQ(skintest::DesktopPixel(o.x + 20, o.y + 20),
+    EXPECT_EQ(skintest::PixelAt(o.x + 20, o.y + 20),
               broken[3] == 's' ? GetSysColor(COLOR_3DFACE) : skintest::kBackground);
     // The button stays where the table put it, drawn as a plain button.
     CRect b;
@@ -398,7 +398,7 @@ TEST_F(SkinDialogTest, AMissingSkinLeavesAPlainWorkingDialog) {
     d.ScreenToClient(&b);
     EXPECT_EQ(b.TopLeft(), broken[3] == 's' ? CPoint(100, 150) : CPoint(46, 30));
     EXPECT_TRUE(button.HasPlainLook());
-    EXPECT_EQ(skintest::DesktopPixel(o.x + b.left + 3, o.y + b.top + 10), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(skintest::PixelAt(o.x + b.left + 3, o.y + b.top + 10), GetSysColor(COLOR_BTNFACE));
     const CRect text = skintest::DesktopInk(CRect(o.x + b.left, o.y + b.top, o.x + b.right, o.y + b.bottom),
                                             GetSysColor(COLOR_BTNTEXT));
     EXPECT_FALSE(text.IsRectEmpty()) << "its text is drawn";

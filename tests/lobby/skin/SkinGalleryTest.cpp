@@ -125,8 +125,8 @@ TEST_F(SkinGallery, TheDefaultSkin) {
   Pump();
   Save("default_dialog_close_hot.png");
   // The rounded outline lets the desktop show at the corners.
-  EXPECT_EQ(skintest::DesktopPixel(w.left, w.top), RGB(52, 62, 78));
-  EXPECT_NE(skintest::DesktopPixel(w.left + 20, w.top + 15), RGB(52, 62, 78));
+  EXPECT_EQ(skintest::PixelAt(w.left, w.top), RGB(52, 62, 78));
+  EXPECT_NE(skintest::PixelAt(w.left + 20, w.top + 15), RGB(52, 62, 78));
 }
 
 TEST_F(SkinGallery, ASyntheticSkin) {

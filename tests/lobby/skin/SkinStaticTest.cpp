@@ -11,7 +11,7 @@
 namespace {
 
 using skintest::CTestSkinDlg;
-using skintest::DesktopPixel;
+using skintest::PixelAt;
 using skintest::FrameIni;
 using skintest::IniText;
 using skintest::SkinFolder;
@@ -76,7 +76,7 @@ class SkinStaticTest : public skintest::SkinDesktopTest {
   }
   // What the parent shows at a screen point: its chequered background.
   bool IsParent(int x, int y) const {
-    const COLORREF c = DesktopPixel(x, y);
+    const COLORREF c = PixelAt(x, y);
     return c == kCheckA || c == kCheckB;
   }
   void TearDown() override {
@@ -98,25 +98,25 @@ TEST_F(SkinStaticTest, NineSlicesAtSeveralSizes) {
     const CRect r = Screen();
     ASSERT_EQ(r.Size(), s);
     // Corners, their transparent outer pixel showing the edges under them.
-    EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 1), kCorner);
-    EXPECT_EQ(DesktopPixel(r.right - 2, r.top + 1), kCorner);
-    EXPECT_EQ(DesktopPixel(r.left + 1, r.bottom - 2), kCorner);
-    EXPECT_EQ(DesktopPixel(r.right - 2, r.bottom - 2), kCorner);
-    EXPECT_EQ(DesktopPixel(r.left, r.top), kEdgeA);
-    EXPECT_EQ(DesktopPixel(r.right - 1, r.top), kEdgeA) << "the right edge's first row";
-    EXPECT_EQ(DesktopPixel(r.left, r.bottom - 1), kEdgeA) << "the bottom edge's first column";
-    EXPECT_NE(DesktopPixel(r.right - 1, r.bottom - 1), kCorner);
+    EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), kCorner);
+    EXPECT_EQ(PixelAt(r.right - 2, r.top + 1), kCorner);
+    EXPECT_EQ(PixelAt(r.left + 1, r.bottom - 2), kCorner);
+    EXPECT_EQ(PixelAt(r.right - 2, r.bottom - 2), kCorner);
+    EXPECT_EQ(PixelAt(r.left, r.top), kEdgeA);
+    EXPECT_EQ(PixelAt(r.right - 1, r.top), kEdgeA) << "the right edge's first row";
+    EXPECT_EQ(PixelAt(r.left, r.bottom - 1), kEdgeA) << "the bottom edge's first column";
+    EXPECT_NE(PixelAt(r.right - 1, r.bottom - 1), kCorner);
     if (s.cx >= 17) {
       // Edges tiled from the span's start between the corners.
-      EXPECT_EQ(DesktopPixel(r.left + 8, r.top + 1), kEdgeA);
-      EXPECT_EQ(DesktopPixel(r.left + 9, r.top + 1), kEdgeB);
-      EXPECT_EQ(DesktopPixel(r.left + 8, r.bottom - 1), kEdgeA);
+      EXPECT_EQ(PixelAt(r.left + 8, r.top + 1), kEdgeA);
+      EXPECT_EQ(PixelAt(r.left + 9, r.top + 1), kEdgeB);
+      EXPECT_EQ(PixelAt(r.left + 8, r.bottom - 1), kEdgeA);
       // The background inside.
-      EXPECT_EQ(DesktopPixel(r.CenterPoint().x, r.CenterPoint().y), kBg);
+      EXPECT_EQ(PixelAt(r.CenterPoint().x, r.CenterPoint().y), kBg);
     }
     if (s.cy >= 20) {
-      EXPECT_EQ(DesktopPixel(r.left + 1, r.top + 8), kEdgeA);
-      EXPECT_EQ(DesktopPixel(r.right - 1, r.top + 9), kEdgeB);
+      EXPECT_EQ(PixelAt(r.left + 1, r.top + 8), kEdgeA);
+      EXPECT_EQ(PixelAt(r.right - 1, r.top + 9), kEdgeB);
     }
     dlg_->DestroyWindow();
   }
@@ -129,9 +129,9 @@ TEST_F(SkinStaticTest, ModesForEdgesAndBackground) {
     panel_.Invalidate();
   });
   CRect r = Screen();
-  EXPECT_EQ(DesktopPixel(r.left + 8, r.top + 1), kEdgeA);
-  EXPECT_EQ(DesktopPixel(r.left + 13, r.top + 1), kEdgeB);
-  EXPECT_EQ(DesktopPixel(r.left + 16, r.top + 1), kEdgeB) << "not tiled";
+  EXPECT_EQ(PixelAt(r.left + 8, r.top + 1), kEdgeA);
+  EXPECT_EQ(PixelAt(r.left + 13, r.top + 1), kEdgeB);
+  EXPECT_EQ(PixelAt(r.left + 16, r.top + 1), kEdgeB) << "not tiled";
   dlg_->DestroyWindow();
   // Background modes: a 10 x 10 background with a marked pixel at (0, 0)
   // on a 40 x 30 static without borders.
@@ -156,7 +156,7 @@ TEST_F(SkinStaticTest, ModesForEdgesAndBackground) {
       panel_.Invalidate();
     });
     r = Screen();
-    EXPECT_EQ(DesktopPixel(r.left + c.mark.x, r.top + c.mark.y), RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(r.left + c.mark.x, r.top + c.mark.y), RGB(255, 0, 0));
     if (c.parent.x >= 0) {
       EXPECT_TRUE(IsParent(r.left + c.parent.x, r.top + c.parent.y));
     }
@@ -168,8 +168,8 @@ TEST_F(SkinStaticTest, ModesForEdgesAndBackground) {
     panel_.Invalidate();
   });
   r = Screen();
-  EXPECT_EQ(DesktopPixel(r.left + 3, r.top + 2), RGB(255, 0, 0));
-  EXPECT_EQ(DesktopPixel(r.right - 1, r.bottom - 1), kBg);
+  EXPECT_EQ(PixelAt(r.left + 3, r.top + 2), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(r.right - 1, r.bottom - 1), kBg);
 }
 
 TEST_F(SkinStaticTest, WithoutABackgroundBitmapNoneOfItsBitmapsIsDrawn) {
@@ -211,10 +211,10 @@ TEST_F(SkinStaticTest, SeeThroughShowsTheParentOtherwiseItsOwnColour) {
   ini.Set("Stc_Panel", "Bmp_Bg", "hole.bmp");
   Make(ini, RECT{21, 21, 51, 41}, "", nullptr, SKIN_SIZE_BOTH);
   CRect r = Screen();
-  EXPECT_EQ(DesktopPixel(r.left, r.top), kBg);
+  EXPECT_EQ(PixelAt(r.left, r.top), kBg);
   for (const CPoint p : {CPoint(5, 5), CPoint(6, 5), CPoint(15, 10)}) {
-    EXPECT_EQ(DesktopPixel(r.left + p.x, r.top + p.y),
-              DesktopPixel(r.left + p.x + 2, r.top + p.y))  // the chequer repeats every two pixels
+    EXPECT_EQ(PixelAt(r.left + p.x, r.top + p.y),
+              PixelAt(r.left + p.x + 2, r.top + p.y))  // the chequer repeats every two pixels
         << p.x << "," << p.y;
     EXPECT_TRUE(IsParent(r.left + p.x, r.top + p.y));
   }
@@ -225,8 +225,8 @@ TEST_F(SkinStaticTest, SeeThroughShowsTheParentOtherwiseItsOwnColour) {
     panel_.Invalidate();
   });
   r = Screen();
-  EXPECT_EQ(DesktopPixel(r.left + 15, r.top + 10), RGB(0, 80, 0));
-  EXPECT_EQ(DesktopPixel(r.left, r.top), kBg);
+  EXPECT_EQ(PixelAt(r.left + 15, r.top + 10), RGB(0, 80, 0));
+  EXPECT_EQ(PixelAt(r.left, r.top), kBg);
 }
 
 TEST_F(SkinStaticTest, TitlesAreAlignedAsABlock) {
@@ -303,11 +303,11 @@ TEST_F(SkinStaticTest, ACopiedSkinIsSharedAndSizedByItsMode) {
     EXPECT_EQ(c.Size(), CSize(60, 24));
     EXPECT_EQ(copy.GetBgBitmap(), panel_.GetBgBitmap());
     Pump();
-    EXPECT_EQ(DesktopPixel(c.CenterPoint().x, c.CenterPoint().y), kBg);
+    EXPECT_EQ(PixelAt(c.CenterPoint().x, c.CenterPoint().y), kBg);
   }
   panel_.Invalidate();
   Pump();
-  EXPECT_EQ(DesktopPixel(Screen().CenterPoint().x, Screen().CenterPoint().y), kBg);
+  EXPECT_EQ(PixelAt(Screen().CenterPoint().x, Screen().CenterPoint().y), kBg);
   // Bitmaps that cannot be taken leave none.
   HBITMAP mono = CreateBitmap(4, 4, 1, 1, nullptr);
   EXPECT_EQ(panel_.SetBitmaps(0, SKIN_SIZE_KEEP, mono, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

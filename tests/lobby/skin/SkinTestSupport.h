@@ -166,13 +166,7 @@ inline IniText FrameIni() {
 inline void WriteFrame(const SkinFolder& f) { f.Bmp("frame.bmp", 140, 40, FramePixel); }
 
 // Pixels of the composed desktop.
-inline COLORREF DesktopPixel(int x, int y) {
-  platform::ui::ComposeDesktop();
-  HDC dc = GetDC(nullptr);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
+using wintest::PixelAt;
 
 // Bounding box of the desktop's pixels of one colour inside `area`;
 // empty when there are none.
