@@ -34,12 +34,18 @@ class LogCapture {
 
   bool ok() const { return ok_; }
 
-  // Everything logged since the capture began (GBK), "" when !ok().
-  std::string Finish() {
+  // Everything logged since the capture began so far (GBK), "" when !ok().
+  std::string Text() {
     if (!ok_ || finished_) return text_;
-    finished_ = true;
     const std::string all = CaughtUp(nullptr);
     text_ = all.size() > start_ ? all.substr(start_) : std::string();
+    return text_;
+  }
+
+  // Text(), after which the capture takes no more.
+  std::string Finish() {
+    Text();
+    finished_ = true;
     return text_;
   }
 
