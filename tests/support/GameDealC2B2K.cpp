@@ -17,6 +17,9 @@ void ShowTwoSeatCards(CTwoSeatPokerWnd& wnd, const BYTE* lead, int leadCount, in
 
 void DealC2B2K(C2B2KGameWnd& wnd, WORD gameId) {
   srand(gameId);  // the same deal on every run
+  // The wash shuffles a template kept from earlier washes; starting it
+  // from the fixed order again lets the seed alone decide the deal.
+  SPK_2P_PaiCheng::s_bFirstRand = 1;
   S2B_2KouPaiCheng deck;
   deck.WashPaiCheng();
   S2B_2KouShouPai hand[2];

@@ -7,6 +7,9 @@ namespace orvtest {
 
 void DealNGN(CNGNGameWnd& wnd, WORD gameId) {
   srand(gameId);  // the same deal on every run
+  // The wash shuffles a template kept from earlier washes; starting it
+  // from the fixed order again lets the seed alone decide the deal.
+  SNgnPaiCheng::s_bFirstRand_Ngn = 1;
   SNgnPaiCheng deck;
   deck.WashPaiCheng();
   SNgnShouPai hand[2];

@@ -22,6 +22,10 @@ void DealHands(Deck& deck, Hand (&hand)[3], int perSeat) {
 
 void DealPoker(CPokerGameWnd& wnd, WORD gameId) {
   srand(gameId);
+  // The wash shuffles a template kept from earlier washes; starting it
+  // from the fixed order again lets the seed alone decide the deal.
+  STantivyPaiCheng::s_bFirstRand_Tantivy = 1;
+  SPK_1P_PaiCheng::s_bFirstRand = 1;
   std::vector<BYTE> mine, left, right;
   int othersLeft = 0;
   if (gameId == 2001) {

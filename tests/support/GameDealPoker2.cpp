@@ -9,6 +9,9 @@ namespace orvtest {
 
 void DealPoker2(CPoker2GameWnd& wnd, WORD gameId) {
   srand(gameId);  // the same deal on every run
+  // The wash shuffles a template kept from earlier washes; starting it
+  // from the fixed order again lets the seed alone decide the deal.
+  SGuanPaiCheng::s_bFirstRand_Guan = 1;
   SGuanPaiCheng deck;
   deck.WashPaiCheng();
   SGuanShouPai hand[2];

@@ -12,6 +12,9 @@ void DealPoker4_3(CPoker4_3GameWnd& wnd, WORD gameId) {
   wnd.ClearForStart();
 
   srand(gameId);
+  // The wash shuffles a template kept from earlier washes; starting it
+  // from the fixed order again lets the seed alone decide the deal.
+  SSHPaiCheng::s_bFirstRand_SH = 1;
   SSHPaiCheng deck;
   deck.WashPaiCheng();
   SSHShouPai hand[W::kSeats];
