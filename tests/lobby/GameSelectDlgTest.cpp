@@ -314,6 +314,9 @@ TEST_F(GameSelectDlgTest, TheCloseButtonLogsOutAndTheLobbyEndsASecondLater) {
   Pump();
   EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
   EXPECT_EQ(events_, (lobbytest::Events{"Shell.SetLobbyState 0", "Shell.EndCurrentModal 2"}));
+  // The server has the logoff: nothing of it is left in the lobby's one
+  // player for the next test's connection.
+  ASSERT_TRUE(Pump([&] { return server_->Count(CMD_TREE_LOGOFF) == 1; }));
 }
 
 // The root loop's way: DoModal returns once a logout's second has passed.
@@ -344,6 +347,7 @@ TEST_F(GameSelectDlgTest, WindowCloseMessageLogsOutToo) {
   dlg_->SendMessage(WM_CLOSE);
   EXPECT_FALSE(dlg_->IsWindowVisible());
   EXPECT_TRUE(dlg_->GetLogic().IsLogoutPending());
+  ASSERT_TRUE(Pump([&] { return server_->Count(CMD_TREE_LOGOFF) == 1; }));
 }
 
 TEST_F(GameSelectDlgTest, PageButtonsAndAppLinks) {

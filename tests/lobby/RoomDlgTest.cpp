@@ -390,6 +390,10 @@ TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
   EXPECT_FALSE(room_->IsQuitPending());
+  // The server has both logoffs: nothing of them is left in the lobby's one
+  // player for the next test's connections.
+  ASSERT_TRUE(lobbytest::PumpLobby(
+      [&] { return server_->Count(CMD_LOBBY_LOGOFF) == 1 && server_->Count(CMD_TREE_LOGOFF) == 1; }));
 }
 
 // [SECTION] Wheel and dragging
