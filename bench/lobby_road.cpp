@@ -28,7 +28,7 @@
 
 #include "base/OrvNetMsgStruct.h"
 #include "base/OrvPkHeader.h"
-#include "lobby/GameSelectDlg.h"
+#include "lobby/select/GameSelectDlg.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"

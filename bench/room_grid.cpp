@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "lobby/LobbyData.h"
-#include "lobby/RoomDlg.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/room/RoomDlg.h"
 #include "platform/ui/ui.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <random>
 #include <vector>
 
-#include "lobby/GameSelectLogic.h"
-#include "lobby/RoomTree.h"
+#include "lobby/select/GameSelectLogic.h"
+#include "lobby/select/RoomTree.h"
 #include "tests/support/RoomTreeNode.h"
 
 namespace {

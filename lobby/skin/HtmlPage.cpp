@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/LobbyLogCodes.h"
+#include "lobby/core/LobbyLogCodes.h"
 #include "platform/inet/inet.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/LobbyLogCodes.h"
+#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

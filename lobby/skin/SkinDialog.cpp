@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/LobbyLogCodes.h"
+#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

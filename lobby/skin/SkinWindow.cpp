@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/LobbyLogCodes.h"
+#include "lobby/core/LobbyLogCodes.h"
 #include "platform/core/RegularFile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/OrvArchive.h"
 #include "base/OrvMemoryFile.h"
-#include "lobby/SavedAccounts.h"
+#include "lobby/login/SavedAccounts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -8,7 +8,7 @@
 
 #include <strings.h>
 
-#include "lobby/AppLink.h"
+#include "lobby/select/AppLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The pane hands over a C string: it ends at the first NUL.

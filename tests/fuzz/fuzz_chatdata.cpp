@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/WinIniFile.h"
-#include "lobby/ChatRules.h"
+#include "lobby/core/ChatRules.h"
 
 namespace {
 

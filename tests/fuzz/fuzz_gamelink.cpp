@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "lobby/CopyDataLink.h"
-#include "lobby/SeatRules.h"
+#include "lobby/link/CopyDataLink.h"
+#include "lobby/room/SeatRules.h"
 #include "platform/core/CopyData.h"
 
 namespace {

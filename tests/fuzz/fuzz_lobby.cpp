@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lobby/CLyPlayer.h"
-#include "lobby/LobbyData.h"
-#include "lobby/LobbySinks.h"
-#include "lobby/MessageBox.h"
+#include "lobby/core/CLyPlayer.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/core/LobbySinks.h"
+#include "lobby/core/MessageBox.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "lobby/RoomTree.h"
+#include "lobby/select/RoomTree.h"
 
 namespace {
 

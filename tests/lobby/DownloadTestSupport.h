@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/DownloadWorker.h"
+#include "lobby/download/DownloadWorker.h"
 #include "platform/core/core.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
-#include "lobby/CLyPlayer.h"
+#include "lobby/core/CLyPlayer.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "platform/ui/ui.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/LobbySinks.h"
+#include "lobby/core/LobbySinks.h"
 
 namespace lobbytest {
 

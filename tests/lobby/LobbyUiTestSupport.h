@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/MessageBoxDlg.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "platform/ui/Desktop.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/Gallery.h"

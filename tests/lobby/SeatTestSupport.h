@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lobby/GameLaunch.h"
-#include "lobby/LobbyData.h"
-#include "lobby/SeatRules.h"
+#include "lobby/link/GameLaunch.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/room/SeatRules.h"
 #include "tests/lobby/LobbyDemoSet.h"
 
 namespace lobbytest {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "lobby/LobbyStart.h"
-#include "lobby/RoomDlg.h"
+#include "lobby/app/LobbyStart.h"
+#include "lobby/room/RoomDlg.h"
 #include "platform/ui/Desktop.h"
 #include "tests/support/ChildProcess.h"
 

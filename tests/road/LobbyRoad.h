@@ -18,11 +18,11 @@
 #include <mutex>
 #include <string>
 
-#include "lobby/GameSelectDlg.h"
-#include "lobby/LobbyWiring.h"
-#include "lobby/LoginDlg.h"
-#include "lobby/MessageBoxDlg.h"
-#include "lobby/OrvLobbyApp.h"
+#include "lobby/select/GameSelectDlg.h"
+#include "lobby/app/LobbyWiring.h"
+#include "lobby/login/LoginDlg.h"
+#include "lobby/popups/MessageBoxDlg.h"
+#include "lobby/app/OrvLobbyApp.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace roadtest {

@@ -17,9 +17,9 @@
 
 #include <sys/stat.h>
 
-#include "lobby/LobbyStart.h"
-#include "lobby/OrvLobbyApp.h"
-#include "lobby/MessageBox.h"
+#include "lobby/app/LobbyStart.h"
+#include "lobby/app/OrvLobbyApp.h"
+#include "lobby/core/MessageBox.h"
 
 namespace {
 

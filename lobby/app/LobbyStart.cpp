@@ -1,0 +1,39 @@
+#include "lobby/app/LobbyStart.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "lobby/select/GameSelectDlg.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/app/LobbyWiring.h"
+#include "lobby/login/LoginDlg.h"
+#include "lobby/app/OrvLobbyApp.h"
+
+void ConnectLobbyDialogs(COrvLobbyApp* app) {
+  app->m_fnMakeLoginDlg = [app]() -> std::unique_ptr<CDialog> {
+    auto dlg = std::make_unique<CLoginDlg>();
+    // The command line logs in once; after a logout the player types.
+    if (app->m_nCmdLoginMode != 0) {
+      SAutoLogin login;
+      login.nMode = app->m_nCmdLoginMode;
+      login.strUserName = app->m_strCmdUserName;
+      login.strPassword = app->m_strCmdPassword;
+      dlg->SetAutoLogin(login);
+      app->m_nCmdLoginMode = 0;
+    }
+    return dlg;
+  };
+  // Game selection comes with the room, the pop-ups and the game launch.
+  app->m_fnMakeGameSelectDlg = []() -> std::unique_ptr<CDialog> {
+    return std::make_unique<CLobbyGameSelectDlg>(g_pLobbyData);
+  };
+}
+
+int RunLobby(int argc, char* argv[]) {
+  COrvLobbyApp* app = GetLobbyApp();
+  if (app == nullptr) {
+    std::fprintf(stderr, "OrvLobby: no application object\n");
+    return 1;
+  }
+  return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,144 @@
+// The lobby's windows connected to each other: game selection reaches the
+// room, the own-player pop-up and the shop through its hooks; the room
+// reaches seating, its sub-dialogs, the chat area, the game launch and the
+// props through its own. CLobbyWiring owns everything game selection does
+// not: the room and what hangs off it, the launcher and its link window.
+//
+// The room is made once, hidden, when game selection opens (its
+// createRoom hook), and the link window with it, so that a game started
+// from the room always finds the lobby's window. The sub-dialogs of
+// seating (番 chooser, overlay, find-seat panel), the chat area and the
+// player pop-up are made while the room is built, before anything there
+// can fail.
+//
+// Prop results go to CRoomProps, whose broadcast queue feeds the room's
+// broadcast pop-up; the dispatch shows the same lines in the chat area.
+//
+// [SECTION] CLobbyWiring
+// [SECTION] CLobbyGameSelectDlg
+#pragma once
+
+#include <memory>
+
+#include "lobby/popups/AlphaDlg.h"
+#include "lobby/link/CopyDataDlg.h"
+#include "lobby/link/CopyDataLink.h"
+#include "lobby/room/FindSeatDlg.h"
+#include "lobby/link/GameLaunch.h"
+#include "lobby/select/GameSelectDlg.h"
+#include "lobby/popups/MeInfoDlg.h"
+#include "lobby/popups/PlayerInfoDlg.h"
+#include "lobby/room/RoomChatWnd.h"
+#include "lobby/room/RoomDlg.h"
+#include "lobby/room/RoomPlayerPopup.h"
+#include "lobby/room/RoomProps.h"
+#include "lobby/room/SeatRules.h"
+#include "lobby/room/SetBeiFanDlg.h"
+#include "lobby/popups/ShopDlg.h"
+
+// [SECTION] CLobbyWiring
+
+class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi {
+ public:
+  explicit CLobbyWiring(CLobbyData* data);
+  ~CLobbyWiring() override;
+  CLobbyWiring(const CLobbyWiring&) = delete;
+  CLobbyWiring& operator=(const CLobbyWiring&) = delete;
+
+  // Fills game selection's hooks and hands it the launcher's program
+  // check, whose downloads run in the download dialog; `select` outlives
+  // nothing of this object's windows.
+  void Connect(CGameSelectDlg* select);
+
+  // Game selection's hooks, callable directly.
+  bool HasRoom() const { return m_pRoom != nullptr && m_pRoom->m_hWnd != nullptr; }
+  void CreateRoom();
+  void DestroyRoom();
+  // The player pop-up for a row of the room's player list.
+  void ShowPlayerInfo(int row) {
+    if (HasRoom()) ShowPlayerInfo(*m_pRoom, row);
+  }
+
+  CRoomDlg* GetRoom() const { return m_pRoom.get(); }
+  CGameLaunch& GetLaunch() { return m_Launch; }
+  CSeatRules& GetSeatRules() { return m_SeatRules; }
+  CRoomProps& GetProps() { return m_Props; }
+  CCopyDataDlg* GetLinkWindow() const { return m_pLinkWnd.get(); }
+  CRoomChatWnd* GetChat() const { return m_pChat.get(); }
+  CSetBeiFanDlg* GetFanChooser() const { return m_pFanChooser.get(); }
+  CAlphaDlg* GetOverlay() const { return m_pOverlay.get(); }
+  CFindSeatDlg* GetFindSeat() const { return m_pFindSeat.get(); }
+  CPlayerInfoDlg* GetPlayerInfo() const { return m_pPlayerInfo.get(); }
+  CRoomPlayerPopup* GetPlayerPopup() const { return m_pPlayerPopup.get(); }
+  CMeInfoDlg* GetMeInfo() const { return m_pMeInfo.get(); }
+  CShopDlg* GetShop() const { return m_pShop.get(); }
+
+  // ISeatRoom
+  const SSToCTableStateData* GetTable(int index) const override;
+  int GetTableCount() const override;
+  int GetSeatsPerTable() const override;
+  bool IsSeatTaken(WORD table, WORD seat) const override;
+  const SSToCTableFan& GetTableFan() const override;
+  BYTE GetLoginMode() const override;
+  void HideFanChooser() override;
+  void PrepareFanChooser(const SFanChooser& chooser) override;
+  void ShowFanChooser() override;
+  int AskTablePassword(CString* typed) override;
+  void SelectTable(WORD table, int flags, BOOL fromServer) override;
+  void HideStartButton() override;
+  void HideWaitingPanel() override;
+
+  // IGameLinkRoom
+  bool IsRoomWindowReady() const override { return HasRoom(); }
+  bool IsRoomVisible() const override { return HasRoom() && m_pRoom->IsWindowVisible(); }
+  void ShowWaitingPanel() override;
+  void ShowRoom() override;
+
+  // IRoomPropsUi
+  void SetPropBarCount(DWORD itemID, int count) override;
+  void RunBroadcastInput() override;
+  void StartBroadcastPolling() override;
+
+ private:
+  void FillRoomHooks(CRoomDlg& room);
+  void MakeSubDialogs(CRoomDlg& room);
+  void MakeChatArea(CRoomDlg& room, const CRect& area);
+  void MakeLinkWindow();
+  void ShowShop(const CRect& window);
+  CWnd* OwnInfoWindow();
+  void SetOwnInfo(const SOwnPlayerTexts& texts);
+  void OpenPage(const CString& page);
+  void ReturnFromFindSeat();
+  void ShowPlayerInfo(CRoomDlg& room, int row);
+
+  CLobbyData* m_pData;
+  CGameSelectDlg* m_pSelect = nullptr;
+  CGameLaunch m_Launch;
+  CSeatRules m_SeatRules;
+  CCopyDataLink m_Link;
+  CRoomProps m_Props;
+  std::unique_ptr<CCopyDataDlg> m_pLinkWnd;
+  std::unique_ptr<CRoomDlg> m_pRoom;
+  std::unique_ptr<CRoomChatWnd> m_pChat;
+  std::unique_ptr<CSetBeiFanDlg> m_pFanChooser;
+  std::unique_ptr<CAlphaDlg> m_pOverlay;
+  std::unique_ptr<CFindSeatDlg> m_pFindSeat;
+  std::unique_ptr<CPlayerInfoDlg> m_pPlayerInfo;
+  std::unique_ptr<CRoomPlayerPopup> m_pPlayerPopup;
+  std::unique_ptr<CMeInfoDlg> m_pMeInfo;
+  std::unique_ptr<CShopDlg> m_pShop;
+};
+
+// [SECTION] CLobbyGameSelectDlg
+
+// Game selection as the root loop runs it: connected to the room and the
+// pop-ups, which live as long as it does.
+class CLobbyGameSelectDlg : public CGameSelectDlg {
+ public:
+  explicit CLobbyGameSelectDlg(CLobbyData* data, CWnd* parent = nullptr);
+  ~CLobbyGameSelectDlg() override;
+  CLobbyWiring& GetWiring() { return m_Wiring; }
+
+ private:
+  CLobbyWiring m_Wiring;
+};

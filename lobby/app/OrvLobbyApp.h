@@ -1,0 +1,109 @@
+// The lobby program's application object: it runs the program's whole life
+// inside InitInstance (start-up, the invisible root dialog, shutdown) and
+// answers FALSE, so the framework never enters a message loop of its own.
+//
+// Start-up, in order: the skinned message box; the single-instance mutex
+// (a second lobby says "碧澜苑游戏正在运行中！" and ends, the first is not
+// disturbed); OLE, common controls, control container and rich edit; the
+// configuration ("配置文件读取失败！" ends the program); the install-path
+// registration; the error log; the network client; the face pictures; the
+// layered-window entry point; an automatic login from the command line;
+// the long-lived dialogs; then the root dialog (CFatherDlg), modally.
+//
+// Shutdown, when the root dialog returns: the long-lived dialogs, the face
+// pictures, the network client's transport (so nothing more arrives), then
+// the player's connections, the error log, the entry point's module, the
+// mutex.
+//
+// The login and game-selection dialogs come from two factories the
+// program sets before InitInstance (m_fnMakeLoginDlg,
+// m_fnMakeGameSelectDlg); the root loop runs whichever LobbyState names.
+//
+// The program's one instance is `theApp` (main.cpp); GetLobbyApp() reaches
+// the application object from anywhere.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "lobby/core/FaceImageLib.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/core/LobbySinks.h"
+#include "platform/afx/afx.h"
+
+// The named mutex that keeps the lobby to one copy per user.
+extern const char kLobbyMutexName[];
+
+// An automatic login read from the command line.
+struct SCmdLineLogin {
+  int nMode = 0;           // 0 none, 1 typed password, 2 stored digest
+  CString strUserName;     // blanks at both ends removed
+  CString strPassword;     // the password or digest, untrimmed
+};
+
+// The automatic login of a command line: after its first '*', after the
+// first '&' that follows it, up to three '&'-separated fields: the mode
+// (read as atoi does), the user name and the password or digest.
+SCmdLineLogin ParseCommandLineLogin(const char* commandLine);
+
+class COrvLobbyApp : public CWinApp, public ILobbyShell {
+ public:
+  // Makes a dialog of the root loop (NULL: none can be made).
+  typedef std::function<std::unique_ptr<CDialog>()> DIALOG_FACTORY;
+
+  COrvLobbyApp();
+  ~COrvLobbyApp() override;
+
+  // Start-up, the root dialog, shutdown; always FALSE.
+  BOOL InitInstance() override;
+  // The program's exit code: 0, or 1 when start-up was refused.
+  int ExitInstance() override;
+
+  // ILobbyShell
+  int GetLobbyState() const override { return LobbyState; }
+  void SetLobbyState(int state) override { LobbyState = state; }
+  void EndCurrentModal(int result) override;
+
+  // The root loop's one step: runs the dialog that `state` names modally
+  // as the current modal dialog. Without a dialog for it (no factory, or
+  // one that cannot be made or shown) the lobby quits: LobbyState 0.
+  void RunStateDialog(int state);
+
+  // Step 10: takes the automatic login of the command line.
+  void ParseCommandLine(const char* commandLine);
+
+  DIALOG_FACTORY m_fnMakeLoginDlg;
+  DIALOG_FACTORY m_fnMakeGameSelectDlg;
+
+  HMODULE m_hUser32;
+  FARPROC m_pfnSetLayeredWindowAttributes;
+  CLobbyData m_LobbyData;
+  CFaceImageLib m_FaceImageLib;
+  std::unique_ptr<CDialog> m_pLoginDlg;
+  std::unique_ptr<CDialog> m_pGameSelectDlg;
+  CDialog* m_pCurModalDlg;
+  int LobbyState;
+  HANDLE m_hMutex;
+  int m_nCmdLoginMode;
+  CString m_strCmdUserName;
+  CString m_strCmdPassword;
+
+ protected:
+  // The message boxes of the run: the skinned box, installed before the
+  // first step of start-up and removed when the windows go.
+  virtual void InstallMessageBoxes();
+  virtual void RemoveMessageBoxes();
+
+ private:
+  // Shutdown (step 13).
+  void Shutdown();
+  // A start-up failure: its text in a box and on the standard error.
+  void Refuse(const char* text);
+
+  int m_nExitCode;
+  bool m_bLogStarted;
+  bool m_bNetStarted;
+};
+
+// The application object, or NULL before it is made.
+COrvLobbyApp* GetLobbyApp();

@@ -1,0 +1,148 @@
+#include "lobby/room/ChatFaceDlg.h"
+
+#include <algorithm>
+
+#include "base/ErrorLogSystem.h"
+#include "lobby/core/LobbyLogCodes.h"
+
+namespace {
+
+const char kChatFaceDlgSource[] = "ChatFaceDlg";
+
+const DLGITEM kChatFaceDlgItems[] = {
+    {"Button", CChatFaceDlg::IDC_PREV, WS_VISIBLE, 0, "上一页", {5, 147, 66, 167}},
+    {"Button", CChatFaceDlg::IDC_CLOSE, WS_VISIBLE, 0, "关闭", {86, 147, 147, 167}},
+    {"Button", CChatFaceDlg::IDC_NEXT, WS_VISIBLE, 0, "下一页", {167, 147, 228, 167}},
+    {"Static", CChatFaceDlg::IDC_FRAME, 0, 0, "", {0, 0, 24, 24}},
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CFacePicture, CPictureEx)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void CFacePicture::OnMouseMove(UINT, CPoint) {
+  if (m_pOwner != nullptr) m_pOwner->OnFaceHover(this);
+}
+
+void CFacePicture::OnLButtonDown(UINT, CPoint) {
+  if (m_pOwner != nullptr) m_pOwner->OnFacePressed(this);
+}
+
+BEGIN_MESSAGE_MAP(CChatFaceDlg, CSkinDialog)
+  ON_BN_CLICKED(CChatFaceDlg::IDC_NEXT, &CChatFaceDlg::OnNext)
+  ON_BN_CLICKED(CChatFaceDlg::IDC_PREV, &CChatFaceDlg::OnPrev)
+  ON_BN_CLICKED(CChatFaceDlg::IDC_CLOSE, &CChatFaceDlg::OnClosePage)
+  ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+CChatFaceDlg::CChatFaceDlg(CRoomChat* chat, CWnd* parent) : CSkinDialog(IDD, parent), m_pChat(chat) {
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kWidth, kHeight}, kChatFaceDlgItems);
+}
+
+CChatFaceDlg::~CChatFaceDlg() { DropFaces(); }
+
+BOOL CChatFaceDlg::Create(CWnd* parent) {
+  if (!CreateIndirect(&m_Template, parent)) return FALSE;
+  return GetShownFaces() > 0 || m_nFaceNum == 0;
+}
+
+BOOL CChatFaceDlg::OnInitDialog() {
+  CSkinDialog::OnInitDialog();
+  LoadSkin(GetSkinFolder(), kSkinFile);
+  if (CWinIniFile* ini = GetSkinIni()) {
+    m_nFaceNum = std::clamp(ini->LoadProfileInt("Stc_Face", "FaceNum", 0), 0, kMaxFaces);
+    char folder[CWinIniFile::kLineSize] = {};
+    ini->LoadProfileString(folder, sizeof folder, "Stc_Face", "FacePath", "");
+    m_crFaceBk = ini->LoadProfileColor("Stc_Face", "FaceBk", RGB(255, 255, 255));
+    m_strFaceFolder = CString(platform::GetProgramFolder()) + folder;
+  }
+  struct Dress {
+    CSkinButton* button;
+    UINT id;
+    const char* section;
+  };
+  const Dress buttons[] = {{&m_btPrev, IDC_PREV, "Prev_Page"}, {&m_btClose, IDC_CLOSE, "Close_Page"},
+                           {&m_btNext, IDC_NEXT, "Next_Page"}};
+  CRect places[3];
+  LayoutChatFaceButtons(kWidth, kHeight, &places[0], &places[1], &places[2]);
+  for (int i = 0; i < 3; ++i) {
+    buttons[i].button->SubclassDlgItem(buttons[i].id, this);
+    ApplyButtonBitmaps(buttons[i].button, buttons[i].section, -1);
+    ApplyButtonFont(buttons[i].button, buttons[i].section, -1);
+    buttons[i].button->SetWindowPos(nullptr, places[i].left, places[i].top, places[i].Width(), places[i].Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  m_stcFrame.SubclassDlgItem(IDC_FRAME, this);
+  ApplyStaticBitmaps(&m_stcFrame, "Stc_Kuang", 0);
+  m_bCreated = true;
+  LoadPage(0);
+  return FALSE;
+}
+
+void CChatFaceDlg::DropFaces() {
+  for (auto& face : m_Faces) {
+    if (face->m_hWnd != nullptr) face->DestroyWindow();
+  }
+  m_Faces.clear();
+}
+
+BOOL CChatFaceDlg::LoadPage(int page) {
+  const SChatFaceLayout layout(kWidth, kHeight);
+  if (!layout.HasPage(page, m_nFaceNum)) return FALSE;
+  DropFaces();
+  m_stcFrame.ShowWindow(SW_HIDE);
+  m_nPage = page;
+  const int first = layout.GetPageStart(page);
+  for (int index = first; index < m_nFaceNum && index < first + layout.GetPerPage(); ++index) {
+    const CRect place = layout.GetSlotRect(index - first);
+    auto face = std::make_unique<CFacePicture>(this, index);
+    const CString file = GetChatFaceFile(m_strFaceFolder, index);
+    if (!face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first)) ||
+        !face->LoadFile(file)) {
+      OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
+      if (face->m_hWnd != nullptr) face->DestroyWindow();
+      DropFaces();
+      return FALSE;
+    }
+    face->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    face->SetBackColor(m_crFaceBk);
+    face->Show();
+    m_Faces.push_back(std::move(face));
+  }
+  return TRUE;
+}
+
+void CChatFaceDlg::OnNext() {
+  const SChatFaceLayout layout(kWidth, kHeight);
+  if (layout.HasPage(m_nPage + 1, m_nFaceNum)) LoadPage(m_nPage + 1);
+}
+
+void CChatFaceDlg::OnPrev() {
+  if (m_nPage > 0) LoadPage(m_nPage - 1);
+}
+
+void CChatFaceDlg::OnClosePage() { ShowWindow(SW_HIDE); }
+
+void CChatFaceDlg::OnFaceHover(CFacePicture* face) {
+  CRect picture;
+  face->GetWindowRect(&picture);
+  ScreenToClient(&picture);
+  const CRect frame = SChatFaceLayout::GetFrameRect(picture);
+  // Below the picture, so the picture keeps the pointer.
+  m_stcFrame.SetWindowPos(&CWnd::wndBottom, frame.left, frame.top, frame.Width(), frame.Height(), SWP_NOACTIVATE);
+  m_stcFrame.ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CChatFaceDlg::OnMouseMove(UINT flags, CPoint point) {
+  m_stcFrame.ShowWindow(SW_HIDE);
+  CSkinDialog::OnMouseMove(flags, point);
+}
+
+void CChatFaceDlg::OnFacePressed(CFacePicture* face) {
+  if (face->GetIndex() < 0) return;
+  if (m_pChat != nullptr) m_pChat->OnFacePicked(face->GetIndex());
+  ShowWindow(SW_HIDE);
+}

@@ -1,0 +1,95 @@
+// The emoticon picker of the room's chat: a frameless skinned window,
+// created hidden by the chat area, showing one page of animated emoticons
+// (CFacePicture, 20 × 20 on a grid of 24) with the buttons "上一页",
+// "关闭" and "下一页". A frame ("Stc_Kuang") rings the emoticon under the
+// pointer; a left press appends the emoticon's code ("/07", "/12") to the
+// chat's input and hides the picker.
+//
+// Its skin file's [Stc_Face] gives FaceNum (how many), FacePath (their
+// folder below the program folder, pictures "<n>.gif" or "0<n>.gif" below
+// 10) and FaceBk (the colour behind them). A page whose picture cannot be
+// loaded shows none of its pictures.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lobby/core/ChatRules.h"
+#include "lobby/skin/PictureEx.h"
+#include "lobby/skin/SkinDialog.h"
+
+class CChatFaceDlg;
+
+// One emoticon of the picker.
+class CFacePicture : public CPictureEx {
+ public:
+  CFacePicture(CChatFaceDlg* owner, int index) : m_pOwner(owner), m_nIndex(index) { m_bPlayOnce = FALSE; }
+  int GetIndex() const { return m_nIndex; }
+
+ protected:
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CChatFaceDlg* m_pOwner;
+  int m_nIndex;  // -1: none
+};
+
+class CChatFaceDlg : public CSkinDialog {
+ public:
+  enum { IDD = 136, IDC_NEXT = 1015, IDC_PREV = 1016, IDC_CLOSE = 1017, IDC_FRAME = 1018, IDC_FACE_FIRST = 2000 };
+  static constexpr char kSkinFile[] = "Dlg_Chat_Face_Skin.ini";
+  static constexpr int kWidth = 244;
+  static constexpr int kHeight = 172;
+  // More emoticons than any skin names are not read.
+  static constexpr int kMaxFaces = 1000;
+
+  CChatFaceDlg(CRoomChat* chat, CWnd* parent = nullptr);
+  ~CChatFaceDlg() override;
+
+  // Modeless and hidden. FALSE when the first page cannot be loaded.
+  BOOL Create(CWnd* parent = nullptr);
+  bool IsCreated() const { return m_bCreated; }
+
+  int GetFaceCount() const { return m_nFaceNum; }
+  int GetPage() const { return m_nPage; }
+  // The pictures of the page shown (none after a failed page).
+  int GetShownFaces() const { return static_cast<int>(m_Faces.size()); }
+  CFacePicture* GetFace(int slot) { return slot >= 0 && slot < GetShownFaces() ? m_Faces[slot].get() : nullptr; }
+  CWnd& GetFrame() { return m_stcFrame; }
+  // Loads page `page`: FALSE (and no pictures) when one cannot be loaded.
+  BOOL LoadPage(int page);
+
+  // The pictures' hooks.
+  void OnFaceHover(CFacePicture* face);
+  void OnFacePressed(CFacePicture* face);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override { ShowWindow(SW_HIDE); }
+  afx_msg void OnNext();
+  afx_msg void OnPrev();
+  afx_msg void OnClosePage();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void DropFaces();
+
+  CRoomChat* m_pChat;
+  CSkinButton m_btPrev;
+  CSkinButton m_btClose;
+  CSkinButton m_btNext;
+  CSkinStatic m_stcFrame;
+  std::vector<std::unique_ptr<CFacePicture>> m_Faces;
+  CString m_strFaceFolder;  // system path, ends with '\'
+  COLORREF m_crFaceBk = RGB(255, 255, 255);
+  int m_nFaceNum = 0;
+  int m_nPage = 0;
+  bool m_bCreated = false;
+};

@@ -1,0 +1,255 @@
+// The room window: the tables of the room the player entered as a
+// scrolling grid, the player list, a place for the chat area, the props
+// bar and the buttons for the platform's pages. It is made once, hidden,
+// when game selection opens, and reused for every room.
+//
+// What it keeps of the room (users, tables, 番 settings) is CRoomData's;
+// server messages arrive through IRoomSink. Seating, the chat area and the
+// game launch are other windows' and reached through SRoomHooks; an empty
+// hook does nothing.
+//
+// The room opens or refuses as a whole: everything that other parts of the
+// room reach (grid, player list, props bar, broadcast pop-up, the hooks'
+// sub-dialogs) is made before any step that can fail (the props list of
+// "Skin_Item.ini", the scroll-bar bitmaps). A room whose opening failed is
+// not shown: ShowRoom then tells the player, leaves the lobby server and
+// shows game selection again.
+//
+// Game selection reaches the room through its SGameSelectHooks: createRoom
+// makes it (Create, game selection its parent), resetRoom is ResetForRoom,
+// showRoom ShowRoom, destroyRoom destroys it; the room's showGameSelect
+// shows game selection again without activating it, endLobby ends game
+// selection's modal run with IDOK.
+//
+// [SECTION] Hooks      SRoomHooks
+// [SECTION] Dialog     CRoomDlg
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lobby/room/CtrlRoomTable.h"
+#include "lobby/select/LobbyBanner.h"
+#include "lobby/core/LobbySinks.h"
+#include "lobby/select/QianLiChatDlg.h"
+#include "lobby/room/RoomData.h"
+#include "lobby/select/StcPropWnd.h"
+#include "lobby/skin/PlayerListCtrl.h"
+#include "lobby/skin/SkinScrollWnd.h"
+
+class CRoomDlg;
+
+// [SECTION] Hooks
+
+struct SRoomHooks {
+  // Seating: a seat clicked (or chosen by the server), the start button,
+  // and the room's sub-dialogs of seating and chat, made hidden while the
+  // room is built (before anything can fail).
+  std::function<void(CRoomDlg&, WORD table, WORD seat, BOOL fromServer)> seatClick;
+  std::function<void(CRoomDlg&)> launchPendingGame;
+  std::function<void(CRoomDlg&)> createSubDialogs;
+  // The chat area at its place in the room, and the lines for it.
+  std::function<void(CRoomDlg&, const CRect& area)> createChatArea;
+  std::function<void(const CString& text, COLORREF color)> appendChat;
+  // The game program: whether it runs, and calling it to the front.
+  std::function<bool()> isGameRunning;
+  std::function<void()> sendToGame;
+  // Game selection: shown again after a return; the own player changed.
+  std::function<void()> showGameSelect;
+  std::function<void()> ownPlayerChanged;
+  // Ends the lobby after a quit (game selection's modal run, LobbyState 0).
+  std::function<void()> endLobby;
+  // Props: confirming a prop's use (1 to go on) and using it, and what a
+  // used prop shows (a broadcast line goes to the broadcast pop-up's
+  // queue, see GetBroadcastPopup).
+  std::function<int(CRoomDlg&, DWORD itemID)> confirmItemUse;
+  std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
+  std::function<void(DWORD itemID, const CString& text)> propMessage;
+  // A web page in the user's browser.
+  std::function<void(const CString&)> openUrl;
+  // A double click on a row of the player list (the player pop-up).
+  std::function<void(CRoomDlg&, int row)> playerDoubleClick;
+  // The seat-settings and find-a-table buttons.
+  std::function<void(CRoomDlg&)> seatSettings;
+  std::function<void(CRoomDlg&)> findSeat;
+};
+
+// [SECTION] Dialog
+
+class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, public IPropBarOwner {
+ public:
+  enum { IDD = 155 };
+  enum {
+    IDC_MONEY = CLobbyBanner::IDC_MONEY,
+    IDC_TOOLBAR = 1063,
+    IDC_TABLE = 1064,
+    IDC_PLAYER_LIST = 1012,
+    IDC_RETURN = 1032,
+    IDC_PATH = 1080,
+    IDC_QQ = CLobbyBanner::IDC_QQ,
+    IDC_CHANGE_PI = CLobbyBanner::IDC_CHANGE_PI,
+    IDC_CHAT_BACK = 1078,
+    IDC_LOGO = CLobbyBanner::IDC_LOGO,
+    IDC_WIN_MIN = CLobbyBanner::IDC_WIN_MIN,
+    IDC_WIN_CHANGE = CLobbyBanner::IDC_WIN_CHANGE,
+    IDC_WIN_CLOSE = CLobbyBanner::IDC_WIN_CLOSE,
+    IDC_CAPTION = CLobbyBanner::IDC_CAPTION,
+    IDC_FRONT_PAGE = CLobbyBanner::IDC_FRONT_PAGE,
+    IDC_BBS = CLobbyBanner::IDC_BBS,
+    IDC_SEAT_SET = 1088,
+    IDC_FIND_SEAT = 1089,
+    IDC_VERSION = CLobbyBanner::IDC_VERSION,
+    IDC_SHOP = CLobbyBanner::IDC_SHOP,
+    IDC_PROP_BAR = 1097,
+  };
+  enum { TIMER_QUIT = 0 };
+  // Posted once after table states change: the grid shows them.
+  static constexpr UINT WM_ROOM_TABLES_CHANGED = WM_APP + 35;
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 736;
+  static constexpr DWORD kQuitDelayMs = 1000;
+  static constexpr char kCaption[] = "碧澜苑 - 大厅";
+  static constexpr char kSkinFile[] = "Skin_Room.ini";
+  static constexpr char kCannotOpenText[] = "房间界面无法打开，请重新安装大厅程序。";
+  static constexpr char kReturnWhilePlaying[] = "请先退出游戏，再返回游戏选择界面！";
+  static constexpr char kQuitWhilePlaying[] = "请先退出游戏，再退出大厅！";
+  static constexpr char kPropWhilePlaying[] = "请先退出游戏！";
+
+  explicit CRoomDlg(CWnd* parent = nullptr);
+  ~CRoomDlg() override;
+
+  // Hidden and modeless: the way game selection makes it.
+  BOOL Create(CWnd* parent = nullptr);
+  // Whether the room opened as a whole.
+  bool IsOpened() const { return m_bOpened; }
+
+  SRoomHooks m_Hooks;
+
+  // Game selection's calls: a room is about to be entered (the lobby data
+  // holds its record), and the lobby server accepted it.
+  void ResetForRoom();
+  void ShowRoom();
+  void ShowWaitingPanel();
+  // Back to game selection, and quitting the lobby.
+  void ReturnToGameSelect();
+  void QuitFromRoom();
+  bool IsQuitPending() const { return m_bQuitPending; }
+  // Timer 0's work at `now`: ends the lobby once a quit's delay passed.
+  void OnQuitTimer(DWORD now);
+  void LayoutRoomControls();
+
+  CRoomData& GetData() { return m_Data; }
+  CCtrlRoomTable& GetGrid() { return m_Grid; }
+  CPlayerListCtrl& GetPlayerList() { return m_PlayerList; }
+  CStcPropWnd& GetPropBar() { return m_PropBar; }
+  // The broadcast pop-up (hidden until a line comes); it takes its lines
+  // from the queue its owner hands it.
+  CQianLiChatDlg* GetBroadcastPopup() const { return m_pBroadcast.get(); }
+  // The last broadcast line of the room.
+  const CString& GetBroadcastText() const { return m_strBroadcastText; }
+  CString GetPathText() const;
+  bool IsMovable() const { return m_bMovable; }
+  // The own table password (set by the seat settings).
+  CString m_strOwnTablePsw;
+
+  // IRoomSink
+  bool IsWindowReady() const override { return m_hWnd != nullptr && m_bOpened; }
+  void OnUserState(BYTE changeType, const SSToCUserStateData& record) override;
+  void RefreshTableGrid() override;
+  void ClearTableStates() override;
+  void SetTableState(WORD index, const SSToCTableStateData& record) override;
+  void SetTableFan(const SSToCTableFan& fan) override;
+  void OnSeatClick(WORD table, WORD seat, BOOL fromServer) override;
+  bool UpdateRoomItem(const SBaseItem& item) override;
+  bool IsPropBarFilled() const override;
+  void AddPropBarItem(DWORD itemID, int count, const CString& name) override;
+  void RefreshPropBar() override;
+  void DecreaseItemCount(DWORD itemID, int count) override;
+  void IncreaseItemCount(DWORD itemID, int count) override;
+  void ItemGiven(DWORD itemID) override;
+  void ItemReceived(DWORD itemID) override;
+  void OnPropMessage(DWORD itemID, const CString& text) override;
+  void SetBroadcastText(const CString& line) override;
+  void AppendChatText(const CString& text, COLORREF color) override;
+
+  // IRoomTableView
+  const SSToCTableStateData* GetTable(int index) const override { return m_Data.GetTable(index); }
+  const SSToCUserStateData* FindSeatedUser(int table, int seat) const override {
+    return m_Data.FindSeatedUser(table, seat);
+  }
+  CString GetTableName(int index) const override { return m_Data.GetTableName(index); }
+  WORD GetRoomGameID() const override;
+  BYTE GetScoreMode() const override;
+  void LaunchPendingGame() override;
+  void OnHoverChanged(BOOL hovering) override { m_bHovering = hovering; }
+  BOOL IsHovering() const { return m_bHovering; }
+
+  // IPropBarOwner
+  int ConfirmItemUse(DWORD itemID) override;
+  void StartItemUse(DWORD itemID) override;
+
+  // The props of "Skin_Item.ini": ids and counts.
+  struct SRoomItem {
+    DWORD dwItemID = 0xFFFFFFFFu;
+    int nCount = 0;
+  };
+  const std::vector<SRoomItem>& GetItems() const { return m_Items; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnMove(int x, int y);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMouseLeave();
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg void OnReturn();
+  afx_msg void OnWindowClose();
+  afx_msg void OnMinimise();
+  afx_msg void OnPageButton(UINT id);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnTablesChanged(WPARAM, LPARAM);
+  afx_msg void OnPlayerDoubleClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnSeatSettings();
+  afx_msg void OnFindSeat();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The steps of opening; false stops it.
+  void MakeSubDialogs();
+  bool LoadItemList();
+  bool LoadScrollBarBitmaps();
+  void SkinControls();
+  void SetupPlayerList();
+  void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
+  bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
+  void TablesChanged();
+
+  CRoomData m_Data;
+  std::vector<SRoomItem> m_Items;
+  CString m_strBroadcastText;
+
+  CLobbyBanner m_Banner;
+  CSkinStatic m_stcToolbar, m_stcPath, m_stcChatBack;
+  CSkinButton m_btSeatSet, m_btFindSeat, m_btReturn;
+  CCtrlRoomTable m_Grid;
+  CPlayerListCtrl m_PlayerList;
+  CStcPropWnd m_PropBar;
+  std::unique_ptr<CQianLiChatDlg> m_pBroadcast;
+  CBitmap m_bmpTableScroll, m_bmpListScroll;
+
+  bool m_bOpened;
+  bool m_bLayoutReady;
+  bool m_bMovable;
+  bool m_bQuitPending;
+  DWORD m_dwQuitDeadline;
+  BOOL m_bHovering;
+  bool m_bTablesPending;
+};

@@ -1,0 +1,570 @@
+// The lobby's windows connected as the program runs them, headless against
+// the local test double of the platform's servers: logged in, game
+// selection shows the tree, a double click on a room opens the room with
+// its tables and players, a seat click sends the sit-down request and
+// leaving returns to game selection; a missing or old game leads to the
+// download dialog, broadcasts reach the chat area and the pop-up, player
+// pop-ups show faces, a double click opens the next room while the tree
+// comes again, and a 番 choice starts the game, which talks with the lobby
+// until it ends. Steps go into the gallery as lobby/road_*.png.
+#include "lobby/app/LobbyWiring.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/ERString.h"
+#include "lobby/download/DownloadDlg.h"
+#include "lobby/core/FaceImageLib.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/core/MessageBox.h"
+#include "lobby/select/QianLiInputDlg.h"
+#include "lobby/core/UserDataMng.h"
+#include "lobby/room/FindSeatByCondition.h"
+#include "lobby/room/SeatSetDlg.h"
+#include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
+#include "tests/lobby/LobbyLoopback.h"
+#include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/platform/UiTestSupport.h"
+#include "tests/platform/WinTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LobbyTestServer.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::DoubleMessage;
+using orvtest::LobbyServerDouble;
+using platform::ui::Click;
+
+using lobbytest::kRoom3;
+using lobbytest::kRoom4;
+
+class LobbyWiringTest : public wintest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    platform::ui::SetDesktopSize(1024, 768);
+    // The program folder as the lobby's own, with the double's game
+    // installed at the version its rooms ask for.
+    std::string program = platform::GetProgramFolder();
+    std::replace(program.begin(), program.end(), '\\', '/');
+    for (const fs::directory_entry& e : fs::directory_iterator(program))
+      fs::create_symlink(e.path(), fs::path(folder_.path()) / e.path().filename());
+    fs::create_directories(folder_ / "Laird");
+    fs::copy_file(orvtest::BuiltProgram("orv_game_standin"), folder_ / "Laird/Laird.exe");
+    data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
+    data_.m_strUserName = "玩家甲";
+    g_pLobbyData = &data_;
+    shell_.state = LOBBY_STATE_GAME_SELECT;
+    g_LobbySinks.pShell = &shell_;
+    g_LobbySinks.pLogin = &login_;
+    SetMessageBoxHooks(
+        [this](HWND, const char* text, const char*, int type) {
+          boxes_.push_back(text != nullptr ? text : "");
+          return type == LOBBY_MB_YESNO ? yesNo_ : IDOK;
+        },
+        [](const CString&, const CString&) {});
+  }
+
+  void TearDown() override {
+    if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
+    dlg_.reset();
+    SetMessageBoxHooks(nullptr, nullptr);
+    g_LobbySinks = SLobbySinks();
+    lobbytest::ReleaseDouble(server_);
+    g_pLobbyData = nullptr;
+    g_pFaceImageLib = nullptr;
+    DesktopTest::TearDown();
+  }
+
+  // Logged in to the double, game selection open with its tree.
+  void OpenGameSelect(const orvtest::LobbyDemoData& demo) {
+    lobbytest::LoginToDouble(server_, demo, "玩家甲", login_);
+    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
+    data_.m_dwUserID = data_.m_UserData.dwUserID;
+    ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "玩家甲");
+    dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
+    g_LobbySinks.pGameSelect = &dlg_->GetLogic();
+    ASSERT_TRUE(dlg_->Create());
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
+  }
+
+  // The double's rooms ask for the stand-in's version (words 1 and 2: 5.7).
+  static orvtest::LobbyDemoData Demo() {
+    orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
+    for (SSToCRoomTreeData& node : demo.tree) {
+      node.sVersion.wMajor = 3;
+      node.sVersion.wMinor = 5;
+      node.sVersion.wBuild = 7;
+      node.sVersion.wRevision = 9;
+    }
+    return demo;
+  }
+
+  std::vector<DoubleMessage> Sent(WORD command) const {
+    std::vector<DoubleMessage> found;
+    for (const DoubleMessage& m : server_->Messages())
+      if (m.header.wCommand == command) found.push_back(m);
+    return found;
+  }
+
+  static void Save(const char* name) {
+    platform::ui::PumpMessages();
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+  }
+
+  orvtest::TempDir folder_;
+  CLobbyData data_;
+  std::unique_ptr<LobbyServerDouble> server_;
+  lobbytest::Events events_;
+  lobbytest::TestShell shell_{events_};
+  lobbytest::TestLogin login_{events_};
+  std::unique_ptr<CLobbyGameSelectDlg> dlg_;
+  std::vector<std::string> boxes_;
+  int yesNo_ = IDNO;  // the player's answer to a question
+};
+
+TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
+  // Logged in: game selection opens and makes the room, hidden, and the
+  // link window with it.
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
+  CLobbyWiring& w = dlg_->GetWiring();
+  ASSERT_TRUE(w.HasRoom());
+  CRoomDlg& room = *w.GetRoom();
+  EXPECT_TRUE(room.IsOpened());
+  EXPECT_FALSE(room.IsWindowVisible());
+  ASSERT_NE(w.GetLinkWindow(), nullptr);
+  EXPECT_EQ(FindWindow(nullptr, data_.m_strLinkName), w.GetLinkWindow()->m_hWnd);
+  for (CWnd* sub : std::vector<CWnd*>{w.GetChat(), w.GetFanChooser(), w.GetOverlay(), w.GetFindSeat(),
+                                      w.GetPlayerInfo()}) {
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub->m_hWnd, nullptr);
+  }
+  EXPECT_NE(w.GetPlayerPopup(), nullptr);
+  // The own-player pop-up is the lobby's; the shop opens from its button.
+  ASSERT_NE(dlg_->m_Hooks.ownInfoWindow(), nullptr);
+  EXPECT_EQ(dlg_->m_Hooks.ownInfoWindow(), w.GetMeInfo());
+  dlg_->m_Hooks.showShop(CRect(100, 100, 600, 500));
+  ASSERT_NE(w.GetShop(), nullptr);
+  EXPECT_TRUE(w.GetShop()->IsWindowVisible());
+  w.GetShop()->ShowWindow(SW_HIDE);
+
+  CTreeCtrl& tree = dlg_->GetTree();
+  HTREEITEM item = dlg_->FindTreeItem(kRoom4, tree.GetRootItem());
+  ASSERT_NE(item, nullptr);
+  // The game is installed at the rooms' version: no download is offered.
+  EXPECT_EQ(tree.GetItemText(dlg_->FindTreeItem(10, tree.GetRootItem())).Find("下载"), -1);
+  tree.EnsureVisible(item);
+  Save("road_1_select.png");
+
+  // A double click on the room: the launcher checks the program, the room
+  // opens with its tables and players, game selection hides.
+  CRect r;
+  tree.GetItemRect(item, &r, TRUE);
+  CPoint p(r.left + 6, r.CenterPoint().y);
+  tree.ClientToScreen(&p);
+  Click(p.x, p.y);
+  Click(p.x, p.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] {
+    return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5 && room.IsPropBarFilled();
+  }));
+  EXPECT_FALSE(dlg_->IsWindowVisible());
+  EXPECT_EQ(room.GetGrid().GetTableCount(), 40);
+  EXPECT_EQ(room.GetPlayerList().GetItemCount(), 5);
+  EXPECT_TRUE(w.GetChat()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+  Save("road_2_room.png");
+
+  // A double click on a player of the list shows his pop-up beside it.
+  CPlayerListCtrl& list = room.GetPlayerList();
+  const int zhang = list.FindPlayerRow(90001);
+  ASSERT_GE(zhang, 0);
+  CRect rowRect;
+  list.GetItemRect(zhang, &rowRect, LVIR_BOUNDS);
+  CPoint row(rowRect.left + 30, rowRect.CenterPoint().y);
+  list.ClientToScreen(&row);
+  Click(row.x, row.y);
+  Click(row.x, row.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetPlayerInfo()->IsWindowVisible(); }));
+  EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find("张三"), 0);
+  EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);
+  Save("road_2b_player.png");
+  w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+
+  // The room's seat buttons run the seat dialogs: each comes up modal
+  // over the room and is cancelled from inside its run.
+  for (const auto& button : std::vector<std::pair<UINT, const char*>>{
+           {CRoomDlg::IDC_SEAT_SET, CSeatSetDlg::kCaption}, {CRoomDlg::IDC_FIND_SEAT, CFindSeatByCondition::kCaption}}) {
+    SCOPED_TRACE(button.second);
+    bool seen = false;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, button.second);
+      if (shown == nullptr || !IsWindowVisible(shown)) return;
+      seen = true;
+      if (button.first == CRoomDlg::IDC_FIND_SEAT) Save("road_2c_find_table.png");
+      auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(shown));
+      ASSERT_NE(dlg, nullptr);
+      dlg->EndDialog(IDCANCEL);
+    });
+    room.SendMessage(WM_COMMAND, button.first, 0);
+    EXPECT_TRUE(seen);
+  }
+
+  // A click on a free seat goes to seating: the sit-down request leaves
+  // and the opener sees the 番 chooser.
+  // Table 2 ("- 3 -") is empty: the player opens it.
+  CCtrlOneTable* table2 = room.GetGrid().FindShownTable(2);
+  ASSERT_NE(table2, nullptr);
+  // Seats are drawn by the grid, at their table's cell.
+  CPoint seat = room.GetGrid().GetViewportRect().TopLeft() + table2->m_ptCell + table2->GetSeatRect(2).CenterPoint();
+  room.GetGrid().ClientToScreen(&seat);
+  platform::ui::MouseMove(seat.x, seat.y);
+  platform::ui::PumpMessages();
+  Click(seat.x, seat.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return !Sent(CMD_SIT_DOWN).empty(); }));
+  const DoubleMessage sit = Sent(CMD_SIT_DOWN).front();
+  EXPECT_EQ(+sit.header.wServerType, ORV_SERVER_LOBBY);
+  EXPECT_EQ(+sit.header.wParam1, kSitDownParam);
+  EXPECT_EQ(+sit.header.wParam2, 2);
+  EXPECT_EQ(+sit.header.wParam3, 2);
+  EXPECT_EQ(+w.GetSeatRules().GetPendingTable(), 2);
+  EXPECT_TRUE(w.GetFanChooser()->IsWindowVisible());
+  EXPECT_EQ(+w.GetSeatRules().GetPendingSeat(), 2);
+  Save("road_3_seat.png");
+
+  // Leaving: the room hides, game selection shows again.
+  room.ReturnToGameSelect();
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+  Save("road_4_back.png");
+
+  // An automatic-seat room opens under its overlay and find-seat panel;
+  // the panel's "取消" returns to game selection.
+  ASSERT_NE(dlg_->FindTreeItem(kRoom3, tree.GetRootItem()), nullptr);
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom3);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && w.GetFindSeat()->IsWindowVisible(); }));
+  EXPECT_TRUE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_EQ(room.GetGrid().GetSeats(), 3);
+  Save("road_5_auto_room.png");
+  w.GetFindSeat()->SendMessage(WM_COMMAND, CFindSeatDlg::IDC_RETURN, 0);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
+  EXPECT_FALSE(w.GetOverlay()->IsWindowVisible());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog) {
+  // The rooms ask for build 8 of the game; the stand-in is build 7.
+  orvtest::LobbyDemoData demo = Demo();
+  for (SSToCRoomTreeData& node : demo.tree) node.sVersion.wBuild = 8;
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  orvtest::LocalHttpServer http;
+  data_.m_strDownURL = http.Url("/games/").c_str();
+  struct Case {
+    const char* what;
+    bool installed;
+    const char* question;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"too old", true, kGameUpdateAskText, "Update_Laird.exe"},
+      {"missing", false, kGameDownloadAskText, "Setup_Laird.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.installed) fs::remove_all(folder_ / "Laird");
+    // The file comes slowly: the dialog is still at work when it is seen.
+    http.Set(std::string("/games/") + c.file, orvtest::LocalHttpServer::Dripping(std::string(200000, 'x')));
+    boxes_.clear();
+    yesNo_ = IDYES;
+    SDownloadRequest seen;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, "碧澜苑 - 下载");
+      if (shown == nullptr || !IsWindowVisible(shown) || !seen.strFileName.IsEmpty()) return;
+      auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(shown));
+      ASSERT_NE(download, nullptr);
+      seen = download->GetRequest();
+      if (c.installed) Save("road_6_download.png");
+      download->PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+    // The cancelled download's worker notices between reads: let the
+    // rest come, so it ends now rather than when the server times out.
+    http.Release(200000);
+    EXPECT_TRUE(JoinDownloadWorkers(30000));
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.question});
+    EXPECT_EQ(seen.strFileName, c.file);
+    EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
+    EXPECT_EQ(seen.strLocalPath, data_.m_strProgramFolder + "download\\" + c.file);
+    // Cancelled: the player stays in game selection.
+    platform::ui::PumpMessages();
+    EXPECT_FALSE(dlg_->GetLogic().IsDownloading());
+    EXPECT_FALSE(dlg_->GetWiring().GetRoom()->IsWindowVisible());
+    EXPECT_TRUE(dlg_->IsWindowVisible());
+  }
+  EXPECT_TRUE(Sent(CMD_LOBBY_LOGIN).empty()) << "no room was entered";
+}
+
+TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.IsPropBarFilled(); }));
+  CStcPropWnd& bar = room.GetPropBar();
+  int slot = -1;
+  for (int i = 0; i < bar.GetShownCount(); ++i)
+    if (bar.GetSlotItem(i) == ITEM_ID_QIANLI) slot = i;
+  ASSERT_GE(slot, 0);
+  const int stock = bar.GetSlotCount(slot);
+  ASSERT_GE(stock, 2);
+  CQianLiChatDlg* popup = room.GetBroadcastPopup();
+  ASSERT_NE(popup, nullptr);
+
+  // Two broadcasts, each typed into the input the prop opens.
+  yesNo_ = IDYES;
+  const std::vector<std::string> texts = {"今晚八点不见不散", "明天早上九点再来"};
+  for (const std::string& text : texts) {
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      HWND shown = FindWindow(nullptr, CQianLiInputDlg::kCaption);
+      if (shown == nullptr || !IsWindowVisible(shown)) return;
+      auto* input = dynamic_cast<CQianLiInputDlg*>(CWnd::FromHandle(shown));
+      ASSERT_NE(input, nullptr);
+      input->GetEdit().SetWindowText(text.c_str());
+      input->PostMessage(WM_COMMAND, IDOK);
+    });
+    CPoint p = bar.GetSlotRect(slot).CenterPoint();
+    bar.ClientToScreen(&p);
+    platform::ui::MouseMove(p.x, p.y);
+    Click(p.x, p.y);
+    const std::string line = "玩家甲: " + text;
+    ASSERT_TRUE(lobbytest::PumpLobby([&] {
+      CString shown;
+      w.GetChat()->GetChatBox().GetWindowText(shown);
+      return shown.str().find(line) != std::string::npos;
+    }));
+  }
+  EXPECT_EQ(boxes_, (std::vector<std::string>{kQianLiAskText, kQianLiAskText}));
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return bar.GetSlotCount(slot) == stock - 2; }));
+  EXPECT_EQ(room.GetBroadcastText(), CString("玩家甲: ") + texts[1].c_str());
+
+  // The chat area shows each line once.
+  CString chat;
+  w.GetChat()->GetChatBox().GetWindowText(chat);
+  for (const std::string& text : texts) {
+    const std::string all = chat.str();
+    const size_t first = all.find(text);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(all.find(text, first + 1), std::string::npos) << "shown twice: " << text;
+  }
+
+  // The pop-up shows the lines one after another, then hides.
+  ASSERT_TRUE(lobbytest::PumpLobby([&] {
+    return popup->IsWindowVisible() && popup->GetText().Find(texts[0].c_str()) >= 0;
+  }));
+  Save("road_7_broadcast.png");
+  // The whole skin picture shows in the place the room gives the pop-up.
+  CRect placed;
+  popup->GetWindowRect(&placed);
+  EXPECT_EQ(placed.Size(), CSize(520, 97));
+  ASSERT_NE(popup->GetSkinWindow(), nullptr);
+  BITMAP picture{};
+  ASSERT_NE(::GetObject(popup->GetSkinWindow()->GetBackgroundBitmap(), sizeof picture, &picture), 0);
+  EXPECT_LE(picture.bmWidth, placed.Width());
+  EXPECT_LE(picture.bmHeight, placed.Height());
+  EXPECT_TRUE(lobbytest::PumpLobby([&] {
+    return popup->IsWindowVisible() && popup->GetText().Find(texts[1].c_str()) >= 0;
+  }));
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return !popup->IsWindowVisible(); }));
+  EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
+}
+
+TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfRange) {
+  // Three half-body faces, each of its own colour.
+  orvtest::TempDir faces;
+  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200)};
+  for (int n = 1; n <= 3; ++n)
+    orvtest::WriteFile(faces / ("h" + std::to_string(n) + ".bmp"),
+                       uitest::MakeBmp(60, 80, 24, std::vector<COLORREF>(60 * 80, colours[n - 1])));
+  data_.m_nFaceNum = 3;
+  data_.m_nHalfFaceWidth = 60;
+  data_.m_nHalfFaceHeight = 80;
+  const CString prefix = platform::ToSystemPath(faces.path()) + "\\";
+  data_.m_strFacePath = prefix + "f";
+  data_.m_strSmallFacePath = prefix + "s";
+  data_.m_strHalfFacePath = prefix + "h";
+  CFaceImageLib library;
+  library.LoadFaceImages(data_);
+  g_pFaceImageLib = &library;
+  // The own face id 5 of three faces is face 3.
+  data_.m_UserData.nFaceID = 5;
+
+  // 张三 has face 1, 李四 a negative id, 王五 an id one past the last face.
+  orvtest::LobbyDemoData demo = Demo();
+  std::vector<orvtest::DemoPlayer>& players = demo.rooms[kRoom4].players;
+  ASSERT_GE(players.size(), 3u);
+  players[0].face = 1;
+  players[1].face = -1;
+  players[2].face = 3;
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  CLobbyWiring& w = dlg_->GetWiring();
+  ASSERT_NE(w.GetMeInfo(), nullptr);
+  EXPECT_EQ(w.GetMeInfo()->GetPicture().GetBgBitmap(), library.GetHalfFace(2));
+  EXPECT_NE(library.GetHalfFace(2), nullptr);
+
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+  struct Case {
+    const char* who;
+    DWORD userID;
+    int face;  // -1: none
+  };
+  const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const int row = room.GetPlayerList().FindPlayerRow(c.userID);
+    ASSERT_GE(row, 0);
+    w.ShowPlayerInfo(row);
+    ASSERT_TRUE(w.GetPlayerInfo()->IsWindowVisible());
+    EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find(c.who), 0);
+    EXPECT_EQ(w.GetPlayerPopup()->GetView().nFaceIndex, c.face);
+    EXPECT_EQ(w.GetPlayerInfo()->GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    if (c.face >= 0) Save("road_8_player_face.png");
+    w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+  }
+  g_pFaceImageLib = nullptr;
+}
+
+TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhile) {
+  // Leaving a room asks the tree server for the tree again; the double
+  // sends it whole, and it may arrive between the two clicks of the
+  // player's next double click.
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  CTreeCtrl& tree = dlg_->GetTree();
+  const auto clickOn = [](CWnd* control) {
+    ASSERT_NE(control, nullptr);
+    CRect r;
+    control->GetWindowRect(&r);
+    Click(r.CenterPoint().x, r.CenterPoint().y);
+    platform::ui::PumpMessages();
+  };
+  struct Visit {
+    WORD room;
+    int seats;
+    std::function<void()> leave;
+  };
+  const Visit visits[] = {
+      {kRoom4, 4, [&] { clickOn(room.GetDlgItem(CRoomDlg::IDC_RETURN)); }},
+      {kRoom3, 3, [&] { clickOn(w.GetFindSeat()->GetDlgItem(CFindSeatDlg::IDC_RETURN)); }},
+      {kRoom4, 4, [&] { clickOn(room.GetDlgItem(CRoomDlg::IDC_RETURN)); }},
+  };
+  bool left = false;
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.room);
+    HTREEITEM item = dlg_->FindTreeItem(v.room, tree.GetRootItem());
+    ASSERT_NE(item, nullptr);
+    tree.EnsureVisible(item);
+    CRect r;
+    tree.GetItemRect(item, &r, TRUE);
+    CPoint p(r.left + 6, r.CenterPoint().y);
+    tree.ClientToScreen(&p);
+    const size_t logins = Sent(CMD_LOBBY_LOGIN).size();
+    {
+      // The two clicks come together however busy the machine is.
+      platform::FakeClock clock(GetTickCount());
+      Click(p.x, p.y);
+      platform::ui::PumpMessages();
+      if (left) {
+        ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->FindTreeItem(v.room, tree.GetRootItem()) != item; }))
+            << "the tree did not come again";
+      }
+      Click(p.x, p.y);
+      ASSERT_TRUE(lobbytest::PumpLobby(
+          [&] { return room.IsWindowVisible() && room.GetGrid().GetSeats() == v.seats; }, 10000))
+          << "the double click did not open the room";
+    }
+    EXPECT_EQ(Sent(CMD_LOBBY_LOGIN).size(), logins + 1);
+    // Only the windows' messages: the tree's answer waits for the pump.
+    v.leave();
+    ASSERT_TRUE(dlg_->IsWindowVisible());
+    ASSERT_FALSE(room.IsWindowVisible());
+    left = true;
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LobbyWiringTest, AFanChoiceStartsTheGameWhichTalksWithTheLobbyUntilItEnds) {
+  const std::string recordFile = folder_ / "standin.txt";
+  orvtest::ScopedEnv env("ORV_GAME_STANDIN_RECORD", recordFile);
+  const auto record = [&] {
+    std::vector<std::string> lines;
+    std::istringstream in(orvtest::ReadFile(recordFile));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  const auto recorded = [&](const std::string& line) {
+    const std::vector<std::string> lines = record();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(Demo()));
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+
+  // The opener of the empty table 2 chooses his 番 and the game starts.
+  CCtrlOneTable* table2 = room.GetGrid().FindShownTable(2);
+  ASSERT_NE(table2, nullptr);
+  CPoint seat = room.GetGrid().GetViewportRect().TopLeft() + table2->m_ptCell + table2->GetSeatRect(2).CenterPoint();
+  room.GetGrid().ClientToScreen(&seat);
+  platform::ui::MouseMove(seat.x, seat.y);
+  Click(seat.x, seat.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetFanChooser()->IsWindowVisible(); }));
+  CRect fan;
+  w.GetFanChooser()->GetFanButton(0).GetWindowRect(&fan);
+  Click(fan.CenterPoint().x, fan.CenterPoint().y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return recorded("window=" + data_.m_strGameWndName.str()); }));
+  EXPECT_TRUE(recorded("arg=-" + data_.m_strLinkName.str()));
+  EXPECT_TRUE(recorded("mutex=held"));
+  EXPECT_FALSE(recorded("block=missing"));
+  EXPECT_TRUE(w.GetLaunch().IsGameStarted());
+  EXPECT_EQ(w.GetLaunch().IsGameRunning(), 1);
+  EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
+
+  // Leaving while it runs is refused and calls the game forward through
+  // the lobby's link window.
+  room.SendMessage(WM_COMMAND, CRoomDlg::IDC_RETURN, 0);
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return recorded("got=1001 from=" + data_.m_strLinkName.str()); }));
+  EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
+  EXPECT_TRUE(room.IsWindowVisible());
+
+  // The game ends (the test tells it to); the lobby notices.
+  const COPYDATASTRUCT end{9, 0, nullptr};
+  EXPECT_NE(platform::SendCopyData(data_.m_strGameWndName.str(), "", end), FALSE);
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return !w.GetLaunch().IsGameStarted(); }));
+  EXPECT_TRUE(recorded("end"));
+  EXPECT_EQ(w.GetLaunch().IsGameRunning(), 0);
+  EXPECT_TRUE(room.IsWindowVisible());
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The lobby's application object: the automatic login of the command line
+// (a table of cases), the root loop with stand-in dialogs (order of the
+// dialogs, the link names, ending the current dialog, a lobby without a
+// dialog for its state), and the whole program's start-up and shutdown
+// and its single instance in processes of their own.
+#include "lobby/app/OrvLobbyApp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "lobby/app/FatherDlg.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/netclient/LogWatch.h"
+#include "tests/platform/WinTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Command line
+
+TEST(LobbyCommandLine, AutomaticLoginFields) {
+  struct Case {
+    const char* line;
+    int mode;
+    const char* user;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"", 0, "", ""},
+      {nullptr, 0, "", ""},
+      {"-debug 1&2&3", 0, "", ""},                          // no '*'
+      {"*launcher 1 2 3", 0, "", ""},                       // '*' but no '&' after it
+      {"&1&a&b *x", 0, "", ""},                             // the '&' must follow the '*'
+      {"*x&1&player&secret", 1, "player", "secret"},
+      {"C:\\Game\\OrvLobby.exe *anything here&1&player&secret", 1, "player", "secret"},
+      {"*x&2&player", 2, "player", ""},                     // no third field
+      {"*x&2&player&", 2, "player", ""},
+      {"*x&1&  玩家甲 \t&  密 码 ", 1, "玩家甲", "  密 码 "},  // the name trimmed, the password not
+      {"*x&abc&player&pw", 0, "player", "pw"},              // not a number: mode 0
+      {"*x&12abc&player&pw", 12, "player", "pw"},           // leading digits, as atoi
+      {"*x&1&player&pw&more&fields", 1, "player", "pw"},    // after the third field: dropped
+      {"*x&1", 1, "", ""},
+      {"*x&", 0, "", ""},
+      {"*x&&&", 0, "", ""},
+      {"*a*b&1&first&pw", 1, "first", "pw"},                // the first '*' counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line != nullptr ? c.line : "(null)");
+    const SCmdLineLogin login = ParseCommandLineLogin(c.line);
+    EXPECT_EQ(login.nMode, c.mode);
+    EXPECT_STREQ(login.strUserName, c.user);
+    EXPECT_STREQ(login.strPassword, c.password);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The root loop with stand-in dialogs
+
+using lobbyuitest::kHiddenDialog;
+
+// A dialog of the loop: when it opens it records its name and runs
+// `onOpen` (which may end it), else it waits for someone to end it.
+class CStandInDlg : public CDialog {
+ public:
+  CStandInDlg(std::string name, std::vector<std::string>& log, std::function<void(CStandInDlg*)> onOpen)
+      : name_(std::move(name)), log_(log), onOpen_(std::move(onOpen)) {
+    m_lpDialogTemplate = &kHiddenDialog;
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    log_.push_back(name_);
+    if (onOpen_) onOpen_(this);
+    return TRUE;
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+  std::function<void(CStandInDlg*)> onOpen_;
+};
+
+class LobbyRootLoop : public wintest::DesktopTest {
+ protected:
+  // Runs the root dialog as InitInstance does.
+  void RunRoot() {
+    CFatherDlg father(&app_);
+    app_.m_pMainWnd = &father;
+    father.DoModal();
+    app_.m_pMainWnd = nullptr;
+  }
+  template <class F>
+  COrvLobbyApp::DIALOG_FACTORY Factory(const char* name, F onOpen) {
+    return [this, name, onOpen] {
+      return std::unique_ptr<CDialog>(new CStandInDlg(name, log_, onOpen));
+    };
+  }
+
+  COrvLobbyApp app_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(LobbyRootLoop, LoginThenGameSelectionThenQuit) {
+  app_.m_fnMakeLoginDlg = Factory("login", [this](CStandInDlg* d) {
+    EXPECT_EQ(app_.m_pCurModalDlg, d);
+    app_.SetLobbyState(LOBBY_STATE_GAME_SELECT);
+    d->EndDialog(IDOK);
+  });
+  app_.m_fnMakeGameSelectDlg = Factory("select", [this](CStandInDlg* d) {
+    EXPECT_EQ(app_.m_pCurModalDlg, d);
+    app_.SetLobbyState(LOBBY_STATE_QUIT);
+    d->EndDialog(IDCANCEL);
+  });
+  app_.m_pLoginDlg = app_.m_fnMakeLoginDlg();
+  app_.m_pGameSelectDlg = app_.m_fnMakeGameSelectDlg();
+  RunRoot();
+  EXPECT_EQ(log_, (std::vector<std::string>{"login", "select"}));
+  EXPECT_EQ(app_.m_pCurModalDlg, nullptr);
+  // The link's names, from this process's id.
+  const CString prefix = "OrvGame_" + CString(std::to_string(getpid()).c_str()) + "_";
+  EXPECT_EQ(app_.m_LobbyData.m_strLinkName.Find(prefix), 0) << app_.m_LobbyData.m_strLinkName.GetString();
+  EXPECT_GT(app_.m_LobbyData.m_strLinkName.GetLength(), prefix.GetLength());
+  EXPECT_STREQ(app_.m_LobbyData.m_strGameWndName, app_.m_LobbyData.m_strLinkName + "_Lobby");
+  EXPECT_STREQ(app_.m_LobbyData.m_strGameMutexName, "GameMutexName_" + app_.m_LobbyData.m_strLinkName);
+}
+
+TEST_F(LobbyRootLoop, AKickEndsTheRunningDialogAndTheLoop) {
+  // What the dispatch does on a kick: state 0, then the running dialog ends.
+  lobbyuitest::CTimerActor kick;
+  app_.m_fnMakeLoginDlg = Factory("login", [&](CStandInDlg*) {
+    kick.Start([this] {
+      app_.SetLobbyState(LOBBY_STATE_QUIT);
+      app_.EndCurrentModal(IDCANCEL);
+    });
+  });
+  app_.m_pLoginDlg = app_.m_fnMakeLoginDlg();
+  RunRoot();
+  EXPECT_EQ(log_, (std::vector<std::string>{"login"}));
+  EXPECT_EQ(app_.GetLobbyState(), LOBBY_STATE_QUIT);
+  // With no dialog running, ending it does nothing.
+  app_.EndCurrentModal(IDOK);
+}
+
+TEST_F(LobbyRootLoop, AStateWithoutADialogEndsTheLobby) {
+  struct Case {
+    const char* name;
+    int state;
+    bool loginMade;
+    bool loginShowable;
+  };
+  const Case cases[] = {
+      {"no login dialog", LOBBY_STATE_LOGIN, false, true},
+      {"a login dialog that cannot open", LOBBY_STATE_LOGIN, true, false},
+      {"no game selection", LOBBY_STATE_GAME_SELECT, false, true},
+      {"an unknown state", 7, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    nettest::LogWatch log;
+    app_.SetLobbyState(c.state);
+    app_.m_pLoginDlg.reset();
+    app_.m_pGameSelectDlg.reset();
+    if (c.loginMade) {
+      app_.m_pLoginDlg = Factory("login", [this](CStandInDlg* d) {
+        app_.SetLobbyState(LOBBY_STATE_QUIT);
+        d->EndDialog(IDOK);
+      })();
+      if (!c.loginShowable) app_.m_pLoginDlg->m_lpDialogTemplate = nullptr;  // no table: DoModal fails
+    }
+    RunRoot();  // returns: no endless loop
+    EXPECT_EQ(app_.GetLobbyState(), c.state == 7 ? 7 : LOBBY_STATE_QUIT);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(log.Count("程序结束"), c.state == 7 ? 0 : 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The program in processes of its own
+
+class LobbyProgram : public ::testing::Test {
+ protected:
+  LobbyProgram()
+      : runtime_("XDG_RUNTIME_DIR", runtimeDir_.path()),
+        headless_("ORV_HEADLESS", "1"),
+        stop_("ORV_PROBE_STOP", runtimeDir_ / "stop") {}
+
+  static std::vector<std::string> Probe(const std::string& mode, const std::string& commandLine = "") {
+    std::vector<std::string> argv{orvtest::BuiltProgram("orv_lobby_app_probe"), mode};
+    if (!commandLine.empty()) argv.push_back(commandLine);
+    return argv;
+  }
+  // The lines the program says that begin with one of the probe's words,
+  // until it ends or says `until`.
+  static std::vector<std::string> Lines(orvtest::ChildProcess& p, const std::string& until = "EXIT") {
+    std::vector<std::string> lines;
+    std::string line;
+    while (p.ReadLine(&line, 20000)) {
+      for (const char* word : {"BOX ", "LOGIN ", "READY", "SELECT ", "EXIT "}) {
+        if (line.rfind(word, 0) == 0) lines.push_back(line);
+      }
+      if (line.rfind(until, 0) == 0) break;
+    }
+    return lines;
+  }
+
+  orvtest::TempDir runtimeDir_;
+  orvtest::ScopedEnv runtime_;
+  orvtest::ScopedEnv headless_;
+  orvtest::ScopedEnv stop_;
+};
+
+TEST_F(LobbyProgram, StartsRunsTheLoopAndShutsDown) {
+  orvtest::ChildProcess lobby;
+  ASSERT_TRUE(lobby.Start(Probe("--once", "*OrvUpdate&2&player1&0123456789abcdef"), true));
+  const std::vector<std::string> lines = Lines(lobby);
+  ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "LOGIN 2|player1|0123456789abcdef");
+  EXPECT_EQ(lines[1].rfind("SELECT OrvGame_" + std::to_string(lobby.pid()) + "_", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "EXIT 0");
+  EXPECT_EQ(lobby.Wait(20000), 0);
+}
+
+TEST_F(LobbyProgram, ReadsItsCommandLineInTheUsersLocale) {
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  struct Case {
+    std::string commandLine;
+    std::string login;  // as the probe says it, in UTF-8
+  };
+  const Case cases[] = {
+      // What a Linux terminal hands over.
+      {u8"*&1&路人甲&secret", u8"LOGIN 1|路人甲|secret"},
+      // Already in the system's code: taken as it stands.
+      {"*&1&路人甲&secret", u8"LOGIN 1|路人甲|secret"},
+      // A character the system's code lacks: the argument is left out whole.
+      {u8"*&1&路人😀&secret", "LOGIN 0||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login);
+    orvtest::ChildProcess lobby;
+    ASSERT_TRUE(lobby.Start(Probe("--once", c.commandLine), true));
+    const std::vector<std::string> lines = Lines(lobby);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.login);
+    EXPECT_EQ(lobby.Wait(20000), 0);
+  }
+}
+
+TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {
+  orvtest::ChildProcess first;
+  ASSERT_TRUE(first.Start(Probe("--hold"), true));
+  ASSERT_EQ(Lines(first, "READY"), (std::vector<std::string>{"LOGIN 0||", "READY"}));
+
+  orvtest::ChildProcess second;
+  ASSERT_TRUE(second.Start(Probe("--once"), true));
+  // The probe writes UTF-8.
+  EXPECT_EQ(Lines(second), (std::vector<std::string>{platform::GbkToUtf8("BOX 碧澜苑游戏正在运行中！"), "EXIT 1"}));
+  EXPECT_EQ(second.Wait(20000), 1);
+
+  // The first is untouched: it goes on until it is told to quit.
+  EXPECT_EQ(first.Wait(0), -1);
+  orvtest::WriteFile(runtimeDir_ / "stop", "");
+  EXPECT_EQ(Lines(first), (std::vector<std::string>{"EXIT 0"}));
+  EXPECT_EQ(first.Wait(20000), 0);
+
+  // Once it has gone, a lobby starts again.
+  orvtest::ChildProcess third;
+  ASSERT_TRUE(third.Start(Probe("--once"), true));
+  const std::vector<std::string> lines = Lines(third);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "EXIT 0");
+  EXPECT_EQ(third.Wait(20000), 0);
+}
+
+}  // namespace

@@ -1,0 +1,724 @@
+// The login dialog on the desktop against the local test double of the
+// platform's servers, over loopback, with the real g_LobbyPlayer: logins
+// that succeed, every refusal, the input checks, addresses that do not
+// parse, the time-out, the automatic login of the command line, a lobby
+// too old for the server (its update downloaded from a local HTTP server,
+// signed or not, and handed to the updater double), the SOCKS5 proxy
+// (microsocks) for logins and for the proxy test, and the saved accounts.
+#include "lobby/login/LoginDlg.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/ERString.h"
+#include "base/FileVersion.h"
+#include "base/OrvNetMsgHelper.h"
+#include "lobby/core/CLyPlayer.h"
+#include "lobby/download/DownloadMonitor.h"
+#include "lobby/download/DownloadSignature.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/core/MessageBox.h"
+#include "lobby/login/UpdaterHandOff.h"
+#include "netclient/AceGameClient.h"
+#include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/skin/SkinTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LobbyTestServer.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/MicroSocks.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::LobbyServerDouble;
+using orvtest::WireMessage;
+
+// md5("secret") as the login carries it.
+const char kSecretDigest[] = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+
+int ProfileInt(const char* key, const char* file) {
+  char value[64] = {};
+  GetPrivateProfileString("Proxy", key, "-1", value, sizeof value, file);
+  return atoi(value);
+}
+
+struct ServerRow {
+  std::string name;  // GBK
+  std::string address;
+  int port;
+};
+
+class LoginDialog : public skintest::SkinDesktopTest {
+ protected:
+  void SetUp() override {
+    SkinDesktopTest::SetUp();
+    ASSERT_EQ(AceClientBuild(), 1);
+    server_ = std::make_unique<LobbyServerDouble>();
+    data_.m_strProgramFolder = folder_.folder();
+    g_pLobbyData = &data_;
+    shell_ = std::make_unique<lobbytest::TestShell>(events_);
+    g_LobbySinks.pShell = shell_.get();
+    SetMessageBoxHooks(
+        [this](HWND, const char* text, const char* caption, int type) {
+          boxes_.push_back(std::string(text != nullptr ? text : "") + (caption != nullptr && caption[0] != '\0'
+                                                                           ? std::string("|") + caption
+                                                                           : std::string()));
+          return type == LOBBY_MB_YESNO ? answer_ : IDOK;
+        },
+        nullptr);
+    WriteServers({{"本地服务器", "127.0.0.1", server_->port()}});
+  }
+
+  void TearDown() override {
+    dlg_.reset();
+    SetMessageBoxHooks(nullptr, nullptr);
+    g_LobbySinks = SLobbySinks();
+    GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+    GetLobbyNetMng()->m_bUseProxy = 0;
+    GetLobbyNetMng()->SetProxyAuth(nullptr, nullptr);
+    for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
+    server_.reset();
+    AceClientRelease();
+    g_pLobbyData = nullptr;
+    SkinDesktopTest::TearDown();
+  }
+
+  void WriteServers(const std::vector<ServerRow>& rows) {
+    std::string text = "No\tName\tAddress\tPort\r\n";
+    int n = 1;
+    for (const ServerRow& r : rows)
+      text += std::to_string(n++) + "\t" + r.name + "\t" + r.address + "\t" + std::to_string(r.port) + "\r\n";
+    orvtest::WriteFile(folder_.Os("data/ServerList.txt"), text);
+  }
+
+  CLoginDlg& Open(const SAutoLogin& autoLogin = SAutoLogin()) {
+    dlg_ = std::make_unique<CLoginDlg>();
+    dlg_->SetAutoLogin(autoLogin);
+    EXPECT_TRUE(dlg_->Create());
+    Pump();
+    return *dlg_;
+  }
+
+  void Type(int id, const char* text) {
+    dlg_->SetDlgItemText(id, text);
+    Notify(id, id == IDC_LOGIN_COM_USERNAME ? CBN_EDITCHANGE : EN_CHANGE);
+  }
+  void Notify(int id, int code) {
+    dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(::GetDlgItem(dlg_->m_hWnd, id)));
+  }
+  void Click(int id) { Notify(id, BN_CLICKED); }
+  void Fill(const char* name, const char* password) {
+    Type(IDC_LOGIN_COM_USERNAME, name);
+    Type(IDC_LOGIN_EDIT_PASSWORD, password);
+  }
+  // The window messages and the network pump, at about the root dialog's
+  // pace: a proxy's handshake counts its steps in pump calls, so a pump
+  // much faster than the network would give it up too early. The
+  // transport hands over what arrived at once.
+  static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto last = Clock::now() - std::chrono::milliseconds(kPumpMs);
+    for (;;) {
+      GetAceGameClient().Logic();
+      if (Clock::now() - last >= std::chrono::milliseconds(kPumpMs)) {
+        g_LobbyPlayer.Logic();
+        last = Clock::now();
+      }
+      platform::ui::PumpMessages();
+      if (done()) return true;
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  static constexpr int kPumpMs = 40;
+  // A while of pumping, for things that must not happen.
+  static void PumpFor(int ms) {
+    PumpUntil([] { return false; }, ms);
+  }
+  SCToSLoginData LastRequest() const {
+    SCToSLoginData login;
+    for (const auto& m : server_->Messages()) {
+      if (m.header.wCommand == CMD_TREE_LOGIN && m.payload.size() >= sizeof login)
+        std::memcpy(&login, m.payload.data(), sizeof login);
+    }
+    return login;
+  }
+  bool TreeBuilt() const { return GetLobbyNetMng()->IsBuildByServerType(ORV_SERVER_TREE) != FALSE; }
+  void SavePicture(const char* name) {
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+  }
+
+  orvtest::ProgramFolder folder_;
+  CLobbyData data_;
+  std::unique_ptr<LobbyServerDouble> server_;
+  lobbytest::Events events_;
+  std::unique_ptr<lobbytest::TestShell> shell_;
+  std::unique_ptr<CLoginDlg> dlg_;
+  std::vector<std::string> boxes_;
+  int answer_ = IDYES;
+};
+
+TEST(LoginDigest, Md5AsLowerCaseHexPaddedWithZeros) {
+  char digest[36];
+  memset(digest, 'x', sizeof digest);
+  GetMD5Data(digest, "secret", 6);
+  EXPECT_EQ(std::string(digest, 32), kSecretDigest);
+  EXPECT_EQ(std::string(digest + 32, 4), std::string(4, '\0'));
+  GetMD5Data(digest, "", 0);
+  EXPECT_EQ(std::string(digest, 32), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST_F(LoginDialog, ASuccessfulLoginKeepsTheAccountAndHandsOverToGameSelection) {
+  data_.m_byIntroType = 3;
+  data_.m_nIntroID = 4711;
+  CLoginDlg& d = Open();
+  EXPECT_TRUE(d.IsWindowReady());
+  EXPECT_EQ(g_LobbySinks.pLogin, &d);
+  Fill("玩家甲", "secret");
+  Click(IDC_LOGIN_BT_SAVEPSW);
+  EXPECT_EQ(d.GetDlgItem(IDC_LOGIN_BT_SAVEPSW)->SendMessage(BM_GETCHECK), 1);
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  Click(IDC_LOGIN_BT_MONEYMODE);  // a second click while the first waits sends nothing
+  EXPECT_TRUE(d.IsLoginPending());
+  ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; }));
+  EXPECT_EQ(server_->Count(CMD_TREE_LOGIN), 1);
+  EXPECT_TRUE(boxes_.empty()) << boxes_[0];
+
+  const SCToSLoginData sent = LastRequest();
+  EXPECT_EQ(+sent.dwUserID, 0xFFFFFFFFu);  // packed fields by value
+  EXPECT_STREQ(sent.szUserName, "玩家甲");
+  EXPECT_EQ(std::string(sent.szPswMD5, 32), kSecretDigest);
+  EXPECT_EQ(+sent.byLoginMode, 2);
+  EXPECT_EQ(+sent.byReserved, 0);
+  EXPECT_EQ(+sent.u64MacAddr, static_cast<ULONGLONG>(GetMyMacAddress()));
+  EXPECT_EQ(+sent.byIntroType, 3);
+  EXPECT_EQ(+sent.dwIntroID, 4711u);
+  SFileVersion version;
+  ORV_GetModuleVersion(&version, "/proc/self/exe");
+  EXPECT_EQ(memcmp(&sent.sVersion, &version, sizeof version), 0);
+
+  EXPECT_EQ(shell_->state, LOBBY_STATE_GAME_SELECT);
+  EXPECT_EQ(data_.m_dwUserID, server_->UserIDOf("玩家甲"));
+  EXPECT_EQ(data_.m_strUserName, "玩家甲");
+  EXPECT_EQ(std::string(data_.m_szPswMD5, 32), kSecretDigest);
+  EXPECT_STREQ(data_.m_UserData.szNickName, "玩家甲");
+  EXPECT_EQ(data_.m_strDownURL, LobbyServerDouble::DefaultDemo().downPath.c_str());
+  EXPECT_TRUE(TreeBuilt()) << "game selection goes on on the same connection";
+  EXPECT_FALSE(d.IsWindowReady());
+
+  CSavedAccounts saved;
+  ASSERT_EQ(saved.LoadAccounts(), 1);
+  ASSERT_EQ(saved.GetAccounts().size(), 1u);
+  EXPECT_STREQ(saved.GetCurrent().szName, "玩家甲");
+  EXPECT_EQ(saved.GetCurrent().nSavePsw, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.GetCurrent().byPswMD5), 32), kSecretDigest);
+}
+
+TEST_F(LoginDialog, EveryRefusalShowsItsTextAndReleasesTheConnection) {
+  const short codes[] = {-9999, -3010, -3008, -3007, -3006, -3004, -3003, -3002, -2307, -2306, -2305, -2304,
+                         -2155, -2134, -2133, -2104, -2004, -1003, -1004, -5,    -1,    0};
+  CLoginDlg& d = Open();
+  for (short code : codes) {
+    SCOPED_TRACE(code);
+    boxes_.clear();
+    server_->SetLoginResult(code == 0 ? -7 : code);
+    const short sent = code == 0 ? -7 : code;
+    Fill("玩家乙", "secret");
+    Click(IDC_LOGIN_BT_MONEYMODE);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+    const std::string reason = GetLoginReturnErrorCode(sent);
+    const std::string expected =
+        reason == "未定义错误。" ? "登陆服务器失败[" + std::to_string(sent) + "]：未定义错误。" : reason;
+    EXPECT_EQ(boxes_[0], expected);
+    EXPECT_FALSE(TreeBuilt());
+    EXPECT_FALSE(d.IsLoginPending());
+    EXPECT_EQ(d.GetEndResult(), -1);
+    EXPECT_EQ(shell_->state, LOBBY_STATE_LOGIN);
+  }
+  EXPECT_EQ(boxes_[0], "登陆服务器失败[-7]：未定义错误。");
+  // -1004 has a text of its own.
+  EXPECT_EQ(std::string(GetLoginReturnErrorCode(-1004)), "用户名超长,或者不合法。");
+}
+
+TEST_F(LoginDialog, InputChecksComeBeforeAnyConnection) {
+  struct Case {
+    const char* name;
+    const char* password;
+    bool headerOnly;
+    const char* message;
+  } cases[] = {
+      {"", "secret", false, "请填写用户名！"},
+      {"   ", "secret", false, "请填写用户名！"},
+      {"abcdefghijklm", "secret", false, "用户名字数过多！"},  // 13, possible from the command line
+      {"玩家丙丁戊", "secret", false, nullptr},                  // 10 bytes
+      {"玩家", "", false, "请填写密码！"},
+      {"玩家", "secret", true, "请选择服务器！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.headerOnly) WriteServers({});
+    boxes_.clear();
+    CLoginDlg& d = Open();
+    Fill(c.name, c.password);
+    Click(IDC_LOGIN_BT_MONEYMODE);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(d.IsLoginPending());
+      EXPECT_TRUE(boxes_.empty());
+      GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+      continue;
+    }
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], c.message);
+    EXPECT_FALSE(d.IsLoginPending());
+    EXPECT_FALSE(TreeBuilt());
+  }
+  EXPECT_EQ(server_->Count(CMD_TREE_LOGIN), 0);
+}
+
+TEST_F(LoginDialog, AServerThatDoesNotParseIsNeverConnected) {
+  for (const char* address : {"999.1.1.1", "localhost", "", "127.0.0.1 x"}) {
+    SCOPED_TRACE(address);
+    WriteServers({{"坏服务器", address, server_->port()}});
+    boxes_.clear();
+    CLoginDlg& d = Open();
+    Fill("玩家", "secret");
+    Click(IDC_LOGIN_BT_MONEYMODE);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "连接服务器失败！");
+    EXPECT_FALSE(d.IsLoginPending());
+    EXPECT_FALSE(TreeBuilt());
+  }
+  // A port that is no port.
+  WriteServers({{"坏端口", "127.0.0.1", 70000}});
+  boxes_.clear();
+  Open();
+  Fill("玩家", "secret");
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "连接服务器失败！");
+  // A server that does not answer the connect.
+  WriteServers({{"关闭的", "127.0.0.1", orvtest::ClosedPort()}});
+  boxes_.clear();
+  Open();
+  Fill("玩家", "secret");
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "连接服务器失败！");
+  EXPECT_EQ(server_->Connections(), 0);
+}
+
+TEST_F(LoginDialog, AMissingServerListIsReported) {
+  fs::remove(folder_.Os("data/ServerList.txt"));
+  CLoginDlg& d = Open();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "找不到服务器列表配置文件(" + std::string(folder_.folder()) + "data\\ServerList.txt)");
+  EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(IDC_LOGIN_COM_SERVER))->GetCount(), 0);
+}
+
+TEST_F(LoginDialog, ALoginUnansweredFor30SecondsIsGivenUpButALateAnswerIsTaken) {
+  platform::FakeClock clock(GetTickCount());
+  server_->SetAutoAnswer(false);
+  CLoginDlg& d = Open();
+  Fill("玩家", "secret");
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_TRUE(PumpUntil([&] { return server_->Count(CMD_TREE_LOGIN) == 1; }));
+  clock.Advance(kLoginTimeoutMs);
+  d.SendMessage(WM_TIMER, 0);
+  EXPECT_TRUE(d.IsLoginPending()) << "exactly 30 s is not yet too long";
+  clock.Advance(1);
+  d.SendMessage(WM_TIMER, 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "登录服务器超时！");
+  EXPECT_FALSE(d.IsLoginPending());
+  EXPECT_TRUE(d.IsAwaitingLoginAnswer());
+  EXPECT_TRUE(TreeBuilt()) << "the connection is left as it is";
+
+  SSToCLoginData_Rt answer;
+  strcpy(answer.sUser.szNickName, "玩家");
+  ASSERT_TRUE(server_->Send(server_->Messages().back().connection,
+                            WireMessage(CMD_TREE_LOGIN_ANSWER, LobbyServerDouble::Raw(answer), 1, 0)));
+  ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; }));
+  EXPECT_EQ(shell_->state, LOBBY_STATE_GAME_SELECT);
+}
+
+TEST_F(LoginDialog, AutomaticLoginModes) {
+  const int closed = orvtest::ClosedPort();
+  const std::string digest = std::string("0123456789abcdef0123456789abcdef") + "WXYZ" + "tail";
+  struct Case {
+    int mode;
+    const char* user;
+    std::string third;
+    bool twoServers;
+    bool sends;
+    const char* password;    // what the password box shows
+    std::string sentDigest;  // 32 bytes of the digest sent
+    const char* message;
+  } cases[] = {
+      {1, "自动甲", "secret", true, true, "secret", kSecretDigest, nullptr},
+      {2, "自动乙", digest, true, true, "********", digest.substr(0, 32), nullptr},
+      {2, "自动丙", "", true, false, "", "", nullptr},
+      {1, "", "secret", true, false, "", "", nullptr},
+      {1, "自动丁", "secret", false, false, "secret", "", "请选择服务器！"},
+      {0, "自动戊", "secret", true, false, "", "", nullptr},
+      {3, "自动己", "secret", true, false, "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.user);
+    // The first entry leads nowhere: the automatic login takes the second.
+    if (c.twoServers) {
+      WriteServers({{"一号", "127.0.0.1", closed}, {"二号", "127.0.0.1", server_->port()}});
+    } else {
+      WriteServers({{"一号", "127.0.0.1", server_->port()}});
+    }
+    boxes_.clear();
+    const int before = server_->Count(CMD_TREE_LOGIN);
+    SAutoLogin autoLogin;
+    autoLogin.nMode = c.mode;
+    autoLogin.strUserName = c.user;
+    autoLogin.strPassword = c.third.c_str();
+    CLoginDlg& d = Open(autoLogin);
+    if (c.sends) {
+      ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; }));
+      EXPECT_STREQ(LastRequest().szUserName, c.user);
+      EXPECT_EQ(std::string(LastRequest().szPswMD5, 32), c.sentDigest);
+      if (c.mode == 2) {
+        EXPECT_EQ(std::string(LastRequest().szPswMD5, 36), digest.substr(0, 36));
+      }
+      EXPECT_EQ(d.GetServerPort(), server_->port());
+      GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+    } else {
+      PumpFor(100);
+      EXPECT_EQ(server_->Count(CMD_TREE_LOGIN), before);
+      EXPECT_EQ(d.GetEndResult(), -1);
+    }
+    if (c.mode == 1 || c.mode == 2) {
+      EXPECT_EQ(d.GetText(IDC_LOGIN_COM_USERNAME), c.user);
+      EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), c.password);
+    }
+    if (c.message != nullptr) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0], c.message);
+    } else {
+      EXPECT_TRUE(boxes_.empty());
+    }
+  }
+}
+
+// The lobby that the server calls too old: the update comes from a local
+// HTTP server and goes to the updater double only when it is signed.
+class TooOldLobby : public LoginDialog {
+ protected:
+  void SetUp() override {
+    LoginDialog::SetUp();
+    folder_.SetPublicKey(signer_.PublicKeyBase64());
+    folder_.SetMirrors({});
+    std::filesystem::copy_file(orvtest::BuiltProgram("orv_updater_double"), folder_.Os("Updater.exe"));
+    for (size_t i = 1; i < 4; ++i) orvtest::WriteFile(folder_.Os(kUpdaterFiles[i]), "library");
+    server_->SetHandler([this](LobbyServerDouble& s, const orvtest::DoubleMessage& m) {
+      if (m.header.wCommand != CMD_TREE_LOGIN) return false;
+      SSToCLoginData_Rt answer;
+      ORV_SafeStrCpy(answer.szDownPath, sizeof answer.szDownPath, http_.Url("/lobby/").c_str());
+      ORV_SafeStrCpy(answer.szUpdateFile, sizeof answer.szUpdateFile, updateFile_.c_str());
+      return s.Send(m.connection, WireMessage(CMD_TREE_LOGIN_ANSWER, LobbyServerDouble::Raw(answer), 0,
+                                              static_cast<WORD>(-1111)));
+    });
+  }
+  void Serve(const std::string& body, const std::string& signature) {
+    orvtest::LocalHttpServer::Reply reply;
+    reply.body = body;
+    http_.Set("/lobby/LobbySetup.exe", reply);
+    reply.body = signature;
+    http_.Set("/lobby/LobbySetup.exe.sig", reply);
+  }
+  void LogIn() {
+    Open();
+    Fill("玩家", "secret");
+    Click(IDC_LOGIN_BT_MONEYMODE);
+  }
+  std::string Record() const { return fs::exists(record_) ? orvtest::ReadFile(record_) : ""; }
+
+  orvtest::TestSigner signer_;
+  orvtest::LocalHttpServer http_;
+  std::string updateFile_ = "LobbySetup.exe";
+  orvtest::TempDir records_;
+  const std::string record_ = records_ / "record.txt";
+  orvtest::ScopedEnv env_{"ORV_UPDATER_DOUBLE_RECORD", record_};
+};
+
+TEST_F(TooOldLobby, ASignedUpdateIsDownloadedAndHandedToTheUpdater) {
+  Serve("the new lobby", signer_.Sign("the new lobby"));
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }, 30000));
+  EXPECT_EQ(dlg_->GetEndResult(), IDCANCEL);
+  EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？");
+  EXPECT_FALSE(dlg_->IsDownloading());
+  EXPECT_EQ(orvtest::ReadFile(folder_.Os("download/LobbySetup.exe")), "the new lobby");
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return Record().find("arg=-") != std::string::npos; }, 30000));
+  std::istringstream lines(Record());
+  std::vector<std::string> args;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("arg=", 0) == 0) args.push_back(line.substr(4));
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[0], folder_.Os("Updater/Updater.exe"));
+  EXPECT_EQ(args[1], "-" + folder_.Os("download/LobbySetup.exe"));
+}
+
+TEST_F(TooOldLobby, AnUpdateThatFailsItsChecksStartsNothing) {
+  orvtest::TestSigner other(9);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string signature;
+    std::string message;
+  } cases[] = {
+      {"signed by another key", "LobbySetup.exe", other.Sign("the new lobby"), kBadSignatureText},
+      {"signature of other bytes", "LobbySetup.exe", signer_.Sign("an old lobby"), kBadSignatureText},
+      {"a path for a name", "../LobbySetup.exe", signer_.Sign("the new lobby"),
+       std::string(kDownloadFailedText) + "|" + kDownloadErrorCaption},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    updateFile_ = c.file;
+    Serve("the new lobby", c.signature);
+    boxes_.clear();
+    LogIn();
+    ASSERT_TRUE(PumpUntil([&] { return boxes_.size() >= 2; }, 30000));
+    EXPECT_EQ(boxes_[1].substr(0, c.message.size()), c.message);
+    PumpFor(200);
+    EXPECT_EQ(dlg_->GetEndResult(), -1) << "the dialog stays";
+    EXPECT_EQ(shell_->state, LOBBY_STATE_LOGIN);
+    EXPECT_FALSE(dlg_->IsDownloading());
+    EXPECT_FALSE(fs::exists(folder_.Os("download/LobbySetup.exe")));
+    EXPECT_FALSE(fs::exists(folder_.Os("LobbySetup.exe")));
+    GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+  }
+  EXPECT_EQ(Record(), "");
+}
+
+TEST_F(TooOldLobby, DecliningTheUpdateKeepsTheDialogAndTheConnection) {
+  answer_ = IDNO;
+  Serve("the new lobby", signer_.Sign("the new lobby"));
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  PumpFor(100);
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(http_.requests(), 0);
+  EXPECT_EQ(dlg_->GetEndResult(), -1);
+  EXPECT_TRUE(TreeBuilt());
+  EXPECT_FALSE(dlg_->IsLoginPending());
+}
+
+// Logins through a SOCKS5 proxy: the player's own, with and without
+// credentials, and the built-in one that a server of that name uses.
+TEST_F(LoginDialog, LoginsThroughTheProxy) {
+  struct Case {
+    const char* what;
+    bool builtIn;
+    std::string user;
+    std::string password;
+  } cases[] = {
+      {"own proxy", false, "", ""},
+      {"own proxy with a password", false, "gast", "geheim"},
+      {"built-in proxy", true, "ours", "pw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvtest::MicroSocks proxy(c.user, c.password);
+    ASSERT_TRUE(proxy.running());
+    WriteServers({{c.builtIn ? kBuiltInProxyServer : "直连", "127.0.0.1", server_->port()}});
+    data_.m_strOurProxyIP = "127.0.0.1";
+    data_.m_nOurProxyPort = proxy.port();
+    data_.m_strOurProxyUser = c.user.c_str();
+    data_.m_strOurProxyPsw = c.password.c_str();
+    data_.m_nUseProxy = 0;
+    CLoginDlg& d = Open();
+    if (!c.builtIn) {
+      Click(IDC_LOGIN_BT_NETSET);
+      EXPECT_TRUE(d.IsProxyPanelOpen());
+      EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowEnabled());
+      Click(IDC_LOGIN_BT_USEAGENT);
+      EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowEnabled());
+      Type(IDC_LOGIN_EDIT_AG_ADDRESS, "127.0.0.1");
+      Type(IDC_LOGIN_EDIT_AG_PORT, std::to_string(proxy.port()).c_str());
+      Type(IDC_LOGIN_EDIT_AG_USERNAME, c.user.c_str());
+      Type(IDC_LOGIN_EDIT_AG_PSW, c.password.c_str());
+    }
+    Fill("代理玩家", "secret");
+    Click(IDC_LOGIN_BT_MONEYMODE);
+    ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; })) << (boxes_.empty() ? "" : boxes_[0]);
+    EXPECT_EQ(GetLobbyNetMng()->IsUseProxy(), 1);
+    EXPECT_EQ(data_.m_nUseOurProxy, c.builtIn ? 1 : 0);
+    EXPECT_EQ(data_.m_nUseProxy, c.builtIn ? 0 : 1);
+    // The choice is kept for the next start, the password not in the clear.
+    const CString cfg = folder_.folder() + "data\\LobbyCfg.ini";
+    EXPECT_EQ(ProfileInt("UseProxy", cfg), c.builtIn ? 0 : 1);
+    EXPECT_EQ(ProfileInt("UseOurProxy", cfg), c.builtIn ? 1 : 0);
+    if (!c.builtIn) {
+      EXPECT_EQ(ProfileInt("ProxyPort", cfg), proxy.port());
+      char stored[256] = {};
+      GetPrivateProfileString("Proxy", "ProxyPsw", "", stored, sizeof stored, cfg);
+      EXPECT_EQ(RevealProxyPassword(stored), c.password.c_str());
+      if (!c.password.empty()) {
+        EXPECT_EQ(std::string(stored).find(c.password), std::string::npos);
+      }
+    }
+    GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+    GetLobbyNetMng()->m_bUseProxy = 0;
+    PumpFor(50);
+  }
+}
+
+TEST_F(LoginDialog, TheProxyTestUsesTheLoginsServerAndLetsItsConnectionGo) {
+  orvtest::MicroSocks proxy("tester", "pw");
+  ASSERT_TRUE(proxy.running());
+  // Entry 0 stands for the first row, as for a login.
+  WriteServers({{"一号", "127.0.0.1", server_->port()}, {"二号", "127.0.0.1", orvtest::ClosedPort()}});
+  CLoginDlg& d = Open();
+  Click(IDC_LOGIN_BT_NETSET);
+  Type(IDC_LOGIN_EDIT_AG_ADDRESS, "127.0.0.1");
+  Type(IDC_LOGIN_EDIT_AG_PORT, std::to_string(proxy.port()).c_str());
+  Type(IDC_LOGIN_EDIT_AG_USERNAME, "tester");
+  Type(IDC_LOGIN_EDIT_AG_PSW, "pw");
+  Fill("测试者", "secret");
+  Click(IDC_LOGIN_BT_AG_TEST);
+  EXPECT_TRUE(d.IsProxyTestPending());
+  EXPECT_EQ(d.GetServerPort(), server_->port());
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0], "检测成功|信息");
+  EXPECT_FALSE(d.IsProxyTestPending());
+  EXPECT_FALSE(TreeBuilt()) << "the test's connection is released once answered";
+  EXPECT_EQ(server_->Count(CMD_PING), 1);
+  EXPECT_EQ(server_->Count(CMD_TREE_LOGIN), 0);
+
+  // A change of the settings while a test waits lets its connection go
+  // too; its answer then finds nobody waiting.
+  boxes_.clear();
+  Click(IDC_LOGIN_BT_AG_TEST);
+  EXPECT_TRUE(d.IsProxyTestPending());
+  EXPECT_TRUE(TreeBuilt());
+  Type(IDC_LOGIN_EDIT_AG_PORT, "1");
+  EXPECT_FALSE(d.IsProxyTestPending());
+  EXPECT_FALSE(TreeBuilt());
+  PumpFor(300);
+  EXPECT_TRUE(boxes_.empty());
+
+  // A proxy address that does not parse connects nowhere.
+  Type(IDC_LOGIN_EDIT_AG_ADDRESS, "proxy.example");
+  Click(IDC_LOGIN_BT_AG_TEST);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "连接服务器失败！");
+  EXPECT_FALSE(d.IsProxyTestPending());
+
+  // Nothing of the abandoned handshake goes out on the next connection: a
+  // direct login works.
+  boxes_.clear();
+  GetLobbyNetMng()->m_bUseProxy = 0;
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; })) << (boxes_.empty() ? "" : boxes_[0]);
+  EXPECT_EQ(server_->Errors(), 0);
+}
+
+TEST_F(LoginDialog, SavedAccountsAndTheStoredPassword) {
+  CSavedAccounts saved;
+  BYTE digest[36] = {};
+  memcpy(digest, kSecretDigest, 32);
+  saved.RememberAccount("老玩家", digest, 0, 1, 1);
+  saved.RememberAccount("新玩家", digest, 0, 1, 0);
+  saved.RememberAccount("老玩家", digest, 0, 1, 1);
+  ASSERT_EQ(saved.SaveAccounts(), 1);
+
+  CLoginDlg& d = Open();
+  EXPECT_EQ(d.GetText(IDC_LOGIN_COM_USERNAME), "老玩家");
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "********");
+  EXPECT_FALSE(d.IsPasswordTyped());
+  auto* users = static_cast<CComboBox*>(d.GetDlgItem(IDC_LOGIN_COM_USERNAME));
+  EXPECT_EQ(users->GetCount(), 2);
+
+  // The other account: no stored password.
+  users->SetCurSel(users->FindStringExact(-1, "新玩家"));
+  Notify(IDC_LOGIN_COM_USERNAME, CBN_SELCHANGE);
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "");
+  // Back: the stored digest is sent as it is.
+  users->SetCurSel(users->FindStringExact(-1, "老玩家"));
+  Notify(IDC_LOGIN_COM_USERNAME, CBN_SELCHANGE);
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "********");
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; })) << (boxes_.empty() ? "" : boxes_[0]);
+  GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+
+  // Editing the name empties a stored password; what is typed is digested.
+  CLoginDlg& again = Open();
+  Type(IDC_LOGIN_COM_USERNAME, "老玩家2");
+  EXPECT_EQ(again.GetText(IDC_LOGIN_EDIT_PASSWORD), "");
+  EXPECT_TRUE(again.IsPasswordTyped());
+  Type(IDC_LOGIN_EDIT_PASSWORD, "other");
+  Click(IDC_LOGIN_BT_MONEYMODE);
+  ASSERT_TRUE(PumpUntil([&] { return server_->Count(CMD_TREE_LOGIN) == 2; }));
+  EXPECT_NE(std::string(LastRequest().szPswMD5, 32), kSecretDigest);
+
+  // Clearing the records forgets them all.
+  Click(IDC_LOGIN_BT_CLEARSAVE);
+  EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(IDC_LOGIN_COM_USERNAME))->GetCount(), 0);
+  EXPECT_FALSE(fs::exists(folder_.Os("data/UN.dat")));
+}
+
+TEST_F(LoginDialog, QuittingEndsTheLobbyUnlessADownloadRuns) {
+  CLoginDlg& d = Open();
+  Click(IDC_LOGIN_BT_FREEMODE);
+  EXPECT_EQ(d.GetEndResult(), IDCANCEL);
+  EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
+  EXPECT_FALSE(d.IsWindowReady());
+}
+
+TEST_F(LoginDialog, Pictures) {
+  platform::ui::SetDesktopColour(RGB(52, 62, 78));
+  WriteServers({{"本地服务器", "127.0.0.1", server_->port()}, {kBuiltInProxyServer, "127.0.0.1", server_->port()}});
+  data_.m_nUseProxy = 1;
+  data_.m_strProxyIP = "127.0.0.1";
+  data_.m_dwProxyPort = 1080;
+  data_.m_strProxyUser = "代理用户";
+  CLoginDlg& d = Open();
+  ASSERT_TRUE(d.IsSkinned()) << "the build paints the default skin beside the tests";
+  Type(IDC_LOGIN_COM_USERNAME, "碧澜苑玩家");
+  Type(IDC_LOGIN_EDIT_PASSWORD, "secret");
+  Pump();
+  CRect main;
+  d.GetWindowRect(&main);
+  SavePicture("login.png");
+  Click(IDC_LOGIN_BT_NETSET);
+  Pump();
+  CRect panel;
+  d.GetWindowRect(&panel);
+  EXPECT_GT(panel.Height(), main.Height());
+  EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowVisible());
+  EXPECT_TRUE(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowEnabled());
+  EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_BT_NETSET)->IsWindowVisible());
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_AG_PORT), "1080");
+  SavePicture("login_proxy.png");
+  Click(IDC_LOGIN_BT_NETSET2);
+  Pump();
+  CRect closed;
+  d.GetWindowRect(&closed);
+  EXPECT_EQ(closed.Height(), main.Height());
+  EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowVisible());
+  EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_BT_VIP)->IsWindowEnabled());
+  platform::ui::SetDesktopColour(RGB(0, 128, 128));
+}
+
+}  // namespace

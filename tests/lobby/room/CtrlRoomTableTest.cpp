@@ -1,0 +1,419 @@
+// The room's table grid and its table pictures on the headless desktop,
+// dressed by the default "Skin_Room.ini": layout for each seat count, the
+// 50 controls re-bound while scrolling through 3,000 tables, who is drawn
+// on which seat, hit testing, hover and click, and the start button.
+//
+// [SECTION] Fixture
+// [SECTION] Layout
+// [SECTION] Scrolling
+// [SECTION] Seat pictures
+// [SECTION] Mouse
+// [SECTION] Start button
+#include "lobby/room/CtrlRoomTable.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lobby/room/RoomData.h"
+#include "tests/lobby/skin/SkinTestSupport.h"
+#include "tests/support/Gallery.h"
+
+namespace {
+
+// [SECTION] Fixture
+
+constexpr UINT kGridID = 1064;
+constexpr int kGridW = 760;
+constexpr int kGridH = 576;
+
+// The room's side: a CRoomData and what the grid asked of it.
+class TestTableView : public IRoomTableView {
+ public:
+  const SSToCTableStateData* GetTable(int index) const override { return data.GetTable(index); }
+  const SSToCUserStateData* FindSeatedUser(int table, int seat) const override {
+    return data.FindSeatedUser(table, seat);
+  }
+  CString GetTableName(int index) const override { return data.GetTableName(index); }
+  WORD GetRoomGameID() const override { return gameID; }
+  BYTE GetScoreMode() const override { return 2; }
+  void OnSeatClick(WORD table, WORD seat, BOOL fromServer) override {
+    clicks.push_back({table, seat, fromServer});
+  }
+  void LaunchPendingGame() override { ++launches; }
+  void OnHoverChanged(BOOL on) override { hovering = on; }
+
+  void Seat(DWORD id, int face, double score, BYTE state, WORD table, WORD seat) {
+    SSToCUserStateData u;
+    u.sUser.dwUserID = id;
+    std::snprintf(u.sUser.szNickName, sizeof u.sUser.szNickName, "玩家%u", id);
+    u.sUser.nFaceID = face;
+    u.sUser.sPointA.dScore = score;
+    u.byUserState = state;
+    u.wTable = table;
+    u.wSeat = seat;
+    const SSToCUserStateData* row = nullptr;
+    data.ApplyUserState(0, u, &row);
+  }
+
+  struct Click {
+    WORD table, seat;
+    BOOL fromServer;
+  };
+  CRoomData data;
+  WORD gameID = 1001;
+  std::vector<Click> clicks;
+  int launches = 0;
+  BOOL hovering = FALSE;
+};
+
+const DLGITEM kGridItems[] = {{"Static", kGridID, WS_VISIBLE | SS_OWNERDRAW, 0, "", {0, 0, kGridW, kGridH}}};
+
+class CtrlRoomTableTest : public skintest::SkinDesktopTest {
+ protected:
+  void SetUp() override {
+    SkinDesktopTest::SetUp();
+    platform::ui::SetDesktopSize(1024, 768);
+  }
+  void TearDown() override {
+    grid_.reset();
+    if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
+    dlg_.reset();
+    SkinDesktopTest::TearDown();
+  }
+
+  // A skinned host with the grid at w x h and `tables` of `seats`.
+  void Make(int tables, int seats, int w = kGridW, int h = kGridH) {
+    view_.data.Reset(static_cast<WORD>(tables));
+    dlg_ = std::make_unique<skintest::CTestSkinDlg>(CSkinDialog::GetSkinFolder().str(), "Skin_Room.ini", kGridItems,
+                                                   1, WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(dlg_->Make());
+    ASSERT_EQ(dlg_->loadResult, 1);
+    dlg_->SetWindowPos(nullptr, 0, 0, w + 20, h + 20, SWP_NOZORDER);
+    grid_ = std::make_unique<CCtrlRoomTable>();
+    ASSERT_TRUE(grid_->SubclassDlgItem(kGridID, dlg_.get()));
+    dlg_->ApplyStaticBitmaps(grid_.get(), "Stc_Table", SKIN_SIZE_KEEP);
+    grid_->m_bTitle = FALSE;
+    scroll_.DeleteObject();
+    scroll_.Attach(static_cast<HBITMAP>(LoadImage(nullptr, CSkinDialog::GetSkinFolder() + "ScrollBar.bmp", IMAGE_BITMAP,
+                                                  117, 39, LR_LOADFROMFILE)));
+    ASSERT_NE(scroll_.m_hObject, nullptr);
+    ASSERT_EQ(grid_->Init(dlg_.get(), &view_, static_cast<HBITMAP>(scroll_.m_hObject)), 1);
+    grid_->SetWindowPos(nullptr, 10, 10, w, h, SWP_NOZORDER);
+    grid_->SetTables(tables, seats);
+    Pump();
+  }
+
+  // The centre of a seat of a shown table, in grid coordinates.
+  CPoint SeatCentre(int table, int seat) const {
+    CCtrlOneTable* t = grid_->FindShownTable(table);
+    EXPECT_NE(t, nullptr);
+    if (t == nullptr) return CPoint(-1, -1);
+    return grid_->GetViewportRect().TopLeft() + t->m_ptCell + t->GetSeatRect(seat).CenterPoint();
+  }
+
+  void Save(const char* name) {
+    grid_->Invalidate(FALSE);
+    Pump();
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+  }
+
+  TestTableView view_;
+  std::unique_ptr<skintest::CTestSkinDlg> dlg_;
+  std::unique_ptr<CCtrlRoomTable> grid_;
+  CBitmap scroll_;
+};
+
+// [SECTION] Layout
+
+TEST_F(CtrlRoomTableTest, LayoutForEachSeatCount) {
+  struct Case {
+    int seats, cellW, cellH;
+  };
+  for (const Case& c : {Case{2, 180, 140}, Case{3, 180, 150}, Case{4, 180, 180}}) {
+    SCOPED_TRACE(c.seats);
+    Make(3000, c.seats);
+    ASSERT_NE(grid_->GetHolder(), nullptr);
+    EXPECT_EQ(grid_->GetHolder()->GetCellSize(), CSize(c.cellW, c.cellH));
+    const int s = GetSystemMetrics(SM_CXVSCROLL);
+    const int columns = (kGridW - s) / c.cellW;
+    EXPECT_EQ(grid_->GetColumns(), columns);
+    EXPECT_EQ(grid_->GetRowHeight(), c.cellH);
+    int minPos = -1, maxPos = -1, page = -1;
+    grid_->GetScrollRange(&minPos, &maxPos, &page);
+    EXPECT_EQ(minPos, 0);
+    EXPECT_EQ(maxPos, 3000 / columns + 2);
+    EXPECT_EQ(page, kGridH / c.cellH);
+    // Every row that starts in the area, partly visible ones included.
+    const int rows = (kGridH + c.cellH - 1) / c.cellH;
+    EXPECT_EQ(grid_->GetVisibleCount(), columns * rows);
+    // Columns centred in the area.
+    const int x0 = ((kGridW - s) % c.cellW) / 2;
+    EXPECT_EQ(grid_->GetTableControl(0)->m_ptCell, CPoint(x0, 0));
+    EXPECT_EQ(grid_->GetTableControl(columns)->m_ptCell, CPoint(x0, c.cellH));
+    CString title;
+    grid_->GetTableControl(1)->GetWindowText(title);
+    EXPECT_EQ(title, CString("- 2 -"));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CtrlRoomTableTest, RefusedCountsAndSeatsLeaveTheGridAsItWas) {
+  Make(30, 2);
+  const int shown = grid_->GetVisibleCount();
+  for (auto bad : {std::pair<int, int>{0, 2}, {3001, 2}, {10, 0}, {10, 10}}) {
+    EXPECT_EQ(grid_->SetTables(bad.first, bad.second), 0);
+    EXPECT_EQ(grid_->GetTableCount(), 30);
+    EXPECT_EQ(grid_->GetVisibleCount(), shown);
+  }
+  // Accepted by the range check, but no pictures exist: nothing is shown.
+  for (int seats : {1, 5, 9}) {
+    EXPECT_EQ(grid_->SetTables(10, seats), 0);
+    EXPECT_EQ(grid_->GetHolder(), nullptr);
+    EXPECT_EQ(grid_->GetVisibleCount(), 0);
+  }
+  EXPECT_EQ(grid_->SetTables(10, 4), 1);
+  EXPECT_EQ(grid_->GetVisibleCount(), 10);
+}
+
+// [SECTION] Scrolling
+
+TEST_F(CtrlRoomTableTest, ScrollingThroughThreeThousandTablesRebindsFiftyControls) {
+  Make(3000, 2);
+  int minPos = 0, maxPos = 0, page = 0;
+  grid_->GetScrollRange(&minPos, &maxPos, &page);
+  const int columns = grid_->GetColumns();
+  const int last = maxPos - page + 1;
+  ASSERT_GT(last, 700);
+  // The controls show the tables of the rows from `expected` on.
+  auto bound = [&](int expected) {
+    ASSERT_EQ(grid_->GetScrollPos(), expected);
+    ASSERT_LE(grid_->GetControlCount(), CCtrlRoomTable::kMaxControls);
+    const int first = expected * columns;
+    for (int slot = 0; slot < CCtrlRoomTable::kMaxControls; ++slot) {
+      CCtrlOneTable* t = grid_->GetTableControl(slot);
+      if (t == nullptr || !t->m_bVisible) continue;
+      ASSERT_EQ(t->GetTableIndex(), first + slot) << "position " << expected;
+      ASSERT_LT(t->GetTableIndex(), 3000);
+    }
+  };
+  // Line by line over the first rows, then jumps of 23 rows (not a
+  // multiple of the page, so they land at every offset within one), each
+  // followed by a line down: a jump re-binds every control, a line moves
+  // each to the table a row on. Some sixty positions rather than all 750,
+  // each a repaint.
+  for (int expected = 0; expected < 3; ++expected) {
+    ASSERT_NO_FATAL_FAILURE(bound(expected));
+    grid_->Scroll(SB_LINEDOWN, 0);
+  }
+  int shown = 3;
+  for (int at = 3 + 13; at < last - 1; at += 23, shown += 2) {
+    grid_->Scroll(SB_THUMBTRACK, at);
+    ASSERT_NO_FATAL_FAILURE(bound(at));
+    grid_->Scroll(SB_LINEDOWN, 0);
+    ASSERT_NO_FATAL_FAILURE(bound(at + 1));
+  }
+  EXPECT_GE(shown, 60);
+  grid_->Scroll(SB_THUMBTRACK, last - 1);
+  ASSERT_NO_FATAL_FAILURE(bound(last - 1));
+  grid_->Scroll(SB_LINEDOWN, 0);
+  ASSERT_NO_FATAL_FAILURE(bound(last));
+  // The last position stays.
+  grid_->Scroll(SB_LINEDOWN, 0);
+  EXPECT_EQ(grid_->GetScrollPos(), last);
+  grid_->Scroll(SB_THUMBTRACK, last + 5);
+  ASSERT_NO_FATAL_FAILURE(bound(last));
+  // Pages, the thumb and codes that change nothing.
+  grid_->Scroll(SB_PAGEUP, 0);
+  EXPECT_EQ(grid_->GetScrollPos(), maxPos - 2 * page + 1);
+  grid_->Scroll(SB_THUMBTRACK, 100);
+  EXPECT_EQ(grid_->GetScrollPos(), 100);
+  EXPECT_NE(grid_->FindShownTable(100 * columns), nullptr);
+  grid_->Scroll(SB_ENDSCROLL, 5);
+  grid_->Scroll(SB_THUMBPOSITION, 5);
+  EXPECT_EQ(grid_->GetScrollPos(), 100);
+  grid_->Scroll(SB_THUMBTRACK, -7);
+  EXPECT_EQ(grid_->GetScrollPos(), 0);
+  grid_->Scroll(SB_LINEUP, 0);
+  EXPECT_EQ(grid_->GetScrollPos(), 0);
+  EXPECT_EQ(grid_->GetControlCount(), grid_->GetVisibleCount());
+}
+
+TEST_F(CtrlRoomTableTest, TenTablesInFiveColumnsScrollToEmptyRows) {
+  const int s = GetSystemMetrics(SM_CXVSCROLL);
+  Make(10, 2, 5 * 180 + s, 2 * 140);
+  ASSERT_EQ(grid_->GetColumns(), 5);
+  int minPos = 0, maxPos = 0, page = 0;
+  grid_->GetScrollRange(&minPos, &maxPos, &page);
+  EXPECT_EQ(maxPos, 4);
+  EXPECT_EQ(page, 2);
+  grid_->Scroll(SB_THUMBTRACK, 9);
+  EXPECT_EQ(grid_->GetScrollPos(), 3);
+  EXPECT_EQ(grid_->GetVisibleCount(), 0);
+}
+
+// [SECTION] Seat pictures
+
+TEST_F(CtrlRoomTableTest, SeatKindsFollowFaceScoreAndGame) {
+  struct Case {
+    WORD game;
+    int face;
+    double score;
+    BYTE state;
+    int kind;
+  };
+  const Case cases[] = {
+      {1001, 1, 10, 4, SEAT_KIND_MAN},      {1001, 2, 10, 4, SEAT_KIND_WOMAN},   {1001, 1, 0, 4, SEAT_KIND_MAN},
+      {1001, 2, -1, 4, SEAT_KIND_WOMAN_NEG}, {1001, 1, -5, 6, 7},                {1001, 2, 3, 6, 4},
+      {1004, 1, 10, 6, SEAT_KIND_MAN},      {1004, 2, -3, 6, SEAT_KIND_WOMAN_NEG}, {1001, 3, 1, 5, SEAT_KIND_MAN},
+  };
+  // One grid per run of cases of a game (the grid takes its game's
+  // pictures as it is made): for each case the room's data starts afresh
+  // and the grid shows it again, as it does for each update from the server.
+  WORD made = 0;
+  for (const Case& c : cases) {
+    if (c.game != made) {
+      if (made != 0) {
+        TearDown();
+        SetUp();
+      }
+      view_ = TestTableView();
+      view_.gameID = c.game;
+      Make(4, 4);
+      made = c.game;
+    }
+    view_.data.Reset(4);
+    view_.Seat(1, c.face, c.score, c.state, 0, 2);
+    grid_->Populate();
+    CCtrlOneTable* t = grid_->FindShownTable(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetSeatKindShown(2), c.kind) << c.game << " face " << c.face << " score " << c.score;
+    EXPECT_EQ(t->GetSeatKindShown(0), SEAT_KIND_EMPTY);
+    EXPECT_EQ(t->IsReady(2), c.state == 5);
+    CString name;
+    t->GetSeatButton(2)->GetWindowText(name);
+    EXPECT_EQ(name, CString("玩家1"));
+  }
+}
+
+TEST_F(CtrlRoomTableTest, MahjongGameMarkFollowsTheLastOccupiedSeat) {
+  view_.gameID = 1004;
+  Make(4, 4);
+  view_.Seat(1, 1, 1, 6, 0, 0);
+  view_.Seat(2, 2, 1, 6, 0, 1);
+  view_.Seat(3, 1, 1, 6, 0, 2);
+  view_.Seat(4, 2, 1, 6, 1, 0);
+  view_.Seat(5, 2, 1, 4, 1, 3);  // seat 3 sits but does not play
+  SSToCTableStateData locked;
+  locked.byHasPsw = 1;
+  float rate = 3.0f;
+  std::memcpy(locked.byFan, &rate, sizeof rate);
+  view_.data.SetTableState(1, locked);
+  grid_->Populate();
+  EXPECT_TRUE(grid_->FindShownTable(0)->IsMJGameShown());
+  EXPECT_FALSE(grid_->FindShownTable(1)->IsMJGameShown());
+  EXPECT_TRUE(grid_->FindShownTable(1)->IsLockShown());
+  EXPECT_FALSE(grid_->FindShownTable(0)->IsLockShown());
+  EXPECT_EQ(grid_->FindShownTable(1)->GetFanText(), CString("3番桌"));
+  Save("room_grid_4.png");
+}
+
+// [SECTION] Mouse
+
+TEST_F(CtrlRoomTableTest, SeatsAreHitAndClickedWhereTheyAreDrawn) {
+  for (int seats = 2; seats <= 4; ++seats) {
+    SCOPED_TRACE(seats);
+    Make(40, seats);
+    for (int table : {0, 5}) {
+      for (int seat = 0; seat < seats; ++seat) {
+        const CPoint at = SeatCentre(table, seat);
+        grid_->OnGridMouseMove(0, at.x, at.y);
+        EXPECT_EQ(grid_->GetHovered(), grid_->FindShownTable(table)->GetSeatButton(seat));
+        EXPECT_TRUE(view_.hovering);
+        EXPECT_TRUE(grid_->FindShownTable(table)->GetSeatButton(seat)->m_bHover);
+        grid_->OnGridLButtonUp(0, at.x, at.y);
+        ASSERT_FALSE(view_.clicks.empty());
+        EXPECT_EQ(view_.clicks.back().table, table);
+        EXPECT_EQ(view_.clicks.back().seat, seat);
+        EXPECT_FALSE(view_.clicks.back().fromServer);
+      }
+    }
+    // The middle of a table is no seat.
+    const CCtrlOneTable* t = grid_->FindShownTable(0);
+    const CPoint middle = grid_->GetViewportRect().TopLeft() + t->m_ptCell + CPoint(90, seats == 4 ? 100 : 70);
+    const size_t clicks = view_.clicks.size();
+    grid_->OnGridMouseMove(0, middle.x, middle.y);
+    EXPECT_EQ(grid_->GetHovered(), nullptr);
+    EXPECT_FALSE(view_.hovering);
+    grid_->OnGridLButtonUp(0, middle.x, middle.y);
+    EXPECT_EQ(view_.clicks.size(), clicks);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CtrlRoomTableTest, OverlappingSeatsGoToTheOneDrawnLast) {
+  Make(4, 3);
+  CCtrlOneTable* t = grid_->FindShownTable(0);
+  // Seats of a three-seat table are drawn 2, 0, 1: a point in all three
+  // belongs to seat 1, in 2 and 0 to seat 0.
+  EXPECT_EQ(GetSeatDrawOrder(3)[2], 1);
+  const int order[] = {2, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    const CRect r = t->GetSeatRect(order[i]);
+    EXPECT_EQ(t->SeatAt(r.left + 1, r.top + 1), order[i]);
+  }
+  EXPECT_EQ(t->SeatAt(-5, -5), -1);
+}
+
+// [SECTION] Start button
+
+TEST_F(CtrlRoomTableTest, StartButtonStates) {
+  Make(3000, 2);
+  const int columns = grid_->GetColumns();
+  // Joining a table in view: the button at the table, no scrolling.
+  EXPECT_EQ(grid_->SelectTable(5, FALSE, 0), 1);
+  EXPECT_TRUE(grid_->IsStartVisible());
+  EXPECT_EQ(grid_->GetScrollPos(), 0);
+  CCtrlOneTable* t = grid_->FindShownTable(5);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(grid_->GetStartRect().TopLeft(),
+            t->m_ptCell + CPoint(180 / 2 - CCtrlRoomTable::kStartLeft, 140 - CCtrlRoomTable::kStartUp));
+  const CPoint start = grid_->GetViewportRect().TopLeft() + grid_->GetStartRect().CenterPoint();
+  grid_->OnGridMouseMove(0, start.x, start.y);
+  EXPECT_EQ(grid_->GetHovered(), &grid_->GetStartButton());
+  grid_->OnGridLButtonUp(0, start.x, start.y);
+  EXPECT_EQ(view_.launches, 1);
+  EXPECT_TRUE(view_.clicks.empty());
+  Save("room_grid_start.png");
+
+  // Opening a table: no button, no scrolling.
+  EXPECT_EQ(grid_->SelectTable(900, FALSE, 2), 1);
+  EXPECT_FALSE(grid_->IsStartVisible());
+  EXPECT_EQ(grid_->GetScrollPos(), 0);
+  grid_->OnGridLButtonUp(0, start.x, start.y);
+  EXPECT_EQ(view_.launches, 1);
+  // From a search: scrolled so the table's row comes first.
+  EXPECT_EQ(grid_->SelectTable(900, FALSE, 3), 1);
+  EXPECT_EQ(grid_->GetScrollPos(), 900 / columns);
+  EXPECT_FALSE(grid_->IsStartVisible());
+  // The server's choice scrolls too, and a joined table shows the button.
+  EXPECT_EQ(grid_->SelectTable(1500, TRUE, 0), 1);
+  EXPECT_EQ(grid_->GetScrollPos(), 1500 / columns);
+  EXPECT_TRUE(grid_->IsStartVisible());
+  EXPECT_NE(grid_->GetStartRect().left, -1000);
+  // Scrolled away, the button is out of sight.
+  grid_->Scroll(SB_THUMBTRACK, 0);
+  EXPECT_EQ(grid_->GetStartRect().TopLeft(), CPoint(-1000, -1000));
+  // No such table.
+  EXPECT_EQ(grid_->SelectTable(3000, TRUE, 0), 0);
+  EXPECT_EQ(grid_->GetSelectedTable(), 1500);
+}
+
+}  // namespace

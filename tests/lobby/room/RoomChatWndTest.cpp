@@ -1,0 +1,327 @@
+// The room's chat area on the desktop: its controls and their places, the
+// send path through the window (a line built and the input emptied, the
+// interval, the length limit and forbidden words shown as tips), the three
+// pickers (placed over the emoticon button, filling the input with the
+// right text or code), and links clicked in the chat box (only web
+// addresses reach the browser, the selection comes back). The checks
+// themselves are the chat rules' own tests.
+#include "lobby/room/RoomChatWnd.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/lobby/skin/SkinTestSupport.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XdgOpenStub.h"
+
+namespace {
+
+using platform::ui::Click;
+
+using lobbyuitest::Centre;
+using lobbyuitest::SaveDesktopAsIs;
+
+std::string BoxText(CRoomChatWnd& chat) {
+  CString text;
+  chat.GetChatBox().GetWindowText(text);
+  return text.str();
+}
+
+constexpr char kChatWndData[] =
+    "[Word]\r\nTextNumber=3\r\nShowCharNum=12\r\n"
+    "Text1=大家好！\r\nText2=快点吧，我等到花儿都谢了\r\nText3=再见了，我会想念大家的\r\n"
+    "[Wav]\r\nTextNumber=2\r\nShowCharNum=8\r\n"
+    "Text1=你好\r\nWavName_b1=b1.wav\r\nWavName_g1=g1.wav\r\n"
+    "Text2=合作愉快\r\nWavName_b2=b2.wav\r\nWavName_g2=g2.wav\r\n";
+constexpr char kLobbyCfg[] = "[UnpermissionString]\r\nNum=2\r\nString0=坏话\r\nString1=外挂\r\n";
+
+class RoomChatWndTest : public skintest::SkinDesktopTest {
+ protected:
+  void SetUp() override {
+    SkinDesktopTest::SetUp();
+    orvtest::WriteFile(dir_ / "ChatData.ini", kChatWndData);
+    orvtest::WriteFile(dir_ / "lobbycfg.ini", kLobbyCfg);
+    data_.m_dwUserID = 4242;
+    ASSERT_TRUE(host_.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_NOTIFY, CRect(100, 60, 460, 540), nullptr, 0));
+    chat_ = std::make_unique<CRoomChatWnd>(&data_);
+    chat_->SetDataFiles(platform::ToSystemPath(dir_ / "ChatData.ini").c_str(),
+                        platform::ToSystemPath(dir_ / "lobbycfg.ini").c_str());
+    chat_->GetChat().SetClock([this] { return now_; });
+    ASSERT_TRUE(chat_->Create(&host_, CRect(10, 180, 350, 470)));
+    Pump();
+  }
+  void TearDown() override {
+    chat_.reset();
+    if (host_.m_hWnd != nullptr) host_.DestroyWindow();
+    SkinDesktopTest::TearDown();
+  }
+
+  void Type(const std::string& text) {
+    chat_->GetInput().SetFocus();
+    platform::ui::TypeText(text);
+    Pump();
+  }
+  void Send() {
+    now_ += 2000;
+    Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_SEND)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_SEND)).y);
+    Pump();
+  }
+  CRect ScreenRect(CWnd* wnd) {
+    CRect r;
+    wnd->GetWindowRect(&r);
+    return r;
+  }
+
+  orvtest::TempDir dir_;
+  CWnd host_;
+  CLobbyData data_;
+  std::unique_ptr<CRoomChatWnd> chat_;
+  DWORD now_ = 10000;
+};
+
+TEST_F(RoomChatWndTest, StartsDisabledAndLaysOutItsControls) {
+  for (UINT id : {CRoomChatWnd::IDC_INPUT, CRoomChatWnd::IDC_SEND, CRoomChatWnd::IDC_WAV, CRoomChatWnd::IDC_WORD,
+                  CRoomChatWnd::IDC_FACE}) {
+    EXPECT_FALSE(chat_->GetDlgItem(id)->IsWindowEnabled()) << id;
+  }
+  EXPECT_TRUE(chat_->GetChatBox().IsWindowEnabled());
+  chat_->EnableInput(TRUE);
+  EXPECT_TRUE(chat_->GetInput().IsWindowEnabled());
+  const CRect area = ScreenRect(chat_.get());
+  EXPECT_EQ(area, CRect(110, 240, 450, 530));
+  const CRect box = ScreenRect(&chat_->GetChatBox());
+  const CRect input = ScreenRect(&chat_->GetInput());
+  const CRect send = ScreenRect(chat_->GetDlgItem(CRoomChatWnd::IDC_SEND));
+  EXPECT_EQ(box.TopLeft(), area.TopLeft());
+  EXPECT_EQ(box.right, area.right);
+  EXPECT_LT(box.bottom, input.top);
+  EXPECT_EQ(send.right, area.right);
+  EXPECT_LE(input.right, send.left);
+  EXPECT_EQ(chat_->GetInput().GetLimitText(), static_cast<UINT>(CRoomChatWnd::kInputLimit));
+  // The data files were read.
+  EXPECT_EQ(chat_->GetChatData().GetWords().GetCount(), 3);
+  EXPECT_EQ(chat_->GetChat().GetForbiddenWords().GetCount(), 2);
+}
+
+TEST_F(RoomChatWndTest, SendPathBuildsLinesAndShowsItsRefusalsAsTips) {
+  chat_->EnableInput(TRUE);
+  chat_->AppendChatText("[玩家乙]说：今晚有人一起打麻将吗？详情见 http://bbs.example.com/mj\r\n", RGB(0, 0, 0));
+  chat_->AddSystemTip("欢迎来到新手房间");
+
+  Type("大家好，我是玩家甲");
+  Send();
+  EXPECT_EQ(chat_->GetBuiltLines(), 1);
+  EXPECT_STREQ(chat_->GetLastLine().szText, "大家好，我是玩家甲");
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().wChatType), static_cast<DWORD>(CHAT_TYPE_ROOM));
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwSenderID), static_cast<DWORD>(4242u));
+  EXPECT_TRUE(chat_->GetInput().GetWindowTextLength() == 0);
+  EXPECT_EQ(CWnd::GetFocus(), &chat_->GetInput());
+
+  struct Case {
+    std::string typed;
+    DWORD after;       // ms after the last accepted send
+    const char* tip;   // NULL: built
+    bool keepsInput;
+  };
+  const Case cases[] = {
+      {"太快了", 1999, kChatTooFastText, true},
+      {std::string(206, 'x'), 2000, kChatTooLongText, true},
+      {std::string(205, 'x'), 2000, nullptr, false},
+      {"你这是坏话", 2000, kChatForbiddenText, true},
+      {"卖外挂", 2000, kChatForbiddenText, true},
+      {"看 HtTp://a.example", 2000, kChatForbiddenText, true},
+      {"ftp 也不行", 2000, kChatForbiddenText, true},
+  };
+  DWORD lastAccepted = now_;
+  for (const Case& c : cases) {
+    chat_->SetInputText("");
+    Type(c.typed);
+    const int built = chat_->GetBuiltLines();
+    const std::string before = BoxText(*chat_);
+    now_ = lastAccepted + c.after;
+    Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_SEND)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_SEND)).y);
+    Pump();
+    if (c.after >= kChatIntervalMs) lastAccepted = now_;
+    if (c.tip != nullptr) {
+      EXPECT_EQ(chat_->GetBuiltLines(), built) << c.typed;
+      EXPECT_EQ(BoxText(*chat_), before + c.tip + "\r\n") << c.typed;
+    } else {
+      EXPECT_EQ(chat_->GetBuiltLines(), built + 1) << c.typed;
+      EXPECT_EQ(BoxText(*chat_), before);
+    }
+    EXPECT_EQ(chat_->GetInput().GetWindowTextLength() != 0, c.keepsInput) << c.typed;
+  }
+  chat_->SetInputText("这句话含有坏话");
+  SaveDesktopAsIs("room_chat.png");
+}
+
+TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
+  chat_->EnableInput(TRUE);
+  const CRect faceButton = ScreenRect(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE));
+
+  // Quick phrases: the list shows them cut, a click sends phrase i + 1.
+  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_WORD)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_WORD)).y);
+  Pump();
+  CChatTextDlg& text = chat_->GetTextPicker();
+  ASSERT_TRUE(text.IsWindowVisible());
+  EXPECT_FALSE(chat_->GetWavPicker().IsWindowVisible());
+  EXPECT_FALSE(chat_->GetFacePicker().IsWindowVisible());
+  CRect place = ScreenRect(&text);
+  EXPECT_EQ(place, PlaceChatPicker(faceButton, place.Size()));
+  ASSERT_EQ(text.GetList().GetItemCount(), 3);
+  EXPECT_EQ(text.GetList().GetItemText(1, 0), CString("快点吧，我等…"));
+  EXPECT_EQ(text.GetList().GetBkColor(), CChatPhraseDlg::kListColor);
+  SaveDesktopAsIs("chat_text_picker.png");
+  CRect item;
+  ASSERT_TRUE(text.GetList().GetItemRect(1, &item, LVIR_BOUNDS));
+  text.GetList().ClientToScreen(&item);
+  now_ += 2000;
+  Click(item.CenterPoint().x, item.CenterPoint().y);
+  Pump();
+  EXPECT_FALSE(text.IsWindowVisible());
+  EXPECT_EQ(chat_->GetBuiltLines(), 1);
+  EXPECT_STREQ(chat_->GetLastLine().szText, "快点吧，我等到花儿都谢了");
+  EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwTargetID), static_cast<DWORD>(0xFFFFFFFFu));
+
+  // Voice phrases: nothing without a voice set; with one the line carries
+  // the phrase's voice id.
+  CChatWavDlg& wav = chat_->GetWavPicker();
+  struct Case {
+    int voiceSet;
+    int item;
+    int built;
+    DWORD voiceID;
+  };
+  const Case cases[] = {{-1, 1, 1, 0}, {1, 1, 2, 1}, {2, 0, 3, 65536}};
+  for (const Case& c : cases) {
+    Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_WAV)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_WAV)).y);
+    Pump();
+    ASSERT_TRUE(wav.IsWindowVisible());
+    EXPECT_FALSE(text.IsWindowVisible());
+    wav.SetVoiceSet(c.voiceSet);
+    ASSERT_TRUE(wav.GetList().GetItemRect(c.item, &item, LVIR_BOUNDS));
+    wav.GetList().ClientToScreen(&item);
+    now_ += 2000;
+    Click(item.CenterPoint().x, item.CenterPoint().y);
+    Pump();
+    EXPECT_EQ(chat_->GetBuiltLines(), c.built) << c.voiceSet;
+    EXPECT_EQ(wav.IsWindowVisible() != FALSE, c.voiceSet == -1);
+    if (c.voiceSet != -1) {
+      EXPECT_EQ(static_cast<DWORD>(chat_->GetLastLine().dwTargetID), static_cast<DWORD>(c.voiceID));
+      EXPECT_STREQ(chat_->GetLastLine().szText, c.item == 0 ? "你好" : "合作愉快");
+    }
+    EXPECT_EQ(chat_->GetChat().GetVoicePhraseID(), -1);
+  }
+}
+
+TEST_F(RoomChatWndTest, EmoticonsAppendTheirCodes) {
+  chat_->EnableInput(TRUE);
+  CChatFaceDlg& face = chat_->GetFacePicker();
+  // The default skin's 24 emoticons fit one page of 10 × 6.
+  EXPECT_EQ(face.GetFaceCount(), 24);
+  ASSERT_EQ(face.GetShownFaces(), 24);
+  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).y);
+  Pump();
+  ASSERT_TRUE(face.IsWindowVisible());
+  CRect place = ScreenRect(&face);
+  EXPECT_EQ(place, PlaceChatPicker(ScreenRect(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)), place.Size()));
+  const CRect pic7 = ScreenRect(face.GetFace(7));
+  EXPECT_EQ(pic7.Size(), CSize(20, 20));
+  EXPECT_EQ(pic7.TopLeft() - place.TopLeft(), CPoint(4 + 24 * 7, 4));
+  EXPECT_EQ(ScreenRect(face.GetFace(12)).TopLeft() - place.TopLeft(), CPoint(4 + 24 * 2, 4 + 24));
+
+  // The frame rings the emoticon under the pointer and goes with it.
+  platform::ui::MouseMove(pic7.CenterPoint().x, pic7.CenterPoint().y);
+  Pump();
+  ASSERT_TRUE(face.GetFrame().IsWindowVisible());
+  EXPECT_EQ(ScreenRect(&face.GetFrame()), CRect(pic7.left - 2, pic7.top - 2, pic7.left + 22, pic7.top + 22));
+  SaveDesktopAsIs("chat_face_picker.png");
+  platform::ui::MouseMove(place.left + 120, place.top + 130);
+  Pump();
+  EXPECT_FALSE(face.GetFrame().IsWindowVisible());
+
+  // Paging: one page only, so both page buttons keep it.
+  face.SendMessage(WM_COMMAND, CChatFaceDlg::IDC_NEXT);
+  face.SendMessage(WM_COMMAND, CChatFaceDlg::IDC_PREV);
+  EXPECT_EQ(face.GetPage(), 0);
+  EXPECT_FALSE(face.LoadPage(1));
+  EXPECT_EQ(face.GetShownFaces(), 24);
+
+  chat_->SetInputText("好");
+  Click(pic7.CenterPoint().x, pic7.CenterPoint().y);
+  Pump();
+  EXPECT_FALSE(face.IsWindowVisible());
+  EXPECT_EQ(chat_->GetInputText(), CString("好/07"));
+  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).y);
+  Pump();
+  const CPoint p12 = Centre(face.GetFace(12));
+  Click(p12.x, p12.y);
+  Pump();
+  EXPECT_EQ(chat_->GetInputText(), CString("好/07/12"));
+  // Close hides it.
+  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).y);
+  Pump();
+  face.SendMessage(WM_COMMAND, CChatFaceDlg::IDC_CLOSE);
+  EXPECT_FALSE(face.IsWindowVisible());
+  EXPECT_EQ(chat_->GetInputText(), CString("好/07/12"));
+}
+
+TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {
+  orvtest::XdgOpenStub xdgOpen;
+
+  const std::string lines[] = {"看这里 http://bbs.example.com/mj?id=7 快来\r\n", "file:///etc/passwd\r\n",
+                               "www.example.com/x\r\n", "https://pay.example/ok\r\n"};
+  std::string all;
+  for (const std::string& line : lines) {
+    chat_->AppendChatText(line.c_str(), RGB(0, 0, 0));
+    all += line;
+  }
+  ASSERT_EQ(BoxText(*chat_), all);
+  chat_->GetChatBox().SetSel(2, 4);
+  // Each link by its range in the box: the web addresses reach the
+  // browser, the others are refused.
+  auto click = [&](const std::string& link, UINT msg) {
+    const size_t at = all.find(link);
+    ASSERT_NE(at, std::string::npos);
+    ENLINK n{};
+    n.nmhdr.hwndFrom = chat_->GetChatBox().m_hWnd;
+    n.nmhdr.idFrom = CRoomChatWnd::IDC_CHAT_BOX;
+    n.nmhdr.code = EN_LINK;
+    n.msg = msg;
+    n.chrg.cpMin = static_cast<LONG>(at);
+    n.chrg.cpMax = static_cast<LONG>(at + link.size());
+    chat_->SendMessage(WM_NOTIFY, CRoomChatWnd::IDC_CHAT_BOX, reinterpret_cast<LPARAM>(&n));
+  };
+  click("http://bbs.example.com/mj?id=7", WM_MOUSEMOVE);
+  click("http://bbs.example.com/mj?id=7", WM_LBUTTONDOWN);
+  click("file:///etc/passwd", WM_LBUTTONDOWN);
+  click("www.example.com/x", WM_LBUTTONDOWN);
+  click("https://pay.example/ok", WM_LBUTTONDOWN);
+  // The browsers start side by side: their order is not the clicks'.
+  auto opened = [&] {
+    std::vector<std::string> links;
+    const std::string text = xdgOpen.Opened();
+    for (size_t at = 0, bar; (bar = text.find('|', at)) != std::string::npos; at = bar + 1)
+      links.push_back(text.substr(at, bar - at));
+    std::sort(links.begin(), links.end());
+    return links;
+  };
+  const std::vector<std::string> expected{"http://bbs.example.com/mj?id=7", "https://pay.example/ok"};
+  ASSERT_TRUE(wintest::WaitFor([&] { return opened().size() >= 2; }, 10000));
+  usleep(200 * 1000);
+  EXPECT_EQ(opened(), expected);
+  long start = 0, end = 0;
+  chat_->GetChatBox().GetSel(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 4);
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+// The room window with the real g_LobbyPlayer, network client and game
+// selection's logic against the local test double of the platform's
+// servers, over loopback: entering a room, its tables and players
+// arriving, live user-state, table-state and 番 messages, leaving and
+// entering another room, and a room that cannot be built.
+//
+// [SECTION] Fixture
+// [SECTION] Entering
+// [SECTION] Live updates
+// [SECTION] Leaving and another room
+// [SECTION] Wheel and dragging
+// [SECTION] A room that cannot open
+#include "lobby/room/RoomDlg.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/ERString.h"
+#include "lobby/select/GameSelectLogic.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/core/MessageBox.h"
+#include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/LobbyDemoSet.h"
+#include "tests/lobby/LobbyLoopback.h"
+#include "tests/lobby/LobbyTestSinks.h"
+#include "tests/netclient/LogWatch.h"
+#include "tests/platform/WinTestSupport.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LobbyTestServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using orvtest::DemoPlayer;
+using orvtest::LobbyServerDouble;
+using orvtest::WireMessage;
+
+// [SECTION] Fixture
+
+using lobbytest::kRoom2;
+using lobbytest::kRoom3;
+using lobbytest::kRoom4;
+
+// Game selection's windows, forwarding to the room as CGameSelectDlg does.
+class RoomSelectView : public lobbytest::TestSelectView {
+ public:
+  void ResetRoom() override {
+    TestSelectView::ResetRoom();
+    if (room != nullptr) room->ResetForRoom();
+  }
+  void ShowRoom() override {
+    TestSelectView::ShowRoom();
+    if (room != nullptr) room->ShowRoom();
+  }
+  CRoomDlg* room = nullptr;
+};
+
+void Seat(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table, WORD seat) {
+  DemoPlayer p;
+  p.userID = id;
+  p.name = name;
+  p.face = face;
+  p.score = score;
+  p.table = table;
+  p.seat = seat;
+  SSToCTableStateData& t = room.tables[table];
+  t.dwUserID[seat] = id;
+  ++t.byPlayerCount;
+  float rate = 2.0f;
+  std::memcpy(t.byFan, &rate, sizeof rate);
+  room.players.push_back(p);
+}
+
+SSToCUserStateData Change(BYTE type, DWORD id, BYTE state, WORD table, WORD seat, const char* name = "过客") {
+  SSToCUserStateData u;
+  u.byChangeType = type;
+  u.sUser.dwUserID = id;
+  ORV_SafeStrCpy(u.sUser.szNickName, sizeof u.sUser.szNickName, name);
+  u.sUser.nFaceID = static_cast<int>(id % 7);
+  u.sUser.sPointA.dScore = 50;
+  u.byUserState = state;
+  u.wTable = table;
+  u.wSeat = seat;
+  u.byValue = state >= 4 ? 1 : 0;
+  return u;
+}
+
+class RoomDlgTest : public wintest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    platform::ui::SetDesktopSize(1024, 768);
+    data_.m_strProgramFolder = platform::GetProgramFolder();
+    data_.m_dwUserID = 0;
+    data_.m_strUserName = "玩家甲";
+    g_pLobbyData = &data_;
+    g_LobbySinks.pShell = &shell_;
+    g_LobbySinks.pLogin = &login_;
+    SetMessageBoxHooks(
+        [this](HWND, const char* text, const char*, int) {
+          boxes_.push_back(text != nullptr ? text : "");
+          return IDOK;
+        },
+        [](const CString&, const CString&) {});
+  }
+
+  void TearDown() override {
+    view_.room = nullptr;
+    room_.reset();
+    lobbytest::ReleaseDouble(server_);
+    SetMessageBoxHooks(nullptr, nullptr);
+    g_LobbySinks = SLobbySinks();
+    g_pLobbyData = nullptr;
+    DesktopTest::TearDown();
+  }
+
+  // The double with players seated in the two- and three-seat rooms too.
+  static orvtest::LobbyDemoData Demo() {
+    orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
+    Seat(demo.rooms[kRoom2], 91001, "小红", 2, 120, 0, 0);
+    Seat(demo.rooms[kRoom2], 91002, "阿强", 1, -40, 0, 1);
+    Seat(demo.rooms[kRoom2], 91003, "老周", 3, 0, 2, 1);
+    Seat(demo.rooms[kRoom3], 92001, "梅梅", 4, 300, 0, 0);
+    Seat(demo.rooms[kRoom3], 92002, "大刘", 5, 10, 0, 2);
+    Seat(demo.rooms[kRoom3], 92003, "小芳", 6, -8, 1, 1);
+    return demo;
+  }
+
+  void Open() {
+    lobbytest::LoginToDouble(server_, Demo(), "玩家甲", login_);
+    ASSERT_FALSE(login_.results.empty());
+    // What the login dialog keeps of its answer.
+    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
+    ASSERT_NE(data_.m_UserData.dwUserID, 0u);
+    room_ = std::make_unique<CRoomDlg>();
+    ASSERT_TRUE(room_->Create());
+    ASSERT_TRUE(room_->IsOpened());
+    ASSERT_EQ(g_LobbySinks.pRoom, room_.get());
+    EXPECT_FALSE(room_->IsWindowVisible());
+    view_.room = room_.get();
+    g_LobbySinks.pGameSelect = &logic_;
+    ASSERT_NE(logic_.Open(), 0);
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return view_.rebuilt >= 1; }));
+  }
+
+  // Enters a room and waits until its players arrived.
+  void Enter(WORD room, size_t players) {
+    view_.events.clear();
+    ASSERT_EQ(logic_.EnterRoom(room), 1);
+    ASSERT_TRUE(lobbytest::PumpLobby([&] {
+      return !view_.events.empty() && view_.events.back() == "ShowRoom" && room_->GetData().GetUserCount() >= players;
+    }));
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->IsPropBarFilled(); }));
+  }
+
+  void ToRoom(const WireMessage& message) {
+    ASSERT_TRUE(server_->Send(server_->LobbyConnection(), message));
+  }
+  void Users(const std::vector<SSToCUserStateData>& users) {
+    ToRoom(WireMessage(CMD_USER_STATE, LobbyServerDouble::UserBatch(users), static_cast<WORD>(users.size())));
+  }
+
+  void Save(const char* name) {
+    room_->GetGrid().Invalidate(FALSE);
+    platform::ui::PumpMessages();
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+  }
+
+  CLobbyData data_;
+  std::unique_ptr<LobbyServerDouble> server_;
+  lobbytest::Events events_;
+  lobbytest::TestShell shell_{events_};
+  lobbytest::TestLogin login_{events_};
+  RoomSelectView view_;
+  lobbytest::TestInstallCheck install_;
+  CGameSelectLogic logic_{&view_, &install_};
+  std::unique_ptr<CRoomDlg> room_;
+  std::vector<std::string> boxes_;
+};
+
+// [SECTION] Entering
+
+TEST_F(RoomDlgTest, EnteringShowsTheRoomsTablesAndPlayers) {
+  Open();
+  Enter(kRoom4, 5);
+  EXPECT_TRUE(room_->IsWindowVisible());
+  EXPECT_EQ(room_->GetData().GetTableCount(), 40);
+  EXPECT_EQ(room_->GetGrid().GetSeats(), 4);
+  EXPECT_EQ(room_->GetGrid().GetTableCount(), 40);
+  // Four demo players and the player himself, pinned on top of the list.
+  EXPECT_EQ(room_->GetPlayerList().GetItemCount(), 5);
+  EXPECT_EQ(room_->GetPlayerList().GetPinnedUser(), data_.m_UserData.dwUserID);
+  EXPECT_EQ(room_->GetPlayerList().FindPlayerRow(data_.m_UserData.dwUserID), 0);
+  const SSToCUserStateData* zhang = room_->FindSeatedUser(0, 0);
+  ASSERT_NE(zhang, nullptr);
+  EXPECT_STREQ(zhang->sUser.szNickName, "张三");
+  CCtrlOneTable* table0 = room_->GetGrid().FindShownTable(0);
+  ASSERT_NE(table0, nullptr);
+  CString name;
+  table0->GetSeatButton(1)->GetWindowText(name);
+  EXPECT_EQ(name, CString("李四"));
+  EXPECT_NE(table0->GetSeatKindShown(0), SEAT_KIND_EMPTY);
+  EXPECT_EQ(room_->GetPathText(), data_.m_strRoomPath);
+  EXPECT_FALSE(room_->GetData().GetTableName(0).IsEmpty());
+  EXPECT_TRUE(room_->IsPropBarFilled());
+  Save("room_4.png");
+}
+
+TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
+  Open();
+  Enter(kRoom2, 4);
+  EXPECT_EQ(room_->GetGrid().GetSeats(), 2);
+  CCtrlOneTable* t = room_->GetGrid().FindShownTable(0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetSeatKindShown(0), SEAT_KIND_WOMAN);
+  EXPECT_EQ(t->GetSeatKindShown(1), SEAT_KIND_MAN_NEG);
+  EXPECT_EQ(room_->GetGrid().FindShownTable(2)->GetSeatKindShown(1), SEAT_KIND_MAN);
+  Save("room_2.png");
+
+  room_->ReturnToGameSelect();
+  Enter(kRoom3, 4);
+  EXPECT_EQ(room_->GetGrid().GetSeats(), 3);
+  EXPECT_EQ(room_->GetGrid().FindShownTable(1)->GetSeatKindShown(1), SEAT_KIND_WOMAN_NEG);
+  // The server chooses seats here: the seat buttons are off.
+  EXPECT_FALSE(room_->GetDlgItem(CRoomDlg::IDC_SEAT_SET)->IsWindowEnabled());
+  EXPECT_FALSE(room_->GetDlgItem(CRoomDlg::IDC_FIND_SEAT)->IsWindowEnabled());
+  Save("room_3.png");
+
+  // The server's seat goes to seating; one beyond the room goes nowhere.
+  std::vector<std::pair<WORD, WORD>> seats;
+  room_->m_Hooks.seatClick = [&](CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
+    EXPECT_TRUE(fromServer);
+    seats.emplace_back(table, seat);
+  };
+  nettest::LogWatch log;
+  for (auto place : {std::pair<WORD, WORD>{30, 0}, {4, 8}, {4, 2}}) {
+    SSToCFindSeat seat;
+    seat.wTable = place.first;
+    seat.wSeat = place.second;
+    ToRoom(WireMessage(CMD_SEAT_ASSIGNED, LobbyServerDouble::Raw(seat)));
+  }
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return !seats.empty(); }));
+  EXPECT_EQ(seats, (std::vector<std::pair<WORD, WORD>>{{4, 2}}));
+  EXPECT_EQ(log.Count("座位超出范围"), 2);
+}
+
+// [SECTION] Live updates
+
+TEST_F(RoomDlgTest, UserStateTableStateAndFanUpdatesArriveLive) {
+  Open();
+  Enter(kRoom4, 5);
+  struct Step {
+    SSToCUserStateData change;
+    int tableSeatKind;  // the kind at table 5, seat 2 afterwards
+    bool ready;
+    int rows;           // player-list rows afterwards
+  };
+  const Step steps[] = {
+      {Change(0, 70001, 0, kRoomNoTable, kRoomNoSeat), SEAT_KIND_EMPTY, false, 6},
+      {Change(3, 70001, 4, 5, 2), 1, false, 6},   // sits down (face 70001 % 7 = 1: a man)
+      {Change(3, 70001, 5, 5, 2), 1, true, 6},    // agrees: the raised hand
+      {Change(3, 70001, 6, 5, 2), 3, false, 6},   // plays
+      {Change(4, 70001, 0, 0, 0), 3, false, 6},   // statistics only
+      {Change(3, 70001, 1, kRoomNoTable, kRoomNoSeat), SEAT_KIND_EMPTY, false, 6},  // stands up
+      {Change(3, 70009, 4, 5, 2), SEAT_KIND_EMPTY, false, 6},  // unknown user: nothing added
+      {Change(0, 70002, 4, 5, 7), SEAT_KIND_EMPTY, false, 7},  // a seat the picture does not have
+      {Change(0, 70003, 4, 40, 0), SEAT_KIND_EMPTY, false, 7}, // beyond the tables: ignored
+      {Change(0, 70004, 4, 5, 9), SEAT_KIND_EMPTY, false, 7},  // beyond the seats: ignored
+      {Change(2, 70001, 0, 0, 0), SEAT_KIND_EMPTY, false, 6},
+  };
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    const Step& s = steps[i];
+    Users({s.change});
+    const DWORD id = s.change.sUser.dwUserID;
+    ASSERT_TRUE(lobbytest::PumpLobby([&] {
+      const SSToCUserStateData* u = room_->GetData().FindUser(id);
+      switch (s.change.byChangeType) {
+        case 2: return u == nullptr;
+        case 0: return u != nullptr || room_->GetPlayerList().GetItemCount() == s.rows;
+        default: return u == nullptr || u->byUserState == s.change.byUserState || s.change.byChangeType == 4;
+      }
+    })) << "step " << i;
+    lobbytest::PumpLobby([] { return false; }, 60);
+    CCtrlOneTable* t = room_->GetGrid().FindShownTable(5);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetSeatKindShown(2), s.tableSeatKind) << "step " << i;
+    EXPECT_EQ(t->IsReady(2), s.ready) << "step " << i;
+    EXPECT_EQ(room_->GetPlayerList().GetItemCount(), s.rows) << "step " << i;
+  }
+  EXPECT_EQ(room_->GetData().FindUser(70003), nullptr);
+  EXPECT_EQ(room_->GetData().FindUser(70004), nullptr);
+
+  // Table states: a password and a rate; one beyond the room is dropped.
+  // The password is nowhere in the log.
+  nettest::LogWatch log;
+  SSToCTableStateData locked;
+  locked.wTableID = 6;
+  locked.byHasPsw = 1;
+  ORV_SafeStrCpy(locked.szPsw, sizeof locked.szPsw, "pw123456");
+  float rate = 4.0f;
+  std::memcpy(locked.byFan, &rate, sizeof rate);
+  SSToCTableStateData beyond = locked;
+  beyond.wTableID = 40;
+  ToRoom(WireMessage(CMD_TABLE_STATE, LobbyServerDouble::TableBatch({locked, beyond}), 2, 0));
+  // The grid shows it without a user change.
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetGrid().FindShownTable(6)->IsLockShown(); }));
+  EXPECT_TRUE(room_->GetGrid().FindShownTable(6)->IsLockShown());
+  EXPECT_EQ(room_->GetGrid().FindShownTable(6)->GetFanText(), CString("4番桌"));
+  EXPECT_EQ(room_->GetData().GetTableCount(), 40);
+  EXPECT_NE(log.Since().find("桌子状态的桌号超出范围"), std::string::npos);
+  EXPECT_EQ(log.Since().find("pw123456"), std::string::npos);
+  // A full batch (p2 = 1) clears every table first.
+  SSToCTableStateData plain;
+  plain.wTableID = 7;
+  ToRoom(WireMessage(CMD_TABLE_STATE, LobbyServerDouble::TableBatch({plain}), 1, 1));
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().GetTable(6)->byHasPsw == 0; }));
+
+  // 番 settings as they come.
+  SSToCTableFan fan;
+  fan.byCount = 2;
+  fan.fRate[0] = 1;
+  fan.fRate[1] = 5;
+  fan.dwID[1] = 1000;
+  ToRoom(WireMessage(CMD_TABLE_FAN, LobbyServerDouble::Raw(fan)));
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().m_Fan.byCount == 2; }));
+  EXPECT_EQ(+room_->GetData().m_Fan.fRate[1], 5.0f);
+  EXPECT_EQ(+room_->GetData().m_Fan.dwID[1], 1000u);
+}
+
+// [SECTION] Leaving and another room
+
+TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
+  Open();
+  Enter(kRoom4, 5);
+  Users({Change(0, 70001, 4, 3, 3, "旧人")});
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().FindUser(70001) != nullptr; }));
+
+  // While the game runs the player stays, his table password cleared.
+  bool running = true;
+  int fronts = 0;
+  room_->m_Hooks.isGameRunning = [&] { return running; };
+  room_->m_Hooks.sendToGame = [&] { ++fronts; };
+  room_->m_strOwnTablePsw = "abc";
+  room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
+  EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
+  EXPECT_EQ(fronts, 1);
+  EXPECT_TRUE(room_->IsWindowVisible());
+  EXPECT_TRUE(room_->m_strOwnTablePsw.IsEmpty());
+
+  running = false;
+  int shown = 0;
+  room_->m_Hooks.showGameSelect = [&] { ++shown; };
+  const int treeRequests = server_->Count(CMD_ROOM_TREE_REQUEST);
+  room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
+  EXPECT_FALSE(room_->IsWindowVisible());
+  EXPECT_EQ(shown, 1);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return server_->Count(CMD_ROOM_TREE_REQUEST) > treeRequests; }));
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return server_->Count(CMD_TREE_USER_STATUS) >= 2; }));
+
+  Enter(kRoom2, 4);
+  EXPECT_EQ(room_->GetData().GetTableCount(), 20);
+  EXPECT_EQ(room_->GetGrid().GetSeats(), 2);
+  EXPECT_EQ(room_->GetData().FindUser(70001), nullptr);
+  EXPECT_EQ(room_->GetData().FindUser(90001), nullptr);
+  EXPECT_EQ(room_->GetPlayerList().FindPlayerRow(90001), -1);
+  EXPECT_EQ(room_->GetPlayerList().GetItemCount(), 4);
+  EXPECT_EQ(room_->FindSeatedUser(3, 3), nullptr);
+  EXPECT_EQ(room_->GetGrid().FindShownTable(3)->GetSeatKindShown(1), SEAT_KIND_EMPTY);
+}
+
+TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
+  Open();
+  Enter(kRoom2, 4);
+  int ended = 0;
+  room_->m_Hooks.endLobby = [&] { ++ended; };
+  shell_.state = LOBBY_STATE_GAME_SELECT;
+  room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_WIN_CLOSE, BN_CLICKED), 0);
+  EXPECT_TRUE(room_->IsQuitPending());
+  EXPECT_FALSE(room_->IsWindowVisible());
+  const DWORD now = GetTickCount();
+  room_->OnQuitTimer(now + 500);
+  EXPECT_EQ(ended, 0);
+  room_->OnQuitTimer(now + CRoomDlg::kQuitDelayMs + 10);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
+  EXPECT_FALSE(room_->IsQuitPending());
+  // The server has both logoffs: nothing of them is left in the lobby's one
+  // player for the next test's connections.
+  ASSERT_TRUE(lobbytest::PumpLobby(
+      [&] { return server_->Count(CMD_LOBBY_LOGOFF) == 1 && server_->Count(CMD_TREE_LOGOFF) == 1; }));
+}
+
+// [SECTION] Wheel and dragging
+
+TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
+  // On a 1024 x 768 screen the room sits at (0, 0) and stays there.
+  data_.m_CurRoom.wValue = 400;
+  data_.m_CurRoom.byValue2 = 2;
+  {
+    CRoomDlg small;
+    ASSERT_TRUE(small.Create());
+    EXPECT_FALSE(small.IsMovable());
+    CRect r;
+    small.GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(0, 0));
+  }
+  platform::ui::SetDesktopSize(1280, 1024);
+  room_ = std::make_unique<CRoomDlg>();
+  ASSERT_TRUE(room_->Create());
+  ASSERT_TRUE(room_->IsMovable());
+  room_->ResetForRoom();
+  room_->ShowRoom();
+  CCtrlRoomTable& grid = room_->GetGrid();
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(grid.GetScrollPos(), 2);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(grid.GetScrollPos(), 1);
+  room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);  // other deltas do nothing
+  EXPECT_EQ(grid.GetScrollPos(), 1);
+
+  CRect before;
+  room_->GetWindowRect(&before);
+  EXPECT_EQ(before.TopLeft(), CPoint((1280 - 1024) / 2, (1024 - 768) / 2));
+  room_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 50));
+  room_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(340, 20));
+  room_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(340, 20));
+  CRect after;
+  room_->GetWindowRect(&after);
+  EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(40, -30));
+  EXPECT_EQ(after.Size(), CSize(CRoomDlg::kWidth, CRoomDlg::kHeight));
+  // A press below the caption strip drags nothing.
+  room_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 400));
+  room_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(350, 450));
+  room_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(350, 450));
+  CRect still;
+  room_->GetWindowRect(&still);
+  EXPECT_EQ(still, after);
+}
+
+// [SECTION] A room that cannot open
+
+TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
+  // A program folder whose skin lacks [Total] ItemNum.
+  orvtest::TempDir dir;
+  const std::filesystem::path skin = std::filesystem::path(dir.path()) / "Skin";
+  std::filesystem::create_directories(skin);
+  std::string programOs = platform::GetProgramFolder();
+  for (char& c : programOs)
+    if (c == '\\') c = '/';
+  std::filesystem::copy(programOs + "Skin", skin, std::filesystem::copy_options::recursive);
+  orvtest::WriteFile((skin / "Skin_Item.ini").string(), "[Total]\r\nCount=2\r\n");
+  const std::string before = platform::GetProgramFolder();
+  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+
+  CRoomDlg room;
+  int created = 0;
+  room.m_Hooks.createSubDialogs = [&](CRoomDlg&) { ++created; };
+  int shown = 0;
+  room.m_Hooks.showGameSelect = [&] { ++shown; };
+  ASSERT_TRUE(room.Create());
+  platform::SetProgramFolder(before);
+  EXPECT_FALSE(room.IsOpened());
+  EXPECT_EQ(created, 1);
+  // Nothing reaches it, and what it holds exists.
+  EXPECT_FALSE(room.IsWindowReady());
+  EXPECT_NE(g_LobbySinks.pRoom, &room);
+  EXPECT_NE(room.GetGrid().m_hWnd, nullptr);
+  EXPECT_NE(room.GetPlayerList().m_hWnd, nullptr);
+  room.ResetForRoom();
+  room.ShowRoom();
+  EXPECT_FALSE(room.IsWindowVisible());
+  EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kCannotOpenText});
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
