@@ -127,139 +127,170 @@ void ButtonPaint(HWND h, ButtonState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// One handler a message, as the window procedure dispatches them; each
+// gets the control's state, which the procedure has checked. A handler
+// that gives the focus away or notifies the parent must not trust the
+// state afterwards: the parent may have destroyed the button.
+
+bool ButtonNotifies(HWND h) { return (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0; }
+
+LRESULT ButtonOnGetDlgCode(UINT type) {
+  if (type == BS_GROUPBOX) return DLGC_STATIC;
+  if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (IsCheck(type)) return DLGC_BUTTON;
+  return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+// A press takes the focus and the mouse and shows the button down; the
+// second press of a double click presses it again.
+LRESULT ButtonOnButtonDown(HWND h, UINT type, bool doubleClick) {
+  if (doubleClick && ButtonNotifies(h)) NotifyCommand(h, BN_DOUBLECLICKED);
+  if (type == BS_GROUPBOX) return 0;
+  SetFocus(h);
+  ButtonState* s = StateOf<ButtonState>(h);
+  if (s == nullptr) return 0;
+  SetCapture(h);
+  s->tracking = true;
+  s->pushed = true;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// While the mouse is held the button shows down only with the pointer on it.
+LRESULT ButtonOnMouseMove(HWND h, ButtonState* s, LPARAM l) {
+  if (!s->tracking) return 0;
+  RECT r;
+  GetClientRect(h, &r);
+  const bool in = InRect(r, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (in != s->pushed) {
+    s->pushed = in;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return 0;
+}
+
+// Released on the button, it clicks.
+LRESULT ButtonOnButtonUp(HWND h, ButtonState* s) {
+  if (!s->tracking) return 0;
+  const bool clicked = s->pushed;
+  s->tracking = false;
+  s->pushed = false;
+  InvalidateRect(h, nullptr, TRUE);
+  ReleaseCapture();
+  if (clicked) ButtonClick(h, s);
+  return 0;
+}
+
+LRESULT ButtonOnCaptureChanged(HWND h, LPARAM l) {
+  ButtonState* s = StateOf<ButtonState>(h);
+  if (s != nullptr && s->tracking && reinterpret_cast<HWND>(l) != h) {
+    s->tracking = false;
+    s->pushed = false;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return 0;
+}
+
+// The space bar presses the focused button; its release clicks.
+LRESULT ButtonOnKeyDown(HWND h, ButtonState* s, WPARAM key) {
+  if (key == VK_SPACE && !s->spaceDown) {
+    s->spaceDown = true;
+    s->pushed = true;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT ButtonOnKeyUp(HWND h, ButtonState* s, WPARAM key) {
+  if (key == VK_SPACE && s->spaceDown) {
+    s->spaceDown = false;
+    s->pushed = false;
+    InvalidateRect(h, nullptr, TRUE);
+    ButtonClick(h, s);
+  }
+  return 0;
+}
+
+LRESULT ButtonOnSetFocus(HWND h, ButtonState* s) {
+  s->focus = true;
+  InvalidateRect(h, nullptr, TRUE);
+  if (ButtonNotifies(h)) NotifyCommand(h, BN_SETFOCUS);
+  return 0;
+}
+
+// Losing the focus lets go of a space bar held down, without a click.
+LRESULT ButtonOnKillFocus(HWND h, ButtonState* s) {
+  s->focus = false;
+  if (s->spaceDown) {
+    s->spaceDown = false;
+    s->pushed = false;
+  }
+  InvalidateRect(h, nullptr, TRUE);
+  if (ButtonNotifies(h)) NotifyCommand(h, BN_KILLFOCUS);
+  return 0;
+}
+
+// Only check boxes and radio buttons keep a check; the third state only
+// for three-state boxes.
+LRESULT ButtonOnSetCheck(HWND h, ButtonState* s, UINT type, WPARAM w) {
+  if (!IsCheck(type) && !IsRadio(type)) return 0;
+  const int c = static_cast<int>(w);
+  const bool threeState = type == BS_3STATE || type == BS_AUTO3STATE;
+  s->check = c == BST_CHECKED ? BST_CHECKED : (c == BST_INDETERMINATE && threeState ? BST_INDETERMINATE : BST_UNCHECKED);
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT ButtonOnSetState(HWND h, ButtonState* s, WPARAM w) {
+  s->pushed = w != 0;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// The button type lives in the style's low word.
+LRESULT ButtonOnSetStyle(HWND h, WPARAM w, LPARAM l) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  SetWindowLong(h, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFFu)));
+  if (l != 0) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
 LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<ButtonState>(h);
   ButtonState* s = StateOf<ButtonState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
   const UINT type = TypeOf(h);
   switch (m) {
-    case WM_NCDESTROY:
-      FreeState<ButtonState>(h);
-      return DefWindowProc(h, m, w, l);
-    case WM_NCHITTEST:
-      return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(h, m, w, l);
-    case WM_GETDLGCODE:
-      if (type == BS_GROUPBOX) return DLGC_STATIC;
-      if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      if (IsCheck(type)) return DLGC_BUTTON;
-      return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+    case WM_NCDESTROY: FreeState<ButtonState>(h); return DefWindowProc(h, m, w, l);
+    case WM_NCHITTEST: return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(h, m, w, l);
+    case WM_GETDLGCODE: return ButtonOnGetDlgCode(type);
+    case WM_SETFONT: return KeepFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT:
-    case WM_ENABLE: {
-      const LRESULT r = DefWindowProc(h, m, w, l);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { ButtonPaint(h, s, dc); });
-    case WM_LBUTTONDBLCLK:
-      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0 || type == BS_OWNERDRAW) {
-        // The second press of a double click still presses the button.
-        if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_DOUBLECLICKED);
-      }
-      [[fallthrough]];
-    case WM_LBUTTONDOWN:
-      if (type == BS_GROUPBOX) return 0;
-      SetFocus(h);
-      if ((s = StateOf<ButtonState>(h)) == nullptr) return 0;
-      SetCapture(h);
-      s->tracking = true;
-      s->pushed = true;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (s->tracking) {
-        RECT r;
-        GetClientRect(h, &r);
-        const bool in = InRect(r, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-        if (in != s->pushed) {
-          s->pushed = in;
-          InvalidateRect(h, nullptr, TRUE);
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (s->tracking) {
-        const bool clicked = s->pushed;
-        s->tracking = false;
-        s->pushed = false;
-        InvalidateRect(h, nullptr, TRUE);
-        ReleaseCapture();
-        if (clicked) ButtonClick(h, s);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if ((s = StateOf<ButtonState>(h)) != nullptr && s->tracking && reinterpret_cast<HWND>(l) != h) {
-        s->tracking = false;
-        s->pushed = false;
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return 0;
+    case WM_ENABLE: return RepaintAfterDefault(h, m, w, l);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return PaintControl(h, [&](HDC dc) { ButtonPaint(h, s, dc); });
+    case WM_LBUTTONDOWN: return ButtonOnButtonDown(h, type, false);
+    case WM_LBUTTONDBLCLK: return ButtonOnButtonDown(h, type, true);
+    case WM_MOUSEMOVE: return ButtonOnMouseMove(h, s, l);
+    case WM_LBUTTONUP: return ButtonOnButtonUp(h, s);
+    case WM_CAPTURECHANGED: return ButtonOnCaptureChanged(h, l);
     case WM_CANCELMODE:
       if (s->tracking) ReleaseCapture();
       return 0;
-    case WM_KEYDOWN:
-      if (w == VK_SPACE && !s->spaceDown) {
-        s->spaceDown = true;
-        s->pushed = true;
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return 0;
-    case WM_KEYUP:
-      if (w == VK_SPACE && s->spaceDown) {
-        s->spaceDown = false;
-        s->pushed = false;
-        InvalidateRect(h, nullptr, TRUE);
-        ButtonClick(h, s);
-      }
-      return 0;
-    case WM_SETFOCUS:
-      s->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focus = false;
-      if (s->spaceDown) {
-        s->spaceDown = false;
-        s->pushed = false;
-      }
-      InvalidateRect(h, nullptr, TRUE);
-      if ((GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) != 0) NotifyCommand(h, BN_KILLFOCUS);
-      return 0;
-    case BM_GETCHECK:
-      return s->check;
-    case BM_SETCHECK:
-      if (IsCheck(type) || IsRadio(type)) {
-        const int c = static_cast<int>(w);
-        s->check = c == BST_CHECKED ? BST_CHECKED : (c == BST_INDETERMINATE && (type == BS_3STATE || type == BS_AUTO3STATE) ? BST_INDETERMINATE : BST_UNCHECKED);
-        InvalidateRect(h, nullptr, TRUE);
-      }
-      return 0;
-    case BM_GETSTATE:
-      return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      s->pushed = w != 0;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case BM_SETSTYLE: {
-      const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
-      SetWindowLong(h, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFFu)));
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
+    case WM_KEYDOWN: return ButtonOnKeyDown(h, s, w);
+    case WM_KEYUP: return ButtonOnKeyUp(h, s, w);
+    case WM_SETFOCUS: return ButtonOnSetFocus(h, s);
+    case WM_KILLFOCUS: return ButtonOnKillFocus(h, s);
+    case BM_GETCHECK: return s->check;
+    case BM_SETCHECK: return ButtonOnSetCheck(h, s, type, w);
+    case BM_GETSTATE: return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
+    case BM_SETSTATE: return ButtonOnSetState(h, s, w);
+    case BM_SETSTYLE: return ButtonOnSetStyle(h, w, l);
     case BM_CLICK:
       if (IsWindowEnabled(h)) ButtonClick(h, s);
       return 0;
-    default:
-      return DefWindowProc(h, m, w, l);
+    default: return DefWindowProc(h, m, w, l);
   }
 }
 

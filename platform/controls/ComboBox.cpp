@@ -272,6 +272,70 @@ bool ComboKey(HWND h, WPARAM vk) {
   }
 }
 
+// The drop-down list of a box: a window of its own that never takes the
+// focus; the box keeps the entries and the capture while it is open.
+
+// Which entry is under `p`: -2 outside the list, -1 below its last entry.
+int ComboListEntryAt(HWND h, const ComboState* s, POINT p) {
+  RECT c;
+  GetClientRect(h, &c);
+  if (!InRect(c, p)) return -2;
+  const int i = s->first + p.y / ItemHeight(s);
+  return ComboValid(s, i) ? i : -1;
+}
+
+LRESULT ComboListOnPaint(HWND h, HWND combo, ComboState* s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT c;
+  GetClientRect(h, &c);
+  FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
+  const int ih = ItemHeight(s);
+  for (int i = s->first; i < ComboCount(s) && (i - s->first) * ih < c.bottom; ++i) {
+    const RECT r{0, (i - s->first) * ih, c.right, (i - s->first + 1) * ih};
+    DrawEntry(combo, s, dc, r, i, i == s->hot, false);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+// The entry under the pointer is lit.
+LRESULT ComboListOnMouseMove(HWND h, ComboState* s, LPARAM l) {
+  const int i = ComboListEntryAt(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (i >= 0 && i != s->hot) {
+    s->hot = i;
+    InvalidateRect(h, nullptr, FALSE);
+  }
+  return 0;
+}
+
+// A press anywhere else closes the list without a choice; the press itself
+// goes nowhere.
+LRESULT ComboListOnButtonDown(HWND h, HWND combo, ComboState* s, LPARAM l) {
+  s->ignoreUp = false;
+  if (ComboListEntryAt(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}) == -2) CloseUp(combo, false);
+  return 0;
+}
+
+// A release on an entry chooses it. The release of the press that opened
+// the list chooses nothing; it only lets the box's button up.
+LRESULT ComboListOnButtonUp(HWND h, HWND combo, ComboState* s, LPARAM l) {
+  const int i = ComboListEntryAt(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+  if (i >= 0) {
+    s->hot = i;
+    CloseUp(combo, true);
+    return 0;
+  }
+  if (s->ignoreUp) {
+    s->ignoreUp = false;
+    s->pressed = false;
+    InvalidateRect(combo, nullptr, FALSE);
+  }
+  return 0;
+}
+
 LRESULT ComboListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(l)->lpCreateParams));
@@ -282,73 +346,21 @@ LRESULT ComboListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) ValidateRect(h, nullptr);
     return DefWindowProc(h, m, w, l);
   }
-  auto entryAt = [&](POINT p) {
-    RECT c;
-    GetClientRect(h, &c);
-    if (!InRect(c, p)) return -2;  // outside the list
-    const int i = s->first + p.y / ItemHeight(s);
-    return ComboValid(s, i) ? i : -1;
-  };
   switch (m) {
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT c;
-      GetClientRect(h, &c);
-      FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
-      HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
-      const int ih = ItemHeight(s);
-      for (int i = s->first; i < ComboCount(s) && (i - s->first) * ih < c.bottom; ++i) {
-        const RECT r{0, (i - s->first) * ih, c.right, (i - s->first + 1) * ih};
-        DrawEntry(combo, s, dc, r, i, i == s->hot, false);
-      }
-      SelectObject(dc, oldFont);
-      EndPaint(h, &ps);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      const int i = entryAt(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      if (i >= 0 && i != s->hot) {
-        s->hot = i;
-        InvalidateRect(h, nullptr, FALSE);
-      }
-      return 0;
-    }
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return ComboListOnPaint(h, combo, s);
+    case WM_MOUSEMOVE: return ComboListOnMouseMove(h, s, l);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      s->ignoreUp = false;
-      if (entryAt(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}) == -2) {
-        // A press anywhere else closes the list without a choice; the
-        // press itself goes nowhere.
-        CloseUp(combo, false);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      const int i = entryAt(POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
-      if (i >= 0) {
-        s->hot = i;
-        CloseUp(combo, true);
-        return 0;
-      }
-      if (s->ignoreUp) {
-        s->ignoreUp = false;
-        s->pressed = false;
-        InvalidateRect(combo, nullptr, FALSE);
-      }
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return ComboListOnButtonDown(h, combo, s, l);
+    case WM_LBUTTONUP: return ComboListOnButtonUp(h, combo, s, l);
     case WM_MOUSEWHEEL:
       ScrollListTo(s, s->first - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(l) != h) CloseUp(combo, false);
       return 0;
-    default:
-      return DefWindowProc(h, m, w, l);
+    default: return DefWindowProc(h, m, w, l);
   }
 }
 

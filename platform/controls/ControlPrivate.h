@@ -45,6 +45,19 @@ void FreeState(HWND h) {
   SetWindowLongPtr(h, 0, 0);
 }
 
+// WM_SETFONT for a control whose layout does not hang on its font: keep
+// it, and repaint if asked.
+template <class T>
+LRESULT KeepFont(HWND h, T* s, WPARAM w, LPARAM l) {
+  s->font = reinterpret_cast<HFONT>(w);
+  if (l != 0) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+// WM_SETTEXT and WM_ENABLE for a control that shows its text or state:
+// the window keeps them, the control repaints.
+LRESULT RepaintAfterDefault(HWND h, UINT m, WPARAM w, LPARAM l);
+
 // Registers a control class with room for its state pointer.
 void RegisterControlClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor);
 

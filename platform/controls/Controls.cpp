@@ -48,6 +48,12 @@ void NotifyCommand(HWND control, int code) {
   SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT RepaintAfterDefault(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const LRESULT r = DefWindowProc(h, m, w, l);
+  InvalidateRect(h, nullptr, TRUE);
+  return r;
+}
+
 LRESULT NotifyParent(HWND to, HWND control, UINT code, NMHDR* header) {
   if (to == nullptr || !IsWindow(to)) return 0;
   header->hwndFrom = control;

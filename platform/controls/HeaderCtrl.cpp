@@ -160,148 +160,179 @@ void HeaderPaint(HWND h, HeaderState* s, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+// One handler a message, as the window procedure dispatches them; each
+// gets the control's state, which the procedure has checked. A handler
+// that notifies the parent must not trust the state afterwards: the parent
+// may have destroyed the control.
+LRESULT HeaderOnSetCursor(HWND h, HeaderState* s, WPARAM w, LPARAM l) {
+  POINT p = Input().cursor;
+  ScreenToClient(h, &p);
+  UINT flags = 0;
+  HitItem(h, s, p, &flags);
+  if (flags == HHT_ONDIVIDER) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    return TRUE;
+  }
+  return DefWindowProc(h, WM_SETCURSOR, w, l);
+}
+
+// A press on a divider starts resizing its item (unless the parent keeps
+// the width); a press on a title holds it down until the release.
+LRESULT HeaderOnButtonDown(HWND h, HeaderState* s, bool doubleClick, LPARAM l) {
+  UINT flags = 0;
+  const int i = HitItem(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags);
+  if (i < 0) return 0;
+  if (flags == HHT_ONDIVIDER) {
+    if (doubleClick) {
+      HeaderNotify(h, HDN_DIVIDERDBLCLICK, i);
+      return 0;
+    }
+    HDITEM hdi{};
+    hdi.mask = HDI_WIDTH;
+    hdi.cxy = s->items[static_cast<size_t>(i)].width;
+    if (HeaderNotify(h, HDN_BEGINTRACK, i, &hdi) != 0) return 0;  // the parent keeps the width
+    if ((s = StateOf<HeaderState>(h)) == nullptr || i >= static_cast<int>(s->items.size())) return 0;
+    s->tracking = i;
+    s->trackGrab = GET_X_LPARAM(l) - ItemRect(h, s, i).right;
+  } else {
+    s->pressed = i;
+    s->pressedIn = true;
+    InvalidateRect(h, nullptr, FALSE);
+  }
+  SetCapture(h);
+  return 0;
+}
+
+LRESULT HeaderOnMouseMove(HWND h, HeaderState* s, LPARAM l) {
+  const auto count = static_cast<int>(s->items.size());
+  const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  if (s->tracking >= 0 && s->tracking < count) {
+    const RECT r = ItemRect(h, s, s->tracking);
+    SetWidth(h, s, s->tracking, std::max(0, static_cast<int>(p.x - s->trackGrab - r.left)));
+  } else if (s->pressed >= 0 && s->pressed < count) {
+    RECT r = ItemRect(h, s, s->pressed);
+    const bool in = InRect(r, p);
+    if (in != s->pressedIn) {
+      s->pressedIn = in;
+      InvalidateRect(h, nullptr, FALSE);
+    }
+  }
+  return 0;
+}
+
+// The release ends a resize, or clicks the title held down if the pointer
+// is still on it.
+LRESULT HeaderOnButtonUp(HWND h, HeaderState* s) {
+  const auto count = static_cast<int>(s->items.size());
+  if (s->tracking >= 0) {
+    const int i = s->tracking;
+    s->tracking = -1;
+    ReleaseCapture();
+    if (i < count) HeaderNotify(h, HDN_ENDTRACK, i);
+  } else if (s->pressed >= 0) {
+    const int i = s->pressed;
+    const bool click = s->pressedIn;
+    s->pressed = -1;
+    s->pressedIn = false;
+    InvalidateRect(h, nullptr, FALSE);
+    ReleaseCapture();
+    if (click && i < count) HeaderNotify(h, HDN_ITEMCLICK, i);
+  }
+  return 0;
+}
+
+LRESULT HeaderOnCaptureChanged(HWND h, HeaderState* s, LPARAM l) {
+  if (reinterpret_cast<HWND>(l) != h && (s->tracking >= 0 || s->pressed >= 0)) {
+    s->tracking = -1;
+    s->pressed = -1;
+    s->pressedIn = false;
+    InvalidateRect(h, nullptr, FALSE);
+  }
+  return 0;
+}
+
+bool HeaderIsItem(const HeaderState* s, WPARAM w) {
+  return static_cast<int>(w) >= 0 && static_cast<int>(w) < static_cast<int>(s->items.size());
+}
+
+LRESULT HeaderOnInsertItem(HWND h, HeaderState* s, WPARAM w, LPARAM l) {
+  const auto* in = reinterpret_cast<const HDITEM*>(l);
+  if (in == nullptr) return -1;
+  HeaderItem it;
+  CopyIn(in, &it);
+  const int at = std::clamp(static_cast<int>(w), 0, static_cast<int>(s->items.size()));
+  s->items.insert(s->items.begin() + at, std::move(it));
+  InvalidateRect(h, nullptr, FALSE);
+  return at;
+}
+
+LRESULT HeaderOnDeleteItem(HWND h, HeaderState* s, WPARAM w) {
+  if (!HeaderIsItem(s, w)) return FALSE;
+  s->items.erase(s->items.begin() + static_cast<int>(w));
+  InvalidateRect(h, nullptr, FALSE);
+  return TRUE;
+}
+
+LRESULT HeaderOnGetItem(HeaderState* s, WPARAM w, LPARAM l) {
+  if (!HeaderIsItem(s, w) || l == 0) return FALSE;
+  CopyOut(s->items[w], reinterpret_cast<HDITEM*>(l));
+  return TRUE;
+}
+
+// A changed width is told to the parent, as a drag would.
+LRESULT HeaderOnSetItem(HWND h, HeaderState* s, WPARAM w, LPARAM l) {
+  if (!HeaderIsItem(s, w) || l == 0) return FALSE;
+  const auto* in = reinterpret_cast<const HDITEM*>(l);
+  HeaderItem& it = s->items[w];
+  const int oldWidth = it.width;
+  CopyIn(in, &it);
+  InvalidateRect(h, nullptr, FALSE);
+  if (it.width != oldWidth) {
+    HDITEM hdi{};
+    hdi.mask = HDI_WIDTH;
+    hdi.cxy = it.width;
+    HeaderNotify(h, HDN_ITEMCHANGED, static_cast<int>(w), &hdi);
+  }
+  return TRUE;
+}
+
+LRESULT HeaderOnGetItemRect(HWND h, HeaderState* s, WPARAM w, LPARAM l) {
+  if (!HeaderIsItem(s, w) || l == 0) return FALSE;
+  *reinterpret_cast<RECT*>(l) = ItemRect(h, s, static_cast<int>(w));
+  return TRUE;
+}
+
+LRESULT HeaderOnHitTest(HWND h, HeaderState* s, LPARAM l) {
+  auto* info = reinterpret_cast<LPHDHITTESTINFO>(l);
+  if (info == nullptr) return -1;
+  info->iItem = HitItem(h, s, info->pt, &info->flags);
+  return info->iItem;
+}
+
 LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) MakeState<HeaderState>(h);
   HeaderState* s = StateOf<HeaderState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
-  const auto count = static_cast<int>(s->items.size());
   switch (m) {
-    case WM_NCDESTROY:
-      FreeState<HeaderState>(h);
-      return DefWindowProc(h, m, w, l);
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      return PaintControl(h, [&](HDC dc) { HeaderPaint(h, s, dc); });
-    case WM_SETCURSOR: {
-      POINT p = Input().cursor;
-      ScreenToClient(h, &p);
-      UINT flags = 0;
-      HitItem(h, s, p, &flags);
-      if (flags == HHT_ONDIVIDER) {
-        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
-        return TRUE;
-      }
-      return DefWindowProc(h, m, w, l);
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      UINT flags = 0;
-      const int i = HitItem(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags);
-      if (i < 0) return 0;
-      if (flags == HHT_ONDIVIDER) {
-        if (m == WM_LBUTTONDBLCLK) {
-          HeaderNotify(h, HDN_DIVIDERDBLCLICK, i);
-          return 0;
-        }
-        HDITEM hdi{};
-        hdi.mask = HDI_WIDTH;
-        hdi.cxy = s->items[static_cast<size_t>(i)].width;
-        if (HeaderNotify(h, HDN_BEGINTRACK, i, &hdi) != 0) return 0;  // the parent keeps the width
-        if ((s = StateOf<HeaderState>(h)) == nullptr || i >= static_cast<int>(s->items.size())) return 0;
-        s->tracking = i;
-        s->trackGrab = GET_X_LPARAM(l) - ItemRect(h, s, i).right;
-      } else {
-        s->pressed = i;
-        s->pressedIn = true;
-        InvalidateRect(h, nullptr, FALSE);
-      }
-      SetCapture(h);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-      if (s->tracking >= 0 && s->tracking < count) {
-        const RECT r = ItemRect(h, s, s->tracking);
-        SetWidth(h, s, s->tracking, std::max(0, static_cast<int>(p.x - s->trackGrab - r.left)));
-      } else if (s->pressed >= 0 && s->pressed < count) {
-        RECT r = ItemRect(h, s, s->pressed);
-        const bool in = InRect(r, p);
-        if (in != s->pressedIn) {
-          s->pressedIn = in;
-          InvalidateRect(h, nullptr, FALSE);
-        }
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (s->tracking >= 0) {
-        const int i = s->tracking;
-        s->tracking = -1;
-        ReleaseCapture();
-        if (i < count) HeaderNotify(h, HDN_ENDTRACK, i);
-      } else if (s->pressed >= 0) {
-        const int i = s->pressed;
-        const bool click = s->pressedIn;
-        s->pressed = -1;
-        s->pressedIn = false;
-        InvalidateRect(h, nullptr, FALSE);
-        ReleaseCapture();
-        if (click && i < count) HeaderNotify(h, HDN_ITEMCLICK, i);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(l) != h && (s->tracking >= 0 || s->pressed >= 0)) {
-        s->tracking = -1;
-        s->pressed = -1;
-        s->pressedIn = false;
-        InvalidateRect(h, nullptr, FALSE);
-      }
-      return 0;
-    case HDM_GETITEMCOUNT:
-      return count;
-    case HDM_INSERTITEM: {
-      const auto* in = reinterpret_cast<const HDITEM*>(l);
-      if (in == nullptr) return -1;
-      HeaderItem it;
-      CopyIn(in, &it);
-      const int at = std::clamp(static_cast<int>(w), 0, count);
-      s->items.insert(s->items.begin() + at, std::move(it));
-      InvalidateRect(h, nullptr, FALSE);
-      return at;
-    }
-    case HDM_DELETEITEM:
-      if (static_cast<int>(w) < 0 || static_cast<int>(w) >= count) return FALSE;
-      s->items.erase(s->items.begin() + static_cast<int>(w));
-      InvalidateRect(h, nullptr, FALSE);
-      return TRUE;
-    case HDM_GETITEM:
-      if (static_cast<int>(w) < 0 || static_cast<int>(w) >= count || l == 0) return FALSE;
-      CopyOut(s->items[w], reinterpret_cast<HDITEM*>(l));
-      return TRUE;
-    case HDM_SETITEM: {
-      if (static_cast<int>(w) < 0 || static_cast<int>(w) >= count || l == 0) return FALSE;
-      const auto* in = reinterpret_cast<const HDITEM*>(l);
-      HeaderItem& it = s->items[w];
-      const int oldWidth = it.width;
-      CopyIn(in, &it);
-      InvalidateRect(h, nullptr, FALSE);
-      if (it.width != oldWidth) {
-        HDITEM hdi{};
-        hdi.mask = HDI_WIDTH;
-        hdi.cxy = it.width;
-        HeaderNotify(h, HDN_ITEMCHANGED, static_cast<int>(w), &hdi);
-      }
-      return TRUE;
-    }
-    case HDM_GETITEMRECT:
-      if (static_cast<int>(w) < 0 || static_cast<int>(w) >= count || l == 0) return FALSE;
-      *reinterpret_cast<RECT*>(l) = ItemRect(h, s, static_cast<int>(w));
-      return TRUE;
-    case HDM_HITTEST: {
-      auto* info = reinterpret_cast<LPHDHITTESTINFO>(l);
-      if (info == nullptr) return -1;
-      info->iItem = HitItem(h, s, info->pt, &info->flags);
-      return info->iItem;
-    }
-    default:
-      return DefWindowProc(h, m, w, l);
+    case WM_NCDESTROY: FreeState<HeaderState>(h); return DefWindowProc(h, m, w, l);
+    case WM_SETFONT: return KeepFont(h, s, w, l);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return PaintControl(h, [&](HDC dc) { HeaderPaint(h, s, dc); });
+    case WM_SETCURSOR: return HeaderOnSetCursor(h, s, w, l);
+    case WM_LBUTTONDOWN: return HeaderOnButtonDown(h, s, false, l);
+    case WM_LBUTTONDBLCLK: return HeaderOnButtonDown(h, s, true, l);
+    case WM_MOUSEMOVE: return HeaderOnMouseMove(h, s, l);
+    case WM_LBUTTONUP: return HeaderOnButtonUp(h, s);
+    case WM_CAPTURECHANGED: return HeaderOnCaptureChanged(h, s, l);
+    case HDM_GETITEMCOUNT: return static_cast<LRESULT>(s->items.size());
+    case HDM_INSERTITEM: return HeaderOnInsertItem(h, s, w, l);
+    case HDM_DELETEITEM: return HeaderOnDeleteItem(h, s, w);
+    case HDM_GETITEM: return HeaderOnGetItem(s, w, l);
+    case HDM_SETITEM: return HeaderOnSetItem(h, s, w, l);
+    case HDM_GETITEMRECT: return HeaderOnGetItemRect(h, s, w, l);
+    case HDM_HITTEST: return HeaderOnHitTest(h, s, l);
+    default: return DefWindowProc(h, m, w, l);
   }
 }
 

@@ -938,6 +938,33 @@ LRESULT OnSetExtendedListViewStyle(HWND h, ListState* s, WPARAM w, LPARAM l) {
   return static_cast<LRESULT>(old);
 }
 
+// A change of view (no message tells of it) lays the list out again.
+void ListFollowViewStyle(HWND h, ListState* s) {
+  constexpr DWORD kLayoutStyles = LVS_TYPEMASK | LVS_NOCOLUMNHEADER;
+  if (s->header != nullptr && (StyleOf(h) & kLayoutStyles) != (s->laidOutStyle & kLayoutStyles)) ListLayout(h, s);
+}
+
+LRESULT ListOnEnsureVisible(HWND h, ListState* s, WPARAM w) {
+  EnsureVisible(h, s, static_cast<int>(w));
+  return ValidItem(s, static_cast<int>(w));
+}
+
+LRESULT ListOnRedrawItems(HWND h, ListState* s, WPARAM w, LPARAM l) {
+  for (int i = std::max(0, static_cast<int>(w)); i <= static_cast<int>(l) && i < ListCount(s); ++i) InvalidateItem(h, s, i);
+  return TRUE;
+}
+
+LRESULT ListOnUpdate(HWND h, ListState* s, WPARAM w) {
+  InvalidateItem(h, s, static_cast<int>(w));
+  return ValidItem(s, static_cast<int>(w));
+}
+
+LRESULT ListOnGetItemState(ListState* s, WPARAM w, LPARAM l) {
+  return ValidItem(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->items[w].state & static_cast<UINT>(l)) : 0;
+}
+
+// The list's messages, each to its handler; the view's metrics answer the
+// report view in rows and the icon views in items.
 LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_NCCREATE) {
     ListState* n = MakeState<ListState>(h);
@@ -947,20 +974,11 @@ LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
   ListState* s = StateOf<ListState>(h);
   if (s == nullptr) return DefWindowProc(h, m, w, l);
-  // A change of view (no message tells of it) lays the list out again.
-  constexpr DWORD kLayoutStyles = LVS_TYPEMASK | LVS_NOCOLUMNHEADER;
-  if (s->header != nullptr && (StyleOf(h) & kLayoutStyles) != (s->laidOutStyle & kLayoutStyles) && m != WM_NCDESTROY &&
-      m != WM_DESTROY) {
-    ListLayout(h, s);
-  }
+  if (m != WM_NCDESTROY && m != WM_DESTROY) ListFollowViewStyle(h, s);
   switch (m) {
     case WM_CREATE: return ListOnCreate(h, s, w, l);
-    case WM_NCDESTROY:
-      FreeState<ListState>(h);
-      return DefWindowProc(h, m, w, l);
-    case WM_SIZE:
-      ListLayout(h, s);
-      return 0;
+    case WM_NCDESTROY: FreeState<ListState>(h); return DefWindowProc(h, m, w, l);
+    case WM_SIZE: ListLayout(h, s); return 0;
     case WM_SETFONT: return ListOnSetFont(h, s, w, l);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: return 1;
@@ -973,9 +991,7 @@ LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_RBUTTONDOWN:
       ListClick(h, m, l);
       return 0;
-    case WM_KEYDOWN:
-      ListKey(h, s, w);
-      return 0;
+    case WM_KEYDOWN: ListKey(h, s, w); return 0;
     case WM_MOUSEWHEEL:
       ScrollRows(h, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
       return 0;
@@ -1005,16 +1021,10 @@ LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETSUBITEMRECT: return OnGetSubItemRect(h, s, w, l);
     case LVM_HITTEST:
     case LVM_SUBITEMHITTEST: return ListOnHitTest(h, m, s, w, l);
-    case LVM_ENSUREVISIBLE:
-      EnsureVisible(h, s, static_cast<int>(w));
-      return ValidItem(s, static_cast<int>(w));
+    case LVM_ENSUREVISIBLE: return ListOnEnsureVisible(h, s, w);
     case LVM_SCROLL: return OnScrollBy(h, s, w, l);
-    case LVM_REDRAWITEMS:
-      for (int i = std::max(0, static_cast<int>(w)); i <= static_cast<int>(l) && i < ListCount(s); ++i) InvalidateItem(h, s, i);
-      return TRUE;
-    case LVM_UPDATE:
-      InvalidateItem(h, s, static_cast<int>(w));
-      return ValidItem(s, static_cast<int>(w));
+    case LVM_REDRAWITEMS: return ListOnRedrawItems(h, s, w, l);
+    case LVM_UPDATE: return ListOnUpdate(h, s, w);
     case LVM_GETCOLUMN: return OnGetColumn(h, s, w, l);
     case LVM_SETCOLUMN: return OnSetColumn(h, s, w, l);
     case LVM_INSERTCOLUMN: return InsertColumn(h, s, static_cast<int>(w), reinterpret_cast<const LVCOLUMN*>(l));
@@ -1025,8 +1035,7 @@ LRESULT ListViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETTOPINDEX: return Report(h) ? s->top : s->top * PerRow(h, s);
     case LVM_GETCOUNTPERPAGE: return Report(h) ? ListVisibleRows(h, s) : ListVisibleRows(h, s) * PerRow(h, s);
     case LVM_SETITEMSTATE: return OnSetItemState(h, s, w, l);
-    case LVM_GETITEMSTATE:
-      return ValidItem(s, static_cast<int>(w)) ? static_cast<LRESULT>(s->items[w].state & static_cast<UINT>(l)) : 0;
+    case LVM_GETITEMSTATE: return ListOnGetItemState(s, w, l);
     case LVM_GETITEMTEXT: return OnGetItemText(h, s, w, l);
     case LVM_SETITEMTEXT: return OnSetItemText(h, s, w, l);
     case LVM_SORTITEMS: return OnSortItems(h, s, w, l);

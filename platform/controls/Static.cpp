@@ -78,17 +78,12 @@ LRESULT StaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(w);
-      if (l != 0) InvalidateRect(h, nullptr, TRUE);
-      return 0;
+      return KeepFont(h, s, w, l);
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT:
-    case WM_ENABLE: {
-      const LRESULT r = DefWindowProc(h, m, w, l);
-      InvalidateRect(h, nullptr, TRUE);
-      return r;
-    }
+    case WM_ENABLE:
+      return RepaintAfterDefault(h, m, w, l);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
