@@ -8,7 +8,6 @@
 // [SECTION] Operations   show and hide sets, ClearForStart, texts, clock
 // [SECTION] Sound        effects and music through the resource manager
 // [SECTION] Input        clicks reaching the hooks
-// [SECTION] Pictures     a dealt game at the smallest and largest size
 #include "gamesdk/windows/2B2KGameWnd.h"
 
 #include <gtest/gtest.h>
@@ -205,18 +204,6 @@ TYPED_TEST(TwoSeatWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   EXPECT_EQ(2, wnd.m_TopHand.GetPKSpaceX(0));
   EXPECT_EQ(0, wnd.m_TopHand.GetPKSpaceX(6));
   EXPECT_EQ(15, wnd.m_OutPoker[0].GetPKSpaceX(0));
-}
-
-TEST(TwoSeatWndCopy, WindowsAreNeverCopied) {
-  // A copy's seat hand pointers would name the original's hands.
-  static_assert(!std::is_copy_constructible<C2B2KGameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<C2B2KGameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CNGNGameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CNGNGameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CPoker2GameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CPoker2GameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CTwoSeatPokerWnd>::value, "no copy");
-  SUCCEED();
 }
 
 TYPED_TEST(TwoSeatWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
@@ -675,22 +662,5 @@ TYPED_TEST(TwoSeatWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   orvtest::ExpectOwnHandClicks(host, wnd, CPoint(790, 250));
   wnd.AutoCloseTimePass();  // the hook nobody in the library calls
 }
-
-// [SECTION] Pictures
-
-template <typename Traits>
-void C2B2KDealAndSave(int w, int h, const std::string& name) {
-  typedef typename Traits::Wnd W;
-  orvtest::GameTestHost host(Traits::kGameId, w, h);
-  W wnd;
-  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
-  Traits::Deal(wnd);
-  host.Frames(3);
-  EXPECT_FALSE(host.SavePng(std::string(Traits::kGallery) + "/" + name).empty());
-}
-
-TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheSmallestSize) { C2B2KDealAndSave<TypeParam>(700, 500, "dealt_min"); }
-
-TYPED_TEST(TwoSeatWndTest, ADealtGameAtTheLargestSize) { C2B2KDealAndSave<TypeParam>(1024, 768, "dealt_max"); }
 
 }  // namespace

@@ -179,13 +179,6 @@ TEST_F(MaJiangGameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   EXPECT_EQ(static_cast<CMaJiangHooks*>(&wnd), FindMaJiangHooks(&wnd)) << "the controls find their hooks";
 }
 
-TEST(MaJiangGameWndCopy, WindowsAreNeverCopied) {
-  static_assert(!std::is_copy_constructible<CMaJiangGameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CMaJiangGameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CMaJiangInterface>::value, "no copy");
-  SUCCEED();
-}
-
 TEST_F(MaJiangGameWndTest, TheWallHoldsTheTilesOfItsGame) {
   const struct {
     WORD game;

@@ -9,7 +9,7 @@
 // [SECTION] Operations   show and hide sets, hand groups, ClearForStart
 // [SECTION] Sound        effects and the bomb
 // [SECTION] Input        clicks reaching the hooks
-// [SECTION] Pictures     dealt games at the smallest and largest size
+// [SECTION] Deals        the dealt hands (their pictures: GameWindowsTest)
 #include "gamesdk/windows/Poker4GameWnd.h"
 
 #include <gtest/gtest.h>
@@ -159,13 +159,6 @@ TYPED_TEST(Poker4Test, EveryMemberIsTheWindowsChildUnderItsIdAndLayer) {
   EXPECT_FALSE(wnd.m_Bomb.IsHaveAttr(WND_ATTR_MOUSE));
   EXPECT_EQ(0xFF00FF00u, wnd.m_MessageLine.GetFontColor());
   EXPECT_EQ(0xFFFFFF50u, wnd.m_ChatText[3].GetFontColor());
-}
-
-TEST(Poker4GameWndCopy, WindowsAreNeverCopied) {
-  static_assert(!std::is_copy_constructible<CPoker4GameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CPoker4GameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CQ2KGameWnd>::value, "no copy");
-  SUCCEED();
 }
 
 TYPED_TEST(Poker4Test, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
@@ -669,25 +662,16 @@ TYPED_TEST(Poker4Test, ClicksReachTheWindowAndTheHandsHooks) {
   wnd.AutoCloseTimePass();  // nobody in the library calls it: stays empty
 }
 
-// [SECTION] Pictures
+// [SECTION] Deals
 
-template <class W>
-void Poker4DealAndSave(int w, int h, const std::string& name) {
-  orvtest::GameTestHost host(Game<W>::kId, w, h);
-  W wnd;
-  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
-  Game<W>::Deal(wnd);
+TYPED_TEST(Poker4Test, ADealtGameFillsTheHandsAndShowsTheCoveredTopHand) {
+  orvtest::GameTestHost host(Game<TypeParam>::kId);
+  TypeParam wnd;
+  ASSERT_TRUE(host.Build(wnd));
+  Game<TypeParam>::Deal(wnd);
   EXPECT_EQ(27, wnd.m_MyPoker.GetPkNum());
   EXPECT_EQ(26, wnd.m_RightHand.GetPkNum());
   EXPECT_EQ(&wnd.m_UpHandZheng, wnd.m_pHandPoker[3]);
-  host.Frames(3);
-  EXPECT_FALSE(host.SavePng(name).empty());
-}
-
-TYPED_TEST(Poker4Test, ADealtGameAtTheSmallestAndTheLargestSize) {
-  const std::string folder = std::is_same<TypeParam, CQ2KGameWnd>::value ? "q2kwnd/" : "poker4wnd/";
-  Poker4DealAndSave<TypeParam>(700, 500, folder + "dealt_min");
-  Poker4DealAndSave<TypeParam>(1024, 768, folder + "dealt_max");
 }
 
 TEST(Poker4GameWndDeal, Game2004DealsToo) {
@@ -696,8 +680,6 @@ TEST(Poker4GameWndDeal, Game2004DealsToo) {
   ASSERT_TRUE(host.Build(wnd));
   orvtest::DealPoker4(wnd, 2004);
   EXPECT_EQ(27, wnd.m_MyPoker.GetPkNum());
-  host.Frames(2);
-  EXPECT_FALSE(host.SavePng("poker4wnd/dealt_2004").empty());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // [SECTION] Layout       anchors, placement table, idempotence
 // [SECTION] Operations   show and hide sets, hand rows, ClearForStart
 // [SECTION] Input        clicks reaching the window and the hooks
-// [SECTION] Pictures     a dealt game at the smallest and largest size
+// [SECTION] Deals        a dealt game (its pictures: GameWindowsTest)
 #include "gamesdk/windows/Poker4GameWnd_2.h"
 
 #include <gtest/gtest.h>
@@ -138,12 +138,6 @@ TEST_F(Poker4_2GameWndTest, EveryMemberIsTheWindowsChildUnderItsIdAndLayer) {
   EXPECT_EQ(CSize(400, 100), wnd.m_CuoTiShi.GetRect().Size());
   EXPECT_FALSE(wnd.m_Ready2[1].IsHaveAttr(WND_ATTR_MOUSE));
   EXPECT_EQ(0xFF00FF00u, wnd.m_MessageLine.GetFontColor());
-}
-
-TEST(Poker4_2GameWndCopy, WindowsAreNeverCopied) {
-  static_assert(!std::is_copy_constructible<CPoker4_2GameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CPoker4_2GameWnd>::value, "no assignment");
-  SUCCEED();
 }
 
 TEST_F(Poker4_2GameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
@@ -550,22 +544,16 @@ TEST_F(Poker4_2GameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   EXPECT_NE(wnd.calls.end(), std::find(wnd.calls.begin(), wnd.calls.end(), "click 4294967295"));
 }
 
-// [SECTION] Pictures
+// [SECTION] Deals
 
-void Poker4_2DealAndSave(int w, int h, const std::string& name) {
-  orvtest::GameTestHost host(kPoker4_2Game, w, h);
+TEST_F(Poker4_2GameWndTest, ADealtHandHoldsFiveCardsAndAsksToTurnTheFirst) {
+  orvtest::GameTestHost host(kPoker4_2Game);
   Poker4_2Wnd wnd;
-  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
+  ASSERT_TRUE(host.Build(wnd));
   orvtest::DealPoker4_2(wnd, kPoker4_2Game);
   EXPECT_EQ(5, wnd.m_MyPoker.GetPkNum());
   EXPECT_FALSE(wnd.m_MyPoker.IsLookFirst());
   EXPECT_TRUE(Shown(wnd.m_CuoTiShi));
-  host.Frames(3);
-  EXPECT_FALSE(host.SavePng(name).empty());
 }
-
-TEST_F(Poker4_2GameWndTest, ADealtGameAtTheSmallestSize) { Poker4_2DealAndSave(700, 500, "poker4_2wnd/dealt_min"); }
-
-TEST_F(Poker4_2GameWndTest, ADealtGameAtTheLargestSize) { Poker4_2DealAndSave(1024, 768, "poker4_2wnd/dealt_max"); }
 
 }  // namespace

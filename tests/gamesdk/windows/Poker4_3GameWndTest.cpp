@@ -6,7 +6,7 @@
 // [SECTION] Bar          the betting bar's show, enable and hide sets
 // [SECTION] Table        flying cards, result points, hands, ClearForStart
 // [SECTION] Input        clicks reaching the window and the hand's hook
-// [SECTION] Pictures     a dealt game at the smallest and largest size
+// [SECTION] Deals        a dealt game (its pictures: GameWindowsTest)
 #include "gamesdk/windows/Poker4GameWnd_3.h"
 
 #include <gtest/gtest.h>
@@ -738,12 +738,12 @@ TEST_F(Poker4_3GameWndTest, ClicksReachTheWindowAndTheHandsHook) {
   EXPECT_EQ(Lines({"click 4294967295", "click 18"}), wnd.calls);
 }
 
-// [SECTION] Pictures
+// [SECTION] Deals
 
-void Poker4_3DealAndSave(int w, int h, const std::string& name) {
-  orvtest::GameTestHost host(2009, w, h);
+TEST_F(Poker4_3GameWndTest, ADealtGameShowsHandsWithTheHoleCardDownAndThePot) {
+  orvtest::GameTestHost host(2009);
   Poker4_3Wnd wnd;
-  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
+  ASSERT_TRUE(host.Build(wnd));
   orvtest::DealPoker4_3(wnd, 2009);
   EXPECT_EQ(3, wnd.m_MyPoker.GetPkNum());
   EXPECT_EQ(0, wnd.m_MyPoker.GetCard(0).GetPkID()) << "the hole card lies face down";
@@ -754,13 +754,7 @@ void Poker4_3DealAndSave(int w, int h, const std::string& name) {
   EXPECT_EQ(140u, wnd.m_Pot.GetTotal().GetNumber());
   EXPECT_TRUE(Shown(wnd.m_StakeBt[0]));
   EXPECT_TRUE(Shown(wnd.m_GreyStakeBt[3]));
-  host.Frames(3);
-  EXPECT_FALSE(host.SavePng(name).empty());
 }
-
-TEST_F(Poker4_3GameWndTest, ADealtGameAtTheSmallestSize) { Poker4_3DealAndSave(700, 500, "suohawnd/dealt_min"); }
-
-TEST_F(Poker4_3GameWndTest, ADealtGameAtTheLargestSize) { Poker4_3DealAndSave(1024, 768, "suohawnd/dealt_max"); }
 
 // The built-in defaults put the right seat's hand past the window's right
 // edge; a layout file brings it in. The last game's result points stay

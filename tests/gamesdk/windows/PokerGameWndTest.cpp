@@ -6,7 +6,6 @@
 // [SECTION] Operations   show and hide sets, texts
 // [SECTION] Sound        sequences heard by the resource manager
 // [SECTION] Input        clicks reaching the hooks
-// [SECTION] Pictures     a dealt game at the smallest and largest size
 #include "gamesdk/windows/PokerGameWnd.h"
 
 #include <gtest/gtest.h>
@@ -112,14 +111,6 @@ TEST_F(PokerGameWndTest, EveryMemberIsTheWindowsChildUnderItsId) {
   EXPECT_FALSE(wnd.m_FpsText.IsHaveAttr(WND_ATTR_MOUSE));
   EXPECT_EQ(0xFF00FF00u, wnd.m_MessageLine.GetFontColor());
   EXPECT_EQ(0xFFF0E696u, wnd.m_ScoreLine.GetFontColor());
-}
-
-TEST(PokerGameWndCopy, WindowsAreNeverCopied) {
-  static_assert(!std::is_copy_constructible<CPokerGameWnd>::value, "no copy");
-  static_assert(!std::is_copy_assignable<CPokerGameWnd>::value, "no assignment");
-  static_assert(!std::is_copy_constructible<CPokerInterface>::value, "no copy");
-  static_assert(!std::is_copy_constructible<CGameWndCommon>::value, "no copy");
-  SUCCEED();
 }
 
 TEST_F(PokerGameWndTest, APackageWithoutPicturesBuildsAWindowThatLogsRunsAndTakesClicks) {
@@ -674,22 +665,5 @@ TEST_F(PokerGameWndTest, ClicksReachTheWindowAndTheHandsHooks) {
   // The hook nobody in the library calls stays empty.
   wnd.AutoCloseTimePass();
 }
-
-// [SECTION] Pictures
-
-void PokerDealAndSave(int w, int h, const std::string& name) {
-  orvtest::GameTestHost host(2002, w, h);
-  PokerWnd wnd;
-  ASSERT_TRUE(host.Build(wnd, CRect(0, 0, w, h)));
-
-  // A 斗地主 deal from the game rules, mid-game.
-  orvtest::DealPoker(wnd, 2002);
-  host.Frames(3);
-  EXPECT_FALSE(host.SavePng(name).empty());
-}
-
-TEST_F(PokerGameWndTest, ADealtGameAtTheSmallestSize) { PokerDealAndSave(700, 500, "pokerwnd/dealt_min"); }
-
-TEST_F(PokerGameWndTest, ADealtGameAtTheLargestSize) { PokerDealAndSave(1024, 768, "pokerwnd/dealt_max"); }
 
 }  // namespace

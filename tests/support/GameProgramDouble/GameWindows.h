@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gamesdk/GameWnd.h"
@@ -35,6 +36,11 @@ struct GameWindowKind {
   // Fills a window made by `make`, built, placed and dressed, with a dealt
   // position.
   void (*deal)(CGameWnd& wnd, WORD gameId) = nullptr;
+  // The window's ClearForStart: the table emptied for the next hand.
+  void (*clearForStart)(CGameWnd& wnd) = nullptr;
+  // Whether the class lets itself be copied (no game window should: a
+  // copy's controls would point into the original).
+  bool copyable = false;
 };
 
 // Every known window, by game id.
@@ -55,6 +61,8 @@ GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
   kind.loadLayout = [](const std::string& text) { return orvtest::LoadLayoutText(W::Layout(), text); };
   kind.dress = dress;
   kind.deal = [](CGameWnd& wnd, WORD id) { Deal(static_cast<W&>(wnd), id); };
+  kind.clearForStart = [](CGameWnd& wnd) { static_cast<W&>(wnd).ClearForStart(); };
+  kind.copyable = std::is_copy_constructible<W>::value || std::is_copy_assignable<W>::value;
   return kind;
 }
 
