@@ -10,9 +10,9 @@
 //                         SmallFaceWidth x SmallFaceHeight, opaque (the
 //                         list copies it as it is)
 //   <HalfFacePath>n.bmp   the half-body picture of the information pop-ups,
-//                         HalfFaceWidth x HalfFaceHeight, on the skins'
-//                         transparent colour (magenta), which the pop-ups
-//                         draw through
+//                         HalfFaceWidth x HalfFaceHeight, an opaque framed
+//                         portrait (a see-through picture takes whatever
+//                         its pop-up showed before it was first painted)
 // A path ending in '\' is a sub-folder, created when missing. Face id f is
 // file f mod FaceNum + 1 and the room seats odd ids as men, even ids as
 // women: with an even FaceNum, even file numbers are men and odd ones
@@ -138,17 +138,18 @@ enum EFaceKind { kTile, kSmall, kHalf };
 void PaintFace(CSkinPaintJob& job, const std::string& prefix, int w, int h, EFaceKind kind, int n) {
   const bool man = n % 2 == 0;
   const SPortraitLook& look = kPortraitLooks[man ? 0 : 1][((n - 1) / 2) % 8];
-  CSkinCanvas face(w, h, kind == kHalf ? kSkinKey : kind == kTile ? kFaceTileKey : look.tile);
-  if (kind == kTile) {
-    face.RoundRect(0, 0, w, h, std::max(2, w / 8), look.tile, CSkinCanvas::Mix(look.tile, kSkinOutline, 1, 3));
-  } else if (kind == kHalf) {
-    face.RoundRect(0, 0, w, h, 10, look.tile, CSkinCanvas::Mix(look.tile, kSkinOutline, 1, 3));
-  }
+  const COLORREF border = CSkinCanvas::Mix(look.tile, kSkinOutline, 1, 3);
+  CSkinCanvas face(w, h, kind == kTile ? kFaceTileKey : look.tile);
+  if (kind == kTile) face.RoundRect(0, 0, w, h, std::max(2, w / 8), look.tile, border);
   Portrait(face, man, look, kind == kHalf ? 0.38 : 0.42);
-  if (kind != kSmall) {
-    // The tile's border again over the shoulders, so they end at it.
-    face.RoundOutline(0, 0, w, h, kind == kHalf ? 10 : std::max(2, w / 8),
-                      CSkinCanvas::Mix(look.tile, kSkinOutline, 1, 3), kind == kHalf ? kSkinKey : kFaceTileKey);
+  // The border again over the shoulders, so they end at it.
+  if (kind == kTile) {
+    face.RoundOutline(0, 0, w, h, std::max(2, w / 8), border, kFaceTileKey);
+  } else if (kind == kHalf) {
+    face.Fill(0, 0, w, 1, border);
+    face.Fill(0, h - 1, w, 1, border);
+    face.Fill(0, 0, 1, h, border);
+    face.Fill(w - 1, 0, 1, h, border);
   }
   const std::string name = prefix + std::to_string(n) + ".bmp";
   const std::filesystem::path folder = std::filesystem::path(job.Folder()) / name;

@@ -234,6 +234,17 @@ TEST_F(InstalledLookTest, GameSelectionRoomsAndPopups) {
   dlg_->GetTree().GetItemRect(four, &item, TRUE);
   dlg_->GetTree().GetClientRect(&tree);
   EXPECT_LE(item.right, tree.right) << "the long room name fits the tree";
+  // The version line holds the whole line of its font: the dots too.
+  CWnd* version = dlg_->GetDlgItem(CGameSelectDlg::IDC_VERSION);
+  ASSERT_NE(version, nullptr);
+  version->SetWindowText("1.0.0.1");
+  CRect line;
+  version->GetClientRect(&line);
+  EXPECT_GE(line.Height(), 14);
+  EXPECT_GT(lobbyuitest::CountPixels(version->m_hWnd, CRect(0, 10, line.right, line.bottom),
+                                     [](COLORREF c) { return GetRValue(c) > 180 && GetBValue(c) > 230; }),
+            0)
+      << "the bottom row of the digits and the dots";
   Save("game_select.png", *dlg_);
 
   // 我的信息 with the own half face.
@@ -257,6 +268,21 @@ TEST_F(InstalledLookTest, GameSelectionRoomsAndPopups) {
     room.GetGrid().SelectTable(1, FALSE, 0);
     room.GetGrid().Invalidate(FALSE);
     Save(c.picture, room);
+    // No name runs across into the next table: the seat names' ink stays
+    // off the borders between the cells of the first row.
+    const CPoint viewport = room.GetGrid().GetViewportRect().TopLeft();
+    for (int t = 0; t < 3; ++t) {
+      SCOPED_TRACE(t);
+      CCtrlOneTable* left = room.GetGrid().FindShownTable(t);
+      CCtrlOneTable* right = room.GetGrid().FindShownTable(t + 1);
+      CCtrlOneTable* below = room.GetGrid().FindShownTable(4);
+      ASSERT_TRUE(left != nullptr && right != nullptr && below != nullptr);
+      const int x = viewport.x + right->m_ptCell.x;
+      const CRect border(x - 1, viewport.y + left->m_ptCell.y, x + 1, viewport.y + below->m_ptCell.y);
+      EXPECT_EQ(lobbyuitest::CountPixels(room.GetGrid().m_hWnd, border,
+                                         [](COLORREF k) { return GetRValue(k) < 80 && GetGValue(k) < 90 && GetBValue(k) < 110; }),
+                0);
+    }
     if (c.seats == 4) {
       // The props bar's counts are drawn in the skin's font (a count of a
       // few pixels' height has hardly any ink).
