@@ -9,7 +9,6 @@
 // must never show.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +23,18 @@
 #include "lobby/MessageBox.h"
 #include "lobby/QianLiInputDlg.h"
 #include "lobby/UserDataMng.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using orvtest::LobbyServerDouble;
 
 constexpr COLORREF kSkinMagenta = RGB(255, 0, 255);
@@ -82,14 +80,8 @@ class InstalledLookTest : public wintest::DesktopTest {
     DesktopTest::SetUp();
     platform::ui::SetDesktopSize(1024, 768);
     platform::ui::SetDesktopColour(RGB(52, 62, 78));
-    // The program folder as installed, with the double's game beside it at
-    // the version its rooms ask for.
-    std::string program = platform::GetProgramFolder();
-    std::replace(program.begin(), program.end(), '\\', '/');
-    for (const fs::directory_entry& e : fs::directory_iterator(program))
-      fs::create_symlink(e.path(), fs::path(folder_.path()) / e.path().filename());
-    fs::create_directories(folder_ / "Laird");
-    fs::copy_file(orvtest::BuiltProgram("orv_game_standin"), folder_ / "Laird/Laird.exe");
+    // The program folder as installed, with the double's game beside it.
+    lobbytest::MakeDemoProgramFolder(folder_);
     ASSERT_EQ(LoadLobbyConfigFrom(&data_, platform::ToSystemPath(folder_.path()) + "\\"), 1);
     faces_.LoadFaceImages(data_);
     g_pFaceImageLib = &faces_;
@@ -211,6 +203,35 @@ TEST_F(InstalledLookTest, TheInstalledFaceSetHasEveryKindOfEveryFace) {
   ASSERT_NE(GetObject(faces_.GetHalfFace(0), sizeof half, &half), 0);
   EXPECT_EQ(half.bmWidth, data_.m_nHalfFaceWidth);
   EXPECT_EQ(half.bmHeight, data_.m_nHalfFaceHeight);
+
+  // The whole set for people to look at: each face, its small face and
+  // its half face (the faces through their masks).
+  const int count = std::min(faces_.GetFaceCount(), 8);
+  CWnd sheet;
+  ASSERT_TRUE(sheet.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 8 + 126 * count, 200), nullptr, 0));
+  platform::ui::PumpMessages();
+  for (int row = 0; row * 8 < faces_.GetFaceCount() && row < 2; ++row) {
+    CDC* dc = sheet.GetDC();
+    dc->FillSolidRect(0, 0, 8 + 126 * count, 200, RGB(241, 246, 252));
+    for (int i = 0; i < count && row * 8 + i < faces_.GetFaceCount(); ++i) {
+      const int face = row * 8 + i;
+      const int x = 8 + 126 * i;
+      DrawMaskedBitmap(dc, x, 8, 32, 32, faces_.GetFace(face), faces_.GetFaceMask(face));
+      CDC mem;
+      mem.CreateCompatibleDC(dc);
+      HGDIOBJ old = mem.SelectObject(faces_.GetSmallFace(face));
+      dc->BitBlt(x + 40, 8, 16, 16, &mem, 0, 0, SRCCOPY);
+      mem.SelectObject(faces_.GetHalfFace(face));
+      dc->BitBlt(x, 48, half.bmWidth, half.bmHeight, &mem, 0, 0, SRCCOPY);
+      mem.SelectObject(old);
+    }
+    sheet.ReleaseDC(dc);
+    EXPECT_EQ(MagentaIn(sheet), 0);
+    platform::ui::ComposeDesktop();
+    EXPECT_TRUE(platform::ui::SaveDesktopPng(
+        orvtest::GalleryPath("lobby/installed/faces_" + std::to_string(row + 1) + ".png")));
+  }
+  sheet.DestroyWindow();
 }
 
 TEST_F(InstalledLookTest, Login) {
