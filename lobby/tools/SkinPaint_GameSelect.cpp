@@ -176,7 +176,7 @@ ORV_SKIN_PAINTER(QianLi) {
   // below that is cut off.
   CSkinCanvas chat(520, 97, kSkinKey);
   chat.GradientV(0, 0, 520, 97, RGB(255, 246, 220), RGB(252, 226, 160));
-  chat.RoundOutline(0, 0, 520, 97, 8, RGB(196, 128, 30), kSkinKey);
+  chat.RoundOutline(0, 0, 520, 97, 5, RGB(196, 128, 30), kSkinKey);  // inside RoundCorner (18,18), as the input
   Horn(chat, 24, 6, 64, RGB(170, 90, 20), RGB(220, 120, 30));
   chat.TextCentred(4, 104, 72, "千里传音", 14, RGB(140, 70, 10));
   chat.RoundRect(110, 22, 400, 68, 6, RGB(255, 252, 240), RGB(220, 170, 90));
