@@ -41,7 +41,7 @@ constexpr DWORD kRoomDlgStatic = WS_VISIBLE;
 const DLGITEM kRoomDlgItems[] = {
     {"Static", CRoomDlg::IDC_CAPTION, kRoomDlgStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
     {"Static", CRoomDlg::IDC_LOGO, kRoomDlgStatic, 0, "LOGO", {0, 0, 160, 60}},
-    {"Static", CRoomDlg::IDC_VERSION, kRoomDlgStatic, 0, "Version", {160, 80, 260, 90}},
+    {"Static", CRoomDlg::IDC_VERSION, kRoomDlgStatic, 0, "Version", {160, 80, 260, 94}},
     {"Button", CRoomDlg::IDC_MONEY, kRoomDlgButton, 0, "冲值", {534, 25, 584, 75}},
     {"Button", CRoomDlg::IDC_FRONT_PAGE, kRoomDlgButton, 0, "主页", {590, 25, 640, 75}},
     {"Button", CRoomDlg::IDC_BBS, kRoomDlgButton, 0, "论坛", {646, 25, 696, 75}},
@@ -228,9 +228,8 @@ void CRoomDlg::SetupPlayerList() {
   m_PlayerList.SetRowColors(RGB(255, 244, 250), RGB(255, 255, 255), RGB(0, 0, 0));
   m_PlayerList.InsertColumns();
   m_PlayerList.SetWheelTarget(m_hWnd);
-  if (g_pLobbyData != nullptr)
-    m_PlayerList.SetFaceSettings(g_pLobbyData->m_nFaceNum,
-                                 g_pLobbyData->m_strProgramFolder + g_pLobbyData->m_strSmallFacePath);
+  // The small-face prefix already starts with the program folder.
+  if (g_pLobbyData != nullptr) m_PlayerList.SetFaceSettings(g_pLobbyData->m_nFaceNum, g_pLobbyData->m_strSmallFacePath);
   CWinIniFile* ini = GetSkinIni();
   if (ini == nullptr) return;
   CString files[4];

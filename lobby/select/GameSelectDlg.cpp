@@ -50,7 +50,7 @@ constexpr DWORD kGameSelectDlgStatic = WS_VISIBLE;
 const DLGITEM kGameSelectDlgItems[] = {
     {"Static", CGameSelectDlg::IDC_CAPTION, kGameSelectDlgStatic, 0, "标题栏背景", {0, 0, 1024, 106}},
     {"Static", CGameSelectDlg::IDC_LOGO, kGameSelectDlgStatic, 0, "LOGO", {0, 0, 160, 60}},
-    {"Static", CGameSelectDlg::IDC_VERSION, kGameSelectDlgStatic, 0, "Version", {160, 80, 260, 90}},
+    {"Static", CGameSelectDlg::IDC_VERSION, kGameSelectDlgStatic, 0, "Version", {160, 80, 260, 94}},
     {"Button", CGameSelectDlg::IDC_MONEY, kGameSelectDlgButton, 0, "冲值", {534, 25, 584, 75}},
     {"Button", CGameSelectDlg::IDC_FRONT_PAGE, kGameSelectDlgButton, 0, "主页", {590, 25, 640, 75}},
     {"Button", CGameSelectDlg::IDC_BBS, kGameSelectDlgButton, 0, "论坛", {646, 25, 696, 75}},
@@ -270,6 +270,9 @@ void CGameSelectDlg::SkinControls() {
   m_Tree.SetBkColor(RGB(255, 255, 255));
   m_Tree.SetTextColor(RGB(36, 58, 92));
   m_Tree.SetItemHeight(20);
+  // A narrower step than the control's own leaves the deepest rooms' long
+  // names (with "(请双击下载)") room inside the 246-pixel tree.
+  m_Tree.SetIndent(14);
 }
 
 void CGameSelectDlg::CreatePanes() {
@@ -455,9 +458,10 @@ void CGameSelectDlg::ShowOwnPlayer() {
   }
   if (m_stcFace.m_hWnd != nullptr) {
     if (m_hFace != nullptr) {
-      // The static shares the picture: this dialog keeps it.
+      // The static shares the picture: this dialog keeps it. Faces are
+      // see-through where the face library's masks are.
       m_stcFace.m_bOwnBitmaps = FALSE;
-      m_stcFace.SetBitmaps(RGB(255, 0, 255), SKIN_SIZE_KEEP, m_hFace, nullptr, nullptr, nullptr, nullptr, nullptr,
+      m_stcFace.SetBitmaps(CFaceImageLib::kFaceKey, SKIN_SIZE_KEEP, m_hFace, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr);
       m_stcFace.ShowWindow(SW_SHOW);
       m_stcFace.Invalidate();

@@ -52,7 +52,9 @@ void CLobbyBanner::Layout(int clientWidth) {
   };
   place(m_stcCaption, 0, 0, clientWidth, kHeight);
   place(m_stcLogo, 0, 0);
-  place(m_stcVersion, 160, 80, 100, 10);
+  // Tall enough for the 8-point font's full line: the dots of "1.0.0.1"
+  // sit on its last rows.
+  place(m_stcVersion, 160, 80, 100, 14);
   CSkinButton* pages[] = {&m_btMoney, &m_btFrontPage, &m_btBbs, &m_btQQ, &m_btChangePI, &m_btShop};
   for (int i = 0; i < 6; ++i) place(*pages[i], 534 + 56 * i, 25);
   place(m_btMin, 938, 17);

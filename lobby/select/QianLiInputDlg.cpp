@@ -1,6 +1,7 @@
 #include "lobby/select/QianLiInputDlg.h"
 
 #include "lobby/core/ChatRules.h"
+#include "lobby/core/MessageBox.h"
 #include "lobby/core/UserDataMng.h"
 
 namespace {
@@ -11,6 +12,14 @@ const DLGITEM kQianLiInputDlgItems[] = {
      {116, 13, 288, 117}},
     {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {159, 122, 245, 166}},
 };
+
+// Nothing but blanks and line breaks.
+bool IsBlankText(const CString& text) {
+  for (const char* p = text.GetString(); *p != '\0'; ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -61,6 +70,13 @@ void CQianLiInputDlg::OnOK() {
   // The edit's limit holds for typing; a text set another way is cut on
   // a character boundary.
   text = CutGbkText(text, kMaxText);
+  // An empty broadcast would still use up the prop: the player is told and
+  // the dialog stays for the text.
+  if (IsBlankText(text)) {
+    ShowMessageBox(m_hWnd, kEmptyText, "", LOBBY_MB_OK);
+    m_Edit.SetFocus();
+    return;
+  }
   if (OnConfirm)
     OnConfirm(text);
   else if (g_pUserDataMng != nullptr)

@@ -3,7 +3,8 @@
 // most kMaxText bytes, the room-wide broadcast's field less its end; the
 // edit takes no more. On OK the text goes to the room (OnConfirm), which
 // keeps it as its broadcast text and uses the prop (4008); without a room
-// hook the inventory sends the request itself.
+// hook the inventory sends the request itself. A text of nothing but
+// blanks is refused with kEmptyText and the dialog stays open.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@ class CQianLiInputDlg : public CSkinDialog {
   static constexpr char kCaption[] = "千里传音输入";
   static constexpr char kSkinFile[] = "Skin_QianLi_Input.ini";
   static constexpr int kMaxText = 99;
+  static constexpr char kEmptyText[] = "请输入千里传音的内容！";
   static constexpr int kWidth = 300;
   static constexpr int kHeight = 168;
 

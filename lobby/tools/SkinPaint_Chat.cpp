@@ -1,6 +1,8 @@
 // The default skin of the room's chat area and its pickers:
 //   Chat_Face/Word/Wav_<s>.bmp    the picker buttons, 24 x 22, states Up,
 //                                 Over, Down, Dis
+//   Chat_Send_<s>.bmp            the send button, 58 x 26, states Normal,
+//                                 Hover, Down, Disabled
 //   Chat_Face_Bg.bmp              the emoticon picker, 244 x 172
 //   Chat_Face_Frame.bmp           the frame round the emoticon under the
 //                                 pointer, 24 x 24
@@ -133,6 +135,8 @@ bool WriteEmoticon(const std::string& path, int n) {
 }  // namespace
 
 ORV_SKIN_PAINTER(Chat) {
+  // The room chat's 发送 button is 58 x 26.
+  SkinPushButtons(job, "Chat_Send", 58, 26);
   PickerButtons(job, "Face", Face);
   PickerButtons(job, "Word", Lines);
   PickerButtons(job, "Wav", Speaker);

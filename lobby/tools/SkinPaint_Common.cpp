@@ -5,7 +5,8 @@
 //                    (radius 5, for [Shape] Type 2 with RoundCorner (10,10))
 //   Bg_Gradient.bmp  the client background, stretched (BitmapType 3)
 //   Btn_Normal.bmp, Btn_Hover.bmp, Btn_Down.bmp, Btn_Disabled.bmp
-//                    an 80 x 28 rounded push button in four states
+//                    an 80 x 28 rounded push button in four states (a
+//                    button of another size gets its own, SkinPushButtons)
 //   Chk_Normal.bmp, Chk_Hover.bmp, Chk_Checked.bmp, Chk_Disabled.bmp
 //                    a 16 x 16 check box (unchecked, hover, checked)
 //   Panel_Bg.bmp, Panel_Top.bmp ... Panel_Bottom_Right.bmp
@@ -51,13 +52,13 @@ void CaptionButton(CSkinCanvas& frame, int x, Glyph g, COLORREF fill, COLORREF b
   DrawGlyph(frame, x + 14 + shift, 10 + shift, g, kSkinWhite);
 }
 
-void PushButton(CSkinPaintJob& job, const char* name, COLORREF top, COLORREF bottom, COLORREF border,
-                COLORREF shine) {
-  CSkinCanvas b(80, 28, kSkinKey);
-  b.GradientV(0, 0, 80, 28, top, bottom);
-  b.Fill(3, 1, 74, 1, shine);
-  b.RoundOutline(0, 0, 80, 28, 4, border, kSkinKey);
-  job.Save(b, name);
+void PushButton(CSkinPaintJob& job, const std::string& name, int w, int h, int bodyTop, int bodyHeight, COLORREF top,
+                COLORREF bottom, COLORREF border, COLORREF shine) {
+  CSkinCanvas b(w, h, kSkinKey);
+  b.GradientV(0, bodyTop, w, bodyHeight, top, bottom);
+  b.Fill(3, bodyTop + 1, w - 6, 1, shine);
+  b.RoundOutline(0, bodyTop, w, bodyHeight, 4, border, kSkinKey);
+  job.Save(b, name.c_str());
 }
 
 void CheckBox(CSkinPaintJob& job, const char* name, COLORREF fill, COLORREF border, bool checked) {
@@ -85,6 +86,18 @@ void PanelCorner(CSkinPaintJob& job, const char* name, int fx, int fy) {
 }
 
 }  // namespace
+
+void SkinPushButtons(CSkinPaintJob& job, const std::string& prefix, int w, int h, int bodyTop, int bodyHeight) {
+  if (bodyHeight <= 0) bodyHeight = h - bodyTop;
+  PushButton(job, prefix + "_Normal.bmp", w, h, bodyTop, bodyHeight, RGB(92, 160, 234), RGB(49, 118, 210),
+             RGB(33, 92, 170), RGB(140, 192, 246));
+  PushButton(job, prefix + "_Hover.bmp", w, h, bodyTop, bodyHeight, RGB(118, 182, 246), RGB(70, 140, 226),
+             RGB(40, 106, 188), RGB(170, 212, 252));
+  PushButton(job, prefix + "_Down.bmp", w, h, bodyTop, bodyHeight, RGB(40, 102, 190), RGB(52, 120, 206),
+             RGB(24, 72, 140), RGB(40, 102, 190));
+  PushButton(job, prefix + "_Disabled.bmp", w, h, bodyTop, bodyHeight, RGB(220, 225, 232), RGB(198, 204, 213),
+             RGB(160, 168, 180), RGB(236, 239, 243));
+}
 
 ORV_SKIN_PAINTER(Common) {
   // Frame.bmp: parts cut from one painted window, then the caption buttons.
@@ -115,11 +128,7 @@ ORV_SKIN_PAINTER(Common) {
   background.GradientV(0, 0, 8, 256, RGB(248, 251, 255), RGB(226, 236, 248));
   job.Save(background, "Bg_Gradient.bmp");
 
-  PushButton(job, "Btn_Normal.bmp", RGB(92, 160, 234), RGB(49, 118, 210), RGB(33, 92, 170), RGB(140, 192, 246));
-  PushButton(job, "Btn_Hover.bmp", RGB(118, 182, 246), RGB(70, 140, 226), RGB(40, 106, 188), RGB(170, 212, 252));
-  PushButton(job, "Btn_Down.bmp", RGB(40, 102, 190), RGB(52, 120, 206), RGB(24, 72, 140), RGB(40, 102, 190));
-  PushButton(job, "Btn_Disabled.bmp", RGB(220, 225, 232), RGB(198, 204, 213), RGB(160, 168, 180),
-             RGB(236, 239, 243));
+  SkinPushButtons(job, "Btn", 80, 28);
 
   CheckBox(job, "Chk_Normal.bmp", kSkinWhite, RGB(127, 162, 207), false);
   CheckBox(job, "Chk_Hover.bmp", RGB(236, 244, 253), kSkinBlue, false);

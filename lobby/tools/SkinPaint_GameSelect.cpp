@@ -12,6 +12,8 @@
 //   GS_TreeScroll.bmp       the tree's scroll-bar parts, 117 x 39
 //   Loading_Bg.bmp          the splash, 240 x 80
 //   QianLi_Input_Bg.bmp     the broadcast input, 300 x 168
+//   QianLi_OK_<s>.bmp       its OK button, 86 x 44, states Normal, Hover,
+//                           Down, Disabled
 //   QianLi_Chat_Bg.bmp      the broadcast pop-up, 520 x 97
 //   PropBar_Bg.bmp          the props bar, 230 x 94
 //   Item_<id>.bmp, Item_2_<id>.bmp
@@ -158,18 +160,23 @@ ORV_SKIN_PAINTER(Loading) {
 ORV_SKIN_PAINTER(QianLi) {
   CSkinCanvas input(300, 168, kSkinKey);
   input.GradientV(0, 0, 300, 168, RGB(248, 251, 255), RGB(218, 232, 250));
-  input.RoundOutline(0, 0, 300, 168, 6, kSkinOutline, kSkinKey);
+  // Rounder than the window's own corners (RoundCorner (14,14)) would leave
+  // key-coloured pixels inside them.
+  input.RoundOutline(0, 0, 300, 168, 4, kSkinOutline, kSkinKey);
   input.Disc(56, 56, 38, kSkinLight);
   Horn(input, 24, 24, 64, kSkinOutline, kSkinBlue);
   input.TextCentred(6, 100, 104, "千里传音", 14, kInk);
   input.TextCentred(6, 100, 124, "最多99个字节", 12, RGB(90, 110, 140));
   job.Save(input, "QianLi_Input_Bg.bmp");
+  // The input's OK button is 86 x 44; its body is a push button of the
+  // usual height in the middle.
+  SkinPushButtons(job, "QianLi_OK", 86, 44, 6, 32);
 
   // 97 high: the room places the pop-up 520 x 97, and whatever is painted
   // below that is cut off.
   CSkinCanvas chat(520, 97, kSkinKey);
   chat.GradientV(0, 0, 520, 97, RGB(255, 246, 220), RGB(252, 226, 160));
-  chat.RoundOutline(0, 0, 520, 97, 8, RGB(196, 128, 30), kSkinKey);
+  chat.RoundOutline(0, 0, 520, 97, 5, RGB(196, 128, 30), kSkinKey);  // inside RoundCorner (18,18), as the input
   Horn(chat, 24, 6, 64, RGB(170, 90, 20), RGB(220, 120, 30));
   chat.TextCentred(4, 104, 72, "千里传音", 14, RGB(140, 70, 10));
   chat.RoundRect(110, 22, 400, 68, 6, RGB(255, 252, 240), RGB(220, 170, 90));

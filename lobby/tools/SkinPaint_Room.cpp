@@ -5,7 +5,8 @@
 //   Room_Zhuan.bmp            the player list's tiled background, 16 x 16
 //   Room_Bt_<n>_<s>.bmp       桌子相关, 找座, 返回: 70 x 22, states Up, Over, Down
 //   Room_Start_<s>.bmp        the start button, 40 x 20
-//   Room_Table_<N>.bmp        a table of N seats with its cell (N = 2, 3, 4)
+//   Room_Table_<N>.bmp        a table of N seats with its cell (N = 2, 3, 4):
+//                             185 x 172, 185 x 142, 185 x 190
 //   Room_Seat_<k>_<s>.bmp     seat pictures of kinds 0-8, 36 x 36, states Up, Over
 //   Room_Hand.bmp             a raised hand, 16 x 16
 //   Room_Lock.bmp             the password lock, 14 x 16
@@ -99,9 +100,15 @@ ORV_SKIN_PAINTER(Room) {
     Button(job, name, 40, 20, "开始", startFills[s]);
   }
 
-  Table(job, 2, 180, 140, 50, 44, 80, 50);
-  Table(job, 3, 180, 150, 50, 44, 80, 62);
-  Table(job, 4, 180, 180, 50, 70, 80, 60);
+  // A cell holds its table, seats and names: 185 wide, so four fit in the
+  // grid's 741 pixels, and every seat's name (12 bytes, 72 pixels, where
+  // the grid puts it) stays inside the cell and off the felt, on another
+  // row than the name beside it in the next cell; the bottom
+  // seat's name ends above the start button (25 from the cell's bottom),
+  // whose row holds the table number. Skin_Room.ini places the seats.
+  Table(job, 2, 185, 172, 52, 54, 80, 44);
+  Table(job, 3, 185, 142, 50, 10, 72, 46);
+  Table(job, 4, 185, 190, 64, 68, 68, 50);
   for (int kind = 0; kind < 9; ++kind) {
     Seat(job, kind, false);
     Seat(job, kind, true);

@@ -1,6 +1,8 @@
 // The skin painter program: `orv_skin_painter <folder>` runs every painter
 // of lobby/tools/ and writes their bitmaps into the folder (created when
-// missing). Exit status 0, or 1 when a bitmap could not be written.
+// missing); `orv_skin_painter --faces <folder>` paints the face set that
+// the folder's Face.ini names. Exit status 0, or 1 when a bitmap could not
+// be written.
 //
 // [SECTION] Canvas
 // [SECTION] BMP files
@@ -208,13 +210,19 @@ SSkinPainter*& SkinPainters() {
 // ---------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orv_skin_painter <output folder>\n");
+  const bool faces = argc == 3 && std::strcmp(argv[1], "--faces") == 0;
+  if (argc != 2 && !faces) {
+    std::fprintf(stderr, "usage: orv_skin_painter <output folder>\n       orv_skin_painter --faces <face folder>\n");
     return 2;
   }
+  const char* folder = argv[argc - 1];
   std::error_code ec;
-  std::filesystem::create_directories(argv[1], ec);
-  CSkinPaintJob job(argv[1]);
-  for (SSkinPainter* p = SkinPainters(); p != nullptr; p = p->next) p->paint(job);
+  std::filesystem::create_directories(folder, ec);
+  CSkinPaintJob job(folder);
+  if (faces) {
+    PaintDefaultFaces(job);
+  } else {
+    for (SSkinPainter* p = SkinPainters(); p != nullptr; p = p->next) p->paint(job);
+  }
   return job.Failures() == 0 ? 0 : 1;
 }

@@ -121,6 +121,19 @@ class CSkinPaintJob {
   std::vector<std::string> m_Written;
 };
 
+// The shared push button in its four looks, <prefix>_Normal.bmp,
+// _Hover.bmp, _Down.bmp and _Disabled.bmp, w x h: a button draws its
+// bitmap from its top-left corner and centres its title in its whole
+// rectangle, so each button size needs bitmaps of that size. The rounded
+// body fills rows [bodyTop, bodyTop + bodyHeight) (all rows for 0); the
+// rest is transparent.
+void SkinPushButtons(CSkinPaintJob& job, const std::string& prefix, int w, int h, int bodyTop = 0,
+                     int bodyHeight = 0);
+
+// Paints the default face set that Face.ini in the job's folder names
+// (FacePainter.cpp): `orv_skin_painter --faces <folder>`.
+void PaintDefaultFaces(CSkinPaintJob& job);
+
 // The painters of every file, in the order their files were linked.
 struct SSkinPainter {
   const char* name;

@@ -7,9 +7,12 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,11 +21,28 @@
 #include "lobby/core/CLyPlayer.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
+#include "platform/core/Path.h"
 #include "platform/ui/ui.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace lobbytest {
+
+// The program folder as the lobby's own in `folder`: links to everything
+// the build put beside the tests (skin, data, faces), and the double's
+// game installed where its rooms look for it, the stand-in at the version
+// it was built with.
+inline void MakeDemoProgramFolder(const orvtest::TempDir& folder) {
+  namespace fs = std::filesystem;
+  std::string program = platform::GetProgramFolder();
+  std::replace(program.begin(), program.end(), '\\', '/');
+  for (const fs::directory_entry& e : fs::directory_iterator(program))
+    fs::create_symlink(e.path(), fs::path(folder.path()) / e.path().filename());
+  fs::create_directories(folder / "Laird");
+  fs::copy_file(orvtest::BuiltProgram("orv_game_standin"), folder / "Laird/Laird.exe");
+}
 
 // Runs the lobby's pump and the desktop's messages until `done` holds.
 inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = 30000) {

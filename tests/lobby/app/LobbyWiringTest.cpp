@@ -58,12 +58,7 @@ class LobbyWiringTest : public wintest::DesktopTest {
     platform::ui::SetDesktopSize(1024, 768);
     // The program folder as the lobby's own, with the double's game
     // installed at the version its rooms ask for.
-    std::string program = platform::GetProgramFolder();
-    std::replace(program.begin(), program.end(), '\\', '/');
-    for (const fs::directory_entry& e : fs::directory_iterator(program))
-      fs::create_symlink(e.path(), fs::path(folder_.path()) / e.path().filename());
-    fs::create_directories(folder_ / "Laird");
-    fs::copy_file(orvtest::BuiltProgram("orv_game_standin"), folder_ / "Laird/Laird.exe");
+    lobbytest::MakeDemoProgramFolder(folder_);
     data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
     data_.m_strUserName = "玩家甲";
     g_pLobbyData = &data_;

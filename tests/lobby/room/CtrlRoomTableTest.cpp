@@ -135,7 +135,7 @@ TEST_F(CtrlRoomTableTest, LayoutForEachSeatCount) {
   struct Case {
     int seats, cellW, cellH;
   };
-  for (const Case& c : {Case{2, 180, 140}, Case{3, 180, 150}, Case{4, 180, 180}}) {
+  for (const Case& c : {Case{2, 185, 172}, Case{3, 185, 142}, Case{4, 185, 190}}) {
     SCOPED_TRACE(c.seats);
     Make(3000, c.seats);
     ASSERT_NE(grid_->GetHolder(), nullptr);
@@ -247,7 +247,7 @@ TEST_F(CtrlRoomTableTest, ScrollingThroughThreeThousandTablesRebindsFiftyControl
 
 TEST_F(CtrlRoomTableTest, TenTablesInFiveColumnsScrollToEmptyRows) {
   const int s = GetSystemMetrics(SM_CXVSCROLL);
-  Make(10, 2, 5 * 180 + s, 2 * 140);
+  Make(10, 2, 5 * 185 + s, 2 * 172);
   ASSERT_EQ(grid_->GetColumns(), 5);
   int minPos = 0, maxPos = 0, page = 0;
   grid_->GetScrollRange(&minPos, &maxPos, &page);
@@ -346,7 +346,8 @@ TEST_F(CtrlRoomTableTest, SeatsAreHitAndClickedWhereTheyAreDrawn) {
     }
     // The middle of a table is no seat.
     const CCtrlOneTable* t = grid_->FindShownTable(0);
-    const CPoint middle = grid_->GetViewportRect().TopLeft() + t->m_ptCell + CPoint(90, seats == 4 ? 100 : 70);
+    const CPoint felt = seats == 2 ? CPoint(92, 76) : seats == 3 ? CPoint(86, 30) : CPoint(98, 93);
+    const CPoint middle = grid_->GetViewportRect().TopLeft() + t->m_ptCell + felt;
     const size_t clicks = view_.clicks.size();
     grid_->OnGridMouseMove(0, middle.x, middle.y);
     EXPECT_EQ(grid_->GetHovered(), nullptr);
@@ -384,7 +385,7 @@ TEST_F(CtrlRoomTableTest, StartButtonStates) {
   CCtrlOneTable* t = grid_->FindShownTable(5);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(grid_->GetStartRect().TopLeft(),
-            t->m_ptCell + CPoint(180 / 2 - CCtrlRoomTable::kStartLeft, 140 - CCtrlRoomTable::kStartUp));
+            t->m_ptCell + CPoint(185 / 2 - CCtrlRoomTable::kStartLeft, 172 - CCtrlRoomTable::kStartUp));
   const CPoint start = grid_->GetViewportRect().TopLeft() + grid_->GetStartRect().CenterPoint();
   grid_->OnGridMouseMove(0, start.x, start.y);
   EXPECT_EQ(grid_->GetHovered(), &grid_->GetStartButton());
