@@ -26,7 +26,7 @@ namespace {
 
 const char kDownloadWorkerSource[] = ".\\DownloadDlg";
 const char kMirrorListFile[] = "data\\downloadserverlist.txt";
-const char kDownloadConfigFile[] = "data\\LobbyCfg.ini";
+const char kDownloadWorkerConfigFile[] = "data\\LobbyCfg.ini";
 
 // A Content-Length value: decimal digits only, else unknown (0).
 ULONGLONG ParseLength(const CString& text) {
@@ -49,7 +49,7 @@ DWORD GetDownloadPercent(ULONGLONG received, ULONGLONG total) {
 
 ULONGLONG GetMaxDownloadSize(const CString& programFolder) {
   char value[64] = {};
-  GetPrivateProfileString("Update", "MaxDownloadKB", "", value, sizeof value, programFolder + kDownloadConfigFile);
+  GetPrivateProfileString("Update", "MaxDownloadKB", "", value, sizeof value, programFolder + kDownloadWorkerConfigFile);
   if (value[0] == '\0') return kDefaultMaxDownloadKB * 1024;
   const std::string text = value;
   // Up to 2^40 KB: far beyond any file, far below an overflow.
@@ -340,7 +340,9 @@ DWORD CDownloadTask::Run() {
 
   // The signature, from the same servers.
   const CString signaturePath = GetSignaturePath(localPath);
-  const int signed_ = LoadMirrorList(m_Request.strUrl + ".sig", name + ".sig") ? FetchAll(signaturePath, false, kDownloadSignatureSize) : 0;
+  const int signed_ = LoadMirrorList(m_Request.strUrl + ".sig", name + ".sig")
+                          ? FetchAll(signaturePath, false, kDownloadSignatureSize)
+                          : 0;
   if (Stopped()) {
     DeleteDownloadedFile(localPath);
     return Finish(DOWNLOAD_STATE_CANCELLED);

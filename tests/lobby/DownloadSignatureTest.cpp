@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lobby/DownloadTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -126,6 +127,26 @@ TEST_F(Signature, NameWithABackslashTrailByte) {
   WriteFile(folder_.Os("download/" + platform::GbkToUtf8(name)) + ".sig", signer_.Sign(name, kProgram));
   const CString path = folder_.folder() + "download\\" + name.c_str();
   EXPECT_EQ(VerifyDownloadSignature(path, signer_.PublicKeyBase64().c_str()), SIGNATURE_VALID);
+}
+
+// A release signed as the signing notes say, with the openssl tool: it
+// verifies under its own name and under no other.
+TEST_F(Signature, SignedWithTheOpensslTool) {
+  const std::string dir = folder_.Os("download");
+  WriteFile(dir + "/Setup_X.exe", kProgram);
+  orvtest::ChildProcess sign;
+  ASSERT_TRUE(sign.Start({"bash", "-c",
+                          "cd \"$1\" && openssl genpkey -algorithm ed25519 -out key.pem &&"
+                          " openssl pkey -in key.pem -pubout -out public.pem &&"
+                          " { printf '%s\\0' Setup_X.exe; cat Setup_X.exe; } > Setup_X.exe.msg &&"
+                          " openssl pkeyutl -sign -rawin -inkey key.pem -in Setup_X.exe.msg -out Setup_X.exe.sig",
+                          "bash", dir}));
+  ASSERT_EQ(sign.Wait(30000), 0);
+  const std::string key = orvtest::ReadFile(dir + "/public.pem");
+  EXPECT_EQ(VerifyDownloadSignature(folder_.folder() + "download\\Setup_X.exe", key.c_str()), SIGNATURE_VALID);
+  std::filesystem::copy_file(dir + "/Setup_X.exe", dir + "/LobbySetup.exe");
+  std::filesystem::copy_file(dir + "/Setup_X.exe.sig", dir + "/LobbySetup.exe.sig");
+  EXPECT_EQ(VerifyDownloadSignature(folder_.folder() + "download\\LobbySetup.exe", key.c_str()), SIGNATURE_INVALID);
 }
 
 TEST_F(Signature, EmptyAndMissingFiles) {

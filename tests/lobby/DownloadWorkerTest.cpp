@@ -308,7 +308,8 @@ TEST_F(Downloader, FilesLargerThanTheCapFail) {
     folder_.SetMirrors(c.withMirror ? std::vector<std::string>{mirror.Url("/m1/")} : std::vector<std::string>{});
     Serve(address, "/X.exe", *c.body);
     address.Set("/X.exe", LocalHttpServer::Reply{200, *c.body, c.length});
-    if (c.withMirror) address.Set("/X.exe.sig", LocalHttpServer::Reply{404, "none"});  // the mirror's file, its signature
+    // The file comes from the mirror, so must its signature.
+    if (c.withMirror) address.Set("/X.exe.sig", LocalHttpServer::Reply{404, "none"});
     state_ = std::make_shared<SDownloadState>();
     EXPECT_EQ(Run(folder_.Request("X.exe", address.Url("/X.exe"))), c.state);
     if (c.state == DOWNLOAD_STATE_FAILED) {
