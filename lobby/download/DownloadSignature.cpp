@@ -1,5 +1,5 @@
 // Ed25519 signatures of downloaded programs, checked with OpenSSL's
-// libcrypto (EVP_DigestVerify over the whole file: Ed25519 signs the
+// libcrypto (EVP_DigestVerify over the whole message: Ed25519 signs the
 // message itself, not a digest of it).
 #include "lobby/download/DownloadSignature.h"
 
@@ -27,7 +27,6 @@ namespace {
 const char kDownloadSignatureSource[] = ".\\DownloadDlg";
 const char kDownloadSignatureConfigFile[] = "data\\LobbyCfg.ini";
 constexpr size_t kPublicKeySize = 32;
-constexpr size_t kSignatureSize = 64;
 
 struct PkeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -77,44 +76,67 @@ PkeyPtr ParsePublicKey(const char* text) {
   return key;
 }
 
-// A whole file, mapped for reading; empty files map to nothing.
-class MappedFile {
+// What a signature covers: `name`, a zero byte, then the whole file, in
+// one piece of memory as the one-shot Ed25519 check wants it. The file is
+// mapped, not read, right behind the name, so a big download costs no
+// memory of its own.
+class SignedMessage {
  public:
-  explicit MappedFile(const std::string& osPath) {
+  SignedMessage(const std::string& name, const std::string& osPath) {
     fd_ = open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
     if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    size_ = static_cast<size_t>(st.st_size);
-    if (size_ > 0) {
-      void* data = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-      if (data == MAP_FAILED) return;
-      data_ = data;
+    const size_t fileSize = static_cast<size_t>(st.st_size);
+    const size_t prefix = name.size() + 1;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    head_ = (prefix + page - 1) / page * page;
+    mapSize_ = head_ + fileSize;
+    void* area = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return;
+    area_ = static_cast<unsigned char*>(area);
+    memcpy(area_ + head_ - prefix, name.c_str(), prefix);  // the name and its zero byte
+    if (fileSize > 0 &&
+        mmap(area_ + head_, fileSize, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_, 0) == MAP_FAILED) {
+      return;
     }
-    ok_ = true;
+    data_ = area_ + head_ - prefix;
+    size_ = prefix + fileSize;
   }
-  ~MappedFile() {
-    if (data_ != nullptr) munmap(data_, size_);
+  ~SignedMessage() {
+    if (area_ != nullptr) munmap(area_, mapSize_);
     if (fd_ >= 0) close(fd_);
   }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
+  SignedMessage(const SignedMessage&) = delete;
+  SignedMessage& operator=(const SignedMessage&) = delete;
 
-  bool ok() const { return ok_; }
-  const unsigned char* data() const { return static_cast<const unsigned char*>(data_); }
+  bool ok() const { return data_ != nullptr; }
+  const unsigned char* data() const { return data_; }
   size_t size() const { return size_; }
 
  private:
   int fd_ = -1;
-  void* data_ = nullptr;
+  unsigned char* area_ = nullptr;
+  size_t head_ = 0;
+  size_t mapSize_ = 0;
+  const unsigned char* data_ = nullptr;
   size_t size_ = 0;
-  bool ok_ = false;
 };
 
-// The signature file's bytes: exactly kSignatureSize of them.
+// The last part of a system path ('\\' or '/' between parts; a GBK
+// trail byte is no separator).
+std::string BaseName(const char* path) {
+  const char* start = path;
+  for (const char* p = path; *p != '\0'; p += platform::GbkCharLen(p)) {
+    if (*p == '\\' || *p == '/') start = p + 1;
+  }
+  return start;
+}
+
+// The signature file's bytes: exactly kDownloadSignatureSize of them.
 bool ReadSignature(const std::string& osPath, unsigned char* signature) {
   const int fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  unsigned char buffer[kSignatureSize + 1];
+  unsigned char buffer[kDownloadSignatureSize + 1];
   size_t got = 0;
   while (got < sizeof buffer) {
     const ssize_t n = read(fd, buffer + got, sizeof buffer - got);
@@ -123,8 +145,8 @@ bool ReadSignature(const std::string& osPath, unsigned char* signature) {
     got += static_cast<size_t>(n);
   }
   close(fd);
-  if (got != kSignatureSize) return false;
-  memcpy(signature, buffer, kSignatureSize);
+  if (got != kDownloadSignatureSize) return false;
+  memcpy(signature, buffer, kDownloadSignatureSize);
   return true;
 }
 
@@ -156,17 +178,15 @@ CString GetSignaturePath(const char* filePath) { return CString(filePath != null
 
 int VerifyDownloadSignature(const char* filePath, const char* publicKey) {
   if (filePath == nullptr || filePath[0] == '\0') return SIGNATURE_NO_FILE;
-  const MappedFile file(platform::MapPath(filePath));
-  if (!file.ok()) return SIGNATURE_NO_FILE;
-  unsigned char signature[kSignatureSize];
+  const SignedMessage message(BaseName(filePath), platform::MapPath(filePath));
+  if (!message.ok()) return SIGNATURE_NO_FILE;
+  unsigned char signature[kDownloadSignatureSize];
   if (!ReadSignature(platform::MapPath(GetSignaturePath(filePath).str()), signature)) return SIGNATURE_MISSING;
   const PkeyPtr key = ParsePublicKey(publicKey);
   if (!key) return SIGNATURE_BAD_KEY;
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return SIGNATURE_BAD_KEY;
-  static const unsigned char kNothing = 0;
-  const int verified =
-      EVP_DigestVerify(ctx.get(), signature, kSignatureSize, file.size() > 0 ? file.data() : &kNothing, file.size());
+  const int verified = EVP_DigestVerify(ctx.get(), signature, kDownloadSignatureSize, message.data(), message.size());
   return verified == 1 ? SIGNATURE_VALID : SIGNATURE_INVALID;
 }
 

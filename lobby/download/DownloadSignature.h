@@ -6,18 +6,31 @@
 // encoding). A file whose signature is missing, malformed or wrong is
 // deleted together with its signature file.
 //
+// What is signed is the file's name, a zero byte, then the file's bytes.
+// The name is the last part of the file's path, the name it was published
+// and downloaded under (GBK bytes as the server names it, no folder): a
+// signed file served under another name (an installer as the lobby
+// update) does not verify. Nothing else is covered: an older signed
+// release of the same name, served again, still verifies.
+//
 // The public key is the setting [Update] PublicKey of "data\LobbyCfg.ini",
 // either the 32 key bytes in base64 or the base64 body of a PEM
 // "PUBLIC KEY" (with or without its BEGIN/END lines); without the setting
 // the built-in key below applies. The built-in key's private half is not
 // part of this code: releases are signed with it where it is kept, for
-// example
-//   openssl pkeyutl -sign -rawin -inkey release-key.pem -in Setup_X.exe -out Setup_X.exe.sig
+// example (bash)
+//   { printf '%s\0' Setup_X.exe; cat Setup_X.exe; } > Setup_X.exe.msg
+//   openssl pkeyutl -sign -rawin -inkey release-key.pem -in Setup_X.exe.msg -out Setup_X.exe.sig
 // and an installation that signs its own files names its own public key in
 // the setting.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/core.h"
+
+// A signature file holds exactly this many bytes.
+constexpr size_t kDownloadSignatureSize = 64;
 
 // The built-in download public key: 32 bytes, base64.
 extern const char kBuiltInDownloadPublicKey[];
@@ -40,8 +53,9 @@ CString GetDownloadPublicKey(const CString& programFolder);
 // The signature file of a downloaded file: its path and ".sig".
 CString GetSignaturePath(const char* filePath);
 
-// Checks the file at `filePath` (system path) against its signature file
-// with `publicKey` (a value as the setting takes it). An ENUM_SIGNATURE_CHECK.
+// Checks the file at `filePath` (system path) under its name (the path's
+// last part) against its signature file with `publicKey` (a value as the
+// setting takes it). An ENUM_SIGNATURE_CHECK.
 int VerifyDownloadSignature(const char* filePath, const char* publicKey);
 
 // Removes a downloaded file and its signature file; missing ones are fine.

@@ -26,6 +26,7 @@ namespace {
 
 const char kDownloadWorkerSource[] = ".\\DownloadDlg";
 const char kMirrorListFile[] = "data\\downloadserverlist.txt";
+const char kDownloadWorkerConfigFile[] = "data\\LobbyCfg.ini";
 
 // A Content-Length value: decimal digits only, else unknown (0).
 ULONGLONG ParseLength(const CString& text) {
@@ -44,6 +45,21 @@ DWORD GetDownloadPercent(ULONGLONG received, ULONGLONG total) {
   // Wide enough that received × 100 never overflows.
   const unsigned __int128 percent = static_cast<unsigned __int128>(received) * 100 / total;
   return static_cast<DWORD>(percent);
+}
+
+ULONGLONG GetMaxDownloadSize(const CString& programFolder) {
+  char value[64] = {};
+  GetPrivateProfileString("Update", "MaxDownloadKB", "", value, sizeof value, programFolder + kDownloadWorkerConfigFile);
+  if (value[0] == '\0') return kDefaultMaxDownloadKB * 1024;
+  const std::string text = value;
+  // Up to 2^40 KB: far beyond any file, far below an overflow.
+  const bool number = text.size() <= 12 && text.find_first_not_of("0123456789") == std::string::npos;
+  const ULONGLONG kb = number ? strtoull(value, nullptr, 10) : 0;
+  if (kb == 0 || kb > (1ULL << 40)) {
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "下载大小上限设置无效：%s", value);
+    return kDefaultMaxDownloadKB * 1024;
+  }
+  return kb * 1024;
 }
 
 // [SECTION] Mirror list
@@ -121,6 +137,9 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
   }
   CInternetSession session;
   session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kDownloadConnectTimeoutMs);
+  session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, m_Request.dwStallMs);
+  const std::shared_ptr<SDownloadState> state = m_pState;
+  session.SetStopCheck([state] { return state->bStop.load(); });
   try {
     switch (mirror.dwServiceType) {
       case AFX_INET_SERVICE_FTP: {
@@ -147,7 +166,7 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
             INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NEED_FILE | secure));
         remote->SendRequest();
         DWORD status = 0;
-        if (!remote->QueryInfoStatusCode(status) || status < 200 || status > 299) {
+        if (!remote->QueryInfoStatusCode(status) || status != HTTP_STATUS_OK) {
           OutputError(kLogError, kDownloadWorkerSource, __LINE__, "服务器回答%u：%s", static_cast<unsigned>(status),
                       mirror.strAddress.GetString());
           return FALSE;
@@ -161,6 +180,7 @@ BOOL CDownloadTask::DownloadFromMirror(int index) {
         return FALSE;
     }
   } catch (const CInternetException& e) {
+    if (e.m_dwError == ERROR_INTERNET_OPERATION_CANCELLED) return FALSE;  // stopped: no fault of the server
     OutputError(kLogError, kDownloadWorkerSource, __LINE__, "下载出错<%u>%s：%s", static_cast<unsigned>(e.m_dwError), e.what(),
                 mirror.strAddress.GetString());
     return FALSE;
@@ -171,6 +191,11 @@ BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEn
   if (!RewindLocal()) {
     m_bLocalFailed = true;
     OutputError(kLogError, kDownloadWorkerSource, __LINE__, "无法写入文件：%s", m_Request.strLocalPath.GetString());
+    return FALSE;
+  }
+  if (total > m_qwMaxSize) {
+    OutputError(kLogError, kDownloadWorkerSource, __LINE__, "文件超过大小上限：%llu > %llu",
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(m_qwMaxSize));
     return FALSE;
   }
   SDownloadState& state = *m_pState;
@@ -191,8 +216,11 @@ BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEn
     size_t filled = 0;
     while (filled < sizeof block) {
       if (Stopped()) return FALSE;
-      const size_t piece = std::min(kDownloadReadPiece, sizeof block - filled);
-      const UINT n = remote->Read(block + filled, static_cast<UINT>(piece));
+      // Never more than one byte past the cap is asked for: that byte is
+      // the proof of a file too large.
+      const ULONGLONG room = m_qwMaxSize + 1 - received;
+      const size_t piece = static_cast<size_t>(std::min<ULONGLONG>(kDownloadReadPiece, room));
+      const UINT n = remote->Read(block + filled, static_cast<UINT>(std::min(piece, sizeof block - filled)));
       if (Stopped()) return FALSE;  // nothing is written once stopped
       if (n == 0) {
         end = true;
@@ -200,6 +228,11 @@ BOOL CDownloadTask::Transfer(CInternetFile* remote, ULONGLONG total, bool lastEn
       }
       filled += n;
       received += n;
+      if (received > m_qwMaxSize) {
+        OutputError(kLogError, kDownloadWorkerSource, __LINE__, "文件超过大小上限：%llu 字节以上",
+                    static_cast<unsigned long long>(m_qwMaxSize));
+        return FALSE;
+      }
       if (m_bProgress) {
         state.qwReceived = received;
         state.dwPercent = GetDownloadPercent(received, total);
@@ -259,8 +292,9 @@ bool CDownloadTask::CloseLocal() {
 
 // [SECTION] The whole download
 
-int CDownloadTask::FetchAll(const CString& localPath, bool progress) {
+int CDownloadTask::FetchAll(const CString& localPath, bool progress, ULONGLONG maxSize) {
   m_bProgress = progress;
+  m_qwMaxSize = maxSize;
   m_bLocalFailed = false;
   if (!OpenLocal(localPath)) {
     OutputError(kLogError, kDownloadWorkerSource, __LINE__, "无法创建文件：%s", localPath.GetString());
@@ -296,7 +330,7 @@ DWORD CDownloadTask::Run() {
   if (Stopped()) return Finish(DOWNLOAD_STATE_CANCELLED);
 
   state.dwState = DOWNLOAD_STATE_CONNECTING;
-  const int fetched = FetchAll(localPath, true);
+  const int fetched = FetchAll(localPath, true, GetMaxDownloadSize(m_Request.strProgramFolder));
   if (fetched != 1) {
     DeleteDownloadedFile(localPath);
     if (Stopped()) return Finish(DOWNLOAD_STATE_CANCELLED);
@@ -306,7 +340,9 @@ DWORD CDownloadTask::Run() {
 
   // The signature, from the same servers.
   const CString signaturePath = GetSignaturePath(localPath);
-  const int signed_ = LoadMirrorList(m_Request.strUrl + ".sig", name + ".sig") ? FetchAll(signaturePath, false) : 0;
+  const int signed_ = LoadMirrorList(m_Request.strUrl + ".sig", name + ".sig")
+                          ? FetchAll(signaturePath, false, kDownloadSignatureSize)
+                          : 0;
   if (Stopped()) {
     DeleteDownloadedFile(localPath);
     return Finish(DOWNLOAD_STATE_CANCELLED);

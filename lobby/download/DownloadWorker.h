@@ -16,19 +16,24 @@
 //     the download address alone; an empty file does too); the local file
 //     is created or truncated.
 //  2. Each entry is tried in order: entry 0 is the download address,
-//     entry k is column 1 of row k followed by the file name. Only a 2xx
+//     entry k is column 1 of row k followed by the file name. Only a 200
 //     answer (and, for FTP, a file the server lists) counts; a transfer
 //     that ends short of its announced length, a broken connection, an
 //     address that does not parse and any scheme but http, https and ftp
-//     fail the entry, and the next one is tried. Every entry starts with an
-//     empty local file, so nothing of an abandoned entry stays in it.
+//     fail the entry, and the next one is tried. So do a file larger than
+//     the size cap (announced or as it comes; the setting [Update]
+//     MaxDownloadKB of "data\LobbyCfg.ini", 256 MB without it) and a server
+//     that sends no byte for 30 s (the stall time): neither is read
+//     further. Every entry starts with an empty local file, so nothing of
+//     an abandoned entry stays in it.
 //  3. When the monitor sets the slow flag (slower than 1 KB/s for 15 s),
 //     the entry being read is dropped for the next one: never the last
 //     entry, which runs to its end however slow it is.
 //  4. The signature file "<name>.sig" is fetched from the same entries
-//     (address and ".sig"), then checked. Only a file whose signature
-//     verifies ends as complete; any other is deleted with its signature
-//     file and the state says so.
+//     (address and ".sig"), then checked. A signature is 64 bytes, so an
+//     entry that brings more fails after the 65th. Only a file whose
+//     signature verifies ends as complete; any other is deleted with its
+//     signature file and the state says so.
 //  5. Stopping (the stop flag): the worker writes nothing more, closes and
 //     deletes the partial file, and ends with state 10 without trying
 //     further entries. A failed download deletes its partial file too: a
@@ -37,9 +42,8 @@
 //
 // The state is owned jointly (shared_ptr) by the worker and whoever shows
 // it, and every field is atomic, so a dialog may close at any time: the
-// worker keeps its own reference and finishes on its own. A worker blocked
-// on a silent server notices the stop flag when the server's next bytes
-// come or the receive time-out (60 s) ends the transfer.
+// worker keeps its own reference and finishes on its own. The stop flag
+// ends a transfer that waits for the server within 100 ms.
 #pragma once
 
 #include <atomic>
@@ -89,6 +93,8 @@ struct SDownloadRequest {
   // Folder (system form, ending with '\') whose "data\downloadserverlist.txt"
   // and "data\LobbyCfg.ini" apply; empty: the program folder.
   CString strProgramFolder;
+  // An entry whose server sends no byte for this long fails (tests shorten it).
+  DWORD dwStallMs = 30000;
 };
 
 // [SECTION] Task
@@ -100,6 +106,13 @@ constexpr UINT kDownloadBlockSize = 2048;
 constexpr size_t kDownloadReadPiece = 256;
 // Entries beyond this many rows of the mirror list are not read.
 constexpr int kMaxDownloadMirrors = 200;
+// The size cap without the setting [Update] MaxDownloadKB, in KB.
+constexpr ULONGLONG kDefaultMaxDownloadKB = 256 * 1024;
+
+// The size cap of the installation below `programFolder`, in bytes: the
+// setting when it is a whole number of KB above 0 (another value is logged
+// and the default applies).
+ULONGLONG GetMaxDownloadSize(const CString& programFolder);
 
 // One entry of the mirror list.
 struct SDownloadMirror {
@@ -138,10 +151,11 @@ class CDownloadTask {
   bool IsExhausted() const { return m_bExhausted; }
 
  private:
-  // Fetches the entries into `localPath` (created or truncated); with
-  // `progress`, the shared state follows it. 1 done, 0 every entry failed,
-  // -1 the local file failed (logged).
-  int FetchAll(const CString& localPath, bool progress);
+  // Fetches the entries into `localPath` (created or truncated), each
+  // failing once it brings more than `maxSize` bytes; with `progress`, the
+  // shared state follows it. 1 done, 0 every entry failed, -1 the local
+  // file failed (logged).
+  int FetchAll(const CString& localPath, bool progress, ULONGLONG maxSize);
   BOOL Transfer(CInternetFile* remote, ULONGLONG total, bool lastEntry);
   bool OpenLocal(const CString& localPath);
   bool RewindLocal();
@@ -158,6 +172,7 @@ class CDownloadTask {
   bool m_bExhausted = false;
   bool m_bProgress = true;
   bool m_bLocalFailed = false;
+  ULONGLONG m_qwMaxSize = kDefaultMaxDownloadKB * 1024;  // of the file being fetched
   int m_nLocal = -1;
 };
 

@@ -137,6 +137,8 @@ class InternetTransfer {
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &InternetTransfer::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &InternetTransfer::OnConnected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
   }
 
   ~InternetTransfer() {
@@ -167,14 +169,22 @@ class InternetTransfer {
     if (http_ && !headDone_) throw CInternetException(ERROR_HTTP_INVALID_SERVER_RESPONSE, "no answer");
   }
 
-  // Drives the transfer to its end, keeping what it brings.
+  // Drives the transfer to its end; what it brings is dropped (only its
+  // outcome is wanted).
   CURLcode Finish() {
     Start();
     const Clock::time_point since = Clock::now();
-    while (!done_) Step(since);
+    while (!done_) {
+      data_.clear();
+      readPos_ = 0;
+      Step(since);
+    }
     return result_;
   }
 
+  // Fills `buffer` straight from what has come in, and drives the transfer
+  // only once all of that is taken: what is kept between calls is only
+  // what the caller's block had no room for.
   UINT Read(void* buffer, UINT count) {
     if (!added_) throw CInternetException(ERROR_INTERNET_INCORRECT_HANDLE_STATE, "request not sent");
     if (http_) {
@@ -183,33 +193,60 @@ class InternetTransfer {
         throw CInternetException(ERROR_INTERNET_EXTENDED_ERROR, "HTTP status " + std::to_string(status_));
       }
     }
+    char* out = static_cast<char*>(buffer);
+    size_t filled = 0;
     const Clock::time_point since = Clock::now();
-    while (data_.size() - readPos_ < count && !done_) Step(since);
-    const size_t n = std::min<size_t>(count, data_.size() - readPos_);
-    if (n == 0 && count != 0) {
+    for (;;) {
+      const size_t n = std::min<size_t>(count - filled, data_.size() - readPos_);
+      if (n != 0) memcpy(out + filled, data_.data() + readPos_, n);
+      filled += n;
+      readPos_ += n;
+      if (readPos_ == data_.size()) {
+        data_.clear();
+        readPos_ = 0;
+      }
+      if (filled == count || done_) break;
+      Step(since);
+    }
+    if (filled == 0 && count != 0) {
       if (result_ != CURLE_OK) Fail();
       if (expected_ >= 0 && received_ != expected_) {
         throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED,
                                  "got " + std::to_string(received_) + " of " + std::to_string(expected_) + " bytes");
       }
-      return 0;
     }
-    if (n != 0) memcpy(buffer, data_.data() + readPos_, n);
-    readPos_ += n;
-    if (readPos_ == data_.size()) {
-      data_.clear();
-      readPos_ = 0;
-    }
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(filled);
   }
 
+  size_t bufferedPeak() const { return peak_; }
+
  private:
+  // Takes what libcurl brings unless the reader is too far behind: then the
+  // transfer pauses (libcurl keeps this piece and reads no more) until the
+  // reader has taken what waits (Step goes on).
   static size_t OnData(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<InternetTransfer*>(self);
-    t->data_.append(data, size * count);
-    t->received_ += static_cast<long long>(size * count);
+    const size_t bytes = size * count;
+    if (t->readPos_ != 0) {
+      t->data_.erase(0, t->readPos_);
+      t->readPos_ = 0;
+    }
+    if (!t->data_.empty() && t->data_.size() + bytes > kInternetBufferLimit) {
+      t->paused_ = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    t->data_.append(data, bytes);
+    t->peak_ = std::max(t->peak_, t->data_.size());
+    t->received_ += static_cast<long long>(bytes);
     t->lastActivity_ = Clock::now();
-    return size * count;
+    return bytes;
+  }
+
+  // The connection is made: from now on the server's silence counts
+  // against the receive time-out alone.
+  static int OnConnected(void* self, char*, char*, int, int) {
+    static_cast<InternetTransfer*>(self)->lastActivity_ = Clock::now();
+    return CURL_PREREQFUNC_OK;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -252,6 +289,12 @@ class InternetTransfer {
       done_ = true;
       return;
     }
+    if (paused_) {
+      // Only called once the reader took everything: the piece libcurl
+      // kept comes in now, and reading goes on.
+      paused_ = false;
+      curl_easy_pause(easy_, CURLPAUSE_CONT);
+    }
     int running = 0;
     curl_multi_perform(multi_, &running);
     int left = 0;
@@ -261,10 +304,11 @@ class InternetTransfer {
         done_ = true;
       }
     }
-    if (done_) return;
-    // Before anything arrived, making the connection may take its own time.
-    const DWORD allowed =
-        settings_.receiveTimeoutMs + (received_ == 0 && !headDone_ && !anyHeader() ? settings_.connectTimeoutMs : 0);
+    // Bytes for the reader end the round: waiting now would only hold up a
+    // paused transfer, which the network cannot wake.
+    if (done_ || !data_.empty()) return;
+    // Until the connection is made, making it may take its own time.
+    const DWORD allowed = settings_.receiveTimeoutMs + (connected() ? 0 : settings_.connectTimeoutMs);
     const Clock::time_point from = std::max(since, lastActivity_);
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
     if (idle >= static_cast<long long>(allowed)) {
@@ -276,7 +320,8 @@ class InternetTransfer {
     curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long long>(wait, 1)), nullptr);
   }
 
-  bool anyHeader() const { return lastActivity_ != Clock::time_point(); }
+  // Set once the connection is made or anything came.
+  bool connected() const { return lastActivity_ != Clock::time_point(); }
 
   [[noreturn]] void Fail() const { throw CInternetException(ErrorFromCurl(result_), curl_easy_strerror(result_)); }
 
@@ -290,8 +335,10 @@ class InternetTransfer {
   CURLcode result_ = CURLE_OK;
   long status_ = 0;
   std::map<std::string, std::string> headers_;
-  std::string data_;
+  std::string data_;  // what came in; the reader has taken the part before readPos_
   size_t readPos_ = 0;
+  size_t peak_ = 0;
+  bool paused_ = false;
   long long received_ = 0;
   long long expected_ = -1;
   Clock::time_point lastActivity_;
@@ -455,6 +502,8 @@ UINT CInternetFile::Read(void* buffer, UINT count) {
 }
 
 void CInternetFile::Close() { transfer_.reset(); }
+
+size_t CInternetFile::GetBufferedPeak() const { return transfer_ ? transfer_->bufferedPeak() : 0; }
 
 CHttpFile::CHttpFile(std::unique_ptr<InternetTransfer> transfer) : CInternetFile(std::move(transfer)) {}
 

@@ -18,6 +18,10 @@
 //   announced length (cut off), no data for the receive time-out, or a
 //   broken connection. Bytes read before the failure was noticed are handed
 //   out first.
+// - A transfer holds at most kInternetBufferLimit bytes that came in but
+//   were not read yet: while that much waits, the server is not read
+//   further, so a download's memory stays the same whatever its size and
+//   however small the reader's blocks.
 // - A session's stop check (SetStopCheck) ends its transfers early.
 // - Every failure throws CInternetException by value: catch it by
 //   reference. Objects a call returns belong to the caller (delete them).
@@ -29,6 +33,7 @@
 // Depends on: libcurl; platform/core.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -119,6 +124,9 @@ class CInternetException : public std::exception {
 // [SECTION] Session
 
 namespace platform {
+// See the top of this file: the most bytes a transfer holds for its reader.
+constexpr size_t kInternetBufferLimit = 64 * 1024;
+
 struct InternetSettings {
   DWORD connectTimeoutMs = 60000;
   DWORD receiveTimeoutMs = 60000;
@@ -176,6 +184,9 @@ class CInternetFile {
   // Throws as described at the top of this file.
   virtual UINT Read(void* buffer, UINT count);
   virtual void Close();
+  // Not in the class library: the most bytes this file's transfer has held
+  // at once for its reader (at most kInternetBufferLimit).
+  size_t GetBufferedPeak() const;
 
  protected:
   friend class CFtpConnection;

@@ -55,7 +55,11 @@ std::string TestSigner::PublicKeyPem() const {
   return pem;
 }
 
-std::string TestSigner::Sign(const std::string& data) const {
+std::string TestSigner::Sign(const std::string& name, const std::string& data) const {
+  return SignMessage(name + std::string(1, '\0') + data);
+}
+
+std::string TestSigner::SignMessage(const std::string& data) const {
   const PkeyPtr key = KeyOf(seed_);
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   std::string signature(64, '\0');
@@ -77,7 +81,20 @@ ProgramFolder::ProgramFolder() {
 }
 
 void ProgramFolder::SetPublicKey(const std::string& key) {
-  WriteFile(dir_ / "data/LobbyCfg.ini", key.empty() ? "[Update]\r\n" : "[Update]\r\nPublicKey=" + key + "\r\n");
+  publicKey_ = key;
+  WriteConfig();
+}
+
+void ProgramFolder::SetMaxDownloadKB(const std::string& kb) {
+  maxDownloadKB_ = kb;
+  WriteConfig();
+}
+
+void ProgramFolder::WriteConfig() {
+  std::string ini = "[Update]\r\n";
+  if (!publicKey_.empty()) ini += "PublicKey=" + publicKey_ + "\r\n";
+  if (!maxDownloadKB_.empty()) ini += "MaxDownloadKB=" + maxDownloadKB_ + "\r\n";
+  WriteFile(dir_ / "data/LobbyCfg.ini", ini);
 }
 
 void ProgramFolder::SetMirrors(const std::vector<std::string>& prefixes) {
@@ -103,10 +120,19 @@ std::string Pattern(size_t size, char seed) {
 }
 
 void ServeSigned(LocalHttpServer& server, const TestSigner& signer, const std::string& path, const std::string& body) {
+  std::string name;
+  for (size_t i = path.rfind('/') + 1; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size()) {
+      name += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      name += path[i];
+    }
+  }
   LocalHttpServer::Reply reply;
   reply.body = body;
   server.Set(path, reply);
-  reply.body = signer.Sign(body);
+  reply.body = signer.Sign(name, body);
   server.Set(path + ".sig", reply);
 }
 

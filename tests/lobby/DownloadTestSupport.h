@@ -24,8 +24,11 @@ class TestSigner {
   std::string PublicKeyBase64() const;
   // The same key as a PEM "PUBLIC KEY" text (with armour and line breaks).
   std::string PublicKeyPem() const;
-  // The 64 signature bytes of `data`.
-  std::string Sign(const std::string& data) const;
+  // The 64 signature bytes of the file `data` published as `name` (GBK, no
+  // folder): the signature of `name`, a zero byte and `data`.
+  std::string Sign(const std::string& name, const std::string& data) const;
+  // The 64 signature bytes of `message` exactly as it stands.
+  std::string SignMessage(const std::string& message) const;
 
  private:
   std::string seed_;
@@ -40,23 +43,29 @@ class ProgramFolder {
   const CString& folder() const { return folder_; }
   // Operating-system path of `relative` ('/'-separated) in the folder.
   std::string Os(const std::string& relative) const { return dir_ / relative; }
-  // [Update] PublicKey of "data\LobbyCfg.ini"; "" leaves the key out.
+  // [Update] PublicKey and MaxDownloadKB of "data\LobbyCfg.ini"; "" leaves
+  // the setting out.
   void SetPublicKey(const std::string& key);
+  void SetMaxDownloadKB(const std::string& kb);
   // "data\downloadserverlist.txt": a header row, then one row per prefix.
   void SetMirrors(const std::vector<std::string>& prefixes);
   // A request for download\<name> from `url`.
   SDownloadRequest Request(const std::string& name, const std::string& url) const;
 
  private:
+  void WriteConfig();
+
   TempDir dir_;
   CString folder_;
+  std::string publicKey_;
+  std::string maxDownloadKB_;
 };
 
 // Bytes that differ from block to block, so that a misplaced block shows.
 std::string Pattern(size_t size, char seed);
 
 // `body` at `path` of `server`, and its signature by `signer` at
-// `path` + ".sig".
+// `path` + ".sig", signed under the path's last part (escapes decoded).
 void ServeSigned(LocalHttpServer& server, const TestSigner& signer, const std::string& path, const std::string& body);
 
 }  // namespace orvtest

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,32 @@ TEST_F(HttpDownloadTest, FileIsReadWithItsStatusAndLength) {
   got.clear();
   ReadAll(file.get(), &got);
   EXPECT_EQ("abc", got);
+}
+
+// A big answer read in small or large blocks, with or without its length:
+// the transfer never holds more than its bound for the reader, and every
+// block is whole and in place.
+TEST_F(HttpDownloadTest, BufferStaysBoundedWhateverTheSize) {
+  const std::string body = Pattern(8 * 1024 * 1024 + 123);
+  const struct {
+    bool length;
+    size_t block;
+  } cases[] = {{false, 256}, {true, 256}, {false, 2048}, {false, 1024 * 1024}, {true, 1024 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.block) + (c.length ? " with length" : " without length"));
+    orvtest::LocalHttpServer::Reply reply{200, body, c.length};
+    server_.Set("/big", reply);
+    auto file = Request("/big");
+    std::string got;
+    std::vector<char> block(c.block);
+    while (UINT n = file->Read(block.data(), static_cast<UINT>(block.size()))) {
+      ASSERT_TRUE(n == block.size() || got.size() + n == body.size()) << "a short block before the end";
+      got.append(block.data(), n);
+    }
+    EXPECT_TRUE(got == body);
+    EXPECT_GT(file->GetBufferedPeak(), 0u);
+    EXPECT_LE(file->GetBufferedPeak(), platform::kInternetBufferLimit);
+  }
 }
 
 TEST_F(HttpDownloadTest, PathsAreEscapedAndCannotChangeTheRequest) {
@@ -273,6 +300,7 @@ class FtpDownloadTest : public ::testing::Test {
     *length = find.GetLength();
     std::string got;
     ReadAll(file.get(), &got);
+    EXPECT_LE(file->GetBufferedPeak(), platform::kInternetBufferLimit);
     return got;
   }
 

@@ -99,14 +99,14 @@ TEST_F(DownloadDialog, FailuresEndItWithCancelAfterTheBox) {
   broken.status = 500;
   broken.body = body;
   server.Set("/broken.exe", broken);
-  server.Set("/broken.exe.sig", LocalHttpServer::Reply{200, signer_.Sign(body)});
+  server.Set("/broken.exe.sig", LocalHttpServer::Reply{200, signer_.Sign("broken.exe", body)});
   LocalHttpServer::Reply shortReply;
   shortReply.body = body;
   shortReply.cutAfter = 10000;
   server.Set("/short.exe", shortReply);
-  server.Set("/short.exe.sig", LocalHttpServer::Reply{200, signer_.Sign(body)});
+  server.Set("/short.exe.sig", LocalHttpServer::Reply{200, signer_.Sign("short.exe", body)});
   Serve(server, "/unsigned.exe", body);
-  server.Set("/unsigned.exe.sig", LocalHttpServer::Reply{200, orvtest::TestSigner(3).Sign(body)});
+  server.Set("/unsigned.exe.sig", LocalHttpServer::Reply{200, orvtest::TestSigner(3).Sign("unsigned.exe", body)});
   Serve(server, "/x.exe", body);
 
   const std::string failed = std::string(kDownloadFailedText) + "|" + kDownloadErrorCaption;

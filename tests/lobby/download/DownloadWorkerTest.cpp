@@ -37,6 +37,13 @@ class Downloader : public ::testing::Test {
   std::string Local(const std::string& name) const { return folder_.Os("download/" + platform::GbkToUtf8(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Local(name)); }
   bool DownloadFolderEmpty() const { return std::filesystem::is_empty(folder_.Os("download")); }
+  // What the dialog's next tick makes of the state: its failure box ends it.
+  void ExpectFailureBox() const {
+    const SDownloadView view = CDownloadMonitor(state_).Tick(1000);
+    EXPECT_EQ(view.nEndResult, IDCANCEL);
+    EXPECT_EQ(view.strMessage, kDownloadFailedText);
+    EXPECT_EQ(view.strCaption, kDownloadErrorCaption);
+  }
 
   ProgramFolder folder_;
   TestSigner signer_;
@@ -61,7 +68,7 @@ TEST_F(Downloader, FtpFile) {
   TempDir root;
   const std::string body = Pattern(50000, 'f');
   WriteFile(root / "Update_X.exe", body);
-  WriteFile(root / "Update_X.exe.sig", signer_.Sign(body));
+  WriteFile(root / "Update_X.exe.sig", signer_.Sign("Update_X.exe", body));
   orvtest::ChildProcess ftp;
   const int port = orvtest::StartPythonServer(&ftp, {ORV_SOURCE_DIR "/tests/support/ftp_server.py", root.path()});
   ASSERT_NE(port, 0);
@@ -90,6 +97,10 @@ TEST_F(Downloader, FailingAddressFallsThroughToTheMirror) {
   cut.body = Pattern(10000, 'x');
   cut.cutAfter = 5000;
   server.Set("/cut.exe", cut);
+  LocalHttpServer::Reply partial;  // only a 200 answer is the file
+  partial.status = 206;
+  partial.body = Pattern(3000, 'p');
+  server.Set("/206.exe", partial);
   LocalHttpServer::Reply redirect;
   redirect.status = 302;
   redirect.body = "moved";
@@ -104,6 +115,7 @@ TEST_F(Downloader, FailingAddressFallsThroughToTheMirror) {
   const Case cases[] = {
       {"404", server.Url("/missing.exe")},
       {"500", server.Url("/500.exe")},
+      {"206", server.Url("/206.exe")},
       {"302 not followed", server.Url("/moved.exe")},
       {"cut short", server.Url("/cut.exe")},
       {"nobody listens", "http://127.0.0.1:" + std::to_string(orvtest::ClosedPort()) + "/X.exe"},
@@ -191,20 +203,35 @@ TEST_F(Downloader, OnlySignedFilesComplete) {
   address.Set("/X.exe", reply);
   mirror.Set("/m1/X.exe", reply);
 
+  const std::string good = signer_.Sign("X.exe", body);
+  std::string flipped = good;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x80);
   struct Case {
     const char* what;
-    const char* path;       // where the signature is served, "" nowhere
-    std::string signature;
+    const std::string* atAddress;  // the signature file at the address; NULL: none (404)
+    const std::string* atMirror;   // the same on the mirror
+    bool length = true;     // the address's signature answer has a Content-Length
     DWORD state;
   };
-  std::string flipped = signer_.Sign(body);
-  flipped[0] = static_cast<char>(flipped[0] ^ 0x80);
+  const std::string anotherKeys = TestSigner(9).Sign("X.exe", body);
+  // A signed installer and its signature, served as X.exe.
+  const std::string anotherNames = signer_.Sign("Setup_Other.exe", body);
+  const std::string bytesAlone = signer_.SignMessage(body);
+  const std::string oneTooMany = good + "x";
+  const std::string huge = good + std::string(1024 * 1024, 'h');
   const Case cases[] = {
-      {"good", "/X.exe.sig", signer_.Sign(body), DOWNLOAD_STATE_COMPLETE},
-      {"good, on the mirror only", "/m1/X.exe.sig", signer_.Sign(body), DOWNLOAD_STATE_COMPLETE},
-      {"bad", "/X.exe.sig", flipped, DOWNLOAD_STATE_BAD_SIGNATURE},
-      {"another key's", "/X.exe.sig", TestSigner(9).Sign(body), DOWNLOAD_STATE_BAD_SIGNATURE},
-      {"missing", "", "", DOWNLOAD_STATE_BAD_SIGNATURE},
+      {"good", &good, nullptr, true, DOWNLOAD_STATE_COMPLETE},
+      {"good, on the mirror only", nullptr, &good, true, DOWNLOAD_STATE_COMPLETE},
+      {"bad", &flipped, nullptr, true, DOWNLOAD_STATE_BAD_SIGNATURE},
+      {"another key's", &anotherKeys, nullptr, true, DOWNLOAD_STATE_BAD_SIGNATURE},
+      {"another name's", &anotherNames, nullptr, true, DOWNLOAD_STATE_BAD_SIGNATURE},
+      {"of the bytes alone", &bytesAlone, nullptr, true, DOWNLOAD_STATE_BAD_SIGNATURE},
+      {"missing", nullptr, nullptr, true, DOWNLOAD_STATE_BAD_SIGNATURE},
+      // A signature is 64 bytes: a longer answer fails its entry at once,
+      // and the mirror's is fetched.
+      {"65 bytes, good on the mirror", &oneTooMany, &good, true, DOWNLOAD_STATE_COMPLETE},
+      {"1 MB without a length, good on the mirror", &huge, &good, false, DOWNLOAD_STATE_COMPLETE},
+      {"1 MB without a length alone", &huge, nullptr, false, DOWNLOAD_STATE_BAD_SIGNATURE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,8 +240,15 @@ TEST_F(Downloader, OnlySignedFilesComplete) {
     address.Set("/X.exe.sig", none);
     mirror.Set("/m1/X.exe.sig", none);
     LocalHttpServer::Reply signature;
-    signature.body = c.signature;
-    if (c.path[0] != '\0') (std::string(c.path).rfind("/m1/", 0) == 0 ? mirror : address).Set(c.path, signature);
+    if (c.atMirror != nullptr) {
+      signature.body = *c.atMirror;
+      mirror.Set("/m1/X.exe.sig", signature);
+    }
+    if (c.atAddress != nullptr) {
+      signature.body = *c.atAddress;
+      signature.sendLength = c.length;
+      address.Set("/X.exe.sig", signature);
+    }
     folder_.SetMirrors({mirror.Url("/m1/")});
     state_ = std::make_shared<SDownloadState>();
     EXPECT_EQ(Run(folder_.Request("X.exe", address.Url("/X.exe"))), c.state);
@@ -231,12 +265,105 @@ TEST_F(Downloader, OnlySignedFilesComplete) {
   cut.cutAfter = 8000;
   address.Set("/X.exe", cut);
   LocalHttpServer::Reply signature;
-  signature.body = signer_.Sign(body);
+  signature.body = good;
   address.Set("/X.exe.sig", signature);
   folder_.SetMirrors({});
   state_ = std::make_shared<SDownloadState>();
   EXPECT_EQ(Run(folder_.Request("X.exe", address.Url("/X.exe"))), DOWNLOAD_STATE_BAD_SIGNATURE);
   EXPECT_TRUE(DownloadFolderEmpty());
+}
+
+// A file larger than the size cap fails its entry, whether its length is
+// announced or not, and no more than one byte past the cap is read.
+TEST_F(Downloader, FilesLargerThanTheCapFail) {
+  LocalHttpServer address;
+  LocalHttpServer mirror;
+  constexpr size_t kCap = 64 * 1024;
+  const std::string fits = Pattern(kCap, 'k');
+  const std::string oneOver = Pattern(kCap + 1, 'o');
+  const std::string big = Pattern(16 * kCap, 'b');
+  Serve(mirror, "/m1/X.exe", fits);
+  struct Case {
+    const char* what;
+    const char* setting;  // [Update] MaxDownloadKB
+    const std::string* body;
+    bool length;
+    bool withMirror;
+    DWORD state;
+  };
+  const Case cases[] = {
+      {"exactly the cap", "64", &fits, true, false, DOWNLOAD_STATE_COMPLETE},
+      {"exactly the cap, no length", "64", &fits, false, false, DOWNLOAD_STATE_COMPLETE},
+      {"one byte over, announced", "64", &oneOver, true, false, DOWNLOAD_STATE_FAILED},
+      {"one byte over, no length", "64", &oneOver, false, false, DOWNLOAD_STATE_FAILED},
+      {"far over, no length", "64", &big, false, false, DOWNLOAD_STATE_FAILED},
+      {"far over, the mirror's fits", "64", &big, false, true, DOWNLOAD_STATE_COMPLETE},
+      {"no setting: 256 MB", "", &big, false, false, DOWNLOAD_STATE_COMPLETE},
+      {"a setting that is no number: 256 MB", "1e3", &big, false, false, DOWNLOAD_STATE_COMPLETE},
+      {"a setting of 0: 256 MB", "0", &big, false, false, DOWNLOAD_STATE_COMPLETE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.SetMaxDownloadKB(c.setting);
+    folder_.SetMirrors(c.withMirror ? std::vector<std::string>{mirror.Url("/m1/")} : std::vector<std::string>{});
+    Serve(address, "/X.exe", *c.body);
+    address.Set("/X.exe", LocalHttpServer::Reply{200, *c.body, c.length});
+    // The file comes from the mirror, so must its signature.
+    if (c.withMirror) address.Set("/X.exe.sig", LocalHttpServer::Reply{404, "none"});
+    state_ = std::make_shared<SDownloadState>();
+    EXPECT_EQ(Run(folder_.Request("X.exe", address.Url("/X.exe"))), c.state);
+    if (c.state == DOWNLOAD_STATE_FAILED) {
+      EXPECT_LE(state_->qwReceived.load(), kCap + 1);
+      EXPECT_TRUE(DownloadFolderEmpty());
+      ExpectFailureBox();
+    } else {
+      EXPECT_EQ(ReadFile(Local("X.exe")), c.withMirror ? fits : *c.body);
+    }
+  }
+}
+
+// A server that sends nothing for the stall time fails its entry: the
+// mirror is tried, and on the last entry (which slowness alone never ends)
+// the download fails.
+TEST_F(Downloader, StalledEntriesFail) {
+  LocalHttpServer address;
+  LocalHttpServer mirror;
+  const std::string body = Pattern(20000, 't');
+  Serve(address, "/X.exe", body);
+  Serve(mirror, "/m1/X.exe", body);
+  LocalHttpServer::Reply halfWay{200, body};
+  halfWay.stallAfter = 5000;
+  LocalHttpServer::Reply halfWayNoLength = halfWay;
+  halfWayNoLength.sendLength = false;
+  LocalHttpServer::Reply silent;
+  silent.stallBeforeHeaders = true;
+  struct Case {
+    const char* what;
+    const LocalHttpServer::Reply* reply;
+    bool withMirror;
+    DWORD state;
+  };
+  const Case cases[] = {
+      {"stalls half-way", &halfWay, true, DOWNLOAD_STATE_COMPLETE},
+      {"stalls half-way, the last entry", &halfWay, false, DOWNLOAD_STATE_FAILED},
+      {"stalls half-way without a length, the last entry", &halfWayNoLength, false, DOWNLOAD_STATE_FAILED},
+      {"never answers, the last entry", &silent, false, DOWNLOAD_STATE_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    address.Set("/X.exe", *c.reply);
+    folder_.SetMirrors(c.withMirror ? std::vector<std::string>{mirror.Url("/m1/")} : std::vector<std::string>{});
+    state_ = std::make_shared<SDownloadState>();
+    SDownloadRequest request = folder_.Request("X.exe", address.Url("/X.exe"));
+    request.dwStallMs = 100;
+    EXPECT_EQ(Run(request), c.state);
+    if (c.state == DOWNLOAD_STATE_FAILED) {
+      EXPECT_TRUE(DownloadFolderEmpty());
+      ExpectFailureBox();
+    } else {
+      EXPECT_EQ(ReadFile(Local("X.exe")), body);
+    }
+  }
 }
 
 // The timer logic, ticked with chosen times, drives the worker: a server
@@ -337,6 +464,24 @@ TEST_F(Downloader, CancelWhileReceiving) {
   EXPECT_EQ(state.use_count(), 1);
   EXPECT_TRUE(DownloadFolderEmpty());
   EXPECT_EQ(mirror.requests(), 0);
+}
+
+// A transfer that waits for the rest of a piece (a server dripping far
+// slower than the stall time could catch) ends on the stop flag alone.
+TEST_F(Downloader, CancelEndsATransferWaitingForBytes) {
+  LocalHttpServer slow;
+  slow.Set("/X.exe", LocalHttpServer::Dripping(Pattern(64 * 1024, 'w')));
+  CDownloadWorker worker;
+  const std::shared_ptr<SDownloadState> state = worker.GetState();
+  SDownloadRequest request = folder_.Request("X.exe", slow.Url("/X.exe"));
+  request.dwStallMs = 600000;
+  ASSERT_TRUE(worker.Start(request));
+  slow.Release(kDownloadBlockSize + kDownloadReadPiece / 2);  // the next piece waits half full
+  ASSERT_TRUE(WaitUntil([&] { return state->qwReceived.load() == kDownloadBlockSize; }, 30000));
+  CDownloadMonitor(state).Cancel();
+  ASSERT_TRUE(worker.Join(30000));
+  EXPECT_EQ(state->dwState.load(), DOWNLOAD_STATE_CANCELLED);
+  EXPECT_TRUE(DownloadFolderEmpty());
 }
 
 TEST_F(Downloader, StoppedBeforeItBegan) {

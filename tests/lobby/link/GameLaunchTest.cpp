@@ -490,7 +490,7 @@ TEST_F(GameLaunchTest, ADownloadedInstallerStartsAndTheCheckIsRetried) {
     const std::string body = ReadFile(orvtest::BuiltProgram("orv_updater_double"));
     const std::string path = platform::MapPath(request.strLocalPath.str());
     WriteFile(path, body);
-    WriteFile(path + ".sig", signer.Sign(body));
+    WriteFile(path + ".sig", signer.Sign(request.strFileName.str(), body));
     return IDOK;
   });
   answer_ = IDYES;

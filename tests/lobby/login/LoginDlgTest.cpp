@@ -460,7 +460,7 @@ class TooOldLobby : public LoginDialog {
 };
 
 TEST_F(TooOldLobby, ASignedUpdateIsDownloadedAndHandedToTheUpdater) {
-  Serve("the new lobby", signer_.Sign("the new lobby"));
+  Serve("the new lobby", signer_.Sign("LobbySetup.exe", "the new lobby"));
   LogIn();
   ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }, 30000));
   EXPECT_EQ(dlg_->GetEndResult(), IDCANCEL);
@@ -487,9 +487,11 @@ TEST_F(TooOldLobby, AnUpdateThatFailsItsChecksStartsNothing) {
     std::string signature;
     std::string message;
   } cases[] = {
-      {"signed by another key", "LobbySetup.exe", other.Sign("the new lobby"), kBadSignatureText},
-      {"signature of other bytes", "LobbySetup.exe", signer_.Sign("an old lobby"), kBadSignatureText},
-      {"a path for a name", "../LobbySetup.exe", signer_.Sign("the new lobby"),
+      {"signed by another key", "LobbySetup.exe", other.Sign("LobbySetup.exe", "the new lobby"),
+       kBadSignatureText},
+      {"signature of other bytes", "LobbySetup.exe", signer_.Sign("LobbySetup.exe", "an old lobby"),
+       kBadSignatureText},
+      {"a path for a name", "../LobbySetup.exe", signer_.Sign("LobbySetup.exe", "the new lobby"),
        std::string(kDownloadFailedText) + "|" + kDownloadErrorCaption},
   };
   for (const Case& c : cases) {
@@ -513,7 +515,7 @@ TEST_F(TooOldLobby, AnUpdateThatFailsItsChecksStartsNothing) {
 
 TEST_F(TooOldLobby, DecliningTheUpdateKeepsTheDialogAndTheConnection) {
   answer_ = IDNO;
-  Serve("the new lobby", signer_.Sign("the new lobby"));
+  Serve("the new lobby", signer_.Sign("LobbySetup.exe", "the new lobby"));
   LogIn();
   ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
   PumpFor(100);

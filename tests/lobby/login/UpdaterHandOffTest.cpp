@@ -61,7 +61,7 @@ class HandOff : public ::testing::Test {
     const std::string path = folder_.Os("download/" + platform::GbkToUtf8(name));
     WriteFile(path, body);
     fs::remove(path + ".sig");
-    if (sign) WriteFile(path + ".sig", signer_.Sign(body));
+    if (sign) WriteFile(path + ".sig", signer_.Sign(name, body));
     return path;
   }
   bool WaitForRecord(Started* started) {
@@ -171,7 +171,7 @@ TEST_F(HandOff, UnsignedOrMisnamedUpdatesStartNothing) {
       SCOPED_TRACE(c.what);
       boxes_.clear();
       const std::string path = PutDownload("LobbySetup.exe", "new lobby", c.signature == 1);
-      if (c.signature == 2) WriteFile(path + ".sig", signer_.Sign("other bytes"));
+      if (c.signature == 2) WriteFile(path + ".sig", signer_.Sign("LobbySetup.exe", "other bytes"));
       EXPECT_FALSE(start(folder_.folder(), c.name, nullptr));
       EXPECT_EQ(fs::exists(path), !c.told);
       EXPECT_EQ(fs::exists(path + ".sig"), !c.told && c.signature != 0);
