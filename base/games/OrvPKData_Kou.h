@@ -224,6 +224,9 @@ class CPKRobotShouPai_Kou : public CPKRobotSkeleton<SKouRobotTraits> {
   int AddChuPai_DaWang(SPK_4R2P_ShouPai& hand, BYTE bigWild, BYTE smallWild);
   // Merges equal straights.
   void ChangeDanShunTo23();
+  // Moves `bigs` big jokers, then `smalls` small ones, from the hand into
+  // `out`; false (logged) when one is missing.
+  bool TakeJokers(SPK_4R2P_ShouPai& hand, BYTE bigs, BYTE smalls, SPKChuData& out);
 
   // Pairs and triples straights of three orders and more.
   void FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16], int level) override;

@@ -53,21 +53,26 @@ bool CPKRobotShouPai_Kou::AddJokerBomb(SPK_4R2P_ShouPai& hand, const BYTE counts
   return true;
 }
 
+bool CPKRobotShouPai_Kou::TakeJokers(SPK_4R2P_ShouPai& hand, BYTE bigs, BYTE smalls, SPKChuData& out) {
+  for (int i = 0; i < bigs + smalls; ++i) {
+    const bool isBig = i < bigs;
+    BYTE removed = 0;
+    if (!hand.DelShouPaiByType(isBig ? PK_DAWANG : PK_XIAOWANG, removed)) {
+      OutputError(kRobotError, isBig ? "怎么可能找不到 大王" : "怎么可能找不到 小王", rules_->file, __LINE__);
+      return false;
+    }
+    out.AddAPk(removed);
+  }
+  return true;
+}
+
 int CPKRobotShouPai_Kou::AddChuPai_DaWang_Ex(BYTE counts[16], SPK_4R2P_ShouPai& hand, BYTE& bigWild,
                                              BYTE& smallWild) {
   const SKouRules& r = *rules_;
   if (r.wild != KOU_WILD_NONE) {
     if (bigWild > 2 || smallWild > 2) return 0;
     SPKChuData jokers;
-    for (int i = 0; i < bigWild + smallWild; ++i) {
-      const bool big = i < bigWild;
-      BYTE removed = 0;
-      if (!hand.DelShouPaiByType(big ? PK_DAWANG : PK_XIAOWANG, removed)) {
-        OutputError(kRobotError, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
-        return 0;
-      }
-      jokers.AddAPk(removed);
-    }
+    if (!TakeJokers(hand, bigWild, smallWild, jokers)) return 0;
     if (!jokers.cards.empty()) {
       // The order held most often (the highest on equal counts) takes them.
       int most = 0;
@@ -111,16 +116,9 @@ int CPKRobotShouPai_Kou::AddChuPai_DaWang(SPK_4R2P_ShouPai& hand, BYTE bigWild, 
   const SKouRules& r = *rules_;
   if (bigWild == 0 && smallWild == 0) return 1;
   if (bigWild > 2 || smallWild > 2) return 0;
-  std::vector<SPokerData> jokers;
-  for (int i = 0; i < bigWild + smallWild; ++i) {
-    const bool big = i < bigWild;
-    BYTE removed = 0;
-    if (!hand.DelShouPaiByType(big ? PK_DAWANG : PK_XIAOWANG, removed)) {
-      OutputError(kRobotError, big ? "怎么可能找不到 大王" : "怎么可能找不到 小王", r.file, __LINE__);
-      return 0;
-    }
-    jokers.emplace_back(removed);
-  }
+  SPKChuData taken;
+  if (!TakeJokers(hand, bigWild, smallWild, taken)) return 0;
+  const std::vector<SPokerData>& jokers = taken.cards;
   // The biggest group gets them (pairs too where every joker is wild).
   const BYTE lowest = r.wild == KOU_WILD_ALL ? 2 : 3;
   for (BYTE type = 8; type >= lowest; --type) {
