@@ -7,6 +7,7 @@
 //
 // The test itself checks what every game must hold: each play is legal and
 // every game ends.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -324,37 +325,58 @@ void HandRunNoCase(std::ostream& out, const char* name, unsigned seed) {
 
 // The Kou player's filing steps, which the games never drive into their
 // impossible states.
-struct KouFiling : CPKRobotShouPai_2B_2K {
+struct KouFiling : CPKRobotShouPai_Kou {
+  explicit KouFiling(const SKouRules& rules) : CPKRobotShouPai_Kou(rules) {}
   using CPKRobotShouPai_Kou::AddChuPai;
+  using CPKRobotShouPai_Kou::AddChuPai_DaWang;
+  using CPKRobotShouPai_Kou::AddChuPai_DaWang_Ex;
   using CPKRobotShouPai_Kou::FileCandidate;
 };
 
-// Filings the counts promise cards for that the hand lacks, and candidates
-// that make no play: each is logged and dropped.
+template <typename Hand>
+Hand RandomHand(std::mt19937& rng, int n, int lastId) {
+  Hand hand;
+  for (int i = 0; i < n; ++i) hand.AddShouPai(static_cast<BYTE>(4 + rng() % static_cast<unsigned>(lastId - 3)));
+  return hand;
+}
+
+// Filings the counts promise cards for that the hand may lack, runs short
+// of their minimum, joker bombs with the wrong jokers and candidates that
+// make no play: each is logged and dropped.
 void ImpossibleFilings(std::ostream& out) {
   std::mt19937 rng(99);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 400; ++round) {
     BYTE counts[16] = {};
-    for (int s = 1; s < 16; ++s) counts[s] = static_cast<BYTE>(rng() % 4);
-    const BYTE kind = static_cast<BYTE>(rng() % 22);
+    const int lo = static_cast<int>(1 + rng() % 15);
+    const int hi = std::min(15, lo + static_cast<int>(rng() % 6));
+    for (int s = lo; s <= hi; ++s) counts[s] = static_cast<BYTE>(rng() % 4);
+    const BYTE kind = static_cast<BYTE>(rng() % 24);
+    const int held = static_cast<int>(4 + rng() % 17);
     CPKRobotShouPai_Guan guan;
-    SGuanShouPai guanHand;
-    for (int i = 0; i < 8; ++i) guanHand.AddShouPai(static_cast<BYTE>(4 + rng() % 52));
+    SGuanShouPai guanHand = RandomHand<SGuanShouPai>(rng, held, 55);
     guan.AddChuPai(guanHand, counts, kind);
     CPKRobotShouPai_Laird laird;
-    SLairdShouPai lairdHand;
-    for (int i = 0; i < 8; ++i) lairdHand.AddShouPai(static_cast<BYTE>(4 + rng() % 57));
+    SLairdShouPai lairdHand = RandomHand<SLairdShouPai>(rng, held, 60);
     laird.AddChuPai(lairdHand, counts, kind);
-    KouFiling kou;
-    S2B_2KouShouPai kouHand;
-    for (int i = 0; i < 12; ++i) kouHand.AddShouPai(static_cast<BYTE>(4 + rng() % 137));
+    KouFiling kou(round % 2 ? g_sKouRules_Q2Kou : g_sKouRules_2B_2Kou);
+    S2B_2KouShouPai kouHand = RandomHand<S2B_2KouShouPai>(rng, held + 15, 140);
     kou.AddChuPai(kouHand, counts, kind);
     SPKChuData odd;
     for (int i = 0; i < 3; ++i) odd.AddAPk(static_cast<BYTE>(4 + rng() % 52));
     const int filed = kou.FileCandidate(odd);
-    out << "filing " << round << ' ' << filed << " |" << Store(guan) << " |" << Store(laird) << " |" << Store(kou)
-        << '\n';
+    BYTE bigWild = static_cast<BYTE>(rng() % 4), smallWild = static_cast<BYTE>(rng() % 3);
+    const int wild = kou.AddChuPai_DaWang(kouHand, bigWild, smallWild);
+    const int wildEx = kou.AddChuPai_DaWang_Ex(counts, kouHand, bigWild, smallWild);
+    out << "filing " << round << ' ' << filed << ' ' << wild << ' ' << wildEx << ' ' << int(bigWild) << ' '
+        << int(smallWild) << " |" << Store(guan) << " |" << Store(laird) << " |" << Store(kou) << '\n';
   }
+  // A rocket promised with one joker too few.
+  CPKRobotShouPai_Laird laird;
+  SLairdShouPai hand;
+  hand.AddShouPai(56);
+  const BYTE counts[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+  laird.AddChuPai(hand, counts, 14);
+  out << "rocket |" << Store(laird) << " [" << orvtest::CardList(hand) << "]\n";
 }
 
 TEST(RobotPlayTrace, SeededGamesPlayLegallyToTheEnd) {
