@@ -3,7 +3,9 @@
 // player asked on the hand at each turn and what the hands do under a run of
 // adds and removes. Nothing here is random beyond the seeds, so two builds
 // that behave alike write the same trace byte for byte: set ORV_ROBOT_TRACE
-// to a file name to keep it, and compare the files of two builds.
+// to a file name to keep it, run this test alone (the log's sequence numbers
+// count what the process logged before), and compare the files of two
+// builds.
 //
 // The test itself checks what every game must hold: each play is legal and
 // every game ends.
