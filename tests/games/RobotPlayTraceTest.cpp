@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -413,13 +412,19 @@ TEST(RobotPlayTrace, SeededGamesPlayLegallyToTheEnd) {
 
   ImpossibleFilings(trace.text);
 
-  // The log without its times and the source lines a refactor moves.
+  // The log without its times and the source lines a refactor moves: an
+  // entry's fields stand two spaces apart, the time second, the line last.
   std::istringstream logged(log.Finish());
   trace.text << "log " << log.ok() << '\n';
-  const std::regex when("\\d{4}-\\d\\d-\\d\\d +\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?");
-  const std::regex line(" \\d+\\s*$");
   for (std::string entry; std::getline(logged, entry);) {
-    trace.text << std::regex_replace(std::regex_replace(entry, when, "#"), line, " #") << '\n';
+    while (!entry.empty() && (entry.back() == '\r' || entry.back() == ' ')) entry.pop_back();
+    const size_t time = entry.find("  ");
+    const size_t timeEnd = time == std::string::npos ? time : entry.find("  ", time + 2);
+    const size_t line = entry.rfind("  ");
+    if (timeEnd != std::string::npos && line > timeEnd) {
+      entry = entry.substr(0, time + 2) + "#" + entry.substr(timeEnd, line + 2 - timeEnd) + "#";
+    }
+    trace.text << entry << '\n';
   }
 
   const std::string text = trace.text.str();
