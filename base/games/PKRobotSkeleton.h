@@ -69,8 +69,8 @@ class CPKRobotSkeleton : public CPKRobotShouPai {
   using CPKRobotShouPai::ComparePai;
 
   // Files the cards that `counts` (indexed by order) describes as
-  // candidates of `kind`: a run kind one run, a joker bomb of the game's its
-  // bomb, any other kind one group per order. The cards are taken out of
+  // candidates of `kind`: a run kind as one run, one of the game's joker
+  // bombs as that bomb, any other kind as one group per order. The cards are taken out of
   // `hand`; a card the counts promise that the hand lacks, and a run short
   // of its minimum, are logged and nothing more is filed.
   void AddChuPai(Hand& hand, const BYTE counts[16], BYTE kind);
