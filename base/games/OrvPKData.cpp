@@ -242,126 +242,68 @@ WORD SPK_2P_PaiCheng::GetPaiChengNum() { return end > next ? static_cast<WORD>(e
 // Hands
 // ---------------------------------------------------------------------------
 
-SPK_3R1P_ShouPai::SPK_3R1P_ShouPai() { Reset(); }
-
-void SPK_3R1P_ShouPai::Reset() {
+template <typename Traits>
+void SPK_ShouPaiOf<Traits>::Reset() {
   count = 0;
   memset(cards, 0, sizeof(cards));
 }
 
-int SPK_3R1P_ShouPai::IsHaveShouPai(BYTE id) {
-  return FindCard(cards, Held(count, PK_1P_HAND), id) >= 0 ? 1 : 0;
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::IsHaveShouPai(BYTE id) {
+  return FindCard(cards, Held(count, Traits::kCapacity), id) >= 0 ? 1 : 0;
 }
 
-int SPK_3R1P_ShouPai::IsHaveShouPaiByType(BYTE type) {
-  return FindIf(cards, Held(count, PK_1P_HAND), [type](BYTE c) { return GetPKTypeByID_1(c) == type; }) >= 0
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::IsHaveShouPaiByType(BYTE type) {
+  return FindIf(cards, Held(count, Traits::kCapacity), [type](BYTE c) { return Traits::TypeOf(c) == type; }) >= 0
              ? 1
              : 0;
 }
 
-int SPK_3R1P_ShouPai::AddShouPai(BYTE id) {
-  if (!IsValidPKID_1(id)) return 0;
-  return InsertSorted(*this, PK_1P_HAND, id);
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::AddShouPai(BYTE id) {
+  if (!Traits::Accepts(id)) return 0;
+  return InsertSorted(*this, Traits::kCapacity, id);
 }
 
-int SPK_3R1P_ShouPai::DelShouPai(BYTE id) {
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::DelShouPai(BYTE id) {
   BYTE removed;
-  return DeleteWhere(*this, PK_1P_HAND, FindCard(cards, Held(count, PK_1P_HAND), id), removed);
+  return DeleteAt(FindCard(cards, Held(count, Traits::kCapacity), id), removed);
 }
 
-int SPK_3R1P_ShouPai::DelShouPaiByType(BYTE type, BYTE& removed) {
-  const int at =
-      FindIf(cards, Held(count, PK_1P_HAND), [type](BYTE c) { return GetPKTypeByID_1(c) == type; });
-  return DeleteWhere(*this, PK_1P_HAND, at, removed);
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::DelShouPaiByType(BYTE type, BYTE& removed) {
+  return DeleteAt(FindIf(cards, Held(count, Traits::kCapacity), [type](BYTE c) { return Traits::TypeOf(c) == type; }),
+                  removed);
 }
 
-int SPK_3R1P_ShouPai::CompareShouPai(BYTE a, BYTE b) { return static_cast<int>(a) - static_cast<int>(b); }
-
-SPK_4R1P_ShouPai::SPK_4R1P_ShouPai() { Reset(); }
-
-void SPK_4R1P_ShouPai::Reset() {
-  count = 0;
-  memset(cards, 0, sizeof(cards));
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::CompareShouPai(BYTE a, BYTE b) {
+  return Traits::Compare(a, b);
 }
 
-int SPK_4R1P_ShouPai::IsHaveShouPai(BYTE id) {
-  return FindCard(cards, Held(count, PK_1P_HAND), id) >= 0 ? 1 : 0;
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::FindNoCase(BYTE id) const {
+  return FindIf(cards, Held(count, Traits::kCapacity), [id](BYTE c) { return c % 80 == id % 80; });
 }
+
+template <typename Traits>
+int SPK_ShouPaiOf<Traits>::DeleteAt(int index, BYTE& removed) {
+  return DeleteWhere(*this, Traits::kCapacity, index, removed);
+}
+
+template struct SPK_ShouPaiOf<SPK_Hand_1P>;
+template struct SPK_ShouPaiOf<SPK_Hand_4R1P>;
+template struct SPK_ShouPaiOf<SPK_Hand_2P>;
 
 int SPK_4R1P_ShouPai::IsHaveShouPaiNoCase(BYTE) { return 0; }
 
-int SPK_4R1P_ShouPai::IsHaveShouPaiByType(BYTE type) {
-  return FindIf(cards, Held(count, PK_1P_HAND), [type](BYTE c) { return GetPKTypeByID_1(c) == type; }) >= 0
-             ? 1
-             : 0;
-}
+int SPK_4R1P_ShouPai::DelShouPaiNoCase(BYTE id, BYTE& removed) { return DeleteAt(FindNoCase(id), removed); }
 
-int SPK_4R1P_ShouPai::AddShouPai(BYTE id) {
-  if (!IsValidPKID_2(id)) return 0;
-  return InsertSorted(*this, PK_1P_HAND, id);
-}
+int SPK_4R2P_ShouPai::IsHaveShouPaiNoCase(BYTE id) { return FindNoCase(id) >= 0 ? 1 : 0; }
 
-int SPK_4R1P_ShouPai::DelShouPai(BYTE id) {
-  BYTE removed;
-  return DeleteWhere(*this, PK_1P_HAND, FindCard(cards, Held(count, PK_1P_HAND), id), removed);
-}
-
-int SPK_4R1P_ShouPai::DelShouPaiNoCase(BYTE id, BYTE& removed) {
-  const int at = FindIf(cards, Held(count, PK_1P_HAND), [id](BYTE c) { return c % 80 == id % 80; });
-  return DeleteWhere(*this, PK_1P_HAND, at, removed);
-}
-
-int SPK_4R1P_ShouPai::DelShouPaiByType(BYTE type, BYTE& removed) {
-  const int at =
-      FindIf(cards, Held(count, PK_1P_HAND), [type](BYTE c) { return GetPKTypeByID_1(c) == type; });
-  return DeleteWhere(*this, PK_1P_HAND, at, removed);
-}
-
-int SPK_4R1P_ShouPai::CompareShouPai(BYTE a, BYTE b) { return a % 80 - b % 80; }
-
-SPK_4R2P_ShouPai::SPK_4R2P_ShouPai() { Reset(); }
-
-void SPK_4R2P_ShouPai::Reset() {
-  count = 0;
-  memset(cards, 0, sizeof(cards));
-}
-
-int SPK_4R2P_ShouPai::IsHaveShouPai(BYTE id) {
-  return FindCard(cards, Held(count, PK_2P_HAND), id) >= 0 ? 1 : 0;
-}
-
-int SPK_4R2P_ShouPai::IsHaveShouPaiNoCase(BYTE id) {
-  return FindIf(cards, Held(count, PK_2P_HAND), [id](BYTE c) { return c % 80 == id % 80; }) >= 0 ? 1 : 0;
-}
-
-int SPK_4R2P_ShouPai::IsHaveShouPaiByType(BYTE type) {
-  return FindIf(cards, Held(count, PK_2P_HAND), [type](BYTE c) { return GetPKTypeByID_2(c) == type; }) >= 0
-             ? 1
-             : 0;
-}
-
-int SPK_4R2P_ShouPai::AddShouPai(BYTE id) {
-  if (!IsValidPKID_2(id)) return 0;
-  return InsertSorted(*this, PK_2P_HAND, id);
-}
-
-int SPK_4R2P_ShouPai::DelShouPai(BYTE id) {
-  BYTE removed;
-  return DeleteWhere(*this, PK_2P_HAND, FindCard(cards, Held(count, PK_2P_HAND), id), removed);
-}
-
-int SPK_4R2P_ShouPai::DelShouPaiNoCase(BYTE id, BYTE& removed) {
-  const int at = FindIf(cards, Held(count, PK_2P_HAND), [id](BYTE c) { return c % 80 == id % 80; });
-  return DeleteWhere(*this, PK_2P_HAND, at, removed);
-}
-
-int SPK_4R2P_ShouPai::DelShouPaiByType(BYTE type, BYTE& removed) {
-  const int at =
-      FindIf(cards, Held(count, PK_2P_HAND), [type](BYTE c) { return GetPKTypeByID_2(c) == type; });
-  return DeleteWhere(*this, PK_2P_HAND, at, removed);
-}
-
-int SPK_4R2P_ShouPai::CompareShouPai(BYTE a, BYTE b) { return a % 80 - b % 80; }
+int SPK_4R2P_ShouPai::DelShouPaiNoCase(BYTE id, BYTE& removed) { return DeleteAt(FindNoCase(id), removed); }
 
 // ---------------------------------------------------------------------------
 // Plays

@@ -133,84 +133,82 @@ struct SPK_2P_PaiCheng {
 // fields are public for the games and the servers; every operation refuses
 // to read past the array when `count` has been set out of range.
 
-// One pack, three seats.
-struct SPK_3R1P_ShouPai {
+// A hand class is the one template over its traits: how many cards it holds,
+// which ids it accepts, how it types a card for the by-type operations and
+// the order it keeps by default.
+template <typename Traits>
+struct SPK_ShouPaiOf {
   int count;
-  BYTE cards[PK_1P_HAND];
+  BYTE cards[Traits::kCapacity];
 
-  SPK_3R1P_ShouPai();
-  SPK_3R1P_ShouPai(const SPK_3R1P_ShouPai&) = default;
-  SPK_3R1P_ShouPai& operator=(const SPK_3R1P_ShouPai&) = default;
-  virtual ~SPK_3R1P_ShouPai() = default;
+  SPK_ShouPaiOf() { Reset(); }
+  SPK_ShouPaiOf(const SPK_ShouPaiOf&) = default;
+  SPK_ShouPaiOf& operator=(const SPK_ShouPaiOf&) = default;
+  virtual ~SPK_ShouPaiOf() = default;
 
   virtual void Reset();
   virtual int IsHaveShouPai(BYTE id);
-  // By one-pack type.
+  // By the traits' card type.
   virtual int IsHaveShouPaiByType(BYTE type);
-  // 0 when full or `id` is no one-pack card; else inserts in order, 1.
+  // 0 when full or `id` is not accepted; else inserts in order, 1.
   virtual int AddShouPai(BYTE id);
   virtual int DelShouPai(BYTE id);
   virtual int DelShouPaiByType(BYTE type, BYTE& removed);
-  // a - b by id.
   virtual int CompareShouPai(BYTE a, BYTE b);
 
   void ClearShouPai() { Reset(); }
   int GetPersonHandNum() const { return count; }
+
+ protected:
+  // The first card equal to `id` modulo 80 (either pack's copy).
+  int FindNoCase(BYTE id) const;
+  int DeleteAt(int index, BYTE& removed);
 };
 
+// One pack: one-pack ids and types, ordered by id.
+struct SPK_Hand_1P {
+  static constexpr int kCapacity = PK_1P_HAND;
+  static BOOL Accepts(BYTE id) { return IsValidPKID_1(id); }
+  static BYTE TypeOf(BYTE id) { return GetPKTypeByID_1(id); }
+  static int Compare(BYTE a, BYTE b) { return static_cast<int>(a) - static_cast<int>(b); }
+};
+
+// One pack at four seats: either pack's ids, one-pack types, ordered modulo 80.
+struct SPK_Hand_4R1P {
+  static constexpr int kCapacity = PK_1P_HAND;
+  static BOOL Accepts(BYTE id) { return IsValidPKID_2(id); }
+  static BYTE TypeOf(BYTE id) { return GetPKTypeByID_1(id); }
+  static int Compare(BYTE a, BYTE b) { return a % 80 - b % 80; }
+};
+
+// Two packs: two-pack ids and types, ordered modulo 80.
+struct SPK_Hand_2P {
+  static constexpr int kCapacity = PK_2P_HAND;
+  static BOOL Accepts(BYTE id) { return IsValidPKID_2(id); }
+  static BYTE TypeOf(BYTE id) { return GetPKTypeByID_2(id); }
+  static int Compare(BYTE a, BYTE b) { return a % 80 - b % 80; }
+};
+
+extern template struct SPK_ShouPaiOf<SPK_Hand_1P>;
+extern template struct SPK_ShouPaiOf<SPK_Hand_4R1P>;
+extern template struct SPK_ShouPaiOf<SPK_Hand_2P>;
+
+// One pack, three seats.
+struct SPK_3R1P_ShouPai : SPK_ShouPaiOf<SPK_Hand_1P> {};
+
 // One pack, four seats (accepts second-pack ids, compares modulo 80).
-struct SPK_4R1P_ShouPai {
-  int count;
-  BYTE cards[PK_1P_HAND];
-
-  SPK_4R1P_ShouPai();
-  SPK_4R1P_ShouPai(const SPK_4R1P_ShouPai&) = default;
-  SPK_4R1P_ShouPai& operator=(const SPK_4R1P_ShouPai&) = default;
-  virtual ~SPK_4R1P_ShouPai() = default;
-
-  virtual void Reset();
-  virtual int IsHaveShouPai(BYTE id);
+struct SPK_4R1P_ShouPai : SPK_ShouPaiOf<SPK_Hand_4R1P> {
   // Always 0 for this class.
   virtual int IsHaveShouPaiNoCase(BYTE id);
-  // By one-pack type.
-  virtual int IsHaveShouPaiByType(BYTE type);
-  // 0 when full or `id` is no two-pack card.
-  virtual int AddShouPai(BYTE id);
-  virtual int DelShouPai(BYTE id);
   // Removes the first card equal to `id` modulo 80.
   virtual int DelShouPaiNoCase(BYTE id, BYTE& removed);
-  virtual int DelShouPaiByType(BYTE type, BYTE& removed);
-  // (a mod 80) - (b mod 80).
-  virtual int CompareShouPai(BYTE a, BYTE b);
-
-  void ClearShouPai() { Reset(); }
-  int GetPersonHandNum() const { return count; }
 };
 
 // Two packs, four seats (and the two-seat two-pack games).
-struct SPK_4R2P_ShouPai {
-  int count;
-  BYTE cards[PK_2P_HAND];
-
-  SPK_4R2P_ShouPai();
-  SPK_4R2P_ShouPai(const SPK_4R2P_ShouPai&) = default;
-  SPK_4R2P_ShouPai& operator=(const SPK_4R2P_ShouPai&) = default;
-  virtual ~SPK_4R2P_ShouPai() = default;
-
-  virtual void Reset();
-  virtual int IsHaveShouPai(BYTE id);
+struct SPK_4R2P_ShouPai : SPK_ShouPaiOf<SPK_Hand_2P> {
   // Modulo 80: either pack's copy of the card.
   virtual int IsHaveShouPaiNoCase(BYTE id);
-  // By two-pack type.
-  virtual int IsHaveShouPaiByType(BYTE type);
-  virtual int AddShouPai(BYTE id);
-  virtual int DelShouPai(BYTE id);
   virtual int DelShouPaiNoCase(BYTE id, BYTE& removed);
-  virtual int DelShouPaiByType(BYTE type, BYTE& removed);
-  virtual int CompareShouPai(BYTE a, BYTE b);
-
-  void ClearShouPai() { Reset(); }
-  int GetPersonHandNum() const { return count; }
 };
 
 // ---------------------------------------------------------------------------

@@ -27,7 +27,7 @@
 
 #include <vector>
 
-#include "base/games/PKRobotShouPai.h"
+#include "base/games/PKRobotSkeleton.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Rules of one game
@@ -227,70 +227,74 @@ void PairSources(const HandCounts& h, int lo, int hi, int want, std::vector<int>
 // Impossible states (a card the counts promised is missing, a run shorter
 // than its minimum) are logged with code 0xE0010000 and the candidate
 // concerned is dropped.
-class CPKRobotShouPai_Climb : public CPKRobotShouPai {
- public:
-  explicit CPKRobotShouPai_Climb(const SClimbRules& rules) : rules_(&rules) {}
+// What the one-pack games give the player skeleton.
+struct SClimbRobotTraits {
+  using Rules = SClimbRules;
+  using Hand = SPK_3R1P_ShouPai;
+  using Play = SPK_3R1P_ChuPai;
+  using Count = DWORD;
+  static constexpr bool kRecheckTrims = true;
 
-  int ComparePai_Type(BYTE typeA, BYTE typeB) override;
+  static int CompareType(const Rules& r, BYTE a, BYTE b) { return climb::CompareType(r, a, b); }
+  static int CompareId(const Rules& r, BYTE a, BYTE b) { return climb::CompareId(r, a, b); }
+  static int OrderOf(const Rules& r, BYTE id) { return climb::StrengthOfId(r, id); }
+  static BYTE TypeOfOrder(const Rules& r, int order) { return climb::TypeOfStrength(r, order); }
+  static BYTE Classify(const Rules& r, Play& play) { return r.classify(play); }
+  static void TakeClass(SPKChuData& cand, const Play& play) {
+    cand.type = play.type;
+    cand.value = play.value;
+  }
+  // The candidate as a play the game classifies as the candidate says and
+  // that beats `last`.
+  static bool Beats(const Rules& r, const SPKChuData& cand, const Play& last);
+  static bool IsBomb(const Rules& r, BYTE type) {
+    return type != 0 && (type == r.bombTypes[0] || type == r.bombTypes[1]);
+  }
+  static const BYTE* Bombs(const Rules& r) { return r.bombTypes; }
+  static int BombCount(const Rules&) { return 2; }
+  static BYTE Straight(const Rules&) { return climb::TYPE_SHUN; }
+  static int MinRunCards(const Rules& r, int per) { return per == 1 ? 5 : (per == 2 ? 2 * r.pairRunMin : 6); }
+  static SRobotKinds LeadRuns(const Rules&) { return {{climb::TYPE_SANSHUN, climb::TYPE_SHUN, climb::TYPE_SHUANG}}; }
+  static SRobotKinds LeadGroups(const Rules& r) { return {{r.leadGroups[0], r.leadGroups[1], r.leadGroups[2]}}; }
+  static BYTE LeadLowBound(const Rules& r) { return r.leadLowBound; }
+  static bool LeadTiesToLater(const Rules& r) { return r.leadTiesToLater; }
+};
+
+extern template class CPKRobotSkeleton<SClimbRobotTraits>;
+
+class CPKRobotShouPai_Climb : public CPKRobotSkeleton<SClimbRobotTraits> {
+ public:
+  explicit CPKRobotShouPai_Climb(const SClimbRules& rules) : CPKRobotSkeleton(rules) {}
+
+  using CPKRobotSkeleton::ComparePai;
   int ComparePai(SPKChuData& a, SPKChuData& b) override;
-  int ComparePai(BYTE idA, BYTE idB) override;
 
   // Refills the store from the hand: 1, or -1 (and an empty store) for a
   // card that is not in the game's pack.
   int ParseShouPai(SPK_3R1P_ShouPai hand);
-  // Files the cards that `counts` (indexed by strength) describes as
-  // candidates of `kind`: 9, 10, 11 one run, 14 the rocket, any other kind
-  // one group per strength. The cards are taken out of `hand`.
-  void AddChuPai(SPK_3R1P_ShouPai& hand, const BYTE counts[16], BYTE kind);
 
-  // For type 1 the strongest of the highest single, pair and triple.
-  BYTE GetPkType_Max(BYTE type);
-  DWORD GetPkNum_Zha();
-  // Runs, singles, pairs and triples whose value is not above `boundType`.
-  DWORD GetPkNum_Min(BYTE boundType);
-  SPKChuData* GetPKChuData_Zha();
-  // The lowest bomb that beats `last`.
-  SPKChuData* GetPKChuData_Zha(SPK_3R1P_ChuPai& last);
-  SPKChuData* GetPKChuData_Lian();
-  // A lead: runs first, then the lowest single, pair or triple not above Q
-  // (the groups in the game's leadGroups order), then the lowest of them up
-  // to leadLowBound, then the first candidate of any type.
-  SPKChuData* GetPKChuData_Good();
-  // A lead avoiding up to three play types.
-  SPKChuData* GetPKChuData_No(BYTE a, BYTE b, BYTE c);
   // A lead that avoids the type of `given`, bombs when they are worth it.
+  using CPKRobotSkeleton::GetPKChuData_No;
   SPKChuData* GetPKChuData_No(SPKChuData& given, int bombFirst);
   // The lowest candidate that starts `given`'s kind when it is below
   // `given`, completed with any cards.
   SPKChuData* GetPKChuData_Can(SPKChuData& given);
-  int IsCanUseZha();
 
   // Completes `cand` into `kind` with cards not above `boundType`; 1 done
   // (or nothing to do), 0 when it cannot be completed (it is then left as
   // it was).
   virtual int AddPKBuData_Must(SPKChuData& cand, BYTE kind, BYTE boundType) = 0;
 
-  const SClimbRules& rules() const { return *rules_; }
-
  protected:
   // The candidates a play of `type` is built from: the type itself where a
   // parse files the completed kinds of their own.
   virtual BYTE SourceType(BYTE type) const { return type; }
   int StrengthOf(BYTE type) const { return climb::Strength(*rules_, type); }
-  bool IsBomb(BYTE type) const { return type != 0 && (type == rules_->bombTypes[0] || type == rules_->bombTypes[1]); }
-  // The lowest candidate of the type whose value is above `value`.
-  SPKChuData* FirstAbove(BYTE type, BYTE value);
   // The candidate as a play the game classifies as the candidate says and
   // that beats `last`.
-  bool Answers(const SPKChuData& cand, const SPK_3R1P_ChuPai& last);
-  // Gives the candidate the type and value of its cards.
-  bool Reclassify(SPKChuData& cand);
-  // Classifies and files; drops (and logs) a candidate that makes no play.
-  int FileCandidate(SPKChuData& cand);
-  // Keeps `keep` cards of the candidate starting at `from`, reclassified;
-  // null (and the candidate unchanged) when they make no play.
-  SPKChuData* Cut(SPKChuData* cand, int from, int keep);
-  void LogMissing(int line, BYTE type);
+  bool Answers(const SPKChuData& cand, const SPK_3R1P_ChuPai& last) {
+    return SClimbRobotTraits::Beats(*rules_, cand, last);
+  }
 
   // Completion helpers: whether a card may join `cand`, whose first `core`
   // cards are its own: not above boundType, not of a strength of its own,
@@ -320,9 +324,9 @@ class CPKRobotShouPai_Climb : public CPKRobotShouPai {
   SPKChuData* AnswerGroup(SPK_3R1P_ChuPai& last, int force);
   SPKChuData* AnswerRun(SPK_3R1P_ChuPai& last, int slack);
 
-  const SClimbRules* rules_;
-
- private:
-  void FileStraights(SPK_3R1P_ShouPai& hand, BYTE counts[16]);
-  void FileRuns(SPK_3R1P_ShouPai& hand, BYTE counts[16], int n);
+  // Pairs and triples runs: the longest block of orders held exactly `per`
+  // times, up to the game's number of runs.
+  void FileRuns(SPK_3R1P_ShouPai& hand, BYTE counts[16], int per) override;
+  // The rocket (kind 14): both jokers.
+  bool AddJokerBomb(SPK_3R1P_ShouPai& hand, const BYTE counts[16], BYTE kind) override;
 };

@@ -26,7 +26,7 @@
 //   answers.
 #pragma once
 
-#include "base/games/PKRobotShouPai.h"
+#include "base/games/PKRobotSkeleton.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Rules of one game
@@ -164,39 +164,59 @@ void ChangeChuPaiType(const SPKChuData& cand, SPK_4R2P_ChuPai& out);
 // list), so the host parses the hand again before its next decision.
 // Impossible states (a card the counts promised is missing) are logged with
 // code 0xE0010000 and the candidate concerned is dropped.
-class CPKRobotShouPai_Kou : public CPKRobotShouPai {
- public:
-  explicit CPKRobotShouPai_Kou(const SKouRules& rules) : rules_(&rules) {}
+// What the 双扣 family gives the player skeleton.
+struct SKouRobotTraits {
+  using Rules = SKouRules;
+  using Hand = SPK_4R2P_ShouPai;
+  using Play = SPK_4R2P_ChuPai;
+  using Count = int;
+  static constexpr bool kRecheckTrims = false;
 
-  int ComparePai_Type(BYTE typeA, BYTE typeB) override;
+  static int CompareType(const Rules& r, BYTE a, BYTE b) { return kou::CompareType(r, a, b); }
+  static int CompareId(const Rules& r, BYTE a, BYTE b) { return kou::CompareId(r, a, b); }
+  // Every card type of the double pack has an order above 0.
+  static int OrderOf(const Rules& r, BYTE id) { return kou::Order(r, GetPKTypeByID_2(id)); }
+  static BYTE TypeOfOrder(const Rules& r, int order) { return kou::TypeOfOrder(r, order); }
+  static BYTE Classify(const Rules& r, Play& play) { return kou::Classify(r, play); }
+  static void TakeClass(SPKChuData& cand, const Play& play) {
+    cand.type = play.type;
+    cand.value = play.value;
+    cand.xiang = play.xiang;
+  }
+  static bool Beats(const Rules& r, const SPKChuData& cand, const Play& last) {
+    return kou::ComparePlay(r, cand.type, cand.value, cand.xiang, cand.GetCount(), last.type, last.value, last.xiang,
+                            last.count) > 0;
+  }
+  static bool IsBomb(const Rules& r, BYTE type) { return r.IsBomb(type); }
+  static const BYTE* Bombs(const Rules& r) { return r.zhaOrder; }
+  static int BombCount(const Rules& r) { return r.zhaCount; }
+  static BYTE Straight(const Rules& r) { return r.danShun; }
+  static int MinRunCards(const Rules&, int per) { return per == 1 ? 5 : 3 * per; }
+  static SRobotKinds LeadRuns(const Rules& r) { return {{r.danShun, r.shuangShun(), r.sanShun()}}; }
+  static SRobotKinds LeadGroups(const Rules&) { return {{kou::TYPE_DAN, kou::TYPE_DUI, kou::TYPE_SAN}}; }
+  static BYTE LeadLowBound(const Rules&) { return 0; }
+  static bool LeadTiesToLater(const Rules&) { return false; }
+};
+
+extern template class CPKRobotSkeleton<SKouRobotTraits>;
+
+class CPKRobotShouPai_Kou : public CPKRobotSkeleton<SKouRobotTraits> {
+ public:
+  explicit CPKRobotShouPai_Kou(const SKouRules& rules) : CPKRobotSkeleton(rules) {}
+
+  using CPKRobotSkeleton::ComparePai;
   int ComparePai(SPKChuData& a, SPKChuData& b) override;
-  int ComparePai(BYTE idA, BYTE idB) override;
 
   // 1 done; -1 when a card is invalid (the store is then partly filled).
   int ParseShouPai(SPK_4R2P_ShouPai hand);
 
-  // For type 1 the strongest of the last single, pair and triple.
-  BYTE GetPkType_Max(BYTE type);
-  int GetPkNum_Zha();
-  // Runs, singles, pairs and triples whose value is at most `type`.
-  int GetPkNum_Min(BYTE type);
-  SPKChuData* GetPKChuData_Lian();
-  SPKChuData* GetPKChuData_Zha();
-  SPKChuData* GetPKChuData_Zha(SPK_4R2P_ChuPai& last);
   SPKChuData* GetPKChuData_Can(SPKChuData& ref);
   SPKChuData* GetPKChuData_Zi(SPK_4R2P_ChuPai& last);
   SPKChuData* GetPKChuData_Ta(SPK_4R2P_ChuPai& last, int allowSplit);
-  SPKChuData* GetPKChuData_Good();
-  SPKChuData* GetPKChuData_No(BYTE a, BYTE b, BYTE c);
+  using CPKRobotSkeleton::GetPKChuData_No;
   SPKChuData* GetPKChuData_No(SPKChuData& ref, int forceBomb);
-  int IsCanUseZha();
-
-  const SKouRules& rules() const { return *rules_; }
 
  protected:
-  // Builds candidates of one kind from `counts` (indexed by order), taking
-  // the cards out of `hand`.
-  void AddChuPai(SPK_4R2P_ShouPai& hand, BYTE counts[16], BYTE kind);
   // Puts the wild jokers with the most-held order and files every order held
   // 6 times or more as a bomb.
   int AddChuPai_DaWang_Ex(BYTE counts[16], SPK_4R2P_ShouPai& hand, BYTE& bigWild, BYTE& smallWild);
@@ -204,19 +224,12 @@ class CPKRobotShouPai_Kou : public CPKRobotShouPai {
   int AddChuPai_DaWang(SPK_4R2P_ShouPai& hand, BYTE bigWild, BYTE smallWild);
   // Merges equal straights.
   void ChangeDanShunTo23();
+  // Moves `bigs` big jokers, then `smalls` small ones, from the hand into
+  // `out`; false (logged) when one is missing.
+  bool TakeJokers(SPK_4R2P_ShouPai& hand, BYTE bigs, BYTE smalls, SPKChuData& out);
 
-  // Classifies and files; drops (and logs) a candidate that makes no play.
-  int FileCandidate(SPKChuData& cand);
-  // Gives a candidate the type, value and xiang of its cards.
-  bool Reclassify(SPKChuData& cand);
-  void LogMissing(int line, BYTE type);
-
- private:
-  int ComparePlayCand(const SPKChuData& cand, const SPK_4R2P_ChuPai& play);
-  // Keeps `keep` cards of the candidate starting at `from`, reclassified.
-  SPKChuData* Cut(SPKChuData* cand, int from, int keep);
-  void FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16]);
-  void FileMultiRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16], int level);
-
-  const SKouRules* rules_;
+  // Pairs and triples straights of three orders and more.
+  void FileRuns(SPK_4R2P_ShouPai& hand, BYTE counts[16], int level) override;
+  // The four jokers, and the three jokers where the game has that bomb.
+  bool AddJokerBomb(SPK_4R2P_ShouPai& hand, const BYTE counts[16], BYTE kind) override;
 };

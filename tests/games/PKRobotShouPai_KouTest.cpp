@@ -15,6 +15,7 @@
 #include "tests/games/KouSim.h"
 #include "tests/games/KouTestUtil.h"
 #include "tests/support/CardPlayProps.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -150,6 +151,34 @@ TEST(Robot2B, CutCandidatesTakeWhatTheirCardsMake) {
   EXPECT_EQ(cand->type, 2);
   EXPECT_EQ(cand->value, 10);
   EXPECT_EQ(pairs.robot.GetPKChuData_Ta(pair5, 0), nullptr);
+}
+
+// A cut whose cards make no play is refused, logged, and leaves the filed
+// candidate whole: a later choice must not hand out cards its type no longer
+// describes.
+struct CuttingRobot2B : CPKRobotShouPai_2B_2K {
+  using CPKRobotShouPai_2B_2K::Cut;
+};
+
+TEST(Robot2B, RefusedCutsLeaveTheCandidateWhole) {
+  CuttingRobot2B robot;
+  ASSERT_EQ(robot.ParseShouPai(RobotHand2B({3, 4, 5, 6, 7})), 1);
+  SPKChuData* run = robot.GetPKChuData_Lian();
+  ASSERT_NE(run, nullptr);
+  const SPKChuData before = *run;
+  orvtest::LogCapture log;
+  EXPECT_EQ(robot.Cut(run, 0, 2), nullptr);
+  EXPECT_EQ(run->GetCount(), 5);
+  EXPECT_EQ(run->type, before.type);
+  EXPECT_EQ(run->value, before.value);
+  EXPECT_EQ(robot.GetPkNum(), 5u);
+  if (log.ok()) {
+    EXPECT_NE(log.Finish().find("<2>"), std::string::npos);
+  }
+  // A cut that makes a play takes its class.
+  ASSERT_NE(robot.Cut(run, 4, 1), nullptr);
+  EXPECT_EQ(run->type, 1);
+  EXPECT_EQ(run->value, 7);
 }
 
 TEST(Robot2B, LongerRunsAreCutFromTheBottom) {
