@@ -21,6 +21,7 @@
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
@@ -264,14 +265,7 @@ void CRoomDlg::MakeSmallFaceList() {
   if (!m_ilSmallFaces.Create(w, h, ILC_COLOR24 | ILC_MASK, faces, 0)) return;
   // An empty image (all mask colour) for a face whose picture is missing.
   CBitmap empty;
-  {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    empty.CreateBitmap(w, h, 1, 32, nullptr);
-    CGdiObject* old = dc.SelectObject(&empty);
-    dc.FillSolidRect(0, 0, w, h, kSmallFaceMask);
-    dc.SelectObject(old);
-  }
+  MakeFilledBitmap(&empty, w, h, kSmallFaceMask);
   for (int i = 0; i < faces; ++i) {
     // The library keeps its pictures: the list takes a copy of each.
     HBITMAP face = g_pFaceImageLib->GetSmallFace(i);

@@ -25,6 +25,7 @@
 #include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "lobby/skin/SkinScrollWnd.h"
 
 namespace {
@@ -316,12 +317,7 @@ bool CGameSelectDlg::LoadLogos() {
     // A missing picture keeps the later rows at their places.
     if (bitmap.m_hObject == nullptr) {
       OutputError(kLogError, kGameSelectDlgSource, __LINE__, "游戏图标读取失败：第%d行", row);
-      CDC dc;
-      dc.CreateCompatibleDC(nullptr);
-      bitmap.CreateBitmap(kLogoSize, kLogoSize, 1, 32, nullptr);
-      CGdiObject* old = dc.SelectObject(&bitmap);
-      dc.FillSolidRect(0, 0, kLogoSize, kLogoSize, kLogoKey);
-      dc.SelectObject(old);
+      MakeFilledBitmap(&bitmap, kLogoSize, kLogoSize, kLogoKey);
     }
     m_GameLogos.Add(&bitmap, kLogoKey);
   }
