@@ -165,8 +165,10 @@ void CMaJiangGameWnd::PlayActionMjWav(BYTE seat, DWORD action) {
 }
 
 void CMaJiangGameWnd::PlayBuHuaMjWav(BYTE seat) {
-  // Heard like every other effect of the window: not while the window is
-  // inactive or its effects are switched off.
+  // The flower sound once went out whatever the window's effects switch
+  // said; a player who switched the effects off heard it all the same. It
+  // is heard like every other effect of the window: not while the window
+  // is inactive or its effects are switched off.
   const int id = GetBuHuaMjWavID(GetPosWavType(seat));
   if (id >= 0) PlayWindowEffect(static_cast<DWORD>(id));
 }

@@ -51,8 +51,10 @@ void CPokerInterface::ShowBomb(BYTE bombType) {
   } else {
     ReleaseCtrlPic(pic);
   }
-  // Heard like every other effect of the window: not while the window is
-  // inactive or its effects are switched off.
+  // The bomb sound once went out whatever the window's effects switch
+  // said; a player who switched the effects off heard it all the same. It
+  // is heard like every other effect of the window: not while the window
+  // is inactive or its effects are switched off.
   PlayWindowEffect(static_cast<DWORD>(GetBombWavID(bombType)));
 }
 

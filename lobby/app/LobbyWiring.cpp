@@ -162,6 +162,7 @@ void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
     room.ScreenToClient(&area);
   }
   if (room.m_Hooks.createChatArea) room.m_Hooks.createChatArea(room, area);
+  room.SetSubDialogs({m_pOverlay.get(), m_pFindSeat.get(), m_pFanChooser.get(), m_pPlayerInfo.get(), m_pChat.get()});
 }
 
 void CLobbyWiring::MakeChatArea(CRoomDlg& room, const CRect& area) {
@@ -302,13 +303,7 @@ void CLobbyWiring::HideWaitingPanel() {
 // IGameLinkRoom
 
 void CLobbyWiring::ShowWaitingPanel() {
-  if (!HasRoom()) return;
-  m_pRoom->ShowWaitingPanel();
-  if (m_pData->m_CurRoom.byAutoSeat == 0) return;
-  CRect grid;
-  m_pRoom->GetGrid().GetWindowRect(&grid);
-  if (m_pOverlay != nullptr && m_pOverlay->m_hWnd != nullptr) m_pOverlay->Cover(grid);
-  if (m_pFindSeat != nullptr && m_pFindSeat->m_hWnd != nullptr) m_pFindSeat->CentreOn(grid);
+  if (HasRoom()) m_pRoom->ShowWaitingPanel();
 }
 
 void CLobbyWiring::ShowRoom() {

@@ -99,7 +99,7 @@ struct SDownloadRequest {
 
 // [SECTION] Task
 
-// Time allowed for connecting to one server.
+// Time allowed for connecting to one server: 5 s (a 5 ms limit, as once set, fails every real connection).
 constexpr DWORD kDownloadConnectTimeoutMs = 5000;
 // Bytes written at a time, and the most read at a time (see Transfer).
 constexpr UINT kDownloadBlockSize = 2048;

@@ -724,9 +724,9 @@ void CLoginDlg::OnTestProxyClicked() { TestProxy(); }
 
 void CLoginDlg::OnUseProxyClicked() {
   DropProxyTest();
-  // The check itself is the choice; the lobby's data takes it at the next
-  // login.
-  EnableProxyFields(m_chkUseProxy.GetCheck());
+  const BOOL use = m_chkUseProxy.GetCheck() ? TRUE : FALSE;
+  LobbyData().m_nUseProxy = use ? 1 : 0;
+  EnableProxyFields(use);
 }
 
 void CLoginDlg::OnProxyFieldChanged() {
@@ -795,14 +795,10 @@ void CLoginDlg::OnUserSelected() {
   if (index < 0) return;
   CString name;
   m_cbUser.GetLBText(index, name);
+  // A name that is no saved account empties the current account, and the
+  // controls show the empty one.
   m_Accounts.SelectByName(name);
   ShowAccount();
-  // A name that is no saved account keeps what was chosen.
-  if (m_Accounts.GetCurrent().szName[0] == '\0') {
-    m_bFilling = TRUE;
-    m_cbUser.SetWindowText(name);
-    m_bFilling = FALSE;
-  }
 }
 
 void CLoginDlg::OnUserEdited() {

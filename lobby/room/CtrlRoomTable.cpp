@@ -73,7 +73,7 @@ std::unique_ptr<CCtrlOneTable> CCtrlRoomTable::MakeTable(int slot) {
 }
 
 int CCtrlRoomTable::SetTables(int count, int seats) {
-  if (m_pDialog == nullptr || count <= 0 || count > kMaxTables || seats <= 0 || seats >= 10) return 0;
+  if (m_pDialog == nullptr || count <= 0 || count > kMaxTables || seats <= 0 || seats > kMaxSeats) return 0;
   m_nCount = count;
   m_nSeats = seats;
   m_nColumns = 0;
@@ -89,7 +89,11 @@ int CCtrlRoomTable::SetTables(int count, int seats) {
       default: break;
     }
     if (m_pHolder == nullptr) {
-      Populate();
+      // No pictures for this seat count: the grid shows no tables, and the
+      // last room's must not stay on the screen.
+      if (m_Scroll.m_hWnd != nullptr) m_Scroll.EnableWindow(FALSE);
+      Invalidate(FALSE);
+      UpdateWindow();
       return 0;
     }
     m_pHolder->Create("", WS_CHILD | SS_OWNERDRAW, CRect(0, 0, 10, 10), &m_stcViewport, IDC_HOLDER);
@@ -108,7 +112,7 @@ int CCtrlRoomTable::SetTables(int count, int seats) {
 
 bool CCtrlRoomTable::IsReady() const {
   return m_pHolder != nullptr && m_pDialog != nullptr && m_nCount >= 1 && m_nCount <= kMaxTables && m_nSeats >= 1 &&
-         m_nSeats <= 10 && m_hWnd != nullptr;
+         m_nSeats <= kMaxSeats && m_hWnd != nullptr;
 }
 
 void CCtrlRoomTable::Layout() {

@@ -27,6 +27,8 @@ class CCtrlRoomTable : public CSkinStatic {
   };
   static constexpr int kMaxControls = 50;
   static constexpr int kMaxTables = 3000;
+  // The range a room may name; only 2, 3 and 4 seats have pictures.
+  static constexpr int kMaxSeats = 10;
   // The start button's place in a cell: left of the cell's bottom centre.
   static constexpr int kStartLeft = 20;
   static constexpr int kStartUp = 25;

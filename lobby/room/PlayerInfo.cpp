@@ -9,7 +9,8 @@ SPlayerInfoView BuildPlayerInfo(const SSToCUserData& user, WORD table, BYTE logi
                                 const CString& statusText, int faceCount) {
   SPlayerInfoView view;
   const int face = user.nFaceID;
-  view.nFaceIndex = face >= 0 && face < faceCount ? face : -1;
+  // An id past the face count wraps round, as in the player list.
+  view.nFaceIndex = face >= 0 && faceCount > 0 ? face % faceCount : -1;
   const SUserPointData& block = GetScoreBlock(user, loginMode);
   view.strText[0].Format("%s\n\n(%s)", ORV_FieldText(user.szNickName).GetString(), levelName.GetString());
   view.strText[1].Format("功力：%.1f", block.dScore);

@@ -9,6 +9,7 @@
 // [SECTION] Mouse and timer
 #include "lobby/room/RoomDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/ErrorLogSystem.h"
@@ -16,15 +17,21 @@
 #include "base/OrvNetMsgHelper.h"
 #include "base/WinIniFile.h"
 #include "lobby/core/CLyPlayer.h"
+#include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
 const char kRoomDlgSource[] = ".\\RoomDlg";
 
 constexpr int kRoomDlgScrollBmpW = 117;
+// The player list's tiled background, in the skin folder.
+const char kListBackground[] = "Room_Zhuan.bmp";
+// The colour that is transparent in the small faces.
+constexpr COLORREF kSmallFaceMask = 0x808000;
 constexpr int kRoomDlgScrollBmpH = 39;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
@@ -225,11 +232,17 @@ void CRoomDlg::SkinControls() {
 }
 
 void CRoomDlg::SetupPlayerList() {
+  m_PlayerList.SetTextBkColor(CLR_NONE);
+  m_PlayerList.SetExtendedStyle(m_PlayerList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_PlayerList.SetRowColors(RGB(255, 244, 250), RGB(255, 255, 255), RGB(0, 0, 0));
   m_PlayerList.InsertColumns();
   m_PlayerList.SetWheelTarget(m_hWnd);
-  // The small-face prefix already starts with the program folder.
+  // The small faces' prefix already starts at the program folder.
   if (g_pLobbyData != nullptr) m_PlayerList.SetFaceSettings(g_pLobbyData->m_nFaceNum, g_pLobbyData->m_strSmallFacePath);
+  const CString background = GetSkinFolder() + kListBackground;
+  if (!m_PlayerList.SetBackgroundPicture(background))
+    OutputError(kLogError, kRoomDlgSource, __LINE__, "玩家列表的背景图读取失败：%s", background.GetString());
+  MakeSmallFaceList();
   CWinIniFile* ini = GetSkinIni();
   if (ini == nullptr) return;
   CString files[4];
@@ -240,6 +253,28 @@ void CRoomDlg::SetupPlayerList() {
     files[i] = name[0] != '\0' ? GetSkinFolder() + name : CString();
   }
   m_PlayerList.GetSortHeader().SetBitmapFiles(files[0], files[1], files[2], files[3]);
+}
+
+// One image a face of the face library, at its small size; a face whose
+// picture is missing keeps its place with an empty image.
+void CRoomDlg::MakeSmallFaceList() {
+  m_ilSmallFaces.DeleteImageList();
+  if (g_pFaceImageLib == nullptr || g_pLobbyData == nullptr || g_pFaceImageLib->GetFaceCount() <= 0) return;
+  const int w = std::max(g_pLobbyData->m_nSmallFaceWidth, 1), h = std::max(g_pLobbyData->m_nSmallFaceHeight, 1);
+  const int faces = g_pFaceImageLib->GetFaceCount();
+  if (!m_ilSmallFaces.Create(w, h, ILC_COLOR24 | ILC_MASK, faces, 0)) return;
+  // An empty image (all mask colour) for a face whose picture is missing.
+  CBitmap empty;
+  MakeFilledBitmap(&empty, w, h, kSmallFaceMask);
+  for (int i = 0; i < faces; ++i) {
+    // The library keeps its pictures: the list takes a copy of each.
+    HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
+    CBitmap image;
+    image.Attach(face != nullptr ? face : static_cast<HBITMAP>(empty.m_hObject));
+    m_ilSmallFaces.Add(&image, kSmallFaceMask);
+    image.Detach();
+  }
+  m_PlayerList.SetImageList(&m_ilSmallFaces, LVSIL_SMALL);
 }
 
 // [SECTION] Layout
@@ -273,11 +308,45 @@ void CRoomDlg::LayoutRoomControls() {
                       static_cast<CWnd*>(&m_Banner.m_stcCaption)})
     if (strip->m_hWnd != nullptr)
       strip->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PositionWaitingPanel();
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) {
     m_pBroadcast->SetWindowPos(nullptr, window.left + kBroadcastX, window.top + kBroadcastY, kBroadcastW, kBroadcastH,
                                SWP_NOZORDER | SWP_NOACTIVATE);
   }
   Invalidate(FALSE);
+}
+
+void CRoomDlg::SetSubDialogs(const SRoomSubDialogs& subs) { m_Subs = subs; }
+
+// The overlay covers the grid but not its scroll bar, which stays in
+// reach; the panel keeps its size in the middle of the overlay.
+void CRoomDlg::PositionWaitingPanel() {
+  if (m_Grid.m_hWnd == nullptr) return;
+  const CRect area = GetWaitingArea();
+  if (IsAlive(m_Subs.pOverlay))
+    m_Subs.pOverlay->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
+                                  SWP_NOZORDER | SWP_NOACTIVATE);
+  if (IsAlive(m_Subs.pFindSeat)) {
+    CRect panel;
+    m_Subs.pFindSeat->GetWindowRect(&panel);
+    m_Subs.pFindSeat->SetWindowPos(&CWnd::wndTop, area.left + (area.Width() - panel.Width()) / 2,
+                                   area.top + (area.Height() - panel.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+CRect CRoomDlg::GetWaitingArea() const {
+  CRect area(0, 0, 0, 0);
+  if (m_Grid.m_hWnd == nullptr) return area;
+  m_Grid.GetWindowRect(&area);
+  area.right -= GetSystemMetrics(SM_CXVSCROLL) + 2;
+  return area;
+}
+
+void CRoomDlg::HideSubDialogs(bool pickers, bool others) {
+  if (pickers && m_Subs.pChat != nullptr) m_Subs.pChat->HidePickers();
+  if (!others) return;
+  for (CWnd* w : {m_Subs.pOverlay, m_Subs.pFindSeat, m_Subs.pFanChooser, m_Subs.pPlayerInfo})
+    if (IsAlive(w)) w->ShowWindow(SW_HIDE);
 }
 
 void CRoomDlg::OnSize(UINT type, int cx, int cy) {
@@ -286,7 +355,10 @@ void CRoomDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CRoomDlg::OnMove(int, int) {
-  if (m_pBroadcast == nullptr || m_pBroadcast->m_hWnd == nullptr || !m_bLayoutReady) return;
+  if (!m_bLayoutReady) return;
+  // The overlay and the panel of an automatic-seat room go with the room.
+  PositionWaitingPanel();
+  if (m_pBroadcast == nullptr || m_pBroadcast->m_hWnd == nullptr) return;
   CRect window;
   GetWindowRect(&window);
   m_pBroadcast->SetWindowPos(nullptr, window.left + kBroadcastX, window.top + kBroadcastY, 0, 0,
@@ -330,8 +402,15 @@ void CRoomDlg::ShowRoom() {
 
 void CRoomDlg::ShowWaitingPanel() {
   const bool autoSeat = g_pLobbyData != nullptr && g_pLobbyData->m_CurRoom.byAutoSeat != 0;
-  // The overlay of automatic-seat rooms belongs to seating; its buttons
-  // stay off while the server chooses.
+  // In an automatic-seat room the server chooses: the grid waits under the
+  // overlay and the find-seat panel, and the room's seat buttons are off.
+  if (autoSeat && IsAlive(m_Subs.pOverlay) && m_hWnd != nullptr) {
+    ShowWindow(SW_RESTORE);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    PositionWaitingPanel();
+    m_Subs.pOverlay->ShowWindow(SW_SHOWNOACTIVATE);
+    if (IsAlive(m_Subs.pFindSeat)) m_Subs.pFindSeat->ShowWindow(SW_SHOWNOACTIVATE);
+  }
   if (m_btSeatSet.m_hWnd != nullptr) m_btSeatSet.EnableWindow(!autoSeat);
   if (m_btFindSeat.m_hWnd != nullptr) m_btFindSeat.EnableWindow(!autoSeat);
 }
@@ -361,9 +440,11 @@ void CRoomDlg::QuitFromRoom() {
     if (m_Hooks.sendToGame) m_Hooks.sendToGame();
     return;
   }
+  HideSubDialogs(false, true);
   ShowWindow(SW_HIDE);
   m_bQuitPending = true;
   m_dwQuitDeadline = GetTickCount() + kQuitDelayMs;
+  HideSubDialogs(true, false);
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->ShowWindow(SW_HIDE);
   GetLobbyPlayer()->SendLogOffMsg(ORV_SERVER_LOBBY);
   GetLobbyPlayer()->SendLogOffMsg(ORV_SERVER_TREE);
@@ -401,6 +482,7 @@ void CRoomDlg::OnDestroy() {
   m_Items.clear();
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->DestroyWindow();
   m_pBroadcast.reset();
+  m_Subs = SRoomSubDialogs();
   m_bOpened = false;
   m_bLayoutReady = false;
   CSkinDialog::OnDestroy();
@@ -581,6 +663,7 @@ void CRoomDlg::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CRoomDlg::OnLButtonUp(UINT flags, CPoint point) {
+  HideSubDialogs(true, false);
   if (m_Banner.IsDragging()) {
     m_Banner.EndDrag(this);
     return;

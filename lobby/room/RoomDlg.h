@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "lobby/core/ChatRules.h"
 #include "lobby/room/CtrlRoomTable.h"
 #include "lobby/select/LobbyBanner.h"
 #include "lobby/core/LobbySinks.h"
@@ -73,6 +74,16 @@ struct SRoomHooks {
   // The seat-settings and find-a-table buttons.
   std::function<void(CRoomDlg&)> seatSettings;
   std::function<void(CRoomDlg&)> findSeat;
+};
+
+// The sub-dialogs other parts of the lobby make while the room is built:
+// the room places them and hides them when the player leaves.
+struct SRoomSubDialogs {
+  CWnd* pOverlay = nullptr;     // automatic-seat rooms: covers the grid
+  CWnd* pFindSeat = nullptr;    // and the find-seat panel in its middle
+  CWnd* pFanChooser = nullptr;  // the 番 chooser
+  CWnd* pPlayerInfo = nullptr;  // the player pop-up
+  IChatBox* pChat = nullptr;    // the chat area, for its three pickers
 };
 
 // [SECTION] Dialog
@@ -130,7 +141,16 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   // holds its record), and the lobby server accepted it.
   void ResetForRoom();
   void ShowRoom();
+  // In an automatic-seat room: the room shown, the overlay and the
+  // find-seat panel over its grid. The room's seat buttons are off there
+  // and on elsewhere.
   void ShowWaitingPanel();
+  // The overlay over the grid less its scroll bar, the panel centred on it
+  // (whether shown or not); every move of the room does it again.
+  void PositionWaitingPanel();
+  // That area, on the screen.
+  CRect GetWaitingArea() const;
+  void SetSubDialogs(const SRoomSubDialogs& subs);
   // Back to game selection, and quitting the lobby.
   void ReturnToGameSelect();
   void QuitFromRoom();
@@ -228,6 +248,10 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   bool LoadScrollBarBitmaps();
   void SkinControls();
   void SetupPlayerList();
+  void MakeSmallFaceList();
+  // The chat pickers, and the overlay, panel, 番 chooser and player pop-up.
+  void HideSubDialogs(bool pickers, bool others);
+  static bool IsAlive(const CWnd* w) { return w != nullptr && w->m_hWnd != nullptr; }
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
   bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
   void TablesChanged();
@@ -244,6 +268,8 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   CStcPropWnd m_PropBar;
   std::unique_ptr<CQianLiChatDlg> m_pBroadcast;
   CBitmap m_bmpTableScroll, m_bmpListScroll;
+  CImageList m_ilSmallFaces;
+  SRoomSubDialogs m_Subs;
 
   bool m_bOpened;
   bool m_bLayoutReady;

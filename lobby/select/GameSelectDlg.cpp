@@ -25,6 +25,8 @@
 #include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/skin/SkinBitmap.h"
+#include "lobby/skin/SkinScrollWnd.h"
 
 namespace {
 
@@ -220,6 +222,10 @@ BOOL CGameSelectDlg::OnInitDialog() {
   if (!LoadLogos()) return TRUE;
   if (m_Hooks.hasRoom && !m_Hooks.hasRoom() && m_Hooks.createRoom) m_Hooks.createRoom();
   m_Tree.SetImageList(&m_GameLogos, TVSIL_NORMAL);
+  // The skinned bars in place of the tree's own; the frame takes the
+  // tree's id and place, and goes with the dialog.
+  if (AttachSkinScrollBars(&m_Tree, static_cast<HBITMAP>(m_bmpTreeScroll.m_hObject)) == nullptr)
+    OutputError(kLogError, kGameSelectDlgSource, __LINE__, "树形控件的滚动条无法换肤");
 
   m_Logic.Open();
   SetTimer(TIMER_LOGOUT, kLogoutPollMs, nullptr);
@@ -289,17 +295,16 @@ void CGameSelectDlg::CreatePanes() {
 }
 
 bool CGameSelectDlg::LoadLogos() {
-  // The table is read once a run; its bitmaps go into every opening's list.
-  static bool s_bTableRead = false;
+  // The table is read once a run, at the first opening that finds it; its
+  // bitmaps go into every opening's list.
   const CString folder = GameSelectDlgProgramFolder();
-  if (!s_bTableRead) {
+  if (g_GameLogoTable.GetNumLines() == 0) {
     if (LoadGameLogoTable(folder) == 0) {
       CString text;
       text.Format("找不到游戏列表配置文件(%s)", (folder + kGameLogoTableFile).GetString());
       ShowMessageBox(m_hWnd, text, "", LOBBY_MB_OK);
       return false;
     }
-    s_bTableRead = true;
   }
   const int rows = std::max(g_GameLogoTable.GetNumLines(), 1);
   m_GameLogos.Create(kLogoSize, kLogoSize, ILC_COLOR24 | ILC_MASK, rows, 1);
@@ -315,12 +320,7 @@ bool CGameSelectDlg::LoadLogos() {
     // A missing picture keeps the later rows at their places.
     if (bitmap.m_hObject == nullptr) {
       OutputError(kLogError, kGameSelectDlgSource, __LINE__, "游戏图标读取失败：第%d行", row);
-      CDC dc;
-      dc.CreateCompatibleDC(nullptr);
-      bitmap.CreateBitmap(kLogoSize, kLogoSize, 1, 32, nullptr);
-      CGdiObject* old = dc.SelectObject(&bitmap);
-      dc.FillSolidRect(0, 0, kLogoSize, kLogoSize, kLogoKey);
-      dc.SelectObject(old);
+      MakeFilledBitmap(&bitmap, kLogoSize, kLogoSize, kLogoKey);
     }
     m_GameLogos.Add(&bitmap, kLogoKey);
   }
@@ -637,7 +637,8 @@ void CGameSelectDlg::LayoutControls() {
   place(m_btOpenInfo, 197, 137, -1, -1);
   place(m_btCloseInfo, 197, 137, -1, -1);
   place(m_stcTable, 12, 117, 246, 79);
-  place(m_Tree, 12, 196, 246, std::max(h - 265, 0));
+  // The tree, or the skinned scroll frame that holds it under its id.
+  if (CWnd* tree = GetDlgItem(IDC_TREE)) place(*tree, 12, 196, 246, std::max(h - 265, 0));
   if (m_pPaneA != nullptr) place(*m_pPaneA, 12, h - 69, 246, 60);
   if (m_pPaneB != nullptr) place(*m_pPaneB, 271, 118, 745, 610);
   // The panel lies under what it holds.

@@ -19,6 +19,41 @@ CListCtrlEx::CListCtrlEx()
       m_crSelBk(GetSysColor(COLOR_HIGHLIGHT)),
       m_crSelText(GetSysColor(COLOR_HIGHLIGHTTEXT)) {}
 
+CListCtrlEx::~CListCtrlEx() {
+  if (m_hBackground != nullptr) ::DeleteObject(m_hBackground);
+}
+
+BOOL CListCtrlEx::SetBackgroundPicture(const CString& path) {
+  auto* bitmap = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  BITMAP info{};
+  if (bitmap != nullptr && (::GetObject(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0)) {
+    ::DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+  if (m_hBackground != nullptr) ::DeleteObject(m_hBackground);
+  m_hBackground = bitmap;
+  m_nBackgroundW = bitmap != nullptr ? info.bmWidth : 0;
+  m_nBackgroundH = bitmap != nullptr ? info.bmHeight : 0;
+  if (m_hWnd != nullptr) {
+    // The picture is the list's background; without one, the list's own.
+    SetBkColor(bitmap != nullptr ? CLR_NONE : ::GetSysColor(COLOR_WINDOW));
+    Invalidate(FALSE);
+  }
+  return bitmap != nullptr;
+}
+
+void CListCtrlEx::TileBackground(CDC* dc, const CRect& area) {
+  if (m_hBackground == nullptr) return;
+  CDC tile;
+  tile.CreateCompatibleDC(dc);
+  const HGDIOBJ old = tile.SelectObject(static_cast<HGDIOBJ>(m_hBackground));
+  for (int y = area.top; y < area.bottom; y += m_nBackgroundH)
+    for (int x = area.left; x < area.right; x += m_nBackgroundW)
+      dc->BitBlt(x, y, std::min(m_nBackgroundW, area.right - x), std::min(m_nBackgroundH, area.bottom - y), &tile, 0, 0,
+                 SRCCOPY);
+  tile.SelectObject(old);
+}
+
 int CListCtrlEx::GetRowFace(int row) const {
   // Owners keep the entries in row order, so the row's own place is tried
   // before the search.
@@ -62,6 +97,7 @@ void CListCtrlEx::OnCustomDraw(NMHDR* header, LRESULT* result) {
   if (cd == nullptr) return;
   const DWORD stage = cd->nmcd.dwDrawStage;
   if (stage == CDDS_PREPAINT) {
+    TileBackground(CDC::FromHandle(cd->nmcd.hdc), CRect(cd->nmcd.rc));
     *result = CDRF_NOTIFYITEMDRAW;
     return;
   }

@@ -5,6 +5,9 @@
 //
 // The face list maps each row to the face it shows, so painting never
 // touches the rows' records; the owner rebuilds it when rows change.
+//
+// A background picture, when set, is tiled over the client area before the
+// rows are drawn: it shows under the face column and below the last row.
 #pragma once
 
 #include <vector>
@@ -21,6 +24,7 @@ class CListCtrlEx : public CListCtrl {
   };
 
   CListCtrlEx();
+  ~CListCtrlEx() override;
 
   void SetRowColors(COLORREF even, COLORREF odd, COLORREF text) {
     m_crEven = even;
@@ -32,6 +36,11 @@ class CListCtrlEx : public CListCtrl {
   const std::vector<SFaceEntry>& GetFaceList() const { return m_FaceList; }
   // The face row `row` shows, or -1.
   int GetRowFace(int row) const;
+  // The tiled background from a bitmap file (the list keeps its own
+  // copy); FALSE when the file gives no picture, which leaves the list's
+  // plain background.
+  BOOL SetBackgroundPicture(const CString& path);
+  HBITMAP GetBackgroundPicture() const { return m_hBackground; }
 
   COLORREF m_crEven;
   COLORREF m_crOdd;
@@ -48,8 +57,15 @@ class CListCtrlEx : public CListCtrl {
   void DrawFace(CDC* dc, const CRect& cell, int face);
   // Thumb messages: one pixel scroll for the moved axis.
   void ScrollToThumb(UINT message, int thumbPos);
+  // The background picture repeated over `area`.
+  void TileBackground(CDC* dc, const CRect& area);
   DECLARE_MESSAGE_MAP()
 
   std::vector<SFaceEntry> m_FaceList;
   CString m_strSmallFacePath;
+
+ private:
+  HBITMAP m_hBackground = nullptr;
+  int m_nBackgroundW = 0;
+  int m_nBackgroundH = 0;
 };

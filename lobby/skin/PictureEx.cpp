@@ -511,7 +511,16 @@ void CPictureEx::StopAnimation() {
   ++m_nGeneration;  // an end the thread already posted no longer counts
   m_bExitThread.store(true);
   SetEvent(m_hExitEvent);
-  m_thread.Join();
+  // Every wait of the thread ends at the stop event, so it ends at once
+  // unless a frame is being drawn. Giving up after 5 seconds, as the
+  // control once did, would let Unload free the frames and the memory
+  // bitmap under a thread still drawing: the wait is logged at 5 seconds
+  // and then goes on until the thread has ended.
+  constexpr DWORD kStopLogMs = 5000;
+  if (!m_thread.Join(kStopLogMs)) {
+    OutputError(kLogError, kPictureExSource, __LINE__, "动画线程%u毫秒内未结束，继续等待", static_cast<unsigned>(kStopLogMs));
+    m_thread.Join();
+  }
   ResetEvent(m_hExitEvent);
   m_bExitThread.store(false);
 }

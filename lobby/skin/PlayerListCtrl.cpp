@@ -152,10 +152,10 @@ void CPlayerListCtrl::SetFaceSettings(int faceCount, const CString& smallFacePat
 
 int CPlayerListCtrl::FaceOf(const SPlayerListRow& record) const {
   const int face = record.sUser.nFaceID;
-  // The index comes from the server: one the face settings do not have
-  // shows no face.
-  if (m_nFaceCount <= 0 || face < 0 || face >= m_nFaceCount) return -1;
-  return face;
+  // The index comes from the server: one past the face settings' count
+  // wraps round to a face they have; a negative one has no face.
+  if (m_nFaceCount <= 0 || face < 0) return -1;
+  return face % m_nFaceCount;
 }
 
 void CPlayerListCtrl::TakeHeader() {

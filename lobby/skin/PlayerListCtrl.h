@@ -8,8 +8,8 @@
 // faces' folder prefix are given by the owner, so the list needs nothing
 // of the lobby.
 //
-// A face index that is negative or not below the face count (or a count of
-// 0) shows no face.
+// A face index at or above the face count shows that index modulo the
+// count; a negative one (or a count of 0) shows no face.
 #pragma once
 
 #include <functional>

@@ -182,3 +182,14 @@ CRect PlaceTitleBlock(const CRect& area, CSize size, BYTE align) {
   block.bottom = block.top + size.cy;
   return block;
 }
+
+BOOL MakeFilledBitmap(CBitmap* bitmap, int width, int height, COLORREF colour) {
+  bitmap->DeleteObject();
+  if (!bitmap->CreateBitmap(width, height, 1, 32, nullptr)) return FALSE;
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CGdiObject* old = dc.SelectObject(bitmap);
+  dc.FillSolidRect(0, 0, width, height, colour);
+  dc.SelectObject(old);
+  return TRUE;
+}

@@ -23,6 +23,11 @@ struct SSkinBitmap {
 // target. NULL when it cannot be made.
 HBITMAP CreateBitmapMask(HBITMAP bitmap, int width, int height, COLORREF transparent);
 
+// A width x height bitmap filled with one colour, taken by `bitmap`
+// (emptied first): the stand-in for a picture that is missing from an
+// image list, in the list's transparent colour. FALSE when it cannot be made.
+BOOL MakeFilledBitmap(CBitmap* bitmap, int width, int height, COLORREF colour);
+
 // Draws width x height of the bitmap from (xSrc, ySrc) at (x, y) through
 // its mask (a plain copy without one).
 void DrawMaskedBitmap(CDC* dc, int x, int y, int width, int height, HBITMAP bitmap, HBITMAP mask, int xSrc = 0,

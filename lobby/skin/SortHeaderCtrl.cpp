@@ -143,10 +143,20 @@ void CSortHeaderCtrl::OnPaint() {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(255, 255, 255));
   const int count = GetItemCount();
+  // The first column as the player sees it: the one that stands leftmost,
+  // whatever its index.
+  int first = -1, firstLeft = 0;
+  for (int i = 0; i < count; ++i) {
+    CRect r;
+    if (GetItemRect(i, &r) && (first < 0 || r.left < firstLeft)) {
+      first = i;
+      firstLeft = r.left;
+    }
+  }
   for (int i = 0; i < count; ++i) {
     CRect r;
     if (!GetItemRect(i, &r)) continue;
-    if (i == 0) {
+    if (i == first) {
       Blit(&dc, m_hStart, r.left, 2, 2);
     } else {
       Blit(&dc, m_hStart, r.left - 1, 2, 2);

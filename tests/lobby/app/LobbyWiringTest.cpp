@@ -391,7 +391,7 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
 }
 
-TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfRange) {
+TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceCount) {
   // Three half-body faces, each of its own colour.
   orvtest::TempDir faces;
   const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200)};
@@ -411,7 +411,8 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfR
   // The own face id 5 of three faces is face 3.
   data_.m_UserData.nFaceID = 5;
 
-  // 张三 has face 1, 李四 a negative id, 王五 an id one past the last face.
+  // 张三 has face 1, 李四 a negative id (none), 王五 an id one past the
+  // last face (the first face).
   orvtest::LobbyDemoData demo = Demo();
   std::vector<orvtest::DemoPlayer>& players = demo.rooms[kRoom4].players;
   ASSERT_GE(players.size(), 3u);
@@ -432,7 +433,7 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdAndNoneForAnIdOutOfR
     DWORD userID;
     int face;  // -1: none
   };
-  const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, -1}};
+  const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
     const int row = room.GetPlayerList().FindPlayerRow(c.userID);

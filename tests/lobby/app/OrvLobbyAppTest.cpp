@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,29 @@ TEST_F(LobbyProgram, ReadsItsCommandLineInTheUsersLocale) {
     EXPECT_EQ(lines.front(), c.login);
     EXPECT_EQ(lobby.Wait(20000), 0);
   }
+}
+
+TEST_F(LobbyProgram, AProgramFolderWithoutItsConfigurationIsRefused) {
+  // The program alone in a folder of its own: its libraries beside it, no
+  // "data\" and no "Face\".
+  namespace fs = std::filesystem;
+  orvtest::TempDir folder;
+  const fs::path probe = orvtest::BuiltProgram("orv_lobby_app_probe");
+  fs::copy_file(probe, folder / "orv_lobby_app_probe");
+  for (const fs::directory_entry& e : fs::directory_iterator(probe.parent_path()))
+    if (e.path().extension() == ".so") fs::create_symlink(e.path(), folder / e.path().filename().string());
+  orvtest::ChildProcess lobby;
+  ASSERT_TRUE(lobby.Start({folder / "orv_lobby_app_probe", "--once"}, true));
+  EXPECT_EQ(Lines(lobby), (std::vector<std::string>{platform::GbkToUtf8("BOX 配置文件读取失败！"), "EXIT 1"}));
+  EXPECT_EQ(lobby.Wait(20000), 1);
+
+  // It let go of the one-lobby lock on its way out.
+  orvtest::ChildProcess next;
+  ASSERT_TRUE(next.Start(Probe("--once"), true));
+  const std::vector<std::string> lines = Lines(next);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "EXIT 0");
+  EXPECT_EQ(next.Wait(20000), 0);
 }
 
 TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {

@@ -75,6 +75,7 @@ class LoginDialog : public skintest::SkinDesktopTest {
           boxes_.push_back(std::string(text != nullptr ? text : "") + (caption != nullptr && caption[0] != '\0'
                                                                            ? std::string("|") + caption
                                                                            : std::string()));
+          if (onBox_) onBox_();
           return type == LOBBY_MB_YESNO ? answer_ : IDOK;
         },
         nullptr);
@@ -170,6 +171,7 @@ class LoginDialog : public skintest::SkinDesktopTest {
   std::unique_ptr<CLoginDlg> dlg_;
   std::vector<std::string> boxes_;
   int answer_ = IDYES;
+  std::function<void()> onBox_;  // run after each box is recorded
 };
 
 TEST(LoginDigest, Md5AsLowerCaseHexPaddedWithZeros) {
@@ -513,6 +515,27 @@ TEST_F(TooOldLobby, AnUpdateThatFailsItsChecksStartsNothing) {
   EXPECT_EQ(Record(), "");
 }
 
+TEST_F(TooOldLobby, WhileTheUpdateDownloadsNeitherALoginNorQuittingIsTaken) {
+  Serve("the new lobby", signer_.Sign("LobbySetup.exe", "the new lobby"));
+  // Once the player agreed, a login and a quit wait for the download's
+  // own loop, which runs them while the download is under way.
+  onBox_ = [this] {
+    if (boxes_.size() != 1) return;
+    dlg_->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BT_MONEYMODE, BN_CLICKED), 0);
+    dlg_->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BT_FREEMODE, BN_CLICKED), 0);
+  };
+  LogIn();
+  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }, 30000));
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_EQ(boxes_[1], "正在下载新版本！");
+  EXPECT_EQ(boxes_[2], "正在下载新版本！请等待下载完成或取消下载！");
+  EXPECT_EQ(server_->Count(CMD_TREE_LOGIN), 1);
+  // The download went on to its end and the updater took over.
+  EXPECT_EQ(orvtest::ReadFile(folder_.Os("download/LobbySetup.exe")), "the new lobby");
+  EXPECT_EQ(dlg_->GetEndResult(), IDCANCEL);
+  EXPECT_FALSE(dlg_->IsDownloading());
+}
+
 TEST_F(TooOldLobby, DecliningTheUpdateKeepsTheDialogAndTheConnection) {
   answer_ = IDNO;
   Serve("the new lobby", signer_.Sign("LobbySetup.exe", "the new lobby"));
@@ -660,6 +683,23 @@ TEST_F(LoginDialog, SavedAccountsAndTheStoredPassword) {
   users->SetCurSel(users->FindStringExact(-1, "老玩家"));
   Notify(IDC_LOGIN_COM_USERNAME, CBN_SELCHANGE);
   EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "********");
+  // A name the list holds but no saved account has: the current account
+  // is emptied and the controls show the empty one.
+  const int stranger = users->AddString("过路人");
+  users->SetCurSel(stranger);
+  Notify(IDC_LOGIN_COM_USERNAME, CBN_SELCHANGE);
+  EXPECT_EQ(d.GetAccounts().GetCurrent().szName[0], '\0');
+  EXPECT_EQ(d.GetAccounts().GetCurrent().nServerIndex, 0);
+  EXPECT_EQ(d.GetAccounts().GetCurrent().nSavePsw, 0);
+  EXPECT_EQ(d.GetText(IDC_LOGIN_COM_USERNAME), "");
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "");
+  EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(IDC_LOGIN_COM_SERVER))->GetCurSel(), 0);
+  EXPECT_EQ(d.GetDlgItem(IDC_LOGIN_BT_SAVEPSW)->SendMessage(BM_GETCHECK), BST_UNCHECKED);
+  users->DeleteString(static_cast<UINT>(stranger));
+  // Back: the stored digest is sent as it is.
+  users->SetCurSel(users->FindStringExact(-1, "老玩家"));
+  Notify(IDC_LOGIN_COM_USERNAME, CBN_SELCHANGE);
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "********");
   Click(IDC_LOGIN_BT_MONEYMODE);
   ASSERT_TRUE(PumpUntil([&] { return d.GetEndResult() == IDOK; })) << (boxes_.empty() ? "" : boxes_[0]);
   GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
@@ -713,6 +753,15 @@ TEST_F(LoginDialog, Pictures) {
   EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_BT_NETSET)->IsWindowVisible());
   EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_AG_PORT), "1080");
   SavePicture("login_proxy.png");
+  // Each click on the use-proxy check turns the fields and the setting
+  // off, then on again.
+  for (int use : {0, 1}) {
+    SCOPED_TRACE(use);
+    Click(IDC_LOGIN_BT_USEAGENT);
+    EXPECT_EQ(data_.m_nUseProxy, use);
+    EXPECT_EQ(d.GetDlgItem(IDC_LOGIN_EDIT_AG_ADDRESS)->IsWindowEnabled() != FALSE, use != 0);
+    EXPECT_EQ(d.GetDlgItem(IDC_LOGIN_BT_AG_TEST)->IsWindowEnabled() != FALSE, use != 0);
+  }
   Click(IDC_LOGIN_BT_NETSET2);
   Pump();
   CRect closed;

@@ -167,19 +167,32 @@ TEST_F(CtrlRoomTableTest, LayoutForEachSeatCount) {
 TEST_F(CtrlRoomTableTest, RefusedCountsAndSeatsLeaveTheGridAsItWas) {
   Make(30, 2);
   const int shown = grid_->GetVisibleCount();
-  for (auto bad : {std::pair<int, int>{0, 2}, {3001, 2}, {10, 0}, {10, 10}}) {
+  for (auto bad : {std::pair<int, int>{0, 2}, {3001, 2}, {10, 0}, {10, 11}}) {
     EXPECT_EQ(grid_->SetTables(bad.first, bad.second), 0);
     EXPECT_EQ(grid_->GetTableCount(), 30);
     EXPECT_EQ(grid_->GetVisibleCount(), shown);
   }
-  // Accepted by the range check, but no pictures exist: nothing is shown.
-  for (int seats : {1, 5, 9}) {
+  // The middle of the first table's picture, on the screen.
+  CPoint middle = grid_->GetViewportRect().TopLeft() + grid_->GetTableControl(0)->m_ptCell +
+                  CPoint(grid_->GetHolder()->GetCellSize().cx / 2, grid_->GetHolder()->GetCellSize().cy / 2);
+  grid_->ClientToScreen(&middle);
+  Pump();
+  const COLORREF withTables = wintest::PixelAt(middle.x, middle.y);
+  // Accepted by the range check (ten seats too), but no pictures exist:
+  // nothing is shown, and the last room's tables leave the screen.
+  for (int seats : {1, 5, 9, 10}) {
+    SCOPED_TRACE(seats);
     EXPECT_EQ(grid_->SetTables(10, seats), 0);
+    EXPECT_EQ(grid_->GetTableCount(), 10);
     EXPECT_EQ(grid_->GetHolder(), nullptr);
     EXPECT_EQ(grid_->GetVisibleCount(), 0);
+    Pump();
+    EXPECT_NE(wintest::PixelAt(middle.x, middle.y), withTables);
   }
-  EXPECT_EQ(grid_->SetTables(10, 4), 1);
+  EXPECT_EQ(grid_->SetTables(10, 2), 1);
   EXPECT_EQ(grid_->GetVisibleCount(), 10);
+  Pump();
+  EXPECT_EQ(wintest::PixelAt(middle.x, middle.y), withTables);
 }
 
 // [SECTION] Scrolling

@@ -22,6 +22,7 @@
 
 #include "base/ERString.h"
 #include "lobby/select/GameSelectLogic.h"
+#include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
 #include "tests/lobby/GameSelectTestSupport.h"
@@ -29,6 +30,7 @@
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/netclient/LogWatch.h"
+#include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
@@ -90,12 +92,62 @@ SSToCUserStateData Change(BYTE type, DWORD id, BYTE state, WORD table, WORD seat
   return u;
 }
 
+// The chat area as the room sees it: only how often it hid its pickers.
+class CountingChat : public IChatBox {
+ public:
+  void AppendChatText(const CString&, COLORREF) override {}
+  CString GetInputText() const override { return CString(); }
+  void SetInputText(const CString&) override {}
+  void FocusInput() override {}
+  void HidePickers() override { ++hidden; }
+  int hidden = 0;
+};
+
+// Plain windows standing in for the sub-dialogs that seating, the player
+// pop-up and the chat area make: the room places and hides them.
+struct StandIns {
+  explicit StandIns(CWnd* room) {
+    const struct {
+      CWnd* w;
+      CSize size;
+    } made[] = {{&overlay, {200, 200}}, {&panel, {300, 110}}, {&fan, {330, 25}}, {&info, {340, 180}}};
+    for (const auto& m : made)
+      EXPECT_TRUE(m.w->CreateEx(WS_EX_TOOLWINDOW, nullptr, "stand-in", WS_POPUP, CRect(CPoint(0, 0), m.size), room, 0));
+  }
+  ~StandIns() {
+    for (CWnd* w : All())
+      if (w->m_hWnd != nullptr) w->DestroyWindow();
+  }
+  SRoomSubDialogs Subs() { return SRoomSubDialogs{&overlay, &panel, &fan, &info, &chat}; }
+  std::vector<CWnd*> All() { return {&overlay, &panel, &fan, &info}; }
+  CWnd overlay, panel, fan, info;
+  CountingChat chat;
+};
+
+CRect ScreenRect(const CWnd& w) {
+  CRect r;
+  w.GetWindowRect(&r);
+  return r;
+}
+
+// The small faces of the room's tests: face n of seven in a colour of
+// its own.
+constexpr int kTestFaces = 7;
+COLORREF TestFaceColour(int face) { return RGB(40 + 30 * face, 200 - 25 * face, 60 + 20 * face); }
+
 class RoomDlgTest : public wintest::DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
     platform::ui::SetDesktopSize(1024, 768);
     data_.m_strProgramFolder = platform::GetProgramFolder();
+    for (int n = 1; n <= kTestFaces; ++n)
+      orvtest::WriteFile(faces_ / ("s" + std::to_string(n) + ".bmp"),
+                         uitest::MakeBmp(16, 16, 24, std::vector<COLORREF>(16 * 16, TestFaceColour(n - 1))));
+    data_.m_nFaceNum = kTestFaces;
+    data_.m_strSmallFacePath = platform::ToSystemPath(faces_.path()) + "\\s";
+    faceLib_.LoadFaceImages(data_);
+    g_pFaceImageLib = &faceLib_;
     data_.m_dwUserID = 0;
     data_.m_strUserName = "玩家甲";
     g_pLobbyData = &data_;
@@ -116,6 +168,7 @@ class RoomDlgTest : public wintest::DesktopTest {
     SetMessageBoxHooks(nullptr, nullptr);
     g_LobbySinks = SLobbySinks();
     g_pLobbyData = nullptr;
+    g_pFaceImageLib = nullptr;
     DesktopTest::TearDown();
   }
 
@@ -172,6 +225,8 @@ class RoomDlgTest : public wintest::DesktopTest {
     EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
   }
 
+  orvtest::TempDir faces_;
+  CFaceImageLib faceLib_;
   CLobbyData data_;
   std::unique_ptr<LobbyServerDouble> server_;
   lobbytest::Events events_;
@@ -209,7 +264,39 @@ TEST_F(RoomDlgTest, EnteringShowsTheRoomsTablesAndPlayers) {
   EXPECT_EQ(room_->GetPathText(), data_.m_strRoomPath);
   EXPECT_FALSE(room_->GetData().GetTableName(0).IsEmpty());
   EXPECT_TRUE(room_->IsPropBarFilled());
+
+  // Each row shows its player's small face (the id modulo the face
+  // count); below the rows the list's tiled background shows.
+  CPlayerListCtrl& list = room_->GetPlayerList();
+  EXPECT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list.GetImageList(LVSIL_SMALL)), kTestFaces);
   Save("room_4.png");
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    SCOPED_TRACE(row);
+    CRect cell;
+    list.GetSubItemRect(row, 0, LVIR_BOUNDS, cell);
+    CPoint at(cell.left + 4, cell.top + 4);
+    list.ClientToScreen(&at);
+    const int face = list.GetRowRecord(row)->sUser.nFaceID;
+    if (face >= 0) {
+      EXPECT_EQ(wintest::PixelAt(at.x, at.y), TestFaceColour(face % kTestFaces));
+    }
+  }
+  HBITMAP tile = list.GetBackgroundPicture();
+  ASSERT_NE(tile, nullptr);
+  CRect last, client;
+  list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+  list.GetClientRect(&client);
+  ASSERT_LT(last.bottom + 20, client.bottom);
+  HDC tileDC = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(tileDC, tile);
+  for (const CPoint& p : {CPoint(5, last.bottom + 3), CPoint(100, last.bottom + 17), CPoint(37, client.bottom - 2)}) {
+    CPoint at = p;
+    list.ClientToScreen(&at);
+    EXPECT_EQ(wintest::PixelAt(at.x, at.y), GetPixel(tileDC, p.x % 16, p.y % 16)) << p.x << "," << p.y;
+  }
+  SelectObject(tileDC, old);
+  DeleteDC(tileDC);
 }
 
 TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
@@ -380,9 +467,20 @@ TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   int ended = 0;
   room_->m_Hooks.endLobby = [&] { ++ended; };
   shell_.state = LOBBY_STATE_GAME_SELECT;
+  // A release on the room hides the chat pickers only.
+  StandIns subs(room_.get());
+  room_->SetSubDialogs(subs.Subs());
+  for (CWnd* w : subs.All()) w->ShowWindow(SW_SHOWNOACTIVATE);
+  room_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 300));
+  EXPECT_EQ(subs.chat.hidden, 1);
+  for (CWnd* w : subs.All()) EXPECT_TRUE(w->IsWindowVisible());
+  // Quitting hides the overlay, the panel, the 番 chooser, the player
+  // pop-up and the pickers with the room.
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_WIN_CLOSE, BN_CLICKED), 0);
   EXPECT_TRUE(room_->IsQuitPending());
   EXPECT_FALSE(room_->IsWindowVisible());
+  for (CWnd* w : subs.All()) EXPECT_FALSE(w->IsWindowVisible());
+  EXPECT_EQ(subs.chat.hidden, 2);
   const DWORD now = GetTickCount();
   room_->OnQuitTimer(now + 500);
   EXPECT_EQ(ended, 0);
@@ -414,9 +512,26 @@ TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
   room_ = std::make_unique<CRoomDlg>();
   ASSERT_TRUE(room_->Create());
   ASSERT_TRUE(room_->IsMovable());
+  // An automatic-seat room: the overlay and the find-seat panel wait over
+  // the grid, the grid's scroll bar left free.
+  data_.m_CurRoom.byAutoSeat = 1;
+  StandIns subs(room_.get());
+  room_->SetSubDialogs(subs.Subs());
   room_->ResetForRoom();
   room_->ShowRoom();
   CCtrlRoomTable& grid = room_->GetGrid();
+  ASSERT_TRUE(subs.overlay.IsWindowVisible());
+  ASSERT_TRUE(subs.panel.IsWindowVisible());
+  auto waitsOverTheGrid = [&] {
+    const CRect area = ScreenRect(grid), overlay = ScreenRect(subs.overlay), panel = ScreenRect(subs.panel);
+    const CRect bar = ScreenRect(*grid.GetDlgItem(CCtrlRoomTable::IDC_SCROLL));
+    EXPECT_EQ(overlay, room_->GetWaitingArea());
+    EXPECT_EQ(overlay, CRect(area.left, area.top, area.right - GetSystemMetrics(SM_CXVSCROLL) - 2, area.bottom));
+    EXPECT_LE(overlay.right, bar.left);
+    EXPECT_EQ(panel.Size(), CSize(300, 110));
+    EXPECT_EQ(panel.CenterPoint(), overlay.CenterPoint());
+  };
+  waitsOverTheGrid();
   room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
   room_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
   EXPECT_EQ(grid.GetScrollPos(), 2);
@@ -435,6 +550,8 @@ TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
   room_->GetWindowRect(&after);
   EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(40, -30));
   EXPECT_EQ(after.Size(), CSize(CRoomDlg::kWidth, CRoomDlg::kHeight));
+  // The overlay and the panel went along.
+  waitsOverTheGrid();
   // A press below the caption strip drags nothing.
   room_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 400));
   room_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(350, 450));

@@ -65,7 +65,7 @@ TEST_F(RoomPlayerPopupTest, FillsPlacesAndShowsThePopup) {
   const Case cases[] = {
       {120, 3, 0xFFFF, 120, true},
       {320, 3, 4, 320, true},
-      {400, 20, 4, 320, false},  // near the bottom: 180 above the list's bottom
+      {400, 20, 4, 320, true},  // near the bottom: 180 above the list's bottom; face 20 of 10 is face 0
       {480, -1, 0, 320, false},
   };
   for (const Case& c : cases) {
@@ -80,6 +80,9 @@ TEST_F(RoomPlayerPopupTest, FillsPlacesAndShowsThePopup) {
     EXPECT_NE(GetActiveWindow(), popup_.m_hWnd);
     EXPECT_EQ(given_, c.face ? picture : nullptr) << c.faceID;
     EXPECT_EQ(faces_.size(), c.face ? 1u : 0u);
+    if (c.face && !faces_.empty()) {
+      EXPECT_EQ(faces_[0], c.faceID % 10);
+    }
     ASSERT_EQ(texts_.size(), 5u);
     EXPECT_EQ(texts_[0], "玩家乙\n\n(少侠)");
     EXPECT_EQ(texts_[1], "功力：1234.6");

@@ -4,6 +4,7 @@
 #include "lobby/room/RoomProps.h"
 
 #include <climits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -192,10 +193,12 @@ TEST(PlayerInfo, TextsFaceAndPlace) {
   EXPECT_EQ(view.strText[1], "功力：-7.0");
   EXPECT_EQ(view.strText[2], "赢：9 输：0 和：0");
   EXPECT_EQ(view.strText[4], "状态：没有坐下");
-  // A face id the face library does not hold shows no face.
-  for (int face : {-1, 5, 6, INT_MIN, INT_MAX}) {
+  // A face id past the face library's count wraps round to a face it
+  // holds; a negative id shows none.
+  const std::pair<int, int> faces[] = {{-1, -1}, {INT_MIN, -1}, {4, 4}, {5, 0}, {6, 1}, {INT_MAX, INT_MAX % 5}};
+  for (const auto& [face, shown] : faces) {
     user.nFaceID = face;
-    EXPECT_EQ(BuildPlayerInfo(user, 0, 2, "", "", 5).nFaceIndex, -1) << face;
+    EXPECT_EQ(BuildPlayerInfo(user, 0, 2, "", "", 5).nFaceIndex, shown) << face;
   }
   user.nFaceID = 0;
   EXPECT_EQ(BuildPlayerInfo(user, 0, 2, "", "", 0).nFaceIndex, -1);

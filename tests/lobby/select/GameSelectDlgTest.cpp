@@ -28,6 +28,7 @@
 #include "lobby/core/LobbyData.h"
 #include "lobby/select/Loading.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/skin/SkinScrollWnd.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
@@ -244,6 +245,23 @@ TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {
   tree.Expand(dlg_->FindTreeItem(21, tree.GetRootItem()), TVE_EXPAND);
   tree.Expand(dlg_->FindTreeItem(22, tree.GetRootItem()), TVE_EXPAND);
   tree.Expand(dlg_->FindTreeItem(30, tree.GetRootItem()), TVE_EXPAND);
+  // The tree in the skinned scroll frame, which took its id and place:
+  // its vertical bar is shown once the tree is longer than its window.
+  auto* frame = dynamic_cast<CSkinScrollWnd*>(dlg_->GetDlgItem(CGameSelectDlg::IDC_TREE));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetControl(), tree.m_hWnd);
+  CRect place;
+  frame->GetWindowRect(&place);
+  dlg_->ScreenToClient(&place);
+  EXPECT_EQ(place.TopLeft(), CPoint(12, 196));
+  EXPECT_EQ(place.Width(), 246);
+  std::vector<SSToCRoomTreeData> records = dlg_->GetLogic().GetTree().GetRecords();
+  for (WORD n = 0; n < 16; ++n) {
+    const std::string name = "练习区" + std::to_string(n + 1);
+    records.push_back(TreeNode(static_cast<WORD>(230 + n), 21, 3, 2, name.c_str(), n, 400, 1002, "Dazhong"));
+  }
+  dlg_->GetLogic().OnRoomTreeList(records);
+  ASSERT_TRUE(Pump([&] { return frame->m_sbVert.IsWindowVisible() != FALSE; }));
   Pump();
   const CPoint room = ItemPoint(kRoom2);
   MouseMove(room.x, room.y);
@@ -259,6 +277,63 @@ TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {
   EXPECT_EQ(Sent(CMD_LOBBY_LOGIN).size(), 1u);
   ASSERT_TRUE(Pump([&] { return Sent(CMD_TREE_USER_STATUS).size() == 1; }));
   EXPECT_TRUE(boxes_.empty());
+}
+
+// Without its tree's scroll-bar bitmap or its game list the window stops
+// opening: it shows its skin (and the list's absence) and asks for no
+// tree.
+TEST_F(GameSelectDlgTest, WithoutItsTreeBarsOrItsGameListTheWindowShowsItsSkinOnly) {
+  namespace fs = std::filesystem;
+  std::string real = platform::GetProgramFolder();
+  std::replace(real.begin(), real.end(), '\\', '/');
+  struct Case {
+    const char* what;
+    bool bitmap;  // the skin names the tree's bitmap
+    bool logos;   // "GameLogo\" is there
+  };
+  for (const Case& c : {Case{"no tree bitmap", false, true}, Case{"no game list", true, false}}) {
+    SCOPED_TRACE(c.what);
+    orvtest::TempDir folder;
+    for (const fs::directory_entry& e : fs::directory_iterator(real)) {
+      const std::string name = e.path().filename().string();
+      if (name == "Skin" || (name == "GameLogo" && !c.logos)) continue;
+      fs::create_symlink(e.path(), folder / name);
+    }
+    fs::copy(fs::path(real) / "Skin", folder / "Skin", fs::copy_options::recursive);
+    if (!c.bitmap) {
+      const std::string ini = folder / "Skin/Skin_Game_Select.ini";
+      std::string text = orvtest::ReadFile(ini);
+      const size_t at = text.find("TreeScrollBar=");
+      ASSERT_NE(at, std::string::npos);
+      text.erase(at, text.find('\n', at) - at);
+      orvtest::WriteFile(ini, text);
+    }
+    const std::string programFolder = platform::ToSystemPath(folder.path()) + "\\";
+    platform::SetProgramFolder(programFolder);
+    data_.m_strProgramFolder = programFolder.c_str();
+    // The list is read at the first opening that finds it.
+    g_GameLogoTable.Reset();
+    boxes_.clear();
+    if (server_ == nullptr) Connect();
+    const size_t asked = Sent(CMD_ROOM_TREE_REQUEST).size();
+    dlg_ = std::make_unique<CGameSelectDlg>();
+    dlg_->SetInstallCheck(&install_);
+    g_LobbySinks.pGameSelect = &dlg_->GetLogic();
+    ASSERT_TRUE(dlg_->Create());
+    lobbytest::PumpLobby([] { return false; }, 300);
+    if (c.logos) {
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0], "找不到游戏列表配置文件(" + programFolder + "GameLogo\\game_logo.txt)");
+    }
+    EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked);
+    EXPECT_EQ(dlg_->GetTree().GetCount(), 0u);
+    dlg_->DestroyWindow();
+    dlg_.reset();
+    platform::SetProgramFolder("");
+  }
+  g_GameLogoTable.Reset();
 }
 
 TEST_F(GameSelectDlgTest, ARefusedEntryShowsItsTextOverTheWindow) {

@@ -337,13 +337,13 @@ constexpr COLORREF PlayerListFaceTest::kFace[2];
 
 TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
   list.SetFaceSettings(3, prefix_);
-  const int faces[] = {0, 1, 2, 3, -1, 1000};  // 2: file missing; 3, -1, 1000: not faces
+  // 2: file missing; 3 and 1000 wrap round to faces 0 and 1; -1: none.
+  const int faces[] = {0, 1, 2, 3, -1, 1000};
   for (int i = 0; i < 6; ++i) list.AddOrUpdatePlayer(Player(1 + i, "p", 0, faces[i]), FALSE);
-  const int expected[] = {0, 1, 2, -1, -1, -1};
+  const int expected[] = {0, 1, 2, 0, -1, 1};
   for (int row = 0; row < 6; ++row) EXPECT_EQ(list.GetRowFace(row), expected[row]) << row;
-  EXPECT_EQ(FacePixel(0), kFace[0]);
-  EXPECT_EQ(FacePixel(1), kFace[1]);
-  for (int row = 2; row < 6; ++row) {
+  for (int row : {0, 1, 3, 5}) EXPECT_EQ(FacePixel(row), kFace[expected[row]]) << row;
+  for (int row : {2, 4}) {
     const COLORREF c = FacePixel(row);
     EXPECT_NE(c, kFace[0]) << row;
     EXPECT_NE(c, kFace[1]) << row;
@@ -358,6 +358,7 @@ TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
   list.SortByColumn(1);  // descending: player 6 first
   EXPECT_EQ(list.GetRowFace(5), 0);
   EXPECT_EQ(list.GetRowFace(4), 1);
+  EXPECT_EQ(list.GetRowFace(0), 1);  // player 6, face 1000
   EXPECT_EQ(FacePixel(5), kFace[0]);
 }
 
