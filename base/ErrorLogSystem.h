@@ -1,8 +1,8 @@
 // The process-wide error log and the free writers every module reports
 // through.
 //
-//   OutputError(0xE0010000, ".\\NetClientMng", __LINE__, "连接失败<%d>", code);
-//   OutputWarning(0x50010000, text, ".\\LoginDlg", __LINE__);  // outside text
+//   OutputError(kLogError, ".\\NetClientMng", __LINE__, "连接失败<%d>", code);
+//   OutputWarning(kLogWarning, text, ".\\LoginDlg", __LINE__);  // outside text
 //
 // Each writer has a printf form and a plain-text form; text that comes from
 // outside (a server, a file) goes through the plain form. The log is idle
@@ -16,6 +16,7 @@
 
 #include <atomic>
 
+#include "base/LogCodes.h"
 #include "base/LogSystem.h"
 
 class CErrorLogSystem : public CLogSystem {

@@ -106,8 +106,6 @@ int CExcelString::Save(char*& cursor, int left) const { return SaveStr(cursor, l
 
 namespace {
 
-constexpr DWORD kTableError = 0xE0010000u;
-constexpr DWORD kTableWarning = 0x50010000u;
 const char kTableFile[] = ".\\ExcelTextTable";
 
 }  // namespace
@@ -203,17 +201,17 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
       break;
     case platform::RegularFileResult::kMissing:
     case platform::RegularFileResult::kError:
-      OutputError(kTableError, kTableFile, __LINE__, "无法打开表格文件：%s", path);
+      OutputError(kLogError, kTableFile, __LINE__, "无法打开表格文件：%s", path);
       return 0;
     case platform::RegularFileResult::kNotRegular:
-      OutputError(kTableError, kTableFile, __LINE__, "表格文件不是普通文件：%s", path);
+      OutputError(kLogError, kTableFile, __LINE__, "表格文件不是普通文件：%s", path);
       return 0;
     case platform::RegularFileResult::kTooLarge:
-      OutputError(kTableError, kTableFile, __LINE__, "表格文件%s超过%u字节，不读", path,
+      OutputError(kLogError, kTableFile, __LINE__, "表格文件%s超过%u字节，不读", path,
                   static_cast<unsigned>(kMaxFileBytes));
       return 0;
   }
-  if (data.empty()) OutputWarning(kTableWarning, kTableFile, __LINE__, "表格文件是空的：%s", path);
+  if (data.empty()) OutputWarning(kLogWarning, kTableFile, __LINE__, "表格文件是空的：%s", path);
 
   size_t pos = 0;
   BYTE key = 0;
@@ -224,7 +222,7 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   // Bounds first, so that a file beyond them leaves the table as it was.
   const TableShape shape = Measure(data, pos, key, skip, lastLine);
   if (shape.rows > kMaxRows - m_nUsedRows || shape.cols > kMaxCols) {
-    OutputError(kTableError, kTableFile, __LINE__, "表格文件%s超过%d行或%d列，不读", path, kMaxRows, kMaxCols);
+    OutputError(kLogError, kTableFile, __LINE__, "表格文件%s超过%d行或%d列，不读", path, kMaxRows, kMaxCols);
     return 0;
   }
   int row = m_nUsedRows;
@@ -276,7 +274,7 @@ int CExcelTextTable::ReadExcelTable(const char* path, int skip, int lastLine) {
   }
   if (!stop && cellLen > 0) store();
   if (cutCells > 0) {
-    OutputWarning(kTableWarning, kTableFile, __LINE__, "表格文件%s有%d个格子超过%d字节，已截断", path, cutCells,
+    OutputWarning(kLogWarning, kTableFile, __LINE__, "表格文件%s有%d个格子超过%d字节，已截断", path, cutCells,
                   kMaxCell);
   }
   return 1;

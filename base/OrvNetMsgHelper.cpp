@@ -206,7 +206,7 @@ int GetSToCTableFan(WORD gameId, BYTE kind, SSToCTableFan& fan) {
   fan.byCount = 0;
   const CExcelTextTable& table = settings->GetTableFan();
   const int rows = table.GetNumLines();
-  if (rows < 3) OutputError(0xE0010000u, "GetSToCTableFan 数据表有问题，行数太少！", ".\\OrvNetMsgStruct", __LINE__);
+  if (rows < 3) OutputError(kLogError, "GetSToCTableFan 数据表有问题，行数太少！", ".\\OrvNetMsgStruct", __LINE__);
   if (rows < 2) return 0;
   int row = -1;
   for (int r = 1; r < rows && row < 0; ++r) {
@@ -237,7 +237,7 @@ int GetSToCTableFan(WORD gameId, BYTE kind, SSToCTableFan& fan) {
     fan.dwValue[i] = static_cast<DWORD>(entry.value);
     fan.byCount = static_cast<BYTE>(i + 1);
   }
-  if (fan.byCount == 0) OutputError(0xE0010000u, "GetSToCTableFan 数据表有问题，列数太少！", ".\\OrvNetMsgStruct", __LINE__);
+  if (fan.byCount == 0) OutputError(kLogError, "GetSToCTableFan 数据表有问题，列数太少！", ".\\OrvNetMsgStruct", __LINE__);
   return 1;
 }
 

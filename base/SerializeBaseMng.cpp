@@ -71,7 +71,7 @@ int CSerializeBaseMng::EndRead(int result, bool record) {
     return result;
   }
   if (!m_bFailed) {
-    OutputError(0xE0010000, ".\\OrvNetMsgStruct", __LINE__,
+    OutputError(kLogError, ".\\OrvNetMsgStruct", __LINE__,
                 "批量数据读取失败：第%u条记录（共%u条）无法读出，数据长度%u", m_dwRead + 1, m_dwNumber,
                 m_MemFile.GetDataSize());
   }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr DWORD kServerIniError = 0xE0010000u;
 const char kServerIniFile[] = ".\\ServerIni";
 
 template <typename T>
@@ -447,7 +446,7 @@ int SServerIniMng::Get_RobotChat(CString& text, DWORD& voiceIndex) const {
   text.Empty();
   const int rows = m_RobotChat.GetNumLines();
   if (rows < 10) {
-    OutputError(kServerIniError, "找不到机器人聊天的配置文件data\\RobotChat.txt。或内容太少。", kServerIniFile, __LINE__);
+    OutputError(kLogError, "找不到机器人聊天的配置文件data\\RobotChat.txt。或内容太少。", kServerIniFile, __LINE__);
     return 0;
   }
   int row = RandomInRange(0, rows - 4);

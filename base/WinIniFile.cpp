@@ -18,8 +18,6 @@ namespace {
 // [SECTION] Text helpers
 
 constexpr int kMaxLineScan = 50000;  // bytes of one line looked at
-constexpr DWORD kWinIniError = 0xE0010000u;
-constexpr DWORD kWinIniWarning = 0x50010000u;
 const char kWinIniFile[] = ".\\WinIniFile";
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -180,9 +178,9 @@ HRESULT CWinIniFile::Init(const char* path, int mode) {
   FILE* f = OpenIniFile(path, mode, &result);
   if (f == nullptr) {
     if (result == platform::RegularFileResult::kNotRegular) {
-      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", path);
+      OutputError(kLogError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", path);
     } else {
-      OutputError(kWinIniError, kWinIniFile, __LINE__, "无法打开INI文件：%s", path);
+      OutputError(kLogError, kWinIniFile, __LINE__, "无法打开INI文件：%s", path);
     }
     return E_FAIL;
   }
@@ -228,19 +226,19 @@ HRESULT CWinIniFile::Parse(FILE* file, const char* name) {
     m_Table[section + "." + key] = Trim(eq + 1, p + len);
   }
   if (ferror(file)) {
-    OutputError(kWinIniError, kWinIniFile, __LINE__, "读取INI文件出错：%s", name);
+    OutputError(kLogError, kWinIniFile, __LINE__, "读取INI文件出错：%s", name);
     return E_FAIL;
   }
-  if (lines == 0) OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件是空的：%s", name);
+  if (lines == 0) OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件是空的：%s", name);
   if (cutLines > 0) {
-    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
+    OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s有%d行超过%d字节，已截断", name, cutLines,
                   kLineSize - 1);
   }
   if (badLines > 0) {
-    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s有%d行不是键值或不在节内，已忽略", name, badLines);
+    OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s有%d行不是键值或不在节内，已忽略", name, badLines);
   }
   if (lines == kMaxLines && fgetc(file) != EOF) {
-    OutputWarning(kWinIniWarning, kWinIniFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);
+    OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s超过%d行，其余的行不读", name, kMaxLines);
   }
   return S_OK;
 }
@@ -346,16 +344,16 @@ bool ProfileFileOk(const char* file) {
     case platform::RegularFileResult::kMissing:
       return true;
     case platform::RegularFileResult::kTooLarge:
-      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
+      OutputError(kLogError, kWinIniFile, __LINE__, "INI文件%s超过%u字节，不读写", file,
                   static_cast<unsigned>(kMaxProfileFileBytes));
       return false;
     case platform::RegularFileResult::kNotRegular:
-      OutputError(kWinIniError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", file);
+      OutputError(kLogError, kWinIniFile, __LINE__, "INI文件不是普通文件：%s", file);
       return false;
     case platform::RegularFileResult::kError:
       break;
   }
-  OutputError(kWinIniError, kWinIniFile, __LINE__, "无法打开INI文件：%s", file);
+  OutputError(kLogError, kWinIniFile, __LINE__, "无法打开INI文件：%s", file);
   return false;
 }
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvPic.h"
 #include "gamesdk/ResMng.h"
 #include "gamesdk/SceneDevice.h"
@@ -83,7 +83,7 @@ CBaseWnd::~CBaseWnd() {
 BOOL CBaseWnd::Build(DWORD id, const char* name, CRect& rect, CBaseWnd* father, ENUM_WND_LAYER layer) {
   if (m_byBuild) return FALSE;
   if (id == WND_NO_ID || RectHeight64(rect) < 0 || RectWidth64(rect) < 0) {
-    OutputWarning(GAME_LOG_WARNING, kBaseWndFile, kLineBuild, "Build参数有误ID<%d> Height<%d> Width<%d>",
+    OutputWarning(kLogWarning, kBaseWndFile, kLineBuild, "Build参数有误ID<%d> Height<%d> Width<%d>",
                   static_cast<int>(id), SaturateToLong(RectHeight64(rect)), SaturateToLong(RectWidth64(rect)));
     return FALSE;
   }

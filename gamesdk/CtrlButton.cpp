@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlButton.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -27,7 +27,7 @@ BOOL CCtrlButton::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LAYE
   ReleasePics();
   for (BYTE s = 0; s < kStates; ++s) m_pPic[s] = BuildCtrlPic(GetButtonPicID(s, buttonType));
   if (m_pPic[STATE_NORMAL] == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlButtonFile, kButtonLineNoPicture, "图片没有找到<%d>", 0);
+    OutputError(kLogError, kCtrlButtonFile, kButtonLineNoPicture, "图片没有找到<%d>", 0);
     return 0;
   }
   CRect rect = m_pPic[STATE_NORMAL]->GetNowRect();

@@ -2,7 +2,7 @@
 
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -31,7 +31,7 @@ int CCtrlCenterCompass::GetCompassPicID(int part) const { return GetTimerPicID(p
 BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   CPoint counterAt(34, 34);
   if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_3, kCenterCompassNumberKind)) {
-    OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLineCounter, "CenterTimer Build失败");
+    OutputError(kLogError, kCtrlCenterCompassFile, kCenterCompassLineCounter, "CenterTimer Build失败");
     return FALSE;
   }
   auto undo = [this](int built) {
@@ -42,14 +42,14 @@ BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_
     const int picId = GetCompassPicID(d);
     COrvPic* pic = BuildCtrlPic(picId);
     if (pic == nullptr) {
-      OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLinePicture, "图片ID没有找到<%d>", picId);
+      OutputError(kLogError, kCtrlCenterCompassFile, kCenterCompassLinePicture, "图片ID没有找到<%d>", picId);
       undo(d);
       return FALSE;
     }
     const CSize size = pic->GetNowSize();
     CRect at(kDirectionAt[d].x, kDirectionAt[d].y, kDirectionAt[d].x + size.cx, kDirectionAt[d].y + size.cy);
     if (!m_Direction[d].Build(kFirstDirectionId + static_cast<DWORD>(d), "", at, this, WND_LAYER_3)) {
-      OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kLineDirection, "Compass Build失败");
+      OutputError(kLogError, kCtrlCenterCompassFile, kLineDirection, "Compass Build失败");
       ReleaseCtrlPic(pic);
       undo(d);
       return FALSE;
@@ -66,7 +66,7 @@ BOOL CCtrlCenterCompass::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_
   SetBgPicMode(0);
   const int backId = GetCompassPicID(kBackgroundPart);
   COrvPic* back = BuildCtrlPic(backId);
-  if (back == nullptr) OutputError(GAME_LOG_ERROR, kCtrlCenterCompassFile, kCenterCompassLineBackground, "图片ID没有找到<%d>", backId);
+  if (back == nullptr) OutputError(kLogError, kCtrlCenterCompassFile, kCenterCompassLineBackground, "图片ID没有找到<%d>", backId);
   SetBgPic(back, TRUE);
   SetShowWindowType(1);
   return TRUE;

@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlChiPengHu.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ BOOL CCtrlChiPengHu::Release() {
 BOOL CCtrlChiPengHu::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   COrvPic* pic = BuildCtrlPic(static_cast<int>(kBgPicId));
   if (pic == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlChiPengHuFile, kChiPengHuLineNoPicture, "图片ID没有找到<%d>", kBgPicId);
+    OutputError(kLogError, kCtrlChiPengHuFile, kChiPengHuLineNoPicture, "图片ID没有找到<%d>", kBgPicId);
     return FALSE;
   }
   CRect rect = pic->GetNowRect();

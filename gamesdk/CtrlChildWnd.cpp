@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlChildWnd.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -49,7 +49,7 @@ BOOL CCtrlChildWnd::Build(DWORD id, CRect& rect, CBaseWnd* father, ENUM_WND_LAYE
       ModifyAttr(WND_ATTR_BGPIC, 0);
       SetBgPicMode(2);
     } else {
-      OutputError(GAME_LOG_ERROR, kCtrlChildWndFile, kLineNoBackground, "图片ID没有找到<%d>", bgId);
+      OutputError(kLogError, kCtrlChildWndFile, kLineNoBackground, "图片ID没有找到<%d>", bgId);
     }
   }
   InitFrame(frameType);

@@ -2,7 +2,7 @@
 
 #include "base/games/OrvGameType.h"
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvPic.h"
 
 namespace {
@@ -161,7 +161,7 @@ COrvPic* CCtrlMajiang::GetOrvPicByPosType(BYTE posType) {
   if (id < 0) return nullptr;
   COrvPic* pic = BuildCtrlPic(id);
   if (pic == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kLineNoBody, "麻将背景图片没有找到,麻将类型<%d><%d>", posType, id);
+    OutputError(kLogError, kCtrlMajiangFile, kLineNoBody, "麻将背景图片没有找到,麻将类型<%d><%d>", posType, id);
   }
   return pic;
 }
@@ -191,7 +191,7 @@ BOOL CCtrlMajiang::Build(DWORD id, BYTE posType, WORD mjId, CPoint& pt, CBaseWnd
       ReleaseCtrlPic(mark);
     }
   } else {
-    OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kLineNoPeiZi, "麻将配子图片没有找到");
+    OutputError(kLogError, kCtrlMajiangFile, kLineNoPeiZi, "麻将配子图片没有找到");
   }
   m_PeiZi.SetShowWindowType(1);
   return ReBuild(posType, mjId);
@@ -215,7 +215,7 @@ BOOL CCtrlMajiang::ReBuild(BYTE posType, WORD mjId) {
   } else {
     COrvPic* face = BuildCtrlPic(faceId);
     if (face == nullptr) {
-      OutputError(GAME_LOG_ERROR, kCtrlMajiangFile, kMajiangLineNoFace, "麻将内容图片没有找到,麻将ID<%d>", faceId);
+      OutputError(kLogError, kCtrlMajiangFile, kMajiangLineNoFace, "麻将内容图片没有找到,麻将ID<%d>", faceId);
       m_Face.SetShowWindowType(1);
     } else {
       face->Play();

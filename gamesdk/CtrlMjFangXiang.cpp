@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlMjFangXiang.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ COrvPic* CCtrlMjFangXiang::GetOrvPicByInfoType(BYTE type) {
   if (id == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(id);
   if (pic == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlMjFangXiangFile, kMjFangXiangLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type,
+    OutputError(kLogError, kCtrlMjFangXiangFile, kMjFangXiangLineNoPicture, "麻将的东、南、西、北、庄图片没有找到,类型<%d><%d>", type,
                 id);
   }
   return pic;

@@ -2,7 +2,7 @@
 
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -31,13 +31,13 @@ CCtrlNewTimer::~CCtrlNewTimer() = default;
 BOOL CCtrlNewTimer::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LAYER layer) {
   CPoint counterAt = CounterOnFace(g_wGameID) ? CPoint(44, 56) : CPoint(0, 0);
   if (!m_Counter.Build(kCounterId, counterAt, this, WND_LAYER_2, kNewTimerNumberKind)) {
-    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kNewTimerLineCounter, "CenterTimer Build失败");
+    OutputError(kLogError, kCtrlNewTimerFile, kNewTimerLineCounter, "CenterTimer Build失败");
     return 0;
   }
   const int picId = GetClockPicID();
   COrvPic* pic = BuildCtrlPic(picId);
   if (pic == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kNewTimerLinePicture, "图片ID没有找到<%d>", picId);
+    OutputError(kLogError, kCtrlNewTimerFile, kNewTimerLinePicture, "图片ID没有找到<%d>", picId);
     m_Counter.Release();
     return 0;
   }
@@ -45,7 +45,7 @@ BOOL CCtrlNewTimer::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LA
   const CSize size = pic->GetNowSize();
   CRect clock(30, 10, 30 + size.cx, 10 + size.cy);
   if (!m_Clock.Build(kClockId, "", clock, this, WND_LAYER_3)) {
-    OutputError(GAME_LOG_ERROR, kCtrlNewTimerFile, kLineClock, "Clock Build失败");
+    OutputError(kLogError, kCtrlNewTimerFile, kLineClock, "Clock Build失败");
     ReleaseCtrlPic(pic);
     m_Counter.Release();
     return 0;

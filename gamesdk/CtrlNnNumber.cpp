@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlNnNumber.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -29,7 +29,7 @@ CCtrlNnNumber::~CCtrlNnNumber() = default;
 BOOL CCtrlNnNumber::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer, BYTE) {
   COrvPic* plate = BuildCtrlPic(kPlatePic);
   if (plate == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlNnNumberFile, kLineNoPlate, "图片没有找到<%d>", kPlatePic);
+    OutputError(kLogError, kCtrlNnNumberFile, kLineNoPlate, "图片没有找到<%d>", kPlatePic);
     return 0;
   }
   const CSize size = plate->GetNowSize();

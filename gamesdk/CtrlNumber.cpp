@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlNumber.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ BOOL CCtrlNumber::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_LAYE
   for (int i = count - 1; i >= 0; --i) {
     CPoint at(x, 0);
     if (!m_Part[i].Build(static_cast<DWORD>(i + 1), at, this, WND_LAYER_3, numberKind)) {
-      OutputError(GAME_LOG_ERROR, kCtrlNumberFile, kLinePlace, "数字控件建立失败<%d><%d>", i, numberKind);
+      OutputError(kLogError, kCtrlNumberFile, kLinePlace, "数字控件建立失败<%d><%d>", i, numberKind);
       // The places made so far go, with their pictures, so that a later
       // Build can start afresh.
       for (int j = i; j < count; ++j) m_Part[j].Release();

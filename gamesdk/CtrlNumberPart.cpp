@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlNumberPart.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -32,7 +32,7 @@ BOOL CCtrlNumberPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_
   for (BYTE d = 0; d < 10; ++d) {
     m_pNumPic[d] = BuildCtrlPic(GetNumberPicID(d, numberKind));
     if (m_pNumPic[d] == nullptr) {
-      OutputError(GAME_LOG_ERROR, kCtrlNumberPartFile, kLineNoDigit, "数字图片没有找到<%d>", d);
+      OutputError(kLogError, kCtrlNumberPartFile, kLineNoDigit, "数字图片没有找到<%d>", d);
       return 0;
     }
   }

@@ -2,7 +2,7 @@
 
 #include "gamesdk/CtrlPKPicInfo.h"
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -25,7 +25,7 @@ COrvPic* CCtrlPKFaceInfo::GetOrvPicByInfoType(BYTE side, BYTE type) {
   const int picId = GetPKFaceInfoPicID(side, type);
   if (picId == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
-  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPKFaceInfoFile, kPKFaceInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
+  if (pic == nullptr) OutputError(kLogError, kCtrlPKFaceInfoFile, kPKFaceInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
   return pic;
 }
 

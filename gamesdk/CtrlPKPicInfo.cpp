@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlPKPicInfo.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -33,7 +33,7 @@ COrvPic* CCtrlPKPicInfo::GetOrvPicByInfoType(BYTE type) {
   const int picId = GetPKPicInfoPicID(type);
   if (picId == -1) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
-  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPKPicInfoFile, kPKPicInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
+  if (pic == nullptr) OutputError(kLogError, kCtrlPKPicInfoFile, kPKPicInfoLineNoPicture, "扑克信息图片没有找到,类型<%d><%d>", type, picId);
   return pic;
 }
 

@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlPaiCheng.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ BOOL CCtrlPaiCheng::Build(DWORD id, BYTE tileCount, CPoint& pt, CBaseWnd* father
     result[k] = m_pPaiQiang[side]->Build(static_cast<DWORD>(k + 1), side, at, perSide, this, WND_LAYER_3);
   }
   if (!result[0] || !result[1] || !result[2] || !result[3]) {
-    OutputError(GAME_LOG_ERROR, kCtrlPaiChengFile, kLineSides, "Build牌城中的牌墙出错<%d><%d><%d><%d>", result[0], result[1],
+    OutputError(kLogError, kCtrlPaiChengFile, kLineSides, "Build牌城中的牌墙出错<%d><%d><%d><%d>", result[0], result[1],
                 result[2], result[3]);
   }
   return TRUE;
@@ -203,7 +203,7 @@ BOOL CCtrlPaiCheng::Update(const BYTE* bits, size_t bitBytes, WORD recordSize, i
   // Sizes must agree, or the presence bits would be read past their end
   // and positions would fall outside the ring.
   if (n != recordSize || static_cast<size_t>(n) > bitBytes * 8 || seatOffset > 3 || badPos) {
-    OutputError(GAME_LOG_ERROR, kCtrlPaiChengFile, kLineRecord, "牌城记录有误:牌城<%d>张,记录<%d>张,偏移<%d>,位置<%d><%d>", n,
+    OutputError(kLogError, kCtrlPaiChengFile, kLineRecord, "牌城记录有误:牌城<%d>张,记录<%d>张,偏移<%d>,位置<%d><%d>", n,
                 recordSize, seatOffset, breakPos, drawPos);
     return 0;
   }

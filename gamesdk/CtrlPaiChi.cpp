@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlPaiChi.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ BOOL CCtrlPaiChi::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER l
   }
 
   COrvPic* pic = BuildCtrlPic(static_cast<int>(kMarkerPicId));
-  if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPaiChiFile, kLineNoMarker, "图片ID没有找到<%d>", kMarkerPicId);
+  if (pic == nullptr) OutputError(kLogError, kCtrlPaiChiFile, kLineNoMarker, "图片ID没有找到<%d>", kMarkerPicId);
   // Without its picture the marker is an empty node at (0,0): it is moved
   // and shown like the real one and draws nothing.
   CRect markerRect(0, 0, 0, 0);
@@ -50,7 +50,7 @@ BOOL CCtrlPaiChi::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER l
   }
   m_Marker.SetShowWindowType(1);
   if (!result[0] || !result[1] || !result[2] || !result[3] || !result[4]) {
-    OutputError(GAME_LOG_ERROR, kCtrlPaiChiFile, kLineParts, "Build牌池中的部件出错<%d><%d><%d><%d><%d>", result[0], result[1],
+    OutputError(kLogError, kCtrlPaiChiFile, kLineParts, "Build牌池中的部件出错<%d><%d><%d><%d><%d>", result[0], result[1],
                 result[2], result[3], result[4]);
   }
   return TRUE;

@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlPaiChiPart.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 #include <algorithm>
 
@@ -88,10 +88,10 @@ BOOL CCtrlPaiChiPart::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, E
   auto build = [&](CCtrlMajiang& tile, DWORD childId, CPoint at, int index, bool flower) {
     if (!tile.Build(childId, MJ_POS_NONE, 0, at, this, WND_LAYER_3)) {
       if (flower) {
-        OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, rising ? kLineHuaRising : kLineHuaFalling, "Build牌池中的（花）出错<%d><%d>",
+        OutputError(kLogError, kCtrlPaiChiPartFile, rising ? kLineHuaRising : kLineHuaFalling, "Build牌池中的（花）出错<%d><%d>",
                     index, 0);
       } else {
-        OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, rising ? kLineMjRising : kLineMjFalling, "Build牌池中的麻将出错<%d><%d>",
+        OutputError(kLogError, kCtrlPaiChiPartFile, rising ? kLineMjRising : kLineMjFalling, "Build牌池中的麻将出错<%d><%d>",
                     index, 0);
       }
     }
@@ -124,11 +124,11 @@ void CCtrlPaiChiPart::SetFXType(BYTE infoType) {
 BOOL CCtrlPaiChiPart::AddTile(CCtrlMajiang* tiles, int limit, int& count, WORD mjId, int lineFull, int lineReBuild,
                               const char* full) {
   if (count >= limit || count < 0) {
-    OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, lineFull, "%s", full);
+    OutputError(kLogError, kCtrlPaiChiPartFile, lineFull, "%s", full);
     return FALSE;
   }
   if (!tiles[count].ReBuild(kPaiChiPartSeats[m_bySeat].posType, mjId)) {
-    OutputError(GAME_LOG_ERROR, kCtrlPaiChiPartFile, lineReBuild, "ReBuild失败！ID<%d>", mjId);
+    OutputError(kLogError, kCtrlPaiChiPartFile, lineReBuild, "ReBuild失败！ID<%d>", mjId);
     return FALSE;
   }
   tiles[count].SetShowWindowType(0);

@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlPaiQiang.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ BOOL CCtrlPaiQiang::Build(DWORD id, BYTE side, CPoint& pt, BYTE tileCount, CBase
     CPoint up = UpperPoint(side, i), low = LowerPoint(side, i);
     const BOOL r1 = m_Mj[i].Build(i + 1, info.wallType, 0, up, this, WND_LAYER_3);
     const BOOL r2 = m_Mj[kMaxDun + i].Build(i + 19, info.wallType, 0, low, this, WND_LAYER_4);
-    if (!r1 || !r2) OutputError(GAME_LOG_ERROR, kCtrlPaiQiangFile, kPaiQiangLineTile, "Build牌墙中的麻将出错<%d><%d><%d>", i, r1, r2);
+    if (!r1 || !r2) OutputError(kLogError, kCtrlPaiQiangFile, kPaiQiangLineTile, "Build牌墙中的麻将出错<%d><%d><%d>", i, r1, r2);
   }
   CPoint first = UpperPoint(side, 0);
   const BOOL p1 = m_Pei1.Build(kPei1Id, info.peiType, 0, first, this, WND_LAYER_2);
   const BOOL p2 = m_Pei2.Build(kPei2Id, info.peiType, 0, first, this, WND_LAYER_2);
-  if (!p1 || !p2) OutputError(GAME_LOG_ERROR, kCtrlPaiQiangFile, kLinePei, "Build牌墙中的配子麻将出错<%d><%d>", p1, p2);
+  if (!p1 || !p2) OutputError(kLogError, kCtrlPaiQiangFile, kLinePei, "Build牌墙中的配子麻将出错<%d><%d>", p1, p2);
   return TRUE;
 }
 

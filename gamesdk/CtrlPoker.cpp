@@ -2,7 +2,7 @@
 
 #include "base/games/OrvGameType.h"
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ COrvPic* CCtrlPoker::GetOrvPicByPosType(BYTE cardId) {
   if (picId < 0) return nullptr;
   COrvPic* pic = BuildCtrlPic(picId);
   if (pic == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kPokerLineNoFace, "扑克背景图片没有找到,扑克类型<%d><%d>", cardId, picId);
+    OutputError(kLogError, kCtrlPokerFile, kPokerLineNoFace, "扑克背景图片没有找到,扑克类型<%d><%d>", cardId, picId);
   }
   return pic;
 }
@@ -57,12 +57,12 @@ COrvPic* CCtrlPoker::PokerPicByType(BYTE posType, BYTE cardId) {
     }
     case PK_POS_BACK_LARGE: {
       COrvPic* pic = BuildCtrlPic(kLargeBackPic);
-      if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kLineNoLargeBack, "扑克背景图片没有找到,扑克类型 背面大");
+      if (pic == nullptr) OutputError(kLogError, kCtrlPokerFile, kLineNoLargeBack, "扑克背景图片没有找到,扑克类型 背面大");
       return pic;
     }
     case PK_POS_BACK_SMALL: {
       COrvPic* pic = BuildCtrlPic(kSmallBackPic);
-      if (pic == nullptr) OutputError(GAME_LOG_ERROR, kCtrlPokerFile, kLineNoSmallBack, "扑克背景图片没有找到,扑克类型 背面小");
+      if (pic == nullptr) OutputError(kLogError, kCtrlPokerFile, kLineNoSmallBack, "扑克背景图片没有找到,扑克类型 背面小");
       return pic;
     }
     default:

@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlPokerGroup.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ BOOL CCtrlPokerGroup::Build(DWORD id, BYTE direction, BYTE alignment, CRect& rec
   CCtrlPoker::BuildCards(m_Poker, kMaxCards, this);
   CPoint at(0, 0);
   if (!m_Number.Build(kPokerGroupNumberId, at, this, WND_LAYER_2, kNumberPlaces, kPokerGroupNumberKind)) {
-    OutputError(GAME_LOG_ERROR, kCtrlPokerGroupFile, kLineNoNumber, "Timer Build失败");
+    OutputError(kLogError, kCtrlPokerGroupFile, kLineNoNumber, "Timer Build失败");
   }
   m_Number.SetShowLeft0(FALSE);
   m_Number.SetShowWindowType(m_bySmall ? 0 : 1);

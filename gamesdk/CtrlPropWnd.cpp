@@ -3,7 +3,7 @@
 #include "gamesdk/CtrlGameHooks.h"
 #include "gamesdk/CtrlPictureCtrl.h"
 #include "gamesdk/CtrlSlide.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -113,7 +113,7 @@ void CCtrlPropWnd::AddPropItem(DWORD itemId, int price, BYTE kind, int held, int
   if (kind >= kKinds) return;
   const int n = m_nItemNum[kind];
   if (n >= kSlotsPerKind) {
-    OutputWarning(GAME_LOG_WARNING, kCtrlPropWndFile, kLineSlotsFull, "道具栏已满,道具<%u>类型<%d>", itemId, kind);
+    OutputWarning(kLogWarning, kCtrlPropWndFile, kLineSlotsFull, "道具栏已满,道具<%u>类型<%d>", itemId, kind);
     return;
   }
   CCtrlPropItem& slot = m_Item[kind][n];

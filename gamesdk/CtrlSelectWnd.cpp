@@ -1,6 +1,6 @@
 #include "gamesdk/CtrlSelectWnd.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ BOOL CCtrlSelectWnd::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYE
       CPoint at(10 + 23 * j, 10 + 28 * g);
       const DWORD childId = kFirstTileId + static_cast<DWORD>(kPerGroup * g + j);
       if (!GetTile(g, j).Build(childId, MJ_POS_ME_SMALL, 0, at, this, WND_LAYER_3)) {
-        OutputError(GAME_LOG_ERROR, kCtrlSelectWndFile, kSelectWndLineTile, "Build牌墙中的麻将出错<%d><%d>", g, j);
+        OutputError(kLogError, kCtrlSelectWndFile, kSelectWndLineTile, "Build牌墙中的麻将出错<%d><%d>", g, j);
       }
     }
   }

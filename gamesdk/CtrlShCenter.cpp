@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ CPoint CCtrlShCenter::FarPoint(int pos) { return CPoint(kFarPoint[pos].x, kFarPo
 BOOL CCtrlShCenter::Build(DWORD id, CPoint& pt, CBaseWnd* father, ENUM_WND_LAYER layer) {
   COrvPic* pot = BuildCtrlPic(kPotPic);
   if (pot == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlShCenterFile, kLineNoPot, "图片没有找到<%d>", kPotPic);
+    OutputError(kLogError, kCtrlShCenterFile, kLineNoPot, "图片没有找到<%d>", kPotPic);
     return 0;
   }
   const CSize size = pot->GetNowSize();

@@ -1,7 +1,7 @@
 #include "gamesdk/CtrlShaiZi.h"
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ BOOL CCtrlShaiZi::SetNumber(BYTE face) {
   if (id != -1) {
     pic = BuildCtrlPic(id);
     if (pic == nullptr) {
-      OutputError(GAME_LOG_ERROR, kCtrlShaiZiFile, kShaiZiLineNoPicture, "数字图片没有找到<%d><%d>", face, id);
+      OutputError(kLogError, kCtrlShaiZiFile, kShaiZiLineNoPicture, "数字图片没有找到<%d><%d>", face, id);
       face = kNoFace;
     }
   }

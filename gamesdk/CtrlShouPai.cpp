@@ -4,7 +4,7 @@
 // [SECTION] The mouse       raising and discarding by click
 #include "gamesdk/CtrlShouPai.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ BOOL CCtrlShouPai::Build(DWORD id, BYTE seat, CPoint& pt, CBaseWnd* father, ENUM
   for (int p = kMaxMj - 1; p >= 0; --p) {
     CPoint at(10, 10);
     if (!m_Mj[p].ctrlMj.Build(static_cast<DWORD>(kMaxMj - p), MJ_POS_NONE, 0, at, this, WND_LAYER_3)) {
-      OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kShouPaiLineTile, "Build牌墙中的麻将出错<%d><%d>", p, 0);
+      OutputError(kLogError, kCtrlShouPaiFile, kShouPaiLineTile, "Build牌墙中的麻将出错<%d><%d>", p, 0);
     }
   }
   return ReBuild();
@@ -192,7 +192,7 @@ BOOL CCtrlShouPai::TakeAMaJiang(WORD mjId, BOOL refresh) {
     }
   }
   if (place == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineTooMany, "你咋就那么多张牌捏！");
+    OutputError(kLogError, kCtrlShouPaiFile, kLineTooMany, "你咋就那么多张牌捏！");
     return FALSE;
   }
   place->byState = SHOUPAI_STAND;
@@ -234,7 +234,7 @@ BOOL CCtrlShouPai::DorpAMaJiang(WORD mjId, BOOL refresh, BYTE kind) {
     }
   }
   if (place == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNothingToDorp, "你咋就没有牌可出了捏！");
+    OutputError(kLogError, kCtrlShouPaiFile, kLineNothingToDorp, "你咋就没有牌可出了捏！");
     return FALSE;
   }
   place->byState = SHOUPAI_FREE;
@@ -259,7 +259,7 @@ BOOL CCtrlShouPai::TakeAllMaJiang_Fast(SMsgShuPai& record) {
   // The record holds no more than a hand: a larger count would read past
   // its entries.
   if (record.byNum > kMaxMj) {
-    OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
+    OutputError(kLogError, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
     return FALSE;
   }
   std::vector<SShouPaiMjPointer> old;
@@ -295,7 +295,7 @@ BOOL CCtrlShouPai::TakeAllMaJiang_Fast(SMsgShuPai& record) {
     } else {
       while (cursor < kMaxMj && m_Mj[cursor].ctrlMj.GetShowWindowType() == 0) ++cursor;
       if (cursor >= kMaxMj) {
-        OutputError(GAME_LOG_ERROR, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
+        OutputError(kLogError, kCtrlShouPaiFile, kLineNoSpace, "你咋就没有空牌了捏！");
         return FALSE;
       }
       SShouPaiMj& place = m_Mj[cursor++];

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "gamesdk/CtrlPic.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/GameResTable.h"
 
 namespace {
@@ -34,7 +34,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
   const int bgId = GetTimerPartPicID(kBackground);
   COrvPic* background = BuildCtrlPic(bgId);
   if (background == nullptr) {
-    OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kTimerPartLineBackground, "Timer图片没有找到<%d>", bgId);
+    OutputError(kLogError, kCtrlTimerPartFile, kTimerPartLineBackground, "Timer图片没有找到<%d>", bgId);
     return 0;
   }
   const CSize bg = background->GetNowSize();
@@ -46,7 +46,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
     for (int i = 0; i < PointsInGroup(g); ++i) {
       COrvPic* pic = BuildCtrlPic(picId);
       if (pic == nullptr) {
-        OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kLinePointPic, "Timer点图片没有找到<%d><%d><%d>", g, i, picId);
+        OutputError(kLogError, kCtrlTimerPartFile, kLinePointPic, "Timer点图片没有找到<%d><%d><%d>", g, i, picId);
         ReleaseCtrlPic(background);
         ReleasePoints();
         return 0;
@@ -61,7 +61,7 @@ BOOL CCtrlTimerPart::Build(DWORD id, CPoint& point, CBaseWnd* father, ENUM_WND_L
       const int top = (bg.cy - pointSize.cy) / 2;
       CRect rect(bg.cx + i * pointSize.cx, top, bg.cx + (i + 1) * pointSize.cx, top + pointSize.cy);
       if (!p.Build(static_cast<DWORD>(g * kSlots + i), "", rect, this, WND_LAYER_3)) {
-        OutputError(GAME_LOG_ERROR, kCtrlTimerPartFile, kLinePointBuild, "Point Build失败<%d><%d>", g, i);
+        OutputError(kLogError, kCtrlTimerPartFile, kLinePointBuild, "Point Build失败<%d><%d>", g, i);
         ReleaseCtrlPic(background);
         ReleasePoints();
         return 0;

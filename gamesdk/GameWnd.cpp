@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/ERString.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/ResMng.h"
 #include "platform/gfx/HostWindow.h"
 
@@ -73,7 +73,7 @@ CGameWnd::~CGameWnd() {
 BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
   if (IsBuild()) return FALSE;
   if (host == nullptr || rect.Width() <= 0 || rect.Height() <= 0) {
-    OutputError(GAME_LOG_ERROR, kGameWndFile, kLineBuildArgs, "Build参数有误pFatherWnd<%d> Height<%d> Width<%d>",
+    OutputError(kLogError, kGameWndFile, kLineBuildArgs, "Build参数有误pFatherWnd<%d> Height<%d> Width<%d>",
                 static_cast<int>(reinterpret_cast<uintptr_t>(host)), rect.Height(), rect.Width());
     return FALSE;
   }
@@ -82,7 +82,7 @@ BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
   CRect scene(0, 0, rect.Width(), rect.Height());
   const int made = CreateDxSurfaces(scene);
   if (made != 1) {
-    OutputError(GAME_LOG_ERROR, kGameWndFile, kLineSurfaces, "主窗口CreateDxSurfaces 失败！！<%d>", made);
+    OutputError(kLogError, kGameWndFile, kLineSurfaces, "主窗口CreateDxSurfaces 失败！！<%d>", made);
     ReleaseDxSurfaces();
     return FALSE;
   }
@@ -104,7 +104,7 @@ BOOL CGameWnd::Build(DWORD id, const char* name, CRect& rect, HWND host) {
     if (pic != nullptr) {
       SetBgPic(pic, TRUE);
     } else {
-      OutputError(GAME_LOG_ERROR, kGameWndFile, kGameWndLineBackground, "加载背景失败！<%d>", background);
+      OutputError(kLogError, kGameWndFile, kGameWndLineBackground, "加载背景失败！<%d>", background);
     }
   }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/ERString.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvDXSoundMng.h"
 #include "gamesdk/ResMng.h"
 
@@ -76,7 +76,7 @@ HRESULT OrvDXSoundItem::LoadWave(const char* fileName) {
   }
   MmioFile file(mmioOpen(path.GetString(), nullptr, MMIO_READ | MMIO_ALLOCBUF));
   if (file.get() == nullptr) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineOpen, "加载的声音文件不存在!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineOpen, "加载的声音文件不存在!");
     return E_FAIL;
   }
 
@@ -84,26 +84,26 @@ HRESULT OrvDXSoundItem::LoadWave(const char* fileName) {
   std::memset(&riff, 0, sizeof riff);
   riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   if (mmioDescend(file.get(), &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineRiff, "文件格式错误!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineRiff, "文件格式错误!");
     return E_FAIL;
   }
   MMCKINFO chunk;
   std::memset(&chunk, 0, sizeof chunk);
   chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(file.get(), &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineFmt, "文件格式错误!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineFmt, "文件格式错误!");
     return E_FAIL;
   }
   WAVEFORMATEX format;
   std::memset(&format, 0, sizeof format);
   if (mmioRead(file.get(), reinterpret_cast<char*>(&format), sizeof format) != sizeof format) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineFormatRead, "读取格式失败!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineFormatRead, "读取格式失败!");
     return E_FAIL;
   }
   mmioAscend(file.get(), &chunk, 0);
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
   if (mmioDescend(file.get(), &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineData, "文件格式错误!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineData, "文件格式错误!");
     return E_FAIL;
   }
 
@@ -116,7 +116,7 @@ HRESULT OrvDXSoundItem::LoadWave(const char* fileName) {
   desc.lpwfxFormat = &format;
   HRESULT hr = manager->GetDirectSound()->CreateSoundBuffer(&desc, &m_pBuffer, nullptr);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineBuffer, "建立次缓冲区失败!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineBuffer, "建立次缓冲区失败!");
     return hr;
   }
 
@@ -126,16 +126,16 @@ HRESULT OrvDXSoundItem::LoadWave(const char* fileName) {
   DWORD bytes2 = 0;
   hr = m_pBuffer->Lock(0, chunk.cksize, &part1, &bytes1, &part2, &bytes2, 0);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineLock, "锁定缓冲区失败!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineLock, "锁定缓冲区失败!");
     return hr;
   }
   if (mmioRead(file.get(), static_cast<char*>(part1), static_cast<LONG>(bytes1)) != static_cast<LONG>(bytes1)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineRead, "读取音文件数据失败!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineRead, "读取音文件数据失败!");
     return E_FAIL;
   }
   hr = m_pBuffer->Unlock(part1, bytes1, part2, bytes2);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundItemFile, kLineUnlock, "解除锁定缓冲区失败!");
+    OutputError(kLogError, kOrvDXSoundItemFile, kLineUnlock, "解除锁定缓冲区失败!");
     return hr;
   }
   return 0;

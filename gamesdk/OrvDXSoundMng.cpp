@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/ERString.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/OrvDXSoundItem.h"
 
 namespace {
@@ -42,12 +42,12 @@ HRESULT OrvDXSoundMng::Init(HWND window, const char* folder) {
   m_hWnd = window;
   HRESULT hr = DirectSoundCreate(nullptr, &m_pDirectSound, nullptr);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundMngFile, kLineCreate, "建立 DirectSound 对象失败!");
+    OutputError(kLogError, kOrvDXSoundMngFile, kLineCreate, "建立 DirectSound 对象失败!");
     return hr;
   }
   hr = m_pDirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundMngFile, kLineCooperate, "设定协调等级失败!");
+    OutputError(kLogError, kOrvDXSoundMngFile, kLineCooperate, "设定协调等级失败!");
     return hr;
   }
   DSBUFFERDESC desc;
@@ -56,7 +56,7 @@ HRESULT OrvDXSoundMng::Init(HWND window, const char* folder) {
   desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
   hr = m_pDirectSound->CreateSoundBuffer(&desc, &m_pPrimaryBuffer, nullptr);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundMngFile, kLinePrimary, "建立主缓冲区失败!");
+    OutputError(kLogError, kOrvDXSoundMngFile, kLinePrimary, "建立主缓冲区失败!");
     return hr;
   }
   WAVEFORMATEX format;
@@ -69,7 +69,7 @@ HRESULT OrvDXSoundMng::Init(HWND window, const char* folder) {
   format.nAvgBytesPerSec = 176400;
   hr = m_pPrimaryBuffer->SetFormat(&format);
   if (FAILED(hr)) {
-    OutputError(GAME_LOG_ERROR, kOrvDXSoundMngFile, kLineFormat, "设定播放格式失败!");
+    OutputError(kLogError, kOrvDXSoundMngFile, kLineFormat, "设定播放格式失败!");
     return hr;
   }
   m_szFolder[0] = '\0';

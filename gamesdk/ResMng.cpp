@@ -13,7 +13,7 @@
 
 #include "base/ERString.h"
 #include "base/OrvFile.h"
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ BOOL CResMng::Load() {
   }
   file.Close();
   if (result < 0) {
-    OutputError(GAME_LOG_ERROR, kResMngFile, kLineLoad, "CResMng::Load错误，错误码<%d>", result);
+    OutputError(kLogError, kResMngFile, kLineLoad, "CResMng::Load错误，错误码<%d>", result);
     return FALSE;
   }
   return TRUE;
@@ -224,7 +224,7 @@ BOOL CResMng::Save() {
                      std::rename(platform::MapPath(temporary.str()).c_str(), platform::MapPath(target.str()).c_str()) == 0;
   if (!whole) {
     std::remove(platform::MapPath(temporary.str()).c_str());
-    OutputError(GAME_LOG_ERROR, kResMngFile, kLineSave, "CResMng::Save错误，错误码<%d>", RES_ERR_WRITE);
+    OutputError(kLogError, kResMngFile, kLineSave, "CResMng::Save错误，错误码<%d>", RES_ERR_WRITE);
     return FALSE;
   }
   return TRUE;
@@ -495,14 +495,14 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
     frame.SetTexture(nullptr, 0, 0);
     SResFilePicData* source = GetPicRes(frame.dwPicID);
     if (source == nullptr) {
-      OutputError(GAME_LOG_ERROR, kResMngFile, kLinePicMissing,
+      OutputError(kLogError, kResMngFile, kLinePicMissing,
                   "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>没有找到!", static_cast<int>(gif->dwID),
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
     IDirect3DTexture8* texture = GetPicTextureByID(source);
     if (texture == nullptr) {
-      OutputError(GAME_LOG_ERROR, kResMngFile, kLinePicLoad,
+      OutputError(kLogError, kResMngFile, kLinePicLoad,
                   "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
                   static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
       continue;
@@ -531,7 +531,7 @@ COrvPic* CResMng::BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWOR
     texture->Release();  // the frame holds the one reference
     frame.rcPic = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   } else {
-    OutputError(GAME_LOG_ERROR, kResMngFile, kLineFileLoad, "CResMng::BuildOrvPic 图片文件<%s>加载失败!",
+    OutputError(kLogError, kResMngFile, kLineFileLoad, "CResMng::BuildOrvPic 图片文件<%s>加载失败!",
                 filePath.GetString());
   }
   pic->Init();

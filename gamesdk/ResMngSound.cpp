@@ -3,7 +3,7 @@
 // id or by file name; effects only while the effects switch is on.
 #include "gamesdk/OrvDXSoundItem.h"
 
-#include "gamesdk/GameLog.h"
+#include "base/ErrorLogSystem.h"
 #include "gamesdk/ResMng.h"
 
 namespace {
@@ -20,7 +20,7 @@ BOOL CResMng::SoundBuild(HWND window) {
   folder.Format("%s%s\\", m_strResPath.GetString(), m_header.szWavPath);
   const HRESULT hr = m_SoundMng.Init(window, folder.GetString());
   if (hr != 0) {
-    OutputError(GAME_LOG_ERROR, kResMngSoundFile, kLineSoundBuild, "CResMng::SoundBuild失败!<%d>", static_cast<int>(hr));
+    OutputError(kLogError, kResMngSoundFile, kLineSoundBuild, "CResMng::SoundBuild失败!<%d>", static_cast<int>(hr));
     return FALSE;
   }
   m_dwSoundBuilt = 1;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "netclient/AceClientHandler.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 const char kCharacterSource[] = ".\\AceCCharacter";
@@ -134,7 +134,7 @@ void CAceCCharacter::AddSendPack(ORV_PK_HEADER* pack, BOOL front) {
   }
   if (CAceClientHandler* handler = m_pHandler.load()) handler->check_write();
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace AddSendPack 发送链表长了！3<%d>",
+    OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace AddSendPack 发送链表长了！3<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
     CloseForOverflow();
   }
@@ -149,7 +149,7 @@ void CAceCCharacter::SpliceSendList(CPackList& list) {
   }
   if (CAceClientHandler* handler = m_pHandler.load()) handler->check_write();
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace SpliceSendList 发送链表长了！2<%d>",
+    OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace SpliceSendList 发送链表长了！2<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
     CloseForOverflow();
   }
@@ -193,12 +193,12 @@ ORV_PK_HEADER* CAceCCharacter::NextPackInFlight() {
 void CAceCCharacter::OnRecvFrame(const BYTE* frame) {
   ORV_PK_HEADER* pack = CreatePack();
   if (pack == nullptr) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "AddRecvPack new 不出来了,崩溃吧！");
+    OutputError(kLogError, kCharacterSource, __LINE__, "AddRecvPack new 不出来了,崩溃吧！");
     return;
   }
   std::memcpy(static_cast<void*>(pack), frame, ORV_FRAME_SIZE);
   if (!ORV_IsValidFrameSize(pack->wSize)) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__,
+    OutputError(kLogError, kCharacterSource, __LINE__,
                 "GID<%d>NID<%d>收到无效消息包，PackSize 错误，有外挂了！<%d>！", static_cast<int>(GetGID()),
                 static_cast<int>(GetNID()), static_cast<int>(pack->wSize));
     DestroyPack(pack);
@@ -209,7 +209,7 @@ void CAceCCharacter::OnRecvFrame(const BYTE* frame) {
     if (sequence == 0) m_dwExpectedSequence = 0;
     if (m_dwExpectedSequence == ORV_SEQUENCE_NONE) m_dwExpectedSequence = sequence;
     if (sequence != m_dwExpectedSequence) {
-      OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>消息错乱了吧！ID顺序检测失败<%d><%d>！",
+      OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>消息错乱了吧！ID顺序检测失败<%d><%d>！",
                   static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(sequence),
                   static_cast<int>(m_dwExpectedSequence));
       m_dwExpectedSequence = sequence;
@@ -229,7 +229,7 @@ void CAceCCharacter::AddRecvPack(ORV_PK_HEADER* pack) {
     count = m_RecvList.size();
   }
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace AddRecvPack 接收链表长了！1<%d>",
+    OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace AddRecvPack 接收链表长了！1<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
     CloseForOverflow();
   }
@@ -243,7 +243,7 @@ void CAceCCharacter::SpliceRecvList(CPackList& list) {
     count = m_RecvList.size();
   }
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace SpliceRecvList 接收链表长了！1<%d>",
+    OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace SpliceRecvList 接收链表长了！1<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
     CloseForOverflow();
   }
@@ -261,7 +261,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
       packs.splice(packs.end(), m_RecvList);
     }
     if (m_pCharacter == nullptr) {
-      OutputWarning(NET_LOG_WARNING, kCharacterSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
+      OutputWarning(kLogWarning, kCharacterSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
                     static_cast<int>(packs.size()));
       DestroyPackList(packs);
     } else {
@@ -271,7 +271,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
   CAceClientHandler* handler = m_pHandler.load();
   if (handler == nullptr) return;
   if (unread > ACE_MAX_UNREAD_PACKS) {
-    OutputError(NET_LOG_ERROR, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace 未处理的接收包太多，断开连接！<%d>",
+    OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace 未处理的接收包太多，断开连接！<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), unread);
     CloseForOverflow();
     return;

@@ -10,7 +10,7 @@
 #include "netclient/AceHeaders.h"
 
 #include "netclient/AceClientHandler.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 const char kConnectorSource[] = ".\\AceClientConnector";
@@ -46,7 +46,7 @@ CAceClientConnector::~CAceClientConnector() {
 int CAceClientConnector::MyStart() {
   if (reactor() == nullptr || !reactor()->initialized()) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("Connector::open failed")));
-    OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "CAceClientHandler::MyStart 错误！");
+    OutputError(kLogError, kConnectorSource, __LINE__, "CAceClientHandler::MyStart 错误！");
     return -1;
   }
   return 1;
@@ -214,7 +214,7 @@ void CAceClientConnector::ReportResult(SConnectAttempt* attempt, int result) {
     }
   }
   if (result >= 0) {
-    OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "连接在等待结束后才完成，已关闭！NID<%d>", result);
+    OutputError(kLogError, kConnectorSource, __LINE__, "连接在等待结束后才完成，已关闭！NID<%d>", result);
     m_Slots[result].Release();
   }
   CloseHandle(attempt->event);
@@ -241,7 +241,7 @@ CAceClientHandler* CAceClientConnector::make_handler() {
     m_nLastIndex = index;
     return handler;
   }
-  OutputError(NET_LOG_ERROR, kConnectorSource, __LINE__, "make_handler 失败,怎么可能10000个位置都占满了！");
+  OutputError(kLogError, kConnectorSource, __LINE__, "make_handler 失败,怎么可能10000个位置都占满了！");
   return nullptr;
 }
 

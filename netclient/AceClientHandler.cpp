@@ -12,7 +12,7 @@
 #include "netclient/AceHeaders.h"
 
 #include "netclient/AceClientConnector.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool WouldBlock(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
 }  // namespace
 
 CAceClientHandler::CAceClientHandler() {
-  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Shouldn't use this constructor!");
+  OutputError(kLogError, kHandlerSource, __LINE__, "Shouldn't use this constructor!");
 }
 
 CAceClientHandler::CAceClientHandler(CAceClientConnector* connector, int index, CAceCCharacter* slot) {
@@ -85,7 +85,7 @@ int CAceClientHandler::open(ACE_HANDLE handle) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("set_option")));
   reactor(m_pConnector != nullptr ? m_pConnector->reactor() : nullptr);
   if (initiate_read_stream() == -1) {
-    OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::ACE_Asynch_Read_Stream::open！");
+    OutputError(kLogError, kHandlerSource, __LINE__, "CAceClientHandler::ACE_Asynch_Read_Stream::open！");
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("ACE_Asynch_Read_Stream::open")));
     close_for_reuse();
     return -1;
@@ -109,7 +109,7 @@ int CAceClientHandler::initiate_read_stream() {
   if (m_bReadWatched) return 0;
   if (m_hSocket == ACE_INVALID_HANDLE || reactor() == nullptr) return -1;
   if (reactor()->register_handler(m_hSocket, this, ACE_Event_Handler::READ_MASK) == -1) {
-    OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+    OutputError(kLogError, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("read")));
     return -1;
   }
@@ -152,7 +152,7 @@ void CAceClientHandler::ResumeReading() {
   }
   // A connection that can read no more is no use: closing takes the
   // handler mutex, which comes before the write mutex.
-  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
+  OutputError(kLogError, kHandlerSource, __LINE__, "CAceClientHandler::initiate_read_stream！");
   close_for_reuse();
 }
 
@@ -190,7 +190,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
       std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
       m_nBuffered += bytes;
     } else {
-      OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
+      OutputError(kLogError, kHandlerSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
       ok = false;
     }
   }
@@ -216,7 +216,7 @@ void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int erro
     PauseReadingIfFull(slot);
     return;
   }
-  if (ok) OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "pCharacter 为空！");
+  if (ok) OutputError(kLogError, kHandlerSource, __LINE__, "pCharacter 为空！");
   close_for_reuse();
 }
 
@@ -268,12 +268,12 @@ bool CAceClientHandler::WatchWrite(bool on) {
 
 void CAceClientHandler::LogWriteError(int code, bool noSlot) {
   if (noSlot) {
-    OutputError(NET_LOG_ERROR_EXPECTED, kHandlerSource, __LINE__, "Write 正常失败！ ErrCode<%d>GID<%d>NID<%d>", code, -2,
+    OutputError(kLogErrorExpected, kHandlerSource, __LINE__, "Write 正常失败！ ErrCode<%d>GID<%d>NID<%d>", code, -2,
                 -2);
     return;
   }
   CAceCCharacter* slot = GetSlot();
-  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Write 失败！ErrCode<%d>GID<%d>NID<%d>", code,
+  OutputError(kLogError, kHandlerSource, __LINE__, "Write 失败！ErrCode<%d>GID<%d>NID<%d>", code,
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
               slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
 }
@@ -367,7 +367,7 @@ void CAceClientHandler::check_write() {
   if (mustClose) close_for_reuse();
   if (!stuck) return;
   CAceCCharacter* slot = GetSlot();
-  OutputError(NET_LOG_ERROR, kHandlerSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
+  OutputError(kLogError, kHandlerSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
               slot != nullptr ? static_cast<int>(slot->GetGID()) : -2,
               slot != nullptr ? static_cast<int>(slot->GetNID()) : -2);
   close_for_reuse();

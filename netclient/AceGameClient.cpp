@@ -5,7 +5,7 @@
 #include "netclient/AceHeaders.h"
 
 #include "netclient/AceTaskMng.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 const char kGameClientSource[] = ".\\AceClientConnector";
@@ -82,7 +82,7 @@ void CAceGameClient::Stop() {
   SetEvent(m_hStopEvent);
   m_NetThread.RequestStop();
   if (!m_NetThread.Join(kStopWarning)) {
-    OutputError(NET_LOG_ERROR, kGameClientSource, __LINE__, "网络线程10秒内没有结束，继续等待！");
+    OutputError(kLogError, kGameClientSource, __LINE__, "网络线程10秒内没有结束，继续等待！");
     m_NetThread.Join();
   }
   CloseHandle(m_hStopEvent);
@@ -120,7 +120,7 @@ CAceGameClient& GetAceGameClient() {
 int AceClientBuild() {
   const int result = GetAceGameClient().Build(1);
   if (result == 1) return 1;
-  OutputError(NET_LOG_ERROR, kGameClientSource, __LINE__, "Ace::Build 失败<%d>", result);
+  OutputError(kLogError, kGameClientSource, __LINE__, "Ace::Build 失败<%d>", result);
   return 0;
 }
 

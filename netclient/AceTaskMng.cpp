@@ -4,7 +4,7 @@
 
 #include "netclient/AceHeaders.h"
 
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 const char kTaskMngSource[] = ".\\AceTaskMng";
@@ -32,14 +32,14 @@ int CAceTaskMng::StartPool(int threads) {
   m_pReactor = new ACE_Reactor(implementation, true);
   if (!m_pReactor->initialized()) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("unable to create reactor")));
-    OutputError(NET_LOG_ERROR, kTaskMngSource, __LINE__, "unable to create reactor");
+    OutputError(kLogError, kTaskMngSource, __LINE__, "unable to create reactor");
     delete m_pReactor;
     m_pReactor = nullptr;
     return -1;
   }
   if (activate(THR_NEW_LWP | THR_JOINABLE, 1) == -1) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("unable to activate thread pool")));
-    OutputError(NET_LOG_ERROR, kTaskMngSource, __LINE__, "unable to activate thread pool");
+    OutputError(kLogError, kTaskMngSource, __LINE__, "unable to activate thread pool");
     delete m_pReactor;
     m_pReactor = nullptr;
     return -1;

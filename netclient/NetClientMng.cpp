@@ -7,7 +7,7 @@
 #include "netclient/AceCCharacter.h"
 #include "netclient/AceClientHandler.h"
 #include "netclient/AceGameClient.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 #include "netclient/character.h"
 
 namespace {
@@ -156,7 +156,7 @@ void CNetClientMng::CheckCut() {
       continue;
     } else if (m_bLogin[type]) {
       const int rebuilt = ReBuildByServerType(type);
-      OutputWarning(NET_LOG_WARNING, kNetClientMngSource, __LINE__, "<%s>自动重连<%s>", GetServerName(type),
+      OutputWarning(kLogWarning, kNetClientMngSource, __LINE__, "<%s>自动重连<%s>", GetServerName(type),
                     rebuilt ? "成功" : "失败");
     } else {
       Cut(type);
@@ -312,7 +312,7 @@ int CNetClientMng::SetProxyAuth(const char* user, const char* password) {
   const size_t userLength = user != nullptr ? strnlen(user, NET_PROXY_CREDENTIAL_MAX + 1) : 0;
   const size_t passwordLength = password != nullptr ? strnlen(password, NET_PROXY_CREDENTIAL_MAX + 1) : 0;
   if (userLength > NET_PROXY_CREDENTIAL_MAX || passwordLength > NET_PROXY_CREDENTIAL_MAX) {
-    OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "代理服务器的用户名或密码超过%d字节，不使用验证！",
+    OutputError(kLogError, kNetClientMngSource, __LINE__, "代理服务器的用户名或密码超过%d字节，不使用验证！",
                 NET_PROXY_CREDENTIAL_MAX);
     return 0;
   }
@@ -406,31 +406,31 @@ void CNetClientMng::OnProxyReply(WORD type, const ORV_PK_HEADER* reply) {
       m_bLinkRequest[type] = TRUE;
       if (!LinkSOCK5DestServer(type)) m_bProxySucceed[type] = FALSE;
     } else {
-      OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "代理服务器请求失败");
+      OutputError(kLogError, kNetClientMngSource, __LINE__, "代理服务器请求失败");
       m_bProxySucceed[type] = FALSE;
       return;
     }
-    OutputInformation(NET_LOG_INFORMATION, kNetClientMngSource, __LINE__, "代理服务器请求成功");
+    OutputInformation(kLogInformation, kNetClientMngSource, __LINE__, "代理服务器请求成功");
     m_bProxyRequest[type] = FALSE;
   } else if (m_bAuthRequest[type]) {
     if (byte1 != 0) {
-      OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "代理服务器验证失败");
+      OutputError(kLogError, kNetClientMngSource, __LINE__, "代理服务器验证失败");
       m_bProxySucceed[type] = FALSE;
       return;
     }
     m_bLinkRequest[type] = TRUE;
     if (!LinkSOCK5DestServer(type)) m_bProxySucceed[type] = FALSE;
-    OutputInformation(NET_LOG_INFORMATION, kNetClientMngSource, __LINE__, "代理服务器验证成功");
+    OutputInformation(kLogInformation, kNetClientMngSource, __LINE__, "代理服务器验证成功");
     m_bAuthRequest[type] = FALSE;
   } else if (m_bLinkRequest[type]) {
     const bool knownAddress = size > 3 && (bytes[3] == 1 || bytes[3] == 3 || bytes[3] == 4);
     if (byte0 != kSocksVersion || byte1 != 0 || !knownAddress ||
         ACE_ProxyReplySize(ACE_PROXY_CONNECT_REPLY, bytes, size) != size) {
-      OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "目的服务器连接失败");
+      OutputError(kLogError, kNetClientMngSource, __LINE__, "目的服务器连接失败");
       m_bProxySucceed[type] = FALSE;
       return;
     }
-    OutputInformation(NET_LOG_INFORMATION, kNetClientMngSource, __LINE__, "目的服务器连接成功");
+    OutputInformation(kLogInformation, kNetClientMngSource, __LINE__, "目的服务器连接成功");
     m_bProxySucceed[type] = TRUE;
     m_bLinkRequest[type] = FALSE;
     CAceCCharacter* slot = GetConnection(type);
@@ -450,14 +450,14 @@ void CNetClientMng::ProxyLogic() {
     if (m_bProxySucceed[type]) {
       m_bProxyOver[type] = TRUE;
       m_nProxyCountdown[type] = -1;
-      OutputInformation(NET_LOG_INFORMATION, kNetClientMngSource, __LINE__, "代理服务器配置成功");
+      OutputInformation(kLogInformation, kNetClientMngSource, __LINE__, "代理服务器配置成功");
       continue;
     }
     if (--m_nProxyCountdown[type] >= 0) continue;
     m_nProxyCountdown[type] = -1;
     m_bProxyOver[type] = TRUE;
     static const char kFailed[] = "代理服务器配置失败";
-    OutputError(NET_LOG_ERROR, kFailed, kNetClientMngSource, __LINE__);
+    OutputError(kLogError, kFailed, kNetClientMngSource, __LINE__);
     OrvMessageBox(nullptr, kFailed, nullptr, 0);
     // The connection never reached the server: it is lost.
     Cut(type);
@@ -474,11 +474,11 @@ void CNetClientMng::PingLogic() {
     if (TickDiff(now, m_dwPingReturnTime[type]) > static_cast<int32_t>(NET_PING_TIMEOUT)) {
       handler->close_for_reuse();
       m_dwPingReturnTime[type] = now;
-      OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "服务器没有响应，设置断开<%d>", static_cast<int>(type));
+      OutputError(kLogError, kNetClientMngSource, __LINE__, "服务器没有响应，设置断开<%d>", static_cast<int>(type));
       continue;
     }
     if (m_pCharacter == nullptr) {
-      OutputError(NET_LOG_ERROR, kNetClientMngSource, __LINE__, "m_pCharacter为空！");
+      OutputError(kLogError, kNetClientMngSource, __LINE__, "m_pCharacter为空！");
       continue;
     }
     m_dwPingSendTime[type] = now;

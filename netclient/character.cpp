@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "netclient/AceCCharacter.h"
-#include "netclient/NetLog.h"
+#include "base/ErrorLogSystem.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void CClientCharacter::ShowServerAlert(const CString& text) {
     AlertHook()(text.GetString());
     return;
   }
-  OutputInformation(NET_LOG_INFORMATION, text.GetString(), kCharacterFileSource, __LINE__);
+  OutputInformation(kLogInformation, text.GetString(), kCharacterFileSource, __LINE__);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,16 +196,16 @@ void CClientCharacter::FlushPending() {
 int CClientCharacter::SYS_Message(ORV_NET_MESSAGE_ID id, WORD serverType, WORD param1, WORD param2, WORD param3,
                                   const void* data, WORD size) {
   if (!ORV_IsClientToServerCommand(id)) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "消息ID有误，发送失败！CmdID<%d>", static_cast<int>(id));
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "消息ID有误，发送失败！CmdID<%d>", static_cast<int>(id));
     return 0;
   }
   if (size > ORV_MAX_MESSAGE_DATA) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "发的数据包太大，超过拆包的范围，发送失败！size<%d>",
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "发的数据包太大，超过拆包的范围，发送失败！size<%d>",
                 static_cast<int>(size));
     return 0;
   }
   if (serverType >= ORV_SERVER_TYPE_COUNT) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "服务器类型有误，发送失败！ServerType<%d> CmdID<%d>",
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "服务器类型有误，发送失败！ServerType<%d> CmdID<%d>",
                 static_cast<int>(serverType), static_cast<int>(id));
     return 0;
   }
@@ -276,7 +276,7 @@ int CClientCharacter::SYS_Message_Ser(ORV_NET_MESSAGE_ID id, WORD serverType, SS
   serializer.S_WriteData(record);
   const DWORD size = serializer.GetDataSize();
   if (size > static_cast<DWORD>(ORV_MAX_MESSAGE_DATA)) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "发的数据包太大，超过拆包的范围，发送失败！size<%d>",
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "发的数据包太大，超过拆包的范围，发送失败！size<%d>",
                 static_cast<int>(size));
     return 0;
   }
@@ -343,7 +343,7 @@ void CClientCharacter::ReceiveLogic() {
     if (!m_bReleased) {
       const int result = ClientRecvPackProcess(pack);
       if (result != 1)
-        OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "CClientCharacter::ReceiveLogic接受到的消息非法!<%d> CMDID<%d>",
+        OutputError(kLogError, kCharacterFileSource, __LINE__, "CClientCharacter::ReceiveLogic接受到的消息非法!<%d> CMDID<%d>",
                     result, pack != nullptr ? static_cast<int>(pack->wCommand) : 0);
     }
     DestroyPack(pack);
@@ -397,7 +397,7 @@ int CClientCharacter::JoinPart(ORV_PK_HEADER* part) {
   };
   if (part->wPartIndex == 1) {
     if (joined->wPartFlag != 0 || joined->wPartIndex != 0)
-      OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__,
+      OutputError(kLogError, kCharacterFileSource, __LINE__,
                   "收到的拆分包数据不全，共有<%d>包，收到<%d>包。该包被丢弃！CMDID<%d>",
                   static_cast<int>(joined->wPartFlag), static_cast<int>(joined->wPartIndex),
                   static_cast<int>(joined->wCommand));
@@ -405,7 +405,7 @@ int CClientCharacter::JoinPart(ORV_PK_HEADER* part) {
   } else {
     if (part->wPartFlag != joined->wPartFlag || part->wPartIndex > joined->wPartFlag ||
         part->wPartIndex != joined->wPartIndex + 1) {
-      OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__,
+      OutputError(kLogError, kCharacterFileSource, __LINE__,
                   "收到的拆分包数据不正确！BigType1<%d>,BigType2<%d>,NowType1<%d>,NowType2<%d>,CMDID<%d>",
                   static_cast<int>(joined->wPartFlag), static_cast<int>(joined->wPartIndex),
                   static_cast<int>(part->wPartFlag), static_cast<int>(part->wPartIndex),
@@ -484,7 +484,7 @@ void CClientCharacter::ExplainLevelTable(const ORV_PK_HEADER* pack) {
   // The count comes from the server: a table it does not fill is refused
   // whole, and the titles known so far stay.
   if (count * kLevelCodeWireSize > size) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "等级表数据长度不对，该包被丢弃！Count<%d>Size<%d>", count, size);
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "等级表数据长度不对，该包被丢弃！Count<%d>Size<%d>", count, size);
     return;
   }
   m_LevelList.clear();
@@ -499,13 +499,13 @@ void CClientCharacter::ExplainLevelTable(const ORV_PK_HEADER* pack) {
 void CClientCharacter::ExplainReconnectAnswer(const ORV_PK_HEADER* pack) {
   DWORD resumed = 0;
   if (pack->GetDataSize() < static_cast<int>(sizeof resumed)) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "重连应答数据长度不对，该包被丢弃！Size<%d>", pack->GetDataSize());
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "重连应答数据长度不对，该包被丢弃！Size<%d>", pack->GetDataSize());
     return;
   }
   std::memcpy(&resumed, pack->GetConstDataPtr(), sizeof resumed);
   // Only the connection's own server may end its rebuild.
   if (resumed != pack->wServerType) {
-    OutputError(NET_LOG_ERROR, kCharacterFileSource, __LINE__, "重连应答的服务器类型不对，该包被丢弃！<%u><%d>",
+    OutputError(kLogError, kCharacterFileSource, __LINE__, "重连应答的服务器类型不对，该包被丢弃！<%u><%d>",
                 static_cast<unsigned>(resumed), static_cast<int>(pack->wServerType));
     return;
   }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kMjMsgError = 0xE0010000;
 const char kMjMsgLogFile[] = ".\\OrvMjMsgStruct";
 
 // One value either way, by the archive's direction.
@@ -34,7 +33,7 @@ int MjMsgDone(const COrvArchive& ar) { return ar.IsLoading() && ar.IsShort() ? 0
 // A count beyond its array ends the record.
 int Refuse(const COrvArchive& ar, const char* record, int count, int most) {
   if (ar.IsLoading() && ar.IsShort()) return 0;  // cut short, not a bad count
-  OutputError(kMjMsgError, kMjMsgLogFile, __LINE__, "%s: 数量<%d>超过<%d>", record, count, most);
+  OutputError(kLogError, kMjMsgLogFile, __LINE__, "%s: 数量<%d>超过<%d>", record, count, most);
   return 0;
 }
 

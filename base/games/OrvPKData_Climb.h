@@ -225,7 +225,7 @@ void PairSources(const HandCounts& h, int lo, int hi, int want, std::vector<int>
 // the host parses the hand again before its next decision.
 //
 // Impossible states (a card the counts promised is missing, a run shorter
-// than its minimum) are logged with code 0xE0010000 and the candidate
+// than its minimum) are logged with code kLogError and the candidate
 // concerned is dropped.
 // What the one-pack games give the player skeleton.
 struct SClimbRobotTraits {

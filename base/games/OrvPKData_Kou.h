@@ -163,7 +163,7 @@ void ChangeChuPaiType(const SPKChuData& cand, SPK_4R2P_ChuPai& out);
 // the second GetPKChuData_No cut a filed candidate in place (it stays in its
 // list), so the host parses the hand again before its next decision.
 // Impossible states (a card the counts promised is missing) are logged with
-// code 0xE0010000 and the candidate concerned is dropped.
+// code kLogError and the candidate concerned is dropped.
 // What the 双扣 family gives the player skeleton.
 struct SKouRobotTraits {
   using Rules = SKouRules;

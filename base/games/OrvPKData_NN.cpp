@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr DWORD kNNError = 0xE0010000;
 const char kNNLogFile[] = ".\\OrvPKData_NN";
 
 // Position of a card type in the 牛牛 order; both jokers share the top.
@@ -76,7 +75,7 @@ BYTE SNNTanPai::GetNnFanNum(int recompute) {
   if (recompute) GetNiuNumber();
   const int niu = nNiuNumber;
   if (!IsValidNiuNumber_NN(niu)) {
-    OutputError(kNNError, kNNLogFile, __LINE__, "牛数<%d>无效", niu);
+    OutputError(kLogError, kNNLogFile, __LINE__, "牛数<%d>无效", niu);
     return 0;
   }
   return kFan[niu];

@@ -54,7 +54,7 @@ bool CPKRobotShouPai_Climb::AddJokerBomb(SPK_3R1P_ShouPai& hand, const BYTE coun
     if (counts[s] == 1 && !Take(hand, cand, s, 1)) return true;
   }
   if (cand.GetCount() != 2) {
-    if (!cand.cards.empty()) OutputError(kRobotError, rules_->file, __LINE__, "双王炸弹有错误<%d>", cand.GetCount());
+    if (!cand.cards.empty()) OutputError(kLogError, rules_->file, __LINE__, "双王炸弹有错误<%d>", cand.GetCount());
     return true;
   }
   FileCandidate(cand);

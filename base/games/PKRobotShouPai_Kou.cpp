@@ -43,9 +43,9 @@ bool CPKRobotShouPai_Kou::AddJokerBomb(SPK_4R2P_ShouPai& hand, const BYTE counts
   }
   if (cand.GetCount() != (tian ? 4 : 3)) {
     if (tian) {
-      OutputError(kRobotError, r.file, __LINE__, "天王炸弹有错误<%d>", cand.GetCount());
+      OutputError(kLogError, r.file, __LINE__, "天王炸弹有错误<%d>", cand.GetCount());
     } else {
-      OutputError(kRobotError, r.file, __LINE__, "3王炸弹有错误<%d>", cand.GetCount());
+      OutputError(kLogError, r.file, __LINE__, "3王炸弹有错误<%d>", cand.GetCount());
     }
     return true;
   }
@@ -58,7 +58,7 @@ bool CPKRobotShouPai_Kou::TakeJokers(SPK_4R2P_ShouPai& hand, BYTE bigs, BYTE sma
     const bool isBig = i < bigs;
     BYTE removed = 0;
     if (!hand.DelShouPaiByType(isBig ? PK_DAWANG : PK_XIAOWANG, removed)) {
-      OutputError(kRobotError, isBig ? "怎么可能找不到 大王" : "怎么可能找不到 小王", rules_->file, __LINE__);
+      OutputError(kLogError, isBig ? "怎么可能找不到 大王" : "怎么可能找不到 小王", rules_->file, __LINE__);
       return false;
     }
     out.AddAPk(removed);

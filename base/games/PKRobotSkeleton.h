@@ -139,7 +139,6 @@ class CPKRobotSkeleton : public CPKRobotShouPai {
   virtual void FileRuns(Hand& hand, BYTE counts[16], int per) = 0;
   virtual bool AddJokerBomb(Hand& hand, const BYTE counts[16], BYTE kind) = 0;
 
-  static constexpr DWORD kRobotError = 0xE0010000;
 
   const Rules* rules_;
 };
@@ -150,7 +149,7 @@ class CPKRobotSkeleton : public CPKRobotShouPai {
 
 template <typename Traits>
 void CPKRobotSkeleton<Traits>::LogMissing(int line, BYTE type) {
-  OutputError(kRobotError, rules_->file, line, "怎么可能找不到<%d>", type);
+  OutputError(kLogError, rules_->file, line, "怎么可能找不到<%d>", type);
 }
 
 template <typename Traits>
@@ -167,7 +166,7 @@ template <typename Traits>
 int CPKRobotSkeleton<Traits>::FileCandidate(SPKChuData& cand) {
   if (cand.cards.empty()) return 0;
   if (!Reclassify(cand)) {
-    OutputError(kRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
+    OutputError(kLogError, rules_->file, __LINE__, "候选牌型无效<%d>", cand.GetCount());
     return 0;
   }
   return AddRobChuPai(cand);
@@ -179,7 +178,7 @@ SPKChuData* CPKRobotSkeleton<Traits>::Cut(SPKChuData* cand, int from, int keep) 
   SPKChuData cut = *cand;
   cut.cards.assign(cand->cards.begin() + from, cand->cards.begin() + from + keep);
   if (!Reclassify(cut)) {
-    OutputError(kRobotError, rules_->file, __LINE__, "候选牌型无效<%d>", cut.GetCount());
+    OutputError(kLogError, rules_->file, __LINE__, "候选牌型无效<%d>", cut.GetCount());
     return nullptr;
   }
   *cand = cut;
@@ -212,11 +211,11 @@ void CPKRobotSkeleton<Traits>::AddChuPai(Hand& hand, const BYTE counts[16], BYTE
       if (!cand.cards.empty()) {
         const int n = cand.GetCount();
         if (per == 1) {
-          OutputError(kRobotError, rules_->file, __LINE__, "单顺有错误<%d>", n);
+          OutputError(kLogError, rules_->file, __LINE__, "单顺有错误<%d>", n);
         } else if (per == 2) {
-          OutputError(kRobotError, rules_->file, __LINE__, "双顺有错误<%d>", n);
+          OutputError(kLogError, rules_->file, __LINE__, "双顺有错误<%d>", n);
         } else {
-          OutputError(kRobotError, rules_->file, __LINE__, "三顺有错误<%d>", n);
+          OutputError(kLogError, rules_->file, __LINE__, "三顺有错误<%d>", n);
         }
       }
       return;

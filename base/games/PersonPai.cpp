@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kPersonPaiWarning = 0x50010000;
 const char kPersonPaiLogFile[] = ".\\PersonPai";
 
 // The type of a tile id, 0 for an invalid id.
@@ -64,7 +63,7 @@ void SPersonPai_13::ChangeMoPaiToShouPai() {
   if (id == 0) return;
   DelMoPai();
   if (!AddPersonHandPai(id)) {
-    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "摸牌<%d>无法加入手牌<%d>", id, m_cHandNum);
+    OutputWarning(kLogWarning, kPersonPaiLogFile, __LINE__, "摸牌<%d>无法加入手牌<%d>", id, m_cHandNum);
   }
 }
 
@@ -115,7 +114,7 @@ BYTE SPersonPai_13::DelPersonHandPai_ByType(BYTE type, int n) {
     if (DelPersonHandPai(id) && ++removed == n) return id;
   }
   if (removed > 0) {
-    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "删除<%d>张<%d>只找到<%d>张, 已删除", n, type, removed);
+    OutputWarning(kLogWarning, kPersonPaiLogFile, __LINE__, "删除<%d>张<%d>只找到<%d>张, 已删除", n, type, removed);
   }
   return 0;
 }
@@ -210,7 +209,7 @@ BOOL SPersonPai_13::GetHandPaiType_Chi(BYTE* counts) const {
 
 const BYTE* SPersonPai_13::GetEat(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kLogWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return kNoMeld;
   }
   return m_byEatPai[i];
@@ -218,7 +217,7 @@ const BYTE* SPersonPai_13::GetEat(int i) const {
 
 BYTE SPersonPai_13::GetEatTypes(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kLogWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return 0;
   }
   return m_byEatType[i];
@@ -226,7 +225,7 @@ BYTE SPersonPai_13::GetEatTypes(int i) const {
 
 BYTE SPersonPai_13::GetEatPlayerPos(int i) const {
   if (i < 0 || i >= Within(m_cEatNum, kEatMax)) {
-    OutputWarning(kPersonPaiWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
+    OutputWarning(kLogWarning, kPersonPaiLogFile, __LINE__, "副露序号<%d>超出<%d>", i, m_cEatNum);
     return 255;
   }
   return m_byEatPos[i];

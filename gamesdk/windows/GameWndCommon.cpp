@@ -111,7 +111,7 @@ void CGameWndCommon::OpenChatMsg(BYTE seat, CString text) {
 
 void CGameWndCommon::AddItemForGame(DWORD itemId, int price, BYTE kind, int held, int balance, CString name) {
   if (m_nPropInfoNum >= kPopupNum || m_nPropBuyNum >= kPopupNum) {
-    OutputError(kErrorCode, m_pszSourceFile, kLineTooManyItems, "游戏中的道具已满%d个,道具<%u>没有加入", kPopupNum,
+    OutputError(kLogError, m_pszSourceFile, kLineTooManyItems, "游戏中的道具已满%d个,道具<%u>没有加入", kPopupNum,
                 itemId);
     return;
   }
@@ -310,7 +310,7 @@ void CGameWndCommon::LogBuildFailure(int line, const BOOL* results, int count, i
     place.Format("%s%d<%d>", blank ? " " : "", number, k < count ? results[k] : 1);
     text += place;
   }
-  OutputError(kErrorCode, m_pszSourceFile, line, "%s", static_cast<const char*>(text));
+  OutputError(kLogError, m_pszSourceFile, line, "%s", static_cast<const char*>(text));
 }
 
 // ---------------------------------------------------------------- placing

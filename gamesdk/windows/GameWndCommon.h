@@ -61,7 +61,6 @@ class CGameWndCommon : public CGameWnd {
   static constexpr int kMaxSeats = 4;
   static constexpr int kPopupNum = 20;
   // Result codes of the log entries.
-  static constexpr DWORD kErrorCode = 0xE0010000;
 
   // `sourceFile` names the window in its log entries (".\PokerGameWnd");
   // `seatNum` is how many seats its voice types and bubbles serve.

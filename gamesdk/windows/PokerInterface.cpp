@@ -45,7 +45,7 @@ void CPokerInterface::SetMessageBox(const char* text) { m_MessageLine.SetName(te
 
 void CPokerInterface::ShowBomb(BYTE bombType) {
   COrvPic* pic = BuildCtrlPic(GetBombPicID(bombType));
-  if (pic == nullptr) OutputError(kErrorCode, SourceFile(), BombLogLine(), "炸弹图片没有找到,<%d>", bombType);
+  if (pic == nullptr) OutputError(kLogError, SourceFile(), BombLogLine(), "炸弹图片没有找到,<%d>", bombType);
   if (m_Bomb.IsBuild()) {
     m_Bomb.SetBgPic(pic, TRUE);
   } else {

@@ -4,7 +4,6 @@
 #include "lobby/download/DownloadDlg.h"
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/room/FindSeatByCondition.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/room/PlayerInfo.h"
 #include "lobby/select/QianLiInputDlg.h"
 #include "lobby/room/RequireSeatPsw.h"

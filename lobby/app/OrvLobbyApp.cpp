@@ -9,7 +9,6 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/app/FatherDlg.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/popups/MessageBoxDlg.h"
 #include "netclient/AceGameClient.h"

@@ -6,7 +6,6 @@
 #include "base/ErrorLogSystem.h"
 #include "base/SerializeBaseMng.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/LobbySinks.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/UserDataMng.h"

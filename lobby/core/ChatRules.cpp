@@ -5,7 +5,6 @@
 
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "platform/ui/ui.h"
 

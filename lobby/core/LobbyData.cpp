@@ -133,11 +133,11 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
   const CString configPath = programFolder + kLobbyDataConfigFile;
   const CString facePath = programFolder + kFaceFile;
   if (config.Init(configPath, 1) != 0) {
-    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", configPath.GetString());
+    OutputError(kLogError, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", configPath.GetString());
     return 0;
   }
   if (face.Init(facePath, 1) != 0) {
-    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", facePath.GetString());
+    OutputError(kLogError, kLobbyDataSource, __LINE__, "读取配置文件失败：%s", facePath.GetString());
     return 0;
   }
 
@@ -180,7 +180,7 @@ int SaveProxyConfig(CLobbyData* data) {
   const CString path = data->m_strProgramFolder + kLobbyDataConfigFile;
   // The file holds the proxy password: owner only, before it is written.
   if (!platform::MakeFileOwnerOnly(path.str())) {
-    OutputError(0xE0010000, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
+    OutputError(kLogError, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
     return 0;
   }
   CString port;
@@ -192,7 +192,7 @@ int SaveProxyConfig(CLobbyData* data) {
                   SaveProfileString("Proxy", "ProxyUser", path, data->m_strProxyUser) == 0 &&
                   SaveProfileString("Proxy", "ProxyPsw", path, password) == 0 &&
                   SaveProfileString("Proxy", "ProxyPort", path, port) == 0;
-  if (!ok) OutputError(0xE0010000, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
+  if (!ok) OutputError(kLogError, kLobbyDataSource, __LINE__, "无法写入配置文件：%s", path.GetString());
   return ok ? 1 : 0;
 }
 

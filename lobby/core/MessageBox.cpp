@@ -26,7 +26,7 @@ void LogMessage(const char* text, const char* caption) {
   CString line;
   line.Format("[%s] ", caption != nullptr ? caption : "");
   line += text != nullptr ? text : "";
-  OutputInformation(0x60010000, line.GetString(), kMessageBoxSource, __LINE__);
+  OutputInformation(kLogInformation, line.GetString(), kMessageBoxSource, __LINE__);
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -106,7 +106,7 @@ SMessageBoxText SplitMessageBoxText(const char* text) {
     parts.strLinkText = linkText;
     parts.strLinkAddress = address;
   } else {
-    OutputWarning(0x50010000, kMessageBoxSource, __LINE__, "消息中的链接地址不是网页地址，不能打开");
+    OutputWarning(kLogWarning, kMessageBoxSource, __LINE__, "消息中的链接地址不是网页地址，不能打开");
     parts.strMessage += linkText;
   }
   return parts;

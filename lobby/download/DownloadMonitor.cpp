@@ -110,7 +110,7 @@ SDownloadView CDownloadMonitor::Tick(DWORD now) {
       EndWithBox(kDownloadFailedText, &view);
       break;
     case DOWNLOAD_STATE_COMPLETE:
-      OutputError(0xE0010000, kDownloadMonitorSource, __LINE__, "下载成功");
+      OutputError(kLogError, kDownloadMonitorSource, __LINE__, "下载成功");
       view.nEndResult = IDOK;
       break;
     case DOWNLOAD_STATE_CANCELLED:

@@ -199,7 +199,7 @@ void DeleteDownloadedFile(const char* filePath) {
 int CheckDownloadedFile(const char* filePath, const CString& programFolder) {
   const int result = VerifyDownloadSignature(filePath, GetDownloadPublicKey(programFolder));
   if (result != SIGNATURE_VALID) {
-    OutputError(0xE0010000, kDownloadSignatureSource, __LINE__, "下载的文件未通过签名校验(%s)，已删除：%s", CheckName(result),
+    OutputError(kLogError, kDownloadSignatureSource, __LINE__, "下载的文件未通过签名校验(%s)，已删除：%s", CheckName(result),
                 filePath != nullptr ? filePath : "");
     DeleteDownloadedFile(filePath);
   }

@@ -19,7 +19,6 @@
 #include "base/ErrorLogSystem.h"
 #include "base/ExcelTextTable.h"
 #include "lobby/download/DownloadSignature.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/SafeName.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "lobby/link/CopyDataDlg.h"
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
 #include "lobby/download/DownloadMonitor.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
 #include "lobby/login/UpdaterHandOff.h"

@@ -24,7 +24,6 @@
 #include "lobby/download/DownloadDlg.h"
 #include "lobby/download/DownloadMonitor.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/login/UpdaterHandOff.h"
 

@@ -126,7 +126,7 @@ int CSavedAccounts::LoadAccounts() {
   }
   file.Close();
   if (result != 1) {
-    OutputWarning(0x50010000, kSavedAccountsSource, __LINE__, "帐号记录文件已损坏<%d>，已删除：%s", result, GetPath().GetString());
+    OutputWarning(kLogWarning, kSavedAccountsSource, __LINE__, "帐号记录文件已损坏<%d>，已删除：%s", result, GetPath().GetString());
     DeleteAccountsFile();
   }
   return result;
@@ -136,12 +136,12 @@ int CSavedAccounts::SaveAccounts() {
   const CString path = GetPath();
   // Created (or narrowed) to its owner before anything is written.
   if (!platform::MakeFileOwnerOnly(path.str())) {
-    OutputError(0xE0010000, kSavedAccountsSource, __LINE__, "无法写入帐号记录文件：%s", path.GetString());
+    OutputError(kLogError, kSavedAccountsSource, __LINE__, "无法写入帐号记录文件：%s", path.GetString());
     return 0;
   }
   COrvFile file;
   if (FAILED(file.Open(path, COrvFile::modeWrite))) {
-    OutputError(0xE0010000, kSavedAccountsSource, __LINE__, "无法写入帐号记录文件：%s", path.GetString());
+    OutputError(kLogError, kSavedAccountsSource, __LINE__, "无法写入帐号记录文件：%s", path.GetString());
     return 0;
   }
   {

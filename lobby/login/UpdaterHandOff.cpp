@@ -12,7 +12,6 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/download/DownloadMonitor.h"
 #include "lobby/download/DownloadSignature.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
 

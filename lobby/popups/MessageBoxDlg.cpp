@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "platform/ui/Desktop.h"
 
 namespace {

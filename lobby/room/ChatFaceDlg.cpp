@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

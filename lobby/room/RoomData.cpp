@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/room/SeatRules.h"
 
 namespace {

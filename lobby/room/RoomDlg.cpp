@@ -19,7 +19,6 @@
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/skin/SkinBitmap.h"
 

@@ -8,7 +8,6 @@
 #include "base/ErrorLogSystem.h"
 #include "base/OrvPkHeader.h"
 #include "lobby/core/CLyPlayer.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 
 const char kSeatGameRunningText[] = "正在游戏中！";

@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

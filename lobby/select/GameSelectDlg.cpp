@@ -22,7 +22,6 @@
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/select/Loading.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
 #include "lobby/skin/SkinBitmap.h"

@@ -9,7 +9,6 @@
 #include "base/OrvNetMsgHelper.h"
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
 #include "netclient/NetClientMng.h"

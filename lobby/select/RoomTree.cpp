@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "lobby/select/StcPropWnd.h"
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/UserDataMng.h"
 

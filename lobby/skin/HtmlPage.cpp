@@ -12,7 +12,6 @@
 #include <mutex>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "platform/inet/inet.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 
 namespace {
 

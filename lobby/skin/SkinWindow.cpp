@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/core/LobbyLogCodes.h"
 #include "platform/core/RegularFile.h"
 
 namespace {
@@ -616,7 +615,7 @@ HRGN CSkinWindow::LoadRegionFile() const {
   if (!m_strShapeBmp.IsEmpty()) {
     const auto shapeTime = WriteTime(m_strFolder + m_strShapeBmp, &haveShape);
     if (haveShape && cacheTime < shapeTime) {
-      OutputInformation(0x60010000, kSkinWindowSource, __LINE__, "区域缓存文件比外形位图旧，重新生成：%s", cache.GetString());
+      OutputInformation(kLogInformation, kSkinWindowSource, __LINE__, "区域缓存文件比外形位图旧，重新生成：%s", cache.GetString());
       return nullptr;
     }
   }
