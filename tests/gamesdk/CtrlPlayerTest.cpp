@@ -163,16 +163,29 @@ TEST(CtrlPlayer, PortraitLoadsOnlyWhenItsIndexChanges) {
   EXPECT_EQ(-1, panel.GetPortraitIndex());
 }
 
-TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) {
-  GameTestHost host(kPlayerCards);
+namespace {
+
+// A panel at (200, 100) in a frame at (20, 30): its world top-left is
+// (220, 130).
+struct PanelInFrame {
+  bool Build() {
+    CRect frameRect(20, 30, 700, 500);
+    CPoint at(200, 100);
+    return host.Build(wnd) && frame.Build(9, "", frameRect, &wnd, WND_LAYER_5) &&
+           panel.Build(40, 0, at, &frame, WND_LAYER_3, 0);
+  }
+  GameTestHost host{kPlayerCards};
   hooktest::HookRecorderWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
   CControlBase frame;
-  CRect frameRect(20, 30, 700, 500);
-  ASSERT_TRUE(frame.Build(9, "", frameRect, &wnd, WND_LAYER_5));
   CCtrlPlayer panel;
-  CPoint at(200, 100);
-  ASSERT_TRUE(panel.Build(40, 0, at, &frame, WND_LAYER_3, 0));
+};
+
+}  // namespace
+
+TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) {
+  PanelInFrame scene;
+  ASSERT_TRUE(scene.Build());
+  CCtrlPlayer& panel = scene.panel;
   panel.SetZhunBeiPos(CPoint(150, 90));
   EXPECT_EQ(R(150 - 220, 90 - 130, 150 - 220 + 10, 90 - 130 + 10), panel.GetInfoPic().GetRect())
       << "outside the panel, where the scene point is";
@@ -187,17 +200,11 @@ TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) 
 // and goes as near as int allows, in the panel and on the screen, and the
 // window draws it. Each row moves the picture on from the one before.
 TEST(CtrlPlayer, StatusPictureAtTheEndsOfIntStaysWithinInt) {
-  GameTestHost host(kPlayerCards);
-  hooktest::HookRecorderWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
-  CControlBase frame;
-  CRect frameRect(20, 30, 700, 500);
-  ASSERT_TRUE(frame.Build(9, "", frameRect, &wnd, WND_LAYER_5));
-  CCtrlPlayer panel;
-  CPoint at(200, 100);
-  ASSERT_TRUE(panel.Build(40, 0, at, &frame, WND_LAYER_3, 0));
+  PanelInFrame scene;
+  ASSERT_TRUE(scene.Build());
+  CCtrlPlayer& panel = scene.panel;
   ASSERT_TRUE(panel.GetInfoPic().SetInfoType(1));
-  // The panel's world top-left is (220, 130); the picture is 10 x 10.
+  // The picture is 10 x 10.
   struct Row {
     CPoint screen;
     CPoint inPanel;
@@ -213,7 +220,7 @@ TEST(CtrlPlayer, StatusPictureAtTheEndsOfIntStaysWithinInt) {
     panel.SetZhunBeiPos(row.screen);
     EXPECT_EQ(R(row.inPanel.x, row.inPanel.y, row.inPanel.x + 10, row.inPanel.y + 10), panel.GetInfoPic().GetRect())
         << row.screen.x << "," << row.screen.y;
-    host.Frames(1);
+    scene.host.Frames(1);
   }
 }
 
