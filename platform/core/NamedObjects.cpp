@@ -204,7 +204,7 @@ HANDLE CreateMutex(void*, BOOL, LPCSTR name) {
   const std::string path =
       folder + "/" + platform::ObjectFileName(platform::kMutexPrefix, name, platform::kMaxObjectFileName);
   // Each round that starts again follows a removal of the file by another
-  // process; a few are plenty.
+  // handle or a sweep; a few are plenty.
   for (int round = 0; round < 100; ++round) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
