@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 std::atomic<DWORD> g_dwShowKnowErr{1};
@@ -56,6 +58,26 @@ int WritePlain(const WriterRow& row, DWORD code, const char* text, const char* f
 // with its construction.
 const bool g_bLogBuilt = GetErrorLogSystem() != nullptr;
 
+void StopLogAtExit() { GetErrorLogSystem()->Clean(); }
+
+// A program may end without releasing the log (a tool, an unusual exit
+// path): its writer then still waits for entries. The waits' shared state
+// is a static object that exit destroys, and a writer waiting on it then
+// holds up the exit for ever. So the writer is stopped (its queue written)
+// by an exit hook, before that state goes: using the state once here makes
+// it before the hook is registered, and exit runs hooks and destroys
+// objects in the reverse order of their making.
+void StopLogAtExitOnce() {
+  static std::once_flag hooked;
+  std::call_once(hooked, [] {
+    if (HANDLE probe = CreateEvent(nullptr, TRUE, FALSE, nullptr)) {
+      SetEvent(probe);
+      CloseHandle(probe);
+    }
+    atexit(StopLogAtExit);
+  });
+}
+
 }  // namespace
 
 CErrorLogSystem::CErrorLogSystem(const char* name, const char* text) : CLogSystem(name, text) {}
@@ -78,8 +100,10 @@ int CErrorLogSystem::WriteError(DWORD code, const char* file, int line, const ch
 DWORD GetErrorLevel(DWORD code) { return 1 + (code >> 30); }
 
 CErrorLogSystem* GetErrorLogSystem() {
-  static CErrorLogSystem log("ErrorDia", nullptr);
-  return &log;
+  // Never destroyed: writers called from other objects' destructors at
+  // exit find it, stopped.
+  static CErrorLogSystem* const log = new CErrorLogSystem("ErrorDia", nullptr);
+  return log;
 }
 
 void SetLogLevel(DWORD minLevel, BYTE logType) { GetErrorLogSystem()->SetLogLevel(minLevel, logType); }
@@ -89,6 +113,7 @@ int InitErrorLogSystem(const char* folder) {
     const size_t length = strlen(folder);
     if (length < 1 || length > MAX_PATH) return 0;
   }
+  StopLogAtExitOnce();
   return GetErrorLogSystem()->Init(folder, nullptr);
 }
 

@@ -6,7 +6,9 @@
 //
 // Each writer has a printf form and a plain-text form; text that comes from
 // outside (a server, a file) goes through the plain form. The log is idle
-// until InitErrorLogSystem: writers then return -1 and keep nothing.
+// until InitErrorLogSystem: writers then return -1 and keep nothing. At
+// exit the log stops by itself, its queue written, whether or not its owner
+// released it; writers return -1 from then on.
 //
 // Levels: OutputError and OutputBadlyError 4, OutputWarning 3,
 // OutputInformation 2, whatever the code; the file shows the code's low 16

@@ -1,5 +1,9 @@
 #include "gamesdk/CtrlPlayer.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "gamesdk/CtrlPic.h"
 #include "gamesdk/GameResTable.h"
 
@@ -28,6 +32,15 @@ const BYTE kJoinedSeat = 1;
 const char kJoin[] = "  ";
 
 const DWORD kPlayerWhite = 0xFFFFFFFF;
+
+// The nearest place to `want` at which a span of `extent` starting there
+// still ends within int, so that neither its far edge nor a later move of
+// it overflows.
+int PlaceWithinInt(int64_t want, int64_t extent) {
+  const int64_t low = std::max<int64_t>(INT_MIN, int64_t{INT_MIN} - extent);
+  const int64_t high = std::min<int64_t>(INT_MAX, int64_t{INT_MAX} - extent);
+  return static_cast<int>(std::min(std::max(want, low), high));
+}
 
 }  // namespace
 
@@ -118,8 +131,18 @@ BOOL CCtrlPlayer::SetPortraitBmp(int index, CString& file) {
 }
 
 void CCtrlPlayer::SetZhunBeiPos(CPoint screenPoint) {
+  // The point comes from a window's layout file and may be anything: the
+  // picture keeps its size and goes as near to the point as int allows,
+  // both in the panel and on the screen.
   const CRect world = GetWorldRect();
-  m_InfoPic.MoveToXY(CPoint(screenPoint.x - world.left, screenPoint.y - world.top));
+  CRect& pic = m_InfoPic.GetRect();
+  const int64_t width = int64_t{pic.right} - pic.left;
+  const int64_t height = int64_t{pic.bottom} - pic.top;
+  const int64_t screenX = PlaceWithinInt(screenPoint.x, width);
+  const int64_t screenY = PlaceWithinInt(screenPoint.y, height);
+  const int left = PlaceWithinInt(screenX - world.left, width);
+  const int top = PlaceWithinInt(screenY - world.top, height);
+  pic.SetRect(left, top, static_cast<int>(left + width), static_cast<int>(top + height));
 }
 
 void CCtrlPlayer::Clear() {

@@ -119,6 +119,12 @@ int CNetClientMng::BuildByServerType(WORD type, int address, int port) {
 
 int CNetClientMng::ReleaseByServerType(WORD type) {
   if (!IsValidType(type)) return 1;
+  ReleaseConnection(type);
+  if (m_pCharacter != nullptr) m_pCharacter->DropQueuedRequests(type);
+  return 1;
+}
+
+void CNetClientMng::ReleaseConnection(WORD type) {
   if (CAceCCharacter* slot = GetConnection(type)) slot->Release();
   m_nSlot[type] = -1;
   m_bBuild[type] = FALSE;
@@ -131,7 +137,6 @@ int CNetClientMng::ReleaseByServerType(WORD type) {
   m_dwPingReturnTime[type] = 0;
   ResetProxyPara(type);
   DestroyPackList(m_ReBuildHeld[type].list);
-  return 1;
 }
 
 void CNetClientMng::Release() {
@@ -139,7 +144,7 @@ void CNetClientMng::Release() {
 }
 
 void CNetClientMng::Cut(WORD type) {
-  ReleaseByServerType(type);
+  ReleaseConnection(type);
   if (m_pCharacter != nullptr) m_pCharacter->OnServerCut(type);
 }
 

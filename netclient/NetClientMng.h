@@ -53,7 +53,8 @@ class CNetClientMng {
   // proxy took the connection; the handshake follows in the next Logic
   // calls, and its failure is reported through OnServerCut.
   int BuildByServerType(WORD type, int address, int port);
-  // Releases the type's connection and forgets its session. 1.
+  // Releases the type's connection and forgets its session, with the
+  // messages the owner still has queued for it. 1.
   int ReleaseByServerType(WORD type);
   void Release();
   // Builds a new connection for a logged-in type whose connection dropped
@@ -153,7 +154,11 @@ class CNetClientMng {
   int QueueProxyBytes(WORD type, const BYTE* bytes, int size);
   bool HasProxyAuth() const { return m_szProxyUser[0] != '\0' && m_szProxyPassword[0] != '\0'; }
   void ClearProxyAuth();
-  // Releases the type and tells the owner it is lost.
+  // Releases the type's connection and session; the owner's queue stays.
+  void ReleaseConnection(WORD type);
+  // Releases the type and tells the owner it is lost. What the owner
+  // queued for the type stays until the owner releases the type itself or
+  // builds it again.
   void Cut(WORD type);
 
   CClientCharacter* m_pCharacter;

@@ -292,6 +292,24 @@ void CClientCharacter::SendLogOffMsg(WORD serverType) {
   SYS_Message(kLogOff[serverType], serverType, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, nullptr, 0);
 }
 
+int CClientCharacter::DropQueuedRequests(WORD serverType) {
+  int dropped = 0;
+  for (auto it = m_SendList.begin(); it != m_SendList.end();) {
+    if ((*it)->wServerType != serverType) {
+      ++it;
+      continue;
+    }
+    DestroyPack(*it);
+    it = m_SendList.erase(it);
+    ++dropped;
+  }
+  if (m_pPendingPack != nullptr && m_pPendingPack->wPartFlag != 0 && m_pPendingPack->wServerType == serverType) {
+    DestroyPack(m_pPendingPack);
+    ++dropped;
+  }
+  return dropped;
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Sending
 

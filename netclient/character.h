@@ -85,6 +85,12 @@ class CClientCharacter {
                       WORD param3);
   // Logs off from a server type: no longer watched, not logged in.
   void SendLogOffMsg(WORD serverType);
+  // Forgets the messages still queued for a server type, including those
+  // in the pending frame. The connection manager calls it when its owner
+  // releases the type: a request of the old session (a log-off, a proxy's
+  // handshake) would otherwise go out first on the type's next
+  // connection. The count dropped.
+  int DropQueuedRequests(WORD serverType);
 
   CNetClientMng* GetMng() { return &m_NetClientMng; }
   DWORD GetGlobalID() const { return m_dwGlobalID; }

@@ -14,6 +14,7 @@
 #include "netclient/AceGameClient.h"
 
 const char kLobbyMutexName[] = "Orv-GameLobby@OrvComp";
+const char kAutoLoginVariable[] = "ORV_AUTO_LOGIN";
 
 namespace {
 
@@ -58,7 +59,15 @@ SCmdLineLogin ParseCommandLineLogin(const char* commandLine) {
 }
 
 void COrvLobbyApp::ParseCommandLine(const char* commandLine) {
-  const SCmdLineLogin login = ParseCommandLineLogin(commandLine);
+  SCmdLineLogin login = ParseCommandLineLogin(commandLine);
+  // The variable comes in the user's locale, as arguments do.
+  std::string text;
+  if (login.nMode == 0 && m_bHasEnvLogin &&
+      platform::ArgumentToSystemCode(m_strEnvLogin, platform::LocaleCodeset(), &text)) {
+    login = ParseCommandLineLogin(text.c_str());
+  }
+  m_strEnvLogin.clear();
+  m_bHasEnvLogin = false;
   m_nCmdLoginMode = login.nMode;
   m_strCmdUserName = login.strUserName;
   m_strCmdPassword = login.strPassword;
@@ -77,8 +86,14 @@ COrvLobbyApp::COrvLobbyApp()
       m_hMutex(nullptr),
       m_nCmdLoginMode(0),
       m_nExitCode(0),
+      m_bHasEnvLogin(false),
       m_bLogStarted(false),
       m_bNetStarted(false) {
+  if (const char* value = getenv(kAutoLoginVariable)) {
+    m_strEnvLogin = value;
+    m_bHasEnvLogin = true;
+    unsetenv(kAutoLoginVariable);
+  }
   g_pApp = this;
   g_pLobbyData = &m_LobbyData;
   g_pFaceImageLib = &m_FaceImageLib;

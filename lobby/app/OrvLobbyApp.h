@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
@@ -45,6 +46,13 @@ struct SCmdLineLogin {
 // first '&' that follows it, up to three '&'-separated fields: the mode
 // (read as atoi does), the user name and the password or digest.
 SCmdLineLogin ParseCommandLineLogin(const char* commandLine);
+
+// The environment variable that may carry the automatic login in the same
+// form ("*&1&name&password"), where other local users cannot read it: a
+// command line is in the process list for all to see, a process's
+// environment is its user's alone. The lobby takes it when its application
+// object is made and removes it, so no program it starts inherits it.
+extern const char kAutoLoginVariable[];
 
 class COrvLobbyApp : public CWinApp, public ILobbyShell {
  public:
@@ -69,7 +77,8 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
   // one that cannot be made or shown) the lobby quits: LobbyState 0.
   void RunStateDialog(int state);
 
-  // Step 10: takes the automatic login of the command line.
+  // Step 10: takes the automatic login of the command line, or, when the
+  // command line has none, that of kAutoLoginVariable.
   void ParseCommandLine(const char* commandLine);
 
   DIALOG_FACTORY m_fnMakeLoginDlg;
@@ -101,6 +110,10 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
   void Refuse(const char* text);
 
   int m_nExitCode;
+  // kAutoLoginVariable as it was when the object was made (before any
+  // thread runs, as the environment may only then be changed safely).
+  std::string m_strEnvLogin;
+  bool m_bHasEnvLogin;
   bool m_bLogStarted;
   bool m_bNetStarted;
 };

@@ -542,21 +542,3 @@ void CCLyPlayer::OnEnterRoomAnswer(const ORV_PK_HEADER* pack) {
                                             &IGameSelectSink::IsAwaitingEnterRoomAnswer))
     select->OnEnterRoomResult(pack->wParam1, static_cast<short>(pack->wParam2), answer);
 }
-
-int CCLyPlayer::DropQueuedRequests(WORD serverType) {
-  int dropped = 0;
-  for (auto it = m_SendList.begin(); it != m_SendList.end();) {
-    if ((*it)->wServerType != serverType) {
-      ++it;
-      continue;
-    }
-    DestroyPack(*it);
-    it = m_SendList.erase(it);
-    ++dropped;
-  }
-  if (m_pPendingPack != nullptr && m_pPendingPack->wPartFlag != 0 && m_pPendingPack->wServerType == serverType) {
-    DestroyPack(m_pPendingPack);
-    ++dropped;
-  }
-  return dropped;
-}

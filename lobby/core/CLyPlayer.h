@@ -46,11 +46,6 @@ class CCLyPlayer : public CClientCharacter {
 
   // Messages received and waiting for the pump.
   size_t GetWaitingCount() const { return m_Waiting.size(); }
-  // Forgets the requests still queued for a server type whose connection
-  // was released: a proxy's handshake or a request that never left would
-  // otherwise go out first on the type's next connection. The count
-  // dropped.
-  int DropQueuedRequests(WORD serverType);
 
  private:
   // Takes the received frames apart into m_Waiting.

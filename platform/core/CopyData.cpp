@@ -3,16 +3,24 @@
 // Limits: see CopyData.h; datagrams from another user or not well formed are
 //   dropped.
 // Depends on: sockets and file locks of POSIX; LastError.h, UserFolders.h.
+//
+// A mailbox's socket file goes when the mailbox closes or its process
+// exits; those of processes that died are swept by the next process that
+// opens a mailbox in the folder.
 #include "platform/core/CopyData.h"
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,13 +47,14 @@ static_assert(offsetof(CopyDataHeader, code) == 4 && offsetof(CopyDataHeader, da
 
 constexpr DWORD kCopyDataMagic = 0x3144434F;  // "OCD1"
 constexpr size_t kMaxDatagram = sizeof(CopyDataHeader) + 2 * kMaxCopyDataTitle + kMaxCopyData;
+const char kMailboxPrefix[] = "win.";
 
 // The socket path of a title, "" when the run-time folder is not usable.
 std::string MailboxPath(const std::string& title) {
   const std::string folder = RuntimeFolder();
   const size_t room = sizeof(sockaddr_un{}.sun_path) - 1;
   if (folder.empty() || folder.size() + 1 + 32 > room) return std::string();
-  return folder + "/" + ObjectFileName("win.", title, room - folder.size() - 1);
+  return folder + "/" + ObjectFileName(kMailboxPrefix, title, room - folder.size() - 1);
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
@@ -89,6 +98,71 @@ class RegistrationLock {
  private:
   int fd_ = -1;
 };
+
+// The socket file a mailbox bound, as it was when bound: a path that names
+// another file by now (the user removed ours, someone took the title over)
+// is not ours to remove.
+struct MailboxFile {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+bool SocketFileAt(const std::string& path, MailboxFile* file) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  file->path = path;
+  file->device = st.st_dev;
+  file->inode = st.st_ino;
+  return true;
+}
+
+bool StillNamed(const MailboxFile& file) {
+  MailboxFile now;
+  return SocketFileAt(file.path, &now) && now.device == file.device && now.inode == file.inode;
+}
+
+// The socket files of the open mailboxes. A process that ends with windows
+// open removes their files on its way out; it is kept for the whole run so
+// that the exit hook finds it whatever static objects are gone by then.
+// Taken inside the registration lock.
+struct MailboxRegistry {
+  std::mutex lock;
+  std::map<const CopyDataMailbox*, MailboxFile> files;
+};
+
+MailboxRegistry& OpenMailboxes() {
+  static auto* registry = new MailboxRegistry;
+  return *registry;
+}
+
+void RemoveMailboxFilesAtExit() {
+  MailboxRegistry& registry = OpenMailboxes();
+  {
+    std::lock_guard<std::mutex> guard(registry.lock);
+    if (registry.files.empty()) return;
+  }
+  RegistrationLock registration;
+  std::lock_guard<std::mutex> guard(registry.lock);
+  for (const auto& open : registry.files)
+    if (StillNamed(open.second)) unlink(open.second.path.c_str());
+  // The mailboxes no longer own a file: closing one later removes nothing.
+  registry.files.clear();
+}
+
+// Removes the mailbox sockets in `folder` that nobody receives on: left by
+// processes that died. Called with the registration lock held, so no
+// window takes or drops a title meanwhile.
+void SweepMailboxFiles(const std::string& folder) {
+  for (const std::string& name : FolderEntries(folder, kMailboxPrefix)) {
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid() &&
+        Probe(path) == ECONNREFUSED) {
+      unlink(path.c_str());
+    }
+  }
+}
 
 }  // namespace
 
@@ -146,6 +220,8 @@ bool CopyDataMailbox::Open(const std::string& title, Receiver receiver) {
     return false;
   }
   RegistrationLock lock;
+  const std::string folder = RuntimeFolder();
+  if (FirstVisit(kMailboxPrefix, folder)) SweepMailboxFiles(folder);
   auto bindIt = [&] { return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0; };
   bool bound = bindIt();
   if (!bound && errno == EADDRINUSE) {
@@ -164,6 +240,14 @@ bool CopyDataMailbox::Open(const std::string& title, Receiver receiver) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
+  MailboxFile file;
+  if (SocketFileAt(path, &file)) {
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { atexit(RemoveMailboxFilesAtExit); });
+    MailboxRegistry& registry = OpenMailboxes();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.files[this] = file;
+  }
   fd_ = fd;
   title_ = title;
   path_ = path;
@@ -176,7 +260,13 @@ void CopyDataMailbox::Close() {
   if (fd_ < 0) return;
   {
     RegistrationLock lock;
-    unlink(path_.c_str());
+    MailboxRegistry& registry = OpenMailboxes();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    const auto it = registry.files.find(this);
+    if (it != registry.files.end()) {
+      if (StillNamed(it->second)) unlink(it->second.path.c_str());
+      registry.files.erase(it);
+    }
     close(fd_);
   }
   fd_ = -1;

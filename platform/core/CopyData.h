@@ -8,7 +8,10 @@
 // the mailbox's descriptor and dispatches what arrived on its own thread.
 // A send never waits for the receiver: it is delivered to the mailbox or
 // fails at once, and a window that is gone (closed, or its process died)
-// fails cleanly. Titles match exactly, byte for byte.
+// fails cleanly. Titles match exactly, byte for byte. A mailbox's socket
+// goes when it closes or its process exits; those that processes which
+// died left behind, nobody receiving on them, are swept when the next
+// process opens a mailbox in the folder.
 //
 // Limits: titles up to kMaxCopyDataTitle bytes, data up to kMaxCopyData; the
 //   user's own processes only; a full mailbox fails the send at once.

@@ -2,13 +2,17 @@
 // memory.
 //
 // Limits: see NamedObjects.h.
-// Depends on: flock, shm_open and mmap; LastError.h, UserFolders.h.
+// Depends on: open file description locks, shm_open and mmap; LastError.h,
+//   UserFolders.h.
 #include "platform/core/NamedObjects.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -48,17 +52,89 @@ bool SetFileLock(int fd, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+const char kMutexPrefix[] = "mutex.";
+
 // One handle to a named mutex: an open lock file holding a read lock. The
 // first handle takes a write lock (which fails while any handle exists) and
 // turns it into a read lock atomically, so "did it exist?" has one answer.
+//
+// The file goes when its last handle does. Whoever removes it holds the
+// write lock, so never while a handle exists; and a handle whose file was
+// removed between opening and locking it sees that the path names another
+// file (or none) and starts again. A process that ends with handles open
+// removes their files on its way out; one that died leaves them to the
+// sweep of the next process that uses the folder.
 class NamedMutex : public KernelObject {
  public:
-  explicit NamedMutex(int fd) : fd_(fd) {}
-  ~NamedMutex() override { close(fd_); }
+  NamedMutex(int fd, std::string path);
+  ~NamedMutex() override;
+  // Removes the file when no other handle, here or elsewhere, holds it.
+  // The handle keeps its lock.
+  void RemoveIfLast();
 
  private:
   int fd_;
+  std::string path_;
 };
+
+struct MutexRegistry {
+  std::mutex lock;
+  std::set<NamedMutex*> live;
+};
+
+// Kept for the whole run, so that the exit hook finds it whatever static
+// objects are gone by then.
+MutexRegistry& LiveMutexes() {
+  static auto* registry = new MutexRegistry;
+  return *registry;
+}
+
+void RemoveMutexFilesAtExit() {
+  MutexRegistry& registry = LiveMutexes();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  for (NamedMutex* mutex : registry.live) mutex->RemoveIfLast();
+}
+
+NamedMutex::NamedMutex(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+  static std::once_flag hooked;
+  std::call_once(hooked, [] { atexit(RemoveMutexFilesAtExit); });
+  MutexRegistry& registry = LiveMutexes();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  registry.live.insert(this);
+}
+
+NamedMutex::~NamedMutex() {
+  {
+    MutexRegistry& registry = LiveMutexes();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.live.erase(this);
+  }
+  RemoveIfLast();
+  close(fd_);
+}
+
+void NamedMutex::RemoveIfLast() {
+  if (!SetFileLock(fd_, F_WRLCK)) return;
+  if (PathNamesDescriptor(path_, fd_)) unlink(path_.c_str());
+  SetFileLock(fd_, F_RDLCK);
+}
+
+// Removes the lock files in `folder` that no handle holds: left by
+// processes that died. A file that some process has opened but not yet
+// locked may go too; that process then starts again on a new file.
+void SweepMutexFiles(const std::string& folder) {
+  for (const std::string& name : FolderEntries(folder, kMutexPrefix)) {
+    const std::string path = folder + "/" + name;
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && SetFileLock(fd, F_WRLCK) &&
+        PathNamesDescriptor(path, fd)) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+}
 
 // One handle to a named mapping.
 class SharedMemory : public KernelObject {
@@ -124,23 +200,37 @@ HANDLE CreateMutex(void*, BOOL, LPCSTR name) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  const std::string path = folder + "/" + platform::ObjectFileName("mutex.", name, platform::kMaxObjectFileName);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    SetLastError(platform::ObjectErrorFromErrno(errno));
-    return nullptr;
+  if (platform::FirstVisit(platform::kMutexPrefix, folder)) platform::SweepMutexFiles(folder);
+  const std::string path =
+      folder + "/" + platform::ObjectFileName(platform::kMutexPrefix, name, platform::kMaxObjectFileName);
+  // Each round that starts again follows a removal of the file by another
+  // handle or a sweep; a few are plenty.
+  for (int round = 0; round < 100; ++round) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      SetLastError(platform::ObjectErrorFromErrno(errno));
+      return nullptr;
+    }
+    DWORD result = ERROR_SUCCESS;
+    if (platform::SetFileLock(fd, F_WRLCK)) {
+      platform::SetFileLock(fd, F_RDLCK);  // a change of an own lock cannot fail
+    } else {
+      result = ERROR_ALREADY_EXISTS;
+      // Another creator may hold its write lock for the moment between its
+      // two calls, or a last handle while it removes the file; a read lock
+      // follows as soon as it is through.
+      for (int tries = 0; tries < 1000 && !platform::SetFileLock(fd, F_RDLCK); ++tries) usleep(100);
+    }
+    // Once locked, the file stays while we hold it; but it may have been
+    // removed between our open and our lock.
+    if (platform::PathNamesDescriptor(path, fd)) {
+      SetLastError(result);
+      return static_cast<KernelObject*>(new platform::NamedMutex(fd, path));
+    }
+    close(fd);
   }
-  DWORD result = ERROR_SUCCESS;
-  if (platform::SetFileLock(fd, F_WRLCK)) {
-    platform::SetFileLock(fd, F_RDLCK);  // a change of an own lock cannot fail
-  } else {
-    result = ERROR_ALREADY_EXISTS;
-    // Another creator may hold its write lock for the moment between its
-    // two calls; a read lock follows as soon as it is through.
-    for (int tries = 0; tries < 1000 && !platform::SetFileLock(fd, F_RDLCK); ++tries) usleep(100);
-  }
-  SetLastError(result);
-  return static_cast<KernelObject*>(new platform::NamedMutex(fd));
+  SetLastError(ERROR_ACCESS_DENIED);
+  return nullptr;
 }
 
 HANDLE CreateFileMapping(HANDLE file, void*, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {

@@ -6,7 +6,10 @@
 //   run-time folder, and the kernel drops the lock when the handle is
 //   closed or its process dies, so a crashed holder never leaves the name
 //   taken. Ownership (waiting on and releasing the mutex) is not modelled:
-//   the system's code only asks whether the name is held.
+//   the system's code only asks whether the name is held. The file goes
+//   with the last handle (closed, or open when its process exits); the
+//   files of processes that died are swept by the next process that makes
+//   a mutex in the folder.
 // - A named file mapping is POSIX shared memory of mode 0600 backed by
 //   memory, never by a file. Its name disappears when the handle that
 //   created it is closed; views and handles that others opened stay valid

@@ -1,13 +1,17 @@
 // The user's run-time and configuration folders, made private and checked.
 //
 // Limits: see UserFolders.h.
-// Depends on: stat, mkdir, getpwuid.
+// Depends on: stat, mkdir, getpwuid, readdir.
 #include "platform/core/UserFolders.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <utility>
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +84,34 @@ std::string ObjectFileName(const std::string& prefix, const std::string& name, s
   char tail[24];
   snprintf(tail, sizeof(tail), "#%016llx", hash);
   return prefix + tail;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+bool FirstVisit(const std::string& kind, const std::string& folder) {
+  // Kept for the whole run: a window or handle may be made while the
+  // process exits.
+  static auto* lock = new std::mutex;
+  static auto* visited = new std::set<std::pair<std::string, std::string>>;
+  std::lock_guard<std::mutex> guard(*lock);
+  return visited->emplace(kind, folder).second;
+}
+
+bool PathNamesDescriptor(const std::string& path, int fd) {
+  struct stat named;
+  struct stat open;
+  return lstat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
 }
 
 }  // namespace platform

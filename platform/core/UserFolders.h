@@ -9,12 +9,17 @@
 // owner, a link, or one that others may enter is refused), so no other user
 // can see, take or fake these objects.
 //
+// Every kind of named object removes its files when the process that made
+// them lets go of them, and sweeps those of dead processes from a folder
+// when a process first uses it, so the folders do not fill up.
+//
 // Limits: folders that are not private to the user are refused, never
 //   repaired.
-// Depends on: the XDG environment variables, getpwuid.
+// Depends on: the XDG environment variables, getpwuid, readdir.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -31,5 +36,13 @@ std::string ConfigFolder();
 // Distinct names give distinct file names except for hash collisions, which
 // the users of long names guard against themselves.
 std::string ObjectFileName(const std::string& prefix, const std::string& name, size_t maxLength);
+
+// Names of the entries of `folder` that start with `prefix`.
+std::vector<std::string> FolderEntries(const std::string& folder, const std::string& prefix);
+// True the first time this process asks for `kind` in `folder`: the named
+// objects of a kind sweep what dead processes left in a folder once.
+bool FirstVisit(const std::string& kind, const std::string& folder);
+// Whether `path` itself (no link followed) names the file open as `fd`.
+bool PathNamesDescriptor(const std::string& path, int fd);
 
 }  // namespace platform

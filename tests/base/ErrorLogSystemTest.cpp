@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 using orvtest::At;
@@ -84,4 +85,20 @@ TEST(ErrorLogSystem, ProcessWideLogAndFreeWriters) {
                 "" + t + "0x0  4  6  .\\Test  8\r\n" +
                 "[警告]" + std::string(505, 'x') + t + "0x0  3  7  .\\Test  9\r\n",
             orvtest::ReadFile(dir / "Err/C_Lobby_Dia_2007_12_29.Err"));
+}
+
+// A program that returns from main while the log's writer waits for
+// entries exits, and what it queued last is written. Run a few times: how
+// the writer and the exit meet varies from run to run.
+TEST(ErrorLogSystem, AProgramThatReturnsWithTheLogRunningExits) {
+  for (int run = 0; run < 10; ++run) {
+    orvtest::TempDir dir;
+    orvtest::ChildProcess program;
+    ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_log_at_exit"), dir.path()}));
+    ASSERT_EQ(0, program.Wait(10000)) << "run " << run << " did not end by itself";
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Err")) log += orvtest::ReadFile(entry.path());
+    EXPECT_NE(std::string::npos, log.find("written before main returns")) << log;
+    EXPECT_NE(std::string::npos, log.find("written as main returns")) << log;
+  }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -162,16 +163,29 @@ TEST(CtrlPlayer, PortraitLoadsOnlyWhenItsIndexChanges) {
   EXPECT_EQ(-1, panel.GetPortraitIndex());
 }
 
-TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) {
-  GameTestHost host(kPlayerCards);
+namespace {
+
+// A panel at (200, 100) in a frame at (20, 30): its world top-left is
+// (220, 130).
+struct PanelInFrame {
+  bool Build() {
+    CRect frameRect(20, 30, 700, 500);
+    CPoint at(200, 100);
+    return host.Build(wnd) && frame.Build(9, "", frameRect, &wnd, WND_LAYER_5) &&
+           panel.Build(40, 0, at, &frame, WND_LAYER_3, 0);
+  }
+  GameTestHost host{kPlayerCards};
   hooktest::HookRecorderWnd wnd;
-  ASSERT_TRUE(host.Build(wnd));
   CControlBase frame;
-  CRect frameRect(20, 30, 700, 500);
-  ASSERT_TRUE(frame.Build(9, "", frameRect, &wnd, WND_LAYER_5));
   CCtrlPlayer panel;
-  CPoint at(200, 100);
-  ASSERT_TRUE(panel.Build(40, 0, at, &frame, WND_LAYER_3, 0));
+};
+
+}  // namespace
+
+TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) {
+  PanelInFrame scene;
+  ASSERT_TRUE(scene.Build());
+  CCtrlPlayer& panel = scene.panel;
   panel.SetZhunBeiPos(CPoint(150, 90));
   EXPECT_EQ(R(150 - 220, 90 - 130, 150 - 220 + 10, 90 - 130 + 10), panel.GetInfoPic().GetRect())
       << "outside the panel, where the scene point is";
@@ -180,6 +194,34 @@ TEST(CtrlPlayer, StatusPictureIsPlacedInSceneCoordinatesAndClearedWithThePanel) 
   panel.Clear();
   EXPECT_EQ(PK_INFO_NONE, panel.GetInfoPic().GetInfoType());
   EXPECT_EQ(nullptr, panel.GetInfoPic().GetBgPic());
+}
+
+// Points from a layout file at the ends of int: the picture keeps its size
+// and goes as near as int allows, in the panel and on the screen, and the
+// window draws it. Each row moves the picture on from the one before.
+TEST(CtrlPlayer, StatusPictureAtTheEndsOfIntStaysWithinInt) {
+  PanelInFrame scene;
+  ASSERT_TRUE(scene.Build());
+  CCtrlPlayer& panel = scene.panel;
+  ASSERT_TRUE(panel.GetInfoPic().SetInfoType(1));
+  // The picture is 10 x 10.
+  struct Row {
+    CPoint screen;
+    CPoint inPanel;
+  };
+  const Row rows[] = {
+      {CPoint(INT_MAX, INT_MAX), CPoint(INT_MAX - 10 - 220, INT_MAX - 10 - 130)},
+      {CPoint(INT_MIN, INT_MIN), CPoint(INT_MIN, INT_MIN)},
+      {CPoint(INT_MAX, INT_MIN), CPoint(INT_MAX - 10 - 220, INT_MIN)},
+      {CPoint(INT_MIN + 100, INT_MAX - 10), CPoint(INT_MIN, INT_MAX - 10 - 130)},
+      {CPoint(150, 90), CPoint(150 - 220, 90 - 130)},
+  };
+  for (const Row& row : rows) {
+    panel.SetZhunBeiPos(row.screen);
+    EXPECT_EQ(R(row.inPanel.x, row.inPanel.y, row.inPanel.x + 10, row.inPanel.y + 10), panel.GetInfoPic().GetRect())
+        << row.screen.x << "," << row.screen.y;
+    scene.host.Frames(1);
+  }
 }
 
 TEST(CtrlPlayer, AClickOnThePortraitReachesTheFatherAsThePanels) {

@@ -411,6 +411,41 @@ TEST_F(PlayerNetDirect, ALoggedOffTypeIsNotWatchedUntilItIsBuiltAgain) {
   EXPECT_EQ(player_.cuts, std::vector<WORD>{ORV_SERVER_LOBBY});
 }
 
+// Leaving a room whose connection had dropped: the log-off cannot leave,
+// and the next room's connection must start with that room's login, not
+// with the old room's log-off. Other types keep their queues.
+TEST_F(PlayerNetDirect, ReleasingATypeDropsWhatWasQueuedForIt) {
+  ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(FrameServer::WaitFor([&] { return server_.Connections() == 1; }));
+  server_.Drop(0);
+  ASSERT_TRUE(PumpUntil(player_, [&] { return !player_.cuts.empty(); }));
+  ASSERT_EQ(Mng()->GetConnection(ORV_SERVER_LOBBY), nullptr);
+
+  const std::string payload = "for the game";
+  player_.SendLogOffMsg(ORV_SERVER_LOBBY);
+  player_.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(4700), ORV_SERVER_GAME, 1, 2, 3, payload.data(),
+                      static_cast<WORD>(payload.size()));
+  nettest::LogicTimes(player_, 3);
+  ASSERT_EQ(player_.SendList().size(), 2u) << "the log-off and the game's message wait";
+  // Still in the pending frame when the type is released.
+  player_.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(4500), ORV_SERVER_LOBBY, 0, 0, 0, nullptr, 0);
+
+  Mng()->ReleaseByServerType(ORV_SERVER_LOBBY);
+  ASSERT_EQ(player_.SendList().size(), 1u);
+  EXPECT_EQ(player_.SendList().front()->wServerType, ORV_SERVER_GAME);
+
+  ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
+  ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
+  const auto next = MessagesOn(1);
+  ASSERT_FALSE(next.empty());
+  EXPECT_EQ(next[0].header.wCommand, CMD_LOBBY_LOGIN);
+  EXPECT_EQ(server_.Count(CMD_LOBBY_LOGOFF), 0);
+  EXPECT_EQ(server_.Count(4500), 0);
+
+  ASSERT_TRUE(Build(ORV_SERVER_GAME));
+  ASSERT_TRUE(PumpUntil(player_, [&] { return server_.Count(4700) == 1; }));
+}
+
 TEST_F(PlayerNetDirect, MessagesWaitForAConnectionOfTheirType) {
   const std::string payload = "queued early";
   player_.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(4700), ORV_SERVER_GAME, 1, 2, 3, payload.data(),

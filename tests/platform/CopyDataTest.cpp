@@ -94,6 +94,58 @@ TEST_F(CopyDataTest, TitleOfADeadProcessIsFreeAgainButALiveOneIsNot) {
   EXPECT_FALSE(platform::FindCopyDataWindow(title));
 }
 
+// A process that ends with a window open removes its socket; one that is
+// killed leaves it, and the next process to open a window sweeps it, but
+// never a socket somebody receives on, nor anything that is no socket.
+TEST_F(CopyDataTest, SocketsOfEndedProcessesGoAndLiveOnesStay) {
+  const std::string folder = platform::RuntimeFolder();
+  ASSERT_FALSE(folder.empty());
+  auto file = [&](const std::string& title) { return folder + "/" + platform::ObjectFileName("win.", title, 200); };
+  auto exists = [](const std::string& path) { return access(path.c_str(), F_OK) == 0; };
+  const std::string helper = orvtest::BuiltProgram("orv_proc_helper");
+
+  orvtest::ChildProcess killed;
+  ASSERT_TRUE(killed.Start({helper, "copydata", "killed", "nobody", dir_ / "x"}));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow("killed"); }, 10000));
+  killed.Kill();
+  ASSERT_TRUE(exists(file("killed")));
+  // Bound by a socket of its own, not through a mailbox: still live.
+  const int live = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(live, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, file("live").c_str(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(0, bind(live, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+  orvtest::WriteFile(file("plain"), "kept");
+
+  orvtest::ChildProcess ended;
+  ASSERT_TRUE(ended.Start({helper, "window-return", "ended", dir_ / "ended.ready"}));
+  EXPECT_EQ(0, ended.Wait(10000));
+  EXPECT_EQ("open", orvtest::ReadFile(dir_ / "ended.ready"));
+  EXPECT_FALSE(exists(file("ended")));
+  EXPECT_FALSE(exists(file("killed")));
+  EXPECT_TRUE(exists(file("live")));
+  EXPECT_TRUE(platform::FindCopyDataWindow("live"));
+  EXPECT_EQ("kept", orvtest::ReadFile(file("plain")));
+  close(live);
+}
+
+// A mailbox whose socket was removed behind its back and whose title was
+// taken again leaves the new owner's socket alone when it closes.
+TEST_F(CopyDataTest, ClosingRemovesOnlyTheMailboxsOwnSocket) {
+  platform::CopyDataMailbox old;
+  ASSERT_TRUE(old.Open("taken", Collect()));
+  const std::string path = platform::RuntimeFolder() + "/win.taken";
+  ASSERT_EQ(0, unlink(path.c_str()));
+  platform::CopyDataMailbox taker;
+  ASSERT_TRUE(taker.Open("taken", Collect()));
+  old.Close();
+  EXPECT_TRUE(platform::FindCopyDataWindow("taken"));
+  taker.Close();
+  EXPECT_FALSE(platform::FindCopyDataWindow("taken"));
+  EXPECT_NE(0, access(path.c_str(), F_OK));
+}
+
 TEST_F(CopyDataTest, TitlesOfAnyBytesAndLengthWork) {
   const std::vector<std::string> titles = {"碧澜苑 - 下载", "a/b\\..", std::string(300, 'T'),
                                            std::string(platform::kMaxCopyDataTitle, 'L')};

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,12 @@ class NamedObjectsTest : public ::testing::Test {
     orvtest::WaitUntil([&] { return !orvtest::ReadFile(ready).empty(); }, 10000);
     return orvtest::ReadFile(ready);
   }
+  // The lock file of a mutex, and the names of those in the folder.
+  std::string MutexFile(const std::string& name) const {
+    return dir_ / ("orv/" + platform::ObjectFileName("mutex.", name, 200));
+  }
+  std::vector<std::string> MutexFiles() const { return platform::FolderEntries(dir_ / "orv", "mutex."); }
+  static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
   static std::string ShmPath(const std::string& name) {
     return "/dev/shm/orv." + std::to_string(geteuid()) + "." + name;
   }
@@ -86,6 +95,85 @@ TEST_F(NamedObjectsTest, SecondProcessSeesTheMutexUntilItsHolderDies) {
   orvtest::ChildProcess second;
   EXPECT_EQ("exists", StartHelper(&second, "mutex", name));
   CloseHandle(h);
+}
+
+TEST_F(NamedObjectsTest, TheLockFileGoesWithTheLastHandle) {
+  const std::string name = "GameMutexName_OrvGame_3_4";
+  HANDLE first, second, third;
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), CreateState(&first, name));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), CreateState(&second, name));
+  ASSERT_TRUE(Exists(MutexFile(name)));
+  CloseHandle(first);
+  EXPECT_TRUE(Exists(MutexFile(name))) << "the second handle still holds it";
+  CloseHandle(second);
+  EXPECT_FALSE(Exists(MutexFile(name)));
+  // A file removed behind the holder's back: a new mutex of the name is made,
+  // and closing the old handle leaves the new file alone.
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), CreateState(&first, name));
+  ASSERT_EQ(0, unlink(MutexFile(name).c_str()));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), CreateState(&third, name));
+  CloseHandle(first);
+  EXPECT_TRUE(Exists(MutexFile(name)));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), CreateState(&second, name));
+  CloseHandle(second);
+  CloseHandle(third);
+  EXPECT_TRUE(MutexFiles().empty());
+}
+
+// A process that ends with its handle open removes its file; one that is
+// killed leaves it, and the next process to make a mutex sweeps it, but
+// never the file of a live holder.
+TEST_F(NamedObjectsTest, FilesOfEndedProcessesGoAndThoseOfLiveHoldersStay) {
+  orvtest::ChildProcess killed;
+  ASSERT_EQ("new", StartHelper(&killed, "mutex", "killed"));
+  killed.Kill();
+  ASSERT_TRUE(Exists(MutexFile("killed")));
+  orvtest::ChildProcess live;
+  ASSERT_EQ("new", StartHelper(&live, "mutex", "live"));
+  // A link is no lock file: neither it nor what it names goes.
+  orvtest::WriteFile(dir_ / "target", "kept");
+  ASSERT_EQ(0, symlink((dir_ / "target").c_str(), (dir_ / "orv/mutex.link").c_str()));
+
+  orvtest::ChildProcess ended;
+  ASSERT_EQ("new", StartHelper(&ended, "mutex-return", "ended"));
+  EXPECT_EQ(0, ended.Wait(10000));
+  EXPECT_FALSE(Exists(MutexFile("ended")));
+  EXPECT_FALSE(Exists(MutexFile("killed")));
+  EXPECT_TRUE(Exists(MutexFile("live")));
+  EXPECT_EQ("kept", orvtest::ReadFile(dir_ / "orv/mutex.link"));
+  HANDLE h;
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), CreateState(&h, "live"));
+  CloseHandle(h);
+  live.Kill();
+}
+
+// Handles made and closed at once on several threads: while a handle that
+// made the mutex is open, no other handle makes it again, even when a file
+// is removed just as another thread opens it.
+TEST_F(NamedObjectsTest, AMutexIsMadeByOneHandleAtATimeWhileFilesComeAndGo) {
+  const std::string name = "GameMutexName_race";
+  std::atomic<int> makers{0};
+  std::atomic<int> twice{0};
+  std::atomic<int> failed{0};
+  auto churn = [&] {
+    for (int round = 0; round < 5000; ++round) {
+      HANDLE h = CreateMutex(nullptr, FALSE, name.c_str());
+      if (h == nullptr) {
+        ++failed;
+        continue;
+      }
+      const bool made = GetLastError() == ERROR_SUCCESS;
+      if (made && makers.fetch_add(1) != 0) ++twice;
+      if (made) --makers;
+      CloseHandle(h);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back(churn);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, twice.load());
+  EXPECT_EQ(0, failed.load());
+  EXPECT_TRUE(MutexFiles().empty());
 }
 
 TEST_F(NamedObjectsTest, RunTimeFolderOpenToOthersIsRefused) {

@@ -4,6 +4,10 @@
 //   BOX <text>                 a message box (answered OK at once)
 //   LOGIN <mode>|<user>|<pw>   the login dialog opened, with the command
 //                              line's automatic login
+//   INHERITS <text>            the login dialog opened with the automatic
+//                              login's variable still in the environment,
+//                              where the programs the lobby starts would
+//                              find it
 //   READY                      (--hold) the login dialog waits
 //   SELECT <link name>         the game selection opened
 //   EXIT <code>                the program ends with this code
@@ -46,6 +50,7 @@ class CProbeDlg : public CDialog {
     }
     Say("LOGIN " + std::to_string(app->m_nCmdLoginMode) + "|" + app->m_strCmdUserName.GetString() + "|" +
         app->m_strCmdPassword.GetString());
+    if (const char* left = getenv(kAutoLoginVariable)) Say(std::string("INHERITS ") + left);
     if (!m_hold) {
       app->SetLobbyState(LOBBY_STATE_GAME_SELECT);
       EndDialog(IDOK);

@@ -202,7 +202,7 @@ class LobbyProgram : public ::testing::Test {
     std::vector<std::string> lines;
     std::string line;
     while (p.ReadLine(&line, 20000)) {
-      for (const char* word : {"BOX ", "LOGIN ", "READY", "SELECT ", "EXIT "}) {
+      for (const char* word : {"BOX ", "LOGIN ", "INHERITS ", "READY", "SELECT ", "EXIT "}) {
         if (line.rfind(word, 0) == 0) lines.push_back(line);
       }
       if (line.rfind(until, 0) == 0) break;
@@ -273,6 +273,37 @@ TEST_F(LobbyProgram, AProgramFolderWithoutItsConfigurationIsRefused) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "EXIT 0");
   EXPECT_EQ(next.Wait(20000), 0);
+}
+
+// The automatic login in the environment, out of other users' sight: taken
+// when the command line has none, and never left for the programs the
+// lobby starts.
+TEST_F(LobbyProgram, TakesTheAutomaticLoginFromTheEnvironmentAndLeavesItThere) {
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  struct Case {
+    std::string variable;
+    std::string commandLine;
+    std::string login;  // as the probe says it, in UTF-8
+  };
+  const Case cases[] = {
+      {u8"*&1&路人甲&secret", "", u8"LOGIN 1|路人甲|secret"},
+      {"*&2&player1&0123456789abcdef", "-debug", "LOGIN 2|player1|0123456789abcdef"},
+      // The command line's own login comes first.
+      {"*&1&fromenv&pw1", "*&1&fromline&pw2", "LOGIN 1|fromline|pw2"},
+      {"not the form", "", "LOGIN 0||"},
+      {u8"*&1&路人😀&secret", "", "LOGIN 0||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    orvtest::ScopedEnv login(kAutoLoginVariable, c.variable);
+    orvtest::ChildProcess lobby;
+    ASSERT_TRUE(lobby.Start(Probe("--once", c.commandLine), true));
+    const std::vector<std::string> lines = Lines(lobby);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), c.login);
+    EXPECT_EQ(lines[1].rfind("SELECT ", 0), 0u) << "nothing inherits it: " << testing::PrintToString(lines);
+    EXPECT_EQ(lobby.Wait(20000), 0);
+  }
 }
 
 TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {

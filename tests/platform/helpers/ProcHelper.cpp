@@ -6,6 +6,11 @@
 //                       its open descriptors to OUT.fds
 //   mutex NAME READY    takes the named mutex, writes "new" or "exists" to
 //                       READY, then waits to be killed
+//   mutex-return NAME READY  takes the named mutex, writes "new" or
+//                       "exists" to READY and returns from main with the
+//                       handle still open
+//   window-return TITLE READY  opens a mailbox TITLE, writes "open" to READY
+//                       and returns from main with it still open
 //   map-create NAME READY  creates a 1024-byte mapping, fills it with
 //                       i * 7 + 1, writes "new" or "exists" to READY, waits
 //   map-read NAME OUT   copies the named mapping's first 1024 bytes to OUT
@@ -109,6 +114,20 @@ int main(int argc, char** argv) {
     if (h == nullptr) return 2;
     Report(argv[3], GetLastError() == ERROR_ALREADY_EXISTS ? "exists" : "new");
     WaitToBeKilled();
+    return 0;
+  }
+  if (mode == "mutex-return" && argc == 4) {
+    // Reachable until the end, as a program's own handles are.
+    static HANDLE kept = CreateMutex(nullptr, FALSE, argv[2]);
+    if (kept == nullptr) return 2;
+    Report(argv[3], GetLastError() == ERROR_ALREADY_EXISTS ? "exists" : "new");
+    return 0;
+  }
+  if (mode == "window-return" && argc == 4) {
+    // Never closed, as a window left open at exit.
+    static auto* kept = new platform::CopyDataMailbox;
+    if (!kept->Open(argv[2], nullptr)) return 2;
+    Report(argv[3], "open");
     return 0;
   }
   if (mode == "map-create" && argc == 4) {
