@@ -160,6 +160,9 @@ const std::vector<SRole>& CardRoles() {
 const std::vector<SRole>& MahjongRoles() {
   static const std::vector<SRole> roles = {
       {CSize(130, 28), [](auto& o) { o.insert(o.end(), {200639, 200329, 200640}); }},
+      // The direction marks and the dice's faces.
+      {CSize(28, 28), [](auto& o) { o.insert(o.end(), {200370, 200371, 200372, 200373, 200374}); }},
+      {CSize(30, 30), [](auto& o) { Each(200283, 200288, o, [](int id) { return id; }); }},
   };
   return roles;
 }
@@ -300,7 +303,7 @@ std::vector<SName> Names(bool mahjong) {
     const char* const marks[5] = {"东", "南", "西", "北", "庄"};
     const int markPics[5] = {200370, 200372, 200371, 200373, 200374};
     for (int k = 0; k < 5; ++k) add(markPics[k], marks[k], kLookLabel);
-    for (int face = 1; face <= 6; ++face) add(200282 + face, std::to_string(face) + "点", kLookLabel);
+    for (int face = 1; face <= 6; ++face) add(200282 + face, std::to_string(face), kLookDigit);
     for (int pic : {200639, 200329, 200640}) add(pic, "", kLookPlain);
     add(200330, "托管中", kLookLabel);
     add(200365, "财神", kLookLabel);
@@ -435,7 +438,15 @@ class IdPainter {
   // background-sized picture has it small in its top-left corner instead,
   // so that it does not fill a scene it is stretched over.
   // A card picture is drawn as the card (see Cards below).
-  std::vector<DWORD> Paint(DWORD id, const GameTestPackage::Picture& picture) {
+  // A named picture in colours of the caller's.
+  std::vector<DWORD> Label(CSize size, const std::string& text, DWORD fill, DWORD ink, DWORD border, int largest) {
+    GameTestPackage::Picture picture{size, fill, border};
+    picture.label = text;
+    picture.look = kLookLabel;
+    return Paint(0, picture, ink, largest);
+  }
+
+  std::vector<DWORD> Paint(DWORD id, const GameTestPackage::Picture& picture, DWORD ink = 0, int largest = 16) {
     const CSize size = picture.size;
     const DWORD fill = picture.fill;
     const int card = picture.card;
@@ -451,14 +462,14 @@ class IdPainter {
     FillRect(dc_, &inside, brush);
     DeleteObject(brush);
     SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, Ref(InkOn(fill)));
+    SetTextColor(dc_, Ref(ink != 0 ? ink : InkOn(fill)));
     if (card != 0) {
       DrawCardText(card, w, h);
     } else if (picture.look == kLookPlain) {
     } else if (picture.look == kLookDigit) {
       DrawLabel(picture.label, w, h, std::max(7, h * 3 / 4));
     } else if (picture.look == kLookLabel) {
-      DrawLabel(picture.label, w, h, 16);
+      DrawLabel(picture.label, w, h, largest);
     } else if (w >= kCornerTextWidth) {
       SelectObject(dc_, Font(12));
       TextOut(dc_, 4, 3, std::to_string(id).c_str(), -1);
@@ -509,6 +520,11 @@ class IdPainter {
   // two lines split between characters, else as much as one line holds.
   void DrawLabel(const std::string& text, int w, int h, int largest) {
     if (text.empty()) return;
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos) {
+      DrawLines(text.substr(0, newline), text.substr(newline + 1), w, h, largest);
+      return;
+    }
     for (int height = std::min(largest, h - 2); height >= 7; --height) {
       const SIZE s = Extent(text, height);
       if (s.cx <= w - 2 && s.cy <= h) return Line(text, height, w, 0, h);
@@ -516,17 +532,22 @@ class IdPainter {
     // Split at a character boundary of the GBK text near its middle.
     size_t half = 0;
     for (size_t i = 0; i < text.size() / 2;) i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1, half = i;
-    const std::string first = text.substr(0, half), second = text.substr(half);
+    if (!DrawLines(text.substr(0, half), text.substr(half), w, h, largest)) Line(text, 7, w, 0, h);
+  }
+
+  // Two lines, one above the other, as large as both fit; false when they
+  // do not fit at all.
+  bool DrawLines(const std::string& first, const std::string& second, int w, int h, int largest) {
     for (int height = std::min(largest, h / 2); height >= 7; --height) {
       const SIZE a = Extent(first, height), b = Extent(second, height);
       if (std::max(a.cx, b.cx) <= w - 2 && a.cy + b.cy <= h) {
         const int top = (h - a.cy - b.cy) / 2;
         Line(first, height, w, top, top + a.cy);
         Line(second, height, w, top + a.cy, top + a.cy + b.cy);
-        return;
+        return true;
       }
     }
-    Line(text, 7, w, 0, h);
+    return false;
   }
 
   void DrawId(const std::string& text, int w, int h) {
@@ -899,6 +920,12 @@ std::vector<DWORD> GameTestPackage::PicturePixels(DWORD animationId) const {
 int GameTestPackage::CardOf(DWORD animationId) const {
   auto it = pictures_.find(animationId);
   return it != pictures_.end() ? it->second.card : 0;
+}
+
+std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
+                                int largest) {
+  IdPainter painter;
+  return painter.Label(size, gbkText, fill, ink, border, largest);
 }
 
 // ---------------------------------------------------------------------------

@@ -104,6 +104,12 @@ class GameTestPackage {
   std::vector<DWORD> music_;
 };
 
+// A picture of `size` drawn as the package draws its named pictures:
+// `fill` inside a one-pixel `border`, `gbkText` centred in `ink`, as large
+// as fits up to `largest` pixels; a '\n' puts the rest on a second line.
+std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
+                                int largest = 16);
+
 // [SECTION] The host window
 
 // The memory frame that stands in for the game program's window: it

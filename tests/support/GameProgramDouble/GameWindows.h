@@ -35,6 +35,9 @@ struct GameWindowKind {
   // Fills a window made by `make`, built, placed and dressed, with a dealt
   // position.
   void (*deal)(CGameWnd& wnd, WORD gameId) = nullptr;
+  // Names the player at the bottom seat (the one at this computer) on its
+  // seat panel, in place of the deal's name (GBK).
+  void (*nameOwnSeat)(CGameWnd& wnd, const char* name) = nullptr;
 };
 
 // Every known window, by game id.
@@ -55,6 +58,8 @@ GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
   kind.loadLayout = [](const std::string& text) { return orvtest::LoadLayoutText(W::Layout(), text); };
   kind.dress = dress;
   kind.deal = [](CGameWnd& wnd, WORD id) { Deal(static_cast<W&>(wnd), id); };
+  // Every window keeps the bottom seat's panel at index 1.
+  kind.nameOwnSeat = [](CGameWnd& wnd, const char* name) { static_cast<W&>(wnd).m_Player[1].SetText1(name); };
   return kind;
 }
 
