@@ -71,7 +71,9 @@ const std::vector<SRole>& Roles() {
            Each(0, 3, o, [type](int s) { return GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(type)); });
          }
        }},
-      {CSize(56, 56), [](auto& o) { o.push_back(GetClockPicID()); }},
+      // The turn clock's counter stands at (44, 56) of the clock control,
+      // whose picture starts at (30, 10): the face holds it.
+      {CSize(60, 80), [](auto& o) { o.push_back(GetClockPicID()); }},
       {CSize(80, 80),
        [](auto& o) {
          for (int side = 0; side < 2; ++side) {
@@ -109,14 +111,17 @@ const std::vector<SRole>& Roles() {
 // 梭哈 bar's buttons 38 units apart, the stake keypad's keys 36 x 25
 // apart, the 牛牛 stake plates with four digits at (3, 13), the chips and
 // their small numbers. Taken before Roles, so that these sizes win.
-const std::vector<SRole>& CardRoles() {
-  auto buttons = [](int first, int last) {
-    return [first, last](std::vector<int>& o) {
-      for (int type = first; type <= last; ++type) {
-        Each(0, 3, o, [type](int s) { return GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(type)); });
-      }
-    };
+// Adds the pictures of every state of the button types first to last.
+std::function<void(std::vector<int>&)> Buttons(int first, int last) {
+  return [first, last](std::vector<int>& o) {
+    for (int type = first; type <= last; ++type) {
+      Each(0, 3, o, [type](int s) { return GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(type)); });
+    }
   };
+}
+
+const std::vector<SRole>& CardRoles() {
+  auto buttons = Buttons;
   auto digits = [](int kind) {
     return [kind](std::vector<int>& o) {
       Each(0, 9, o, [kind](int d) { return GetNumberPicID(static_cast<BYTE>(d), static_cast<BYTE>(kind)); });
@@ -134,6 +139,7 @@ const std::vector<SRole>& CardRoles() {
       {CSize(106, 22), buttons(44, 44)},
       {CSize(34, 23), buttons(45, 45)},
       {CSize(134, 162), [](auto& o) { o.push_back(200343); }},
+      {CSize(134, 118), [](auto& o) { o.push_back(200342); }},
       {CSize(14, 20), digits(3)},
       {CSize(14, 20), digits(4)},
       {CSize(12, 16), digits(5)},
@@ -152,6 +158,15 @@ const std::vector<SRole>& CardRoles() {
       {CSize(20, 22), [](auto& o) { o.push_back(200512); }},
       {CSize(10, 10), [](auto& o) { o.insert(o.end(), {200547, 200548}); }},
       {CSize(130, 28), [](auto& o) { o.insert(o.end(), {200581, 200299, 200580}); }},
+      // The right-hand buttons stand 70 units right of an anchor 100
+      // short of the smallest window's edge, 45 apart; the points table's
+      // buttons show on the edge of the closed table.
+      {CSize(30, 34), buttons(32, 33)},
+      // The start button and the one 80 units right of it, clear of the
+      // right-hand buttons.
+      {CSize(48, 26), buttons(2, 2)},
+      {CSize(48, 26), buttons(17, 17)},
+      {CSize(20, 36), buttons(50, 51)},
   };
   return roles;
 }
@@ -160,6 +175,8 @@ const std::vector<SRole>& CardRoles() {
 const std::vector<SRole>& MahjongRoles() {
   static const std::vector<SRole> roles = {
       {CSize(130, 28), [](auto& o) { o.insert(o.end(), {200639, 200329, 200640}); }},
+      // The points table's buttons show on the edge of the closed table.
+      {CSize(20, 36), Buttons(50, 51)},
       // The direction marks and the dice's faces.
       {CSize(28, 28), [](auto& o) { o.insert(o.end(), {200370, 200371, 200372, 200373, 200374}); }},
       {CSize(30, 30), [](auto& o) { Each(200283, 200288, o, [](int id) { return id; }); }},
@@ -213,11 +230,11 @@ const char* ButtonLabel(int type) {
     case 26: return "梭哈";
     case 27: return "加注";
     case 32: return "托管";
-    case 33: return "取消托管";
+    case 33: return "取消\n托管";
     case 44: return "确定";
     case 45: return "删除";
-    case 50: return "展开";
-    case 51: return "收起";
+    case 50: return "展\n开";
+    case 51: return "收\n起";
     case 52: return "上页";
     case 53: return "下页";
     case 56: return "道具";
@@ -319,6 +336,7 @@ std::vector<SName> Names(bool mahjong) {
     add(200206, "五小牛", kLookLabel);
     for (int pic : {200161, 200162, 200163, 200388, 200343, 200454, 200483}) add(pic, "", kLookPlain);
     add(200204, "庄", kLookLabel);
+    add(200342, "下注", kLookLabel);
     for (int pic : {200504, 200505, 200506, 200507, 200508, 200509, 200512}) add(pic, "", kLookPlain);
     add(200547, "+", kLookDigit);
     add(200548, "-", kLookDigit);
