@@ -3,7 +3,7 @@
 <style>
 body { margin: 0; padding: 10px 14px; background: #ffffff; font-size: 13px; color: #203040; }
 h1 { font-size: 20px; color: #1a5c9e; margin: 0 0 4px 0; }
-h2 { font-size: 15px; color: #ffffff; background: #3a7bc8; padding: 3px 8px; margin: 12px 0 6px 0; }
+h2 { clear: both; font-size: 15px; color: #ffffff; background: #3a7bc8; padding: 3px 8px; margin: 12px 0 6px 0; }
 .note { color: #707070; font-size: 12px; }
 .pic { float: right; margin: 0 0 6px 12px; border: 1px solid #9ab; }
 ul { margin: 0; padding-left: 18px; }
