@@ -192,6 +192,7 @@ TEST_F(WebPagesDouble, ServesTheDemoPagesTheLobbyAsksFor) {
   EXPECT_NE(start.body.find("href=\"app:"), std::string::npos);
   EXPECT_NE(start.body.find("<img"), std::string::npos);
   EXPECT_EQ(Fetch(port_, "/Ad/Sel_Title_Ad.htm").status, 200);
+  EXPECT_EQ(Fetch(port_, "/demo.css").contentType, "text/css; charset=utf-8");
   for (const char* game : {"2001", "2002", "2003", "2005", "1002"}) {
     EXPECT_EQ(Fetch(port_, std::string("/lobbyIntro/gid") + game + ".htm?from=lobby").status, 200) << game;
   }

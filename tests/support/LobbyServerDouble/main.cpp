@@ -20,8 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +33,7 @@
 #include "base/WinIniFile.h"
 #include "platform/core/core.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/ProgramFolder.h"
 
 namespace {
 
@@ -107,14 +108,6 @@ ChatPlan ReadChat(const std::string& dataFile) {
   return plan;
 }
 
-std::string ProgramFolder() {
-  char path[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string folder(path, static_cast<size_t>(n));
-  return folder.substr(0, folder.rfind('/'));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -142,8 +135,8 @@ int main(int argc, char* argv[]) {
   if (port < 0 || port > 65535) return Usage();
 
   orvtest::LobbyDemoData data = orvtest::LobbyServerDouble::DefaultDemo();
-  if (dataFile.empty() && access((ProgramFolder() + "/lobby_double_demo.ini").c_str(), R_OK) == 0)
-    dataFile = ProgramFolder() + "/lobby_double_demo.ini";
+  if (dataFile.empty() && access((orvtest::ProgramFolder() + "/lobby_double_demo.ini").c_str(), R_OK) == 0)
+    dataFile = orvtest::ProgramFolder() + "/lobby_double_demo.ini";
   if (!dataFile.empty()) {
     std::string error;
     if (!orvtest::LobbyServerDouble::LoadDemo(dataFile, &data, &error)) {

@@ -31,6 +31,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ProgramFolder.h"
+
 namespace {
 
 std::atomic<bool> g_stop{false};
@@ -44,14 +46,6 @@ constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
 int Usage() {
   std::fprintf(stderr, "usage: orv_web_pages_double [--port N] [--root FOLDER] [--quiet]\n");
   return 2;
-}
-
-std::string ProgramFolder() {
-  char path[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string folder(path, static_cast<size_t>(n));
-  return folder.substr(0, folder.rfind('/'));
 }
 
 std::string ContentType(const std::string& path) {
@@ -184,7 +178,7 @@ std::string Serve(int fd, const std::string& root) {
 int main(int argc, char* argv[]) {
   int port = 0;
   bool quiet = false;
-  std::string root = ProgramFolder() + "/web_double_pages";
+  std::string root = orvtest::ProgramFolder() + "/web_double_pages";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--quiet") {

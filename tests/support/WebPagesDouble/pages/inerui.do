@@ -1,17 +1,6 @@
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>碧澜苑首页（演示）</title>
-<style>
-body { margin: 0; padding: 10px 14px; background: #ffffff; font-size: 13px; color: #203040; }
-h1 { font-size: 20px; color: #1a5c9e; margin: 0 0 4px 0; }
-h2 { clear: both; font-size: 15px; color: #ffffff; background: #3a7bc8; padding: 3px 8px; margin: 12px 0 6px 0; }
-.note { color: #707070; font-size: 12px; }
-.pic { float: right; margin: 0 0 6px 12px; border: 1px solid #9ab; }
-ul { margin: 0; padding-left: 18px; }
-li { margin: 3px 0; }
-.date { color: #808080; }
-a { color: #1a5c9e; }
-td { padding: 2px 10px 2px 0; }
-</style></head>
+<link rel="stylesheet" href="demo.css"></head>
 <body>
 <img class="pic" src="pic/table.png" width="200" height="120" alt="牌桌">
 <h1>欢迎来到碧澜苑</h1>
