@@ -72,6 +72,11 @@ const SPlace kOwnClock = {"Watch_Down", CPoint(522, 333)};
 
 std::string CardTableLayout() { return ProportionalLayout({kOwnClock}); }
 
+std::string ThreeSeatTableLayout() {
+  // The left seat's played cards below its chat bubble.
+  return ProportionalLayout({kOwnClock, {"OutPoker_Left", CPoint(170, 195)}});
+}
+
 std::string NiuNiuTableLayout() {
   // The banker's and the right seat's plates and bull marks beside their
   // cards, the own plate right of the own hand.

@@ -26,6 +26,9 @@ std::string SuoHaTableLayout();
 // seat's turn clock right of the play buttons instead of over them and
 // over the message line, at 1024 x 768 down to 700 x 500.
 std::string CardTableLayout();
+// The three-seat table as CardTableLayout, with the left seat's played
+// cards below its chat bubble.
+std::string ThreeSeatTableLayout();
 // 牛牛's table as CardTableLayout, with the stake plates and bull marks
 // beside their seats' cards instead of over them.
 std::string NiuNiuTableLayout();
