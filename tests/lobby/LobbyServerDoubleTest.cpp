@@ -1,11 +1,14 @@
-// The local test double of the platform's servers: its demo data set, the
-// errors a broken data set gives, and the program a person runs.
+// The local test doubles of the platform's servers and web site: the demo
+// data set, the errors a broken data set gives, the programs a person runs
+// (with the login answer chosen) and the demo pages they serve.
 #include "tests/support/LobbyTestServer.h"
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
@@ -35,6 +38,8 @@ TEST(LobbyServerDouble, ShippedDemoDataSetLoads) {
   EXPECT_EQ(data.rooms[101].tables[0].byPlayerCount, 2);
   EXPECT_EQ(data.rooms[201].tables[1].byHasPsw, 1);
   EXPECT_STREQ(data.rooms[201].tables[1].szPsw, "abc");
+  EXPECT_EQ(data.downPath, "http://127.0.0.1:16980/download/");
+  EXPECT_EQ(data.updateFile, "OrvLobbyUpdate.exe");
   EXPECT_EQ(data.rooms[101].fan.byCount, 3);
   EXPECT_FLOAT_EQ(+data.rooms[101].fan.fRate[2], 3.0f);
   ASSERT_EQ(data.items.size(), 2u);
@@ -86,6 +91,127 @@ TEST(LobbyServerDouble, ProgramSaysWhatItIsAndListens) {
   EXPECT_TRUE(peer.valid());
   kill(program.pid(), SIGTERM);
   EXPECT_EQ(program.Wait(5000), 0);
+}
+
+// The line of a program's output that holds `text`; "" when none comes.
+std::string LineWith(orvtest::ChildProcess& program, const std::string& text) {
+  std::string line;
+  while (program.ReadLine(&line, 5000)) {
+    if (line.find(text) != std::string::npos) return line;
+  }
+  return "";
+}
+
+TEST(LobbyServerDouble, ProgramAnswersLoginsAsToldByNameOrCode) {
+  struct Case {
+    const char* argument;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"ok", "logins: logged in (0)"},
+      {"wrong-password", "logins: wrong password (-3003)"},
+      {"banned", "logins: account banned (-3010)"},
+      {"update", "logins: lobby update required (-1111)"},
+      {"-3004", "logins: no such user (-3004)"},
+      {"-1", "logins: answered with this code (-1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    orvtest::ChildProcess program;
+    ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet", "--login", c.argument}, true));
+    EXPECT_EQ(LineWith(program, "logins:"), c.said);
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(5000), 0);
+  }
+  for (const char* wrong : {"nonsense", "40000", "-3003x", ""}) {
+    SCOPED_TRACE(wrong);
+    orvtest::ChildProcess program;
+    ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--login", wrong}, true));
+    EXPECT_EQ(program.Wait(5000), 2);
+  }
+}
+
+// [SECTION] The demo web pages double
+
+struct Fetched {
+  int status = 0;
+  std::string contentType;
+  std::string body;
+};
+
+// One plain HTTP/1.0 GET, the path sent as it stands.
+Fetched Fetch(int port, const std::string& path) {
+  Fetched got;
+  orvtest::SocketPeer peer = orvtest::ConnectLoopback(port);
+  if (!peer.valid() || !peer.Send("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")) return got;
+  std::string answer;
+  char buffer[4096];
+  for (int waits = 0; waits < 50; ++waits) {
+    pollfd p{peer.fd(), POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = recv(peer.fd(), buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t blank = answer.find("\r\n\r\n");
+  if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || blank == std::string::npos) return got;
+  got.status = std::atoi(answer.c_str() + 9);
+  const size_t type = answer.find("Content-Type: ");
+  if (type < blank) got.contentType = answer.substr(type + 14, answer.find("\r\n", type) - type - 14);
+  got.body = answer.substr(blank + 4);
+  return got;
+}
+
+class WebPagesDouble : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.Start({orvtest::BuiltProgram("orv_web_pages_double")}, true));
+    std::string banner;
+    ASSERT_TRUE(program_.ReadLine(&banner, 5000));
+    EXPECT_NE(banner.find("a test double"), std::string::npos) << banner;
+    const std::string serving = LineWith(program_, "http://127.0.0.1:");
+    ASSERT_NE(serving.find("web_double_pages"), std::string::npos) << serving;
+    port_ = std::atoi(serving.c_str() + serving.find("127.0.0.1:") + 10);
+    ASSERT_GT(port_, 0);
+  }
+  void TearDown() override {
+    kill(program_.pid(), SIGTERM);
+    EXPECT_EQ(program_.Wait(5000), 0);
+  }
+
+  orvtest::ChildProcess program_;
+  int port_ = 0;
+};
+
+// The addresses the lobby's game selection reads with its demo settings.
+TEST_F(WebPagesDouble, ServesTheDemoPagesTheLobbyAsksFor) {
+  const Fetched start = Fetch(port_, "/inerui.do");
+  EXPECT_EQ(start.status, 200);
+  EXPECT_EQ(start.contentType, "text/html; charset=utf-8");
+  EXPECT_NE(start.body.find(u8"公告"), std::string::npos);  // the pages are UTF-8
+  EXPECT_NE(start.body.find("href=\"app:"), std::string::npos);
+  EXPECT_NE(start.body.find("<img"), std::string::npos);
+  EXPECT_EQ(Fetch(port_, "/Ad/Sel_Title_Ad.htm").status, 200);
+  EXPECT_EQ(Fetch(port_, "/demo.css").contentType, "text/css; charset=utf-8");
+  for (const char* game : {"2001", "2002", "2003", "2005", "1002"}) {
+    EXPECT_EQ(Fetch(port_, std::string("/lobbyIntro/gid") + game + ".htm?from=lobby").status, 200) << game;
+  }
+  const Fetched picture = Fetch(port_, "/pic/table.png");
+  EXPECT_EQ(picture.contentType, "image/png");
+  EXPECT_EQ(picture.body.compare(0, 4, "\x89PNG"), 0);
+}
+
+TEST_F(WebPagesDouble, NothingOutsideItsFolderAndNoHiddenNames) {
+  const struct {
+    const char* path;
+    int status;
+  } cases[] = {
+      {"/../CMakeCache.txt", 403}, {"/%2e%2e/orv_web_pages_double", 403}, {"/Ad/../../x", 403},
+      {"/.hidden", 403},           {"/%zz", 403},                          {"/no/such/page.htm", 404},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fetch(port_, c.path).status, c.status) << c.path;
+  // It still serves after the refusals.
+  EXPECT_EQ(Fetch(port_, "/inerui.do").status, 200);
 }
 
 }  // namespace

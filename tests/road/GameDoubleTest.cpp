@@ -1,13 +1,16 @@
 // The game program double on its own, started by the test in the lobby's
 // place: a link block and a link window of the test's, the double with
 // that link's name. Every game window the double knows leaves a picture
-// of its dealt table in the gallery as road/game_<id>.png.
+// of its dealt table in the gallery as road/game_<id>.png. Its tables, laid
+// out in this process as the double lays them out, keep their buttons on
+// the table and apart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/GameProgramDouble/GameLink.h"
+#include "gamesdk/CtrlButton.h"
 #include "tests/support/GameProgramDouble/GameWindows.h"
+#include "tests/support/GameTestHost.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -116,6 +121,49 @@ TEST(GameDouble, EveryKnownWindowShowsADealtTableUntilAskedToEnd) {
     // On its way out it asks the lobby for the find-seat panel.
     EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
     EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});
+  }
+}
+
+// The window's shown buttons (its own children; a panel's buttons move
+// with their panel).
+std::vector<std::pair<DWORD, CRect>> ShownButtons(CGameWnd& wnd) {
+  std::vector<std::pair<DWORD, CRect>> buttons;
+  for (DWORD id = 1; id <= 1200; ++id) {
+    auto* button = dynamic_cast<CCtrlButton*>(wnd.GetChildWnd(id));
+    if (button != nullptr && button->GetShowWindowType() == 0) buttons.push_back({id, button->GetRect()});
+  }
+  return buttons;
+}
+
+TEST(GameDouble, EveryTableKeepsItsShownButtonsOnTheTableAndApart) {
+  for (const gamedouble::GameWindowKind& kind : gamedouble::GameWindows()) {
+    SCOPED_TRACE(kind.gameId);
+    const CRect table(0, 0, kind.size.cx, kind.size.cy);
+    orvtest::GameTestHost host(kind.gameId, table.Width(), table.Height());
+    std::unique_ptr<CGameWnd> wnd = kind.make();
+    ASSERT_NE(kind.layout, nullptr) << "every table reads a layout file";
+    ASSERT_TRUE(kind.loadLayout(kind.layout()));
+    ASSERT_TRUE(host.Build(*wnd, table));
+    if (kind.dress != nullptr) kind.dress(*wnd, kind.gameId, table);
+    kind.deal(*wnd, kind.gameId);
+    kind.nameOwnSeat(*wnd, "路人甲");
+    host.Frames(1);
+    const auto buttons = ShownButtons(*wnd);
+    // The card tables show their play, start and right-hand buttons; the
+    // mahjong table's action bar waits off the table for an action.
+    if (kind.gameId >= 2001) {
+      EXPECT_FALSE(buttons.empty());
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const CRect& r = buttons[i].second;
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= table.right && r.bottom <= table.bottom)
+          << "button " << buttons[i].first << " at " << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(r, buttons[j].second))
+            << "buttons " << buttons[i].first << " and " << buttons[j].first << " overlap";
+      }
+    }
   }
 }
 

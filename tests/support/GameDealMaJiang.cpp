@@ -300,7 +300,8 @@ void FillHandsAndPool(CMaJiangGameWnd& wnd, Game<Wall>& game) {
 }
 
 void FillSeats(CMaJiangGameWnd& wnd, BYTE acting) {
-  static const char* const kNames[4] = {"东方不败", "我自己", "西门吹雪", "北冥有鱼"};
+  // The seats by their places, as the card tables name them.
+  static const char* const kNames[4] = {"右家", "我自己", "左家", "对家"};
   static const int kScores[4] = {120, 86, -35, 240};
   for (BYTE seat = 0; seat < 4; ++seat) {
     wnd.m_Player[seat].SetText1(kNames[seat]);

@@ -4,6 +4,7 @@
 #include "gamesdk/GameResTable.h"
 #include "gamesdk/ResMng.h"
 #include "platform/gfx/MemoryFrame.h"
+#include "tests/support/GameTestHost.h"
 
 namespace orvtest {
 
@@ -42,6 +43,33 @@ const char* const* Glyph(char c) {
     case 'X': return kX;
     default: return kBlank;
   }
+}
+
+// What a tile shows: its rank (or name) and suit, and their colour.
+struct TileFace {
+  std::string rank;
+  std::string suit;
+  DWORD ink;
+};
+
+// Tile types: 1-9 筒, 11-19 条, 21-29 万, 31-34 the winds, 35 红中, 36 白板,
+// 37 发财, 41-48 the flowers.
+TileFace FaceOf(int type) {
+  static const char* const kRanks[10] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  static const char* const kHonours[8] = {"", "东", "南", "西", "北", "中", "白", "发"};
+  static const char* const kFlowers[9] = {"", "春", "夏", "秋", "冬", "梅", "兰", "竹", "菊"};
+  const int rank = type % 10;
+  if (type < 30 && rank >= 1) {
+    const char* const suits[3] = {"筒", "条", "万"};
+    const DWORD inks[3] = {0xFF2A4FC0u, 0xFF1E8C3Au, 0xFFC0302Au};
+    return {kRanks[rank], suits[type / 10], inks[type / 10]};
+  }
+  if (type >= 31 && type <= 37) {
+    const DWORD ink = type == 35 ? 0xFFC0302Au : type == 36 ? 0xFF2A4FC0u : type == 37 ? 0xFF1E8C3Au : 0xFF202020u;
+    return {kHonours[type - 30], "", ink};
+  }
+  if (type >= 41 && type <= 48) return {kFlowers[type - 40], "", 0xFF9030A0u};
+  return {"", "", 0};
 }
 
 }  // namespace
@@ -124,33 +152,36 @@ bool GameMjPictures::AddAll() {
   for (const Body& b : bodies) {
     add(b.id, b.w, b.h, BoxPicture(b.w, b.h, b.face ? ivory : back, b.face ? edge : backEdge));
   }
-  // Faces: the tile's number (suits) or type (honours, flowers) in the
-  // colour of its suit, one size per face column.
+  // Faces: a suit's rank over its suit (万, 条, 筒), an honour or a flower
+  // by its name, in its suit's colour; stacked on the upright tiles, in
+  // one line on the ones lying sideways.
   const CSize faceSize[5] = {CSize(17, 27), CSize(29, 42), CSize(19, 30), CSize(27, 22), CSize(27, 22)};
   const BYTE column[5] = {MJ_POS_UP_OPEN, MJ_POS_ME_OPEN, MJ_POS_ME_SMALL, MJ_POS_LEFT_OPEN, MJ_POS_RIGHT_OPEN};
   for (int type = 1; type <= 48; ++type) {
-    const DWORD ink = type < 10 ? 0xFFC0302Au : type < 20 ? 0xFF1E8C3Au : type < 30 ? 0xFF2A4FC0u
-                                               : type < 40 ? 0xFF303030u : 0xFF9030A0u;
-    const std::string text = type < 30 ? std::to_string(type % 10) : std::to_string(type);
+    const TileFace face = FaceOf(type);
+    if (face.rank.empty()) continue;
     for (int c = 0; c < 5; ++c) {
       const int id = CCtrlMajiang::GetFacePicID(static_cast<BYTE>(type), column[c]);
       if (id < 0) continue;
       const CSize z = faceSize[c];
-      const int scale = z.cx >= 24 && z.cy >= 30 && text.size() == 1 ? 3 : 1;
-      add(static_cast<DWORD>(id), z.cx, z.cy, TextPicture(z.cx, z.cy, text, ivory, ink, scale));
+      const bool upright = z.cy > z.cx;
+      const std::string text = face.suit.empty() ? face.rank : face.rank + (upright ? "\n" : "") + face.suit;
+      add(static_cast<DWORD>(id), z.cx, z.cy, LabelPicture(z, text, ivory, face.ink, ivory, upright ? 20 : 12));
     }
   }
   add(CCtrlMajiang::kPeiZiPicId, 10, 10, BoxPicture(10, 10, 0xFFFFC000u, 0xFFA06000u));
   add(200257, 16, 22, TextPicture(16, 22, "X", 0xFFE03020u, 0xFFFFFFFFu, 2));
   add(200342, 268, 56, BoxPicture(268, 56, 0xFF3A2A1Au, 0xFFC09040u));
-  // Action buttons 1-6 (types 3-8): normal, hover, pressed, disabled.
+  // Action buttons 1-6 (types 3-8, the window's 吃, 碰, 杠, 和, 听 and
+  // 过 in that order): normal, hover, pressed, disabled.
   const DWORD state[4] = {0xFF8C2A1Au, 0xFFC04A2Au, 0xFF5A1A10u, 0xFF606060u};
+  const char* const actions[6] = {"吃", "碰", "杠", "和", "听", "过"};
   for (int n = 1; n <= 6; ++n) {
     for (int s = 0; s < 4; ++s) {
       const int id = GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(n + 2));
       // A state that shares the normal picture keeps the normal look.
       if (id < 0 || (s > 0 && id == GetButtonPicID(0, static_cast<BYTE>(n + 2)))) continue;
-      add(static_cast<DWORD>(id), 38, 30, TextPicture(38, 30, std::to_string(n), state[s], 0xFFFFFFFFu, 2));
+      add(static_cast<DWORD>(id), 38, 30, LabelPicture(CSize(38, 30), actions[n - 1], state[s], 0xFFFFFFFFu, state[s], 20));
     }
   }
   // The framed window's close button (type 9).

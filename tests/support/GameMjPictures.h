@@ -1,10 +1,11 @@
 // Tile-shaped pictures for the mahjong controls, on the test package.
 //
-// The test package draws every mahjong picture as a small numbered label.
+// The test package draws the mahjong pictures at guessed sizes.
 // GameMjPictures gives the pictures the mahjong controls show the shapes of
 // what they stand for, on the device of a built window: tiles at their
-// real sizes (ivory faces with the tile's number or type in its suit's
-// colour, green backs), the joker mark, the action bar and its buttons.
+// real sizes (ivory faces with the rank and suit, 万, 条 or 筒, or the
+// wind, dragon or flower by name, in its suit's colour; green backs), the
+// joker mark, the action bar and its labelled buttons.
 // Each picture's texture is made from a file of ours and put in the place
 // of the package's own; the frame shows the whole of it.
 //

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/OrvNetMsgHelper.h"
 #include "gamesdk/CtrlPoker.h"
 #include "gamesdk/ResMng.h"
 #include "platform/audio/audio.h"
@@ -38,7 +39,7 @@ namespace {
 const CSize kDefaultSize(64, 24);
 // Goes up whenever pictures or sounds are drawn differently, so that a
 // cached package of the old drawing is not used.
-constexpr uint64_t kPainting = 3;
+constexpr uint64_t kPainting = 4;
 
 // One kind of picture the tables name: every id `ids` adds takes `size`.
 // A guess at the real pictures' shapes, so that scenes look like scenes;
@@ -70,7 +71,9 @@ const std::vector<SRole>& Roles() {
            Each(0, 3, o, [type](int s) { return GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(type)); });
          }
        }},
-      {CSize(56, 56), [](auto& o) { o.push_back(GetClockPicID()); }},
+      // The turn clock's counter stands at (44, 56) of the clock control,
+      // whose picture starts at (30, 10): the face holds it.
+      {CSize(60, 80), [](auto& o) { o.push_back(GetClockPicID()); }},
       {CSize(80, 80),
        [](auto& o) {
          for (int side = 0; side < 2; ++side) {
@@ -103,6 +106,255 @@ const std::vector<SRole>& Roles() {
   };
   return roles;
 }
+
+// Card-family pictures that sit close together in their windows: the
+// 梭哈 bar's buttons 38 units apart, the stake keypad's keys 36 x 25
+// apart, the 牛牛 stake plates with four digits at (3, 13), the chips and
+// their small numbers. Taken before Roles, so that these sizes win.
+// Adds the pictures of every state of the button types first to last.
+std::function<void(std::vector<int>&)> Buttons(int first, int last) {
+  return [first, last](std::vector<int>& o) {
+    for (int type = first; type <= last; ++type) {
+      Each(0, 3, o, [type](int s) { return GetButtonPicID(static_cast<BYTE>(s), static_cast<BYTE>(type)); });
+    }
+  };
+}
+
+const std::vector<SRole>& CardRoles() {
+  auto buttons = Buttons;
+  auto digits = [](int kind) {
+    return [kind](std::vector<int>& o) {
+      Each(0, 9, o, [kind](int d) { return GetNumberPicID(static_cast<BYTE>(d), static_cast<BYTE>(kind)); });
+      o.push_back(GetNumberPicID(255, static_cast<BYTE>(kind)));
+    };
+  };
+  static const std::vector<SRole> roles = {
+      {CSize(70, 36), [](auto& o) { o.insert(o.end(), {200161, 200162, 200163}); }},
+      {CSize(70, 36), buttons(19, 19)},
+      {CSize(90, 36), [](auto& o) { o.push_back(200388); }},
+      {CSize(24, 24), [](auto& o) { o.push_back(200204); }},
+      {CSize(36, 24), buttons(24, 31)},
+      {CSize(36, 24), buttons(46, 49)},
+      {CSize(34, 23), buttons(34, 43)},
+      {CSize(106, 22), buttons(44, 44)},
+      {CSize(34, 23), buttons(45, 45)},
+      {CSize(134, 162), [](auto& o) { o.push_back(200343); }},
+      {CSize(134, 118), [](auto& o) { o.push_back(200342); }},
+      {CSize(14, 20), digits(3)},
+      {CSize(14, 20), digits(4)},
+      {CSize(12, 16), digits(5)},
+      {CSize(10, 14), digits(6)},
+      {CSize(10, 14), digits(7)},
+      {CSize(10, 14), digits(8)},
+      {CSize(10, 14), digits(9)},
+      {CSize(240, 190), [](auto& o) { o.push_back(200454); }},
+      {CSize(330, 24), [](auto& o) { o.push_back(200483); }},
+      {CSize(14, 10), [](auto& o) { o.push_back(200505); }},
+      {CSize(14, 12), [](auto& o) { o.push_back(200504); }},
+      {CSize(16, 14), [](auto& o) { o.push_back(200506); }},
+      {CSize(16, 16), [](auto& o) { o.push_back(200507); }},
+      {CSize(18, 18), [](auto& o) { o.push_back(200508); }},
+      {CSize(18, 20), [](auto& o) { o.push_back(200509); }},
+      {CSize(20, 22), [](auto& o) { o.push_back(200512); }},
+      {CSize(10, 10), [](auto& o) { o.insert(o.end(), {200547, 200548}); }},
+      {CSize(130, 28), [](auto& o) { o.insert(o.end(), {200581, 200299, 200580}); }},
+      // The right-hand buttons stand 70 units right of an anchor 100
+      // short of the smallest window's edge, 45 apart; the points table's
+      // buttons show on the edge of the closed table.
+      {CSize(30, 34), buttons(32, 33)},
+      // The start button and the one 80 units right of it, clear of the
+      // right-hand buttons.
+      {CSize(48, 26), buttons(2, 2)},
+      {CSize(48, 26), buttons(17, 17)},
+      {CSize(20, 36), buttons(50, 51)},
+  };
+  return roles;
+}
+
+// The mahjong chat bubbles take a line of text.
+const std::vector<SRole>& MahjongRoles() {
+  static const std::vector<SRole> roles = {
+      {CSize(130, 28), [](auto& o) { o.insert(o.end(), {200639, 200329, 200640}); }},
+      // The points table's buttons show on the edge of the closed table.
+      {CSize(20, 36), Buttons(50, 51)},
+      // The direction marks and the dice's faces.
+      {CSize(28, 28), [](auto& o) { o.insert(o.end(), {200370, 200371, 200372, 200373, 200374}); }},
+      {CSize(30, 30), [](auto& o) { Each(200283, 200288, o, [](int id) { return id; }); }},
+  };
+  return roles;
+}
+
+// [SECTION] Picture names   what each picture stands for, painted on it
+
+// How a picture is painted over its fill and border.
+enum PictureLook : int {
+  kLookId = 0,  // its id: a picture nothing names
+  kLookLabel,   // its name, as large as fits
+  kLookDigit,   // one digit or sign, filling the picture
+  kLookPlain,   // nothing: the table, panels, what carries other controls
+};
+
+struct SName {
+  int id;
+  std::string label;  // GBK
+  int look;
+};
+
+// The button labels by button type; the same in both families.
+const char* ButtonLabel(int type) {
+  switch (type) {
+    case 2: return "开始";
+    case 3: return "吃";
+    case 4: return "碰";
+    case 5: return "杠";
+    case 6: return "和";
+    case 7: return "听";
+    case 8: return "过";
+    case 9: return "关闭";
+    case 10: return "1分";
+    case 11: return "2分";
+    case 12: return "3分";
+    case 13: return "不叫";
+    case 14: return "不出";
+    case 15: return "提示";
+    case 16: return "出牌";
+    case 17: return "换桌";
+    case 18: return "确定";
+    case 19: return "下注";
+    case 20: return "摊牌";
+    case 21: return "看牌";
+    case 22: return "抢庄";
+    case 23: return "不抢";
+    case 24: return "放弃";
+    case 25: return "跟注";
+    case 26: return "梭哈";
+    case 27: return "加注";
+    case 32: return "托管";
+    case 33: return "取消\n托管";
+    case 44: return "确定";
+    case 45: return "删除";
+    case 50: return "展\n开";
+    case 51: return "收\n起";
+    case 52: return "上页";
+    case 53: return "下页";
+    case 56: return "道具";
+    case 57: return "表情";
+    case 58: return "礼物";
+    case 59: return "使用";
+    case 60: return "购买";
+    case 61: return "关闭";
+    case 62: return "购买";
+    case 63: return "取消";
+    case 64: return "减一";
+    case 65: return "加一";
+    case 66: return "充值";
+    case 67: return "关闭";
+    default:
+      // The keypad's digit keys (34: 0, 35 to 43: 1 to 9); the stake
+      // amount buttons carry their number as a control of their own.
+      if (type >= 34 && type <= 43) return type == 34 ? "0" : "";
+      return "";
+  }
+}
+
+std::string ItemName(int item) {
+  switch (item) {
+    case 1007: return "回天符";
+    case 1008: return "千里传音";
+    default: return "道具" + std::to_string(item - 1000);
+  }
+}
+
+// What the current game's tables (and the controls' own pictures) name,
+// for the package of `mahjong`'s family.
+std::vector<SName> Names(bool mahjong) {
+  std::vector<SName> names;
+  auto add = [&names](int id, const std::string& label, int look) {
+    if (id >= 0) names.push_back({id, label, look});
+  };
+  for (int type = 2; type <= 67; ++type) {
+    std::string label = ButtonLabel(type);
+    if (type >= 35 && type <= 43) label = std::to_string(type - 34);
+    const bool stake = (type >= 28 && type <= 31) || (type >= 46 && type <= 49);
+    for (int state = 0; state < 4; ++state) {
+      add(GetButtonPicID(static_cast<BYTE>(state), static_cast<BYTE>(type)), label,
+          stake ? kLookPlain : kLookLabel);
+    }
+  }
+  for (int kind = 1; kind <= 9; ++kind) {
+    for (int d = 0; d <= 9; ++d) {
+      add(GetNumberPicID(static_cast<BYTE>(d), static_cast<BYTE>(kind)), std::to_string(d), kLookDigit);
+    }
+    add(GetNumberPicID(255, static_cast<BYTE>(kind)), "-", kLookDigit);
+  }
+  for (int type = 1; type <= 3; ++type) add(GetChildWndPicID(static_cast<BYTE>(type), 0), "", kLookPlain);
+  add(GetChildWndPicID(3, 9), GetGameNameByID(g_wGameID), kLookLabel);
+  add(GetClockPicID(), "", kLookPlain);
+  add(GetPointPerGamePicID(), "每局得分", kLookLabel);
+  add(GetPropWndPicID(), "道具栏", kLookLabel);
+  add(GetPropBuyPicID(), "购买道具", kLookLabel);
+  add(GetPropBuyNotePicID(), "金币不足", kLookLabel);
+  add(GetUseErrorNotePicID(), "道具不能使用", kLookLabel);
+  for (int tab = 0; tab <= 2; ++tab) add(GetPropTabPicID(static_cast<BYTE>(tab)), "", kLookPlain);
+  for (int item = 1001; item <= 1008; ++item) {
+    add(GetPropInfoItemPicID(item), ItemName(item), kLookLabel);
+    add(GetPropItemPicID(item, 0), ItemName(item), kLookLabel);
+    add(GetPropItemPicID(item, 1), ItemName(item), kLookLabel);
+    add(GetPropBuyItemPicID(item), ItemName(item), kLookLabel);
+    add(GetPropBuyExtraPicID(item), "优惠", kLookLabel);
+  }
+  for (int type = 0; type <= 3; ++type) add(GetGiveItemToAllPicID(type), "赠送全桌", kLookLabel);
+  for (int type = 0; type <= 4; ++type) add(GetBombPicID(static_cast<BYTE>(type)), type == 1 ? "火箭" : "炸弹", kLookLabel);
+  const char* const results[5] = {"本局成绩", "关", "胜利", "失败", "平局"};
+  for (int kind = 0; kind <= 4; ++kind) add(GetResultPicID(static_cast<BYTE>(kind)), results[kind], kLookLabel);
+  for (int type = 1; type <= 6; ++type) {
+    add(GetPKPicInfoPicID(static_cast<BYTE>(type)), type == 6 ? "准备" : "状态" + std::to_string(type), kLookLabel);
+  }
+  for (int side = 0; side < 2; ++side) {
+    for (int type = 1; type <= 8; ++type) {
+      add(GetPKFaceInfoPicID(static_cast<BYTE>(side), static_cast<BYTE>(type)), "表情" + std::to_string(type),
+          kLookLabel);
+    }
+  }
+  if (mahjong) {
+    const char* const marks[5] = {"东", "南", "西", "北", "庄"};
+    const int markPics[5] = {200370, 200372, 200371, 200373, 200374};
+    for (int k = 0; k < 5; ++k) add(markPics[k], marks[k], kLookLabel);
+    for (int face = 1; face <= 6; ++face) add(200282 + face, std::to_string(face), kLookDigit);
+    for (int pic : {200639, 200329, 200640}) add(pic, "", kLookPlain);
+    add(200330, "托管中", kLookLabel);
+    add(200365, "财神", kLookLabel);
+  } else {
+    for (int pic : {200581, 200299, 200580}) add(pic, "", kLookPlain);
+    add(200108, "地主", kLookLabel);
+    add(200300, "托管中", kLookLabel);
+    add(200301, "自动提示", kLookLabel);
+    add(200205, "准备", kLookLabel);
+    add(200166, "没牛", kLookLabel);
+    add(200164, "有牛", kLookLabel);
+    add(200165, "牛牛", kLookLabel);
+    add(200206, "五小牛", kLookLabel);
+    for (int pic : {200161, 200162, 200163, 200388, 200343, 200454, 200483}) add(pic, "", kLookPlain);
+    add(200204, "庄", kLookLabel);
+    add(200342, "下注", kLookLabel);
+    for (int pic : {200504, 200505, 200506, 200507, 200508, 200509, 200512}) add(pic, "", kLookPlain);
+    add(200547, "+", kLookDigit);
+    add(200548, "-", kLookDigit);
+  }
+  return names;
+}
+
+// The table's felt and the dark panels' colour: light text of the
+// windows (names, scores, 底分 and 倍数) reads on them.
+constexpr DWORD kCardFelt = 0xFF1F6B3Fu;
+constexpr DWORD kMahjongFelt = 0xFF1D5C6Bu;
+constexpr DWORD kPanel = 0xFF2B3F66u;
+// Chat bubbles carry the windows' yellow text.
+constexpr DWORD kBubble = 0xFF2B3F66u;
+constexpr DWORD kPlaque = 0xFF14502Eu;
+constexpr DWORD kPot = 0xFF185A35u;
+
+
 
 // The card control's pictures: faces come from CCtrlPoker::PokerFacePicID,
 // the backs and the dimming mark are these.
@@ -170,6 +422,15 @@ DWORD CardFillOf(DWORD id, int card) {
   return 0xFF000000u | mix(tint, 16, 255, 2) | mix(tint, 8, 255, 2) | mix(tint, 0, 250, 2);
 }
 
+// A digit is light on a dark ground of its own (so that digits still
+// differ), without a frame: a number reads as one.
+DWORD DigitFillOf(DWORD id) {
+  const DWORD light = FillOf(id);
+  DWORD out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) out |= (((light >> shift) & 0xFF) * 3 / 10) << shift;
+  return out;
+}
+
 DWORD BorderOf(DWORD fill) { return 0xFF000000u | ((fill >> 1) & 0x7F7F7Fu); }
 
 COLORREF Ref(DWORD argb) {
@@ -195,12 +456,23 @@ class IdPainter {
   // background-sized picture has it small in its top-left corner instead,
   // so that it does not fill a scene it is stretched over.
   // A card picture is drawn as the card (see Cards below).
-  std::vector<DWORD> Paint(DWORD id, CSize size, DWORD fill, int card = 0) {
+  // A named picture in colours of the caller's.
+  std::vector<DWORD> Label(CSize size, const std::string& text, DWORD fill, DWORD ink, DWORD border, int largest) {
+    GameTestPackage::Picture picture{size, fill, border};
+    picture.label = text;
+    picture.look = kLookLabel;
+    return Paint(0, picture, ink, largest);
+  }
+
+  std::vector<DWORD> Paint(DWORD id, const GameTestPackage::Picture& picture, DWORD ink = 0, int largest = 16) {
+    const CSize size = picture.size;
+    const DWORD fill = picture.fill;
+    const int card = picture.card;
     const int w = size.cx, h = size.cy;
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, w, h);
     HGDIOBJ old = SelectObject(dc_, bitmap);
     RECT all{0, 0, w, h};
-    HBRUSH border = CreateSolidBrush(Ref(BorderOf(fill)));
+    HBRUSH border = CreateSolidBrush(Ref(picture.border));
     FillRect(dc_, &all, border);
     DeleteObject(border);
     RECT inside{1, 1, w - 1, h - 1};
@@ -208,9 +480,14 @@ class IdPainter {
     FillRect(dc_, &inside, brush);
     DeleteObject(brush);
     SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(16, 16, 16));
+    SetTextColor(dc_, Ref(ink != 0 ? ink : InkOn(fill)));
     if (card != 0) {
       DrawCardText(card, w, h);
+    } else if (picture.look == kLookPlain) {
+    } else if (picture.look == kLookDigit) {
+      DrawLabel(picture.label, w, h, std::max(7, h * 3 / 4));
+    } else if (picture.look == kLookLabel) {
+      DrawLabel(picture.label, w, h, largest);
     } else if (w >= kCornerTextWidth) {
       SelectObject(dc_, Font(12));
       TextOut(dc_, 4, 3, std::to_string(id).c_str(), -1);
@@ -248,6 +525,47 @@ class IdPainter {
     SelectObject(dc_, Font(height));
     RECT r{1, top, w - 1, bottom};
     DrawText(dc_, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+
+  // Dark ink on a light fill, white on a dark one.
+  static DWORD InkOn(DWORD fill) {
+    const int luma = (static_cast<int>((fill >> 16) & 0xFF) * 3 + static_cast<int>((fill >> 8) & 0xFF) * 6 +
+                      static_cast<int>(fill & 0xFF)) / 10;
+    return luma >= 128 ? 0xFF101010u : 0xFFFFFFFFu;
+  }
+
+  // A name centred in one line as large as fits (up to `largest`), else in
+  // two lines split between characters, else as much as one line holds.
+  void DrawLabel(const std::string& text, int w, int h, int largest) {
+    if (text.empty()) return;
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos) {
+      DrawLines(text.substr(0, newline), text.substr(newline + 1), w, h, largest);
+      return;
+    }
+    for (int height = std::min(largest, h - 2); height >= 7; --height) {
+      const SIZE s = Extent(text, height);
+      if (s.cx <= w - 2 && s.cy <= h) return Line(text, height, w, 0, h);
+    }
+    // Split at a character boundary of the GBK text near its middle.
+    size_t half = 0;
+    for (size_t i = 0; i < text.size() / 2;) i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1, half = i;
+    if (!DrawLines(text.substr(0, half), text.substr(half), w, h, largest)) Line(text, 7, w, 0, h);
+  }
+
+  // Two lines, one above the other, as large as both fit; false when they
+  // do not fit at all.
+  bool DrawLines(const std::string& first, const std::string& second, int w, int h, int largest) {
+    for (int height = std::min(largest, h / 2); height >= 7; --height) {
+      const SIZE a = Extent(first, height), b = Extent(second, height);
+      if (std::max(a.cx, b.cx) <= w - 2 && a.cy + b.cy <= h) {
+        const int top = (h - a.cy - b.cy) / 2;
+        Line(first, height, w, top, top + a.cy);
+        Line(second, height, w, top + a.cy, top + a.cy + b.cy);
+        return true;
+      }
+    }
+    return false;
   }
 
   void DrawId(const std::string& text, int w, int h) {
@@ -443,7 +761,8 @@ GameTestPackage::GameTestPackage(bool mahjong) : mahjong_(mahjong) {
 
 void GameTestPackage::Plan() {
   for (DWORD id = kFirstAnimation; id <= kLastAnimation; ++id) pictures_[id] = Picture{kDefaultSize, 0, 0};
-  std::set<DWORD> shaped;
+  std::set<DWORD> shaped, named;
+  std::map<DWORD, DWORD> fills;
   if (!mahjong_) {
     auto card = [&](DWORD id, CSize size, int shows) {
       pictures_[id].size = size;
@@ -460,7 +779,7 @@ void GameTestPackage::Plan() {
     card(kCardMarkPic, kCardSize, 0);
   }
   ForEachGame(mahjong_, [&] {
-    for (const SRole& role : Roles()) {
+    auto shape = [&](const SRole& role) {
       std::vector<int> ids;
       role.ids(ids);
       for (int id : ids) {
@@ -469,15 +788,45 @@ void GameTestPackage::Plan() {
         pictures_[a].size = role.size;
         shaped.insert(a);
       }
+    };
+    const std::vector<SRole>& own = mahjong_ ? MahjongRoles() : CardRoles();
+    std::for_each(own.begin(), own.end(), shape);
+    std::for_each(Roles().begin(), Roles().end(), shape);
+    for (const SName& name : Names(mahjong_)) {
+      const DWORD a = static_cast<DWORD>(name.id);
+      if (!HasAnimation(a) || pictures_[a].card != 0 || named.count(a) != 0) continue;
+      pictures_[a].label = name.label;
+      pictures_[a].look = name.look;
+      named.insert(a);
     }
+    // The table, the framed windows and the chat bubbles in their colours.
+    const int table = GetChildWndPicID(3, 0);
+    if (table >= 0) fills[static_cast<DWORD>(table)] = mahjong_ ? kMahjongFelt : kCardFelt;
+    for (int type = 1; type <= 2; ++type) {
+      const int panel = GetChildWndPicID(static_cast<BYTE>(type), 0);
+      if (panel >= 0) fills[static_cast<DWORD>(panel)] = kPanel;
+    }
+    for (int bubble : mahjong_ ? std::vector<int>{200639, 200329, 200640} : std::vector<int>{200581, 200299, 200580}) {
+      fills[static_cast<DWORD>(bubble)] = kBubble;
+    }
+    const int title = GetChildWndPicID(3, 9);
+    if (title >= 0) fills[static_cast<DWORD>(title)] = kPlaque;
+    if (!mahjong_) fills[200454] = kPot;
     for (int index = 0; index < 2; ++index) {
       const int music = GetBgMusicIDByIndex(index);
       if (music >= 0 && !IsMusic(static_cast<DWORD>(music))) music_.push_back(static_cast<DWORD>(music));
     }
   });
   for (auto& [id, picture] : pictures_) {
-    picture.fill = picture.card != 0 ? CardFillOf(id, picture.card) : FillOf(id);
-    picture.border = BorderOf(picture.fill);
+    const auto own = fills.find(id);
+    if (picture.card != 0) {
+      picture.fill = CardFillOf(id, picture.card);
+    } else if (own != fills.end()) {
+      picture.fill = own->second;
+    } else {
+      picture.fill = picture.look == kLookDigit ? DigitFillOf(id) : FillOf(id);
+    }
+    picture.border = picture.look == kLookDigit ? picture.fill : BorderOf(picture.fill);
   }
 }
 
@@ -497,6 +846,8 @@ uint64_t GameTestPackage::Digest() const {
     mix(static_cast<uint64_t>(picture.size.cx) << 32 | static_cast<uint32_t>(picture.size.cy));
     mix(picture.fill);
     mix(static_cast<uint64_t>(static_cast<int64_t>(picture.card)));
+    mix(static_cast<uint64_t>(picture.look));
+    for (char c : picture.label) mix(static_cast<unsigned char>(c));
   }
   for (DWORD id : music_) mix(id);
   return h;
@@ -540,7 +891,7 @@ void GameTestPackage::Write(const std::string& osFolder) const {
   p.U32(RES_FILE_VERSION).U32(0).Text("");
   IdPainter painter;
   for (const auto& [id, picture] : pictures_) {
-    const std::vector<DWORD> px = painter.Paint(id, picture.size, picture.fill, picture.card);
+    const std::vector<DWORD> px = painter.Paint(id, picture);
     platform::gfx::SavePng((fs::path(osFolder) / kPicFolder / PictureFile(id)).string(), px.data(), picture.size.cx,
                            picture.size.cy, picture.size.cx);
     p.U32(PictureIdOf(id)).Text(PictureFile(id)).U32(0);
@@ -581,12 +932,18 @@ std::vector<DWORD> GameTestPackage::PicturePixels(DWORD animationId) const {
   if (!HasAnimation(animationId)) return {};
   IdPainter painter;
   const Picture& picture = pictures_.at(animationId);
-  return painter.Paint(animationId, picture.size, picture.fill, picture.card);
+  return painter.Paint(animationId, picture);
 }
 
 int GameTestPackage::CardOf(DWORD animationId) const {
   auto it = pictures_.find(animationId);
   return it != pictures_.end() ? it->second.card : 0;
+}
+
+std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
+                                int largest) {
+  IdPainter painter;
+  return painter.Label(size, gbkText, fill, ink, border, largest);
 }
 
 // ---------------------------------------------------------------------------

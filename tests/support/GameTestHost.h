@@ -16,8 +16,9 @@
 // controls name), a one-frame animation of a picture that shows its id as
 // text on a colour of its own, and a short WAV. Pictures named by the
 // per-game tables take the shape of what they stand for (digits narrow,
-// frame backgrounds large...); GameTestPackage says each picture's size and
-// colours. In the cards' package the playing cards are cards: a face of
+// frame backgrounds large...) and show it: a button its label, a digit
+// its digit, a panel its name, the table a dark felt with nothing on it;
+// GameTestPackage says each picture's size and colours. In the cards' package the playing cards are cards: a face of
 // 71 x 96 with its rank and suit in the corners and the suit large in the
 // middle (the jokers 大王 and 小王), the backs patterned, the small back
 // 36 x 48. There is one package per family (mahjong 1001, 1002, 1004;
@@ -81,6 +82,10 @@ class GameTestPackage {
     DWORD fill;
     DWORD border;
     int card = 0;
+    // What is painted over the fill (GBK) and how (GameTestHost.cpp's
+    // PictureLook): the id where nothing names the picture.
+    std::string label = {};
+    int look = 0;
   };
 
  private:
@@ -98,6 +103,12 @@ class GameTestPackage {
   std::map<DWORD, Picture> pictures_;
   std::vector<DWORD> music_;
 };
+
+// A picture of `size` drawn as the package draws its named pictures:
+// `fill` inside a one-pixel `border`, `gbkText` centred in `ink`, as large
+// as fits up to `largest` pixels; a '\n' puts the rest on a second line.
+std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
+                                int largest = 16);
 
 // [SECTION] The host window
 

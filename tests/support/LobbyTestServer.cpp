@@ -270,6 +270,7 @@ bool LobbyServerDouble::LoadDemo(const std::string& osPath, LobbyDemoData* data,
   LobbyDemoData demo;
   demo.downPath = IniText(ini, "Double", "DownPath");
   demo.notice = IniText(ini, "Double", "Notice");
+  demo.updateFile = IniText(ini, "Double", "UpdateFile");
   const int nodes = ini.LoadProfileInt("Tree", "Count", 0);
   DWORD nextPlayer = 90001;
   for (int n = 1; n <= nodes; ++n) {
@@ -807,6 +808,7 @@ void LobbyServerDouble::OnTreeLogin(Connection& c, const DoubleMessage& m) {
   if (code == 0 && name.empty()) code = kBadName;
   SSToCLoginData_Rt answer;
   SetText(answer.szDownPath, data_.downPath);
+  SetText(answer.szUpdateFile, data_.updateFile);
   treeConnection_ = c.index;
   if (code == 0) {
     c.serverType = ORV_SERVER_TREE;

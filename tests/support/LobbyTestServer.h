@@ -12,7 +12,8 @@
 // with the project's own records.
 //
 // What it answers by itself (unless a test's handler answered first):
-//   6901 login          3901 with SSToCLoginData_Rt (p1 success, p2 code),
+//   6901 login          3901 with SSToCLoginData_Rt (p1 success, p2 code;
+//                       the data set's download path and update file),
 //                       then a welcome notice 1008 when the data set has one
 //   4101 room tree      1101, the whole tree (p1 count, p2 = 1, p3 = 1)
 //   4102 entered/left   1101 player-count updates (p3 = 2) to every tree
@@ -74,6 +75,8 @@ struct DemoRoom {
 
 struct LobbyDemoData {
   std::string downPath = "http://127.0.0.1/download/";
+  // The lobby update a login refused with -1111 names (below downPath).
+  std::string updateFile;
   std::string notice;  // GBK; sent after a login when not empty
   // Every node of the tree in the order it is sent; rooms (type 2) have
   // an entry in `rooms` under their node id.

@@ -41,6 +41,9 @@ struct GameWindowKind {
   // Whether the class lets itself be copied (no game window should: a
   // copy's controls would point into the original).
   bool copyable = false;
+  // Names the player at the bottom seat (the one at this computer) on its
+  // seat panel, in place of the deal's name (GBK).
+  void (*nameOwnSeat)(CGameWnd& wnd, const char* name) = nullptr;
 };
 
 // Every known window, by game id.
@@ -63,6 +66,8 @@ GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
   kind.deal = [](CGameWnd& wnd, WORD id) { Deal(static_cast<W&>(wnd), id); };
   kind.clearForStart = [](CGameWnd& wnd) { static_cast<W&>(wnd).ClearForStart(); };
   kind.copyable = std::is_copy_constructible<W>::value || std::is_copy_assignable<W>::value;
+  // Every window keeps the bottom seat's panel at index 1.
+  kind.nameOwnSeat = [](CGameWnd& wnd, const char* name) { static_cast<W&>(wnd).m_Player[1].SetText1(name); };
   return kind;
 }
 

@@ -7,7 +7,8 @@
 //
 // It takes the lobby-to-game link as a game does (GameLink.h), reads the
 // game id from the link block, opens that game's window (GameWindows.h)
-// on the game test package, fills it with a dealt position and runs its
+// on the game test package, fills it with a dealt position (the link's
+// player named at the bottom seat) and runs its
 // frame loop: in an SDL2 window on a display, in a memory frame without
 // one (DISPLAY unset, or ORV_HEADLESS set). A game id without a window
 // says so and shows nothing.
@@ -86,7 +87,7 @@ constexpr auto kLobbyCheck = std::chrono::milliseconds(500);
 
 // Shows the game's window until the double is to end; the exit code.
 int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, const std::string& title,
-             const bool& ending, bool& calledForward) {
+             const std::string& player, const bool& ending, bool& calledForward) {
   const char* pngPath = getenv("ORV_GAME_DOUBLE_PNG");
   const bool headless = getenv("ORV_HEADLESS") != nullptr ||
                         (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr);
@@ -115,6 +116,9 @@ int RunTable(orvtest::GameLink& link, const gamedouble::GameWindowKind& kind, co
   }
   if (kind.dress != nullptr) kind.dress(*wnd, kind.gameId, CRect(0, 0, width, height));
   kind.deal(*wnd, kind.gameId);
+  // The link names only the player at this computer; the other seats keep
+  // the deal's names of their places.
+  if (!player.empty()) kind.nameOwnSeat(*wnd, player.c_str());
 
   auto last = std::chrono::steady_clock::now();
   auto lobbyChecked = last;
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
     }
   } else {
     const std::string title = std::string(GetGameNameByID(gameId)) + " - 游戏程序替身（测试用，不玩游戏）";
-    code = RunTable(link, *kind, title, ending, calledForward);
+    code = RunTable(link, *kind, title, Field(login.szUserName, sizeof login.szUserName), ending, calledForward);
   }
   // Back to the lobby: an automatic-seat room offers a seat again.
   link.SendShowPanel();
