@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceClientHandler.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(AceCCharacterTest, FrameSizesOutsideTheHeaderToAFullFrameAreDropped) {
     bool kept;
   } cases[] = {{0, false}, {23, false}, {24, true}, {300, true}, {510, true}, {511, false}, {0xFFFF, false}};
   for (const Case& c : cases) {
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     CAceCCharacter slot;
     FrameSpec layout;
     layout.size = c.size;
@@ -53,7 +53,7 @@ TEST(AceCCharacterTest, SequenceGapsAndRestartsKeepEveryFrame) {
       {{0xFFFFFFFEu, 7}, {}},  // the count ran out: the next frame sets it
   };
   for (const Run& run : runs) {
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     CAceCCharacter slot;
     std::vector<std::string> frames;
     for (DWORD sequence : run.sequences) frames.push_back(nettest::FrameWithSequence(sequence));
@@ -81,7 +81,7 @@ TEST(AceCCharacterTest, ReceivedPacketsCarryTheSlotsServerTypeAndKeepTheirOrder)
 }
 
 TEST(AceCCharacterTest, PacketsOfASlotWithoutOwnerAreFreed) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   CAceCCharacter slot;
   for (int i = 0; i < 3; ++i) slot.OnRecvFrame(reinterpret_cast<const BYTE*>(nettest::FrameWithSequence(i).data()));
   EXPECT_EQ(slot.GetRecvCount(), 3);
@@ -93,7 +93,7 @@ TEST(AceCCharacterTest, PacketsOfASlotWithoutOwnerAreFreed) {
 
 TEST(AceCCharacterTest, QueuesPastTheLimitKeepTheirPackets) {
   // Without a connection there is nothing to close; the packets stay.
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   CAceCCharacter slot;
   for (int i = 0; i < ACE_MAX_QUEUE_PACKS + 5; ++i) slot.AddSendPack(nettest::Pack(FrameSpec()));
   EXPECT_EQ(slot.GetSendCount(), ACE_MAX_QUEUE_PACKS + 5);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceClientHandler.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST_F(SlotTableTest, SlotsAreHandedOutInTurnAndReserved) {
 
 TEST_F(SlotTableTest, AFullTableRefusesAndAReleasedSlotReturnsAfterItsRest) {
   ReserveAll();
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   EXPECT_EQ(connector_->make_handler(), nullptr);
   EXPECT_EQ(log.Count("make_handler 失败"), 1);
 

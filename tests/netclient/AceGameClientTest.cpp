@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -95,7 +95,7 @@ TEST(AceGameClientTest, AnEventThreadThatCannotStartFailsTheBuild) {
 #endif
   auto client = std::make_unique<CAceGameClient>();
   GetAceGameClient();
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int probe = open("/dev/null", O_RDONLY);

@@ -10,7 +10,7 @@
 #include "netclient/AceClientConnector.h"
 #include "netclient/AceClientHandler.h"
 #include "netclient/AceTaskMng.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
@@ -144,7 +144,7 @@ TEST_F(TransportTest, AnInvalidFrameIsDroppedAndTheConnectionStays) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   FrameSpec bad;
   bad.size = 600;
   FrameSpec good;
@@ -200,7 +200,7 @@ TEST_F(TransportTest, ProxyBytesGoOutRawAndBadPacketsAreSkipped) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   FrameSpec greeting;
   greeting.command = CMD_PROXY_BYTES;
   greeting.payload = 4;
@@ -268,7 +268,7 @@ TEST_F(TransportTest, AWriteStuckLongerThanTheLimitClosesWhenMoreIsQueued) {
   ASSERT_GE(slot->GetSendCount(), 10);
   ASSERT_TRUE(handler->IsWriting());
 
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   clock.Advance(ACE_WRITE_TIMEOUT);
   slot->AddSendPack(nettest::Pack(FrameSpec()));
   EXPECT_EQ(slot->GetHandler(), handler);
@@ -312,7 +312,7 @@ TEST_F(TransportTest, ABurstBeyondTheQueueWaitsInTheSocketAndLosesNothing) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   const int count = 20 * ORV_MAX_PARTS;
   bool sent = false;
   std::thread burst([&] { sent = peer.Send(Numbered(count), 30000); });
@@ -350,7 +350,7 @@ TEST_F(TransportTest, AFloodTheOwnerCannotKeepUpWithClosesButKeepsWhatCame) {
   SocketPeer peer;
   CAceCCharacter* slot = Open(peer);
   ASSERT_NE(slot, nullptr);
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   std::thread flood([&] { peer.Send(Numbered(ACE_MAX_UNREAD_PACKS + 4 * ACE_QUEUE_WINDOW), 30000); });
   // The test hands the queue on as the network thread would; the owner
   // never takes anything.
@@ -432,7 +432,7 @@ TEST_F(TransportTest, AConnectGivenUpIsClosedAndItsSlotReleasedWhenItCompletes) 
   ASSERT_EQ(result, ACE_CONNECT_TIMED_OUT);
 
   // Make room: the hanging connect completes late, and is closed at once.
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   std::vector<SocketPeer> accepted;
   SocketPeer late;
   for (int i = 0; i < 10 && !late.valid(); ++i) {

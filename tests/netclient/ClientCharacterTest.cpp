@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/PlayerTestUtil.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST(ClientCharacterTest, MessagesThatCannotBeSentAreRefused) {
   };
   const std::string data(ORV_MAX_MESSAGE_DATA + 1, 'x');
   for (const Case& c : cases) {
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     TestPlayer player;
     EXPECT_EQ(player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(c.id), c.type, 1, 2, 3, data.data(),
                                  static_cast<WORD>(c.size)),
@@ -206,7 +206,7 @@ TEST(ClientCharacterTest, SplitPartsAreJoinedInOrderOnly) {
       {"a part without its first", {{3, 2, 486}}, {NET_RECV_PART_ORDER}, 0, nullptr},
   };
   for (const Case& c : cases) {
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     TestPlayer player;
     std::vector<int> results;
     for (const Part& p : c.parts) results.push_back(Process(player, SplitPart(p)));
@@ -286,7 +286,7 @@ TEST(ClientCharacterTest, TheLevelTableIsTakenOnlyWhenItsCountFitsItsPayload) {
   for (const auto& t : titles) EXPECT_EQ(title(player, t.score), t.title) << t.score;
 
   // A count the payload cannot hold is refused; the table stays.
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   for (WORD count : {WORD{4}, WORD{0xFFFF}})
     EXPECT_EQ(Process(player, Single({CMD_LEVEL_TABLE, table, ORV_PARAM_NONE, count})), 1);
   EXPECT_EQ(log.Count("等级表数据长度不对，该包被丢弃！Count<4>Size<126>"), 1);
@@ -339,7 +339,7 @@ TEST(ClientCharacterTest, AReconnectAnswerMustNameItsOwnConnectionsType) {
       {"too short", answer(1, 0, std::string(2, '\1')), TRUE, FALSE, "重连应答数据长度不对，该包被丢弃！Size<2>"},
   };
   for (const Case& c : cases) {
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     TestPlayer player;
     player.GetMng()->SetIsReBuilding(1, 1);
     EXPECT_EQ(Process(player, c.frame), 1) << c.name;
@@ -382,7 +382,7 @@ TEST(ClientCharacterTest, ServerAlertsAreShownAfterLogicReturns) {
   EXPECT_EQ(watch.explainedBefore[0], 5u) << "every message was handled before the first box";
 
   // Without a hook the alert goes to the log.
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   player.PushRecvPack(Packet(Single({CMD_SERVER_ALERT, std::string(1, '\0') + "请重新登录"})));
   player.Logic();
   EXPECT_EQ(log.Count("请重新登录"), 1);

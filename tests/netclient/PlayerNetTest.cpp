@@ -11,7 +11,7 @@
 
 #include "netclient/AceCCharacter.h"
 #include "netclient/AceClientHandler.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/PlayerTestUtil.h"
 #include "tests/support/FrameServer.h"
 #include "tests/support/LoopbackServer.h"
@@ -193,7 +193,7 @@ TEST_P(PlayerNetRoutes, MessagesArePackedSplitAndJoinedOnTheWire) {
 // owner keeps what does not fit yet. The server echoes each message, so a
 // burst of the same size comes back on every connection.
 TEST_P(PlayerNetRoutes, BurstsOfTheLargestMessagesGoOutAndComeBackWhole) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   const WORD types[] = {ORV_SERVER_TREE, ORV_SERVER_LOBBY, ORV_SERVER_GAME};
   for (WORD type : types) ASSERT_TRUE(Build(type));
   ASSERT_TRUE(FrameServer::WaitFor([&] { return server_.Connections() == 3; }));
@@ -300,7 +300,7 @@ TEST_P(PlayerNetRoutes, KeepAliveProbesAreAnsweredOnTheirServerType) {
 }
 
 TEST_P(PlayerNetRoutes, ADroppedSessionIsResumedOnANewConnection) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   server_.SetLoginAnswer(1, 555);
   ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
   ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
@@ -372,7 +372,7 @@ TEST_F(PlayerNetDirect, ReconnectionIsRetriedUntilItsDeadlineThenReported) {
   platform::FakeClock clock(1000000);
   ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
   ASSERT_TRUE(Login(ORV_SERVER_LOBBY));
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   server_.StopListening();
   ASSERT_TRUE(Drop(0, ORV_SERVER_LOBBY));
   // A check every eighth call: each one tries again and fails.
@@ -466,7 +466,7 @@ TEST_F(PlayerNetDirect, MessagesWaitForAConnectionOfTheirType) {
 // next Logic call is kept whole: the connection stops reading while its
 // queue is full and reads on as its received packets are handed over.
 TEST_F(PlayerNetDirect, ABurstReceivedBeforeLogicRunsIsKeptWhole) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   ASSERT_TRUE(Build(ORV_SERVER_LOBBY));
   ASSERT_TRUE(FrameServer::WaitFor([&] { return server_.Connections() == 1; }));
   CAceCCharacter* slot = Mng()->GetConnection(ORV_SERVER_LOBBY);
@@ -519,7 +519,7 @@ TEST_F(PlayerNetDirect, TheClientsOwnKeepAliveClosesASilentConnection) {
   EXPECT_EQ(pings[0].payload, std::string("\x80\x84\x1e\x00", 4)) << "the tick count it was sent at";
   EXPECT_EQ(Mng()->GetPingReturnTime(ORV_SERVER_TREE), 2000000u);
 
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   clock.Advance(NET_PING_TIMEOUT + 1);
   Mng()->PingLogic();
   EXPECT_EQ(Mng()->GetConnection(ORV_SERVER_TREE)->GetHandler(), nullptr);
@@ -532,7 +532,7 @@ TEST(PlayerNetProxy, AProxyThatWantsCredentialsWeDoNotHaveFailsTheBuild) {
   FrameServer server;
   orvtest::MicroSocks proxy("player", "s3cret");
   ASSERT_TRUE(proxy.running());
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   {
     TestPlayer player;
     player.GetMng()->m_bUseProxy = 1;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceCCharacter.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/netclient/PlayerTestUtil.h"
 #include "tests/support/LoopbackServer.h"
@@ -134,7 +134,7 @@ TEST_F(ProxyHandshake, RequestsFollowTheProxysChoicesAndMessagesWaitUntilThrough
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     ASSERT_EQ(Mng()->SetProxyAuth(c.user, c.password), 1);
     SocketPeer peer = Open(ORV_SERVER_TREE);
     ASSERT_TRUE(peer.valid());
@@ -219,7 +219,7 @@ TEST_F(ProxyHandshake, ARefusedHandshakeFailsAtTheEleventhLogicCallAndIsReported
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     player_.cuts.clear();
     ASSERT_EQ(Mng()->SetProxyAuth(c.user, c.user != nullptr ? "xyz" : nullptr), 1);
     SocketPeer peer = Open(ORV_SERVER_LOBBY);
@@ -262,7 +262,7 @@ TEST_F(ProxyHandshake, CredentialsAreCopiedCheckedAndNeverLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user.substr(0, 8) + "/" + c.password.substr(0, 8));
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     // The caller's texts change after the call: the copies count.
     std::vector<char> user(c.user.begin(), c.user.end());
     std::vector<char> password(c.password.begin(), c.password.end());
@@ -295,7 +295,7 @@ TEST_F(ProxyHandshake, CredentialsAreCopiedCheckedAndNeverLogged) {
 }
 
 TEST_F(ProxyHandshake, ResettingForANewConnectionKeepsOneThatIsThrough) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   SocketPeer tree = OpenThrough(ORV_SERVER_TREE);
   ASSERT_TRUE(tree.valid());
 
@@ -326,7 +326,7 @@ TEST_F(ProxyHandshake, ARebuildThatCannotReachTheProxyKeepsTheOldConnectionUntil
   CAceCCharacter* slot = Mng()->GetConnection(ORV_SERVER_LOBBY);
   // The proxy is gone when the connection drops.
   Mng()->SetProxyPara(nettest::Loopback(), orvtest::UnusedLoopbackPort());
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   peer.Close();
   ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return slot->GetHandler() == nullptr; }));
   nettest::LogicTimes(player_, 16);
@@ -340,7 +340,7 @@ TEST_F(ProxyHandshake, ARebuildThatCannotReachTheProxyKeepsTheOldConnectionUntil
 }
 
 TEST_F(ProxyHandshake, NothingCountsDownWithoutAHandshakeUnderWay) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   nettest::LogicTimes(player_, 30);
   Mng()->ResetProxyPara();
   nettest::LogicTimes(player_, 30);

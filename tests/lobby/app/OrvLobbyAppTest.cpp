@@ -14,7 +14,7 @@
 
 #include "lobby/app/FatherDlg.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
@@ -163,7 +163,7 @@ TEST_F(LobbyRootLoop, AStateWithoutADialogEndsTheLobby) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     app_.SetLobbyState(c.state);
     app_.m_pLoginDlg.reset();
     app_.m_pGameSelectDlg.reset();

@@ -24,7 +24,7 @@
 #include "netclient/AceGameClient.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace {
@@ -330,7 +330,7 @@ TEST_F(LobbyDispatch, KeepAlivesAreAnsweredByTheBase) {
 }
 
 TEST_F(LobbyDispatch, CommandsOutsideTheServerRangeAreRefusedAndLogged) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   struct Case {
     WORD command;
     int result;
@@ -356,7 +356,7 @@ TEST_F(LobbyDispatch, CommandsOutsideTheServerRangeAreRefusedAndLogged) {
 }
 
 TEST_F(LobbyDispatch, LostConnectionIsOnlyLogged) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   ASSERT_EQ(GetLobbyNetMng()->BuildByServerType(ORV_SERVER_TREE, Loopback(), server_->port()), 1);
   ASSERT_TRUE(Pump([&] { return server_->Connections() == 1; }));
   server_->Drop(0);
@@ -599,7 +599,7 @@ TEST_F(LobbyDispatch, ShortAndMalformedBodiesAreSurvivedAndLogged) {
     SCOPED_TRACE(c.name);
     FreshSinks();
     c.prepare();
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     Deliver(tree_, c.message);
     c.check();
     if (c.logged != nullptr) {

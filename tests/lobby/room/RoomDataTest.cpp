@@ -16,7 +16,7 @@
 
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST(RoomDataTest, TwoClaimsOnOneSeatGoToTheFirstArrival) {
 // [SECTION] Out-of-range records
 
 TEST(RoomDataTest, RecordsBeyondTheRoomAreIgnoredAndLogged) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   CRoomData data;
   data.Reset(3);
   SSToCTableStateData locked = TableWithRate(2.0f);

@@ -29,7 +29,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
@@ -325,7 +325,7 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
     EXPECT_TRUE(fromServer);
     seats.emplace_back(table, seat);
   };
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   for (auto place : {std::pair<WORD, WORD>{30, 0}, {4, 8}, {4, 2}}) {
     SSToCFindSeat seat;
     seat.wTable = place.first;
@@ -385,7 +385,7 @@ TEST_F(RoomDlgTest, UserStateTableStateAndFanUpdatesArriveLive) {
 
   // Table states: a password and a rate; one beyond the room is dropped.
   // The password is nowhere in the log.
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   SSToCTableStateData locked;
   locked.wTableID = 6;
   locked.byHasPsw = 1;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 
 TEST(AppLink, CommandsAsATable) {
   struct Case {
@@ -74,7 +74,7 @@ TEST(AppLink, CommandsAsATable) {
 }
 
 TEST(AppLink, RefusedTextsAreLoggedWithoutTheirControlBytes) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   ParseAppLink("evil\r\n[forged] entry\x01");
   ParseAppLink(std::string(200, 'x').c_str());
   ParseAppLink("shop");

@@ -35,7 +35,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
@@ -447,7 +447,7 @@ TEST_F(GameSelectDlgTest, PageButtonsAndAppLinks) {
   EXPECT_FALSE(dlg_->GetDlgItem(CGameSelectDlg::IDC_SHOP)->IsWindowVisible());
   EXPECT_FALSE(dlg_->GetDlgItem(CGameSelectDlg::IDC_WIN_CHANGE)->IsWindowVisible());
 
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   hooks_.clear();
   dlg_->GetPaneA()->Navigate("app:shop");
   dlg_->GetPaneA()->Navigate("APP:pay");

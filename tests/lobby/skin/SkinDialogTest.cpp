@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/XdgOpenStub.h"
 
 namespace {
@@ -371,7 +371,7 @@ TEST_F(SkinDialogTest, AMissingSkinLeavesAPlainWorkingDialog) {
   };
   for (const char* broken : {"no skin file", "no frame bitmap"}) {
     SCOPED_TRACE(broken);
-    nettest::LogWatch log;
+    orvtest::LogWatch log;
     IniText ini = FrameIni().Set("Btn_OK", "Rect", "(50,60,80,26)").Set("Btn_OK", "Bmp_Up", "none.bmp");
     if (broken[3] == 'f') ini.Set("Skin", "Bitmap", "missing.bmp");
     skintest::WriteFrame(f_);
@@ -412,7 +412,7 @@ TEST_F(SkinDialogTest, AMissingSkinLeavesAPlainWorkingDialog) {
 
 TEST_F(SkinDialogTest, WebAddressesOpenAndOtherTextsAreRefused) {
   orvtest::XdgOpenStub xdgOpen;
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   OpenUrl("  http://pay.example/pay.do?para=1 \t");
   ASSERT_TRUE(wintest::WaitFor([&] { return !xdgOpen.Opened().empty(); }, 10000));
   EXPECT_EQ(xdgOpen.Opened(), "http://pay.example/pay.do?para=1|");

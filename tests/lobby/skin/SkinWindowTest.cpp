@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(SkinWindowLoad, EveryValueOfTheFileIsRead) {
 
 TEST(SkinWindowLoad, AMissingFileLeavesTheDefaultsAndIsLogged) {
   SkinFolder f;
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   CSkinWindow skin;
   EXPECT_EQ(skin.Load(nullptr, f.folder().c_str(), "Skin_None.ini"), 0);
   EXPECT_FALSE(skin.IsUsable());
@@ -112,7 +112,7 @@ TEST(SkinWindowLoad, AMissingFileLeavesTheDefaultsAndIsLogged) {
 }
 
 TEST(SkinWindowLoad, FramePartsWithoutTheirBitmapMakeTheSkinUnusable) {
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   SkinFolder f;
   f.Ini("skin.ini", FrameIni().Set("Skin", "Bitmap", "gone.bmp"));
   CSkinWindow missing;
@@ -480,7 +480,7 @@ TEST_F(SkinRegion, MalformedCacheFilesAreRefused) {
 TEST_F(SkinRegion, AWindowGetsItsOutlineAndABadOrStaleCacheIsRebuilt) {
   HWND h = wintest::MakeRecorder("shape", WS_POPUP | WS_VISIBLE, 10, 10, 20, 10);
   CWnd* w = CWnd::FromHandle(h);
-  nettest::LogWatch log;
+  orvtest::LogWatch log;
   skin_->UpdateRegion(w);
   HRGN got = CreateRectRgn(0, 0, 0, 0);
   ASSERT_NE(GetWindowRgn(h, got), ERROR);

@@ -1,13 +1,13 @@
-// What the network client and the lobby wrote to the process-wide error
-// log, watched from a point on (the log runs once for the whole process;
-// see orvtest::LogCapture).
+// What the code under test wrote to the process-wide error log, watched
+// from a point on, with a count of a text (the log runs once for the whole
+// process; see LogCapture).
 #pragma once
 
 #include <string>
 
 #include "tests/support/LogCapture.h"
 
-namespace nettest {
+namespace orvtest {
 
 class LogWatch {
  public:
@@ -17,7 +17,7 @@ class LogWatch {
   int Count(const std::string& text);
 
  private:
-  orvtest::LogCapture capture_;
+  LogCapture capture_;
 };
 
-}  // namespace nettest
+}  // namespace orvtest

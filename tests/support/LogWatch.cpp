@@ -1,6 +1,6 @@
-#include "tests/netclient/LogWatch.h"
+#include "tests/support/LogWatch.h"
 
-namespace nettest {
+namespace orvtest {
 
 int LogWatch::Count(const std::string& text) {
   const std::string logged = Since();
@@ -9,4 +9,4 @@ int LogWatch::Count(const std::string& text) {
   return count;
 }
 
-}  // namespace nettest
+}  // namespace orvtest
