@@ -1,5 +1,6 @@
 #include "base/LogSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -275,13 +276,19 @@ TEST(LogSystem, FailedRolloverKeepsEntriesRetriesAndCapsThePendingList) {
   fx.clock.Advance(1000);
   std::vector<int> results;
   for (int i = 0; i < 3000; ++i) results.push_back(log.WriteLog(2, 4, "new day", nullptr, 0, 0, 0));
-  // Accepted entries (those the writer holds, then 1025 more and one that
-  // carries the overflow note), then dropped ones.
-  size_t accepted = 0;
-  while (accepted < results.size() && results[accepted] == 1) ++accepted;
-  for (size_t i = accepted; i < results.size(); ++i) EXPECT_EQ(0, results[i]);
+  // Entries are accepted until the queue holds 1025 and one more that
+  // carries the overflow note; later ones are dropped until the writer takes
+  // the queue. How many it takes before it first fails depends on when its
+  // thread runs, so a busy machine may see more than one such run.
+  const size_t accepted = static_cast<size_t>(std::count(results.begin(), results.end(), 1));
+  size_t droppedRuns = 0;
+  for (size_t i = 0; i < results.size(); ++i) {
+    EXPECT_TRUE(results[i] == 0 || results[i] == 1) << i;
+    if (results[i] == 0 && (i == 0 || results[i - 1] != 0)) ++droppedRuns;
+  }
   EXPECT_GE(accepted, 1026u);
   EXPECT_LT(accepted, results.size());
+  ASSERT_GE(droppedRuns, 1u);
 
   // Once the folder is back the writer gets there by itself.
   std::filesystem::remove(fx.dir / "Err");
@@ -294,9 +301,14 @@ TEST(LogSystem, FailedRolloverKeepsEntriesRetriesAndCapsThePendingList) {
   for (size_t p = text.find("  0x2  4  "); p != std::string::npos; p = text.find("  0x2  4  ", p + 1)) ++lines;
   EXPECT_EQ(accepted, lines);
   const std::string overflow = "日志系统的缓冲列表超出了最大值：1024个，可能是同一时间输出的日志太多了";
-  const size_t at = text.find(overflow);
-  ASSERT_NE(std::string::npos, at);
-  EXPECT_EQ(std::string::npos, text.find(overflow, at + 1));
-  EXPECT_EQ(std::string::npos, text.find("\r\n", text.find("\r\n", at) + 2));  // it is the last line
+  // One note for each run of dropped entries; when the last entries were
+  // dropped, the last note is the last line.
+  size_t notes = 0, last = std::string::npos;
+  for (size_t p = text.find(overflow); p != std::string::npos; p = text.find(overflow, p + 1)) ++notes, last = p;
+  EXPECT_EQ(droppedRuns, notes);
+  ASSERT_NE(std::string::npos, last);
+  if (results.back() == 0) {
+    EXPECT_EQ(std::string::npos, text.find("\r\n", text.find("\r\n", last) + 2));
+  }
   EXPECT_EQ(std::string::npos, ReadFile(fx.LogPath("C_Lobby_Dia_2007_12_31.Err")).find("new day"));
 }
