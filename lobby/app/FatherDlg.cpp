@@ -1,9 +1,9 @@
 #include "lobby/app/FatherDlg.h"
 
-#include "lobby/core/CLyPlayer.h"
-#include "lobby/link/GameLaunch.h"
-#include "lobby/core/LobbyData.h"
 #include "lobby/app/OrvLobbyApp.h"
+#include "lobby/core/CLyPlayer.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/link/GameLaunch.h"
 #include "platform/ui/Desktop.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "lobby/select/GameSelectDlg.h"
-#include "lobby/core/LobbyData.h"
 #include "lobby/app/LobbyWiring.h"
-#include "lobby/login/LoginDlg.h"
 #include "lobby/app/OrvLobbyApp.h"
+#include "lobby/core/LobbyData.h"
+#include "lobby/login/LoginDlg.h"
+#include "lobby/select/GameSelectDlg.h"
 
 void ConnectLobbyDialogs(COrvLobbyApp* app) {
   app->m_fnMakeLoginDlg = [app]() -> std::unique_ptr<CDialog> {

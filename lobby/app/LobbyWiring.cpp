@@ -1,13 +1,13 @@
 #include "lobby/app/LobbyWiring.h"
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/download/DownloadDlg.h"
 #include "lobby/core/FaceImageLib.h"
+#include "lobby/download/DownloadDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/PlayerInfo.h"
-#include "lobby/select/QianLiInputDlg.h"
 #include "lobby/room/RequireSeatPsw.h"
 #include "lobby/room/SeatSetDlg.h"
+#include "lobby/select/QianLiInputDlg.h"
 
 namespace {
 

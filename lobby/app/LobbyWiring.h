@@ -20,21 +20,21 @@
 
 #include <memory>
 
-#include "lobby/popups/AlphaDlg.h"
 #include "lobby/link/CopyDataDlg.h"
 #include "lobby/link/CopyDataLink.h"
-#include "lobby/room/FindSeatDlg.h"
 #include "lobby/link/GameLaunch.h"
-#include "lobby/select/GameSelectDlg.h"
+#include "lobby/popups/AlphaDlg.h"
 #include "lobby/popups/MeInfoDlg.h"
 #include "lobby/popups/PlayerInfoDlg.h"
+#include "lobby/popups/ShopDlg.h"
+#include "lobby/room/FindSeatDlg.h"
 #include "lobby/room/RoomChatWnd.h"
 #include "lobby/room/RoomDlg.h"
 #include "lobby/room/RoomPlayerPopup.h"
 #include "lobby/room/RoomProps.h"
 #include "lobby/room/SeatRules.h"
 #include "lobby/room/SetBeiFanDlg.h"
-#include "lobby/popups/ShopDlg.h"
+#include "lobby/select/GameSelectDlg.h"
 
 // [SECTION] CLobbyWiring
 

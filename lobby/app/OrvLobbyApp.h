@@ -30,22 +30,11 @@
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/LobbySinks.h"
+#include "lobby/login/CmdLineLogin.h"
 #include "platform/afx/afx.h"
 
 // The named mutex that keeps the lobby to one copy per user.
 extern const char kLobbyMutexName[];
-
-// An automatic login read from the command line.
-struct SCmdLineLogin {
-  int nMode = 0;           // 0 none, 1 typed password, 2 stored digest
-  CString strUserName;     // blanks at both ends removed
-  CString strPassword;     // the password or digest, untrimmed
-};
-
-// The automatic login of a command line: after its first '*', after the
-// first '&' that follows it, up to three '&'-separated fields: the mode
-// (read as atoi does), the user name and the password or digest.
-SCmdLineLogin ParseCommandLineLogin(const char* commandLine);
 
 // The environment variable that may carry the automatic login in the same
 // form ("*&1&name&password"), where other local users cannot read it: a

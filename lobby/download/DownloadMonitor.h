@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "lobby/download/DownloadWorker.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/download/DownloadWorker.h"
 #include "platform/core/core.h"
 
 // The timer's period and the slow rule.

@@ -18,8 +18,8 @@
 
 #include "base/ErrorLogSystem.h"
 #include "base/ExcelTextTable.h"
-#include "lobby/download/DownloadSignature.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/download/DownloadSignature.h"
 
 namespace {
 

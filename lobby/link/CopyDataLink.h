@@ -18,8 +18,8 @@
 // its mutex, has not ended.
 #pragma once
 
-#include "lobby/link/GameLaunch.h"
 #include "lobby/core/LobbyData.h"
+#include "lobby/link/GameLaunch.h"
 #include "platform/core/core.h"
 
 // The room as the link window sees it.

@@ -12,9 +12,9 @@
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
-#include "lobby/download/DownloadMonitor.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/download/DownloadMonitor.h"
 #include "lobby/login/UpdaterHandOff.h"
 
 const char kGameRunningText[] = "请先退出之前进入的游戏！";

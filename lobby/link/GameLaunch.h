@@ -38,9 +38,9 @@
 #include <functional>
 
 #include "base/OrvNetMsgStruct.h"
+#include "lobby/core/LobbyData.h"
 #include "lobby/download/DownloadWorker.h"
 #include "lobby/select/GameSelectLogic.h"
-#include "lobby/core/LobbyData.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 

@@ -21,10 +21,10 @@
 #include "base/FileVersion.h"
 #include "base/OrvNetMsgHelper.h"
 #include "lobby/core/CLyPlayer.h"
-#include "lobby/download/DownloadDlg.h"
-#include "lobby/download/DownloadMonitor.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/download/DownloadDlg.h"
+#include "lobby/download/DownloadMonitor.h"
 #include "lobby/login/UpdaterHandOff.h"
 
 // ---------------------------------------------------------------------------

@@ -30,7 +30,7 @@
 #include "base/ExcelTextTable.h"
 #include "base/OrvNetMsgStruct.h"
 #include "lobby/core/LobbySinks.h"
-#include "lobby/app/OrvLobbyApp.h"
+#include "lobby/login/CmdLineLogin.h"
 #include "lobby/login/SavedAccounts.h"
 #include "lobby/skin/SkinDialog.h"
 

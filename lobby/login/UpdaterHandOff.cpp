@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/download/DownloadMonitor.h"
-#include "lobby/download/DownloadSignature.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/download/DownloadMonitor.h"
+#include "lobby/download/DownloadSignature.h"
 
 const char kDownloadFolder[] = "download\\";
 const char* const kUpdaterFiles[4] = {"Updater.exe", "MFC71.dll", "msvcp71.dll", "msvcr71.dll"};

@@ -15,9 +15,9 @@
 
 #include <memory>
 
+#include "lobby/core/ChatRules.h"
 #include "lobby/room/ChatFaceDlg.h"
 #include "lobby/room/ChatPhraseDlg.h"
-#include "lobby/core/ChatRules.h"
 #include "lobby/skin/ChatRichEdit.h"
 #include "lobby/skin/SkinDialog.h"
 

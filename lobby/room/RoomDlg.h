@@ -30,11 +30,11 @@
 #include <vector>
 
 #include "lobby/core/ChatRules.h"
-#include "lobby/room/CtrlRoomTable.h"
-#include "lobby/select/LobbyBanner.h"
 #include "lobby/core/LobbySinks.h"
-#include "lobby/select/QianLiChatDlg.h"
+#include "lobby/room/CtrlRoomTable.h"
 #include "lobby/room/RoomData.h"
+#include "lobby/select/LobbyBanner.h"
+#include "lobby/select/QianLiChatDlg.h"
 #include "lobby/select/StcPropWnd.h"
 #include "lobby/skin/PlayerListCtrl.h"
 #include "lobby/skin/SkinScrollWnd.h"

@@ -2,8 +2,8 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/core/MessageBox.h"
-#include "lobby/room/SeatRules.h"
 #include "lobby/core/UserDataMng.h"
+#include "lobby/room/SeatRules.h"
 
 const char kItemGameRunningText[] = "请先退出游戏！";
 const char kItemErrorCaption[] = "错误";

@@ -42,8 +42,8 @@
 #include <vector>
 
 #include "base/OrvNetMsgStruct.h"
-#include "lobby/link/GameLaunch.h"
 #include "lobby/core/LobbyData.h"
+#include "lobby/link/GameLaunch.h"
 #include "platform/core/core.h"
 
 // Texts of seating.

@@ -20,10 +20,10 @@
 #include "base/OrvNetMsgHelper.h"
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/FaceImageLib.h"
-#include "lobby/select/Loading.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/select/Loading.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "lobby/skin/SkinScrollWnd.h"
 

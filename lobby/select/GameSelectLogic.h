@@ -35,10 +35,10 @@
 
 #include "base/ExcelTextTable.h"
 #include "base/FileVersion.h"
-#include "lobby/select/AppLink.h"
 #include "lobby/core/LobbySinks.h"
-#include "lobby/select/RoomTree.h"
 #include "lobby/core/TickDeadline.h"
+#include "lobby/select/AppLink.h"
+#include "lobby/select/RoomTree.h"
 #include "platform/core/core.h"
 
 // [SECTION] Game program and logos

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/select/GameSelectLogic.h"
 #include "lobby/core/LobbyData.h"
+#include "lobby/select/GameSelectLogic.h"
 
 namespace lobbytest {
 

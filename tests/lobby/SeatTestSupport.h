@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/link/GameLaunch.h"
 #include "lobby/core/LobbyData.h"
+#include "lobby/link/GameLaunch.h"
 #include "lobby/room/SeatRules.h"
 #include "tests/lobby/LobbyDemoSet.h"
 

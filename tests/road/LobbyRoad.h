@@ -18,11 +18,11 @@
 #include <mutex>
 #include <string>
 
-#include "lobby/select/GameSelectDlg.h"
 #include "lobby/app/LobbyWiring.h"
+#include "lobby/app/OrvLobbyApp.h"
 #include "lobby/login/LoginDlg.h"
 #include "lobby/popups/MessageBoxDlg.h"
-#include "lobby/app/OrvLobbyApp.h"
+#include "lobby/select/GameSelectDlg.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace roadtest {

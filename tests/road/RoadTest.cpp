@@ -24,14 +24,14 @@
 #include <string>
 
 #include "base/OrvPkHeader.h"
-#include "lobby/select/GameSelectDlg.h"
 #include "lobby/app/LobbyWiring.h"
 #include "lobby/app/OrvLobbyApp.h"
-#include "lobby/select/QianLiChatDlg.h"
-#include "lobby/select/QianLiInputDlg.h"
 #include "lobby/room/RoomChatWnd.h"
 #include "lobby/room/RoomDlg.h"
 #include "lobby/room/SetBeiFanDlg.h"
+#include "lobby/select/GameSelectDlg.h"
+#include "lobby/select/QianLiChatDlg.h"
+#include "lobby/select/QianLiInputDlg.h"
 #include "platform/ui/Desktop.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/road/RoadSupport.h"

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "base/ERString.h"
-#include "lobby/core/CLyPlayer.h"
-#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/app/OrvLobbyApp.h"
+#include "lobby/core/CLyPlayer.h"
 #include "lobby/core/TickDeadline.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "netclient/AceGameClient.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"

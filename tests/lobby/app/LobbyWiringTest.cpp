@@ -19,14 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
-#include "lobby/download/DownloadDlg.h"
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
-#include "lobby/select/QianLiInputDlg.h"
 #include "lobby/core/UserDataMng.h"
+#include "lobby/download/DownloadDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/SeatSetDlg.h"
+#include "lobby/select/QianLiInputDlg.h"
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"

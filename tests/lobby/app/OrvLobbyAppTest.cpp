@@ -14,9 +14,9 @@
 
 #include "lobby/app/FatherDlg.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
-#include "tests/support/LogWatch.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 

@@ -24,8 +24,8 @@
 #include "netclient/AceGameClient.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
-#include "tests/support/LogWatch.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/LogWatch.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lobby/download/DownloadSignature.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/download/DownloadSignature.h"
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/ChildProcess.h"

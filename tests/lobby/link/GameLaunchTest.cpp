@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "lobby/core/MessageBox.h"
+#include "lobby/download/DownloadMonitor.h"
 #include "lobby/link/CopyDataDlg.h"
 #include "lobby/link/CopyDataLink.h"
-#include "lobby/download/DownloadMonitor.h"
 #include "lobby/select/GameSelectLogic.h"
-#include "lobby/core/MessageBox.h"
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/support/ChildProcess.h"

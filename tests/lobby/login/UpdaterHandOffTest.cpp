@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "base/OrvNetMsgStruct.h"
+#include "lobby/core/MessageBox.h"
 #include "lobby/download/DownloadMonitor.h"
 #include "lobby/download/DownloadSignature.h"
-#include "lobby/core/MessageBox.h"
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"

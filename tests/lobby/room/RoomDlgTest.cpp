@@ -21,19 +21,19 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
-#include "lobby/select/GameSelectLogic.h"
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/select/GameSelectLogic.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
-#include "tests/support/LogWatch.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "lobby/core/MessageBox.h"
-#include "lobby/room/PlayerInfo.h"
 #include "lobby/core/UserDataMng.h"
+#include "lobby/room/PlayerInfo.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

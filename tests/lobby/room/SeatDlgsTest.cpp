@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lobby/popups/AlphaDlg.h"
 #include "lobby/core/CLyPlayer.h"
+#include "lobby/core/MessageBox.h"
+#include "lobby/popups/AlphaDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/FindSeatDlg.h"
-#include "lobby/core/MessageBox.h"
 #include "lobby/room/RequireSeatPsw.h"
 #include "lobby/room/SeatRules.h"
 #include "lobby/room/SeatSetDlg.h"

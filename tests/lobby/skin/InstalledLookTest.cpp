@@ -16,13 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "base/ERString.h"
+#include "lobby/app/LobbyWiring.h"
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/app/LobbyWiring.h"
-#include "lobby/login/LoginDlg.h"
 #include "lobby/core/MessageBox.h"
-#include "lobby/select/QianLiInputDlg.h"
 #include "lobby/core/UserDataMng.h"
+#include "lobby/login/LoginDlg.h"
+#include "lobby/select/QianLiInputDlg.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
