@@ -127,11 +127,11 @@ TEST_F(StaticTextFitTest, AStaticDrawnIntoAnotherControlIsCutOnlyByWhereItIsDraw
     memory.CreateCompatibleDC(&screen);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&screen, 200, height);
-    CBitmap* old = memory.SelectObject(&bitmap);
+    const HGDIOBJ old = ::SelectObject(memory.GetSafeHdc(), bitmap.GetSafeHandle());
     orvtest::TakeTextFitReports();
     label.DrawContent(&memory, CRect(40, (height - 10) / 2, 140, (height - 10) / 2 + 10));
-    const std::vector<std::string> reports = Painted();
-    memory.SelectObject(old);
+    const std::vector<std::string> reports = orvtest::TakeTextFitReports();
+    ::SelectObject(memory.GetSafeHdc(), old);
     EXPECT_EQ(height == 10, !reports.empty());
   }
 }
