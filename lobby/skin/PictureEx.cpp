@@ -21,10 +21,6 @@ const char kPictureExSource[] = ".\\PictureEx";
 // Posted by the animation thread to the control when a play-once run ends.
 constexpr UINT WM_PICTUREEX_ENDED = WM_APP + 0x2C1;
 
-// How often a frame wait looks at the tick count again: the tick count may
-// be a test's fake clock, which moves only when the test moves it.
-constexpr DWORD kWaitSliceMs = 10;
-
 // Files larger than this are no pictures the lobby shows.
 constexpr long kMaxFileBytes = 64L << 20;
 
@@ -61,11 +57,13 @@ END_MESSAGE_MAP()
 CPictureEx::CPictureEx() {
   InitializeCriticalSection(&m_csBitmap);
   m_hExitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  m_hPaintedEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 }
 
 CPictureEx::~CPictureEx() {
   Unload();
   CloseHandle(m_hExitEvent);
+  CloseHandle(m_hPaintedEvent);
   DeleteCriticalSection(&m_csBitmap);
 }
 
@@ -382,6 +380,7 @@ void CPictureEx::OnPaint() {
   if (!m_bIsInitialized) return;
   platform::CsGuard lock(m_csBitmap);
   ::BitBlt(dc, 0, 0, m_nWidth, m_nHeight, m_hMemDC, 0, 0, SRCCOPY);
+  SetEvent(m_hPaintedEvent);
 }
 
 void CPictureEx::OnDestroy() {
@@ -431,6 +430,7 @@ BOOL CPictureEx::DrawFrame(size_t index) {
   if (index >= m_arrFrames.size() || !m_bIsInitialized) return FALSE;
   const TFrame& frame = m_arrFrames[index];
   platform::CsGuard lock(m_csBitmap);
+  ResetEvent(m_hPaintedEvent);  // this frame is not on the screen yet
   if (frame.m_nDisposal == 3) {
     // What the frame covers comes back once it has been shown.
     FreeSaved();
@@ -475,13 +475,20 @@ void CPictureEx::DisposeFrame(size_t index) {
 }
 
 bool CPictureEx::WaitFrameDelay(DWORD start, DWORD milliseconds) {
+  // One wait for the whole delay. On a test's fake clock the delay is over
+  // only once the test has moved the clock: the wait is then repeated for
+  // what is left, on the real clock, until it has.
   for (;;) {
     if (m_bExitThread.load()) return false;
     const int64_t left = static_cast<int64_t>(milliseconds) - TickDiff(GetTickCount(), start);
     if (left <= 0) return true;
-    const DWORD slice = static_cast<DWORD>(std::min<int64_t>(left, kWaitSliceMs));
-    if (WaitForSingleObject(m_hExitEvent, slice) == WAIT_OBJECT_0) return false;
+    if (WaitForSingleObject(m_hExitEvent, static_cast<DWORD>(left)) == WAIT_OBJECT_0) return false;
   }
+}
+
+bool CPictureEx::WaitPainted() {
+  const HANDLE events[2] = {m_hExitEvent, m_hPaintedEvent};
+  return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1 && !m_bExitThread.load();
 }
 
 void CPictureEx::AnimationThread(UINT generation, bool playOnce) {
@@ -491,7 +498,11 @@ void CPictureEx::AnimationThread(UINT generation, bool playOnce) {
     // A frame's time counts from before it is drawn, so that a frame
     // drawn while the clock moves on is not held for longer.
     const DWORD shownAt = GetTickCount();
-    if (DrawFrame(index) && window != nullptr) ::InvalidateRect(window, nullptr, FALSE);
+    if (DrawFrame(index) && window != nullptr) {
+      ::InvalidateRect(window, nullptr, FALSE);
+      // Unseen, the animation goes no further than this frame.
+      if (!WaitPainted()) return;
+    }
     if (m_bExitThread.load()) return;
     if (!WaitFrameDelay(shownAt, FrameDelayMs(m_arrFrames[index].m_nDelay))) return;
     DisposeFrame(index);

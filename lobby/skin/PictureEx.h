@@ -11,7 +11,10 @@
 // so Unload never frees what the thread still uses.
 //
 // Frame delays run on the platform's tick count, so a test's fake clock
-// steps the animation.
+// steps the animation. The thread sleeps through a frame's whole delay on
+// the stop event, and after drawing a frame it waits until the control has
+// painted it: a control nobody sees (hidden, or in a hidden window) gets no
+// paint, so its animation rests until it is shown again.
 #pragma once
 
 #include <atomic>
@@ -132,6 +135,9 @@ class CPictureEx : public CStatic {
   platform::Thread m_thread;
   std::atomic<bool> m_bExitThread{false};
   HANDLE m_hExitEvent = nullptr;  // manual reset
+  // Manual reset: reset when a frame is drawn, set when WM_PAINT has copied
+  // the bitmap (both under the bitmap lock).
+  HANDLE m_hPaintedEvent = nullptr;
   UINT m_nGeneration = 0;         // which Show a thread's end belongs to
 
   DECLARE_MESSAGE_MAP()
@@ -141,6 +147,9 @@ class CPictureEx : public CStatic {
   // Waits until `milliseconds` after `start` on the tick count; false when
   // stopped first.
   bool WaitFrameDelay(DWORD start, DWORD milliseconds);
+  // Waits until the frame just drawn has been painted; false when stopped
+  // first.
+  bool WaitPainted();
   BOOL LoadStill(HGLOBAL memory, DWORD size);
   BOOL LoadGif();
   BOOL PrepareDC();

@@ -224,6 +224,9 @@ void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRe
     dc->DrawText(text, measured, DT_CALCRECT | DT_WORDBREAK);
     title = PlaceTitleBlock(item, measured.Size(), m_byTitleAlign);
   }
+  char name[40];
+  snprintf(name, sizeof name, "skinned static %d", GetDlgCtrlID());
+  platform::CheckTextFits(dc->GetSafeHdc(), name, text, title, format, item);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(m_crTitle);
   dc->DrawText(text, title, format);

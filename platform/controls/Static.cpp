@@ -59,6 +59,9 @@ void StaticPaint(HWND h, StaticState* s, HDC dc) {
   if ((style & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
   if ((style & SS_ENDELLIPSIS) != 0) format |= DT_END_ELLIPSIS;
   const COLORREF colour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  char name[32];
+  snprintf(name, sizeof name, "static %d", GetDlgCtrlID(h));
+  platform::CheckTextFits(dc, name, text, r, format, r);
   DrawTextIn(dc, text, r, format, colour);
   SelectObject(dc, oldFont);
 }

@@ -22,9 +22,21 @@ namespace platform {
 
 namespace {
 
-std::condition_variable& KernelCondition() {
-  static std::condition_variable cv;
-  return cv;
+// Every wait in progress, for NotifyLocked; guarded by the kernel lock and
+// never destroyed, as waits may run while the process exits.
+std::vector<std::condition_variable*>& AllWaits() {
+  static auto* waits = new std::vector<std::condition_variable*>;
+  return *waits;
+}
+
+void Unlist(std::vector<std::condition_variable*>* list, std::condition_variable* wait) {
+  for (size_t i = 0; i < list->size(); ++i) {
+    if ((*list)[i] == wait) {
+      (*list)[i] = list->back();
+      list->pop_back();
+      return;
+    }
+  }
 }
 
 class EventObject : public Waitable {
@@ -53,15 +65,44 @@ std::mutex& Waitable::KernelLock() {
   return lock;
 }
 
-void Waitable::NotifyLocked() { KernelCondition().notify_all(); }
+// A wait's condition entered in the lists of the objects it waits on (and
+// in the list of all waits) for as long as the wait lasts.
+struct WaitRegistration {
+  WaitRegistration(Waitable* const* objects, size_t count) : objects_(objects), count_(count) {
+    for (size_t i = 0; i < count_; ++i) objects_[i]->waiters_.push_back(&condition);
+    AllWaits().push_back(&condition);
+  }
+  ~WaitRegistration() {
+    for (size_t i = 0; i < count_; ++i) Unlist(&objects_[i]->waiters_, &condition);
+    Unlist(&AllWaits(), &condition);
+  }
+  WaitRegistration(const WaitRegistration&) = delete;
+  WaitRegistration& operator=(const WaitRegistration&) = delete;
 
-bool Waitable::WaitLocked(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
-                          const std::function<bool()>& ready) {
+  std::condition_variable condition;
+
+ private:
+  Waitable* const* objects_;
+  size_t count_;
+};
+
+void Waitable::NotifyWaitersLocked() {
+  for (std::condition_variable* wait : waiters_) wait->notify_one();
+}
+
+void Waitable::NotifyLocked() {
+  for (std::condition_variable* wait : AllWaits()) wait->notify_one();
+}
+
+bool Waitable::WaitLocked(std::unique_lock<std::mutex>& lock, Waitable* const* objects, size_t count,
+                          DWORD milliseconds, const std::function<bool()>& ready) {
+  if (ready()) return true;
+  WaitRegistration registration(objects, count);
   if (milliseconds == INFINITE) {
-    KernelCondition().wait(lock, ready);
+    registration.condition.wait(lock, ready);
     return true;
   }
-  return KernelCondition().wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+  return registration.condition.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
 }
 
 }  // namespace platform
@@ -78,7 +119,7 @@ BOOL SetEvent(HANDLE event) {
   if (e == nullptr) return FALSE;
   std::lock_guard<std::mutex> lock(Waitable::KernelLock());
   e->SetLocked(true);
-  Waitable::NotifyLocked();
+  e->NotifyWaitersLocked();
   return TRUE;
 }
 
@@ -118,7 +159,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     }
     return false;
   };
-  if (!Waitable::WaitLocked(lock, milliseconds, ready)) return WAIT_TIMEOUT;
+  if (!Waitable::WaitLocked(lock, objects.data(), objects.size(), milliseconds, ready)) return WAIT_TIMEOUT;
   if (waitAll) {
     for (auto* o : objects) o->AcquireLocked();
   } else {

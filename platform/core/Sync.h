@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 
@@ -62,20 +63,36 @@ class KernelObject {
 };
 
 // An object a wait can be made on. All waitable state is guarded by one
-// process-wide lock, so a wait on several objects is simple and exact.
+// process-wide lock, so a wait on several objects is simple and exact. Each
+// wait sleeps on a condition of its own, entered in the lists of the objects
+// it waits on: setting an event wakes only the waits on that event, so idle
+// threads that each watch their own event are not woken by one another's.
 class Waitable : public KernelObject {
  public:
+  Waitable() = default;
+  Waitable(const Waitable&) = delete;
+  Waitable& operator=(const Waitable&) = delete;
+
   // Both are called with the kernel lock held.
   virtual bool IsSignaledLocked() const = 0;
   // A successful wait takes the object (an auto-reset event resets).
   virtual void AcquireLocked() {}
 
   static std::mutex& KernelLock();
-  // Wakes every waiter; call after changing a signalled state, lock held.
+  // Wakes the waits on this object; call after changing its signalled
+  // state, lock held.
+  void NotifyWaitersLocked();
+  // Wakes every wait in the process: for a change that objects share (two
+  // handles on one program), lock held.
   static void NotifyLocked();
-  // Waits with the lock held (as `lock`); false on time-out.
-  static bool WaitLocked(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
-                         const std::function<bool()>& ready);
+  // Waits with the lock held (as `lock`) until `ready` answers true; woken
+  // by a change of any of the `count` objects. False on time-out.
+  static bool WaitLocked(std::unique_lock<std::mutex>& lock, Waitable* const* objects, size_t count,
+                         DWORD milliseconds, const std::function<bool()>& ready);
+
+ private:
+  friend struct WaitRegistration;
+  std::vector<std::condition_variable*> waiters_;  // kernel lock
 };
 
 // RAII guard for a CRITICAL_SECTION.

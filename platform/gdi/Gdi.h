@@ -496,4 +496,19 @@ void SetWorkArea(const RECT& area);
 // Writes a bitmap, or what a DC holds, as an opaque PNG file (OS path).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath);
 bool SaveDCPng(HDC dc, const std::string& osPath);
+
+// A check for the pictures of what a person sees: while a sink is set,
+// controls that draw a text report text that does not fit: the ink of the
+// text, laid out in `drawn` with `format` as DrawText lays it out, wider or
+// taller than what of it shows (`drawn`, unless DT_NOCLIP, within the DC's
+// clip box). `box` is the control's own box: while part of it lies outside
+// the clip box (scrolled away, or only part of it being painted) its text
+// cannot be judged and is not checked. An ellipsis shortens text on
+// purpose: such text is not checked either. Off (no sink) in the programs;
+// tests turn it on.
+using TextFitSink = void (*)(const std::string& report);
+void SetTextFitSink(TextFitSink sink);
+// Measures only while a sink is set, with the font selected in `dc`;
+// `control` names the control in the report. The report's text is GBK.
+void CheckTextFits(HDC dc, const char* control, LPCSTR text, const RECT& drawn, UINT format, const RECT& box);
 }  // namespace platform

@@ -101,8 +101,14 @@ HRGN CreateRectRgnIndirect(const RECT* r) {
   return r == nullptr ? nullptr : CreateRectRgn(r->left, r->top, r->right, r->bottom);
 }
 
+// Ellipses and rounded rectangles leave out the right column and the bottom
+// row of their rectangle, as the platform's curved regions always have:
+// skinned windows ask for (0, 0, width + 1, height + 1) and get exactly
+// their own pixels, with the four corners alike, as the skins paint them.
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  return Curved(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top));
+  if (!Clamp(left, top, right, bottom)) return nullptr;
+  if (left == right || top == bottom) return Make({});
+  return Curved(left, top, right - 1, bottom - 1, right - left, bottom - top);
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* r) {
@@ -110,7 +116,9 @@ HRGN CreateEllipticRgnIndirect(const RECT* r) {
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh) {
-  return Curved(left, top, right, bottom, ew, eh);
+  if (!Clamp(left, top, right, bottom)) return nullptr;
+  if (left == right || top == bottom) return Make({});
+  return Curved(left, top, right - 1, bottom - 1, ew, eh);
 }
 
 BOOL SetRectRgn(HRGN h, int left, int top, int right, int bottom) {

@@ -99,16 +99,16 @@ TEST(GdiRegion, CombinationsAndCurvedOutlines) {
   }
   EXPECT_EQ(NULLREGION, CombineRgn(d, a, a, RGN_DIFF));
 
-  // An ellipse inscribed in (0,0,W+1,H+1) as the skin window asks for it:
-  // the centre is in, the corners are out, and it is left-right symmetric.
+  // An ellipse asked for as the skin window asks, in (0,0,W+1,H+1): the
+  // right column and bottom row are left out, so it covers W x H pixels;
+  // the centre is in, the corners are out.
   HRGN e = CreateEllipticRgn(0, 0, 41, 21);
   EXPECT_TRUE(PtInRegion(e, 20, 10));
   EXPECT_TRUE(PtInRegion(e, 0, 10));
+  EXPECT_TRUE(PtInRegion(e, 39, 10));
+  EXPECT_FALSE(PtInRegion(e, 40, 10));
   EXPECT_FALSE(PtInRegion(e, 0, 0));
-  EXPECT_FALSE(PtInRegion(e, 40, 20));
-  for (int y = 0; y < 21; ++y) {
-    for (int x = 0; x < 41; ++x) EXPECT_EQ(PtInRegion(e, x, y), PtInRegion(e, 40 - x, y)) << x << "," << y;
-  }
+  EXPECT_FALSE(PtInRegion(e, 39, 19));
   HRGN rr = CreateRoundRectRgn(0, 0, 31, 21, 10, 10);
   EXPECT_FALSE(PtInRegion(rr, 0, 0));
   EXPECT_TRUE(PtInRegion(rr, 5, 0));
@@ -151,4 +151,53 @@ TEST(GdiRegion, MalformedRegionDataIsRefused) {
   EXPECT_TRUE(PtInRegion(r, 1, 1));
   EXPECT_FALSE(PtInRegion(r, 3, 3));
   DeleteObject(r);
+}
+
+// Curved regions as skinned windows ask for them, (0, 0, W + 1, H + 1):
+// exactly the window's W x H pixels, and the four corners mirror one
+// another, so a skin painted with its corners alike shows none of its
+// colour key at any corner.
+TEST(GdiRegion, CurvedRegionsCoverTheirWindowWithFourCornersAlike) {
+  struct Case {
+    const char* what;
+    int width, height, ew, eh;  // ew < 0: an ellipse
+  };
+  const Case cases[] = {
+      {"dialog corners (10,10)", 240, 80, 10, 10},  {"picker corners (6,6)", 244, 172, 6, 6},
+      {"find seat corners (14,14)", 300, 110, 14, 14}, {"odd corners (7,5)", 31, 17, 7, 5},
+      {"ellipse", 41, 21, -1, -1},                      {"circle", 20, 20, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HRGN r = c.ew < 0 ? CreateEllipticRgn(0, 0, c.width + 1, c.height + 1)
+                      : CreateRoundRectRgn(0, 0, c.width + 1, c.height + 1, c.ew, c.eh);
+    ASSERT_NE(nullptr, r);
+    RECT box{};
+    GetRgnBox(r, &box);
+    EXPECT_EQ(0, box.left);
+    EXPECT_EQ(0, box.top);
+    EXPECT_EQ(c.width, box.right);
+    EXPECT_EQ(c.height, box.bottom);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const BOOL in = PtInRegion(r, x, y);
+        ASSERT_EQ(in, PtInRegion(r, c.width - 1 - x, y)) << x << "," << y;
+        ASSERT_EQ(in, PtInRegion(r, x, c.height - 1 - y)) << x << "," << y;
+      }
+    }
+    if (c.ew > 0) {
+      EXPECT_FALSE(PtInRegion(r, c.width - 1, c.height - 1));  // the corner is cut
+      EXPECT_TRUE(PtInRegion(r, c.width - 1, c.height / 2));   // the sides are whole
+      EXPECT_TRUE(PtInRegion(r, c.width / 2, c.height - 1));
+    }
+    DeleteObject(r);
+  }
+  // Empty and reversed rectangles.
+  HRGN empty = CreateRoundRectRgn(5, 5, 5, 9, 4, 4);
+  RECT box{};
+  EXPECT_EQ(NULLREGION, GetRgnBox(empty, &box));
+  HRGN reversed = CreateRoundRectRgn(11, 11, 0, 0, 4, 4);
+  GetRgnBox(reversed, &box);
+  EXPECT_EQ(10, box.right);
+  for (HRGN h : {empty, reversed}) DeleteObject(h);
 }

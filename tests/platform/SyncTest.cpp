@@ -1,6 +1,7 @@
 #include "platform/core/Sync.h"
 
 #include <atomic>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,74 @@ TEST(Sync, DestructorStopsARunningThread) {
     });
   }
   EXPECT_TRUE(ended.load());
+}
+
+// Waits in other threads on one or several events: each is woken by a change
+// of any object it waits on, and only a wait that is satisfied returns.
+TEST(Sync, WaitsInOtherThreadsWakeOnAnyOfTheirObjects) {
+  struct Case {
+    const char* name;
+    BOOL waitAll;
+    std::vector<int> set;  // events set one after another, by index
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"the first of two", FALSE, {0}, WAIT_OBJECT_0},
+      {"the second of two", FALSE, {1}, WAIT_OBJECT_0 + 1},
+      {"all of two, one by one", TRUE, {1, 0}, WAIT_OBJECT_0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE e[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE other = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<DWORD> result{WAIT_FAILED};
+    std::atomic<DWORD> bystander{WAIT_FAILED};
+    platform::Thread waiter;
+    platform::Thread watcher;  // waits on an event nobody sets until the end
+    waiter.Start([&] { result = WaitForMultipleObjects(2, e, c.waitAll, 10000); });
+    watcher.Start([&] { bystander = WaitForSingleObject(other, 10000); });
+    for (int index : c.set) {
+      Sleep(5);
+      SetEvent(e[index]);
+    }
+    EXPECT_TRUE(waiter.Join(10000));
+    EXPECT_EQ(c.expected, result.load());
+    EXPECT_EQ(WAIT_FAILED, bystander.load());  // still waiting
+    SetEvent(other);
+    EXPECT_TRUE(watcher.Join(10000));
+    EXPECT_EQ(WAIT_OBJECT_0, bystander.load());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, e, FALSE, 0));  // the wait took what woke it
+    for (HANDLE h : e) CloseHandle(h);
+    CloseHandle(other);
+  }
+}
+
+// Two threads on one manual-reset event both wake when it is set; an
+// auto-reset event set once releases exactly one of two waits.
+TEST(Sync, OneEventWakesAllItsWaitersOrOneForAutoReset) {
+  HANDLE manual = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> woken{0};
+  platform::Thread a, b;
+  a.Start([&] { woken += WaitForSingleObject(manual, 10000) == WAIT_OBJECT_0; });
+  b.Start([&] { woken += WaitForSingleObject(manual, 10000) == WAIT_OBJECT_0; });
+  Sleep(5);
+  SetEvent(manual);
+  EXPECT_TRUE(a.Join(10000));
+  EXPECT_TRUE(b.Join(10000));
+  EXPECT_EQ(2, woken.load());
+
+  HANDLE single = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  woken = 0;
+  a.Start([&] { woken += WaitForSingleObject(single, 10000) == WAIT_OBJECT_0; });
+  b.Start([&] { woken += WaitForSingleObject(single, 10000) == WAIT_OBJECT_0; });
+  Sleep(5);
+  SetEvent(single);
+  for (int i = 0; i < 10000 && woken.load() == 0; ++i) Sleep(1);
+  EXPECT_EQ(1, woken.load());
+  SetEvent(single);  // the other wait
+  EXPECT_TRUE(a.Join(10000));
+  EXPECT_TRUE(b.Join(10000));
+  EXPECT_EQ(2, woken.load());
+  CloseHandle(manual);
+  CloseHandle(single);
 }

@@ -90,10 +90,10 @@ class HtmlCtrlTest : public panetest::DesktopTest {
     utf8.body = kUtf8Page;
     server.Set("/utf8.html", utf8);
     LocalReply pic;
-    // A picture of two halves: yellow over magenta.
+    // A picture of two halves: yellow over cyan.
     giftest::Frame f = giftest::Solid(0, 0, 64, 48, 0);
     for (int y = 0; y < 48; ++y) {
-      for (int x = 0; x < 64; ++x) f.pixels.push_back(y < 24 ? 5 : 6);
+      for (int x = 0; x < 64; ++x) f.pixels.push_back(y < 24 ? 5 : 7);
     }
     pic.body = giftest::MakeGif(64, 48, {f});
     server.Set("/pic.gif", pic);
@@ -133,7 +133,7 @@ TEST_F(HtmlCtrlTest, ShowsAGbkPageWithItsPictureTableAndLinks) {
   EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kShopBackground);
   // The picture at its place, both halves.
   EXPECT_EQ(ShownAt(pane.m_hWnd, 330, 20), RGB(255, 255, 0));
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 330, 50), RGB(255, 0, 255));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 330, 50), RGB(0, 255, 255));
   // The heading's text is drawn in its colour.
   EXPECT_GT(InkIn(pane.m_hWnd, RECT{8, 4, 200, 30}, kShopBackground), 50);
   SaveGallery("skin/webpane.png");

@@ -358,6 +358,26 @@ TEST_F(PictureExTest, AnEndPostedBeforeAStopIsIgnored) {
   EXPECT_TRUE(pic.IsWindowVisible());
 }
 
+TEST_F(PictureExTest, AnAnimationNobodySeesRestsUntilShown) {
+  // The control lies in a hidden window, as the chat face picker's faces
+  // do until the picker opens: it draws its first frame and goes no further
+  // however far the clock runs, then carries on once it is seen.
+  platform::FakeClock clock(1000);
+  pic.m_bPlayOnce = FALSE;
+  host.ShowWindow(SW_HIDE);
+  ASSERT_TRUE(Load(MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 10), Solid(0, 0, 8, 8, 2, 10)})));
+  pic.Show();
+  ASSERT_TRUE(PumpUntil([&] { return pic.At(4, 4) == kRed; }));
+  clock.Advance(1000);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(pic.At(4, 4), kRed);
+  EXPECT_TRUE(pic.Animating());
+  host.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(ShowsSoon(4, 4, kGreen));
+  pic.StopAnimation();
+  EXPECT_FALSE(pic.Animating());
+}
+
 TEST_F(PictureExTest, StoppingAndUnloadingWhilePlayingIsSafe) {
   // Real time and short frames: the thread is caught at every point of its
   // loop across the rounds.
