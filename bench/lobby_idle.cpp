@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "lobby/GameSelectDlg.h"
+#include "lobby/select/GameSelectDlg.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
