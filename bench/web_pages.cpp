@@ -1,0 +1,181 @@
+// What a page costs the web pane: each page of the hostile review (deep
+// nesting of b, div, ul/li and tables, long descendant selectors, one
+// paragraph of two million words) made (CHtmlPage::FromBytes), laid out at
+// the pane's width and drawn, with the peak memory it took; beside them,
+// for reference, an ordinary shop page of tables, lists and links. Goal:
+// every page under 1 s and 256 MB; a page over the pane's bounds becomes
+// the error page ("error_page" 1).
+//
+// The second group loads each page into a live pane from a local server
+// and reports the longest the UI thread spent on any one message, and on
+// a Navigate that leaves a page still being made (goal: under 50 ms).
+//
+// Measured before the bounds (same machine, one core): b 5,000 3.4 s;
+// b 10,000 15.6 s; b, div and ul/li 40,000 overflowed the stack; tables
+// 3,000 over 60 s; the 2,000-part selector over 60 s; the 2 M-word
+// paragraph 1.26 GB.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/HtmlPage.h"
+#include "tests/lobby/skin/HostilePages.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 240;
+
+// The process's resident memory (kB): now, and at its peak since the last
+// ResetPeak.
+long StatusKb(const char* field) {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = strlen(field);
+  while (fgets(line, sizeof line, f) != nullptr) {
+    if (strncmp(line, field, n) == 0) kb = atol(line + n + 1);
+  }
+  fclose(f);
+  return kb;
+}
+void ResetPeak() {
+  if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
+    fputs("5", f);
+    fclose(f);
+  }
+}
+
+void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  long peakKb = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1/p.html", html, "", kWidth, kHeight, nullptr);
+    page->Document().render(kWidth);
+    const litehtml::position clip(0, 0, kWidth, kHeight);
+    page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+    failed = page->Failed();
+    page.reset();
+    peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  state.counters["page_KB"] = static_cast<double>(html.size()) / 1024.0;
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["error_page"] = failed ? 1 : 0;
+}
+
+void BM_OrdinaryPageReference(benchmark::State& state) { MakeLayOutDraw(state, hostilepages::OrdinaryPage()); }
+BENCHMARK(BM_OrdinaryPageReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RegisterPages() {
+  std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
+  for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
+  for (const hostilepages::Page& p : pages) {
+    const std::string html = p.html;
+    benchmark::RegisterBenchmark((std::string("BM_Page/") + p.name).c_str(),
+                                 [html](benchmark::State& state) { MakeLayOutDraw(state, html); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+}
+
+// The longest the UI thread is held by one message while a pane loads
+// `path`, and by the Navigate that starts it.
+struct PaneHost {
+  PaneHost() {
+    host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+    pane.Create(CRect(10, 10, 10 + kWidth, 10 + kHeight), &host, 100);
+  }
+  ~PaneHost() { host.DestroyWindow(); }
+  CWnd host;
+  CHtmlCtrl pane;
+};
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void PaneWaits(benchmark::State& state, const std::string& html) {
+  orvtest::LocalHttpServer server;
+  orvtest::LocalHttpServer::Reply reply;
+  reply.body = html;
+  server.Set("/page.html", reply);
+  reply.body = hostilepages::OrdinaryPage();
+  server.Set("/ordinary.html", reply);
+  double longest = 0;
+  double navigate = 0;
+  for (auto _ : state) {
+    PaneHost h;
+    Clock::time_point t = Clock::now();
+    h.pane.Navigate(server.Url("/page.html").c_str());
+    navigate = std::max(navigate, Ms(Clock::now() - t));
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+    while (h.pane.GetBusy() && Clock::now() < end) {
+      t = Clock::now();
+      platform::ui::PumpMessages();
+      longest = std::max(longest, Ms(Clock::now() - t));
+      Sleep(1);
+    }
+    for (int i = 0; i < 20; ++i) {  // scroll, paint
+      t = Clock::now();
+      h.pane.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+      h.pane.UpdateWindow();
+      longest = std::max(longest, Ms(Clock::now() - t));
+    }
+    // Away to another page, then away again while that one is made.
+    t = Clock::now();
+    h.pane.Navigate(server.Url("/page.html").c_str());
+    h.pane.Navigate(server.Url("/ordinary.html").c_str());
+    navigate = std::max(navigate, Ms(Clock::now() - t));
+    while (h.pane.GetBusy() && Clock::now() < end) {
+      t = Clock::now();
+      platform::ui::PumpMessages();
+      longest = std::max(longest, Ms(Clock::now() - t));
+      Sleep(1);
+    }
+    t = Clock::now();
+    h.host.DestroyWindow();
+    longest = std::max(longest, Ms(Clock::now() - t));
+  }
+  state.counters["ui_longest_ms"] = longest;
+  state.counters["navigate_ms"] = navigate;
+}
+
+void RegisterPanes() {
+  benchmark::RegisterBenchmark("BM_PaneUiWait/ordinary_reference", [](benchmark::State& state) {
+    PaneWaits(state, hostilepages::OrdinaryPage());
+  })->Unit(benchmark::kMillisecond)->Iterations(1);
+  for (const hostilepages::Page& p : hostilepages::ReviewPages()) {
+    const std::string html = p.html;
+    benchmark::RegisterBenchmark((std::string("BM_PaneUiWait/") + p.name).c_str(),
+                                 [html](benchmark::State& state) { PaneWaits(state, html); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterPages();
+  RegisterPanes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
