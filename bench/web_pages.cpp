@@ -160,7 +160,9 @@ void RegisterPanes() {
   benchmark::RegisterBenchmark("BM_PaneUiWait/ordinary_reference", [](benchmark::State& state) {
     PaneWaits(state, hostilepages::OrdinaryPage());
   })->Unit(benchmark::kMillisecond)->Iterations(1);
-  for (const hostilepages::Page& p : hostilepages::ReviewPages()) {
+  std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
+  for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
+  for (const hostilepages::Page& p : pages) {
     const std::string html = p.html;
     benchmark::RegisterBenchmark((std::string("BM_PaneUiWait/") + p.name).c_str(),
                                  [html](benchmark::State& state) { PaneWaits(state, html); })
