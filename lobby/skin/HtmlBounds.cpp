@@ -78,7 +78,8 @@ class TagScan {
  public:
   explicit TagScan(const std::string& text) : m_text(text) {}
 
-  // Walks the whole text; answers false as soon as a bound is passed.
+  // Walks the whole text; answers false as soon as the depth or the count
+  // of start tags passes its bound.
   bool Run(int maxDepth, size_t maxTags) {
     m_open = {"html", "body"};
     size_t i = 0;
@@ -106,11 +107,11 @@ class TagScan {
         ++i;
       }
       i = TagEnd(i);
-      if (++m_tags > maxTags) return false;
       if (endTag) {
         Close(name);
         continue;
       }
+      if (++m_tags > maxTags) return false;
       Open(name);
       if (static_cast<int>(m_open.size()) > maxDepth) return false;
       if (name == "plaintext") break;
@@ -217,7 +218,7 @@ class TagScan {
   const std::string& m_text;
   std::vector<std::string> m_open;
   int m_maxDepth = 2;
-  size_t m_tags = 0;
+  size_t m_tags = 0;  // start tags
 };
 
 // ---------------------------------------------------------------------------

@@ -28,15 +28,15 @@ struct HtmlBoundsLimits {
   size_t maxTextRuns = 200000;
   // Building the document: each element and each word costs some, and
   // more the deeper it is, as styles are inherited down the tree.
-  uint64_t maxBuildWork = 5000000;
+  uint64_t maxBuildWork = 2500000;
   // All the page's style sheets together.
   size_t maxStyleBytes = size_t{1} << 20;
   int maxSelectorParts = 64;
   // Selector tests litehtml may make to style the page at the worst.
-  uint64_t maxSelectorWork = 40000000;
+  uint64_t maxSelectorWork = 20000000;
   // Element layouts litehtml may make: a table lays out its content some
   // two and a half times, so nested tables multiply.
-  double maxLayoutWork = 3e6;
+  double maxLayoutWork = 2e6;
   // What the parser may hold while parsing.
   size_t maxParserBytes = size_t{96} << 20;
 };

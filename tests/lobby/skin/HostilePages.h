@@ -105,9 +105,12 @@ inline std::vector<Page> EdgePages() {
       {"selector_64_over_250_divs", LongSelector(64, 250)},
       {"failing_selector_64_over_250_divs", FailingSelector(64, 250)},
       {"failing_selector_4_over_250_divs", FailingSelector(4, 250)},
+      {"failing_selector_3_over_250_divs", FailingSelector(3, 250)},
       {"spans_49000_under_250_divs", ManyElements(49000, 250)},
       {"spans_49000", ManyElements(49000, 0)},
       {"paragraph_99000_words", LongParagraph(99000)},
+      {"spans_49000_and_50000_words", ManyElements(49000, 0) + "<p>" + Repeat("a ", 50000)},
+      {"stray_end_tags_under_250_divs", "<html><body>" + Repeat("<div>", 250) + Repeat("</x>", 100000)},
   };
 }
 
