@@ -26,7 +26,7 @@
 
 #include "platform/gdi/gdi.h"
 
-class CHtmlContainer : public litehtml::document_container {
+class CHtmlContainer final : public litehtml::document_container {
  public:
   CHtmlContainer();
   ~CHtmlContainer();

@@ -39,6 +39,7 @@ class CHtmlCtrl : public CWnd {
   CHtmlCtrl();
   ~CHtmlCtrl() override;
 
+  using CWnd::Create;
   // A visible child of `parent` with the id `id`, empty until a page is
   // shown.
   BOOL Create(const RECT& rect, CWnd* parent, UINT id);

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "lobby/skin/HtmlPage.h"
-#include "platform/afx/afx.h"
 
 namespace {
 
