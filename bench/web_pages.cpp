@@ -10,10 +10,17 @@
 // and reports the longest the UI thread spent on any one message, and on
 // a Navigate that leaves a page still being made (goal: under 50 ms).
 //
-// Measured before the bounds (same machine, one core): b 5,000 3.4 s;
-// b 10,000 15.6 s; b, div and ul/li 40,000 overflowed the stack; tables
-// 3,000 over 60 s; the 2,000-part selector over 60 s; the 2 M-word
-// paragraph 1.26 GB.
+// Measured before the bounds (one core; CPU time, peak memory; runs capped
+// at 3.5 GB and 90 s): b 5,000 3.9 s, 194 MB; b 10,000 17.8 s, 776 MB; b,
+// div and ul/li 40,000 and tables 30,000 past 3.4 GB within 5-20 s (without
+// the cap: the stack overflowed); tables 3,000 and the 2,000-part selector
+// over 300 divs over 90 s; the 50,000-part selector past 2.6 GB; the 2 M-word
+// paragraph 4.3 s, 1.2 GB; in a pane the UI thread held 352 ms at once by
+// b 5,000 (laid out there). After: every page of the review refused in at
+// most 176 ms CPU (the 4 MB paragraph) and 10 MB; the largest pages within
+// the bounds (49,000 spans; 99,000 words) 604 ms and 68 MB, 217 ms and
+// 42 MB; the UI thread held at most 34 ms (painting the 49,000 spans), and
+// Navigate under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/HtmlPage.h"
@@ -83,13 +91,19 @@ void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
 void BM_OrdinaryPageReference(benchmark::State& state) { MakeLayOutDraw(state, hostilepages::OrdinaryPage()); }
 BENCHMARK(BM_OrdinaryPageReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void RegisterPages() {
+// The review's pages, then those at the edges of the bounds.
+std::vector<hostilepages::Page> AllPages() {
   std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
   for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
-  for (const hostilepages::Page& p : pages) {
+  return pages;
+}
+
+// One benchmark a page, named `group`/page, running `run` on its text once.
+void RegisterEachPage(const char* group, void (*run)(benchmark::State&, const std::string&)) {
+  for (const hostilepages::Page& p : AllPages()) {
     const std::string html = p.html;
-    benchmark::RegisterBenchmark((std::string("BM_Page/") + p.name).c_str(),
-                                 [html](benchmark::State& state) { MakeLayOutDraw(state, html); })
+    benchmark::RegisterBenchmark((std::string(group) + "/" + p.name).c_str(),
+                                 [html, run](benchmark::State& state) { run(state, html); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
@@ -160,21 +174,13 @@ void RegisterPanes() {
   benchmark::RegisterBenchmark("BM_PaneUiWait/ordinary_reference", [](benchmark::State& state) {
     PaneWaits(state, hostilepages::OrdinaryPage());
   })->Unit(benchmark::kMillisecond)->Iterations(1);
-  std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
-  for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
-  for (const hostilepages::Page& p : pages) {
-    const std::string html = p.html;
-    benchmark::RegisterBenchmark((std::string("BM_PaneUiWait/") + p.name).c_str(),
-                                 [html](benchmark::State& state) { PaneWaits(state, html); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-  }
+  RegisterEachPage("BM_PaneUiWait", &PaneWaits);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterPages();
+  RegisterEachPage("BM_Page", &MakeLayOutDraw);
   RegisterPanes();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
