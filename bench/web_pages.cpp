@@ -7,8 +7,9 @@
 // the error page ("error_page" 1).
 //
 // The second group loads each page into a live pane from a local server
-// and reports the longest the UI thread spent on any one message, and on
-// a Navigate that leaves a page still being made (goal: under 50 ms).
+// and reports the longest the UI thread spent on any one message, by the
+// clock and in its own time (the label names the step), and on a Navigate
+// that leaves a page still being made (goal: under 50 ms).
 //
 // Measured before the bounds (one core; CPU time, peak memory; runs capped
 // at 3.5 GB and 90 s): b 5,000 3.9 s, 194 MB; b 10,000 17.8 s, 776 MB; b,
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +126,34 @@ struct PaneHost {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The UI thread's own time (ms): what it spends, not what the machine's
+// other work takes from it.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The longest one step of the UI thread took, by the clock and in its own
+// time, and the step.
+struct UiWatch {
+  template <typename Step>
+  void Time(const char* name, Step step) {
+    const Clock::time_point t = Clock::now();
+    const double cpu = ThreadCpuMs();
+    step();
+    const double spent = ThreadCpuMs() - cpu;
+    longest = std::max(longest, Ms(Clock::now() - t));
+    if (spent > longestCpu) {
+      longestCpu = spent;
+      longestStep = name;
+    }
+  }
+  double longest = 0;
+  double longestCpu = 0;
+  const char* longestStep = "";
+};
+
 void PaneWaits(benchmark::State& state, const std::string& html) {
   orvtest::LocalHttpServer server;
   orvtest::LocalHttpServer::Reply reply;
@@ -131,43 +161,37 @@ void PaneWaits(benchmark::State& state, const std::string& html) {
   server.Set("/page.html", reply);
   reply.body = hostilepages::OrdinaryPage();
   server.Set("/ordinary.html", reply);
-  double longest = 0;
-  double navigate = 0;
+  UiWatch ui;
+  UiWatch navigate;
   for (auto _ : state) {
     PaneHost h;
-    Clock::time_point t = Clock::now();
-    h.pane.Navigate(server.Url("/page.html").c_str());
-    navigate = std::max(navigate, Ms(Clock::now() - t));
     const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-    while (h.pane.GetBusy() && Clock::now() < end) {
-      t = Clock::now();
-      platform::ui::PumpMessages();
-      longest = std::max(longest, Ms(Clock::now() - t));
-      Sleep(1);
-    }
-    for (int i = 0; i < 20; ++i) {  // scroll, paint
-      t = Clock::now();
-      h.pane.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
-      h.pane.UpdateWindow();
-      longest = std::max(longest, Ms(Clock::now() - t));
+    auto pumpWhileBusy = [&] {
+      while (h.pane.GetBusy() && Clock::now() < end) {
+        ui.Time("messages while loading", [] { platform::ui::PumpMessages(); });
+        Sleep(1);
+      }
+    };
+    navigate.Time("navigate", [&] { h.pane.Navigate(server.Url("/page.html").c_str()); });
+    pumpWhileBusy();
+    for (int i = 0; i < 20; ++i) {
+      ui.Time("scroll and paint", [&] {
+        h.pane.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+        h.pane.UpdateWindow();
+      });
     }
     // Away to another page, then away again while that one is made.
-    t = Clock::now();
-    h.pane.Navigate(server.Url("/page.html").c_str());
-    h.pane.Navigate(server.Url("/ordinary.html").c_str());
-    navigate = std::max(navigate, Ms(Clock::now() - t));
-    while (h.pane.GetBusy() && Clock::now() < end) {
-      t = Clock::now();
-      platform::ui::PumpMessages();
-      longest = std::max(longest, Ms(Clock::now() - t));
-      Sleep(1);
-    }
-    t = Clock::now();
-    h.host.DestroyWindow();
-    longest = std::max(longest, Ms(Clock::now() - t));
+    navigate.Time("navigate away twice", [&] {
+      h.pane.Navigate(server.Url("/page.html").c_str());
+      h.pane.Navigate(server.Url("/ordinary.html").c_str());
+    });
+    pumpWhileBusy();
+    ui.Time("destroy", [&] { h.host.DestroyWindow(); });
   }
-  state.counters["ui_longest_ms"] = longest;
-  state.counters["navigate_ms"] = navigate;
+  state.counters["ui_longest_ms"] = ui.longest;
+  state.counters["ui_longest_cpu_ms"] = ui.longestCpu;
+  state.counters["navigate_ms"] = navigate.longest;
+  state.SetLabel(ui.longestStep);
 }
 
 void RegisterPanes() {
