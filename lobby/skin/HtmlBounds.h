@@ -27,8 +27,10 @@ struct HtmlBoundsLimits {
   // Words and the spaces between them: litehtml keeps an element for each.
   size_t maxTextRuns = 200000;
   // Building the document: each element and each word costs some, and
-  // more the deeper it is, as styles are inherited down the tree.
-  uint64_t maxBuildWork = 2500000;
+  // more the deeper it is, as styles are inherited down the tree. Drawing
+  // goes over every element too, so this also keeps a paint of the UI
+  // thread short.
+  uint64_t maxBuildWork = 2000000;
   // All the page's style sheets together.
   size_t maxStyleBytes = size_t{1} << 20;
   int maxSelectorParts = 64;

@@ -108,6 +108,7 @@ inline std::vector<Page> EdgePages() {
       {"failing_selector_3_over_250_divs", FailingSelector(3, 250)},
       {"spans_49000_under_250_divs", ManyElements(49000, 250)},
       {"spans_49000", ManyElements(49000, 0)},
+      {"spans_38000", ManyElements(38000, 0)},
       {"paragraph_99000_words", LongParagraph(99000)},
       {"spans_49000_and_50000_words", ManyElements(49000, 0) + "<p>" + Repeat("a ", 50000)},
       {"stray_end_tags_under_250_divs", "<html><body>" + Repeat("<div>", 250) + Repeat("</x>", 100000)},
