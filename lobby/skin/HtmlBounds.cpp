@@ -281,16 +281,28 @@ GumboOutput* ParseWithin(ParserMemory* memory, const GumboOptions* options, cons
   return gumbo_parse_with_options(options, text, size);
 }
 
-// Words and the runs of space between them, as litehtml splits text.
+// Words and the runs of space between them, as litehtml splits text; a
+// CJK ideograph (U+4E00 to U+9FCC) is a word of its own.
 size_t TextRuns(const char* text) {
+  enum { kStart, kSpace, kWord } state = kStart;
   size_t runs = 0;
-  bool inSpace = false;
-  bool any = false;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const bool space = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f';
-    if (!any || space != inSpace) ++runs;
-    any = true;
-    inSpace = space;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+    if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
+      if (state != kSpace) ++runs;
+      state = kSpace;
+      continue;
+    }
+    if (*p >= 0xE4 && *p <= 0xE9 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (code >= 0x4E00 && code <= 0x9FCC) {
+        ++runs;
+        state = kStart;
+        p += 2;
+        continue;
+      }
+    }
+    if (state != kWord) ++runs;
+    state = kWord;
   }
   return runs;
 }
