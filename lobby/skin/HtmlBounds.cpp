@@ -281,15 +281,16 @@ GumboOutput* ParseWithin(ParserMemory* memory, const GumboOptions* options, cons
   return gumbo_parse_with_options(options, text, size);
 }
 
-// Words and the runs of space between them, as litehtml splits text; a
-// CJK ideograph (U+4E00 to U+9FCC) is a word of its own.
+// The pieces litehtml splits text into, an element each: words, every
+// white-space character on its own, and every CJK ideograph (U+4E00 to
+// U+9FCC) on its own.
 size_t TextRuns(const char* text) {
-  enum { kStart, kSpace, kWord } state = kStart;
+  enum { kStart, kWord } state = kStart;
   size_t runs = 0;
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
     if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
-      if (state != kSpace) ++runs;
-      state = kSpace;
+      ++runs;
+      state = kStart;
       continue;
     }
     if (*p >= 0xE4 && *p <= 0xE9 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {

@@ -24,7 +24,7 @@
 struct HtmlBoundsLimits {
   int maxDepth = 256;
   size_t maxElements = 50000;
-  // Words and the spaces between them: litehtml keeps an element for each.
+  // Words and white-space characters: litehtml keeps an element for each.
   size_t maxTextRuns = 200000;
   // Building the document: each element and each word costs some, and
   // more the deeper it is, as styles are inherited down the tree. Drawing

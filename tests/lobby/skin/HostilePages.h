@@ -111,6 +111,7 @@ inline std::vector<Page> EdgePages() {
       {"spans_38000", ManyElements(38000, 0)},
       {"paragraph_99000_words", LongParagraph(99000)},
       {"chinese_paragraph_1300000", "<html><body><p>" + Repeat("\xE4\xB8\xAD", 1300000)},
+      {"spaces_2000000", "<html><body><pre>" + Repeat(" ", 2000000)},
       {"chinese_paragraph_190000", "<html><body><p>" + Repeat("\xE4\xB8\xAD", 190000)},
       {"spans_49000_and_50000_words", ManyElements(49000, 0) + "<p>" + Repeat("a ", 50000)},
       {"stray_end_tags_under_250_divs", "<html><body>" + Repeat("<div>", 250) + Repeat("</x>", 100000)},

@@ -55,7 +55,9 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"failing selector of 40 parts over 200 divs", hostilepages::FailingSelector(40, 200), true},
       {"paragraph of 100 words", hostilepages::LongParagraph(100), false},
       {"paragraph of 2 M words", hostilepages::LongParagraph(2000000), true},
-      // Each Chinese character is a word of its own to litehtml.
+      // Each white-space character and each Chinese character is an
+      // element of its own to litehtml.
+      {"2 M spaces", "<html><body><pre>" + Repeat(" ", 2000000), true},
       {"Chinese paragraph of 1,000 characters", "<html><body><p>" + Repeat("中文", 500), false},
       {"Chinese paragraph of 1.3 M characters", "<html><body><p>" + Repeat("中文", 650000), true},
       {"reopened bold runs", ReopenedBoldRuns(3000), true},
