@@ -242,7 +242,11 @@ void CHtmlCtrl::StartJob(std::string url, std::unique_ptr<CHtmlPage> page, bool 
       made = CHtmlPage::Load(url, width, height, stop);
     }
     if (made == nullptr || stop()) return;
-    const int laidOut = LayOutPage(*made, width, height, barWidth);
+    int laidOut = LayOutPage(*made, width, height, barWidth);
+    if (made->Container().GlyphsOverBudget()) {  // found only as it was laid out
+      made = CHtmlPage::ErrorPage(made->Url(), width, height);
+      laidOut = LayOutPage(*made, width, height, barWidth);
+    }
     if (stop()) return;
     {
       std::lock_guard<std::mutex> hold(j->lock);

@@ -261,6 +261,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
+  if (over.empty() && container.GlyphsOverBudget()) over = "more glyphs than a page may draw";
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
   if (!over.empty()) {
     RefusePage(url, over);

@@ -48,6 +48,18 @@ inline std::string NestedInlineBlocks(int depth) {
   return "<html><body>" + Repeat("<div style=\"display:inline-block\">", depth) + "x";
 }
 
+// `count` different Chinese characters at `size` pixels: the drawing layer
+// renders and keeps each.
+inline std::string BigGlyphs(int size, int count) {
+  std::string page = "<html><body><p style=\"font-size:" + std::to_string(size) + "px\">";
+  for (unsigned c = 0x4E00; c < 0x4E00u + static_cast<unsigned>(count); ++c) {
+    page += static_cast<char>(0xE0 | (c >> 12));
+    page += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    page += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return page;
+}
+
 // One paragraph of `words` one-letter words.
 inline std::string LongParagraph(int words) { return "<html><body><p>" + Repeat("a ", words); }
 
@@ -111,6 +123,8 @@ inline std::vector<Page> EdgePages() {
       {"spans_38000", ManyElements(38000, 0)},
       {"paragraph_99000_words", LongParagraph(99000)},
       {"chinese_paragraph_1300000", "<html><body><p>" + Repeat("\xE4\xB8\xAD", 1300000)},
+      {"big_glyphs_3000", BigGlyphs(1500, 3000)},
+      {"glyphs_3000", BigGlyphs(24, 3000)},
       {"spaces_2000000", "<html><body><pre>" + Repeat(" ", 2000000)},
       {"chinese_paragraph_190000", "<html><body><p>" + Repeat("\xE4\xB8\xAD", 190000)},
       {"spans_49000_and_50000_words", ManyElements(49000, 0) + "<p>" + Repeat("a ", 50000)},

@@ -61,6 +61,9 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"Chinese paragraph of 1,000 characters", "<html><body><p>" + Repeat("中文", 500), false},
       {"Chinese paragraph of 1.3 M characters", "<html><body><p>" + Repeat("中文", 650000), true},
       {"reopened bold runs", ReopenedBoldRuns(3000), true},
+      // The drawing layer keeps each glyph it renders.
+      {"3,000 characters at 24 px", hostilepages::BigGlyphs(24, 3000), false},
+      {"3,000 characters at 1,500 px", hostilepages::BigGlyphs(1500, 3000), true},
       {"linked sheet", "<html><head><link rel=stylesheet href=\"/plain.css\"></head><body><p>x</p>", false},
       {"linked sheet of a long selector", "<html><head><link rel=stylesheet href=\"/long.css\"></head><body>x", true},
       {"ordinary page", hostilepages::OrdinaryPage(), false},
