@@ -61,6 +61,7 @@ class CHtmlContainer final : public litehtml::document_container {
   // budget allows is measured no further (its widths are guesses) and
   // answers true here, to be shown as the error page.
   bool GlyphsOverBudget() const { return m_glyphBytes > kGlyphBudget; }
+  static constexpr const char* kOverGlyphBudget = "more glyphs than a page may draw";
 
   // The pointer the page asks for ("pointer" over links), and its title.
   const std::string& GetCursor() const { return m_cursor; }

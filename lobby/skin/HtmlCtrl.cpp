@@ -244,7 +244,7 @@ void CHtmlCtrl::StartJob(std::string url, std::unique_ptr<CHtmlPage> page, bool 
     if (made == nullptr || stop()) return;
     int laidOut = LayOutPage(*made, width, height, barWidth);
     if (made->Container().GlyphsOverBudget()) {  // found only as it was laid out
-      made = CHtmlPage::ErrorPage(made->Url(), width, height);
+      made = CHtmlPage::RefusedPage(made->Url(), CHtmlContainer::kOverGlyphBudget, width, height);
       laidOut = LayOutPage(*made, width, height, barWidth);
     }
     if (stop()) return;

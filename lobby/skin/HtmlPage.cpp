@@ -198,11 +198,6 @@ Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& 
   return out;
 }
 
-void RefusePage(const std::string& url, const std::string& why) {
-  OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页超出限制, 不予显示: " + why).c_str(), kHtmlPageSource,
-                __LINE__);
-}
-
 std::string HtmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -261,11 +256,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
-  if (over.empty() && container.GlyphsOverBudget()) over = "more glyphs than a page may draw";
+  if (over.empty() && container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
   if (!over.empty()) {
-    RefusePage(url, over);
-    return ErrorPage(url, width, height);
+    return RefusedPage(url, over, width, height);
   }
   size_t bytesLeft = kMaxPictureBytesPerPage;
   int64_t pixelsLeft = kMaxPicturePixelsPerPage;
@@ -313,8 +307,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
   std::string over = bounds.CheckPage(utf8);
   if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
   if (!over.empty()) {
-    RefusePage(url, over);
-    return ErrorPage(url, width, height);
+    return RefusedPage(url, over, width, height);
   }
   return Make(url, utf8, width, height, stop, &bounds);
 }
@@ -327,6 +320,13 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
     return ErrorPage(url, width, height);
   }
   return FromBytes(url, f.body, f.contentType, width, height, stop);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const std::string& why, int width,
+                                                  int height) {
+  OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页超出限制, 不予显示: " + why).c_str(), kHtmlPageSource,
+                __LINE__);
+  return ErrorPage(url, width, height);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {

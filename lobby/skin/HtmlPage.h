@@ -34,6 +34,10 @@ class CHtmlPage {
                                               const StopCheck& stop);
   // The message shown where `url` could not be fetched or shown.
   static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
+  // The message, for a page over the bounds of what a page may cost; logs
+  // `why`.
+  static std::unique_ptr<CHtmlPage> RefusedPage(const std::string& url, const std::string& why, int width,
+                                                int height);
 
   ~CHtmlPage();
   CHtmlPage(const CHtmlPage&) = delete;
