@@ -18,10 +18,11 @@
 // over 300 divs over 90 s; the 50,000-part selector past 2.6 GB; the 2 M-word
 // paragraph 4.3 s, 1.2 GB; in a pane the UI thread held 352 ms at once by
 // b 5,000 (laid out there). After: every page of the review refused in at
-// most 179 ms CPU (the 4 MB paragraph) and 10 MB; the largest pages within
-// the bounds (38,000 spans; 99,000 words) 458 ms and 47 MB, 206 ms and
-// 42 MB; the UI thread held at most 34 ms (painting the 99,000 words), and
-// Navigate under 0.4 ms.
+// most 168 ms CPU (the 4 MB paragraph) and 3 MB; the largest pages within
+// the bounds (38,000 spans; 99,000 words; 190,000 Chinese characters)
+// 435 ms and 47 MB, 191 ms and 42 MB, 190 ms and 46 MB; the UI thread held
+// at most 31 ms of its own time (44 ms by the clock on a busy machine),
+// painting; Navigate under 0.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
