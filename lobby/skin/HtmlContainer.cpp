@@ -131,6 +131,7 @@ bool IsValidUtf8(const std::string& bytes) {
 
 struct CHtmlContainer::Font {
   HFONT font = nullptr;
+  int id = 0;  // which font of the page
   int ascent = 0;
   int descent = 0;
   int height = 0;
@@ -229,6 +230,7 @@ litehtml::uint_ptr CHtmlContainer::create_font(const litehtml::tchar_t* faceName
 
   auto* font = new Font;
   font->font = CreateFontIndirect(&lf);
+  font->id = ++m_nFonts;
   font->strike = (decoration & litehtml::font_decoration_linethrough) != 0;
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
   HGDIOBJ old = SelectObject(m_hMeasureDC, font->font);
@@ -260,6 +262,11 @@ int CHtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
   auto* font = reinterpret_cast<Font*>(handle);
   if (font == nullptr || text == nullptr) return 0;
   const std::u16string wide = htmltext::Utf8ToUtf16(text);
+  const uint64_t glyphBytes = static_cast<uint64_t>(std::max(1, font->height)) * std::max(1, font->height);
+  for (const char16_t c : wide) {
+    if (m_glyphs.insert(static_cast<uint64_t>(font->id) << 16 | c).second) m_glyphBytes += glyphBytes;
+  }
+  if (GlyphsOverBudget()) return static_cast<int>(wide.size()) * std::max(1, font->height) / 2;
   HGDIOBJ old = SelectObject(m_hMeasureDC, font->font);
   SIZE size{0, 0};
   GetTextExtentPoint32W(m_hMeasureDC, wide.c_str(), static_cast<int>(wide.size()), &size);
@@ -270,7 +277,7 @@ int CHtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
 void CHtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr handle,
                                litehtml::web_color color, const litehtml::position& pos) {
   auto* font = reinterpret_cast<Font*>(handle);
-  if (font == nullptr || text == nullptr || !Visible(color)) return;
+  if (font == nullptr || text == nullptr || !Visible(color) || GlyphsOverBudget()) return;
   auto dc = reinterpret_cast<HDC>(hdc);
   ApplyClip(dc);
   const std::u16string wide = htmltext::Utf8ToUtf16(text);

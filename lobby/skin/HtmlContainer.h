@@ -20,13 +20,15 @@
 #include <litehtml/litehtml.h>
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 
-class CHtmlContainer : public litehtml::document_container {
+class CHtmlContainer final : public litehtml::document_container {
  public:
   CHtmlContainer();
   ~CHtmlContainer();
@@ -54,6 +56,13 @@ class CHtmlContainer : public litehtml::document_container {
   // Where a click on a link goes (the address as resolved); called from
   // inside litehtml's event handling, so it must only note the address.
   std::function<void(const std::string& url)> m_onAnchorClick;
+  // The drawing layer keeps every glyph it renders, and a glyph costs the
+  // square of its size: a page measuring more distinct glyphs than its
+  // budget allows is measured no further (its widths are guesses) and
+  // answers true here, to be shown as the error page.
+  bool GlyphsOverBudget() const { return m_glyphBytes > kGlyphBudget; }
+  static constexpr const char* kOverGlyphBudget = "more glyphs than a page may draw";
+
   // The pointer the page asks for ("pointer" over links), and its title.
   const std::string& GetCursor() const { return m_cursor; }
   const std::string& GetCaption() const { return m_caption; }
@@ -106,6 +115,10 @@ class CHtmlContainer : public litehtml::document_container {
   std::string m_cursor;
   std::vector<std::string> m_wanted;
   std::map<std::string, IPicture*> m_pictures;
+  static constexpr uint64_t kGlyphBudget = uint64_t{16} << 20;
+  std::unordered_set<uint64_t> m_glyphs;  // font and character measured
+  uint64_t m_glyphBytes = 0;
+  int m_nFonts = 0;
   std::vector<litehtml::position> m_clips;
   int m_viewWidth = 0;
   int m_viewHeight = 0;

@@ -2,11 +2,15 @@
 // window's panes, the prop shop page).
 //
 // Navigate fetches the page on a loading thread of the control (http and
-// https through the platform's downloads) and shows it once it is there;
-// a page that cannot be fetched shows a short message. The page is laid
-// out with litehtml and drawn on the drawing layer; it scrolls with the
-// wheel and a plain vertical scroll bar, shown while the page is taller
-// than the pane. A click on a link navigates within the pane.
+// https through the platform's downloads), makes it and lays it out there
+// with litehtml, and shows it once it is ready; a page that cannot be
+// fetched, or costs more than a page may, shows a short message. The UI
+// thread never waits for a page: a new navigation leaves a load still
+// running to end on its own, a change of the pane's width lays the page
+// out again on a thread, and an old page is destroyed off the UI thread.
+// The page is drawn on the drawing layer; it scrolls with the wheel and a
+// plain vertical scroll bar, shown while the page is taller than the pane.
+// A click on a link navigates within the pane.
 //
 // Every navigation, by Navigate or by a link, first goes through
 // OnBeforeNavigate2: there an address beginning with "app:" (in any case)
@@ -22,19 +26,20 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx.h"
 
 class CHtmlPage;
+struct CHtmlLoadJob;
 
 class CHtmlCtrl : public CWnd {
  public:
   CHtmlCtrl();
   ~CHtmlCtrl() override;
 
+  using CWnd::Create;
   // A visible child of `parent` with the id `id`, empty until a page is
   // shown.
   BOOL Create(const RECT& rect, CWnd* parent, UINT id);
@@ -78,25 +83,31 @@ class CHtmlCtrl : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Starts fetching `url` (UTF-8), dropping any page still being fetched.
+  // Starts fetching `url` (UTF-8), leaving any load still running.
   void Load(const std::string& url);
+  // Lays the page shown out again at the pane's size, on a thread.
+  void Relayout();
+  // Starts a job that makes a page (by `make`, or the page it is given)
+  // and lays it out at the pane's size; the job it replaces is left to
+  // end on its own.
+  void StartJob(std::string url, std::unique_ptr<CHtmlPage> page, bool keepScroll);
   void StopLoading();
-  // Lays the page out at the client width and sets the scroll bar.
-  void Layout();
+  // Sets the scroll bar for the page shown.
+  void ShowScrollRange();
   void ScrollTo(int y);
   int MaxScroll() const;
 
   std::unique_ptr<CHtmlPage> m_page;
-  std::string m_url;  // UTF-8
+  std::string m_url;      // UTF-8
+  std::string m_caption;  // the title of the page shown or being laid out again
   BOOL m_bBusy = FALSE;
   int m_nScrollY = 0;
-  bool m_bInLayout = false;
+  int m_nLayoutWidth = -1;  // the width the page shown is laid out at
+  bool m_bInScrollRange = false;
   bool m_bTrackingLeave = false;
   std::string m_clicked;  // a link clicked during the current button event
 
-  // The loading thread hands its page over here.
-  platform::Thread m_loader;
-  std::mutex m_lock;
-  std::unique_ptr<CHtmlPage> m_loaded;
-  UINT m_nSerial = 0;  // which Load a finished page belongs to
+  // The job making the page to show next; it posts when its page is ready.
+  std::shared_ptr<CHtmlLoadJob> m_job;
+  UINT m_nSerial = 0;  // which job a finished page belongs to
 };

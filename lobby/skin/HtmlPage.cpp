@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/HtmlBounds.h"
 #include "platform/inet/inet.h"
 
 namespace {
@@ -227,7 +228,7 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
 CHtmlPage::~CHtmlPage() { m_document.reset(); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
-                                           const StopCheck& stop) {
+                                           const StopCheck& stop, CHtmlBounds* bounds) {
   std::unique_ptr<CHtmlPage> page(new CHtmlPage);
   page->m_url = url;
   page->m_container = std::make_unique<CHtmlContainer>();
@@ -235,10 +236,13 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
   container.SetPageUrl(url);
   container.SetViewport(width, height);
   size_t sheets = 0;
-  container.m_fetchStyleSheet = [&sheets, &stop](const std::string& sheet, std::string* text) {
-    if (++sheets > kMaxStyleSheets || (stop && stop())) return false;
+  std::string over;  // why the page is refused, once a linked sheet takes it over its bounds
+  container.m_fetchStyleSheet = [&sheets, &stop, bounds, &over](const std::string& sheet, std::string* text) {
+    if (++sheets > kMaxStyleSheets || !over.empty() || (stop && stop())) return false;
     Fetched f = Fetch(sheet, kMaxStyleSheetBytes, stop);
     if (!f.error.empty()) return false;
+    if (bounds != nullptr) over = bounds->AddStyleSheet(f.body);
+    if (!over.empty()) return false;
     *text = std::move(f.body);
     return true;
   };
@@ -251,6 +255,11 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
+  if (over.empty() && container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
+  if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
+  if (!over.empty()) {
+    return RefusedPage(url, over, width, height);
+  }
   size_t bytesLeft = kMaxPictureBytesPerPage;
   int64_t pixelsLeft = kMaxPicturePixelsPerPage;
   for (const std::string& src : container.GetWantedPictures()) {
@@ -290,7 +299,16 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
 std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,
                                                 const std::string& contentType, int width, int height,
                                                 const StopCheck& stop) {
-  return Make(url, HtmlTextToUtf8(bytes, contentType), width, height, stop);
+  const std::string utf8 = HtmlTextToUtf8(bytes, contentType);
+  // The page is measured before litehtml sees it: litehtml's cost grows
+  // with nesting, words and selectors far faster than with the bytes.
+  CHtmlBounds bounds;
+  std::string over = bounds.CheckPage(utf8);
+  if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+  if (!over.empty()) {
+    return RefusedPage(url, over, width, height);
+  }
+  return Make(url, utf8, width, height, stop, &bounds);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop) {
@@ -303,13 +321,20 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
   return FromBytes(url, f.body, f.contentType, width, height, stop);
 }
 
+std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const std::string& why, int width,
+                                                  int height) {
+  OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页超出限制, 不予显示: " + why).c_str(), kHtmlPageSource,
+                __LINE__);
+  return ErrorPage(url, width, height);
+}
+
 std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
   const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
                            "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
                            "background-color:#ffffff\"><p>" +
                            platform::GbkToUtf8("无法打开网页，请稍后再试。") +
                            "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
-  std::unique_ptr<CHtmlPage> page = Make(url, html, width, height, nullptr);
+  std::unique_ptr<CHtmlPage> page = Make(url, html, width, height, nullptr, nullptr);
   page->m_failed = true;
   return page;
 }

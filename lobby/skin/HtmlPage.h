@@ -15,6 +15,8 @@
 
 #include "lobby/skin/HtmlContainer.h"
 
+class CHtmlBounds;
+
 class CHtmlPage {
  public:
   // Answers true when the load should end early.
@@ -25,12 +27,17 @@ class CHtmlPage {
   static std::unique_ptr<CHtmlPage> Load(const std::string& url, int width, int height, const StopCheck& stop);
   // A page from text already fetched: `bytes` as served, `contentType` the
   // answer's Content-Type (may be empty). Style sheets and pictures are
-  // fetched as for Load.
+  // fetched as for Load. A page over the bounds of what a page may cost
+  // (CHtmlBounds) is logged and becomes the error page.
   static std::unique_ptr<CHtmlPage> FromBytes(const std::string& url, const std::string& bytes,
                                               const std::string& contentType, int width, int height,
                                               const StopCheck& stop);
-  // The message shown where `url` could not be fetched.
+  // The message shown where `url` could not be fetched or shown.
   static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
+  // The message, for a page over the bounds of what a page may cost; logs
+  // `why`.
+  static std::unique_ptr<CHtmlPage> RefusedPage(const std::string& url, const std::string& why, int width,
+                                                int height);
 
   ~CHtmlPage();
   CHtmlPage(const CHtmlPage&) = delete;
@@ -44,8 +51,10 @@ class CHtmlPage {
 
  private:
   CHtmlPage() = default;
+  // `bounds` has measured the page and takes the style sheets it links
+  // (nullptr: the pane's own page, nothing to measure).
   static std::unique_ptr<CHtmlPage> Make(const std::string& url, const std::string& utf8, int width, int height,
-                                         const StopCheck& stop);
+                                         const StopCheck& stop, CHtmlBounds* bounds);
 
   // The document calls its container while it is destroyed, so the
   // container is declared first and goes last.

@@ -274,6 +274,25 @@ TEST_F(HtmlCtrlTest, ANewNavigationSupersedesOneStillLoading) {
   EXPECT_FALSE(IsWindow(pane.m_hWnd));
 }
 
+TEST_F(HtmlCtrlTest, APaneOfAnotherWidthLaysThePageOutAgain) {
+  LocalReply reply;
+  reply.body =
+      "<html><body style=\"margin:0;background-color:#ffffff\">"
+      "<div style=\"float:right;width:20px;height:50px;background-color:#ff0000\"></div></body></html>";
+  server.Set("/band.html", reply);
+  Open("/band.html");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 390, 25), RGB(255, 0, 0));
+  // The box keeps to the right edge, wherever that is.
+  for (const int width : {200, 400}) {
+    SCOPED_TRACE(width);
+    pane.SetWindowPos(nullptr, 0, 0, width, 240, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(ShownAt(pane.m_hWnd, width - 10, 25), RGB(255, 0, 0));
+    EXPECT_EQ(ShownAt(pane.m_hWnd, width - 30, 25), RGB(255, 255, 255));
+    EXPECT_STREQ(pane.GetLocationURL(), server.Url("/band.html").c_str());
+  }
+}
+
 TEST_F(HtmlCtrlTest, CreateOverStaticTakesTheStaticsPlace) {
   CStatic placeholder;
   ASSERT_TRUE(placeholder.Create("", WS_CHILD | WS_VISIBLE, CRect(30, 40, 230, 140), &host, 1600));

@@ -1,0 +1,628 @@
+// Measuring a page before the web pane builds it.
+//
+// [SECTION] The tag scan
+// [SECTION] The budgeted parse
+// [SECTION] Style sheets
+#include "lobby/skin/HtmlBounds.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] The tag scan
+// ---------------------------------------------------------------------------
+
+// The scan follows the parser's tree building only as far as the common
+// ways a tag closes without its end tag; where it is unsure it counts the
+// element as still open, so the depth it finds is at least the parser's
+// for ordinary pages. It only has to keep what the parser is given within
+// reach of the exact measure; this margin over the bounds allows for what
+// it cannot know.
+constexpr int kScanMargin = 2;
+
+bool NameIn(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+bool IsVoidTag(const std::string& name) {
+  return NameIn(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
+                       "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// Tags whose content is text up to their end tag.
+bool IsRawTextTag(const std::string& name) {
+  return NameIn(name, {"script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes"});
+}
+
+// Elements that stop the parser's search for an element to close.
+bool IsScopeBoundary(const std::string& name) {
+  return NameIn(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template", "button",
+                       "select", "svg", "math"});
+}
+
+bool IsSpecial(const std::string& name) {
+  return IsScopeBoundary(name) ||
+         NameIn(name, {"address", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body",
+                       "br", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
+                       "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3",
+                       "h4", "h5", "h6", "head", "header", "hgroup", "hr", "iframe", "img", "input", "isindex", "li",
+                       "link", "listing", "main", "menu", "meta", "nav", "noembed", "noframes", "noscript", "ol", "p",
+                       "param", "plaintext", "pre", "script", "section", "source", "style", "summary", "tbody",
+                       "textarea", "tfoot", "thead", "title", "tr", "track", "ul", "wbr", "xmp"});
+}
+
+// Start tags that close an open <p>.
+bool ClosesParagraph(const std::string& name) {
+  return NameIn(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                       "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol",
+                       "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
+                       "li", "dd", "dt", "plaintext", "hr", "xmp"});
+}
+
+bool IsHeading(const std::string& name) { return NameIn(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
+
+class TagScan {
+ public:
+  explicit TagScan(const std::string& text) : m_text(text) {}
+
+  // Walks the whole text; answers false as soon as the depth or the count
+  // of start tags passes its bound.
+  bool Run(int maxDepth, size_t maxTags) {
+    m_open = {"html", "body"};
+    size_t i = 0;
+    const size_t n = m_text.size();
+    while (i < n) {
+      const size_t lt = m_text.find('<', i);
+      if (lt == std::string::npos) break;
+      i = lt + 1;
+      if (m_text.compare(i, 3, "!--") == 0) {
+        const size_t end = m_text.find("-->", i + 3);
+        i = end == std::string::npos ? n : end + 3;
+        continue;
+      }
+      if (i < n && (m_text[i] == '!' || m_text[i] == '?')) {
+        const size_t end = m_text.find('>', i);
+        i = end == std::string::npos ? n : end + 1;
+        continue;
+      }
+      const bool endTag = i < n && m_text[i] == '/';
+      if (endTag) ++i;
+      if (i >= n || !std::isalpha(static_cast<unsigned char>(m_text[i]))) continue;
+      std::string name;
+      while (i < n && !std::isspace(static_cast<unsigned char>(m_text[i])) && m_text[i] != '/' && m_text[i] != '>') {
+        if (name.size() < 32) name += static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[i])));
+        ++i;
+      }
+      i = TagEnd(i);
+      if (endTag) {
+        Close(name);
+        continue;
+      }
+      if (++m_tags > maxTags) return false;
+      Open(name);
+      if (static_cast<int>(m_open.size()) > maxDepth) return false;
+      if (name == "plaintext") break;
+      if (IsRawTextTag(name)) i = RawTextEnd(i, name);
+    }
+    return true;
+  }
+
+  int MaxDepth() const { return m_maxDepth; }
+
+ private:
+  // Past the '>' that ends a tag whose attributes start at `i`; a quote
+  // only opens a value after '='.
+  size_t TagEnd(size_t i) const {
+    const size_t n = m_text.size();
+    bool afterEquals = false;
+    while (i < n) {
+      const char c = m_text[i];
+      if (c == '>') return i + 1;
+      if ((c == '"' || c == '\'') && afterEquals) {
+        const size_t close = m_text.find(c, i + 1);
+        if (close == std::string::npos) return n;
+        i = close + 1;
+        afterEquals = false;
+        continue;
+      }
+      if (c == '=') {
+        afterEquals = true;
+      } else if (!std::isspace(static_cast<unsigned char>(c))) {
+        afterEquals = false;
+      }
+      ++i;
+    }
+    return n;
+  }
+
+  // Past the end tag of raw text element `name` (or the end of the text).
+  size_t RawTextEnd(size_t i, const std::string& name) {
+    const size_t n = m_text.size();
+    for (;;) {
+      const size_t at = m_text.find("</", i);
+      if (at == std::string::npos) return n;
+      if (at + 2 + name.size() <= n && strncasecmp(m_text.c_str() + at + 2, name.c_str(), name.size()) == 0) {
+        m_open.pop_back();
+        return TagEnd(at + 2 + name.size());
+      }
+      i = at + 2;
+    }
+  }
+
+  // The index of the nearest open element named `name` that the search
+  // reaches, or -1; the search stops at elements `stop` accepts.
+  template <typename Stop>
+  int Find(std::initializer_list<const char*> names, Stop stop) const {
+    for (int k = static_cast<int>(m_open.size()) - 1; k >= 0; --k) {
+      const std::string& e = m_open[static_cast<size_t>(k)];
+      for (const char* n : names) {
+        if (e == n) return k;
+      }
+      if (stop(e)) return -1;
+    }
+    return -1;
+  }
+
+  void PopTo(int k) {
+    if (k >= 2) m_open.resize(static_cast<size_t>(k));
+  }
+
+  void Open(const std::string& name) {
+    if (name == "html" || name == "head" || name == "body") return;  // merged into the ones there are
+    if (ClosesParagraph(name)) PopTo(Find({"p"}, IsScopeBoundary));
+    if (name == "li") {
+      PopTo(Find({"li"}, [](const std::string& e) { return IsSpecial(e) && !NameIn(e, {"address", "div", "p"}); }));
+    } else if (name == "dd" || name == "dt") {
+      PopTo(Find({"dd", "dt"}, [](const std::string& e) { return IsSpecial(e) && !NameIn(e, {"address", "div", "p"}); }));
+    } else if (IsHeading(name) && IsHeading(m_open.back())) {
+      m_open.pop_back();
+    } else if (name == "td" || name == "th") {
+      PopTo(Find({"td", "th"}, [](const std::string& e) { return e == "table"; }));
+    } else if (name == "tr") {
+      PopTo(Find({"tr"}, [](const std::string& e) { return e == "table"; }));
+    } else if (name == "tbody" || name == "thead" || name == "tfoot") {
+      PopTo(Find({"tbody", "thead", "tfoot"}, [](const std::string& e) { return e == "table"; }));
+    } else if (name == "option" || name == "optgroup") {
+      if (m_open.back() == "option") m_open.pop_back();
+      if (name == "optgroup" && m_open.back() == "optgroup") m_open.pop_back();
+    } else if (name == "a") {
+      PopTo(Find({"a"}, IsScopeBoundary));
+    }
+    if (IsVoidTag(name)) return;
+    m_open.push_back(name);
+    m_maxDepth = std::max(m_maxDepth, static_cast<int>(m_open.size()));
+  }
+
+  void Close(const std::string& name) {
+    if (name == "html" || name == "body" || name == "head" || name == "br" || name == "p") {
+      if (name == "p") PopTo(Find({"p"}, IsScopeBoundary));
+      return;
+    }
+    const bool plain = !IsSpecial(name);
+    PopTo(Find({name.c_str()}, [plain](const std::string& e) { return IsScopeBoundary(e) || (plain && IsSpecial(e)); }));
+  }
+
+  const std::string& m_text;
+  std::vector<std::string> m_open;
+  int m_maxDepth = 2;
+  size_t m_tags = 0;  // start tags
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] The budgeted parse
+// ---------------------------------------------------------------------------
+
+// Everything the parser allocates, in one list so that a parse given up
+// half-way is freed whole; past the budget the parse is abandoned by a
+// jump back to where it began (the parser is C and holds nothing that
+// needs unwinding).
+struct ParserMemory {
+  struct Block {
+    Block* prev;
+    Block* next;
+    size_t size;
+    size_t unused;  // keeps what follows aligned for any type
+  };
+  Block head{&head, &head, 0, 0};
+  size_t live = 0;
+  size_t limit = 0;
+  jmp_buf overrun;
+
+  ~ParserMemory() {
+    while (head.next != &head) {
+      Block* b = head.next;
+      head.next = b->next;
+      std::free(b);
+    }
+  }
+};
+
+void* ParserAllocate(void* userdata, size_t size) {
+  auto* memory = static_cast<ParserMemory*>(userdata);
+  if (size > memory->limit - memory->live) longjmp(memory->overrun, 1);
+  auto* b = static_cast<ParserMemory::Block*>(std::malloc(sizeof(ParserMemory::Block) + size));
+  if (b == nullptr) longjmp(memory->overrun, 1);
+  b->size = size;
+  b->prev = &memory->head;
+  b->next = memory->head.next;
+  memory->head.next->prev = b;
+  memory->head.next = b;
+  memory->live += size;
+  return b + 1;
+}
+
+void ParserFree(void* userdata, void* p) {
+  if (p == nullptr) return;
+  auto* memory = static_cast<ParserMemory*>(userdata);
+  auto* b = static_cast<ParserMemory::Block*>(p) - 1;
+  b->prev->next = b->next;
+  b->next->prev = b->prev;
+  memory->live -= b->size;
+  std::free(b);
+}
+
+// The parse, or nullptr when it went over the budget. Nothing here may
+// need destroying: a jump may leave it.
+GumboOutput* ParseWithin(ParserMemory* memory, const GumboOptions* options, const char* text, size_t size) {
+  if (setjmp(memory->overrun) != 0) return nullptr;
+  return gumbo_parse_with_options(options, text, size);
+}
+
+// The pieces litehtml splits text into, an element each: words, every
+// white-space character on its own, and every CJK ideograph (U+4E00 to
+// U+9FCC) on its own.
+size_t TextRuns(const char* text) {
+  enum { kStart, kWord } state = kStart;
+  size_t runs = 0;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+    if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
+      ++runs;
+      state = kStart;
+      continue;
+    }
+    if (*p >= 0xE4 && *p <= 0xE9 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (code >= 0x4E00 && code <= 0x9FCC) {
+        ++runs;
+        state = kStart;
+        p += 2;
+        continue;
+      }
+    }
+    if (state != kWord) ++runs;
+    state = kWord;
+  }
+  return runs;
+}
+
+void CountWords(const char* text, std::unordered_map<std::string, size_t>* counts) {
+  std::unordered_set<std::string> seen;
+  const char* p = text;
+  while (*p != '\0') {
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* start = p;
+    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p > start) {
+      std::string word(start, p);
+      if (seen.insert(word).second) ++(*counts)[word];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Style sheets
+// ---------------------------------------------------------------------------
+
+std::string WithoutComments(const std::string& css) {
+  std::string out;
+  out.reserve(css.size());
+  for (size_t i = 0; i < css.size();) {
+    if (css.compare(i, 2, "/*") == 0) {
+      const size_t end = css.find("*/", i + 2);
+      i = end == std::string::npos ? css.size() : end + 2;
+      out += ' ';
+      continue;
+    }
+    out += css[i++];
+  }
+  return out;
+}
+
+// The index of the first of `stops` at or after `i` outside quotes,
+// brackets and parentheses, or npos.
+size_t FindOutside(const std::string& s, size_t i, const char* stops) {
+  int nesting = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = s.find(c, i + 1);
+      if (close == std::string::npos) return std::string::npos;
+      i = close;
+      continue;
+    }
+    if (c == '\\') {
+      ++i;
+      continue;
+    }
+    if (nesting == 0 && std::strchr(stops, c) != nullptr) return i;
+    if (c == '(' || c == '[') ++nesting;
+    if ((c == ')' || c == ']') && nesting > 0) --nesting;
+  }
+  return std::string::npos;
+}
+
+// Past the block whose '{' is at `open`.
+size_t BlockEnd(const std::string& s, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = s.find(c, i + 1);
+      if (close == std::string::npos) return s.size();
+      i = close;
+    } else if (c == '\\') {
+      ++i;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return s.size();
+}
+
+uint64_t SaturatingMul(uint64_t a, uint64_t b) {
+  constexpr uint64_t kMax = uint64_t{1} << 62;
+  if (a == 0 || b == 0) return 0;
+  return a > kMax / b ? kMax : a * b;
+}
+
+// C(n + k, k): at most how many chains of k ancestors (or earlier
+// siblings) out of n a failing match can try.
+uint64_t Chains(uint64_t n, int k) {
+  uint64_t c = 1;
+  for (int j = 1; j <= k; ++j) {
+    c = SaturatingMul(c, n + static_cast<uint64_t>(j));
+    c /= static_cast<uint64_t>(j);
+    if (c >= (uint64_t{1} << 61)) return uint64_t{1} << 61;
+  }
+  return c;
+}
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+CHtmlBounds::CHtmlBounds(const HtmlBoundsLimits& limits) : m_limits(limits) {}
+
+std::string CHtmlBounds::CheckPage(const std::string& utf8) {
+  std::string over = ScanTags(utf8);
+  if (over.empty()) over = MeasureTree(utf8);
+  if (over.empty()) over = AddStyleSheet(m_ownStyles);
+  m_ownStyles.clear();
+  return over;
+}
+
+std::string CHtmlBounds::ScanTags(const std::string& utf8) {
+  TagScan scan(utf8);
+  if (!scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin)) {
+    return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
+           std::to_string(m_limits.maxDepth);
+  }
+  return std::string();
+}
+
+std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
+  ParserMemory memory;
+  memory.limit = m_limits.maxParserBytes;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = &ParserAllocate;
+  options.deallocator = &ParserFree;
+  options.userdata = &memory;
+  GumboOutput* output = ParseWithin(&memory, &options, utf8.c_str(), utf8.size());
+  if (output == nullptr) return "the parser needs more than " + std::to_string(m_limits.maxParserBytes >> 20) + " MB";
+
+  // Depth first without recursion; the parser's memory goes with `memory`.
+  // litehtml styles an element in about the time it takes to look forty
+  // levels up the tree for an inherited property; a word in about seven.
+  constexpr uint64_t kElementWork = 40;
+  constexpr uint64_t kWordWork = 7;
+  size_t textRuns = 0;
+  uint64_t buildWork = 0;
+  std::vector<std::pair<const GumboNode*, int>> pending{{output->root, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+      const size_t runs = TextRuns(node->v.text.text);
+      textRuns += runs;
+      buildWork += runs * (kWordWork + static_cast<uint64_t>(depth) / 4);
+      if (node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
+          node->parent->v.element.tag == GUMBO_TAG_STYLE) {
+        m_ownStyles += node->v.text.text;
+        m_ownStyles += '\n';
+      }
+      continue;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+    const GumboElement& e = node->v.element;
+    ++m_elements;
+    m_depth = std::max(m_depth, depth);
+    buildWork += kElementWork + static_cast<uint64_t>(depth);
+    if (m_elements > m_limits.maxElements || m_depth > m_limits.maxDepth) break;
+    std::string tag = e.tag == GUMBO_TAG_UNKNOWN ? std::string() : gumbo_normalized_tagname(e.tag);
+    if (tag.empty()) {
+      GumboStringPiece original = e.original_tag;
+      gumbo_tag_from_original_text(&original);
+      tag.assign(original.data, original.length);
+      for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    ++m_tags[tag];
+    for (unsigned a = 0; a < e.attributes.length; ++a) {
+      const auto* attribute = static_cast<const GumboAttribute*>(e.attributes.data[a]);
+      if (strcasecmp(attribute->name, "class") == 0) CountWords(attribute->value, &m_classes);
+      if (strcasecmp(attribute->name, "id") == 0) ++m_ids[attribute->value];
+    }
+    m_maxSiblings = std::max<size_t>(m_maxSiblings, e.children.length);
+    for (unsigned c = 0; c < e.children.length; ++c) {
+      pending.emplace_back(static_cast<const GumboNode*>(e.children.data[c]), depth + 1);
+    }
+  }
+  if (m_depth > m_limits.maxDepth) return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
+  if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
+  if (textRuns > m_limits.maxTextRuns) return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
+  if (buildWork > m_limits.maxBuildWork) return "too many elements and words nested too deep";
+  return std::string();
+}
+
+std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
+  m_styleBytes += css.size();
+  if (m_styleBytes > m_limits.maxStyleBytes) {
+    return "style sheets larger than " + std::to_string(m_limits.maxStyleBytes >> 10) + " KB";
+  }
+  const std::string s = WithoutComments(css);
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || s[i] == '}' || s[i] == ';')) ++i;
+    if (i >= s.size()) break;
+    const size_t open = FindOutside(s, i, s[i] == '@' ? "{;" : "{");
+    if (open == std::string::npos) break;
+    if (s[i] == '@') {
+      const bool grouping = s.compare(i, 6, "@media") == 0 || s.compare(i, 9, "@supports") == 0;
+      // A grouping rule's rules are read as the sheet's own; other blocks
+      // (fonts, pages, key frames) hold no selectors.
+      i = s[open] == ';' || grouping ? open + 1 : BlockEnd(s, open);
+      continue;
+    }
+    const std::string prelude = s.substr(i, open - i);
+    for (size_t from = 0; from <= prelude.size();) {
+      size_t comma = FindOutside(prelude, from, ",");
+      if (comma == std::string::npos) comma = prelude.size();
+      std::string over = CheckSelector(prelude.substr(from, comma - from));
+      if (!over.empty()) return over;
+      from = comma + 1;
+    }
+    i = BlockEnd(s, open);
+  }
+  return std::string();
+}
+
+// The work one selector can make: every element is tried against it; each
+// that its last part admits may try every chain of ancestors (or earlier
+// siblings) for its descendant (general sibling) combinators, and an
+// nth-child kind of test counts siblings.
+std::string CHtmlBounds::CheckSelector(const std::string& selector) {
+  int parts = 0;
+  int descendants = 0;
+  int siblings = 0;
+  bool structural = false;
+  std::string lastTag;
+  std::vector<std::string> lastClasses;
+  std::vector<std::string> lastIds;
+  bool pendingSpace = false;
+  bool combinator = false;
+  size_t i = 0;
+  while (i < selector.size()) {
+    const char c = selector[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      pendingSpace = parts > 0;
+      ++i;
+      continue;
+    }
+    if (c == '>' || c == '+' || c == '~') {
+      if (c == '~') ++siblings;
+      combinator = true;
+      pendingSpace = false;
+      ++i;
+      continue;
+    }
+    // A compound part: a tag, ids, classes, attributes and pseudo classes.
+    if (parts > 0 && pendingSpace && !combinator) ++descendants;
+    pendingSpace = false;
+    combinator = false;
+    ++parts;
+    if (parts > m_limits.maxSelectorParts) {
+      return "a selector of more than " + std::to_string(m_limits.maxSelectorParts) + " parts";
+    }
+    lastTag.clear();
+    lastClasses.clear();
+    lastIds.clear();
+    while (i < selector.size() && !std::isspace(static_cast<unsigned char>(selector[i])) && selector[i] != '>' &&
+           selector[i] != '+' && selector[i] != '~') {
+      const char k = selector[i];
+      if (k == '[' || k == '(') {
+        const size_t close = FindOutside(selector, i + 1, k == '[' ? "]" : ")");
+        i = close == std::string::npos ? selector.size() : close + 1;
+        continue;
+      }
+      size_t start = i + ((k == '.' || k == '#' || k == ':') ? 1 : 0);
+      if (k == ':' && start < selector.size() && selector[start] == ':') ++start;
+      size_t end = start;
+      while (end < selector.size() && (IsNameChar(selector[end]) || selector[end] == '\\')) {
+        end += selector[end] == '\\' ? 2 : 1;
+      }
+      end = std::min(end, selector.size());
+      std::string name = selector.substr(start, end - start);
+      if (k == '.') {
+        lastClasses.push_back(name);
+      } else if (k == '#') {
+        lastIds.push_back(name);
+      } else if (k == ':') {
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name.find("child") != std::string::npos || name.find("of-type") != std::string::npos) structural = true;
+      } else if (k != '*') {
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        lastTag = name;
+      }
+      i = std::max(end, i + 1);
+    }
+  }
+  if (parts == 0) return std::string();
+  // How many elements the last part can admit.
+  uint64_t admitted = m_elements;
+  auto fewest = [&admitted](const std::unordered_map<std::string, size_t>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    admitted = std::min<uint64_t>(admitted, found == counts.end() ? 0 : found->second);
+  };
+  if (!lastTag.empty()) fewest(m_tags, lastTag);
+  for (const std::string& c : lastClasses) fewest(m_classes, c);
+  for (const std::string& id : lastIds) fewest(m_ids, id);
+  uint64_t work = SaturatingMul(admitted, SaturatingMul(Chains(static_cast<uint64_t>(m_depth), descendants),
+                                                        Chains(m_maxSiblings, siblings)));
+  if (structural) work += SaturatingMul(admitted, m_maxSiblings);
+  m_selectorWork += m_elements + work;
+  if (m_selectorWork > m_limits.maxSelectorWork) return "style sheets that take too long to apply";
+  return std::string();
+}
+
+std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
+  constexpr double kTableFactor = 2.5;
+  double work = 0;
+  std::vector<std::pair<litehtml::element::ptr, double>> pending{{root, 1.0}};
+  while (!pending.empty()) {
+    auto [element, layouts] = std::move(pending.back());
+    pending.pop_back();
+    const litehtml::style_display display = element->get_display();
+    if (display == litehtml::display_table || display == litehtml::display_inline_table) layouts *= kTableFactor;
+    work += layouts;
+    if (work > m_limits.maxLayoutWork) return "tables nested too deep to lay out";
+    const size_t children = element->get_children_count();
+    for (size_t c = 0; c < children; ++c) pending.emplace_back(element->get_child(static_cast<int>(c)), layouts);
+  }
+  return std::string();
+}

@@ -1,0 +1,80 @@
+// What a page may cost the web pane, checked before litehtml builds its
+// document. litehtml (and the HTML parser inside it) recurse once per
+// nesting level, make one element per word, and match a descendant
+// selector by trying every chain of ancestors, so a small page can take
+// the stack, minutes or gigabytes. A page is measured first:
+//   - a quick scan of its tags for how deep they nest and how many there
+//     are, so the parser never sees a page that is deep by far;
+//   - then a parse of its own, under a memory budget, for the exact depth,
+//     element count and text of the tree litehtml will build;
+//   - then its style sheets (its own <style> elements, and each sheet it
+//     links as it is fetched) for their size, their selectors' length and
+//     the matching work those selectors can make over that tree;
+//   - last the document litehtml built, for the layouts its tables nest.
+// A page over any bound is refused whole; the pane shows its error page.
+#pragma once
+
+#include <litehtml/litehtml.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct HtmlBoundsLimits {
+  int maxDepth = 256;
+  size_t maxElements = 50000;
+  // Words and white-space characters: litehtml keeps an element for each.
+  size_t maxTextRuns = 200000;
+  // Building the document: each element and each word costs some, and
+  // more the deeper it is, as styles are inherited down the tree. Drawing
+  // goes over every element too, so this also keeps a paint of the UI
+  // thread short.
+  uint64_t maxBuildWork = 2000000;
+  // All the page's style sheets together.
+  size_t maxStyleBytes = size_t{1} << 20;
+  int maxSelectorParts = 64;
+  // Selector tests litehtml may make to style the page at the worst.
+  uint64_t maxSelectorWork = 20000000;
+  // Element layouts litehtml may make: a table lays out its content some
+  // two and a half times, so nested tables multiply.
+  double maxLayoutWork = 2e6;
+  // What the parser may hold while parsing.
+  size_t maxParserBytes = size_t{96} << 20;
+};
+
+class CHtmlBounds {
+ public:
+  explicit CHtmlBounds(const HtmlBoundsLimits& limits = HtmlBoundsLimits());
+
+  // Measures the page (UTF-8) and the style sheets it holds. Empty when it
+  // is within the bounds, else what it is over.
+  std::string CheckPage(const std::string& utf8);
+  // A style sheet the page links or imports, counted with the page's own;
+  // CheckPage first. Empty when the page stays within the bounds.
+  std::string AddStyleSheet(const std::string& css);
+
+  // The document litehtml built from the page, before its first layout.
+  // Empty when laying it out stays within the bounds.
+  std::string CheckLayout(const litehtml::element::ptr& root) const;
+
+  int Depth() const { return m_depth; }
+  size_t Elements() const { return m_elements; }
+
+ private:
+  std::string ScanTags(const std::string& utf8);
+  std::string MeasureTree(const std::string& utf8);
+  std::string CheckSelector(const std::string& selector);
+
+  HtmlBoundsLimits m_limits;
+  int m_depth = 0;
+  size_t m_elements = 0;
+  size_t m_maxSiblings = 0;
+  size_t m_styleBytes = 0;
+  uint64_t m_selectorWork = 0;
+  // How many elements have each tag name, class and id.
+  std::unordered_map<std::string, size_t> m_tags;
+  std::unordered_map<std::string, size_t> m_classes;
+  std::unordered_map<std::string, size_t> m_ids;
+  std::string m_ownStyles;  // the text of the page's <style> elements
+};

@@ -1,0 +1,94 @@
+// Pages that cost far more than their size to build and lay out: within the
+// pane's bounds they are shown (made, laid out and drawn), over them the
+// pane shows its error page and logs why.
+#include <gtest/gtest.h>
+
+#include "lobby/skin/HtmlPage.h"
+#include "platform/afx/afx.h"
+#include "tests/lobby/skin/HostilePages.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace {
+
+using hostilepages::Repeat;
+
+// The same unclosed bold run again and again under a block that closes:
+// the parser opens every earlier run anew in each block, so the elements
+// grow with the square of the tags.
+std::string ReopenedBoldRuns(int runs) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < runs; ++i) page += "<div><b id=" + std::to_string(i) + ">x</div>";
+  return page;
+}
+
+TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
+  orvtest::LocalHttpServer server;
+  orvtest::LocalHttpServer::Reply sheet;
+  sheet.body = "p { color: red } div div span { color: blue }";
+  server.Set("/plain.css", sheet);
+  sheet.body = Repeat("div ", 99) + "div { color: red }";
+  server.Set("/long.css", sheet);
+
+  struct Case {
+    const char* name;
+    std::string html;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"b 10", hostilepages::NestedB(10), false},
+      {"b 1,000", hostilepages::NestedB(1000), true},
+      {"b 100,000", hostilepages::NestedB(100000), true},
+      {"div 10", hostilepages::NestedDiv(10), false},
+      {"div 1,000", hostilepages::NestedDiv(1000), true},
+      {"div 100,000", hostilepages::NestedDiv(100000), true},
+      {"ul li 10", hostilepages::NestedList(10), false},
+      {"ul li 100,000", hostilepages::NestedList(100000), true},
+      {"tables 10", hostilepages::NestedTable(10), false},
+      {"tables 1,000", hostilepages::NestedTable(1000), true},
+      {"tables 100,000", hostilepages::NestedTable(100000), true},
+      // Shallow enough for the depth, too deep to lay out.
+      {"tables 30", hostilepages::NestedTable(30), true},
+      {"selector of 3 parts", hostilepages::LongSelector(3, 10), false},
+      {"selector of 2,000 parts over 300 divs", hostilepages::LongSelector(2000, 300), true},
+      {"selector of 2,000 parts over 10 divs", hostilepages::LongSelector(2000, 10), true},
+      {"failing selector of 40 parts over 200 divs", hostilepages::FailingSelector(40, 200), true},
+      {"paragraph of 100 words", hostilepages::LongParagraph(100), false},
+      {"paragraph of 2 M words", hostilepages::LongParagraph(2000000), true},
+      // Each white-space character and each Chinese character is an
+      // element of its own to litehtml.
+      {"2 M spaces", "<html><body><pre>" + Repeat(" ", 2000000), true},
+      {"Chinese paragraph of 1,000 characters", "<html><body><p>" + Repeat("中文", 500), false},
+      {"Chinese paragraph of 1.3 M characters", "<html><body><p>" + Repeat("中文", 650000), true},
+      {"reopened bold runs", ReopenedBoldRuns(3000), true},
+      // The drawing layer keeps each glyph it renders.
+      {"3,000 characters at 24 px", hostilepages::BigGlyphs(24, 3000), false},
+      {"3,000 characters at 1,500 px", hostilepages::BigGlyphs(1500, 3000), true},
+      {"linked sheet", "<html><head><link rel=stylesheet href=\"/plain.css\"></head><body><p>x</p>", false},
+      {"linked sheet of a long selector", "<html><head><link rel=stylesheet href=\"/long.css\"></head><body>x", true},
+      {"ordinary page", hostilepages::OrdinaryPage(), false},
+  };
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 240);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::LogWatch log;
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(server.Url("/page.html"), c.html, "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Failed(), c.refused);
+    EXPECT_EQ(page->Container().GetCaption() == platform::GbkToUtf8("无法打开网页"), c.refused);
+    EXPECT_EQ(log.Count("网页超出限制"), c.refused ? 1 : 0);
+    page->Document().render(400);
+    const litehtml::position clip(0, 0, 400, 240);
+    page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+    EXPECT_GT(page->Document().height(), 0);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
