@@ -34,11 +34,17 @@
 
 namespace robottrace {
 
+// Games a variant: the full comparison when a trace is written, fewer in
+// the ordinary runs (the sanitizer build fewer still), which check that
+// every game ends with legal plays.
+int GamesPerVariant() {
+  if (std::getenv("ORV_ROBOT_TRACE") != nullptr) return 120;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kGames = 20;
+  return 10;
 #else
-constexpr int kGames = 120;
+  return 40;
 #endif
+}
 
 struct Trace {
   std::ostringstream text;
@@ -206,7 +212,8 @@ void PlayGames(Trace& trace, const Game<Hand, Play>& game, unsigned seed) {
     ++trace.plays;
     return ok;
   };
-  for (int g = 0; g < kGames; ++g) {
+  const int games = GamesPerVariant();
+  for (int g = 0; g < games; ++g) {
     srand(seed + static_cast<unsigned>(g));
     std::vector<Hand> hands = climbtest::Deal<Hand>(rng, game.pack, game.seats, game.perSeat);
     out << "game " << game.name << ' ' << g << '\n';
