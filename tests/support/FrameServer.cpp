@@ -1,5 +1,5 @@
 #include "tests/support/FrameServer.h"
-#include "tests/support/PkHeaderBytes.h"
+#include "tests/support/FrameCodec.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -50,12 +50,7 @@ struct FrameServer::Connection {
   std::mutex write;
   DWORD sequence = 1;  // under `write`
   std::vector<std::string> frames;  // under the server's mutex
-  // A split message being joined (server thread only).
-  bool joining = false;
-  WORD parts = 0;
-  WORD next = 0;
-  ORV_PK_HEADER first;
-  std::string joined;
+  FrameReader reader;  // server thread only
 };
 
 FrameServer::FrameServer() : listener_(-1), port_(0), wake_{-1, -1} {
@@ -170,49 +165,13 @@ std::vector<std::string> FrameServer::FramesOf(Connection& c, const WireMessage&
     std::lock_guard<std::mutex> lock(mutex_);
     userID = userID_;
   }
-  std::vector<std::string> frames;
-  const int size = static_cast<int>(message.payload.size());
-  const int parts = size <= ORV_MAX_FRAME_DATA ? 1 : (size + ORV_MAX_FRAME_DATA - 1) / ORV_MAX_FRAME_DATA;
-  for (int i = 1; i <= parts; ++i) {
-    const int offset = (i - 1) * ORV_MAX_FRAME_DATA;
-    const int slice = std::min(ORV_MAX_FRAME_DATA, size - offset);
-    ORV_PK_HEADER header;
-    header.wPartFlag = parts == 1 ? ORV_PART_SINGLE : static_cast<WORD>(parts);
-    header.wSize = static_cast<WORD>(ORV_PK_HEADER_SIZE + slice);
-    header.wPartIndex = parts == 1 ? header.wSize : static_cast<WORD>(i);
-    header.dwSequence = c.sequence++;
-    header.wServerType = 0;
-    header.dwGlobalID = userID;
-    header.wCommand = message.command;
-    header.wParam1 = i == 1 ? message.param1 : ORV_PARAM_NONE;
-    header.wParam2 = i == 1 ? message.param2 : ORV_PARAM_NONE;
-    header.wParam3 = i == 1 ? message.param3 : ORV_PARAM_NONE;
-    std::string frame = HeaderBytes(header) + message.payload.substr(static_cast<size_t>(offset), static_cast<size_t>(slice));
-    frame.resize(ORV_FRAME_SIZE, '\0');
-    frames.push_back(frame);
-  }
-  return frames;
+  return MessageFrames(message, FrameOrigin{0, userID, &c.sequence});
 }
 
 bool FrameServer::SendFrames(Connection& c, const std::vector<std::string>& frames) {
   std::string bytes;
   for (const std::string& frame : frames) bytes += frame;
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    if (c.fd < 0) return false;
-    const ssize_t n = send(c.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{c.fd, POLLOUT, 0};
-    poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
-  }
-  return true;
+  return SendAll(c.fd, bytes);
 }
 
 bool FrameServer::Send(int connection, const WireMessage& message) {
@@ -231,28 +190,8 @@ bool FrameServer::SendPacked(int connection, const std::vector<WireMessage>& mes
     userID = userID_;
   }
   std::lock_guard<std::mutex> lock(c->write);
-  std::string frame;
-  for (const WireMessage& message : messages) {
-    ORV_PK_HEADER header;
-    header.wSize = static_cast<WORD>(ORV_PK_HEADER_SIZE + message.payload.size());
-    header.wServerType = 0;
-    header.wCommand = message.command;
-    header.wParam1 = message.param1;
-    header.wParam2 = message.param2;
-    header.wParam3 = message.param3;
-    if (frame.empty()) {
-      header.wPartFlag = ORV_PART_PACKED;
-      header.wPartIndex = header.wSize;
-      header.dwSequence = c->sequence++;
-      header.dwGlobalID = userID;
-    }
-    frame += HeaderBytes(header) + message.payload;
-  }
-  if (frame.size() > static_cast<size_t>(ORV_FRAME_SIZE)) return false;
-  // The frame's size field holds the total.
-  const WORD total = static_cast<WORD>(frame.size());
-  std::memcpy(&frame[offsetof(ORV_PK_HEADER, wSize)], &total, sizeof total);
-  frame.resize(ORV_FRAME_SIZE, '\0');
+  const std::string frame = PackedFrame(messages, FrameOrigin{0, userID, &c->sequence});
+  if (frame.empty()) return false;
   return SendFrames(*c, {frame});
 }
 
@@ -369,69 +308,15 @@ void FrameServer::Decode(Connection& c, const std::string& frame) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (keep_) c.frames.push_back(frame);
   }
-  const ORV_PK_HEADER header = HeaderAt(frame, 0);
-  const int size = header.wSize;
-  if (size < ORV_PK_HEADER_SIZE || size > ORV_FRAME_SIZE) {
-    ++errors_;
-    return;
-  }
-  auto message = [&](const ORV_PK_HEADER& h, size_t offset, int messageSize, WORD form) {
+  const bool ok = c.reader.Take(frame, [&](const ORV_PK_HEADER& header, std::string payload, WORD form) {
     ServerMessage m;
     m.connection = c.index;
     m.form = form;
-    m.header = h;
-    m.payload = frame.substr(offset + ORV_PK_HEADER_SIZE, static_cast<size_t>(messageSize - ORV_PK_HEADER_SIZE));
+    m.header = header;
+    m.payload = std::move(payload);
     OnMessage(c, m);
-  };
-  if (header.wPartFlag == ORV_PART_SINGLE) {
-    message(header, 0, size, ORV_PART_SINGLE);
-  } else if (header.wPartFlag == ORV_PART_PACKED) {
-    int offset = 0;
-    while (offset < size) {
-      if (size - offset < ORV_PK_HEADER_SIZE) {
-        ++errors_;
-        return;
-      }
-      ORV_PK_HEADER h = HeaderAt(frame, static_cast<size_t>(offset));
-      const int messageSize = offset == 0 ? header.wPartIndex : h.wSize;
-      if (messageSize < ORV_PK_HEADER_SIZE || offset + messageSize > size) {
-        ++errors_;
-        return;
-      }
-      h.wSize = static_cast<WORD>(messageSize);
-      message(h, static_cast<size_t>(offset), messageSize, ORV_PART_PACKED);
-      offset += messageSize;
-    }
-  } else {
-    const WORD parts = header.wPartFlag;
-    const WORD index = header.wPartIndex;
-    const std::string slice = frame.substr(ORV_PK_HEADER_SIZE, static_cast<size_t>(size - ORV_PK_HEADER_SIZE));
-    if (index == 1) {
-      if (c.joining) ++errors_;
-      c.joining = true;
-      c.parts = parts;
-      c.next = 2;
-      c.first = header;
-      c.joined = slice;
-    } else if (!c.joining || parts != c.parts || index != c.next) {
-      ++errors_;
-      c.joining = false;
-      return;
-    } else {
-      c.joined += slice;
-      ++c.next;
-    }
-    if (c.next > c.parts) {
-      c.joining = false;
-      ServerMessage m;
-      m.connection = c.index;
-      m.form = parts;
-      m.header = c.first;
-      m.header.wSize = static_cast<WORD>(ORV_PK_HEADER_SIZE + c.joined.size());
-      m.payload = c.joined;
-      OnMessage(c, m);
-    }
-  }
+  });
+  if (!ok) ++errors_;
 }
 
 void FrameServer::OnMessage(Connection& c, ServerMessage message) {

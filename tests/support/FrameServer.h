@@ -31,20 +31,9 @@
 #include <vector>
 
 #include "base/OrvPkHeader.h"
+#include "tests/support/FrameCodec.h"
 
 namespace orvtest {
-
-// A message as a test writes it.
-struct WireMessage {
-  WireMessage(WORD command_ = 0, std::string payload_ = std::string(), WORD param1_ = ORV_PARAM_NONE,
-              WORD param2_ = ORV_PARAM_NONE, WORD param3_ = ORV_PARAM_NONE)
-      : command(command_), param1(param1_), param2(param2_), param3(param3_), payload(std::move(payload_)) {}
-  WORD command;
-  WORD param1;
-  WORD param2;
-  WORD param3;
-  std::string payload;
-};
 
 // A message as the server took it apart.
 struct ServerMessage {

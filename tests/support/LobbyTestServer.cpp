@@ -24,7 +24,6 @@
 #include "base/SerializeBaseMng.h"
 #include "base/WinIniFile.h"
 #include "platform/core/core.h"
-#include "tests/support/PkHeaderBytes.h"
 
 namespace orvtest {
 
@@ -83,12 +82,7 @@ struct LobbyServerDouble::Connection {
   bool open = true;
   std::string buffer;
   DWORD sequence = 1;
-  // A split message being joined.
-  bool joining = false;
-  WORD parts = 0;
-  WORD next = 0;
-  ORV_PK_HEADER first;
-  std::string joined;
+  FrameReader reader;
   // Who is on the other end.
   WORD serverType = ORV_SERVER_TREE;
   bool loggedIn = false;
@@ -503,28 +497,11 @@ SSToCRoomTreeData* LobbyServerDouble::Node(WORD id) {
 // [SECTION] Sending
 
 bool LobbyServerDouble::SendTo(Connection& c, const WireMessage& message) {
-  const int size = static_cast<int>(message.payload.size());
-  const int parts = ORV_PartCount(size);
-  if (parts == 0 || c.fd < 0 || !c.open) return false;
+  if (c.fd < 0 || !c.open) return false;
+  const std::vector<std::string> frames = MessageFrames(message, FrameOrigin{c.serverType, c.userID, &c.sequence});
+  if (frames.empty()) return false;
   std::string bytes;
-  for (int i = 1; i <= parts; ++i) {
-    const int offset = (i - 1) * ORV_MAX_FRAME_DATA;
-    const int slice = std::min(ORV_MAX_FRAME_DATA, size - offset);
-    ORV_PK_HEADER header;
-    header.wPartFlag = parts == 1 ? ORV_PART_SINGLE : static_cast<WORD>(parts);
-    header.wSize = static_cast<WORD>(ORV_PK_HEADER_SIZE + slice);
-    header.wPartIndex = parts == 1 ? header.wSize : static_cast<WORD>(i);
-    header.dwSequence = c.sequence++;
-    header.wServerType = c.serverType;
-    header.dwGlobalID = c.userID;
-    header.wCommand = message.command;
-    header.wParam1 = i == 1 ? message.param1 : ORV_PARAM_NONE;
-    header.wParam2 = i == 1 ? message.param2 : ORV_PARAM_NONE;
-    header.wParam3 = i == 1 ? message.param3 : ORV_PARAM_NONE;
-    std::string frame = HeaderBytes(header) + message.payload.substr(static_cast<size_t>(offset), static_cast<size_t>(slice));
-    frame.resize(ORV_FRAME_SIZE, '\0');
-    bytes += frame;
-  }
+  for (const std::string& frame : frames) bytes += frame;
   return SendRaw(c.index, bytes);
 }
 
@@ -538,27 +515,8 @@ bool LobbyServerDouble::SendPacked(int connection, const std::vector<WireMessage
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto c = Find(connection);
   if (c == nullptr || messages.empty()) return false;
-  std::string frame;
-  for (const WireMessage& message : messages) {
-    ORV_PK_HEADER header;
-    header.wSize = static_cast<WORD>(ORV_PK_HEADER_SIZE + message.payload.size());
-    header.wServerType = c->serverType;
-    header.wCommand = message.command;
-    header.wParam1 = message.param1;
-    header.wParam2 = message.param2;
-    header.wParam3 = message.param3;
-    if (frame.empty()) {
-      header.wPartFlag = ORV_PART_PACKED;
-      header.wPartIndex = header.wSize;
-      header.dwSequence = c->sequence++;
-      header.dwGlobalID = c->userID;
-    }
-    frame += HeaderBytes(header) + message.payload;
-  }
-  if (frame.size() > static_cast<size_t>(ORV_FRAME_SIZE)) return false;
-  const WORD total = static_cast<WORD>(frame.size());
-  std::memcpy(&frame[offsetof(ORV_PK_HEADER, wSize)], &total, sizeof total);
-  frame.resize(ORV_FRAME_SIZE, '\0');
+  const std::string frame = PackedFrame(messages, FrameOrigin{c->serverType, c->userID, &c->sequence});
+  if (frame.empty()) return false;
   return SendRaw(connection, frame);
 }
 
@@ -566,21 +524,7 @@ bool LobbyServerDouble::SendRaw(int connection, const std::string& bytes) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto c = Find(connection);
   if (c == nullptr || c->fd < 0 || !c->open) return false;
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = send(c->fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{c->fd, POLLOUT, 0};
-    poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
-  }
-  return true;
+  return SendAll(c->fd, bytes);
 }
 
 void LobbyServerDouble::Drop(int connection) {
@@ -677,57 +621,9 @@ bool LobbyServerDouble::ReadFrom(Connection& c) {
 }
 
 void LobbyServerDouble::Decode(Connection& c, const std::string& frame) {
-  const ORV_PK_HEADER header = HeaderAt(frame, 0);
-  const int size = header.wSize;
-  if (!ORV_IsValidFrameSize(size)) {
-    ++errors_;
-    return;
-  }
-  if (header.wPartFlag == ORV_PART_SINGLE) {
-    OnMessage(c, header, frame.substr(ORV_PK_HEADER_SIZE, static_cast<size_t>(size - ORV_PK_HEADER_SIZE)));
-  } else if (header.wPartFlag == ORV_PART_PACKED) {
-    int offset = 0;
-    while (offset < size) {
-      if (size - offset < ORV_PK_HEADER_SIZE) {
-        ++errors_;
-        return;
-      }
-      ORV_PK_HEADER h = HeaderAt(frame, static_cast<size_t>(offset));
-      const int messageSize = offset == 0 ? header.wPartIndex : h.wSize;
-      if (messageSize < ORV_PK_HEADER_SIZE || offset + messageSize > size) {
-        ++errors_;
-        return;
-      }
-      h.wSize = static_cast<WORD>(messageSize);
-      OnMessage(c, h,
-                frame.substr(static_cast<size_t>(offset + ORV_PK_HEADER_SIZE),
-                             static_cast<size_t>(messageSize - ORV_PK_HEADER_SIZE)));
-      offset += messageSize;
-    }
-  } else {
-    const std::string slice = frame.substr(ORV_PK_HEADER_SIZE, static_cast<size_t>(size - ORV_PK_HEADER_SIZE));
-    if (header.wPartIndex == 1) {
-      if (c.joining) ++errors_;
-      c.joining = true;
-      c.parts = header.wPartFlag;
-      c.next = 2;
-      c.first = header;
-      c.joined = slice;
-    } else if (!c.joining || header.wPartFlag != c.parts || header.wPartIndex != c.next) {
-      ++errors_;
-      c.joining = false;
-      return;
-    } else {
-      c.joined += slice;
-      ++c.next;
-    }
-    if (c.next > c.parts) {
-      c.joining = false;
-      ORV_PK_HEADER whole = c.first;
-      whole.wSize = static_cast<WORD>(std::min<size_t>(0xFFFF, ORV_PK_HEADER_SIZE + c.joined.size()));
-      OnMessage(c, whole, c.joined);
-    }
-  }
+  const bool ok = c.reader.Take(
+      frame, [&](const ORV_PK_HEADER& header, std::string payload, WORD) { OnMessage(c, header, std::move(payload)); });
+  if (!ok) ++errors_;
 }
 
 void LobbyServerDouble::OnMessage(Connection& c, const ORV_PK_HEADER& header, std::string payload) {
