@@ -60,6 +60,28 @@ class RoomSelectView : public lobbytest::TestSelectView {
   CRoomDlg* room = nullptr;
 };
 
+// The room's host, recording what the room asks of it.
+class RecordingRoomHost : public IRoomHost {
+ public:
+  void OnSeatClick(CRoomDlg&, WORD table, WORD seat, BOOL fromServer) override {
+    seats.emplace_back(table, seat);
+    if (!fromServer) ++clientSeats;
+  }
+  void CreateSubDialogs(CRoomDlg&) override { ++created; }
+  bool IsGameRunning() override { return running; }
+  void SendToGame() override { ++fronts; }
+  void ShowGameSelect() override { ++shown; }
+  void EndLobby() override { ++ended; }
+
+  std::vector<std::pair<WORD, WORD>> seats;
+  int clientSeats = 0;  // seats not chosen by the server
+  int created = 0;
+  bool running = false;
+  int fronts = 0;
+  int shown = 0;
+  int ended = 0;
+};
+
 void Seat(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table, WORD seat) {
   DemoPlayer p;
   p.userID = id;
@@ -178,6 +200,7 @@ class RoomDlgTest : public wintest::DesktopTest {
   lobbytest::TestShell shell_{events_};
   lobbytest::TestLogin login_{events_};
   RoomSelectView view_;
+  RecordingRoomHost host_;  // outlives room_
   lobbytest::TestInstallCheck install_;
   CGameSelectLogic logic_{&view_, &install_};
   std::unique_ptr<CRoomDlg> room_;
@@ -233,11 +256,8 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
   Save("room_3.png");
 
   // The server's seat goes to seating; one beyond the room goes nowhere.
-  std::vector<std::pair<WORD, WORD>> seats;
-  room_->m_Hooks.seatClick = [&](CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
-    EXPECT_TRUE(fromServer);
-    seats.emplace_back(table, seat);
-  };
+  room_->SetHost(&host_);
+  const std::vector<std::pair<WORD, WORD>>& seats = host_.seats;
   nettest::LogWatch log;
   for (auto place : {std::pair<WORD, WORD>{30, 0}, {4, 8}, {4, 2}}) {
     SSToCFindSeat seat;
@@ -247,6 +267,7 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
   }
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return !seats.empty(); }));
   EXPECT_EQ(seats, (std::vector<std::pair<WORD, WORD>>{{4, 2}}));
+  EXPECT_EQ(host_.clientSeats, 0);
   EXPECT_EQ(log.Count("座位超出范围"), 2);
 }
 
@@ -342,10 +363,10 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().FindUser(70001) != nullptr; }));
 
   // While the game runs the player stays, his table password cleared.
-  bool running = true;
-  int fronts = 0;
-  room_->m_Hooks.isGameRunning = [&] { return running; };
-  room_->m_Hooks.sendToGame = [&] { ++fronts; };
+  room_->SetHost(&host_);
+  bool& running = host_.running;
+  const int& fronts = host_.fronts;
+  running = true;
   room_->m_strOwnTablePsw = "abc";
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
   EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
@@ -354,8 +375,7 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
   EXPECT_TRUE(room_->m_strOwnTablePsw.IsEmpty());
 
   running = false;
-  int shown = 0;
-  room_->m_Hooks.showGameSelect = [&] { ++shown; };
+  const int& shown = host_.shown;
   const int treeRequests = server_->Count(CMD_ROOM_TREE_REQUEST);
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
   EXPECT_FALSE(room_->IsWindowVisible());
@@ -377,8 +397,8 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
 TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   Open();
   Enter(kRoom2, 4);
-  int ended = 0;
-  room_->m_Hooks.endLobby = [&] { ++ended; };
+  room_->SetHost(&host_);
+  const int& ended = host_.ended;
   shell_.state = LOBBY_STATE_GAME_SELECT;
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_WIN_CLOSE, BN_CLICKED), 0);
   EXPECT_TRUE(room_->IsQuitPending());
@@ -460,10 +480,9 @@ TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
   platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
 
   CRoomDlg room;
-  int created = 0;
-  room.m_Hooks.createSubDialogs = [&](CRoomDlg&) { ++created; };
-  int shown = 0;
-  room.m_Hooks.showGameSelect = [&] { ++shown; };
+  room.SetHost(&host_);
+  const int& created = host_.created;
+  const int& shown = host_.shown;
   ASSERT_TRUE(room.Create());
   platform::SetProgramFolder(before);
   EXPECT_FALSE(room.IsOpened());
