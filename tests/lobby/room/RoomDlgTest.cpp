@@ -364,9 +364,8 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
 
   // While the game runs the player stays, his table password cleared.
   room_->SetHost(&host_);
-  bool& running = host_.running;
+  host_.running = true;
   const int& fronts = host_.fronts;
-  running = true;
   room_->m_strOwnTablePsw = "abc";
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
   EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
@@ -374,7 +373,7 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
   EXPECT_TRUE(room_->IsWindowVisible());
   EXPECT_TRUE(room_->m_strOwnTablePsw.IsEmpty());
 
-  running = false;
+  host_.running = false;
   const int& shown = host_.shown;
   const int treeRequests = server_->Count(CMD_ROOM_TREE_REQUEST);
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
