@@ -34,25 +34,7 @@ CLobbyWiring::~CLobbyWiring() {
 
 void CLobbyWiring::Connect(CGameSelectDlg* select) {
   m_pSelect = select;
-  SGameSelectHooks& h = select->m_Hooks;
-  h.hasRoom = [this] { return HasRoom(); };
-  h.createRoom = [this] { CreateRoom(); };
-  h.resetRoom = [this] {
-    m_SeatRules.ClearOwnTablePassword();
-    // Broadcasts of the room left behind are not the next room's.
-    m_Props.GetBroadcastQueue().clear();
-    if (HasRoom()) m_pRoom->ResetForRoom();
-  };
-  h.showRoom = [this] {
-    if (!HasRoom()) return;
-    m_pRoom->ShowRoom();
-    // An automatic-seat room opens under its overlay and find-seat panel.
-    if (m_pRoom->IsWindowVisible()) ShowWaitingPanel();
-  };
-  h.destroyRoom = [this] { DestroyRoom(); };
-  h.ownInfoWindow = [this] { return OwnInfoWindow(); };
-  h.setOwnInfo = [this](const SOwnPlayerTexts& texts) { SetOwnInfo(texts); };
-  h.showShop = [this](const CRect& window) { ShowShop(window); };
+  select->SetHost(this);
   select->SetInstallCheck(&m_Launch);
   // A missing or outdated game program the player agrees to fetch comes
   // through the download dialog, over the desktop.
@@ -66,10 +48,12 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   });
 }
 
+// IGameSelectHost
+
 void CLobbyWiring::CreateRoom() {
   if (HasRoom()) return;
   m_pRoom = std::make_unique<CRoomDlg>(m_pSelect);
-  FillRoomHooks(*m_pRoom);
+  m_pRoom->SetHost(this);
   if (!m_pRoom->Create(m_pSelect))
     OutputError(kLogError, kLobbyWiringSource, __LINE__, "房间窗口无法建立");
   // A game started from the room must find the lobby's window.
@@ -94,50 +78,71 @@ void CLobbyWiring::DestroyRoom() {
   m_pLinkWnd.reset();
 }
 
-void CLobbyWiring::FillRoomHooks(CRoomDlg& room) {
-  SRoomHooks& h = room.m_Hooks;
-  h.seatClick = [this](CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
-    m_SeatRules.OnSeatClick(table, seat, fromServer);
-  };
-  h.launchPendingGame = [this](CRoomDlg&) { m_SeatRules.LaunchPendingGame(); };
-  h.createSubDialogs = [this](CRoomDlg& r) { MakeSubDialogs(r); };
-  h.createChatArea = [this](CRoomDlg& r, const CRect& area) { MakeChatArea(r, area); };
-  h.appendChat = [this](const CString& text, COLORREF color) {
-    if (m_pChat != nullptr && m_pChat->m_hWnd != nullptr) m_pChat->AppendChatText(text, color);
-  };
-  h.isGameRunning = [this] { return m_Launch.IsGameRunning() != 0; };
-  h.sendToGame = [this] { m_Launch.SendToGame(); };
-  h.showGameSelect = [this] {
-    HideWaitingPanel();
-    HideFanChooser();
-    if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
-  };
-  h.ownPlayerChanged = [this] {
-    if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowOwnPlayer();
-  };
-  h.endLobby = [this] {
-    if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->EndDialog(IDOK);
-  };
-  h.confirmItemUse = [this](CRoomDlg&, DWORD itemID) {
-    return m_Props.ConfirmItemUse(itemID, GetLoginMode(), m_pData->m_UserData);
-  };
-  h.startItemUse = [this](CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); };
-  h.propMessage = [this](DWORD itemID, const CString& text) { m_Props.OnPropMessage(itemID, text); };
-  h.openUrl = [this](const CString& page) { OpenPage(page); };
-  h.playerDoubleClick = [this](CRoomDlg& r, int row) { ShowPlayerInfo(r, row); };
-  h.seatSettings = [this](CRoomDlg& r) {
-    CSeatSetDlg dlg(&m_SeatRules, &r);
-    if (dlg.DoModal() == IDOK) r.m_strOwnTablePsw = m_SeatRules.GetOwnTablePassword();
-  };
-  h.findSeat = [this](CRoomDlg& r) {
-    CFindSeatByCondition dlg(&m_SeatRules, GetSeatsPerTable(), &r);
-    dlg.DoModal();
-  };
+void CLobbyWiring::ResetRoom() {
+  m_SeatRules.ClearOwnTablePassword();
+  // Broadcasts of the room left behind are not the next room's.
+  m_Props.GetBroadcastQueue().clear();
+  if (HasRoom()) m_pRoom->ResetForRoom();
+}
+
+void CLobbyWiring::ShowEnteredRoom() {
+  if (!HasRoom()) return;
+  m_pRoom->ShowRoom();
+  // An automatic-seat room opens under its overlay and find-seat panel.
+  if (m_pRoom->IsWindowVisible()) ShowWaitingPanel();
+}
+
+// IRoomHost
+
+void CLobbyWiring::OnSeatClick(CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
+  m_SeatRules.OnSeatClick(table, seat, fromServer);
+}
+
+void CLobbyWiring::LaunchPendingGame(CRoomDlg&) { m_SeatRules.LaunchPendingGame(); }
+
+void CLobbyWiring::AppendChat(const CString& text, COLORREF color) {
+  if (m_pChat != nullptr && m_pChat->m_hWnd != nullptr) m_pChat->AppendChatText(text, color);
+}
+
+bool CLobbyWiring::IsGameRunning() { return m_Launch.IsGameRunning() != 0; }
+
+void CLobbyWiring::SendToGame() { m_Launch.SendToGame(); }
+
+void CLobbyWiring::ShowGameSelect() {
+  HideWaitingPanel();
+  HideFanChooser();
+  if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CLobbyWiring::OwnPlayerChanged() {
+  if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowOwnPlayer();
+}
+
+void CLobbyWiring::EndLobby() {
+  if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->EndDialog(IDOK);
+}
+
+int CLobbyWiring::ConfirmItemUse(CRoomDlg&, DWORD itemID) {
+  return m_Props.ConfirmItemUse(itemID, GetLoginMode(), m_pData->m_UserData);
+}
+
+void CLobbyWiring::StartItemUse(CRoomDlg&, DWORD itemID) { m_Props.StartItemUse(itemID); }
+
+void CLobbyWiring::OnPropMessage(DWORD itemID, const CString& text) { m_Props.OnPropMessage(itemID, text); }
+
+void CLobbyWiring::ShowSeatSettings(CRoomDlg& room) {
+  CSeatSetDlg dlg(&m_SeatRules, &room);
+  if (dlg.DoModal() == IDOK) room.m_strOwnTablePsw = m_SeatRules.GetOwnTablePassword();
+}
+
+void CLobbyWiring::ShowFindSeat(CRoomDlg& room) {
+  CFindSeatByCondition dlg(&m_SeatRules, GetSeatsPerTable(), &room);
+  dlg.DoModal();
 }
 
 // Everything here is made before the room's steps that can fail, and
 // hidden; the room shows each when seating or the chat needs it.
-void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
+void CLobbyWiring::CreateSubDialogs(CRoomDlg& room) {
   if (CQianLiChatDlg* popup = room.GetBroadcastPopup()) popup->SetQueue(&m_Props.GetBroadcastQueue());
   m_pFanChooser = std::make_unique<CSetBeiFanDlg>(&m_SeatRules, &room);
   m_pFanChooser->Create(&room);
@@ -160,11 +165,11 @@ void CLobbyWiring::MakeSubDialogs(CRoomDlg& room) {
     back->GetWindowRect(&area);
     room.ScreenToClient(&area);
   }
-  if (room.m_Hooks.createChatArea) room.m_Hooks.createChatArea(room, area);
+  CreateChatArea(room, area);
   room.SetSubDialogs({m_pOverlay.get(), m_pFindSeat.get(), m_pFanChooser.get(), m_pPlayerInfo.get(), m_pChat.get()});
 }
 
-void CLobbyWiring::MakeChatArea(CRoomDlg& room, const CRect& area) {
+void CLobbyWiring::CreateChatArea(CRoomDlg& room, const CRect& area) {
   m_pChat = std::make_unique<CRoomChatWnd>(m_pData);
   if (!m_pChat->Create(&room, area)) OutputError(kLogError, kLobbyWiringSource, __LINE__, "聊天区无法建立");
 }
@@ -336,4 +341,9 @@ CLobbyGameSelectDlg::CLobbyGameSelectDlg(CLobbyData* data, CWnd* parent) : CGame
 
 // The room and the pop-ups are game selection's children: they go before
 // its window does.
-CLobbyGameSelectDlg::~CLobbyGameSelectDlg() { m_Wiring.DestroyRoom(); }
+CLobbyGameSelectDlg::~CLobbyGameSelectDlg() {
+  m_Wiring.DestroyRoom();
+  // The wiring, a member, is gone before game selection's own destructor
+  // runs: nothing may reach it from there.
+  SetHost(nullptr);
+}

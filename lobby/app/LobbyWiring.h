@@ -1,15 +1,15 @@
 // The lobby's windows connected to each other: game selection reaches the
-// room, the own-player pop-up and the shop through its hooks; the room
-// reaches seating, its sub-dialogs, the chat area, the game launch and the
-// props through its own. CLobbyWiring owns everything game selection does
-// not: the room and what hangs off it, the launcher and its link window.
+// room, the own-player pop-up and the shop through its host
+// (IGameSelectHost); the room reaches seating, its sub-dialogs, the chat
+// area, the game launch and the props through its own (IRoomHost).
+// CLobbyWiring is both hosts, and owns everything game selection does not:
+// the room and what hangs off it, the launcher and its link window.
 //
-// The room is made once, hidden, when game selection opens (its
-// createRoom hook), and the link window with it, so that a game started
-// from the room always finds the lobby's window. The sub-dialogs of
-// seating (番 chooser, overlay, find-seat panel), the chat area and the
-// player pop-up are made while the room is built, before anything there
-// can fail.
+// The room is made once, hidden, when game selection opens (CreateRoom),
+// and the link window with it, so that a game started from the room always
+// finds the lobby's window. The sub-dialogs of seating (番 chooser,
+// overlay, find-seat panel), the chat area and the player pop-up are made
+// while the room is built, before anything there can fail.
 //
 // Prop results go to CRoomProps, whose broadcast queue feeds the room's
 // broadcast pop-up; the dispatch shows the same lines in the chat area.
@@ -38,22 +38,51 @@
 
 // [SECTION] CLobbyWiring
 
-class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi {
+class CLobbyWiring : public IGameSelectHost,
+                     public IRoomHost,
+                     public ISeatRoom,
+                     public IGameLinkRoom,
+                     public IRoomPropsUi {
  public:
   explicit CLobbyWiring(CLobbyData* data);
   ~CLobbyWiring() override;
   CLobbyWiring(const CLobbyWiring&) = delete;
   CLobbyWiring& operator=(const CLobbyWiring&) = delete;
 
-  // Fills game selection's hooks and hands it the launcher's program
+  // Becomes game selection's host and hands it the launcher's program
   // check, whose downloads run in the download dialog; `select` outlives
   // nothing of this object's windows.
   void Connect(CGameSelectDlg* select);
 
-  // Game selection's hooks, callable directly.
-  bool HasRoom() const { return m_pRoom != nullptr && m_pRoom->m_hWnd != nullptr; }
-  void CreateRoom();
-  void DestroyRoom();
+  // IGameSelectHost
+  bool HasRoom() const override { return m_pRoom != nullptr && m_pRoom->m_hWnd != nullptr; }
+  void CreateRoom() override;
+  void ResetRoom() override;
+  void ShowEnteredRoom() override;
+  void DestroyRoom() override;
+  CWnd* OwnInfoWindow() override;
+  void SetOwnInfo(const SOwnPlayerTexts& texts) override;
+  void ShowShop(const CRect& window) override;
+
+  // IRoomHost
+  void OnSeatClick(CRoomDlg& room, WORD table, WORD seat, BOOL fromServer) override;
+  void LaunchPendingGame(CRoomDlg& room) override;
+  void CreateSubDialogs(CRoomDlg& room) override;
+  void CreateChatArea(CRoomDlg& room, const CRect& area) override;
+  void AppendChat(const CString& text, COLORREF color) override;
+  bool IsGameRunning() override;
+  void SendToGame() override;
+  void ShowGameSelect() override;
+  void OwnPlayerChanged() override;
+  void EndLobby() override;
+  int ConfirmItemUse(CRoomDlg& room, DWORD itemID) override;
+  void StartItemUse(CRoomDlg& room, DWORD itemID) override;
+  void OnPropMessage(DWORD itemID, const CString& text) override;
+  void OpenPage(const CString& page) override;
+  void ShowPlayerInfo(CRoomDlg& room, int row) override;
+  void ShowSeatSettings(CRoomDlg& room) override;
+  void ShowFindSeat(CRoomDlg& room) override;
+
   // The player pop-up for a row of the room's player list.
   void ShowPlayerInfo(int row) {
     if (HasRoom()) ShowPlayerInfo(*m_pRoom, row);
@@ -100,16 +129,8 @@ class CLobbyWiring : public ISeatRoom, public IGameLinkRoom, public IRoomPropsUi
   void StartBroadcastPolling() override;
 
  private:
-  void FillRoomHooks(CRoomDlg& room);
-  void MakeSubDialogs(CRoomDlg& room);
-  void MakeChatArea(CRoomDlg& room, const CRect& area);
   void MakeLinkWindow();
-  void ShowShop(const CRect& window);
-  CWnd* OwnInfoWindow();
-  void SetOwnInfo(const SOwnPlayerTexts& texts);
-  void OpenPage(const CString& page);
   void ReturnFromFindSeat();
-  void ShowPlayerInfo(CRoomDlg& room, int row);
 
   CLobbyData* m_pData;
   CGameSelectDlg* m_pSelect = nullptr;

@@ -159,7 +159,7 @@ void CRoomDlg::MakeSubDialogs() {
   m_pBroadcast->Create(this, nullptr);
   if (m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->ShowWindow(SW_HIDE);
   m_stcChatBack.SubclassDlgItem(IDC_CHAT_BACK, this);
-  if (m_Hooks.createSubDialogs) m_Hooks.createSubDialogs(*this);
+  if (m_pHost != nullptr) m_pHost->CreateSubDialogs(*this);
 }
 
 bool CRoomDlg::LoadItemList() {
@@ -391,7 +391,7 @@ void CRoomDlg::ShowRoom() {
     // The room could not be built: the player stays in game selection.
     ShowMessageBox(m_hWnd, kCannotOpenText, "", MB_OK);
     GetLobbyPlayer()->SendLogOffMsg(ORV_SERVER_LOBBY);
-    if (m_Hooks.showGameSelect) m_Hooks.showGameSelect();
+    if (m_pHost != nullptr) m_pHost->ShowGameSelect();
     return;
   }
   ShowWindow(SW_RESTORE);
@@ -422,7 +422,7 @@ void CRoomDlg::OnReturn() {
 void CRoomDlg::ReturnToGameSelect() {
   if (IsGameRunning()) {
     ShowMessageBox(m_hWnd, kReturnWhilePlaying, "", MB_OK);
-    if (m_Hooks.sendToGame) m_Hooks.sendToGame();
+    if (m_pHost != nullptr) m_pHost->SendToGame();
     return;
   }
   GetLobbyPlayer()->SendLogOffMsg(ORV_SERVER_LOBBY);
@@ -430,13 +430,13 @@ void CRoomDlg::ReturnToGameSelect() {
   SendToServer(CMD_TREE_USER_STATUS, ORV_SERVER_TREE, kStatusLeftRoom, ORV_PARAM_NONE, ORV_PARAM_NONE, nullptr, 0);
   m_Grid.ClearHover();
   ShowWindow(SW_HIDE);
-  if (m_Hooks.showGameSelect) m_Hooks.showGameSelect();
+  if (m_pHost != nullptr) m_pHost->ShowGameSelect();
 }
 
 void CRoomDlg::QuitFromRoom() {
   if (IsGameRunning()) {
     ShowMessageBox(m_hWnd, kQuitWhilePlaying, "", MB_OK);
-    if (m_Hooks.sendToGame) m_Hooks.sendToGame();
+    if (m_pHost != nullptr) m_pHost->SendToGame();
     return;
   }
   HideSubDialogs(false, true);
@@ -452,7 +452,7 @@ void CRoomDlg::QuitFromRoom() {
 void CRoomDlg::OnQuitTimer(DWORD now) {
   if (!m_bQuitPending || static_cast<int>(now - m_dwQuitDeadline) < 0) return;
   m_bQuitPending = false;
-  if (m_Hooks.endLobby) m_Hooks.endLobby();
+  if (m_pHost != nullptr) m_pHost->EndLobby();
   GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);
   CSkinDialog::OnCancel();
 }
@@ -463,13 +463,13 @@ void CRoomDlg::OnWindowClose() { QuitFromRoom(); }
 void CRoomDlg::OnMinimise() { ShowWindow(SW_MINIMIZE); }
 
 void CRoomDlg::OnPageButton(UINT id) {
-  if (!m_Hooks.openUrl) return;
+  if (m_pHost == nullptr) return;
   switch (id) {
-    case IDC_MONEY: m_Hooks.openUrl("pay.do?para=1"); break;
-    case IDC_CHANGE_PI: m_Hooks.openUrl("toUpdate.do"); break;
-    case IDC_FRONT_PAGE: m_Hooks.openUrl("home"); break;
-    case IDC_BBS: m_Hooks.openUrl("bbs"); break;
-    case IDC_QQ: m_Hooks.openUrl("qq"); break;
+    case IDC_MONEY: m_pHost->OpenPage("pay.do?para=1"); break;
+    case IDC_CHANGE_PI: m_pHost->OpenPage("toUpdate.do"); break;
+    case IDC_FRONT_PAGE: m_pHost->OpenPage("home"); break;
+    case IDC_BBS: m_pHost->OpenPage("bbs"); break;
+    case IDC_QQ: m_pHost->OpenPage("qq"); break;
     default: break;
   }
 }
@@ -518,7 +518,7 @@ void CRoomDlg::UpdatePlayerRow(BYTE type, const SSToCUserStateData& record) {
   const bool own = g_pLobbyData != nullptr && record.sUser.dwUserID == g_pLobbyData->m_UserData.dwUserID;
   if (own) {
     g_pLobbyData->m_UserData = record.sUser;
-    if (m_Hooks.ownPlayerChanged) m_Hooks.ownPlayerChanged();
+    if (m_pHost != nullptr) m_pHost->OwnPlayerChanged();
   }
   if (m_PlayerList.m_hWnd == nullptr) return;
   if (type == 0 || type == 1)
@@ -563,11 +563,11 @@ void CRoomDlg::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
                 static_cast<unsigned>(seat));
     return;
   }
-  if (m_Hooks.seatClick) m_Hooks.seatClick(*this, table, seat, fromServer);
+  if (m_pHost != nullptr) m_pHost->OnSeatClick(*this, table, seat, fromServer);
 }
 
 void CRoomDlg::LaunchPendingGame() {
-  if (m_Hooks.launchPendingGame) m_Hooks.launchPendingGame(*this);
+  if (m_pHost != nullptr) m_pHost->LaunchPendingGame(*this);
 }
 
 bool CRoomDlg::UpdateRoomItem(const SBaseItem& item) {
@@ -610,13 +610,13 @@ void CRoomDlg::ItemReceived(DWORD itemID) { IncreaseItemCount(itemID, 1); }
 
 // The dispatch shows a broadcast line in the chat area itself.
 void CRoomDlg::OnPropMessage(DWORD itemID, const CString& text) {
-  if (m_Hooks.propMessage) m_Hooks.propMessage(itemID, text);
+  if (m_pHost != nullptr) m_pHost->OnPropMessage(itemID, text);
 }
 
 void CRoomDlg::SetBroadcastText(const CString& line) { m_strBroadcastText = line; }
 
 void CRoomDlg::AppendChatText(const CString& text, COLORREF color) {
-  if (m_Hooks.appendChat) m_Hooks.appendChat(text, color);
+  if (m_pHost != nullptr) m_pHost->AppendChat(text, color);
 }
 
 int CRoomDlg::ConfirmItemUse(DWORD itemID) {
@@ -624,11 +624,11 @@ int CRoomDlg::ConfirmItemUse(DWORD itemID) {
     ShowMessageBox(m_hWnd, kPropWhilePlaying, "", MB_OK);
     return 0;
   }
-  return m_Hooks.confirmItemUse ? m_Hooks.confirmItemUse(*this, itemID) : 1;
+  return m_pHost != nullptr ? m_pHost->ConfirmItemUse(*this, itemID) : 1;
 }
 
 void CRoomDlg::StartItemUse(DWORD itemID) {
-  if (m_Hooks.startItemUse) m_Hooks.startItemUse(*this, itemID);
+  if (m_pHost != nullptr) m_pHost->StartItemUse(*this, itemID);
 }
 
 // [SECTION] Mouse and timer
@@ -698,14 +698,14 @@ BOOL CRoomDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
 
 void CRoomDlg::OnPlayerDoubleClick(NMHDR* header, LRESULT* result) {
   const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
-  if (row >= 0 && m_Hooks.playerDoubleClick) m_Hooks.playerDoubleClick(*this, row);
+  if (row >= 0 && m_pHost != nullptr) m_pHost->ShowPlayerInfo(*this, row);
   if (result != nullptr) *result = 0;
 }
 
 void CRoomDlg::OnSeatSettings() {
-  if (m_Hooks.seatSettings) m_Hooks.seatSettings(*this);
+  if (m_pHost != nullptr) m_pHost->ShowSeatSettings(*this);
 }
 
 void CRoomDlg::OnFindSeat() {
-  if (m_Hooks.findSeat) m_Hooks.findSeat(*this);
+  if (m_pHost != nullptr) m_pHost->ShowFindSeat(*this);
 }

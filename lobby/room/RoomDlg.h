@@ -5,27 +5,26 @@
 //
 // What it keeps of the room (users, tables, 番 settings) is CRoomData's;
 // server messages arrive through IRoomSink. Seating, the chat area and the
-// game launch are other windows' and reached through SRoomHooks; an empty
-// hook does nothing.
+// game launch are other windows' and reached through the room's host,
+// IRoomHost (what happens without one is said there).
 //
 // The room opens or refuses as a whole: everything that other parts of the
-// room reach (grid, player list, props bar, broadcast pop-up, the hooks'
+// room reach (grid, player list, props bar, broadcast pop-up, the host's
 // sub-dialogs) is made before any step that can fail (the props list of
 // "Skin_Item.ini", the scroll-bar bitmaps). A room whose opening failed is
 // not shown: ShowRoom then tells the player, leaves the lobby server and
 // shows game selection again.
 //
-// Game selection reaches the room through its SGameSelectHooks: createRoom
-// makes it (Create, game selection its parent), resetRoom is ResetForRoom,
-// showRoom ShowRoom, destroyRoom destroys it; the room's showGameSelect
-// shows game selection again without activating it, endLobby ends game
-// selection's modal run with IDOK.
+// Game selection reaches the room through its IGameSelectHost: CreateRoom
+// makes it (Create, game selection its parent), ResetRoom is ResetForRoom,
+// ShowEnteredRoom ShowRoom, DestroyRoom destroys it; the room's host's
+// ShowGameSelect shows game selection again without activating it, EndLobby
+// ends game selection's modal run with IDOK.
 //
-// [SECTION] Hooks      SRoomHooks
+// [SECTION] Host       IRoomHost
 // [SECTION] Dialog     CRoomDlg
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,39 +40,45 @@
 
 class CRoomDlg;
 
-// [SECTION] Hooks
+// [SECTION] Host
 
-struct SRoomHooks {
+// What the room asks of the windows around it. Every call has a default
+// that does what the room does without a host: nothing, ConfirmItemUse
+// answers 1 (go on), IsGameRunning false.
+class IRoomHost {
+ public:
+  virtual ~IRoomHost() = default;
   // Seating: a seat clicked (or chosen by the server), the start button,
   // and the room's sub-dialogs of seating and chat, made hidden while the
   // room is built (before anything can fail).
-  std::function<void(CRoomDlg&, WORD table, WORD seat, BOOL fromServer)> seatClick;
-  std::function<void(CRoomDlg&)> launchPendingGame;
-  std::function<void(CRoomDlg&)> createSubDialogs;
+  virtual void OnSeatClick(CRoomDlg& /*room*/, WORD /*table*/, WORD /*seat*/, BOOL /*fromServer*/) {}
+  virtual void LaunchPendingGame(CRoomDlg& /*room*/) {}
+  virtual void CreateSubDialogs(CRoomDlg& /*room*/) {}
   // The chat area at its place in the room, and the lines for it.
-  std::function<void(CRoomDlg&, const CRect& area)> createChatArea;
-  std::function<void(const CString& text, COLORREF color)> appendChat;
+  virtual void CreateChatArea(CRoomDlg& /*room*/, const CRect& /*area*/) {}
+  virtual void AppendChat(const CString& /*text*/, COLORREF /*color*/) {}
   // The game program: whether it runs, and calling it to the front.
-  std::function<bool()> isGameRunning;
-  std::function<void()> sendToGame;
+  virtual bool IsGameRunning() { return false; }
+  virtual void SendToGame() {}
   // Game selection: shown again after a return; the own player changed.
-  std::function<void()> showGameSelect;
-  std::function<void()> ownPlayerChanged;
+  virtual void ShowGameSelect() {}
+  virtual void OwnPlayerChanged() {}
   // Ends the lobby after a quit (game selection's modal run, LobbyState 0).
-  std::function<void()> endLobby;
+  virtual void EndLobby() {}
   // Props: confirming a prop's use (1 to go on) and using it, and what a
   // used prop shows (a broadcast line goes to the broadcast pop-up's
   // queue, see GetBroadcastPopup).
-  std::function<int(CRoomDlg&, DWORD itemID)> confirmItemUse;
-  std::function<void(CRoomDlg&, DWORD itemID)> startItemUse;
-  std::function<void(DWORD itemID, const CString& text)> propMessage;
-  // A web page in the user's browser.
-  std::function<void(const CString&)> openUrl;
+  virtual int ConfirmItemUse(CRoomDlg& /*room*/, DWORD /*itemID*/) { return 1; }
+  virtual void StartItemUse(CRoomDlg& /*room*/, DWORD /*itemID*/) {}
+  virtual void OnPropMessage(DWORD /*itemID*/, const CString& /*text*/) {}
+  // A page of the platform's (the room's page buttons name it: "home",
+  // "bbs", "qq" or an address) in the user's browser.
+  virtual void OpenPage(const CString& /*page*/) {}
   // A double click on a row of the player list (the player pop-up).
-  std::function<void(CRoomDlg&, int row)> playerDoubleClick;
+  virtual void ShowPlayerInfo(CRoomDlg& /*room*/, int /*row*/) {}
   // The seat-settings and find-a-table buttons.
-  std::function<void(CRoomDlg&)> seatSettings;
-  std::function<void(CRoomDlg&)> findSeat;
+  virtual void ShowSeatSettings(CRoomDlg& /*room*/) {}
+  virtual void ShowFindSeat(CRoomDlg& /*room*/) {}
 };
 
 // The sub-dialogs other parts of the lobby make while the room is built:
@@ -135,7 +140,10 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   // Whether the room opened as a whole.
   bool IsOpened() const { return m_bOpened; }
 
-  SRoomHooks m_Hooks;
+  // The windows around the room (NULL: none); it outlives the room's use
+  // of it.
+  void SetHost(IRoomHost* host) { m_pHost = host; }
+  IRoomHost* GetHost() const { return m_pHost; }
 
   // Game selection's calls: a room is about to be entered (the lobby data
   // holds its record), and the lobby server accepted it.
@@ -253,9 +261,10 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   void HideSubDialogs(bool pickers, bool others);
   static bool IsAlive(const CWnd* w) { return w != nullptr && w->m_hWnd != nullptr; }
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
-  bool IsGameRunning() const { return m_Hooks.isGameRunning && m_Hooks.isGameRunning(); }
+  bool IsGameRunning() const { return m_pHost != nullptr && m_pHost->IsGameRunning(); }
   void TablesChanged();
 
+  IRoomHost* m_pHost = nullptr;
   CRoomData m_Data;
   std::vector<SRoomItem> m_Items;
   CString m_strBroadcastText;

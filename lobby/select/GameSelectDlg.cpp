@@ -215,11 +215,11 @@ BOOL CGameSelectDlg::OnInitDialog() {
 
   SkinControls();
   CreatePanes();
-  if (m_Hooks.setOwnInfo) m_Hooks.setOwnInfo(m_OwnTexts);
+  if (m_pHost != nullptr) m_pHost->SetOwnInfo(m_OwnTexts);
   m_btCloseInfo.ShowWindow(SW_HIDE);
 
   if (!LoadLogos()) return TRUE;
-  if (m_Hooks.hasRoom && !m_Hooks.hasRoom() && m_Hooks.createRoom) m_Hooks.createRoom();
+  if (m_pHost != nullptr && !m_pHost->HasRoom()) m_pHost->CreateRoom();
   m_Tree.SetImageList(&m_GameLogos, TVSIL_NORMAL);
   // The skinned bars in place of the tree's own; the frame takes the
   // tree's id and place, and goes with the dialog.
@@ -490,14 +490,14 @@ void CGameSelectDlg::ShowOwnPlayer() {
                                user.sPointA.nDrawCount);
   m_OwnTexts.strText[3].Format("江湖阅历：%d", GetShowExp(user.nExp));
   m_OwnTexts.strText[4] = "";
-  if (m_Hooks.setOwnInfo) m_Hooks.setOwnInfo(m_OwnTexts);
+  if (m_pHost != nullptr) m_pHost->SetOwnInfo(m_OwnTexts);
 }
 
 void CGameSelectDlg::OnOwnInfoButton() { SetOwnInfoShown(!m_bOwnInfoShown); }
 
 void CGameSelectDlg::SetOwnInfoShown(bool shown) {
   m_bOwnInfoShown = shown;
-  CWnd* popup = m_Hooks.ownInfoWindow ? m_Hooks.ownInfoWindow() : nullptr;
+  CWnd* popup = m_pHost != nullptr ? m_pHost->OwnInfoWindow() : nullptr;
   m_btOpenInfo.ShowWindow(shown ? SW_HIDE : SW_SHOW);
   m_btCloseInfo.ShowWindow(shown ? SW_SHOW : SW_HIDE);
   if (shown) {
@@ -518,8 +518,8 @@ void CGameSelectDlg::SetOwnInfoShown(bool shown) {
 
 void CGameSelectDlg::OpenPage(const CString& address) {
   const CString url = m_Pages.Resolve(address);
-  if (m_Hooks.openUrl)
-    m_Hooks.openUrl(url);
+  if (m_pHost != nullptr)
+    m_pHost->OpenWebPage(url);
   else
     OpenUrl(url);
 }
@@ -539,9 +539,9 @@ void CGameSelectDlg::OnMoney() { OpenPage(m_Pages.strPay); }
 void CGameSelectDlg::OnShop() {
   CRect window;
   GetWindowRect(&window);
-  if (m_Hooks.showShop)
-    m_Hooks.showShop(CRect(window.left + kShopX, window.top + kShopY, window.left + kShopX + kShopW,
-                           window.top + kShopY + kShopH));
+  if (m_pHost != nullptr)
+    m_pHost->ShowShop(CRect(window.left + kShopX, window.top + kShopY, window.left + kShopX + kShopW,
+                            window.top + kShopY + kShopH));
 }
 
 void CGameSelectDlg::OnMinimise() { ShowWindow(SW_MINIMIZE); }
@@ -593,7 +593,7 @@ void CGameSelectDlg::OnTimer(UINT_PTR id) {
     case TIMER_OWN_INFO: {
       CPoint cursor;
       GetCursorPos(&cursor);
-      CWnd* popup = m_Hooks.ownInfoWindow ? m_Hooks.ownInfoWindow() : nullptr;
+      CWnd* popup = m_pHost != nullptr ? m_pHost->OwnInfoWindow() : nullptr;
       CRect panel, pop;
       m_stcTable.GetWindowRect(&panel);
       const bool overPopup = popup != nullptr && popup->m_hWnd != nullptr && (popup->GetWindowRect(&pop), true) &&
@@ -675,18 +675,18 @@ void CGameSelectDlg::HideDialog() {
 }
 
 void CGameSelectDlg::ResetRoom() {
-  if (m_Hooks.hasRoom && m_Hooks.hasRoom() && m_Hooks.resetRoom) m_Hooks.resetRoom();
+  if (m_pHost != nullptr && m_pHost->HasRoom()) m_pHost->ResetRoom();
 }
 
 void CGameSelectDlg::ShowRoom() {
-  if (m_Hooks.hasRoom && m_Hooks.hasRoom() && m_Hooks.showRoom) m_Hooks.showRoom();
+  if (m_pHost != nullptr && m_pHost->HasRoom()) m_pHost->ShowEnteredRoom();
 }
 
-BYTE CGameSelectDlg::GetLoginMode() const { return m_Hooks.getLoginMode ? m_Hooks.getLoginMode() : m_byLoginMode; }
+BYTE CGameSelectDlg::GetLoginMode() const { return m_pHost != nullptr ? m_pHost->LoginMode(m_byLoginMode) : m_byLoginMode; }
 
 void CGameSelectDlg::SetLoginMode(BYTE mode) {
-  if (m_Hooks.setLoginMode)
-    m_Hooks.setLoginMode(mode);
+  if (m_pHost != nullptr)
+    m_pHost->ChangeLoginMode(mode, m_byLoginMode);
   else
     m_byLoginMode = mode;
 }
@@ -701,7 +701,7 @@ void CGameSelectDlg::OnOK() { OnCancel(); }
 
 void CGameSelectDlg::OnCancel() {
   GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);
-  if (m_Hooks.hasRoom && m_Hooks.hasRoom() && m_Hooks.destroyRoom) m_Hooks.destroyRoom();
+  if (m_pHost != nullptr && m_pHost->HasRoom()) m_pHost->DestroyRoom();
   DestroyOwned();
   CSkinDialog::OnCancel();
 }

@@ -12,8 +12,8 @@
 //
 // Windows that other parts of the lobby build (the room, the own-player
 // pop-up, the prop shop, the login dialog's login mode) are reached
-// through SGameSelectHooks, which the application fills; an empty hook
-// does nothing.
+// through the window's host, IGameSelectHost, which the application sets
+// (what happens without one is said there).
 //
 // The web panes' "app:" links are taken only when ParseAppLink knows them
 // (AppLink.h); anything else is ignored and logged there. The pages'
@@ -22,11 +22,10 @@
 // QQ, Profile); an Intro address's "%d" becomes the game id.
 //
 // [SECTION] Settings   SGameSelectPages, LoadGameSelectPages
-// [SECTION] Hooks      SGameSelectHooks, SOwnPlayerTexts
+// [SECTION] Host       IGameSelectHost, SOwnPlayerTexts
 // [SECTION] Dialog     CGameSelectDlg
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "lobby/select/GameSelectLogic.h"
@@ -57,7 +56,7 @@ struct SGameSelectPages {
 // that are missing keep their defaults.
 SGameSelectPages LoadGameSelectPages(const CString& programFolder);
 
-// [SECTION] Hooks
+// [SECTION] Host
 
 // The own-player pop-up's five texts and its half face (-1: none).
 struct SOwnPlayerTexts {
@@ -65,26 +64,34 @@ struct SOwnPlayerTexts {
   CString strText[5];
 };
 
-struct SGameSelectHooks {
+// What game selection asks of the windows around it. Every call has a
+// default that does what the window does without a host: no room, no
+// own-player pop-up and no shop (nothing happens), web pages through
+// OpenUrl, and the login mode kept by the window itself.
+class IGameSelectHost {
+ public:
+  virtual ~IGameSelectHost() = default;
   // The room window (resource 155): whether it exists, making it hidden,
-  // preparing it for the lobby data's current room, showing it, and
-  // destroying it when game selection closes.
-  std::function<bool()> hasRoom;
-  std::function<void()> createRoom;
-  std::function<void()> resetRoom;
-  std::function<void()> showRoom;
-  std::function<void()> destroyRoom;
+  // preparing it for the lobby data's current room, showing it once the
+  // lobby server accepted it, and destroying it when game selection closes.
+  virtual bool HasRoom() const { return false; }
+  virtual void CreateRoom() {}
+  virtual void ResetRoom() {}
+  virtual void ShowEnteredRoom() {}
+  virtual void DestroyRoom() {}
   // The own-player pop-up (resource 160): the window to place (NULL: none)
   // and its texts.
-  std::function<CWnd*()> ownInfoWindow;
-  std::function<void(const SOwnPlayerTexts&)> setOwnInfo;
+  virtual CWnd* OwnInfoWindow() { return nullptr; }
+  virtual void SetOwnInfo(const SOwnPlayerTexts& /*texts*/) {}
   // The prop shop (resource 165), shown at a window rectangle.
-  std::function<void(const CRect&)> showShop;
-  // A web page opened in the user's browser (OpenUrl when empty).
-  std::function<void(const CString&)> openUrl;
-  // The login dialog's login mode; a value kept here when empty.
-  std::function<BYTE()> getLoginMode;
-  std::function<void(BYTE)> setLoginMode;
+  virtual void ShowShop(const CRect& /*window*/) {}
+  // A web page in the user's browser.
+  virtual void OpenWebPage(const CString& url) { OpenUrl(url); }
+  // The login dialog's login mode: the one game selection goes by, and a
+  // new one for it. `kept` is the window's own copy (2 at first), which
+  // the defaults read and write.
+  virtual BYTE LoginMode(BYTE kept) const { return kept; }
+  virtual void ChangeLoginMode(BYTE mode, BYTE& kept) { kept = mode; }
 };
 
 // [SECTION] Dialog
@@ -140,7 +147,10 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   // Ends the dialog's run (cancel): LobbyState 0.
   void Cancel() { OnCancel(); }
 
-  SGameSelectHooks m_Hooks;
+  // The windows around game selection (NULL: none); it outlives the
+  // window's use of it.
+  void SetHost(IGameSelectHost* host) { m_pHost = host; }
+  IGameSelectHost* GetHost() const { return m_pHost; }
   SGameSelectPages m_Pages;
 
   // The own-player panel from the lobby data's user record.
@@ -202,6 +212,7 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   // Opens, closes, scrolls and selects the rebuilt tree as it was.
   void RestoreTreeView(const STreeViewState& state);
 
+  IGameSelectHost* m_pHost = nullptr;
   CGameSelectLogic m_Logic;
 
   CLobbyBanner m_Banner;

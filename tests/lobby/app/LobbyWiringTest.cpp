@@ -150,9 +150,10 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   }
   EXPECT_NE(w.GetPlayerPopup(), nullptr);
   // The own-player pop-up is the lobby's; the shop opens from its button.
-  ASSERT_NE(dlg_->m_Hooks.ownInfoWindow(), nullptr);
-  EXPECT_EQ(dlg_->m_Hooks.ownInfoWindow(), w.GetMeInfo());
-  dlg_->m_Hooks.showShop(CRect(100, 100, 600, 500));
+  ASSERT_EQ(dlg_->GetHost(), &w);
+  ASSERT_NE(dlg_->GetHost()->OwnInfoWindow(), nullptr);
+  EXPECT_EQ(dlg_->GetHost()->OwnInfoWindow(), w.GetMeInfo());
+  dlg_->GetHost()->ShowShop(CRect(100, 100, 600, 500));
   ASSERT_NE(w.GetShop(), nullptr);
   EXPECT_TRUE(w.GetShop()->IsWindowVisible());
   w.GetShop()->ShowWindow(SW_HIDE);

@@ -62,6 +62,28 @@ class RoomSelectView : public lobbytest::TestSelectView {
   CRoomDlg* room = nullptr;
 };
 
+// The room's host, recording what the room asks of it.
+class RecordingRoomHost : public IRoomHost {
+ public:
+  void OnSeatClick(CRoomDlg&, WORD table, WORD seat, BOOL fromServer) override {
+    seats.emplace_back(table, seat);
+    if (!fromServer) ++clientSeats;
+  }
+  void CreateSubDialogs(CRoomDlg&) override { ++created; }
+  bool IsGameRunning() override { return running; }
+  void SendToGame() override { ++fronts; }
+  void ShowGameSelect() override { ++shown; }
+  void EndLobby() override { ++ended; }
+
+  std::vector<std::pair<WORD, WORD>> seats;
+  int clientSeats = 0;  // seats not chosen by the server
+  int created = 0;
+  bool running = false;
+  int fronts = 0;
+  int shown = 0;
+  int ended = 0;
+};
+
 void Seat(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table, WORD seat) {
   DemoPlayer p;
   p.userID = id;
@@ -233,6 +255,7 @@ class RoomDlgTest : public wintest::DesktopTest {
   lobbytest::TestShell shell_{events_};
   lobbytest::TestLogin login_{events_};
   RoomSelectView view_;
+  RecordingRoomHost host_;  // outlives room_
   lobbytest::TestInstallCheck install_;
   CGameSelectLogic logic_{&view_, &install_};
   std::unique_ptr<CRoomDlg> room_;
@@ -320,11 +343,8 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
   Save("room_3.png");
 
   // The server's seat goes to seating; one beyond the room goes nowhere.
-  std::vector<std::pair<WORD, WORD>> seats;
-  room_->m_Hooks.seatClick = [&](CRoomDlg&, WORD table, WORD seat, BOOL fromServer) {
-    EXPECT_TRUE(fromServer);
-    seats.emplace_back(table, seat);
-  };
+  room_->SetHost(&host_);
+  const std::vector<std::pair<WORD, WORD>>& seats = host_.seats;
   orvtest::LogWatch log;
   for (auto place : {std::pair<WORD, WORD>{30, 0}, {4, 8}, {4, 2}}) {
     SSToCFindSeat seat;
@@ -334,6 +354,7 @@ TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {
   }
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return !seats.empty(); }));
   EXPECT_EQ(seats, (std::vector<std::pair<WORD, WORD>>{{4, 2}}));
+  EXPECT_EQ(host_.clientSeats, 0);
   EXPECT_EQ(log.Count("座位超出范围"), 2);
 }
 
@@ -429,10 +450,9 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room_->GetData().FindUser(70001) != nullptr; }));
 
   // While the game runs the player stays, his table password cleared.
-  bool running = true;
-  int fronts = 0;
-  room_->m_Hooks.isGameRunning = [&] { return running; };
-  room_->m_Hooks.sendToGame = [&] { ++fronts; };
+  room_->SetHost(&host_);
+  host_.running = true;
+  const int& fronts = host_.fronts;
   room_->m_strOwnTablePsw = "abc";
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
   EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kReturnWhilePlaying});
@@ -440,9 +460,8 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
   EXPECT_TRUE(room_->IsWindowVisible());
   EXPECT_TRUE(room_->m_strOwnTablePsw.IsEmpty());
 
-  running = false;
-  int shown = 0;
-  room_->m_Hooks.showGameSelect = [&] { ++shown; };
+  host_.running = false;
+  const int& shown = host_.shown;
   const int treeRequests = server_->Count(CMD_ROOM_TREE_REQUEST);
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_RETURN, BN_CLICKED), 0);
   EXPECT_FALSE(room_->IsWindowVisible());
@@ -464,8 +483,8 @@ TEST_F(RoomDlgTest, ReturningAndEnteringAnotherRoomShowsOnlyTheNewRoom) {
 TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   Open();
   Enter(kRoom2, 4);
-  int ended = 0;
-  room_->m_Hooks.endLobby = [&] { ++ended; };
+  room_->SetHost(&host_);
+  const int& ended = host_.ended;
   shell_.state = LOBBY_STATE_GAME_SELECT;
   // A release on the room hides the chat pickers only.
   StandIns subs(room_.get());
@@ -577,10 +596,9 @@ TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
   platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
 
   CRoomDlg room;
-  int created = 0;
-  room.m_Hooks.createSubDialogs = [&](CRoomDlg&) { ++created; };
-  int shown = 0;
-  room.m_Hooks.showGameSelect = [&] { ++shown; };
+  room.SetHost(&host_);
+  const int& created = host_.created;
+  const int& shown = host_.shown;
   ASSERT_TRUE(room.Create());
   platform::SetProgramFolder(before);
   EXPECT_FALSE(room.IsOpened());

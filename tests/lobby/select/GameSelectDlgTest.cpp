@@ -78,6 +78,35 @@ void GiveCounts(CGameSelectDlg& dlg) {
   dlg.GetLogic().OnRoomTreeList(records);
 }
 
+// Game selection's host, writing what it is asked into `calls`; the
+// own-player pop-up is `popup`, and the texts it is given are kept.
+class RecordingSelectHost : public IGameSelectHost {
+ public:
+  explicit RecordingSelectHost(std::vector<std::string>& calls) : calls_(calls) {}
+
+  bool HasRoom() const override { return roomMade; }
+  void CreateRoom() override {
+    roomMade = true;
+    calls_.push_back("createRoom");
+  }
+  void ResetRoom() override { calls_.push_back("resetRoom " + g_pLobbyData->m_strRoomPath.str()); }
+  void ShowEnteredRoom() override { calls_.push_back("showRoom"); }
+  void OpenWebPage(const CString& url) override { calls_.push_back("openUrl " + url.str()); }
+  void ShowShop(const CRect& r) override {
+    calls_.push_back("showShop " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                     std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+  }
+  CWnd* OwnInfoWindow() override { return popup; }
+  void SetOwnInfo(const SOwnPlayerTexts& texts) override { given.push_back(texts); }
+
+  bool roomMade = false;
+  CWnd* popup = nullptr;
+  std::vector<SOwnPlayerTexts> given;
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
 class GameSelectDlgTest : public wintest::DesktopTest {
  protected:
   void SetUp() override {
@@ -119,7 +148,7 @@ class GameSelectDlgTest : public wintest::DesktopTest {
   // Logs in to the double's tree server.
   void Connect() { lobbytest::LoginToDouble(server_, Demo(), data_.m_strUserName, login_); }
 
-  // The window, its hooks recording what they are asked. It asks for the
+  // The window, its host recording what it is asked. It asks for the
   // tree at once, so it always has a server: a request queued without a
   // connection would wait in the lobby's one player for the next test's.
   void Open() {
@@ -129,19 +158,7 @@ class GameSelectDlgTest : public wintest::DesktopTest {
   void MakeDialog() {
     dlg_ = std::make_unique<CGameSelectDlg>();
     dlg_->SetInstallCheck(&install_);
-    SGameSelectHooks& h = dlg_->m_Hooks;
-    h.hasRoom = [this] { return roomMade_; };
-    h.createRoom = [this] {
-      roomMade_ = true;
-      hooks_.push_back("createRoom");
-    };
-    h.resetRoom = [this] { hooks_.push_back("resetRoom " + g_pLobbyData->m_strRoomPath.str()); };
-    h.showRoom = [this] { hooks_.push_back("showRoom"); };
-    h.openUrl = [this](const CString& url) { hooks_.push_back("openUrl " + url.str()); };
-    h.showShop = [this](const CRect& r) {
-      hooks_.push_back("showShop " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-                       std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
-    };
+    dlg_->SetHost(&host_);
     g_LobbySinks.pGameSelect = &dlg_->GetLogic();
     ASSERT_TRUE(dlg_->Create());
     Pump([&] { return dlg_->GetTree().GetCount() > 0; });
@@ -207,8 +224,8 @@ class GameSelectDlgTest : public wintest::DesktopTest {
   lobbytest::TestLogin login_{events_};
   lobbytest::TestInstallCheck install_;
   std::unique_ptr<CGameSelectDlg> dlg_;
-  bool roomMade_ = false;
   std::vector<std::string> hooks_;
+  RecordingSelectHost host_{hooks_};
   std::vector<std::string> boxes_;
 };
 
@@ -471,12 +488,12 @@ TEST_F(GameSelectDlgTest, OwnPlayerPanelAndItsPopUp) {
   platform::FakeClock clock(1000);
   CWnd popup;
   ASSERT_TRUE(popup.CreateEx(0, nullptr, "pop-up", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  std::vector<SOwnPlayerTexts> given;
+  const std::vector<SOwnPlayerTexts>& given = host_.given;
   dlg_ = nullptr;
-  // The hooks are set before the window is made.
+  // The host is set before the window is made.
   auto dlg = std::make_unique<CGameSelectDlg>();
-  dlg->m_Hooks.ownInfoWindow = [&popup] { return &popup; };
-  dlg->m_Hooks.setOwnInfo = [&given](const SOwnPlayerTexts& t) { given.push_back(t); };
+  host_.popup = &popup;
+  dlg->SetHost(&host_);
   dlg_ = std::move(dlg);
   g_LobbySinks.pGameSelect = &dlg_->GetLogic();
   ASSERT_TRUE(dlg_->Create());
