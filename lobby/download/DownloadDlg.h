@@ -41,6 +41,7 @@ class CDownloadDlg : public CSkinDialog {
 
   // Modeless, for tests: the window is made and the download started.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   // IDOK, IDCANCEL, or -1 while it runs.
   int GetEndResult() const { return m_nModalResult; }
   // The state the worker writes; NULL before the dialog opened.

@@ -104,6 +104,7 @@ class CLoginDlg : public CSkinDialog, public ILoginSink {
   INT_PTR DoModal() override;
   // Modeless, for tests: the window is made and initialised.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   // How the last run ended: IDOK, IDCANCEL, or -1 while it runs.
   int GetEndResult() const { return m_nModalResult; }
 

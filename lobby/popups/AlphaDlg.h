@@ -16,6 +16,7 @@ class CAlphaDlg : public CSkinDialog {
 
   // Modeless and hidden.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   // The window the wheel goes to (the table grid).
   void SetWheelTarget(CWnd* target) { m_pWheelTarget = target; }
   // Covers `rect` (screen coordinates) and shows itself without taking the

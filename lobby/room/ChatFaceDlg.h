@@ -52,6 +52,7 @@ class CChatFaceDlg : public CSkinDialog {
 
   // Modeless and hidden. FALSE when the first page cannot be loaded.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   int GetFaceCount() const { return m_nFaceNum; }

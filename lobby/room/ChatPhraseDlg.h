@@ -18,6 +18,7 @@ class CChatPhraseDlg : public CSkinDialog {
 
   // Modeless and hidden.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   CListCtrl& GetList() { return m_List; }

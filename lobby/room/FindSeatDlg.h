@@ -22,6 +22,7 @@ class CFindSeatDlg : public CSkinDialog {
 
   // Modeless and hidden.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   void SetWheelTarget(CWnd* target) { m_pWheelTarget = target; }
   // Shows itself centred on `overlay` (screen coordinates), without taking
   // the focus.

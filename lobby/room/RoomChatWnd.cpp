@@ -33,7 +33,6 @@ END_MESSAGE_MAP()
 
 CRoomChatWnd::CRoomChatWnd(const CLobbyData* data)
     : CSkinDialog(IDD, nullptr),
-      m_pData(data),
       m_strChatDataFile(CString(platform::GetProgramFolder()) + kChatDataFile),
       m_strLobbyCfgFile(CString(platform::GetProgramFolder()) + kLobbyCfgFile),
       m_Chat(this, data),

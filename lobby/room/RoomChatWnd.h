@@ -47,6 +47,7 @@ class CRoomChatWnd : public CSkinDialog, public IChatBox {
   void SetDataFiles(const CString& chatData, const CString& lobbyCfg);
   // A child of `parent` at `rect` (its client coordinates).
   BOOL Create(CWnd* parent, const CRect& rect);
+  using CSkinDialog::Create;
 
   // The input line and the four buttons.
   void EnableInput(BOOL enable);
@@ -89,7 +90,6 @@ class CRoomChatWnd : public CSkinDialog, public IChatBox {
   void PlaceControls(int cx, int cy);
   void ShowPicker(CWnd* picker);
 
-  const CLobbyData* m_pData;
   CString m_strChatDataFile;
   CString m_strLobbyCfgFile;
   CRoomChat m_Chat;

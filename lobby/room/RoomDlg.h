@@ -137,6 +137,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
 
   // Hidden and modeless: the way game selection makes it.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   // Whether the room opened as a whole.
   bool IsOpened() const { return m_bOpened; }
 

@@ -15,6 +15,7 @@ class CSeatInputDlg : public CSkinDialog {
 
   // Modeless, for tests and hosts that keep it; DoModal is the room's way.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
  protected:

@@ -19,6 +19,7 @@ class CSetBeiFanDlg : public CSkinDialog {
 
   // Modeless and hidden.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   // Dresses the eight buttons as the chooser says and lays them out.

@@ -138,6 +138,7 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
 
   // Modeless, for tests and hosts that run their own loop.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
 
   CGameSelectLogic& GetLogic() { return m_Logic; }
   // The launcher's program check (NULL: CompareGameVersion alone).

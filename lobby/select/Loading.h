@@ -12,6 +12,7 @@ class CLoading : public CSkinDialog {
   CLoading();
   // Modeless, hidden until shown.
   BOOL Create(CWnd* parent);
+  using CSkinDialog::Create;
 
  protected:
   BOOL OnInitDialog() override;

@@ -28,6 +28,7 @@ class CQianLiChatDlg : public CSkinDialog {
 
   // Modeless (hidden until a line comes); the queue is the room's.
   BOOL Create(CWnd* parent, std::deque<CString>* queue);
+  using CSkinDialog::Create;
   void SetQueue(std::deque<CString>* queue) { m_pQueue = queue; }
   bool IsCreated() const { return m_bCreated; }
 

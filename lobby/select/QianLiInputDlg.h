@@ -25,6 +25,7 @@ class CQianLiInputDlg : public CSkinDialog {
 
   // Modeless, for tests; DoModal is the room's way.
   BOOL Create(CWnd* parent = nullptr);
+  using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   // The room's use of the prop with the confirmed text.

@@ -596,7 +596,7 @@ TEST_F(GameSelectDlgTest, PlacementAndDraggingByTheCaptionBar) {
 
 TEST_F(GameSelectDlgTest, TheSplashShowsItsSkin) {
   CLoading loading;
-  ASSERT_TRUE(loading.Create(nullptr));
+  ASSERT_TRUE(loading.Create(static_cast<CWnd*>(nullptr)));
   loading.ShowWindow(SW_SHOWNOACTIVATE);
   Pump();
   CRect w;
