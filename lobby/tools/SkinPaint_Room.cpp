@@ -37,9 +37,11 @@ void Seat(CSkinPaintJob& job, int kind, bool over) {
     COLORREF body = man ? RGB(52, 110, 200) : RGB(222, 86, 150);
     if (negative) body = man ? RGB(90, 70, 150) : RGB(170, 60, 110);
     if (over) body = CSkinCanvas::Mix(body, kSkinWhite, 1, 3);
-    b.Disc(18, 24, 11, body);
-    b.Disc(18, 11, 7, RGB(250, 214, 170));
-    if (playing) b.RoundRect(24, 24, 11, 11, 2, RGB(255, 204, 0), RGB(140, 100, 0));
+    // The figure ends 8 pixels above the picture's bottom: a name under
+    // the seat begins about there.
+    b.Disc(18, 18, 10, body);
+    b.Disc(18, 7, 6, RGB(250, 214, 170));
+    if (playing) b.RoundRect(24, 17, 11, 11, 2, RGB(255, 204, 0), RGB(140, 100, 0));
     if (negative) b.Line(4, 4, 10, 4, RGB(200, 0, 0), 2);
   }
   char name[40];
