@@ -31,6 +31,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyWindowTest.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
@@ -51,38 +52,23 @@ using platform::ui::Click;
 using lobbytest::kRoom3;
 using lobbytest::kRoom4;
 
-class LobbyWiringTest : public wintest::DesktopTest {
+class LobbyWiringTest : public lobbytest::LobbyWindowTest {
  protected:
   void SetUp() override {
-    DesktopTest::SetUp();
-    platform::ui::SetDesktopSize(1024, 768);
+    LobbyWindowTest::SetUp();
     // The program folder as the lobby's own, with the double's game
     // installed at the version its rooms ask for.
     lobbytest::MakeDemoProgramFolder(folder_);
     data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
-    data_.m_strUserName = "玩家甲";
-    g_pLobbyData = &data_;
     shell_.state = LOBBY_STATE_GAME_SELECT;
-    g_LobbySinks.pShell = &shell_;
-    g_LobbySinks.pLogin = &login_;
-    SetMessageBoxHooks(
-        [this](HWND, const char* text, const char*, int type) {
-          boxes_.push_back(text != nullptr ? text : "");
-          return type == LOBBY_MB_YESNO ? yesNo_ : IDOK;
-        },
-        [](const CString&, const CString&) {});
   }
 
-  void TearDown() override {
+  void CloseWindows() override {
     if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
     dlg_.reset();
-    SetMessageBoxHooks(nullptr, nullptr);
-    g_LobbySinks = SLobbySinks();
-    lobbytest::ReleaseDouble(server_);
-    g_pLobbyData = nullptr;
-    g_pFaceImageLib = nullptr;
-    DesktopTest::TearDown();
   }
+
+  int AnswerBox(HWND, const char*, int type) override { return type == LOBBY_MB_YESNO ? yesNo_ : IDOK; }
 
   // Logged in to the double, game selection open with its tree.
   void OpenGameSelect(const orvtest::LobbyDemoData& demo) {
@@ -115,20 +101,8 @@ class LobbyWiringTest : public wintest::DesktopTest {
     return found;
   }
 
-  static void Save(const char* name) {
-    platform::ui::PumpMessages();
-    platform::ui::ComposeDesktop();
-    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
-  }
-
   orvtest::TempDir folder_;
-  CLobbyData data_;
-  std::unique_ptr<LobbyServerDouble> server_;
-  lobbytest::Events events_;
-  lobbytest::TestShell shell_{events_};
-  lobbytest::TestLogin login_{events_};
   std::unique_ptr<CLobbyGameSelectDlg> dlg_;
-  std::vector<std::string> boxes_;
   int yesNo_ = IDNO;  // the player's answer to a question
 };
 
@@ -164,7 +138,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   // The game is installed at the rooms' version: no download is offered.
   EXPECT_EQ(tree.GetItemText(dlg_->FindTreeItem(10, tree.GetRootItem())).Find("下载"), -1);
   tree.EnsureVisible(item);
-  Save("road_1_select.png");
+  SaveDesktop("road_1_select.png");
 
   // A double click on the room: the launcher checks the program, the room
   // opens with its tables and players, game selection hides.
@@ -182,7 +156,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_EQ(room.GetPlayerList().GetItemCount(), 5);
   EXPECT_TRUE(w.GetChat()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
-  Save("road_2_room.png");
+  SaveDesktop("road_2_room.png");
 
   // A double click on a player of the list shows his pop-up beside it.
   CPlayerListCtrl& list = room.GetPlayerList();
@@ -197,7 +171,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetPlayerInfo()->IsWindowVisible(); }));
   EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find("张三"), 0);
   EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);
-  Save("road_2b_player.png");
+  SaveDesktop("road_2b_player.png");
   w.GetPlayerInfo()->ShowWindow(SW_HIDE);
 
   // The room's seat buttons run the seat dialogs: each comes up modal
@@ -211,7 +185,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
       HWND shown = FindWindow(nullptr, button.second);
       if (shown == nullptr || !IsWindowVisible(shown)) return;
       seen = true;
-      if (button.first == CRoomDlg::IDC_FIND_SEAT) Save("road_2c_find_table.png");
+      if (button.first == CRoomDlg::IDC_FIND_SEAT) SaveDesktop("road_2c_find_table.png");
       auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(shown));
       ASSERT_NE(dlg, nullptr);
       dlg->EndDialog(IDCANCEL);
@@ -240,14 +214,14 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_EQ(+w.GetSeatRules().GetPendingTable(), 2);
   EXPECT_TRUE(w.GetFanChooser()->IsWindowVisible());
   EXPECT_EQ(+w.GetSeatRules().GetPendingSeat(), 2);
-  Save("road_3_seat.png");
+  SaveDesktop("road_3_seat.png");
 
   // Leaving: the room hides, game selection shows again.
   room.ReturnToGameSelect();
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
   EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
-  Save("road_4_back.png");
+  SaveDesktop("road_4_back.png");
 
   // An automatic-seat room opens under its overlay and find-seat panel;
   // the panel's "取消" returns to game selection.
@@ -256,7 +230,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && w.GetFindSeat()->IsWindowVisible(); }));
   EXPECT_TRUE(w.GetOverlay()->IsWindowVisible());
   EXPECT_EQ(room.GetGrid().GetSeats(), 3);
-  Save("road_5_auto_room.png");
+  SaveDesktop("road_5_auto_room.png");
   w.GetFindSeat()->SendMessage(WM_COMMAND, CFindSeatDlg::IDC_RETURN, 0);
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
   EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
@@ -296,7 +270,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
       auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(shown));
       ASSERT_NE(download, nullptr);
       seen = download->GetRequest();
-      if (c.installed) Save("road_6_download.png");
+      if (c.installed) SaveDesktop("road_6_download.png");
       download->PostMessage(WM_COMMAND, IDCANCEL);
     });
     dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
@@ -375,7 +349,7 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   ASSERT_TRUE(lobbytest::PumpLobby([&] {
     return popup->IsWindowVisible() && popup->GetText().Find(texts[0].c_str()) >= 0;
   }));
-  Save("road_7_broadcast.png");
+  SaveDesktop("road_7_broadcast.png");
   // The whole skin picture shows in the place the room gives the pop-up.
   CRect placed;
   popup->GetWindowRect(&placed);
@@ -444,7 +418,7 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceC
     EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find(c.who), 0);
     EXPECT_EQ(w.GetPlayerPopup()->GetView().nFaceIndex, c.face);
     EXPECT_EQ(w.GetPlayerInfo()->GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
-    if (c.face >= 0) Save("road_8_player_face.png");
+    if (c.face >= 0) SaveDesktop("road_8_player_face.png");
     w.GetPlayerInfo()->ShowWindow(SW_HIDE);
   }
   g_pFaceImageLib = nullptr;

@@ -29,6 +29,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyWindowTest.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
@@ -157,11 +158,10 @@ CRect ScreenRect(const CWnd& w) {
 constexpr int kTestFaces = 7;
 COLORREF TestFaceColour(int face) { return RGB(40 + 30 * face, 200 - 25 * face, 60 + 20 * face); }
 
-class RoomDlgTest : public wintest::DesktopTest {
+class RoomDlgTest : public lobbytest::LobbyWindowTest {
  protected:
   void SetUp() override {
-    DesktopTest::SetUp();
-    platform::ui::SetDesktopSize(1024, 768);
+    LobbyWindowTest::SetUp();
     data_.m_strProgramFolder = platform::GetProgramFolder();
     for (int n = 1; n <= kTestFaces; ++n)
       orvtest::WriteFile(faces_ / ("s" + std::to_string(n) + ".bmp"),
@@ -171,27 +171,11 @@ class RoomDlgTest : public wintest::DesktopTest {
     faceLib_.LoadFaceImages(data_);
     g_pFaceImageLib = &faceLib_;
     data_.m_dwUserID = 0;
-    data_.m_strUserName = "玩家甲";
-    g_pLobbyData = &data_;
-    g_LobbySinks.pShell = &shell_;
-    g_LobbySinks.pLogin = &login_;
-    SetMessageBoxHooks(
-        [this](HWND, const char* text, const char*, int) {
-          boxes_.push_back(text != nullptr ? text : "");
-          return IDOK;
-        },
-        [](const CString&, const CString&) {});
   }
 
-  void TearDown() override {
+  void CloseWindows() override {
     view_.room = nullptr;
     room_.reset();
-    lobbytest::ReleaseDouble(server_);
-    SetMessageBoxHooks(nullptr, nullptr);
-    g_LobbySinks = SLobbySinks();
-    g_pLobbyData = nullptr;
-    g_pFaceImageLib = nullptr;
-    DesktopTest::TearDown();
   }
 
   // The double with players seated in the two- and three-seat rooms too.
@@ -242,24 +226,16 @@ class RoomDlgTest : public wintest::DesktopTest {
 
   void Save(const char* name) {
     room_->GetGrid().Invalidate(FALSE);
-    platform::ui::PumpMessages();
-    platform::ui::ComposeDesktop();
-    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/") + name)));
+    SaveDesktop(name);
   }
 
   orvtest::TempDir faces_;
   CFaceImageLib faceLib_;
-  CLobbyData data_;
-  std::unique_ptr<LobbyServerDouble> server_;
-  lobbytest::Events events_;
-  lobbytest::TestShell shell_{events_};
-  lobbytest::TestLogin login_{events_};
   RoomSelectView view_;
   RecordingRoomHost host_;  // outlives room_
   lobbytest::TestInstallCheck install_;
   CGameSelectLogic logic_{&view_, &install_};
   std::unique_ptr<CRoomDlg> room_;
-  std::vector<std::string> boxes_;
 };
 
 // [SECTION] Entering

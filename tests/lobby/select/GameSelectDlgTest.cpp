@@ -35,6 +35,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyWindowTest.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
@@ -107,42 +108,31 @@ class RecordingSelectHost : public IGameSelectHost {
   std::vector<std::string>& calls_;
 };
 
-class GameSelectDlgTest : public wintest::DesktopTest {
+class GameSelectDlgTest : public lobbytest::LobbyWindowTest {
  protected:
   void SetUp() override {
-    DesktopTest::SetUp();
-    platform::ui::SetDesktopSize(1024, 768);
+    LobbyWindowTest::SetUp();
     data_.m_strProgramFolder = platform::GetProgramFolder();
     data_.m_dwUserID = 4321;
-    data_.m_strUserName = "玩家甲";
     ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "逍遥散人");
     data_.m_UserData.sPointA.dScore = 1234.5;
     data_.m_UserData.sPointA.nWinCount = 12;
     data_.m_UserData.sPointA.nLoseCount = 7;
     data_.m_UserData.sPointA.nDrawCount = 2;
     data_.m_UserData.nExp = 3600;
-    g_pLobbyData = &data_;
     shell_.state = LOBBY_STATE_GAME_SELECT;
-    g_LobbySinks.pShell = &shell_;
-    g_LobbySinks.pLogin = &login_;
-    SetMessageBoxHooks(
-        [this](HWND parent, const char* text, const char* caption, int) {
-          boxes_.push_back(text != nullptr ? text : "");
-          EXPECT_EQ(parent, dlg_ != nullptr ? dlg_->m_hWnd : nullptr);
-          EXPECT_STREQ(caption, "");
-          return IDOK;
-        },
-        [](const CString&, const CString&) {});
   }
 
-  void TearDown() override {
+  void CloseWindows() override {
     if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
     dlg_.reset();
-    SetMessageBoxHooks(nullptr, nullptr);
-    g_LobbySinks = SLobbySinks();
-    lobbytest::ReleaseDouble(server_);
-    g_pLobbyData = nullptr;
-    DesktopTest::TearDown();
+  }
+
+  // Boxes belong to the dialog and carry no caption.
+  int AnswerBox(HWND parent, const char* caption, int) override {
+    EXPECT_EQ(parent, dlg_ != nullptr ? dlg_->m_hWnd : nullptr);
+    EXPECT_STREQ(caption, "");
+    return IDOK;
   }
 
   // Logs in to the double's tree server.
@@ -217,16 +207,10 @@ class GameSelectDlgTest : public wintest::DesktopTest {
     return found;
   }
 
-  CLobbyData data_;
-  std::unique_ptr<LobbyServerDouble> server_;
-  lobbytest::Events events_;
-  lobbytest::TestShell shell_{events_};
-  lobbytest::TestLogin login_{events_};
   lobbytest::TestInstallCheck install_;
   std::unique_ptr<CGameSelectDlg> dlg_;
   std::vector<std::string> hooks_;
   RecordingSelectHost host_{hooks_};
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {

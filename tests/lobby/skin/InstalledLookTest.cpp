@@ -27,6 +27,7 @@
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/lobby/LobbyWindowTest.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
@@ -74,11 +75,10 @@ void SeatDemoPlayer(orvtest::DemoRoom& room, DWORD id, const char* name, int fac
   room.players.push_back(p);
 }
 
-class InstalledLookTest : public wintest::DesktopTest {
+class InstalledLookTest : public lobbytest::LobbyWindowTest {
  protected:
   void SetUp() override {
-    DesktopTest::SetUp();
-    platform::ui::SetDesktopSize(1024, 768);
+    LobbyWindowTest::SetUp();
     platform::ui::SetDesktopColour(RGB(52, 62, 78));
     // The program folder as installed, with the double's game beside it.
     lobbytest::MakeDemoProgramFolder(folder_);
@@ -86,28 +86,13 @@ class InstalledLookTest : public wintest::DesktopTest {
     faces_.LoadFaceImages(data_);
     g_pFaceImageLib = &faces_;
     data_.m_strUserName = "玩家甲";
-    g_pLobbyData = &data_;
     shell_.state = LOBBY_STATE_GAME_SELECT;
-    g_LobbySinks.pShell = &shell_;
-    g_LobbySinks.pLogin = &login_;
-    SetMessageBoxHooks(
-        [this](HWND, const char* text, const char*, int) {
-          boxes_.push_back(text != nullptr ? text : "");
-          return IDOK;
-        },
-        [](const CString&, const CString&) {});
   }
 
-  void TearDown() override {
+  void CloseWindows() override {
     if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
     dlg_.reset();
-    SetMessageBoxHooks(nullptr, nullptr);
-    g_LobbySinks = SLobbySinks();
-    lobbytest::ReleaseDouble(server_);
-    g_pLobbyData = nullptr;
-    g_pFaceImageLib = nullptr;
     platform::ui::SetDesktopColour(RGB(0, 128, 128));
-    DesktopTest::TearDown();
   }
 
   // The double's rooms with every seat of the first tables taken by a
@@ -174,19 +159,12 @@ class InstalledLookTest : public wintest::DesktopTest {
   static void Save(const char* name, CWnd& shown) {
     platform::ui::PumpMessages();
     EXPECT_EQ(MagentaIn(shown), 0) << name;
-    platform::ui::ComposeDesktop();
-    EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(std::string("lobby/installed/") + name)));
+    SaveDesktop(std::string("installed/") + name);
   }
 
   orvtest::TempDir folder_;
-  CLobbyData data_;
   CFaceImageLib faces_;
-  std::unique_ptr<LobbyServerDouble> server_;
-  lobbytest::Events events_;
-  lobbytest::TestShell shell_{events_};
-  lobbytest::TestLogin login_{events_};
   std::unique_ptr<CLobbyGameSelectDlg> dlg_;
-  std::vector<std::string> boxes_;
 };
 
 TEST_F(InstalledLookTest, TheInstalledFaceSetHasEveryKindOfEveryFace) {
