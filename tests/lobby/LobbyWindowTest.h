@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,23 @@
 #include "tests/support/LobbyTestServer.h"
 
 namespace lobbytest {
+
+// A player of the double's demo data seated at a table whose 番 is `rate`.
+inline void SeatDemoPlayer(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table,
+                           WORD seat, float rate) {
+  orvtest::DemoPlayer p;
+  p.userID = id;
+  p.name = name;
+  p.face = face;
+  p.score = score;
+  p.table = table;
+  p.seat = seat;
+  SSToCTableStateData& t = room.tables[table];
+  t.dwUserID[seat] = id;
+  ++t.byPlayerCount;
+  std::memcpy(t.byFan, &rate, sizeof rate);
+  room.players.push_back(p);
+}
 
 class LobbyWindowTest : public wintest::DesktopTest {
  protected:

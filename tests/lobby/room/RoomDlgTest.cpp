@@ -39,7 +39,6 @@
 
 namespace {
 
-using orvtest::DemoPlayer;
 using orvtest::LobbyServerDouble;
 using orvtest::WireMessage;
 
@@ -84,22 +83,6 @@ class RecordingRoomHost : public IRoomHost {
   int shown = 0;
   int ended = 0;
 };
-
-void Seat(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table, WORD seat) {
-  DemoPlayer p;
-  p.userID = id;
-  p.name = name;
-  p.face = face;
-  p.score = score;
-  p.table = table;
-  p.seat = seat;
-  SSToCTableStateData& t = room.tables[table];
-  t.dwUserID[seat] = id;
-  ++t.byPlayerCount;
-  float rate = 2.0f;
-  std::memcpy(t.byFan, &rate, sizeof rate);
-  room.players.push_back(p);
-}
 
 SSToCUserStateData Change(BYTE type, DWORD id, BYTE state, WORD table, WORD seat, const char* name = "过客") {
   SSToCUserStateData u;
@@ -181,12 +164,12 @@ class RoomDlgTest : public lobbytest::LobbyWindowTest {
   // The double with players seated in the two- and three-seat rooms too.
   static orvtest::LobbyDemoData Demo() {
     orvtest::LobbyDemoData demo = LobbyServerDouble::DefaultDemo();
-    Seat(demo.rooms[kRoom2], 91001, "小红", 2, 120, 0, 0);
-    Seat(demo.rooms[kRoom2], 91002, "阿强", 1, -40, 0, 1);
-    Seat(demo.rooms[kRoom2], 91003, "老周", 3, 0, 2, 1);
-    Seat(demo.rooms[kRoom3], 92001, "梅梅", 4, 300, 0, 0);
-    Seat(demo.rooms[kRoom3], 92002, "大刘", 5, 10, 0, 2);
-    Seat(demo.rooms[kRoom3], 92003, "小芳", 6, -8, 1, 1);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom2], 91001, "小红", 2, 120, 0, 0, 2.0f);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom2], 91002, "阿强", 1, -40, 0, 1, 2.0f);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom2], 91003, "老周", 3, 0, 2, 1, 2.0f);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom3], 92001, "梅梅", 4, 300, 0, 0, 2.0f);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom3], 92002, "大刘", 5, 10, 0, 2, 2.0f);
+    lobbytest::SeatDemoPlayer(demo.rooms[kRoom3], 92003, "小芳", 6, -8, 1, 1, 2.0f);
     return demo;
   }
 

@@ -59,22 +59,6 @@ int MagentaIn(CWnd& window) {
   return n;
 }
 
-void SeatDemoPlayer(orvtest::DemoRoom& room, DWORD id, const char* name, int face, double score, WORD table, WORD seat) {
-  orvtest::DemoPlayer p;
-  p.userID = id;
-  p.name = name;
-  p.face = face;
-  p.score = score;
-  p.table = table;
-  p.seat = seat;
-  SSToCTableStateData& t = room.tables[table];
-  t.dwUserID[seat] = id;
-  ++t.byPlayerCount;
-  const float rate = table == 0 ? 1.0f : 3.0f;
-  std::memcpy(t.byFan, &rate, sizeof rate);
-  room.players.push_back(p);
-}
-
 class InstalledLookTest : public lobbytest::LobbyWindowTest {
  protected:
   void SetUp() override {
@@ -118,7 +102,8 @@ class InstalledLookTest : public lobbytest::LobbyWindowTest {
       int n = 0;
       for (WORD table = 0; table < 3; ++table)
         for (WORD seat = 0; seat < r.seats; ++seat, ++n)
-          SeatDemoPlayer(room, id++, kLongNames[n % 8], n + 1, n % 3 == 2 ? -20.0 : 150.0 * n, table, seat);
+          lobbytest::SeatDemoPlayer(room, id++, kLongNames[n % 8], n + 1, n % 3 == 2 ? -20.0 : 150.0 * n, table, seat,
+                                    table == 0 ? 1.0f : 3.0f);
     }
     return demo;
   }
