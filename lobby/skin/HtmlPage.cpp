@@ -316,7 +316,9 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
   if (stop && stop()) return nullptr;
   if (!f.error.empty()) {
     OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kHtmlPageSource, __LINE__);
-    return ErrorPage(url, width, height);
+    std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+    page->m_why = f.error;
+    return page;
   }
   return FromBytes(url, f.body, f.contentType, width, height, stop);
 }
@@ -325,7 +327,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const 
                                                   int height) {
   OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页超出限制, 不予显示: " + why).c_str(), kHtmlPageSource,
                 __LINE__);
-  return ErrorPage(url, width, height);
+  std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+  page->m_refused = true;
+  page->m_why = why;
+  return page;
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {

@@ -46,8 +46,14 @@ class CHtmlPage {
   CHtmlContainer& Container() { return *m_container; }
   litehtml::document& Document() { return *m_document; }
   const std::string& Url() const { return m_url; }
-  // The page is the message about a page that could not be fetched.
+  // The page is the message about a page that could not be fetched or
+  // shown.
   bool Failed() const { return m_failed; }
+  // Why (UTF-8), for the error page: what failed in fetching it, or, when
+  // Refused(), the bound the page is over. The log line about it is
+  // already written where the page was made.
+  const std::string& FailureWhy() const { return m_why; }
+  bool Refused() const { return m_refused; }
 
  private:
   CHtmlPage() = default;
@@ -62,6 +68,8 @@ class CHtmlPage {
   litehtml::document::ptr m_document;
   std::string m_url;
   bool m_failed = false;
+  bool m_refused = false;
+  std::string m_why;
 };
 
 // The text of a page as UTF-8. The encoding is taken from a byte-order

@@ -78,6 +78,8 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
     std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(server.Url("/page.html"), c.html, "", 400, 240, nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Failed(), c.refused);
+    EXPECT_EQ(page->Refused(), c.refused);
+    EXPECT_EQ(page->FailureWhy().empty(), !c.refused);
     EXPECT_EQ(page->Container().GetCaption() == platform::GbkToUtf8("无法打开网页"), c.refused);
     EXPECT_EQ(log.Count("网页超出限制"), c.refused ? 1 : 0);
     page->Document().render(400);
