@@ -64,11 +64,7 @@ COrvLobbyApp::COrvLobbyApp()
       m_bHasEnvLogin(false),
       m_bLogStarted(false),
       m_bNetStarted(false) {
-  if (const char* value = getenv(kAutoLoginVariable)) {
-    m_strEnvLogin = value;
-    m_bHasEnvLogin = true;
-    unsetenv(kAutoLoginVariable);
-  }
+  m_bHasEnvLogin = TakeEnvironmentSecret(kAutoLoginVariable, &m_strEnvLogin);
   g_pApp = this;
   g_pLobbyData = &m_LobbyData;
   g_pFaceImageLib = &m_FaceImageLib;
