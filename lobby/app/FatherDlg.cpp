@@ -49,13 +49,6 @@ BOOL CFatherDlg::OnInitDialog() {
   }
   KillTimer(kPumpTimerId);
   KillTimer(kQuitTimerId);
-  if (m_bLoopsEnded) {
-    // The quit message has ended what it was for: the shutdown's windows
-    // must not meet it.
-    MSG m;
-    for (int round = 0; round < 100 && ::PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE); ++round)
-      if (m.message == WM_QUIT) break;
-  }
   EndDialog(IDCANCEL);
   return TRUE;
 }
@@ -80,7 +73,4 @@ LRESULT CFatherDlg::OnQuitAsked(WPARAM, LPARAM) {
   return 0;
 }
 
-void CFatherDlg::EndLoops() {
-  m_bLoopsEnded = true;
-  ::PostQuitMessage(0);
-}
+void CFatherDlg::EndLoops() { ::PostQuitMessage(0); }

@@ -49,5 +49,4 @@ class CFatherDlg : public CDialog {
 
   COrvLobbyApp* m_pApp;
   bool m_bQuitting = false;
-  bool m_bLoopsEnded = false;
 };

@@ -204,15 +204,17 @@ void COrvLobbyApp::AskToQuit() {
 
 UINT COrvLobbyApp::BeginQuit() {
   LobbyState = LOBBY_STATE_QUIT;
-  // The servers hear the player leave, as they do from the room's quit.
-  bool sent = false;
+  // The servers hear the player leave, as they do from the room's quit;
+  // one the lobby's own quit has said goodbye to already is not told twice,
+  // but its log-off gets its time all the same.
+  bool leaving = false;
   CNetClientMng* net = GetLobbyNetMng();
   for (WORD type : {ORV_SERVER_LOBBY, ORV_SERVER_TREE}) {
     if (net == nullptr || !net->IsBuildByServerType(type)) continue;
-    g_LobbyPlayer.SendLogOffMsg(type);
-    sent = true;
+    if (!net->IsCloseing(type)) g_LobbyPlayer.SendLogOffMsg(type);
+    leaving = true;
   }
-  return sent ? CRoomDlg::kQuitDelayMs : 0;
+  return leaving ? CRoomDlg::kQuitDelayMs : 0;
 }
 
 // ---------------------------------------------------------------------------
