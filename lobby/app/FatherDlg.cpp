@@ -21,6 +21,7 @@ const DLGTEMPLATE kFatherDlgTemplate = {WS_POPUP, 0, "碧澜苑", {0, 0, 200, 10
 
 BEGIN_MESSAGE_MAP(CFatherDlg, CDialog)
   ON_WM_TIMER()
+  ON_MESSAGE(WM_LOBBY_QUIT, &CFatherDlg::OnQuitAsked)
 END_MESSAGE_MAP()
 
 CFatherDlg::CFatherDlg(COrvLobbyApp* app) : CDialog(IDD_FATHER), m_pApp(app) {
@@ -35,19 +36,41 @@ BOOL CFatherDlg::OnInitDialog() {
   // so no other program can guess the block's name ahead of the lobby.
   BuildLinkNames(g_pLobbyData);
   if (m_pApp != nullptr) {
+    // A quit asked for before now is answered before the loop.
+    m_pApp->SetQuitWindow(m_hWnd);
+    if (m_pApp->IsAskedToQuit()) OnQuitAsked(0, 0);
     for (;;) {
       const int state = m_pApp->GetLobbyState();
       if (state != LOBBY_STATE_LOGIN && state != LOBBY_STATE_GAME_SELECT) break;
       m_pApp->RunStateDialog(state);
     }
+    m_pApp->SetQuitWindow(nullptr);
     m_pApp->m_pCurModalDlg = nullptr;
   }
   KillTimer(kPumpTimerId);
+  KillTimer(kQuitTimerId);
   EndDialog(IDCANCEL);
   return TRUE;
 }
 
 void CFatherDlg::OnTimer(UINT_PTR id) {
   if (id == kPumpTimerId) g_LobbyPlayer.Logic();
+  if (id == kQuitTimerId) {
+    KillTimer(kQuitTimerId);
+    EndLoops();
+  }
   CDialog::OnTimer(id);
 }
+
+LRESULT CFatherDlg::OnQuitAsked(WPARAM, LPARAM) {
+  if (m_pApp == nullptr || m_bQuitting) return 0;
+  m_bQuitting = true;
+  const UINT wait = m_pApp->BeginQuit();
+  if (wait == 0)
+    EndLoops();
+  else
+    SetTimer(kQuitTimerId, wait, nullptr);
+  return 0;
+}
+
+void CFatherDlg::EndLoops() { ::PostQuitMessage(0); }

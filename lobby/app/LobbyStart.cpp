@@ -35,5 +35,9 @@ int RunLobby(int argc, char* argv[]) {
     std::fprintf(stderr, "OrvLobby: no application object\n");
     return 1;
   }
-  return AfxWinMain(argc, argv);
+  app->m_bRunsProgram = true;
+  const bool watching = platform::WatchQuitSignals([app](int) { app->AskToQuit(); });
+  const int code = AfxWinMain(argc, argv);
+  if (watching) platform::StopWatchingQuitSignals();
+  return code;
 }

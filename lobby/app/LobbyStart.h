@@ -10,5 +10,7 @@ class COrvLobbyApp;
 // and game selection.
 void ConnectLobbyDialogs(COrvLobbyApp* app);
 
-// Runs the lobby program on its application object; its exit code.
+// Runs the lobby program on its application object; its exit code. While
+// it runs, SIGINT and SIGTERM quit it as its own quit does, and without a
+// display it writes its message boxes to the standard error.
 int RunLobby(int argc, char* argv[]);

@@ -1,5 +1,6 @@
 // [SECTION] Command line
 // [SECTION] Start-up and shutdown
+// [SECTION] Quitting on a signal
 // [SECTION] The root loop's dialogs
 #include "lobby/app/OrvLobbyApp.h"
 
@@ -11,7 +12,10 @@
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/popups/MessageBoxDlg.h"
+#include "lobby/room/RoomDlg.h"
 #include "netclient/AceGameClient.h"
+#include "netclient/NetClientMng.h"
+#include "platform/ui/Desktop.h"
 
 const char kLobbyMutexName[] = "Orv-GameLobby@OrvComp";
 const char kAutoLoginVariable[] = "ORV_AUTO_LOGIN";
@@ -63,12 +67,10 @@ COrvLobbyApp::COrvLobbyApp()
       m_nExitCode(0),
       m_bHasEnvLogin(false),
       m_bLogStarted(false),
-      m_bNetStarted(false) {
-  if (const char* value = getenv(kAutoLoginVariable)) {
-    m_strEnvLogin = value;
-    m_bHasEnvLogin = true;
-    unsetenv(kAutoLoginVariable);
-  }
+      m_bNetStarted(false),
+      m_bAskedToQuit(false),
+      m_hQuitWindow(nullptr) {
+  m_bHasEnvLogin = TakeEnvironmentSecret(kAutoLoginVariable, &m_strEnvLogin);
   g_pApp = this;
   g_pLobbyData = &m_LobbyData;
   g_pFaceImageLib = &m_FaceImageLib;
@@ -82,12 +84,25 @@ COrvLobbyApp::~COrvLobbyApp() {
 }
 
 void COrvLobbyApp::Refuse(const char* text) {
-  std::fprintf(stderr, "%s\n", platform::GbkToUtf8(text).c_str());
+  // Unseen, the box itself goes to the standard error.
+  if (!IsUnseenProgram()) PrintToTerminal(text);
   ShowMessageBox(nullptr, text, "", LOBBY_MB_OK);
   m_nExitCode = 1;
 }
 
+bool COrvLobbyApp::IsUnseenProgram() const { return m_bRunsProgram && !platform::ui::DisplayRunning(); }
+
 BOOL COrvLobbyApp::InitInstance() {
+  if (IsUnseenProgram()) {
+    const char* why = getenv("ORV_HEADLESS") != nullptr ? "ORV_HEADLESS is set"
+                      : getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr
+                          ? "DISPLAY is unset"
+                          : "the display could not be opened";
+    std::fprintf(stderr,
+                 "OrvLobby: no display (%s): running headless, nothing is shown; message boxes are written here "
+                 "and closed, as no one can answer them; Ctrl-C ends the lobby.\n",
+                 why);
+  }
   // 1-2: one lobby per user.
   srand(GetTickCount());
   InstallMessageBoxes();
@@ -169,8 +184,38 @@ void COrvLobbyApp::Shutdown() {
 
 int COrvLobbyApp::ExitInstance() { return m_nExitCode; }
 
-void COrvLobbyApp::InstallMessageBoxes() { InstallMessageBoxDlg(); }
+void COrvLobbyApp::InstallMessageBoxes() {
+  if (IsUnseenProgram())
+    InstallConsoleMessageBoxes();
+  else
+    InstallMessageBoxDlg();
+}
 void COrvLobbyApp::RemoveMessageBoxes() { RemoveMessageBoxDlg(); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Quitting on a signal
+// ---------------------------------------------------------------------------
+
+void COrvLobbyApp::AskToQuit() {
+  m_bAskedToQuit.store(true);
+  const HWND root = m_hQuitWindow.load();
+  if (root != nullptr) ::PostMessage(root, WM_LOBBY_QUIT, 0, 0);
+}
+
+UINT COrvLobbyApp::BeginQuit() {
+  LobbyState = LOBBY_STATE_QUIT;
+  // The servers hear the player leave, as they do from the room's quit;
+  // one the lobby's own quit has said goodbye to already is not told twice,
+  // but its log-off gets its time all the same.
+  bool leaving = false;
+  CNetClientMng* net = GetLobbyNetMng();
+  for (WORD type : {ORV_SERVER_LOBBY, ORV_SERVER_TREE}) {
+    if (net == nullptr || !net->IsBuildByServerType(type)) continue;
+    if (!net->IsCloseing(type)) g_LobbyPlayer.SendLogOffMsg(type);
+    leaving = true;
+  }
+  return leaving ? CRoomDlg::kQuitDelayMs : 0;
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] The root loop's dialogs
@@ -184,7 +229,7 @@ void COrvLobbyApp::RunStateDialog(int state) {
     OutputError(kLogError, kOrvLobbyAppSource, __LINE__, "大厅没有状态%d的窗口，程序结束", state);
     CString text;
     text.Format("大厅没有状态%d的窗口，程序结束", state);
-    std::fprintf(stderr, "%s\n", platform::GbkToUtf8(text.GetString()).c_str());
+    PrintToTerminal(text.GetString());
     LobbyState = LOBBY_STATE_QUIT;
     return;
   }

@@ -15,6 +15,13 @@
 // the player's connections, the error log, the entry point's module, the
 // mutex.
 //
+// Run as the program (RunLobby), SIGINT and SIGTERM end the lobby as its
+// own quit does: state 0, a log-off to each server the player is connected
+// to, and once the log-off had its time every dialog and box ends, so the
+// root dialog returns into the shutdown above. Without a display the
+// program says so on the standard error, and its message boxes go there,
+// answered as closing them would be, since no one could answer them.
+//
 // The login and game-selection dialogs come from two factories the
 // program sets before InitInstance (m_fnMakeLoginDlg,
 // m_fnMakeGameSelectDlg); the root loop runs whichever LobbyState names.
@@ -23,6 +30,7 @@
 // the application object from anywhere.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +78,22 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
   // command line has none, that of kAutoLoginVariable.
   void ParseCommandLine(const char* commandLine);
 
+  // Any thread (a quit signal): asks the lobby to quit. The root dialog is
+  // told; one that has not started yet finds out when it starts.
+  void AskToQuit();
+  bool IsAskedToQuit() const { return m_bAskedToQuit.load(); }
+  // The root dialog while its loop runs, else NULL (UI thread).
+  void SetQuitWindow(HWND window) { m_hQuitWindow.store(window); }
+  // UI thread: the quit that was asked for, as the lobby's own quit begins
+  // it: LobbyState 0 and a log-off to each server the player is connected
+  // to. The milliseconds the log-off needs before the windows go; 0 when
+  // none was sent.
+  UINT BeginQuit();
+
+  // Set by RunLobby: this object runs the process as the lobby program
+  // (quit signals, and without a display the notice and console boxes).
+  bool m_bRunsProgram = false;
+
   DIALOG_FACTORY m_fnMakeLoginDlg;
   DIALOG_FACTORY m_fnMakeGameSelectDlg;
 
@@ -97,6 +121,8 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
   void Shutdown();
   // A start-up failure: its text in a box and on the standard error.
   void Refuse(const char* text);
+  // The program without a display: no one sees its windows.
+  bool IsUnseenProgram() const;
 
   int m_nExitCode;
   // kAutoLoginVariable as it was when the object was made (before any
@@ -105,6 +131,8 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
   bool m_bHasEnvLogin;
   bool m_bLogStarted;
   bool m_bNetStarted;
+  std::atomic<bool> m_bAskedToQuit;
+  std::atomic<HWND> m_hQuitWindow;
 };
 
 // The application object, or NULL before it is made.

@@ -1,5 +1,6 @@
 #include "lobby/core/MessageBox.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -33,7 +34,43 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
 }
 
+// A box as the console shows it: "[caption] text", its link's text and
+// address after it, and the answer it was given when it had a choice.
+void PrintBox(const char* text, const char* caption, const char* answer) {
+  const SMessageBoxText parts = SplitMessageBoxText(text);
+  CString line;
+  line.Format("[%s] %s", caption != nullptr && caption[0] != '\0' ? caption : kMessageBoxCaption,
+              parts.strMessage.GetString());
+  if (!parts.strLinkAddress.IsEmpty()) line += " " + parts.strLinkText + " <" + parts.strLinkAddress + ">";
+  if (answer != nullptr) line += CString("（无人可答，按关闭作答：") + answer + "）";
+  PrintToTerminal(line.GetString());
+}
+
 }  // namespace
+
+const char kMessageBoxCaption[] = "碧澜苑";
+
+int MessageBoxCloseAnswer(int type) {
+  if (type == LOBBY_MB_YESNO) return IDNO;
+  if (type == LOBBY_MB_OKCANCEL) return IDCANCEL;
+  return IDOK;
+}
+
+void PrintToTerminal(const char* gbkLine) {
+  const std::string text = platform::GbkToCodeset(gbkLine != nullptr ? gbkLine : "", platform::LocaleCodeset());
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+void InstallConsoleMessageBoxes() {
+  SetMessageBoxHooks(
+      [](HWND, const char* text, const char* caption, int type) {
+        const int answer = MessageBoxCloseAnswer(type);
+        PrintBox(text, caption, answer == IDNO ? "否" : answer == IDCANCEL ? "取消" : nullptr);
+        return answer;
+      },
+      [](const CString& text, const CString& caption) { PrintBox(text, caption, nullptr); });
+}
 
 void SetMessageBoxHooks(LOBBY_MESSAGEBOX_HOOK modal, LOBBY_MESSAGEBOX_ASYNC_HOOK async) {
   std::lock_guard<std::mutex> guard(Hooks().lock);

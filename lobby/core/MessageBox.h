@@ -2,7 +2,9 @@
 // calling thread) or ShowMessageBoxAsync (server notices, which must not
 // stall the network pump). The skinned message box fills the hooks at
 // start-up; without them a message is written to the error log and the
-// box answers IDOK.
+// box answers IDOK. Where no one could see a box (the lobby program
+// without a display), the console boxes fill them instead: the text goes
+// to the standard error and the box is answered as closing it would be.
 //
 // A text may carry a link: "text$link text||address". SplitMessageBoxText
 // takes it apart; only http:// and https:// addresses become links, so a
@@ -39,6 +41,21 @@ typedef std::function<void(const CString& text, const CString& caption)> LOBBY_M
 
 // Empty hooks restore the logging defaults.
 void SetMessageBoxHooks(LOBBY_MESSAGEBOX_HOOK modal, LOBBY_MESSAGEBOX_ASYNC_HOOK async);
+
+// The caption a box shows when it is given none.
+extern const char kMessageBoxCaption[];
+// What closing a box of `type` (its close button, Escape) answers: IDOK
+// for an OK box, IDNO for a Yes / No box, IDCANCEL for an OK / Cancel box.
+int MessageBoxCloseAnswer(int type);
+
+// Hooks for a lobby no one can see: each box's caption and text go to the
+// standard error, in the terminal's character set, and a modal box is
+// answered at once as closing it would be; no one could answer otherwise.
+// Empty hooks (SetMessageBoxHooks) end it.
+void InstallConsoleMessageBoxes();
+// A line of GBK text on the standard error, in the terminal's character
+// set.
+void PrintToTerminal(const char* gbkLine);
 
 // A type other than 0, 1 and 4 is taken as 0.
 int ShowMessageBox(HWND parent, const char* text, const char* caption, int type);

@@ -3,6 +3,8 @@
 // dialog takes it; the application reads it at start.
 #pragma once
 
+#include <string>
+
 #include "platform/core/core.h"
 
 // An automatic login read from the command line.
@@ -16,3 +18,11 @@ struct SCmdLineLogin {
 // first '&' that follows it, up to three '&'-separated fields: the mode
 // (read as atoi does), the user name and the password or digest.
 SCmdLineLogin ParseCommandLineLogin(const char* commandLine);
+
+// Takes a variable that carries a secret out of the environment: its value
+// into `value`, then the variable removed, and its value's bytes zeroed
+// where the kernel shows the environment the program started with
+// (/proc/<pid>/environ), which removing it alone leaves readable for the
+// program's whole life. False, `value` untouched, when it is not set.
+// Call it before other threads run, as every change of the environment.
+bool TakeEnvironmentSecret(const char* name, std::string* value);

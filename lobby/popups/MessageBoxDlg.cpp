@@ -13,9 +13,6 @@ namespace {
 
 const char kMessageBoxDlgSource[] = ".\\MessageBoxDlg";
 
-// The caption the box shows when the caller gives an empty one.
-const char kDefaultCaption[] = "碧澜苑";
-
 // The wake-up the host posts itself when a text is queued.
 constexpr UINT WM_MSGBOX_WAKE = WM_APP + 0x1A1;
 
@@ -28,7 +25,7 @@ const DLGITEM kMessageBoxDlgItems[] = {
 };
 const DLGTEMPLATE kMessageBoxDlgTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                                0,
-                               kDefaultCaption,
+                               kMessageBoxCaption,
                                {0, 0, 340, 150},
                                kMessageBoxDlgItems,
                                sizeof kMessageBoxDlgItems / sizeof kMessageBoxDlgItems[0],
@@ -160,7 +157,7 @@ CMessageBoxDlg::CMessageBoxDlg(const char* text, const char* caption, int type, 
   m_strMessage = parts.strMessage;
   m_strLinkText = parts.strLinkText;
   m_strLinkAddress = parts.strLinkAddress;
-  if (!m_bKeepCaption && m_strCaption.IsEmpty()) m_strCaption = kDefaultCaption;
+  if (!m_bKeepCaption && m_strCaption.IsEmpty()) m_strCaption = kMessageBoxCaption;
 }
 
 BOOL CMessageBoxDlg::CreateModeless() {
@@ -247,13 +244,7 @@ void CMessageBoxDlg::Finish(int result) {
 void CMessageBoxDlg::OnOK() { Finish(m_nType == LOBBY_MB_YESNO ? IDYES : IDOK); }
 
 // The second button, Escape, or closing a box that has one.
-void CMessageBoxDlg::OnCancel() {
-  if (m_nType == LOBBY_MB_OK) {
-    Finish(IDOK);
-    return;
-  }
-  Finish(m_nType == LOBBY_MB_YESNO ? IDNO : IDCANCEL);
-}
+void CMessageBoxDlg::OnCancel() { Finish(MessageBoxCloseAnswer(m_nType)); }
 
 void CMessageBoxDlg::OnClose() { OnCancel(); }
 

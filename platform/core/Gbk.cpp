@@ -148,6 +148,12 @@ int GbkCompareNoCase(const char* a, const char* b) {
 
 std::string GbkToUtf8(const std::string& gbk) { return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), "?", GbkUnit); }
 
+std::string GbkToCodeset(const std::string& gbk, const std::string& codeset) {
+  // Only a character set iconv does not know gives nothing for something.
+  std::string out = Convert(codeset.c_str(), "GBK", gbk.data(), gbk.size(), "?", GbkUnit);
+  return out.empty() ? GbkToUtf8(gbk) : out;
+}
+
 std::string Utf8ToGbk(const std::string& utf8) { return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), "?", Utf8Unit); }
 
 std::u16string GbkToUtf16(const std::string& gbk) {

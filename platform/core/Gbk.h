@@ -43,5 +43,8 @@ std::string Utf8ToGbk(const std::string& utf8);
 std::u16string GbkToUtf16(const std::string& gbk);
 std::string Utf16ToGbk(const std::u16string& utf16);
 std::u32string GbkToUtf32(const std::string& gbk);
+// GBK text in `codeset` as iconv names it (a terminal's: LocaleCodeset()
+// of Process.h); UTF-8 where iconv does not know `codeset`.
+std::string GbkToCodeset(const std::string& gbk, const std::string& codeset);
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 // [SECTION] NetAdapter the network adapter's hardware address
 // [SECTION] LastError GetLastError, SetLastError, error codes
 // [SECTION] Process   program name, command line, starting programs, web addresses
+// [SECTION] QuitSignals SIGINT and SIGTERM answered by the program's own quit
 // [SECTION] NamedObjects  named mutexes, named shared memory
 // [SECTION] Registry  the registry calls on a per-user store
 // [SECTION] CopyData  WM_COPYDATA between processes, windows found by title
@@ -39,6 +40,7 @@
 #include "platform/core/NetAdapter.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/NamedObjects.h"
 #include "platform/core/Registry.h"
 #include "platform/core/CopyData.h"

@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include "lobby/room/CtrlRoomTable.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
@@ -46,6 +47,25 @@ TEST(LobbyServerDouble, ShippedDemoDataSetLoads) {
   EXPECT_STREQ(data.items[1].szName, "千里传音");
 }
 
+// Every room size the lobby's table grid lays out is one the double serves.
+static_assert(LobbyServerDouble::kMaxRoomSeats == CCtrlRoomTable::kMaxSeats, "the double's rooms are the grid's");
+
+TEST(LobbyServerDouble, RoomsTakeEverySeatCountTheGridTakes) {
+  orvtest::TempDir dir;
+  for (int seats : {1, 8, 9, 10}) {
+    SCOPED_TRACE(seats);
+    orvtest::WriteFile(dir / "demo.ini", "[Tree]\nCount=1\n[Node1]\nID=5\nType=2\nTables=2\nSeats=" +
+                                             std::to_string(seats) + "\nSeated1=1,0,a\n");
+    LobbyDemoData data;
+    std::string error;
+    ASSERT_TRUE(LobbyServerDouble::LoadDemo(dir / "demo.ini", &data, &error)) << error;
+    ASSERT_EQ(data.rooms[5].tables.size(), 2u);
+    EXPECT_EQ(data.rooms[5].tables[1].bySeatCount, seats);
+    EXPECT_EQ(data.tree[0].byValue2, seats);
+    EXPECT_EQ(data.rooms[5].tables[1].byPlayerCount, 1);
+  }
+}
+
 TEST(LobbyServerDouble, BrokenDataSetsSayWhy) {
   orvtest::TempDir dir;
   struct Case {
@@ -56,7 +76,8 @@ TEST(LobbyServerDouble, BrokenDataSetsSayWhy) {
   const Case cases[] = {
       {"no tree", "[Tree]\nCount=0\n", "no [Tree] nodes"},
       {"node without id", "[Tree]\nCount=1\n[Node1]\nName=x\n", "[Node1] needs an ID"},
-      {"room of nine seats", "[Tree]\nCount=1\n[Node1]\nID=5\nType=2\nSeats=9\n", "Seats 1-8"},
+      {"room of no seats", "[Tree]\nCount=1\n[Node1]\nID=5\nType=2\nSeats=0\n", "Seats 1-10"},
+      {"room of eleven seats", "[Tree]\nCount=1\n[Node1]\nID=5\nType=2\nSeats=11\n", "Seats 1-10"},
       {"seat taken twice", "[Tree]\nCount=1\n[Node1]\nID=5\nType=2\nSeats=2\nSeated1=0,0,a\nSeated2=0,0,b\n",
        "Seated2 names a place"},
       {"item without count", "[Tree]\nCount=1\n[Node1]\nID=1\n[Items]\nCount=1\nItem1=1007,x\n", "Item1 needs"},

@@ -49,6 +49,29 @@ TEST(Gbk, ConversionsRoundTrip) {
   EXPECT_EQ(U"碧澜苑 abc", platform::GbkToUtf32(gbk));
 }
 
+TEST(Gbk, ToATerminalsCharacterSet) {
+  const std::string gbk = "碧澜苑 abc";  // compiled as GBK
+  struct Case {
+    const char* codeset;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"UTF-8", std::string(u8"碧澜苑 abc", strlen(u8"碧澜苑 abc"))},
+      {"GB18030", gbk},
+      // What the character set lacks becomes '?', a character each: 澜
+      // is a simplified form.
+      {"BIG5", "\xBA\xD1?\xAD" "b abc"},
+      {"ANSI_X3.4-1968", "??? abc"},
+      // A name iconv does not know: UTF-8, as most terminals are.
+      {"no such codeset", std::string(u8"碧澜苑 abc", strlen(u8"碧澜苑 abc"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(platform::GbkToCodeset(gbk, c.codeset), c.expected);
+  }
+  EXPECT_EQ(platform::GbkToCodeset("", "UTF-8"), "");
+}
+
 TEST(Gbk, BrokenInputIsReplacedNotDropped) {
   EXPECT_EQ("a?b", platform::GbkToUtf8("a\xFF" "b"));
   EXPECT_EQ("a?", platform::GbkToUtf8("a\xD5"));  // lead byte cut off

@@ -5,6 +5,7 @@
 // out in this process as the double lays them out, keep their buttons on
 // the table and apart.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -82,16 +83,7 @@ class LobbyLinkOfTest {
   std::vector<ULONG_PTR> codes_;
 };
 
-// Reads the double's output until a line holds `text`; every line read
-// goes to `seen`.
-bool ReadUntil(orvtest::ChildProcess& child, const std::string& text, std::string* seen, int ms) {
-  std::string line;
-  while (child.ReadLine(&line, ms)) {
-    *seen += line + "\n";
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using roadtest::ReadUntil;
 
 TEST(GameDouble, EveryKnownWindowShowsADealtTableUntilAskedToEnd) {
   orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
@@ -191,6 +183,44 @@ TEST(GameDouble, AGameWithoutAWindowSaysSoShowsNothingAndEndsWithTheLink) {
   lobby.CloseWindow();
   EXPECT_EQ(double_.Wait(kStartMs), 0);
   EXPECT_FALSE(fs::exists(png));
+}
+
+// Ctrl-C and kill end the double as its own ending does: the lobby is
+// asked for its find-seat panel, and neither the game mutex's lock file nor
+// the double's window socket stays behind.
+TEST(GameDouble, QuitSignalsEndItAsItsOwnEndingDoes) {
+  orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
+  struct Case {
+    int signal;
+    WORD gameId;
+    const char* ready;  // what the double says once its table (or none) is up
+  };
+  const Case cases[] = {
+      {SIGTERM, gamedouble::GameWindows().front().gameId, "the table is drawn in memory"},
+      {SIGINT, gamedouble::GameWindows().front().gameId, "the table is drawn in memory"},
+      {SIGTERM, 1003, "no game window for game 1003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + ", game " + std::to_string(c.gameId));
+    orvtest::TempDir runtimeDir;
+    orvtest::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.path());
+    LobbyLinkOfTest lobby(c.gameId);
+    ASSERT_TRUE(lobby.ok());
+    orvtest::ChildProcess double_;
+    ASSERT_TRUE(double_.Start({orvtest::BuiltProgram("orv_game_double"), "-" + lobby.name()}, true));
+    std::string out;
+    ASSERT_TRUE(ReadUntil(double_, c.ready, &out, kStartMs)) << out;
+    ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow(lobby.name() + "_Lobby"); }, kStartMs));
+    EXPECT_EQ(roadtest::NamedObjectFiles(runtimeDir.path()).size(), 3u)
+        << testing::PrintToString(roadtest::NamedObjectFiles(runtimeDir.path()));
+
+    kill(double_.pid(), c.signal);
+    EXPECT_EQ(double_.Wait(kStartMs), 0) << out;
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
+    EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});
+    // Only the test's own window is left.
+    EXPECT_EQ(roadtest::NamedObjectFiles(runtimeDir.path()), std::vector<std::string>{"win." + lobby.name()});
+  }
 }
 
 TEST(GameDouble, WithoutALinkBlockItRefusesToStart) {

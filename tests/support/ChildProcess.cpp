@@ -21,7 +21,7 @@ ChildProcess::~ChildProcess() {
   if (out_ >= 0) close(out_);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv, bool captureOutput) {
+bool ChildProcess::Start(const std::vector<std::string>& argv, bool captureOutput, bool captureErrors) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -31,8 +31,20 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool captureOutpu
   if (captureOutput) {
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    if (captureErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   }
-  const int err = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  // A test's programs answer Ctrl-C and kill as they would from a
+  // terminal, whatever this process was started with.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGINT);
+  sigaddset(&quit, SIGTERM);
+  posix_spawnattr_setsigdefault(&attr, &quit);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  const int err = posix_spawnp(&pid_, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (captureOutput) {
     close(pipeFds[1]);

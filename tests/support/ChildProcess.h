@@ -18,8 +18,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts argv[0] (searched in PATH when it has no '/'); with
-  // `captureOutput` its standard output is read through ReadLine.
-  bool Start(const std::vector<std::string>& argv, bool captureOutput = false);
+  // `captureOutput` its standard output is read through ReadLine, and with
+  // `captureErrors` too its standard error, mixed in as written.
+  bool Start(const std::vector<std::string>& argv, bool captureOutput = false, bool captureErrors = false);
   // One line of its output without the line break, waiting at most `ms`.
   bool ReadLine(std::string* line, int ms);
   // Waits at most `ms` for it to end: its exit status, or -1.

@@ -291,8 +291,10 @@ bool LobbyServerDouble::LoadDemo(const std::string& osPath, LobbyDemoData* data,
     node.byLoginMode = static_cast<BYTE>(ini.LoadProfileInt(s, "LoginMode", 2));
     const int seats = ini.LoadProfileInt(s, "Seats", 4);
     const int tables = ini.LoadProfileInt(s, "Tables", 10);
-    if (seats < 1 || seats > SSToCTableStateData::kMaxSeats || tables < 1 || tables > 3000) {
-      if (error != nullptr) *error = "[" + section + "] needs Seats 1-8 and Tables 1-3000";
+    if (seats < 1 || seats > LobbyServerDouble::kMaxRoomSeats || tables < 1 || tables > 3000) {
+      if (error != nullptr)
+        *error = "[" + section + "] needs Seats 1-" + std::to_string(LobbyServerDouble::kMaxRoomSeats) +
+                 " and Tables 1-3000";
       return false;
     }
     std::vector<std::pair<int, float>> fans;

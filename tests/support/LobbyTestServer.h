@@ -107,6 +107,11 @@ class LobbyServerDouble {
 
   int port() const { return port_; }
 
+  // The most seats a room of a data set may have: what the lobby's table
+  // grid takes. A table record names the players of its first eight seats
+  // only, so the seats beyond stay empty.
+  static constexpr int kMaxRoomSeats = 10;
+
   // The built-in data set: one game with a 2-, 3- and 4-seat room (the
   // 3-seat room seats the server), seated players, 番 options, two props.
   static LobbyDemoData DefaultDemo();

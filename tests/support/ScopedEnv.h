@@ -1,5 +1,5 @@
-// Sets an environment variable for the life of the object, then restores
-// what was there.
+// Sets (or, given no value, removes) an environment variable for the life
+// of the object, then restores what was there.
 #pragma once
 
 #include <cstdlib>
@@ -10,10 +10,12 @@ namespace orvtest {
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
+    Keep();
     setenv(name, value.c_str(), 1);
+  }
+  explicit ScopedEnv(const char* name) : name_(name) {
+    Keep();
+    unsetenv(name);
   }
   ~ScopedEnv() {
     if (had_) {
@@ -26,6 +28,12 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  void Keep() {
+    const char* old = getenv(name_.c_str());
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+  }
+
   std::string name_;
   std::string old_;
   bool had_ = false;

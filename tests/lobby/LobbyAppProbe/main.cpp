@@ -8,6 +8,9 @@
 //                              login's variable still in the environment,
 //                              where the programs the lobby starts would
 //                              find it
+//   ENVIRON <text>             ... or with its value still readable in the
+//                              environment the kernel shows for the
+//                              process (/proc/self/environ)
 //   READY                      (--hold) the login dialog waits
 //   SELECT <link name>         the game selection opened
 //   EXIT <code>                the program ends with this code
@@ -17,7 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -30,6 +36,15 @@ namespace {
 void Say(const std::string& line) {
   std::printf("%s\n", platform::GbkToUtf8(line.c_str()).c_str());
   std::fflush(stdout);
+}
+
+// The process's environment as the kernel shows it to others.
+std::vector<std::string> ShownEnvironment() {
+  std::ifstream in("/proc/self/environ", std::ios::binary);
+  std::vector<std::string> entries;
+  std::string entry;
+  while (std::getline(in, entry, '\0')) entries.push_back(entry);
+  return entries;
 }
 
 const DLGTEMPLATE kHidden = {WS_POPUP, 0, "probe", {0, 0, 100, 60}, nullptr, 0, nullptr, 0};
@@ -51,6 +66,9 @@ class CProbeDlg : public CDialog {
     Say("LOGIN " + std::to_string(app->m_nCmdLoginMode) + "|" + app->m_strCmdUserName.GetString() + "|" +
         app->m_strCmdPassword.GetString());
     if (const char* left = getenv(kAutoLoginVariable)) Say(std::string("INHERITS ") + left);
+    const std::string shown = std::string(kAutoLoginVariable) + "=";
+    for (const std::string& entry : ShownEnvironment())
+      if (entry.size() > shown.size() && entry.compare(0, shown.size(), shown) == 0) Say("ENVIRON " + entry);
     if (!m_hold) {
       app->SetLobbyState(LOBBY_STATE_GAME_SELECT);
       EndDialog(IDOK);

@@ -1,8 +1,9 @@
 // The root dialog's network pump against the local test double of the
 // platform's servers, over loopback, with the real g_LobbyPlayer and the
 // skinned message box: keep-alives are answered while a modal box is open,
-// and a box opened by a handler, whose loop runs the pump again, leaves
-// the messages in their order.
+// a box opened by a handler, whose loop runs the pump again, leaves the
+// messages in their order, and a quit asked from another thread logs off
+// and then ends every dialog and box.
 #include "lobby/app/FatherDlg.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "base/ERString.h"
 #include "lobby/app/OrvLobbyApp.h"
@@ -190,6 +192,34 @@ TEST_F(RootPump, ABoxOpenedByAHandlerKeepsTheMessagesInOrder) {
   EXPECT_EQ(seenWhileOpen, expected);
   EXPECT_EQ(events_, expected);
   EXPECT_EQ(g_LobbyPlayer.GetWaitingCount(), 0u);
+}
+
+// As a signal asks: while a box is open over the login dialog, from
+// another thread. The server hears the log-off while the box is still
+// there; then the box, the dialog and the root loop end.
+TEST_F(RootPump, AQuitAskedFromAnotherThreadLogsOffThenEndsEveryLoop) {
+  LoginTree();
+  int result = 0;
+  bool boxShown = false;
+  bool loggedOffWhileOpen = false;
+  std::thread asker;
+  RunRoot([&] {
+    if (boxShown) return false;
+    boxShown = true;
+    lobbyuitest::CTimerActor watcher;
+    watcher.Start([&] {
+      if (!lobbyuitest::OpenBoxes().empty() && server_->Count(CMD_TREE_LOGOFF) > 0) loggedOffWhileOpen = true;
+    });
+    asker = std::thread([this] { app_.AskToQuit(); });
+    result = ShowMessageBox(nullptr, "确定要离开吗？", "", LOBBY_MB_YESNO);
+    return false;
+  });
+  asker.join();
+  EXPECT_TRUE(loggedOffWhileOpen);
+  EXPECT_NE(result, IDYES);
+  EXPECT_EQ(app_.GetLobbyState(), LOBBY_STATE_QUIT);
+  EXPECT_EQ(server_->Count(CMD_TREE_LOGOFF), 1);
+  EXPECT_TRUE(lobbyuitest::OpenBoxes().empty());
 }
 
 TEST_F(RootPump, TheLinkNameTakesItsRandomPartFromTheSystemNotTheRuntimeGenerator) {

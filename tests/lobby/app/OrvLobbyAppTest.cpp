@@ -202,7 +202,7 @@ class LobbyProgram : public ::testing::Test {
     std::vector<std::string> lines;
     std::string line;
     while (p.ReadLine(&line, 20000)) {
-      for (const char* word : {"BOX ", "LOGIN ", "INHERITS ", "READY", "SELECT ", "EXIT "}) {
+      for (const char* word : {"BOX ", "LOGIN ", "INHERITS ", "ENVIRON ", "READY", "SELECT ", "EXIT "}) {
         if (line.rfind(word, 0) == 0) lines.push_back(line);
       }
       if (line.rfind(until, 0) == 0) break;
@@ -277,7 +277,8 @@ TEST_F(LobbyProgram, AProgramFolderWithoutItsConfigurationIsRefused) {
 
 // The automatic login in the environment, out of other users' sight: taken
 // when the command line has none, and never left for the programs the
-// lobby starts.
+// lobby starts, nor readable in the environment the kernel shows for the
+// lobby while it runs.
 TEST_F(LobbyProgram, TakesTheAutomaticLoginFromTheEnvironmentAndLeavesItThere) {
   orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
   struct Case {
@@ -301,7 +302,7 @@ TEST_F(LobbyProgram, TakesTheAutomaticLoginFromTheEnvironmentAndLeavesItThere) {
     const std::vector<std::string> lines = Lines(lobby);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), c.login);
-    EXPECT_EQ(lines[1].rfind("SELECT ", 0), 0u) << "nothing inherits it: " << testing::PrintToString(lines);
+    EXPECT_EQ(lines[1].rfind("SELECT ", 0), 0u) << "nothing inherits or reads it: " << testing::PrintToString(lines);
     EXPECT_EQ(lobby.Wait(20000), 0);
   }
 }

@@ -1,7 +1,10 @@
-// Message texts with links, and the hooks through which boxes are shown.
+// Message texts with links, the hooks through which boxes are shown, and
+// the boxes of a lobby no one sees.
 #include "lobby/core/MessageBox.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -60,6 +63,37 @@ TEST(MessageBoxText, Hooks) {
   EXPECT_EQ(seenType, LOBBY_MB_OK);
   ShowMessageBoxAsync("公告", "");
   EXPECT_EQ(async, "公告");
+  SetMessageBoxHooks(nullptr, nullptr);
+}
+
+// Unseen, a box is written to the standard error in the terminal's
+// character set and answered as its close button would answer it.
+TEST(MessageBoxText, ConsoleBoxesAreWrittenAndAnsweredAsClosing) {
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  struct Case {
+    const char* text;
+    const char* caption;
+    int type;
+    int answer;
+    const char* written;  // UTF-8
+  };
+  const Case cases[] = {
+      {"碧澜苑游戏正在运行中！", "", LOBBY_MB_OK, IDOK, u8"[碧澜苑] 碧澜苑游戏正在运行中！\n"},
+      {"确定要退出吗？", nullptr, LOBBY_MB_YESNO, IDNO, u8"[碧澜苑] 确定要退出吗？（无人可答，按关闭作答：否）\n"},
+      {"使用道具？", "道具", LOBBY_MB_OKCANCEL, IDCANCEL, u8"[道具] 使用道具？（无人可答，按关闭作答：取消）\n"},
+      {"请充值$点这里||http://pay.example/pay.do", "", 3, IDOK,
+       u8"[碧澜苑] 请充值 点这里 <http://pay.example/pay.do>\n"},
+  };
+  InstallConsoleMessageBoxes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox(nullptr, c.text, c.caption, c.type), c.answer);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowMessageBoxAsync("欢迎来到碧澜苑", "公告"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), u8"[公告] 欢迎来到碧澜苑\n");
   SetMessageBoxHooks(nullptr, nullptr);
 }
 

@@ -17,10 +17,14 @@
 //   copydata OWN PEER OUT  opens a mailbox OWN, sends code 2005 with data
 //                       "from helper" to PEER, waits up to 10 s for one
 //                       message and writes "<code> <sender> <data>" to OUT
+//   quit-signals SIG    watches the quit signals with an answer that never
+//                       ends the program, raises signal SIG twice and
+//                       returns 0 if it is still there
 //
 // Named "xdg-open", it writes its arguments to the file named by
 // $ORV_STUB_OUT instead.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -158,5 +162,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "copydata" && argc == 5) return CopyData(argv[2], argv[3], argv[4]);
+  if (mode == "quit-signals" && argc == 3) {
+    if (!platform::WatchQuitSignals([](int) {})) return 2;
+    const int sig = atoi(argv[2]);
+    raise(sig);
+    raise(sig);
+    platform::StopWatchingQuitSignals();
+    return 0;
+  }
   return 1;
 }

@@ -1,0 +1,154 @@
+// The lobby program itself (OrvLobby) in processes of its own, without a
+// display, against the local test double of the platform's servers in
+// this process. Unseen, it says so on its standard error, where its
+// message boxes then go, answered as closing them would be: a second lobby
+// ends at once with its notice. SIGINT and SIGTERM end it as its own quit
+// does: the servers hear it log off, it exits with the quit's status, and
+// neither its mutex's lock file nor its windows' sockets stay behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/OrvPkHeader.h"
+#include "lobby/app/OrvLobbyApp.h"
+#include "platform/core/core.h"
+#include "tests/road/LobbyRoad.h"
+#include "tests/road/RoadSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LobbyTestServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::LobbyServerDouble;
+
+// Start-up and a login take a while under the sanitizers.
+constexpr int kLobbyRunMs = 60000;
+const char kLobbyMutexFile[] = "mutex.Orv-GameLobby%40OrvComp";
+
+// A lobby's world: a runtime folder, the server double, and a program
+// folder laid out as the build lays it out, the program itself copied in
+// so that the folder is its own; its server list names the double on both
+// lines (an automatic login takes the second). Nothing of the display
+// reaches the lobby.
+class LobbyWorld {
+ public:
+  LobbyWorld()
+      : runtime_("XDG_RUNTIME_DIR", runtimeDir_.path()),
+        locale_("LC_ALL", "C.UTF-8"),
+        display_("DISPLAY"),
+        wayland_("WAYLAND_DISPLAY"),
+        headless_("ORV_HEADLESS"),
+        login_(kAutoLoginVariable),
+        server_(LobbyServerDouble::DefaultDemo()) {
+    roadtest::LayOutProgramFolder(folder_.path(), server_.port(), LobbyServerDouble::DefaultDemo());
+    std::ofstream list(folder_ / "data/ServerList.txt", std::ios::trunc | std::ios::binary);
+    list << "No\tName\tAddress\tPort\r\n";
+    for (int line = 1; line <= 2; ++line) list << line << "\t本地测试替身\t127.0.0.1\t" << server_.port() << "\r\n";
+    list.close();
+    fs::remove(folder_ / "OrvLobby");
+    std::error_code ec;
+    fs::create_hard_link(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby", ec);
+    if (ec) fs::copy_file(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby");
+  }
+
+  // The lobby with its standard output and error read together.
+  bool Start(orvtest::ChildProcess& lobby) { return lobby.Start({folder_ / "OrvLobby"}, true, true); }
+  // The lock files and sockets of named objects in the runtime folder.
+  std::vector<std::string> Leftovers() const { return roadtest::NamedObjectFiles(runtimeDir_.path()); }
+  bool Holds(const std::string& name) const {
+    const std::vector<std::string> files = Leftovers();
+    return std::find(files.begin(), files.end(), name) != files.end();
+  }
+  LobbyServerDouble& Server() { return server_; }
+
+ private:
+  orvtest::TempDir runtimeDir_;
+  orvtest::TempDir folder_;
+  orvtest::ScopedEnv runtime_;
+  orvtest::ScopedEnv locale_;
+  orvtest::ScopedEnv display_;
+  orvtest::ScopedEnv wayland_;
+  orvtest::ScopedEnv headless_;
+  orvtest::ScopedEnv login_;
+  LobbyServerDouble server_;
+};
+
+TEST(OrvLobbyProgram, UnseenItSaysSoAndASecondLobbyEndsAtOnceWithItsNotice) {
+  LobbyWorld world;
+  orvtest::ChildProcess first;
+  ASSERT_TRUE(world.Start(first));
+  std::string out;
+  ASSERT_TRUE(roadtest::ReadUntil(first, "no display", &out, kLobbyRunMs)) << out;
+  EXPECT_NE(out.find("DISPLAY is unset"), std::string::npos) << out;
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return world.Holds(kLobbyMutexFile); }, kLobbyRunMs));
+
+  // The notice no one could close is written and closed: the second lobby
+  // ends, refused, instead of waiting for ever.
+  orvtest::ChildProcess second;
+  ASSERT_TRUE(world.Start(second));
+  std::string said;
+  std::string line;
+  while (second.ReadLine(&line, kLobbyRunMs)) said += line + "\n";
+  EXPECT_EQ(second.Wait(kLobbyRunMs), 1) << said;
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_NE(said.find(u8"[碧澜苑] 碧澜苑游戏正在运行中！"), std::string::npos) << said;
+
+  // The first goes on until it is told to end.
+  EXPECT_EQ(first.Wait(0), -1);
+  kill(first.pid(), SIGTERM);
+  EXPECT_EQ(first.Wait(kLobbyRunMs), 0);
+}
+
+TEST(OrvLobbyProgram, QuitSignalsEndItAsItsQuitDoesAndLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool loggedIn;  // in game selection after an automatic login, else at the login dialog
+  };
+  const Case cases[] = {
+      {"SIGTERM at the login dialog", SIGTERM, false},
+      {"SIGTERM in game selection", SIGTERM, true},
+      {"SIGINT in game selection", SIGINT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LobbyWorld world;
+    std::unique_ptr<orvtest::ScopedEnv> login;
+    if (c.loggedIn) login = std::make_unique<orvtest::ScopedEnv>(kAutoLoginVariable, "*&1&demo&demo");
+    orvtest::ChildProcess lobby;
+    ASSERT_TRUE(world.Start(lobby));
+    if (c.loggedIn && !world.Server().WaitForCount(CMD_ROOM_TREE_REQUEST, 1, kLobbyRunMs)) {
+      std::string said, line;
+      while (lobby.ReadLine(&line, 100)) said += line + "\n";
+      FAIL() << "the lobby did not reach game selection:\n" << said;
+    }
+    // Its windows have opened when the login dialog's has.
+    ASSERT_TRUE(orvtest::WaitUntil(
+        [&] {
+          const std::vector<std::string> files = world.Leftovers();
+          return world.Holds(kLobbyMutexFile) && files.size() > 2;
+        },
+        kLobbyRunMs))
+        << testing::PrintToString(world.Leftovers());
+
+    kill(lobby.pid(), c.signal);
+    EXPECT_EQ(lobby.Wait(kLobbyRunMs), 0);
+    EXPECT_EQ(world.Leftovers(), std::vector<std::string>{});
+    if (c.loggedIn) {
+      EXPECT_TRUE(world.Server().WaitForCount(CMD_TREE_LOGOFF, 1, kLobbyRunMs));
+    } else {
+      EXPECT_EQ(world.Server().Count(CMD_TREE_LOGIN), 0);
+    }
+    EXPECT_EQ(world.Server().Count(CMD_TREE_LOGOFF), c.loggedIn ? 1 : 0);
+  }
+}
+
+}  // namespace
