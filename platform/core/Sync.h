@@ -2,19 +2,35 @@
 //
 // - CRITICAL_SECTION is a recursive mutex (the original's critical sections
 //   may be entered again by the thread that holds them).
-// - Events are HANDLEs waited on with WaitForSingleObject or
-//   WaitForMultipleObjects; an auto-reset event is taken by the one wait it
-//   releases. Time-outs run on the real clock, never the fake one.
+// - A HANDLE is a token in the process's handle table, never a pointer, so
+//   any value can be checked: one that names no open handle, or an object
+//   of the wrong kind, fails the call (WAIT_FAILED or FALSE) with
+//   ERROR_INVALID_HANDLE, and closing a handle a second time fails the same
+//   way. A closed handle's token is not taken again by the next object.
+// - An object lives while its handle is open or a call is using it. Closing
+//   a handle that waits are on ends those waits with WAIT_FAILED
+//   (ERROR_INVALID_HANDLE), unless one of their objects released them first.
+// - Events are waited on with WaitForSingleObject or WaitForMultipleObjects.
+//   Setting an auto-reset event releases exactly one wait: the longest
+//   standing one that can take it, else the next to come. A manual-reset
+//   event releases every wait until it is reset. A wait for all of several
+//   objects takes them together or not at all.
+// - Each object has a lock of its own: a wait or a poll on one object never
+//   queues behind waits on others. Time-outs run on the real clock, never
+//   the fake one.
 // - platform::Thread runs a body that polls StopRequested(): a thread is
 //   asked to stop and joined, never killed.
 //
-// Limits: threads stop only when their body polls StopRequested.
-// Depends on: the C++ thread library.
+// Limits: threads stop only when their body polls StopRequested; a wait may
+//   not name one handle twice; about a million handles open at once.
+// Depends on: the C++ thread library; LastError.h.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,56 +59,107 @@ void LeaveCriticalSection(CRITICAL_SECTION* cs);
 
 // Unnamed events only: a non-NULL name fails (returns NULL).
 HANDLE CreateEvent(void* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+// FALSE with ERROR_INVALID_HANDLE for anything but an open event handle.
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 // WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT, WAIT_FAILED for a bad handle.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // WAIT_OBJECT_0 + index of the first signalled handle (waitAll FALSE) or
-// WAIT_OBJECT_0 when all are (waitAll TRUE); WAIT_TIMEOUT; WAIT_FAILED.
+// WAIT_OBJECT_0 when all are (waitAll TRUE); WAIT_TIMEOUT; WAIT_FAILED with
+// ERROR_INVALID_HANDLE for a bad handle, ERROR_INVALID_PARAMETER for no
+// handles, too many or one named twice.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// FALSE with ERROR_INVALID_HANDLE when `handle` is not open.
 BOOL CloseHandle(HANDLE handle);
 
 DWORD GetCurrentThreadId();
 
 namespace platform {
 
-// Base of every object a HANDLE stands for. CloseHandle deletes it.
+class Waitable;
+struct Waiter;
+
+// Base of every object a HANDLE stands for.
 class KernelObject {
  public:
+  KernelObject() = default;
+  KernelObject(const KernelObject&) = delete;
+  KernelObject& operator=(const KernelObject&) = delete;
   virtual ~KernelObject();
+
+  // The object as something a wait can be made on; null when it is not.
+  virtual Waitable* AsWaitable() { return nullptr; }
+  // Its handle was closed. Calls that took the object before still hold it.
+  virtual void HandleClosed() {}
 };
 
-// An object a wait can be made on. All waitable state is guarded by one
-// process-wide lock, so a wait on several objects is simple and exact. Each
-// wait sleeps on a condition of its own, entered in the lists of the objects
-// it waits on: setting an event wakes only the waits on that event, so idle
-// threads that each watch their own event are not woken by one another's.
-class Waitable : public KernelObject {
+// A new handle for `object`, which the handle table holds until the handle
+// is closed and no call uses it any more. NULL with ERROR_NOT_ENOUGH_MEMORY
+// when the table is full.
+HANDLE MakeHandle(std::shared_ptr<KernelObject> object);
+
+// The object of an open handle, held for as long as this lasts: closing the
+// handle meanwhile does not destroy it.
+class HandleRef {
  public:
-  Waitable() = default;
-  Waitable(const Waitable&) = delete;
-  Waitable& operator=(const Waitable&) = delete;
+  HandleRef() = default;
+  explicit HandleRef(HANDLE handle) { Take(handle); }
+  ~HandleRef() { Drop(); }
+  HandleRef(const HandleRef&) = delete;
+  HandleRef& operator=(const HandleRef&) = delete;
 
-  // Both are called with the kernel lock held.
-  virtual bool IsSignaledLocked() const = 0;
-  // A successful wait takes the object (an auto-reset event resets).
-  virtual void AcquireLocked() {}
-
-  static std::mutex& KernelLock();
-  // Wakes the waits on this object; call after changing its signalled
-  // state, lock held.
-  void NotifyWaitersLocked();
-  // Wakes every wait in the process: for a change that objects share (two
-  // handles on one program), lock held.
-  static void NotifyLocked();
-  // Waits with the lock held (as `lock`) until `ready` answers true; woken
-  // by a change of any of the `count` objects. False on time-out.
-  static bool WaitLocked(std::unique_lock<std::mutex>& lock, Waitable* const* objects, size_t count,
-                         DWORD milliseconds, const std::function<bool()>& ready);
+  // Holds the object of `handle` in place of what was held; false (and
+  // nothing held) when the handle is not open.
+  bool Take(HANDLE handle);
+  void Drop();
+  KernelObject* get() const { return object_; }
 
  private:
-  friend struct WaitRegistration;
-  std::vector<std::condition_variable*> waiters_;  // kernel lock
+  KernelObject* object_ = nullptr;
+  uint32_t slot_ = 0;
+};
+
+// An object a wait can be made on: signalled or not, reset by the wait it
+// releases when it is not manual-reset. Each has a lock of its own; a wait
+// on several objects enters a waiter of its own in each one's list, and a
+// change of the object hands itself to the waits in its list.
+class Waitable : public KernelObject {
+ public:
+  Waitable(bool manualReset, bool initialState) : manual_(manualReset), signaled_(initialState) {}
+
+  Waitable* AsWaitable() override { return this; }
+  // An event's state is changed through its handle; other objects change
+  // their own (a process when it ends).
+  virtual bool IsEvent() const { return false; }
+  // Ends the waits on it with WAIT_FAILED.
+  void HandleClosed() override;
+
+  // Signals it: releases one wait (auto-reset) or every wait (manual).
+  void Set();
+  void Reset();
+
+  // The waits of WaitForMultipleObjects on distinct objects, held by the
+  // caller; sets the last error when it fails.
+  static DWORD Wait(Waitable* const* objects, DWORD count, bool waitAll, DWORD milliseconds);
+
+ private:
+  struct Entry {
+    Waiter* waiter;
+    DWORD index;  // of this object in the waiter's list
+  };
+
+  // Lock held: takes the object when it is signalled.
+  bool TakeLocked();
+  void UnlistLocked(Waiter* waiter);
+  static DWORD Poll(Waitable* const* objects, DWORD count);
+  static DWORD WaitAny(Waitable* const* objects, DWORD count, DWORD milliseconds);
+  static DWORD WaitAll(Waitable* const* objects, DWORD count, DWORD milliseconds);
+
+  std::mutex lock_;
+  const bool manual_;
+  bool signaled_;             // lock_
+  bool closed_ = false;       // lock_
+  std::vector<Entry> waits_;  // lock_; in the order the waits came
 };
 
 // RAII guard for a CRITICAL_SECTION.
