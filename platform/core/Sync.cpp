@@ -36,6 +36,28 @@ namespace {
 
 static_assert(sizeof(HANDLE) == sizeof(uint64_t), "a handle holds a slot and its generation");
 
+// A slot's state word. A waitable object keeps its own state in its
+// handle's slot, so one atomic step both checks a handle and changes or
+// takes the object.
+constexpr uint64_t kOpen = 1;          // the handle is open
+constexpr uint64_t kSignaled = 1 << 1;
+constexpr uint64_t kBusy = 1 << 2;  // waits sleep on it: its state changes under its lock only
+constexpr uint64_t kWaitable = 1 << 3;
+constexpr uint64_t kEvent = 1 << 4;
+constexpr uint64_t kManual = 1 << 5;
+constexpr uint64_t kRef = 1 << 6;  // bits 6-31 count the calls that hold the object
+constexpr uint64_t kRefs = 0xFFFFFFC0u;
+// Bits 32-61: the slot's generation, which moves on when the slot is freed.
+constexpr uint64_t kGenerations = uint64_t{1} << 30;
+
+uint64_t Generation(uint64_t word) { return word >> 32; }
+
+// Whether `word` is that of an open handle of generation `generation` on an
+// object with all of `kinds`.
+bool Names(uint64_t word, uint64_t generation, uint64_t kinds) {
+  return Generation(word) == generation && (word & kOpen) != 0 && (word & kinds) == kinds;
+}
+
 // Every open handle, as a slot holding the object. A handle is the token
 // ((generation << 32) | (slot + 1) << 2): never 0 nor all ones, and a token
 // whose slot was freed and used again names a later generation, so a stale
@@ -44,7 +66,8 @@ static_assert(sizeof(HANDLE) == sizeof(uint64_t), "a handle holds a slot and its
 // Looking a handle up takes no lock: one compare-and-swap on the slot's
 // state word both checks the token and counts the call that holds the
 // object, so calls on different objects never meet. The object goes when
-// its handle is closed and the last call holding it lets go.
+// its handle is closed and the last call holding it lets go. Slots are
+// never freed, so a word can be looked at whatever became of its handle.
 class HandleTable {
  public:
   static HandleTable& Instance() {
@@ -54,18 +77,19 @@ class HandleTable {
   }
 
   HANDLE Add(std::shared_ptr<KernelObject> object);
+  // The state word of the slot a token names and the token's generation,
+  // or null for a value that names no slot.
+  std::atomic<uint64_t>* Word(HANDLE handle, uint64_t* generation) const {
+    uint32_t index = 0;
+    Slot* slot = Find(handle, &index, generation);
+    return slot != nullptr ? &slot->state : nullptr;
+  }
   // The object of an open handle, counted as held until Release(*index).
   KernelObject* Acquire(HANDLE handle, uint32_t* index);
   void Release(uint32_t index);
   bool Close(HANDLE handle);
 
  private:
-  // A slot's state word: bit 0 open, bits 1-31 the calls holding the
-  // object, bits 32-61 the generation, which moves on when the slot is freed.
-  static constexpr uint64_t kOpen = 1;
-  static constexpr uint64_t kRef = 2;
-  static constexpr uint64_t kRefs = 0xFFFFFFFEu;
-  static constexpr uint64_t kGenerations = uint64_t{1} << 30;
   static constexpr uint32_t kChunkSlots = 1024;
   static constexpr uint32_t kChunks = 1024;
 
@@ -74,7 +98,6 @@ class HandleTable {
     std::shared_ptr<KernelObject> object;  // while open or held
   };
 
-  static uint64_t Generation(uint64_t state) { return state >> 32; }
   static HANDLE Token(uint32_t index, uint64_t generation) {
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(generation << 32 | (uint64_t{index} + 1) << 2));
   }
@@ -107,9 +130,10 @@ HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object) {
     index = used_++;
   }
   Slot& slot = At(index);
-  slot.object = std::move(object);
   const uint64_t generation = Generation(slot.state.load(std::memory_order_relaxed));
-  slot.state.store(generation << 32 | kOpen, std::memory_order_release);
+  const uint64_t flags = object->Bind(&slot.state, generation);
+  slot.object = std::move(object);
+  slot.state.store(generation << 32 | kOpen | flags, std::memory_order_release);
   return Token(index, generation);
 }
 
@@ -132,7 +156,7 @@ KernelObject* HandleTable::Acquire(HANDLE handle, uint32_t* index) {
   if (slot == nullptr) return nullptr;
   uint64_t state = slot->state.load(std::memory_order_acquire);
   do {
-    if (Generation(state) != generation || (state & kOpen) == 0) return nullptr;
+    if (!Names(state, generation, 0)) return nullptr;
   } while (!slot->state.compare_exchange_weak(state, state + kRef, std::memory_order_acquire));
   return slot->object.get();
 }
@@ -151,8 +175,8 @@ bool HandleTable::Close(HANDLE handle) {
   // Closed and held in one step: the object outlives its notice even when
   // the calls that hold it let go meanwhile.
   do {
-    if (Generation(state) != generation || (state & kOpen) == 0) return false;
-  } while (!slot->state.compare_exchange_weak(state, state - kOpen + kRef, std::memory_order_acq_rel,
+    if (!Names(state, generation, 0)) return false;
+  } while (!slot->state.compare_exchange_weak(state, (state & ~kOpen) + kRef, std::memory_order_acq_rel,
                                               std::memory_order_acquire));
   slot->object->HandleClosed();
   Release(index);
@@ -174,6 +198,8 @@ void HandleTable::Free(uint32_t index, uint64_t state) {
 }  // namespace
 
 KernelObject::~KernelObject() = default;
+
+uint64_t KernelObject::Bind(std::atomic<uint64_t>*, uint64_t) { return 0; }
 
 HANDLE MakeHandle(std::shared_ptr<KernelObject> object) { return HandleTable::Instance().Add(std::move(object)); }
 
@@ -202,7 +228,9 @@ struct Waiter {
   const bool all;        // waits for all its objects: told of changes, handed nothing
   bool done = false;     // lock: handed the signal of its object at `index`
   DWORD index = 0;       // lock
-  bool changed = false;  // lock: one of its objects was set (waits for all)
+  // Sets of its objects so far (waits for all): changed under `lock`, read
+  // without it under the objects' locks.
+  std::atomic<uint32_t> changes{0};
   bool closed = false;   // lock: the handle of one of its objects was closed
 };
 
@@ -218,7 +246,7 @@ SteadyClock::time_point Deadline(DWORD milliseconds) {
 // Sleeps until `over` holds or the deadline passes; false on time-out.
 template <class Over>
 bool SleepUntil(Waiter& w, std::unique_lock<std::mutex>& mine, DWORD milliseconds, SteadyClock::time_point deadline,
-           Over over) {
+                Over over) {
   if (milliseconds == INFINITE) {
     w.wake.wait(mine, over);
     return true;
@@ -226,53 +254,126 @@ bool SleepUntil(Waiter& w, std::unique_lock<std::mutex>& mine, DWORD millisecond
   return w.wake.wait_until(mine, deadline, over);
 }
 
+// Sets and clears state bits of a handle's object in one step, unless the
+// object is busy (false: the caller goes by the object's lock) or the word
+// is not that of an open handle of generation `generation` with `kinds`
+// (*named false).
+bool QuickChange(std::atomic<uint64_t>* word, uint64_t generation, uint64_t kinds, uint64_t set, uint64_t clear,
+                 bool* named) {
+  uint64_t state = word->load(std::memory_order_relaxed);
+  for (;;) {
+    *named = Names(state, generation, kinds);
+    if (!*named) return true;
+    if ((state & kBusy) != 0) return false;
+    if (word->compare_exchange_weak(state, (state | set) & ~clear, std::memory_order_acq_rel,
+                                    std::memory_order_relaxed)) {
+      return true;
+    }
+  }
+}
+
 }  // namespace
 
-bool Waitable::TakeLocked() {
-  if (!signaled_) return false;
-  if (!manual_) signaled_ = false;
+Waitable::Waitable(bool manualReset, bool initialState)
+    : own_((manualReset ? kManual : 0) | (initialState ? kSignaled : 0)) {}
+
+uint64_t Waitable::Bind(std::atomic<uint64_t>* word, uint64_t generation) {
+  const uint64_t state = own_.load(std::memory_order_relaxed);
+  word_ = word;
+  generation_ = generation;
+  return kWaitable | (IsEvent() ? kEvent : 0) | (state & (kManual | kSignaled));
+}
+
+template <class Change>
+bool Waitable::Update(Change change) {
+  uint64_t state = word_->load(std::memory_order_relaxed);
+  do {
+    if (Generation(state) != generation_) return false;
+  } while (!word_->compare_exchange_weak(state, change(state), std::memory_order_acq_rel, std::memory_order_relaxed));
   return true;
 }
 
-void Waitable::Set() {
+bool Waitable::Take() {
+  bool taken = false;
+  Update([&](uint64_t state) {
+    taken = (state & kSignaled) != 0;
+    return taken && (state & kManual) == 0 ? state & ~kSignaled : state;
+  });
+  return taken;
+}
+
+bool Waitable::TryTake(bool* closed) {
+  uint64_t state = word_->load(std::memory_order_acquire);
+  while ((state & kBusy) == 0) {
+    if ((state & kSignaled) == 0) {
+      *closed = !Names(state, generation_, 0);
+      return false;
+    }
+    if ((state & kManual) != 0) return true;
+    if (word_->compare_exchange_weak(state, state & ~kSignaled, std::memory_order_acquire)) return true;
+  }
   std::lock_guard<std::mutex> guard(lock_);
-  if (signaled_) return;
+  if (Take()) return true;
+  *closed = !IsOpen();
+  return false;
+}
+
+bool Waitable::IsOpen() const { return Names(word_->load(std::memory_order_acquire), generation_, 0); }
+
+void Waitable::BusyLocked() {
+  Update([](uint64_t state) { return state | kBusy; });
+}
+
+void Waitable::UnlistLocked(Waiter* waiter) {
+  waits_.erase(std::find_if(waits_.begin(), waits_.end(), [&](const Entry& e) { return e.waiter == waiter; }));
+  if (waits_.empty()) Update([](uint64_t state) { return state & ~kBusy; });
+}
+
+void Waitable::Set() {
+  bool named = false;
+  if (QuickChange(word_, generation_, 0, kSignaled, 0, &named)) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  const uint64_t state = word_->load(std::memory_order_relaxed);
+  if (Generation(state) != generation_) return;
   // Waits for any one object are handed the signal in the order they came;
   // an auto-reset event is spent on the first that takes it. The waiter is
   // woken under the object's lock, so it is still there.
-  for (const Entry& e : waits_) {
-    Waiter* w = e.waiter;
-    if (w->all) continue;
-    {
-      std::lock_guard<std::mutex> theirs(w->lock);
-      if (w->done) continue;  // released by another of its objects
-      w->done = true;
-      w->index = e.index;
+  if ((state & kSignaled) == 0) {
+    for (const Entry& e : waits_) {
+      Waiter* w = e.waiter;
+      if (w->all) continue;
+      {
+        std::lock_guard<std::mutex> theirs(w->lock);
+        if (w->done) continue;  // released by another of its objects
+        w->done = true;
+        w->index = e.index;
+      }
+      w->wake.notify_one();
+      if ((state & kManual) == 0) return;
     }
-    w->wake.notify_one();
-    if (!manual_) return;
   }
   // Waits for all look again: only they know whether their others are set.
-  signaled_ = true;
+  Update([](uint64_t s) { return s | kSignaled; });
   for (const Entry& e : waits_) {
     Waiter* w = e.waiter;
     if (!w->all) continue;
     {
       std::lock_guard<std::mutex> theirs(w->lock);
-      w->changed = true;
+      w->changes.fetch_add(1, std::memory_order_relaxed);
     }
     w->wake.notify_one();
   }
 }
 
 void Waitable::Reset() {
+  bool named = false;
+  if (QuickChange(word_, generation_, 0, 0, kSignaled, &named)) return;
   std::lock_guard<std::mutex> guard(lock_);
-  signaled_ = false;
+  Update([](uint64_t state) { return state & ~kSignaled; });
 }
 
 void Waitable::HandleClosed() {
   std::lock_guard<std::mutex> guard(lock_);
-  closed_ = true;
   for (const Entry& e : waits_) {
     {
       std::lock_guard<std::mutex> theirs(e.waiter->lock);
@@ -280,10 +381,6 @@ void Waitable::HandleClosed() {
     }
     e.waiter->wake.notify_one();
   }
-}
-
-void Waitable::UnlistLocked(Waiter* waiter) {
-  waits_.erase(std::find_if(waits_.begin(), waits_.end(), [&](const Entry& e) { return e.waiter == waiter; }));
 }
 
 DWORD Waitable::Wait(Waitable* const* objects, DWORD count, bool waitAll, DWORD milliseconds) {
@@ -294,21 +391,21 @@ DWORD Waitable::Wait(Waitable* const* objects, DWORD count, bool waitAll, DWORD 
 
 DWORD Waitable::Poll(Waitable* const* objects, DWORD count) {
   for (DWORD i = 0; i < count; ++i) {
-    std::lock_guard<std::mutex> guard(objects[i]->lock_);
-    if (objects[i]->TakeLocked()) return WAIT_OBJECT_0 + i;
-    if (objects[i]->closed_) return WAIT_FAILED;
+    bool closed = false;
+    if (objects[i]->TryTake(&closed)) return WAIT_OBJECT_0 + i;
+    if (closed) return WAIT_FAILED;
   }
   return WAIT_TIMEOUT;
 }
 
-// Enters a waiter in each object's list, taking an object that is signalled
-// meanwhile, then sleeps until an object hands it its signal. A signal
-// handed to it is its own whatever else happens: it is the result even when
-// the time ran out or a handle was closed as it came.
+// Enters a waiter in each object's list, making the object busy and taking
+// it if it is signalled meanwhile, then sleeps until an object hands it its
+// signal. A signal handed to it is its own whatever else happens: it is the
+// result even when the time ran out or a handle was closed as it came.
 DWORD Waitable::WaitAny(Waitable* const* objects, DWORD count, DWORD milliseconds) {
-  const SteadyClock::time_point deadline = Deadline(milliseconds);
   const DWORD polled = Poll(objects, count);
   if (polled != WAIT_TIMEOUT || milliseconds == 0) return polled;
+  const SteadyClock::time_point deadline = Deadline(milliseconds);
 
   Waiter w(false);
   DWORD listed = 0;
@@ -318,16 +415,19 @@ DWORD Waitable::WaitAny(Waitable* const* objects, DWORD count, DWORD millisecond
     std::lock_guard<std::mutex> guard(o->lock_);
     std::lock_guard<std::mutex> mine(w.lock);
     if (w.done) break;
-    if (o->TakeLocked()) {
+    // Busy before it is looked at: a set from now on comes by the lock.
+    o->BusyLocked();
+    o->waits_.push_back(Entry{&w, listed});
+    if (o->Take()) {
       w.done = true;
       w.index = listed;
-      break;
-    }
-    if (o->closed_) {
+    } else if (!o->IsOpen()) {
       failed = true;
-      break;
+    } else {
+      continue;
     }
-    o->waits_.push_back(Entry{&w, listed});
+    o->UnlistLocked(&w);
+    break;
   }
   if (listed == count) {
     std::unique_lock<std::mutex> mine(w.lock);
@@ -343,8 +443,9 @@ DWORD Waitable::WaitAny(Waitable* const* objects, DWORD count, DWORD millisecond
 }
 
 // Looks at every object under all their locks, taken in address order so
-// that waits for all never hold each other up; sleeps, entered in every
-// list, until one of them is set or closed, and looks again.
+// that waits for all never hold each other up, with the objects busy and
+// the waiter in their lists; sleeps until one of them is set or closed, and
+// looks again.
 DWORD Waitable::WaitAll(Waitable* const* objects, DWORD count, DWORD milliseconds) {
   const SteadyClock::time_point deadline = Deadline(milliseconds);
   Waitable* order[MAXIMUM_WAIT_OBJECTS];
@@ -352,27 +453,29 @@ DWORD Waitable::WaitAll(Waitable* const* objects, DWORD count, DWORD millisecond
   std::sort(order, order + count, std::less<Waitable*>());
 
   Waiter w(true);
-  bool listed = false;
   bool last = milliseconds == 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     for (DWORD i = 0; i < count; ++i) order[i]->lock_.lock();
+    if (first) {
+      for (DWORD i = 0; i < count; ++i) {
+        objects[i]->BusyLocked();
+        objects[i]->waits_.push_back(Entry{&w, i});
+      }
+    }
+    // Sets from here on come after this look.
+    const uint32_t seen = w.changes.load(std::memory_order_relaxed);
     DWORD result = WAIT_TIMEOUT;
     bool finished = true;
-    if (std::all_of(order, order + count, [](const Waitable* o) { return o->signaled_; })) {
-      for (DWORD i = 0; i < count; ++i) order[i]->TakeLocked();
+    auto signaled = [](const Waitable* o) { return (o->word_->load(std::memory_order_acquire) & kSignaled) != 0; };
+    if (std::all_of(order, order + count, signaled)) {
+      for (DWORD i = 0; i < count; ++i) order[i]->Take();
       result = WAIT_OBJECT_0;
-    } else if (std::any_of(order, order + count, [](const Waitable* o) { return o->closed_; })) {
+    } else if (!std::all_of(order, order + count, [](const Waitable* o) { return o->IsOpen(); })) {
       result = WAIT_FAILED;
-    } else if (!last) {
-      finished = false;
-      if (!listed) {
-        for (DWORD i = 0; i < count; ++i) objects[i]->waits_.push_back(Entry{&w, i});
-        listed = true;
-      }
-      std::lock_guard<std::mutex> mine(w.lock);
-      w.changed = false;
+    } else {
+      finished = last;
     }
-    if (finished && listed) {
+    if (finished) {
       for (DWORD i = 0; i < count; ++i) order[i]->UnlistLocked(&w);
     }
     for (DWORD i = count; i-- > 0;) order[i]->lock_.unlock();
@@ -380,7 +483,8 @@ DWORD Waitable::WaitAll(Waitable* const* objects, DWORD count, DWORD millisecond
 
     std::unique_lock<std::mutex> mine(w.lock);
     // At the deadline, one last look under the locks decides.
-    if (!SleepUntil(w, mine, milliseconds, deadline, [&] { return w.changed || w.closed; })) last = true;
+    auto over = [&] { return w.changes.load(std::memory_order_relaxed) != seen || w.closed; };
+    if (!SleepUntil(w, mine, milliseconds, deadline, over)) last = true;
   }
 }
 
@@ -401,6 +505,49 @@ Waitable* AsEvent(const HandleRef& held) {
   return w != nullptr && w->IsEvent() ? w : nullptr;
 }
 
+// Sets or resets an event by its handle: in one step while no wait sleeps
+// on it, else by the object's lock.
+BOOL ChangeEvent(HANDLE event, bool set) {
+  uint64_t generation = 0;
+  std::atomic<uint64_t>* word = HandleTable::Instance().Word(event, &generation);
+  bool named = false;
+  if (word != nullptr && QuickChange(word, generation, kEvent, set ? kSignaled : 0, set ? 0 : kSignaled, &named) &&
+      named) {
+    return TRUE;
+  }
+  const HandleRef held(event);
+  Waitable* e = AsEvent(held);
+  if (e == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (set) {
+    e->Set();
+  } else {
+    e->Reset();
+  }
+  return TRUE;
+}
+
+// A wait on one object settled in one step: taken or polled while no wait
+// sleeps on it. False when the wait must go the long way.
+bool QuickWait(HANDLE handle, DWORD milliseconds, DWORD* result) {
+  uint64_t generation = 0;
+  std::atomic<uint64_t>* word = HandleTable::Instance().Word(handle, &generation);
+  if (word == nullptr) return false;
+  uint64_t state = word->load(std::memory_order_acquire);
+  for (;;) {
+    if (!Names(state, generation, kWaitable) || (state & kBusy) != 0) return false;
+    if ((state & kSignaled) == 0) {
+      *result = WAIT_TIMEOUT;
+      return milliseconds == 0;
+    }
+    *result = WAIT_OBJECT_0;
+    if ((state & kManual) != 0) return true;
+    if (word->compare_exchange_weak(state, state & ~kSignaled, std::memory_order_acquire)) return true;
+  }
+}
+
 }  // namespace
 
 }  // namespace platform
@@ -410,29 +557,13 @@ HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, LPCSTR name) {
   return platform::MakeHandle(std::make_shared<platform::EventObject>(manualReset != FALSE, initialState != FALSE));
 }
 
-BOOL SetEvent(HANDLE event) {
-  const platform::HandleRef held(event);
-  platform::Waitable* e = platform::AsEvent(held);
-  if (e == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  e->Set();
-  return TRUE;
-}
+BOOL SetEvent(HANDLE event) { return platform::ChangeEvent(event, true); }
 
-BOOL ResetEvent(HANDLE event) {
-  const platform::HandleRef held(event);
-  platform::Waitable* e = platform::AsEvent(held);
-  if (e == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  e->Reset();
-  return TRUE;
-}
+BOOL ResetEvent(HANDLE event) { return platform::ChangeEvent(event, false); }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  DWORD result = WAIT_FAILED;
+  if (platform::QuickWait(handle, milliseconds, &result)) return result;
   const platform::HandleRef held(handle);
   platform::Waitable* w = platform::AsWaitable(held);
   if (w == nullptr) {

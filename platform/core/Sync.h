@@ -15,9 +15,10 @@
 //   standing one that can take it, else the next to come. A manual-reset
 //   event releases every wait until it is reset. A wait for all of several
 //   objects takes them together or not at all.
-// - Each object has a lock of its own: a wait or a poll on one object never
-//   queues behind waits on others. Time-outs run on the real clock, never
-//   the fake one.
+// - Each object has a lock of its own, and setting, taking or polling an
+//   object that no wait sleeps on takes no lock at all: a wait or a poll on
+//   one object never queues behind waits on others. Time-outs run on the
+//   real clock, never the fake one.
 // - platform::Thread runs a body that polls StopRequested(): a thread is
 //   asked to stop and joined, never killed.
 //
@@ -89,6 +90,10 @@ class KernelObject {
 
   // The object as something a wait can be made on; null when it is not.
   virtual Waitable* AsWaitable() { return nullptr; }
+  // The handle table calls this once, as it makes the object's handle: the
+  // object may keep its state in `word`, the slot's state word, for as long
+  // as the slot's generation is `generation`. The flags it keeps there.
+  virtual uint64_t Bind(std::atomic<uint64_t>* word, uint64_t generation);
   // Its handle was closed. Calls that took the object before still hold it.
   virtual void HandleClosed() {}
 };
@@ -120,21 +125,28 @@ class HandleRef {
 };
 
 // An object a wait can be made on: signalled or not, reset by the wait it
-// releases when it is not manual-reset. Each has a lock of its own; a wait
-// on several objects enters a waiter of its own in each one's list, and a
-// change of the object hands itself to the waits in its list.
+// releases when it is not manual-reset.
+//
+// Its state lives in its handle's slot in the handle table, beside the
+// handle's generation, so setting, taking or polling it is one atomic step
+// that also checks the handle. While waits sleep on it the object is "busy":
+// its state then changes under its own lock only, and a change hands itself
+// to the waiters entered in its list. No lock is shared by two objects.
 class Waitable : public KernelObject {
  public:
-  Waitable(bool manualReset, bool initialState) : manual_(manualReset), signaled_(initialState) {}
+  Waitable(bool manualReset, bool initialState);
 
   Waitable* AsWaitable() override { return this; }
   // An event's state is changed through its handle; other objects change
   // their own (a process when it ends).
   virtual bool IsEvent() const { return false; }
+  uint64_t Bind(std::atomic<uint64_t>* word, uint64_t generation) override;
   // Ends the waits on it with WAIT_FAILED.
   void HandleClosed() override;
 
   // Signals it: releases one wait (auto-reset) or every wait (manual).
+  // Before it has a handle or once the handle is closed, no wait can see
+  // it, and a set or reset changes nothing.
   void Set();
   void Reset();
 
@@ -148,18 +160,27 @@ class Waitable : public KernelObject {
     DWORD index;  // of this object in the waiter's list
   };
 
-  // Lock held: takes the object when it is signalled.
-  bool TakeLocked();
+  // Changes the state word by `change` unless the slot has moved on to
+  // another generation (false).
+  template <class Change>
+  bool Update(Change change);
+  // Takes the object when it is signalled; lock held, or not busy.
+  bool Take();
+  // Takes it without its lock unless it is busy. Sets *closed when its
+  // handle is closed.
+  bool TryTake(bool* closed);
+  bool IsOpen() const;
+  void BusyLocked();
   void UnlistLocked(Waiter* waiter);
   static DWORD Poll(Waitable* const* objects, DWORD count);
   static DWORD WaitAny(Waitable* const* objects, DWORD count, DWORD milliseconds);
   static DWORD WaitAll(Waitable* const* objects, DWORD count, DWORD milliseconds);
 
   std::mutex lock_;
-  const bool manual_;
-  bool signaled_;             // lock_
-  bool closed_ = false;       // lock_
-  std::vector<Entry> waits_;  // lock_; in the order the waits came
+  std::atomic<uint64_t> own_;            // the state until the object has a handle
+  std::atomic<uint64_t>* word_ = &own_;  // the state: its handle's slot once it has one
+  uint64_t generation_ = 0;              // the slot's while it holds the object
+  std::vector<Entry> waits_;             // lock_; in the order the waits came
 };
 
 // RAII guard for a CRITICAL_SECTION.

@@ -389,3 +389,18 @@ TEST(Sync, EverySetOfAnAutoResetEventReleasesOneWaitingThread) {
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(e, 0));  // both sets spent
   CloseHandle(e);
 }
+
+// A started program's handle is waited on, never set or reset by a caller.
+TEST(Sync, ProgramHandlesAreWaitedOnButNeverSet) {
+  const std::string line = platform::JoinCommandLine({orvtest::BuiltProgram("orv_proc_helper"), "end", "now"});
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+  SetLastError(0);
+  EXPECT_FALSE(SetEvent(pi.hProcess));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_FALSE(ResetEvent(pi.hProcess));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 20000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));  // and stays so
+  EXPECT_TRUE(CloseHandle(pi.hProcess));
+  EXPECT_FALSE(CloseHandle(pi.hProcess));
+}
