@@ -93,7 +93,9 @@ class HandleTable {
   static constexpr uint32_t kChunkSlots = 1024;
   static constexpr uint32_t kChunks = 1024;
 
-  struct Slot {
+  // A cache line each: threads busy with their own objects do not slow
+  // down one another's.
+  struct alignas(64) Slot {
     std::atomic<uint64_t> state{0};
     std::shared_ptr<KernelObject> object;  // while open or held
   };

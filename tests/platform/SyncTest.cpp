@@ -338,8 +338,8 @@ TEST(Sync, ObjectLivesWhileHeldAndGoesWithItsLastHolder) {
   EXPECT_TRUE(gone);
 }
 
-// Closing a handle that a thread waits on ends the wait with WAIT_FAILED;
-// the object goes once the wait lets go of it.
+// Closing a handle that a thread waits on ends the wait with WAIT_FAILED and
+// ERROR_INVALID_HANDLE, and the wait takes nothing from its other objects.
 TEST(Sync, ClosingAHandleEndsTheWaitsOnIt) {
   struct Case {
     const char* name;
