@@ -99,8 +99,9 @@ class KernelObject {
 };
 
 // A new handle for `object`, which the handle table holds until the handle
-// is closed and no call uses it any more. NULL with ERROR_NOT_ENOUGH_MEMORY
-// when the table is full.
+// is closed and no call uses it any more. An object gets one handle, made
+// before another thread can reach the object. NULL with
+// ERROR_NOT_ENOUGH_MEMORY when the table is full.
 HANDLE MakeHandle(std::shared_ptr<KernelObject> object);
 
 // The object of an open handle, held for as long as this lasts: closing the
