@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -156,9 +157,12 @@ class SharedMemory : public KernelObject {
   std::string unlinkName_;  // set for the creating handle
 };
 
-SharedMemory* AsSharedMemory(HANDLE h) {
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
-  return dynamic_cast<SharedMemory*>(static_cast<KernelObject*>(h));
+// A handle on a mapping's descriptor; `result` becomes the last error once
+// the handle is made.
+HANDLE NewMapping(int fd, size_t size, bool writable, std::string unlinkName, DWORD result) {
+  HANDLE handle = MakeHandle(std::make_shared<SharedMemory>(fd, size, writable, std::move(unlinkName)));
+  if (handle != nullptr) SetLastError(result);
+  return handle;
 }
 
 std::string SharedMemoryName(const std::string& name) {
@@ -187,8 +191,6 @@ ViewTable& Views() {
 }  // namespace
 
 }  // namespace platform
-
-using platform::KernelObject;
 
 HANDLE CreateMutex(void*, BOOL, LPCSTR name) {
   if (name == nullptr || name[0] == '\0') {
@@ -224,8 +226,9 @@ HANDLE CreateMutex(void*, BOOL, LPCSTR name) {
     // Once locked, the file stays while we hold it; but it may have been
     // removed between our open and our lock.
     if (platform::PathNamesDescriptor(path, fd)) {
-      SetLastError(result);
-      return static_cast<KernelObject*>(new platform::NamedMutex(fd, path));
+      HANDLE handle = platform::MakeHandle(std::make_shared<platform::NamedMutex>(fd, path));
+      if (handle != nullptr) SetLastError(result);
+      return handle;
     }
     close(fd);
   }
@@ -252,8 +255,7 @@ HANDLE CreateFileMapping(HANDLE file, void*, DWORD protect, DWORD maximumSizeHig
       SetLastError(platform::ObjectErrorFromErrno(err));
       return nullptr;
     }
-    SetLastError(ERROR_SUCCESS);
-    return static_cast<KernelObject*>(new platform::SharedMemory(fd, static_cast<size_t>(size), writable, shmName));
+    return platform::NewMapping(fd, static_cast<size_t>(size), writable, shmName, ERROR_SUCCESS);
   }
   if (errno != EEXIST) {
     SetLastError(platform::ObjectErrorFromErrno(errno));
@@ -266,8 +268,7 @@ HANDLE CreateFileMapping(HANDLE file, void*, DWORD protect, DWORD maximumSizeHig
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  SetLastError(ERROR_ALREADY_EXISTS);
-  return static_cast<KernelObject*>(new platform::SharedMemory(fd, existing, writable, std::string()));
+  return platform::NewMapping(fd, existing, writable, std::string(), ERROR_ALREADY_EXISTS);
 }
 
 HANDLE OpenFileMapping(DWORD desiredAccess, BOOL, LPCSTR name) {
@@ -288,12 +289,12 @@ HANDLE OpenFileMapping(DWORD desiredAccess, BOOL, LPCSTR name) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  SetLastError(ERROR_SUCCESS);
-  return static_cast<KernelObject*>(new platform::SharedMemory(fd, size, writable, std::string()));
+  return platform::NewMapping(fd, size, writable, std::string(), ERROR_SUCCESS);
 }
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, size_t bytes) {
-  platform::SharedMemory* shm = platform::AsSharedMemory(mapping);
+  const platform::HandleRef held(mapping);
+  const auto* shm = dynamic_cast<const platform::SharedMemory*>(held.get());
   if (shm == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;

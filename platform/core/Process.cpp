@@ -36,21 +36,15 @@ namespace platform {
 
 namespace {
 
-// A started program as the reaper and its handles see it. `exited` is
-// guarded by the kernel lock, so handles can be waited on.
-struct Child {
-  pid_t pid = 0;
-  int pidfd = -1;  // readable once the program ends; -1 where unsupported
-  bool exited = false;
-};
-
+// A started program as the reaper and its handle see it: signalled once
+// the program has ended and been reaped. pid and pidfd are set before the
+// reaper watches it and change no more.
 class ProcessObject : public Waitable {
  public:
-  explicit ProcessObject(std::shared_ptr<Child> child) : child_(std::move(child)) {}
-  bool IsSignaledLocked() const override { return child_->exited; }
+  ProcessObject() : Waitable(true, false) {}
 
- private:
-  std::shared_ptr<Child> child_;
+  pid_t pid = 0;
+  int pidfd = -1;  // readable once the program ends; -1 where unsupported
 };
 
 // Waits for every program the platform started, so none stays a zombie.
@@ -58,19 +52,12 @@ class ProcessObject : public Waitable {
 // starts and waits for programs by other means is not disturbed.
 class Reaper {
  public:
-  Reaper() {
-    // The thread uses the kernel lock until it is joined at exit: make sure
-    // the lock outlives this object.
-    std::lock_guard<std::mutex> lock(Waitable::KernelLock());
-    Waitable::NotifyLocked();
-  }
-
   static Reaper& Instance() {
     static Reaper reaper;
     return reaper;
   }
 
-  void Add(const std::shared_ptr<Child>& child) {
+  void Add(const std::shared_ptr<ProcessObject>& child) {
     std::lock_guard<std::mutex> lock(mutex_);
     children_.push_back(child);
     if (!thread_.Running()) {
@@ -85,7 +72,7 @@ class Reaper {
     // Wakes at least every 100 ms to notice a stop request.
     constexpr int kSliceMs = 100;
     while (!thread_.StopRequested()) {
-      std::vector<std::shared_ptr<Child>> watched;
+      std::vector<std::shared_ptr<ProcessObject>> watched;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (children_.empty()) {
@@ -110,11 +97,7 @@ class Reaper {
         const pid_t r = waitpid(c->pid, &status, WNOHANG);
         if (r == 0 || (r < 0 && errno == EINTR)) continue;
         if (c->pidfd >= 0) close(c->pidfd);
-        {
-          std::lock_guard<std::mutex> lock(Waitable::KernelLock());
-          c->exited = true;
-          Waitable::NotifyLocked();
-        }
+        c->Set();
         std::lock_guard<std::mutex> lock(mutex_);
         children_.erase(std::find(children_.begin(), children_.end(), c));
       }
@@ -123,7 +106,7 @@ class Reaper {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<std::shared_ptr<Child>> children_;
+  std::vector<std::shared_ptr<ProcessObject>> children_;
   Thread thread_;
 };
 
@@ -144,10 +127,11 @@ DWORD SpawnErrorFromErrno(int err) {
   }
 }
 
-// Starts `path` with `argv` (UTF-8), in `folder` when not empty; `search`
-// looks a bare program name up in PATH. 0 or an errno value.
+// Starts `path` with `argv` (UTF-8), in `folder` when not empty, as
+// `process`, which the reaper signals when it ends; `search` looks a bare
+// program name up in PATH. 0 or an errno value.
 int Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& folder, bool search,
-          std::shared_ptr<Child>* started) {
+          const std::shared_ptr<ProcessObject>& process) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -176,11 +160,9 @@ int Spawn(const std::string& path, const std::vector<std::string>& argv, const s
   posix_spawnattr_destroy(&attr);
   if (err != 0) return err;
 
-  auto child = std::make_shared<Child>();
-  child->pid = pid;
-  child->pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  Reaper::Instance().Add(child);
-  if (started != nullptr) *started = child;
+  process->pid = pid;
+  process->pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  Reaper::Instance().Add(process);
   return 0;
 }
 
@@ -396,17 +378,22 @@ BOOL CreateProcess(LPCSTR applicationName, LPCSTR commandLine, void*, void*, BOO
   for (size_t i = 1; i < args.size(); ++i) argv.push_back(platform::GbkToUtf8(args[i]));
   const std::string folder = currentDirectory != nullptr ? platform::MapPath(currentDirectory) : std::string();
 
-  std::shared_ptr<platform::Child> child;
-  const int err = platform::Spawn(path, argv, folder, false, &child);
+  // The handle first: a program once started is never left without the
+  // handle that was asked for.
+  const auto process = std::make_shared<platform::ProcessObject>();
+  HANDLE handle = nullptr;
+  if (processInformation != nullptr && (handle = platform::MakeHandle(process)) == nullptr) return FALSE;
+  const int err = platform::Spawn(path, argv, folder, false, process);
   if (err != 0) {
+    if (handle != nullptr) CloseHandle(handle);
     SetLastError(platform::SpawnErrorFromErrno(err));
     return FALSE;
   }
   if (processInformation != nullptr) {
-    processInformation->hProcess = static_cast<platform::KernelObject*>(new platform::ProcessObject(child));
+    processInformation->hProcess = handle;
     processInformation->hThread = nullptr;
-    processInformation->dwProcessId = static_cast<DWORD>(child->pid);
-    processInformation->dwThreadId = static_cast<DWORD>(child->pid);
+    processInformation->dwProcessId = static_cast<DWORD>(process->pid);
+    processInformation->dwThreadId = static_cast<DWORD>(process->pid);
   }
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -426,6 +413,7 @@ HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, L
     if (c <= 0x20 || c == 0x7F) return result(SE_ERR_ACCESSDENIED);
   }
   const std::string url = platform::GbkToUtf8(file);
-  if (platform::Spawn("xdg-open", {"xdg-open", url}, std::string(), true, nullptr) != 0) return result(SE_ERR_NOASSOC);
+  const auto opener = std::make_shared<platform::ProcessObject>();
+  if (platform::Spawn("xdg-open", {"xdg-open", url}, std::string(), true, opener) != 0) return result(SE_ERR_NOASSOC);
   return result(33);
 }

@@ -1,11 +1,52 @@
 #include "platform/core/Sync.h"
 
 #include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/LastError.h"
+#include "platform/core/NamedObjects.h"
+#include "platform/core/Process.h"
 #include "platform/core/Time.h"
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+// Whether thread `tid` of this process sleeps (in a wait, here).
+bool Asleep(DWORD tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t name = stat.rfind(')');
+  return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
+
+// A thread that makes one wait and keeps its result and last error.
+struct WaitingThread {
+  template <class Wait>
+  void Start(Wait wait) {
+    thread.Start([this, wait] {
+      tid = GetCurrentThreadId();
+      result = wait();
+      error = GetLastError();
+    });
+  }
+  // True once the thread sleeps in its wait.
+  bool Waiting() {
+    return orvtest::WaitUntil([&] { return tid.load() != 0 && Asleep(tid.load()); }, 10000);
+  }
+
+  platform::Thread thread;
+  std::atomic<DWORD> tid{0};
+  std::atomic<DWORD> result{WAIT_TIMEOUT + 1};
+  std::atomic<DWORD> error{0};
+};
+
+}  // namespace
 
 TEST(Sync, CriticalSectionIsRecursive) {
   CRITICAL_SECTION cs;
@@ -171,4 +212,195 @@ TEST(Sync, OneEventWakesAllItsWaitersOrOneForAutoReset) {
   EXPECT_EQ(2, woken.load());
   CloseHandle(manual);
   CloseHandle(single);
+}
+
+// Every call that takes a handle refuses one that names no open object of
+// its kind, whatever its value, and touches nothing else: not the event that
+// took the closed handle's place, not the good handle waited on beside it.
+class SyncBadHandles : public ::testing::Test {
+ protected:
+  SyncBadHandles() {
+    closed_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    CloseHandle(closed_);
+    successor_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);  // likely in the closed one's place
+    mapping_ = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096,
+                                 ("sync-test-" + std::to_string(GetCurrentProcessId())).c_str());
+    good_ = CreateEvent(nullptr, FALSE, TRUE, nullptr);
+  }
+  ~SyncBadHandles() override {
+    CloseHandle(successor_);
+    CloseHandle(mapping_);
+    CloseHandle(good_);
+  }
+
+  struct Case {
+    const char* name;
+    HANDLE handle;
+    bool closable;  // an open handle of another kind
+  };
+  std::vector<Case> Cases() {
+    int local = 0;
+    return {
+        {"NULL", nullptr, false},
+        {"INVALID_HANDLE_VALUE", INVALID_HANDLE_VALUE, false},
+        {"closed", closed_, false},
+        {"closed, one bit on", reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(closed_) | 1), false},
+        {"another generation", reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(successor_) + (uintptr_t{1} << 32)),
+         false},
+        {"a heap address", heap_.get(), false},
+        {"a stack address", &local, false},
+        {"a mapping", mapping_, true},
+    };
+  }
+
+  HANDLE closed_, successor_, mapping_, good_;
+  std::unique_ptr<int> heap_ = std::make_unique<int>(0);
+};
+
+TEST_F(SyncBadHandles, FailWithInvalidHandleAndTouchNothingElse) {
+  ASSERT_NE(nullptr, mapping_);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    auto expectRefused = [](bool refused) {
+      EXPECT_TRUE(refused);
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+      SetLastError(0);
+    };
+    expectRefused(WaitForSingleObject(c.handle, 0) == WAIT_FAILED);
+    expectRefused(WaitForSingleObject(c.handle, 50) == WAIT_FAILED);
+    const HANDLE pair[2] = {good_, c.handle};
+    expectRefused(WaitForMultipleObjects(2, pair, FALSE, 0) == WAIT_FAILED);
+    expectRefused(WaitForMultipleObjects(2, pair, TRUE, 0) == WAIT_FAILED);
+    expectRefused(SetEvent(c.handle) == FALSE);
+    expectRefused(ResetEvent(c.handle) == FALSE);
+    if (!c.closable) expectRefused(CloseHandle(c.handle) == FALSE);
+  }
+  EXPECT_EQ(nullptr, MapViewOfFile(good_, FILE_MAP_READ, 0, 0, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(good_, 0));  // no failed wait took it
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(successor_, 0));
+  EXPECT_TRUE(SetEvent(successor_));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(successor_, 0));
+  EXPECT_TRUE(CloseHandle(mapping_));
+  EXPECT_FALSE(CloseHandle(mapping_));
+  mapping_ = nullptr;
+}
+
+TEST(Sync, WaitsOnNoHandlesTooManyOrOneTwiceAreRefused) {
+  HANDLE e[MAXIMUM_WAIT_OBJECTS + 1];
+  for (HANDLE& h : e) h = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  const HANDLE twice[2] = {e[0], e[0]};
+  struct Case {
+    const char* name;
+    DWORD count;
+    const HANDLE* handles;
+  } cases[] = {
+      {"none", 0, e},
+      {"too many", MAXIMUM_WAIT_OBJECTS + 1, e},
+      {"no array", 1, nullptr},
+      {"one twice", 2, twice},
+  };
+  for (const Case& c : cases) {
+    for (BOOL all : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(c.name) + (all ? ", all" : ", any"));
+      SetLastError(0);
+      EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(c.count, c.handles, all, 0));
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    }
+  }
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, e, TRUE, 0));
+  for (HANDLE h : e) CloseHandle(h);
+}
+
+// An object outlives its handle while a call holds it, and goes with the
+// last holder; a closed handle is refused even while its object lives on.
+TEST(Sync, ObjectLivesWhileHeldAndGoesWithItsLastHolder) {
+  struct Probe : platform::Waitable {
+    explicit Probe(bool* gone) : Waitable(true, false), gone_(gone) {}
+    ~Probe() override { *gone_ = true; }
+    bool* gone_;
+  };
+  bool gone = false;
+  HANDLE h = platform::MakeHandle(std::make_shared<Probe>(&gone));
+  {
+    platform::HandleRef held(h);
+    ASSERT_NE(nullptr, held.get());
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(nullptr, platform::HandleRef(h).get());
+    EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(h, 0));
+  }
+  EXPECT_TRUE(gone);
+
+  gone = false;
+  h = platform::MakeHandle(std::make_shared<Probe>(&gone));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_TRUE(gone);
+}
+
+// Closing a handle that a thread waits on ends the wait with WAIT_FAILED and
+// ERROR_INVALID_HANDLE, and the wait takes nothing from its other objects.
+TEST(Sync, ClosingAHandleEndsTheWaitsOnIt) {
+  struct Case {
+    const char* name;
+    BOOL all;
+    DWORD count;
+    DWORD milliseconds;
+  } cases[] = {
+      {"one, for ever", FALSE, 1, INFINITE},
+      {"one, for a while", FALSE, 1, 20000},
+      {"any of two", FALSE, 2, INFINITE},
+      {"all of two", TRUE, 2, INFINITE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE e[2] = {CreateEvent(nullptr, FALSE, FALSE, nullptr), CreateEvent(nullptr, FALSE, FALSE, nullptr)};
+    if (c.all) SetEvent(e[0]);  // all but the closed one are set
+    WaitingThread waiter;
+    waiter.Start([&] { return WaitForMultipleObjects(c.count, e, c.all, c.milliseconds); });
+    ASSERT_TRUE(waiter.Waiting());
+    EXPECT_TRUE(CloseHandle(e[c.count - 1]));
+    ASSERT_TRUE(waiter.thread.Join(20000));
+    EXPECT_EQ(WAIT_FAILED, waiter.result.load());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), waiter.error.load());
+    if (c.count == 2) {
+      // The wait took nothing from the other.
+      EXPECT_EQ(c.all ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(e[0], 0));
+      CloseHandle(e[0]);
+    }
+  }
+}
+
+// Each SetEvent of an auto-reset event releases one waiting thread, even
+// when the second comes before the first released thread has run.
+TEST(Sync, EverySetOfAnAutoResetEventReleasesOneWaitingThread) {
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  WaitingThread a, b;
+  a.Start([&] { return WaitForSingleObject(e, 20000); });
+  ASSERT_TRUE(a.Waiting());
+  b.Start([&] { return WaitForSingleObject(e, 20000); });
+  ASSERT_TRUE(b.Waiting());
+  SetEvent(e);
+  SetEvent(e);
+  ASSERT_TRUE(a.thread.Join(20000));
+  ASSERT_TRUE(b.thread.Join(20000));
+  EXPECT_EQ(WAIT_OBJECT_0, a.result.load());
+  EXPECT_EQ(WAIT_OBJECT_0, b.result.load());
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(e, 0));  // both sets spent
+  CloseHandle(e);
+}
+
+// A started program's handle is waited on, never set or reset by a caller.
+TEST(Sync, ProgramHandlesAreWaitedOnButNeverSet) {
+  const std::string line = platform::JoinCommandLine({orvtest::BuiltProgram("orv_proc_helper"), "end", "now"});
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+  SetLastError(0);
+  EXPECT_FALSE(SetEvent(pi.hProcess));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_FALSE(ResetEvent(pi.hProcess));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 20000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));  // and stays so
+  EXPECT_TRUE(CloseHandle(pi.hProcess));
+  EXPECT_FALSE(CloseHandle(pi.hProcess));
 }
