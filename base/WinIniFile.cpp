@@ -93,6 +93,13 @@ CSize ParseSize(const std::string& value) {
   return CSize(s[0] > 0 ? s[0] : 0, s[1] > 0 ? s[1] : 0);
 }
 
+// Bounded before the edges are summed.
+CRect ParseScreenRect(const std::string& value) {
+  int r[4];
+  ScanNumbers(Squeeze(value), r, 4);
+  return CRect(platform::ClampPoint(CPoint(r[0], r[1])), platform::ClampSize(CSize(r[2], r[3])));
+}
+
 int CopyText(char* buffer, int size, const char* text) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
@@ -299,6 +306,21 @@ CPoint CWinIniFile::LoadProfilePoint(const char* section, const char* key, CPoin
 CSize CWinIniFile::LoadProfileSize(const char* section, const char* key, CSize def) const {
   const std::string* v = Find(section, key);
   return v != nullptr ? ParseSize(*v) : def;
+}
+
+CRect CWinIniFile::LoadScreenRect(const char* section, const char* key, CRect def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? ParseScreenRect(*v) : def;
+}
+
+CPoint CWinIniFile::LoadScreenPoint(const char* section, const char* key, CPoint def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? platform::ClampPoint(ParsePoint(*v)) : def;
+}
+
+CSize CWinIniFile::LoadScreenSize(const char* section, const char* key, CSize def) const {
+  const std::string* v = Find(section, key);
+  return v != nullptr ? platform::ClampSize(ParseSize(*v)) : def;
 }
 
 HRESULT CWinIniFile::SaveProfileInt(const char* section, const char* key, int value) const {

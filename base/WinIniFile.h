@@ -51,6 +51,14 @@ class CWinIniFile {
   CPoint LoadProfilePoint(const char* section, const char* key, CPoint def) const;
   // Negative parts read as 0.
   CSize LoadProfileSize(const char* section, const char* key, CSize def) const;
+  // The same for geometry that the reader's caller adds to (layout and skin
+  // files), bounded to what a screen holds: x and y within
+  // +-platform::kCoordLimit, widths, heights and sizes from 0 to it, so that
+  // a rectangle's far edges stay within twice the bound. The default is
+  // given back as it is.
+  CRect LoadScreenRect(const char* section, const char* key, CRect def) const;
+  CPoint LoadScreenPoint(const char* section, const char* key, CPoint def) const;
+  CSize LoadScreenSize(const char* section, const char* key, CSize def) const;
 
   // 0, or 0x80004005 when the object is not bound or the write fails.
   HRESULT SaveProfileInt(const char* section, const char* key, int value) const;

@@ -31,8 +31,13 @@ if(ORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Undefined behaviour ends the fuzzer where it happens, as it ends a test
+# of the sanitizer build: a recoverable report would scroll past, the run
+# would pass, and no input would be kept for it (libFuzzer writes one only
+# when the process dies).
 if(ORV_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -88,6 +93,7 @@ function(orv_add_gtest name)
 "set(ORV_PROGRAM \"$<TARGET_FILE:${name}>\")
 set(ORV_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(ORV_PREFIX ${name})
+set(ORV_SANITIZED \"${ORV_SANITIZE}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/OrvGTestSuites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

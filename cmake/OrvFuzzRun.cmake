@@ -70,6 +70,11 @@ else()
   list(APPEND args ${work})
 endif()
 
+# Undefined behaviour ends the run with its stack (the build makes it fatal
+# as well), so that libFuzzer keeps the input; the caller's options follow
+# and win.
+set(ENV{UBSAN_OPTIONS} "halt_on_error=1:print_stacktrace=1:$ENV{UBSAN_OPTIONS}")
+
 set(launch)
 if(mode STREQUAL "ci")
   execute_process(COMMAND setarch -R true RESULT_VARIABLE no_aslr OUTPUT_QUIET ERROR_QUIET)

@@ -18,6 +18,13 @@
 # `ctest -L display` runs only those. A case that cannot run where it is
 # calls GTEST_SKIP with the reason; the program then ends with 77 unless a
 # case failed, and CTest reports the test as skipped, never as passed.
+#
+# In the sanitizer build (ORV_SANITIZED) any sanitizer report in a test's
+# output fails it, whatever the status: the test program's own, and those of
+# the programs it starts, whose standard error is the test's. A program
+# that stops at a report may not fail its test otherwise (a server double
+# that dies is only missed), and a report that does not stop its program
+# (a leak in a child, a check built recoverable) would pass unseen.
 
 function(orv_register name filter labels)
   add_test("${name}" "${ORV_PROGRAM}" "--gtest_filter=${filter}")
@@ -28,6 +35,10 @@ function(orv_register name filter labels)
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${ORV_WORKDIR}" SKIP_RETURN_CODE 77 TIMEOUT 600
     LABELS "${labels}" ENVIRONMENT "${env}")
+  if(ORV_SANITIZED)
+    set_tests_properties("${name}" PROPERTIES FAIL_REGULAR_EXPRESSION
+      "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;SUMMARY: UndefinedBehaviorSanitizer")
+  endif()
 endfunction()
 
 # A function, so that one program's names do not reach the next's.

@@ -24,8 +24,10 @@ const BYTE kMePicKind = 0;
 const BYTE kGamePicKind = 1;
 const BYTE kFirstFinalPicKind = 2;
 
+// Every rectangle of the file comes in here, bounded to what a screen
+// holds: the window adds its own corner to each.
 CRect ReadRect(const CWinIniFile& ini, const CString& section, const std::string& key) {
-  return ini.LoadProfileRect(section.GetString(), key.c_str(), CRect(0, 0, 0, 0));
+  return ini.LoadScreenRect(section.GetString(), key.c_str(), CRect(0, 0, 0, 0));
 }
 
 std::string IndexKey(int i) { return "Rect[" + std::to_string(i) + "]"; }

@@ -7,6 +7,7 @@
 // [SECTION] Hooks
 #include "gamesdk/GameWnd.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/ERString.h"
@@ -245,13 +246,13 @@ DWORD CGameWnd::GetPixelColor(int /*x*/, int /*y*/) { return 0; }
 // ---------------------------------------------------------------------------
 
 void CGameWnd::SetScreenRect(CRect& rect) {
-  if (rect.Width() > MAX_DX_WND_WIDTH) rect.right = rect.left + MAX_DX_WND_WIDTH;
-  if (rect.Height() > MAX_DX_WND_HEIGHT) rect.bottom = rect.top + MAX_DX_WND_HEIGHT;
   // The minimum wins where the limits cross.
-  if (rect.Width() < MIN_DX_WND_WIDTH) rect.right = rect.left + MIN_DX_WND_WIDTH;
-  if (rect.Height() < MIN_DX_WND_HEIGHT) rect.bottom = rect.top + MIN_DX_WND_HEIGHT;
-  m_rcScreen = rect;
-  rect = CRect(0, 0, rect.Width(), rect.Height());
+  const int width = std::max(std::min(rect.Width(), MAX_DX_WND_WIDTH), MIN_DX_WND_WIDTH);
+  const int height = std::max(std::min(rect.Height(), MAX_DX_WND_HEIGHT), MIN_DX_WND_HEIGHT);
+  // A corner far off any screen is brought onto one, so that the size
+  // still fits after it.
+  m_rcScreen = CRect(platform::ClampPoint(rect.TopLeft()), CSize(width, height));
+  rect = CRect(0, 0, width, height);
   SetRect(rect);
   UpdateCtrlPos();
 }

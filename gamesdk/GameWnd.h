@@ -119,7 +119,8 @@ class CGameWnd : public CBaseWnd {
   // device cannot be made; a failed Build leaves no device behind.
   BOOL Build(DWORD id, const char* name, CRect& rect, HWND host);
 
-  // Clamps `rect` to the size limits and stores it; `rect` comes back as
+  // Clamps `rect` to the size limits and stores it, its corner within
+  // what a screen holds (platform::kCoordLimit); `rect` comes back as
   // (0, 0, width, height), the scene's own rectangle. The device keeps its
   // size until OnSize.
   void SetScreenRect(CRect& rect);

@@ -24,9 +24,7 @@
 // Frame rectangles and offsets come from resource packages, which are
 // outside input: sums and differences of picture coordinates are worked
 // out in 64 bits and saturated to the LONG range (not a number: 0).
-inline LONG SaturateToLong(int64_t v) {
-  return v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : static_cast<LONG>(v));
-}
+inline LONG SaturateToLong(int64_t v) { return platform::SaturateInt(v); }
 inline LONG SaturateToLong(double v) {
   if (std::isnan(v)) return 0;
   return v <= INT32_MIN ? INT32_MIN : (v >= INT32_MAX ? INT32_MAX : static_cast<LONG>(v));

@@ -36,19 +36,22 @@ BOOL CWndPosLayout::LoadWndPosIni() {
 BOOL CWndPosLayout::LoadFile(const char* path) {
   CWinIniFile ini;
   if (path == nullptr || FAILED(ini.Init(path, 1))) return FALSE;
-  const CSize minSize = ini.LoadProfileSize("Min", "WndSize", kMinWndSize);
+  // Every value comes in bounded to what a screen holds: the windows add
+  // offsets and sizes to the anchors, and a value near the int range would
+  // carry those sums past it.
+  const CSize minSize = ini.LoadScreenSize("Min", "WndSize", kMinWndSize);
   MIN_DX_WND_WIDTH = minSize.cx;
   MIN_DX_WND_HEIGHT = minSize.cy;
   for (size_t i = 0; i < m_anchors.size(); ++i) {
     if (m_anchors[i].pszKey != nullptr)
-      m_min[i] = ini.LoadProfilePoint("Min", m_anchors[i].pszKey, m_anchors[i].ptMinDefault);
+      m_min[i] = ini.LoadScreenPoint("Min", m_anchors[i].pszKey, m_anchors[i].ptMinDefault);
   }
-  const CSize maxSize = ini.LoadProfileSize("Max", "WndSize", kMaxWndSize);
+  const CSize maxSize = ini.LoadScreenSize("Max", "WndSize", kMaxWndSize);
   MAX_DX_WND_WIDTH = maxSize.cx;
   MAX_DX_WND_HEIGHT = maxSize.cy;
   for (size_t i = 0; i < m_anchors.size(); ++i) {
     if (m_anchors[i].pszKey != nullptr)
-      m_max[i] = ini.LoadProfilePoint("Max", m_anchors[i].pszKey, m_anchors[i].ptMaxDefault);
+      m_max[i] = ini.LoadScreenPoint("Max", m_anchors[i].pszKey, m_anchors[i].ptMaxDefault);
   }
   return TRUE;
 }
@@ -61,22 +64,23 @@ CPoint CWndPosLayout::GetMax(int index) const {
   return index >= 0 && index < GetCount() ? m_max[index] : CPoint(0, 0);
 }
 
+const char* CWndPosLayout::GetKey(int index) const {
+  return index >= 0 && index < GetCount() ? m_anchors[index].pszKey : nullptr;
+}
+
 CPoint CWndPosLayout::Place(int index, int width, int height) const {
   if (index < 0 || index >= GetCount()) return CPoint(0, 0);
   const float rx = WndPosRatio(width, MIN_DX_WND_WIDTH, MAX_DX_WND_WIDTH);
   const float ry = WndPosRatio(height, MIN_DX_WND_HEIGHT, MAX_DX_WND_HEIGHT);
-  return CPoint(WndPosInterpolate(m_min[index].x, m_max[index].x, rx),
-                WndPosInterpolate(m_min[index].y, m_max[index].y, ry));
+  // A window far outside its limits stretches its anchors past any
+  // screen; the windows' sums on the anchor must stay in range.
+  return platform::ClampPoint(CPoint(WndPosInterpolate(m_min[index].x, m_max[index].x, rx),
+                                     WndPosInterpolate(m_min[index].y, m_max[index].y, ry)));
 }
 
 void CWndPosLayout::PlaceRect(CRect& rect, int index, int width, int height, CPoint offset) const {
-  const CPoint at = Place(index, width, height);
-  const int w = rect.Width();
-  const int h = rect.Height();
-  rect.left = at.x + offset.x;
-  rect.top = at.y + offset.y;
-  rect.right = rect.left + w;
-  rect.bottom = rect.top + h;
+  const CPoint at = Place(index, width, height) + offset;
+  rect.MoveToXY(at.x, at.y);
 }
 
 float WndPosRatio(int size, int minSize, int maxSize) {

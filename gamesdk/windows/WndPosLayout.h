@@ -6,7 +6,9 @@
 // shared by its instances and living for the whole process; a load
 // overwrites the keyed anchors (with the file's value or the key's
 // default) and the four window-size limits of the game window root, and
-// moves nothing. UpdateCtrlPos of each window then places controls at the
+// moves nothing. What a file gives is bounded to what a screen holds
+// (platform::kCoordLimit: points within +-2^20, sizes 0 to 2^20), and so is
+// every placed anchor. UpdateCtrlPos of each window then places controls at the
 // anchors interpolated for the current size.
 //
 // The interpolation runs in 32-bit float, step by step, exactly as the
@@ -49,6 +51,9 @@ class CWndPosLayout {
   BOOL LoadFile(const char* path);
 
   int GetCount() const { return static_cast<int>(m_anchors.size()); }
+  // The anchor's key in the file; NULL for a built-in anchor or an index
+  // the class does not have.
+  const char* GetKey(int index) const;
   CPoint GetMin(int index) const;
   CPoint GetMax(int index) const;
   // The anchor interpolated for a window of `width` x `height` at the

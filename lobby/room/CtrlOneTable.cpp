@@ -97,10 +97,8 @@ UINT CCtrlBaseTable::SeatControlID(int seat) const {
 }
 
 CPoint CCtrlBaseTable::SectionOrigin(const char* section) const {
-  CWinIniFile* ini = m_pDialog != nullptr ? m_pDialog->GetSkinIni() : nullptr;
-  if (ini == nullptr) return CPoint(0, 0);
-  const CRect r = ini->LoadProfileRect(section, "Rect", CRect(0, 0, 0, 0));
-  return CPoint(r.left, r.top);
+  const CSkinWindow* skin = m_pDialog != nullptr ? m_pDialog->GetSkinWindow() : nullptr;
+  return skin != nullptr ? skin->ReadRect(section, "Rect").TopLeft() : CPoint(0, 0);
 }
 
 // [SECTION] CCtrlOneTable_Res

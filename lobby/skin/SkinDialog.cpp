@@ -95,7 +95,7 @@ int CSkinDialog::LoadSkin(const char* folder, const char* file) {
     ModifyStyle(WS_CAPTION, 0);
     m_pSkinWindow->AdjustRectByFrame(client, SKIN_CLIENT_TO_WINDOW);
     SetWindowRgn(nullptr, FALSE);
-    CSize size = GetSkinIni()->LoadProfileSize("Shape", "Size", CSize(0, 0));
+    CSize size = m_pSkinWindow->ReadSize("Shape", "Size");
     if (size.cx < 1 || size.cx > 9999 || size.cy < 1 || size.cy > 9999) size = client.Size();
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   } else if ((GetStyle() & WS_CAPTION) != WS_CAPTION) {
@@ -147,7 +147,7 @@ BOOL CSkinDialog::PlaceControl(CWnd* control, const char* section) {
   // Window coordinates of the skinned frame: the client layout is the
   // same whether the frame is the skin's or, without its bitmap, the
   // platform's.
-  const CRect r = GetSkinIni()->LoadProfileRect(section, "Rect", CRect(0, 0, 0, 0));
+  const CRect r = m_pSkinWindow->ReadRect(section, "Rect");
   control->SetWindowPos(&CWnd::wndTop, r.left - m_pSkinWindow->GetLeftWidth(), r.top - m_pSkinWindow->GetTopHeight(),
                         0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return TRUE;

@@ -179,6 +179,14 @@ CString CSkinWindow::ReadString(const char* section, const char* key, const char
   return CString(buffer);
 }
 
+CRect CSkinWindow::ReadRect(const char* section, const char* key) const {
+  return m_Ini.LoadScreenRect(section, key, CRect(0, 0, 0, 0));
+}
+
+CSize CSkinWindow::ReadSize(const char* section, const char* key) const {
+  return m_Ini.LoadScreenSize(section, key, CSize(0, 0));
+}
+
 int CSkinWindow::Load(CWnd*, const char* folder, const char* file) {
   m_strFolder = folder != nullptr ? folder : "";
   if (!m_strFolder.IsEmpty() && m_strFolder.Right(1) != "\\" && m_strFolder.Right(1) != "/") m_strFolder += '\\';
@@ -197,7 +205,7 @@ int CSkinWindow::Load(CWnd*, const char* folder, const char* file) {
 
 void CSkinWindow::LoadCaption() {
   m_bCaption = m_Ini.LoadProfileInt("Caption", "Have", 0) != 0;
-  m_rcCaption = m_Ini.LoadProfileRect("Caption", "Rect", CRect(0, 0, 0, 0));
+  m_rcCaption = ReadRect("Caption", "Rect");
   CString face = ReadString("Caption", "Font", "宋体");
   if (face.IsEmpty()) face = "宋体";
   m_nCaptionFontSize = std::clamp(m_Ini.LoadProfileInt("Caption", "FontSize", 12), 4, 72);
@@ -214,9 +222,9 @@ void CSkinWindow::LoadCaption() {
 
 void CSkinWindow::LoadBackground() {
   m_bHaveMinSize = m_Ini.LoadProfileInt("Background", "HaveMinSize", 0) != 0;
-  m_szMin = m_Ini.LoadProfileSize("Background", "MinSize", CSize(0, 0));
+  m_szMin = ReadSize("Background", "MinSize");
   m_bHaveMaxSize = m_Ini.LoadProfileInt("Background", "HaveMaxSize", 0) != 0;
-  m_szMax = m_Ini.LoadProfileSize("Background", "MaxSize", CSize(0, 0));
+  m_szMax = ReadSize("Background", "MaxSize");
   m_bmpBackground.DeleteObject();
   if (m_Ini.LoadProfileInt("Background", "HaveBitmap", 0) != 0) {
     m_bmpBackground.Attach(LoadSkinBitmap(m_strFolder, ReadString("Background", "Bitmap")));
@@ -244,7 +252,7 @@ void CSkinWindow::LoadFrame() {
   for (const SPartSection& s : kPartSections) {
     SSkinPart& p = m_Parts[s.part];
     p.bHave = m_Ini.LoadProfileInt(s.section, "Have", 0) != 0;
-    p.rcPart = m_Ini.LoadProfileRect(s.section, "Rect", CRect(0, 0, 0, 0));
+    p.rcPart = ReadRect(s.section, "Rect");
     p.byMode = static_cast<BYTE>(std::clamp(m_Ini.LoadProfileInt(s.section, "Mode", 0), 0, 2));
     anyPart = anyPart || p.bHave;
   }
@@ -257,13 +265,13 @@ void CSkinWindow::LoadFrame() {
   for (const auto& s : kAnchorSections) {
     SSkinAnchor& a = m_Anchors[s.anchor];
     a.bHave = m_Ini.LoadProfileInt(s.section, "Have", 0) != 0;
-    a.rcAnchor = m_Ini.LoadProfileRect(s.section, "Rect", CRect(0, 0, 0, 0));
+    a.rcAnchor = ReadRect(s.section, "Rect");
   }
 }
 
 void CSkinWindow::LoadShape() {
   m_byShapeType = std::min<BYTE>(static_cast<BYTE>(m_Ini.LoadProfileInt("Shape", "Type", 0)), SKIN_SHAPE_BITMAP);
-  m_szRoundCorner = m_Ini.LoadProfileSize("Shape", "RoundCorner", CSize(0, 0));
+  m_szRoundCorner = ReadSize("Shape", "RoundCorner");
   m_strShapeBmp = ReadString("Shape", "BmpFileName");
   m_strShapeData = ReadString("Shape", "DataFileName");
   m_crColorKey = m_Ini.LoadProfileColor("Shape", "ColorKey", RGB(0, 0, 0));
@@ -296,11 +304,11 @@ int CSkinWindow::GetBottomHeight() const {
 }
 
 void CSkinWindow::AdjustRectByFrame(CRect& rect, int direction) const {
-  const int sign = direction == SKIN_WINDOW_TO_CLIENT ? 1 : -1;
-  rect.top += sign * GetTopHeight();
-  rect.left += sign * GetLeftWidth();
-  rect.right -= sign * GetRightWidth();
-  rect.bottom -= sign * GetBottomHeight();
+  if (direction == SKIN_WINDOW_TO_CLIENT) {
+    rect.DeflateRect(GetLeftWidth(), GetTopHeight(), GetRightWidth(), GetBottomHeight());
+  } else {
+    rect.InflateRect(GetLeftWidth(), GetTopHeight(), GetRightWidth(), GetBottomHeight());
+  }
 }
 
 void CSkinWindow::CalcClientRect(CWnd*, LPRECT proposed) const {
@@ -728,7 +736,7 @@ BOOL CSkinWindow::OnNcLButtonUp(CWnd* window) {
 
 void CSkinWindow::ApplyShape(CWnd* window, const char* size, const char* bitmap, const char* data,
                              const char* background) {
-  CSize s = m_Ini.LoadProfileSize("Shape", size, CSize(0, 0));
+  CSize s = ReadSize("Shape", size);
   s.cx = std::clamp<LONG>(s.cx, 10, 2000);
   s.cy = std::clamp<LONG>(s.cy, 10, 2000);
   m_strShapeBmp = ReadString("Shape", bitmap);

@@ -179,6 +179,14 @@ class CSkinWindow {
   // A memory DC holding a bitmap at least width x height.
   CDC* GetPaintBuffer(CDC* windowDC, int width, int height);
 
+  // Geometry of the skin file, the controls' sections too, bounded to what
+  // a screen holds: corners within +-platform::kCoordLimit, widths and
+  // heights from 0 to it (so a rectangle's far edges reach twice as far).
+  // Every rectangle and size of a skin is read here; a missing or empty
+  // value is all zero.
+  CRect ReadRect(const char* section, const char* key) const;
+  CSize ReadSize(const char* section, const char* key) const;
+
   CWinIniFile* GetIni() { return &m_Ini; }
   const CString& GetFolder() const { return m_strFolder; }
   const SSkinPart& GetPart(int part) const { return m_Parts[part]; }

@@ -1,13 +1,30 @@
 // Points, sizes and rectangles as the original's class library has them.
 // A rectangle holds its left/top edges and excludes its right/bottom ones.
 //
+// Their arithmetic saturates at the int range instead of wrapping: values
+// read from files and messages reach it, and a sum past the range would be
+// undefined. Readers of outside geometry bound it first with the clamps at
+// the end (platform::kCoordLimit), so that their own sums stay exact.
+//
 // Limits: integer coordinates only.
 // Depends on: WinTypes.h.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/WinTypes.h"
+
+namespace platform {
+
+// A 64-bit result brought into the int range.
+constexpr int SaturateInt(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
+constexpr int SaturatedAdd(int a, int b) { return SaturateInt(static_cast<int64_t>(a) + b); }
+constexpr int SaturatedSub(int a, int b) { return SaturateInt(static_cast<int64_t>(a) - b); }
+
+}  // namespace platform
 
 struct POINT {
   LONG x;
@@ -32,13 +49,13 @@ class CPoint : public POINT {
   CPoint() : POINT{0, 0} {}
   CPoint(int x0, int y0) : POINT{x0, y0} {}
   CPoint(POINT p) : POINT(p) {}  // NOLINT
-  void Offset(int dx, int dy) { x += dx, y += dy; }
+  void Offset(int dx, int dy) { x = platform::SaturatedAdd(x, dx), y = platform::SaturatedAdd(y, dy); }
   bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
   bool operator!=(const POINT& o) const { return !(*this == o); }
-  CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
-  CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
-  CPoint& operator+=(const POINT& o) { return Offset(o.x, o.y), *this; }
-  CPoint& operator-=(const POINT& o) { return Offset(-o.x, -o.y), *this; }
+  CPoint operator+(const POINT& o) const { return CPoint(platform::SaturatedAdd(x, o.x), platform::SaturatedAdd(y, o.y)); }
+  CPoint operator-(const POINT& o) const { return CPoint(platform::SaturatedSub(x, o.x), platform::SaturatedSub(y, o.y)); }
+  CPoint& operator+=(const POINT& o) { return *this = *this + o; }
+  CPoint& operator-=(const POINT& o) { return *this = *this - o; }
 };
 
 class CSize : public SIZE {
@@ -55,15 +72,20 @@ class CRect : public RECT {
   CRect() : RECT{0, 0, 0, 0} {}
   CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
   CRect(const RECT& r) : RECT(r) {}  // NOLINT
-  CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
+  CRect(POINT topLeft, SIZE size)
+      : RECT{topLeft.x, topLeft.y, platform::SaturatedAdd(topLeft.x, size.cx), platform::SaturatedAdd(topLeft.y, size.cy)} {}
   CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
+  int Width() const { return platform::SaturatedSub(right, left); }
+  int Height() const { return platform::SaturatedSub(bottom, top); }
   CSize Size() const { return CSize(Width(), Height()); }
   CPoint TopLeft() const { return CPoint(left, top); }
   CPoint BottomRight() const { return CPoint(right, bottom); }
-  CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+  // The halved 64-bit sum always fits.
+  CPoint CenterPoint() const {
+    return CPoint(static_cast<int>((static_cast<int64_t>(left) + right) / 2),
+                  static_cast<int>((static_cast<int64_t>(top) + bottom) / 2));
+  }
 
   operator LPRECT() { return this; }          // NOLINT
   operator LPCRECT() const { return this; }   // NOLINT
@@ -78,15 +100,24 @@ class CRect : public RECT {
   void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
   void SetRectEmpty() { SetRect(0, 0, 0, 0); }
   void CopyRect(const RECT& o) { *static_cast<RECT*>(this) = o; }
-  void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
+  void OffsetRect(int dx, int dy) {
+    SetRect64(int64_t{left} + dx, int64_t{top} + dy, int64_t{right} + dx, int64_t{bottom} + dy);
+  }
   void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
-  void InflateRect(int dx, int dy) { left -= dx, right += dx, top -= dy, bottom += dy; }
-  void InflateRect(int l, int t, int r, int b) { left -= l, top -= t, right += r, bottom += b; }
-  void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-  void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-  void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
-  void MoveToX(int x) { OffsetRect(x - left, 0); }
-  void MoveToY(int y) { OffsetRect(0, y - top); }
+  void InflateRect(int dx, int dy) { InflateRect(dx, dy, dx, dy); }
+  void InflateRect(int l, int t, int r, int b) {
+    SetRect64(int64_t{left} - l, int64_t{top} - t, int64_t{right} + r, int64_t{bottom} + b);
+  }
+  // Not InflateRect of the negated amounts: INT_MIN has no negation.
+  void DeflateRect(int dx, int dy) { DeflateRect(dx, dy, dx, dy); }
+  void DeflateRect(int l, int t, int r, int b) {
+    SetRect64(int64_t{left} + l, int64_t{top} + t, int64_t{right} - r, int64_t{bottom} - b);
+  }
+  // The top-left corner to (x, y), the size kept (as far as the int range
+  // lets the far edges follow).
+  void MoveToXY(int x, int y) { MoveToX(x), MoveToY(y); }
+  void MoveToX(int x) { right = platform::SaturateInt(int64_t{right} - left + x), left = x; }
+  void MoveToY(int y) { bottom = platform::SaturateInt(int64_t{bottom} - top + y), top = y; }
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -118,4 +149,30 @@ class CRect : public RECT {
     }
     return true;
   }
+
+ private:
+  void SetRect64(int64_t l, int64_t t, int64_t r, int64_t b) {
+    SetRect(platform::SaturateInt(l), platform::SaturateInt(t), platform::SaturateInt(r), platform::SaturateInt(b));
+  }
 };
+
+namespace platform {
+
+// The farthest from the origin that a coordinate read from outside (a
+// layout or skin file) is taken, and the largest size: 2^20 pixels, 68
+// times the width of a 16K screen, so no real screen or file needs more.
+// Sums of a few thousand such values stay inside int, and the difference of
+// two (2^21) is exact in the 32-bit float that the game windows'
+// placement interpolates in.
+constexpr int kCoordLimit = 1 << 20;
+
+constexpr int ClampCoord(int v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+constexpr int ClampExtent(int v) { return std::clamp(v, 0, kCoordLimit); }
+inline CPoint ClampPoint(POINT p) { return CPoint(ClampCoord(p.x), ClampCoord(p.y)); }
+inline CSize ClampSize(SIZE s) { return CSize(ClampExtent(s.cx), ClampExtent(s.cy)); }
+// Each edge clamped: a rectangle stays normal (or empty) if it was.
+inline CRect ClampRect(const RECT& r) {
+  return CRect(ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom));
+}
+
+}  // namespace platform

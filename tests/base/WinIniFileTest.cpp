@@ -132,6 +132,42 @@ TEST_F(WinIniFileTest, ColoursRectanglesPointsAndSizes) {
   EXPECT_EQ(CSize(-1, -1), ini_.LoadProfileSize("skin_main", "missing", CSize(-1, -1)));
 }
 
+// Geometry bounded to what a screen holds: each number clamped before
+// the edges are summed, so nothing wraps; the default comes back as given.
+TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
+  constexpr int kL = platform::kCoordLimit;
+  struct Case {
+    const char* value;
+    CRect rect;
+    CPoint point;
+    CSize size;
+  } cases[] = {
+      {"(10,20,-5,30)", {10, 20, 10, 50}, {10, 20}, {10, 20}},
+      {"(2147483647,-2147483648,2147483647,2147483647)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}},
+      {"(0,2147483647,4,1)", {0, kL, 4, kL + 1}, {0, kL}, {0, kL}},
+      {"(-268435456,268435456,268435456,-268435456)", {-kL, kL, 0, kL}, {-kL, kL}, {0, kL}},
+      {"(99999999999,-99999999999,99999999999,5)", {kL, -kL, 2 * kL, -kL + 5}, {kL, -kL}, {kL, 0}},
+      {"(1048576,-1048576,1048576,1048576)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}},
+      {"(1048577,-1048577)", {kL, -kL, kL, -kL}, {kL, -kL}, {kL, 0}},
+      {"junk", {0, 0, 0, 0}, {0, 0}, {0, 0}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string name = "screen" + std::to_string(n++) + ".ini";
+    WriteFile(dir_ / name, std::string("[s]\nv=") + c.value + "\n");
+    CWinIniFile ini;
+    ASSERT_EQ(S_OK, ini.Init((dir_ / name).c_str(), 1));
+    EXPECT_EQ(c.rect, ini.LoadScreenRect("s", "v", CRect(9, 9, 9, 9)));
+    EXPECT_EQ(c.point, ini.LoadScreenPoint("s", "v", CPoint(9, 9)));
+    EXPECT_EQ(c.size, ini.LoadScreenSize("s", "v", CSize(9, 9)));
+  }
+  const CRect far(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(far, ini_.LoadScreenRect("skin_main", "missing", far));
+  EXPECT_EQ(CPoint(INT32_MIN, 1), ini_.LoadScreenPoint("skin_main", "empty", CPoint(INT32_MIN, 1)));
+  EXPECT_EQ(CSize(-1, INT32_MAX), ini_.LoadScreenSize("skin_main", "missing", CSize(-1, INT32_MAX)));
+}
+
 TEST_F(WinIniFileTest, TextsAndFileStructure) {
   EXPECT_EQ("a.bmp", Str("Skin_Main", "BMP_BG"));
   EXPECT_EQ("a.bmp", Str(" skin_main", "bmp_bg "));

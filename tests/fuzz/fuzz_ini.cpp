@@ -21,6 +21,16 @@ void Lookups(const CWinIniFile& ini, const char* section, const char* key) {
   ini.LoadProfileRect(section, key, CRect());
   ini.LoadProfilePoint(section, key, CPoint());
   ini.LoadProfileSize(section, key, CSize());
+  // Bounded geometry stays bounded whatever the text.
+  constexpr int kL = platform::kCoordLimit;
+  const CRect r = ini.LoadScreenRect(section, key, CRect());
+  const CPoint p = ini.LoadScreenPoint(section, key, CPoint());
+  const CSize s = ini.LoadScreenSize(section, key, CSize());
+  if (r.left < -kL || r.left > kL || r.top < -kL || r.top > kL || r.Width() < 0 || r.Width() > kL ||
+      r.Height() < 0 || r.Height() > kL || p.x < -kL || p.x > kL || p.y < -kL || p.y > kL || s.cx < 0 ||
+      s.cx > kL || s.cy < 0 || s.cy > kL) {
+    __builtin_trap();
+  }
 }
 
 }  // namespace

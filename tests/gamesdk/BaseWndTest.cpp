@@ -314,6 +314,28 @@ TEST(BaseWnd, GeometryAttributesAndSettings) {
   EXPECT_EQ(1, leaf.ClearRectColorFill());
 }
 
+// A node's world rectangle adds every father's corner: far rectangles (a
+// node placed from outside values) saturate at the int range.
+TEST(BaseWnd, WorldRectanglesOfFarNodesSaturate) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    CRect root, mid, leaf, world;
+  } cases[] = {
+      {R(kMax - 5, 0, kMax, 10), R(10, 0, 20, 10), R(1, 2, 3, 4), R(kMax, 2, kMax, 4)},
+      {R(kMin, kMin, kMin + 10, kMin + 10), R(-10, -20, 0, 0), R(-1, -2, 3, 4), R(kMin, kMin, kMin, kMin)},
+      // 2^31 / 8 and more.
+      {R(268435456, -268435456, 268435457, -268435455), R(268435456, -268435456, 268435457, -268435455),
+       R(1610612736, -1610612736, 1610612737, -1610612735), R(kMax, kMin, kMax, kMin + 1)},
+  };
+  for (const Case& c : cases) {
+    CBaseWnd root, mid, leaf;
+    Make(root, 100, c.root, nullptr);
+    Make(mid, 1, c.mid, &root);
+    Make(leaf, 2, c.leaf, &mid);
+    EXPECT_EQ(c.world, leaf.GetWorldRect()) << c.root.left << ", " << c.mid.left << ", " << c.leaf.left;
+  }
+}
+
 // [SECTION] Mouse
 
 TEST(BaseWnd, ClicksClimbWithEachLevelsIdAndPoint) {

@@ -174,6 +174,28 @@ TEST(CtrlResultWnd, IsLaidOutFromTheGamesSectionsAndBuiltHidden) {
   EXPECT_FALSE(s.panel.GetCloseBt2().IsBuild());
 }
 
+// A broken or hostile file: rectangles near the int range come in bounded
+// to what a screen holds, and the panel opens and draws.
+TEST(CtrlResultWnd, RectanglesNearTheIntRangeAreBoundedToWhatAScreenHolds) {
+  constexpr int kL = platform::kCoordLimit;
+  std::string layout = Layout("NN");
+  layout += "[NNTxtRect]\r\nRect[0][0]=(2147483647,-2147483648,2147483647,2147483647)\r\n"
+            "Rect[0][1]=(-268435456,268435456,268435456,-268435456)\r\n"
+            "[NNMeRect]\r\nRect[0]=(99999999999,0,99999999999,18)\r\n"
+            "[NNCloseRect]\r\nRect=(2147483647,2147483647,20,20)\r\n";
+  ResultStage s(kResultNiuNiu, layout);
+  ASSERT_TRUE(s.Build());
+  EXPECT_EQ(R(kL, -kL, 2 * kL, 0), s.panel.GetCell(0, 0)->GetRect());
+  EXPECT_EQ(R(-kL, kL, 0, kL), s.panel.GetCell(0, 1)->GetRect());
+  EXPECT_EQ(R(kL, 0, 2 * kL, 18), s.panel.GetMark(0)->GetRect());
+  EXPECT_EQ(CPoint(kL, kL), s.panel.GetCloseBt().GetRect().TopLeft());
+  s.panel.OpenResultWnd("", "", "", "", "");
+  s.panel.OpenMe(0);
+  s.panel.OpenPerson(0, 5);
+  s.panel.SetText(0, 0, "far", 0xFFFFFFFFu);
+  Frame(s.root, s.scene);
+}
+
 TEST(CtrlResultWnd, EachGameReadsItsOwnSections) {
   struct Case {
     WORD game;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -262,10 +263,18 @@ TEST_F(GameWndTest, TheScreenRectangleIsClampedToTheLimits) {
   struct Case {
     CRect given, stored, returned;
   };
+  constexpr int kFar = platform::kCoordLimit;
   const Case cases[] = {
       {CRect(0, 0, 1280, 900), CRect(0, 0, 1024, 768), CRect(0, 0, 1024, 768)},
       {CRect(10, 10, 500, 300), CRect(10, 10, 710, 510), CRect(0, 0, 700, 500)},
       {CRect(5, 6, 805, 606), CRect(5, 6, 805, 606), CRect(0, 0, 800, 600)},
+      // Far rectangles: the corner comes onto a screen, the size within the limits.
+      {CRect(INT_MAX - 10, INT_MIN, INT_MAX, INT_MIN + 5), CRect(kFar, -kFar, kFar + 700, -kFar + 500),
+       CRect(0, 0, 700, 500)},
+      {CRect(INT_MIN, 0, INT_MAX, 600), CRect(-kFar, 0, -kFar + 1024, 600), CRect(0, 0, 1024, 600)},
+      {CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN), CRect(kFar, kFar, kFar + 700, kFar + 500), CRect(0, 0, 700, 500)},
+      {CRect(-268435456, 268435456, 268435456, 268435556), CRect(-kFar, kFar, -kFar + 1024, kFar + 500),
+       CRect(0, 0, 1024, 500)},
   };
   // The main frame's title (its part 9, child 10) stays in its middle.
   const CSize titleSize = host.Package().PictureSize(static_cast<DWORD>(GetChildWndPicID(3, 9)));

@@ -4,12 +4,16 @@
 // placement and a new hand; built on a package without its pictures it
 // still runs and takes clicks anywhere; dealt by the game rules it draws at
 // the smallest and the largest size (gallery games/<window>/); the same
-// sizes again place every child the same; and after ClearForStart the
-// same deal fills the table the same way every time.
+// sizes again place every child the same; after ClearForStart the same
+// deal fills the table the same way every time; and a layout file of
+// values near the int range places and draws (under the sanitizers: with
+// no sum on an anchor leaving the int range).
 //
 // What each window does of its own stays in its own test file.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -147,6 +151,63 @@ TEST_P(EveryGameWindow, EveryNewHandDealtAlikeDrawsTheSameTable) {
   }
   EXPECT_TRUE(tables[1] == tables[0]) << "the second new hand's table differs from the first";
   EXPECT_TRUE(tables[2] == tables[0]) << "the third new hand's table differs from the first";
+}
+
+// A layout file for `layout`'s keys: the limits, then each keyed anchor i
+// at minAt(i) and maxAt(i).
+std::string LayoutText(const CWndPosLayout& layout, CSize minSize, CSize maxSize,
+                       const std::function<CPoint(int)>& minAt, const std::function<CPoint(int)>& maxAt) {
+  auto section = [&](const char* name, CSize size, const std::function<CPoint(int)>& at) {
+    std::string text = std::string("[") + name + "]\nWndSize=(" + std::to_string(size.cx) + "," +
+                       std::to_string(size.cy) + ")\n";
+    for (int i = 0; i < layout.GetCount(); ++i) {
+      if (layout.GetKey(i) == nullptr) continue;
+      const CPoint p = at(i);
+      text += std::string(layout.GetKey(i)) + "=(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")\n";
+    }
+    return text;
+  };
+  return section("Min", minSize, minAt) + section("Max", maxSize, maxAt);
+}
+
+// A broken or hostile layout file: anchors at the ends of the int range and
+// at 2^31 / 8, limits ordinary, crossed or a pixel apart. The window is
+// built, given far screen rectangles, dealt, drawn and clicked; the class's
+// layout and the limits are put back as they were.
+TEST_P(EveryGameWindow, ALayoutOfValuesNearTheIntRangePlacesAndDraws) {
+  struct Case {
+    CSize minSize, maxSize;
+    CPoint min, max;
+  } cases[] = {
+      {{700, 500}, {1024, 768}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}},
+      {{268435456, 268435456}, {0, 0}, {268435456, -268435456}, {-268435456, 268435456}},
+      {{0, 0}, {1, 1}, {-268435456, 268435456}, {268435456, -268435456}},
+  };
+  CWndPosLayout& layout = kind().classLayout();
+  const orvtest::SavedWndLimits limits;
+  const std::string present =
+      LayoutText(layout, CSize(MIN_DX_WND_WIDTH, MIN_DX_WND_HEIGHT), CSize(MAX_DX_WND_WIDTH, MAX_DX_WND_HEIGHT),
+                 [&](int i) { return layout.GetMin(i); }, [&](int i) { return layout.GetMax(i); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.min.x);
+    ASSERT_TRUE(kind().loadLayout(
+        LayoutText(layout, c.minSize, c.maxSize, [&](int) { return c.min; }, [&](int) { return c.max; })));
+    orvtest::GameTestHost host(kind().gameId);
+    std::unique_ptr<CGameWnd> wnd = kind().make();
+    CRect screen(0, 0, 800, 600);
+    // Build reads the package's layout file, which the test package lacks:
+    // the far values stay.
+    EXPECT_TRUE(host.Build(*wnd, screen));
+    for (CRect far : {CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN),
+                      CRect(-268435456, 268435456, 268435456, -268435456)}) {
+      wnd->SetScreenRect(far);
+    }
+    kind().deal(*wnd, kind().gameId);
+    host.Frames(2);
+    orvtest::ClickEverywhere(host);
+    kind().clearForStart(*wnd);
+  }
+  ASSERT_TRUE(kind().loadLayout(present));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryGameWindow, ::testing::ValuesIn(AllKinds()), KindName);

@@ -92,6 +92,7 @@ TEST_F(WndPosLayoutTest, AFullFileSetsTheLimitsAndEveryKeyedAnchor) {
 }
 
 TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeRead) {
+  constexpr int kLimit = platform::kCoordLimit;
   struct Case {
     const char* file;
     CSize minSize, maxSize;
@@ -102,6 +103,24 @@ TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeR
       {"[Min]\nWndSize=( -5 , 600 )\nStartBt=( 12 , -34 )\n", {0, 600}, {1024, 768}, {12, -34}, {780, 710}},
       {"[Min]\nStartBt=(12)\n[Max]\nStartBt=12,34\n", {700, 500}, {1024, 768}, {12, 0}, {0, 0}},
       {"[Min]\nStartBt=\n[Max]\nStartBt=(1,2)tail\n", {700, 500}, {1024, 768}, {550, 466}, {1, 2}},
+      // Values near the int range come in bounded to what a screen holds
+      // (2^20 either way, sizes from 0), so that the windows' sums on
+      // anchors stay in range.
+      {"[Min]\nWndSize=(2147483647,2147483647)\nStartBt=(-2147483648,2147483647)\n"
+       "[Max]\nWndSize=(-2147483648,-1)\nStartBt=(2147483647,-2147483648)\n",
+       {kLimit, kLimit}, {0, 0}, {-kLimit, kLimit}, {kLimit, -kLimit}},
+      // 2^31 / 8 either way.
+      {"[Min]\nWndSize=(268435456,700)\nStartBt=(268435456,-268435456)\n"
+       "[Max]\nWndSize=(1024,268435456)\nStartBt=(-268435456,268435456)\n",
+       {kLimit, 700}, {1024, kLimit}, {kLimit, -kLimit}, {-kLimit, kLimit}},
+      // Beyond 32 bits: read as the nearest 32-bit value, then bounded.
+      {"[Min]\nWndSize=(99999999999,5)\nStartBt=(-99999999999,99999999999)\n"
+       "[Max]\nStartBt=(1048577,-1048577)\n",
+       {kLimit, 5}, {1024, 768}, {-kLimit, kLimit}, {kLimit, -kLimit}},
+      // At the bound: kept.
+      {"[Min]\nWndSize=(1048576,0)\nStartBt=(1048576,-1048576)\n", {kLimit, 0}, {1024, 768}, {kLimit, -kLimit},
+       {780, 710}},
+      // Limits alike, for the flat layout below.
       {"[Min]\nWndSize=(800,600)\n[Max]\nWndSize=(800,600)\n", {800, 600}, {800, 600}, {550, 466}, {780, 710}},
   };
   int n = 0;
@@ -120,6 +139,31 @@ TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeR
   // Max equal to Min: every anchor sits at its Min point.
   CWndPosLayout flat = Layout();
   EXPECT_EQ(CPoint(550, 466), flat.Place(0, 800, 600));
+}
+
+// However far the file's anchors and however far the window from its
+// limits, an anchor is placed where a screen holds it.
+TEST_F(WndPosLayoutTest, AnchorsArePlacedOnAScreenWhateverTheWindowSize) {
+  constexpr int kLimit = platform::kCoordLimit;
+  CWndPosLayout layout = Layout();
+  ASSERT_TRUE(layout.LoadFile(Write("far.ini",
+                                    "[Min]\nWndSize=(0,0)\nStartBt=(-2147483648,2147483647)\n"
+                                    "[Max]\nWndSize=(1,1)\nStartBt=(2147483647,-2147483648)\n")
+                                  .c_str()));
+  for (const CSize window : {CSize(INT_MIN, INT_MIN), CSize(0, 0), CSize(800, 600), CSize(INT_MAX, INT_MAX)}) {
+    SCOPED_TRACE(std::to_string(window.cx) + " x " + std::to_string(window.cy));
+    for (int anchor = 0; anchor < layout.GetCount(); ++anchor) {
+      const CPoint at = layout.Place(anchor, window.cx, window.cy);
+      EXPECT_TRUE(at.x >= -kLimit && at.x <= kLimit && at.y >= -kLimit && at.y <= kLimit) << at.x << ", " << at.y;
+    }
+    CRect r(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    layout.PlaceRect(r, 0, window.cx, window.cy, CPoint(INT_MAX, INT_MIN));
+    EXPECT_LE(r.left, r.right);
+    EXPECT_LE(r.top, r.bottom);
+  }
+  // A window far outside narrow limits stretches a near anchor far too.
+  EXPECT_EQ(CPoint(kLimit, kLimit), layout.Place(1, INT_MAX, INT_MAX));
+  EXPECT_EQ(CPoint(-kLimit, -kLimit), layout.Place(1, INT_MIN, INT_MIN));
 }
 
 TEST_F(WndPosLayoutTest, TheGamesLayoutFileIsFoundBesideItsResourcesAndAMissingOneChangesNothing) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
@@ -94,6 +95,57 @@ TEST(SkinWindowLoad, EveryValueOfTheFileIsRead) {
   SkinFolder g;
   std::unique_ptr<CSkinWindow> plain(Loaded(g, FrameIni().Set("Background", "HaveColor", "0")));
   EXPECT_FALSE(plain->HasBackgroundColor());
+}
+
+// Rectangles and sizes near the int range (a broken or hostile skin file)
+// come in bounded to what a screen holds: corners within 2^20 either way,
+// widths and heights from 0 to 2^20. The frame then paints, and its
+// geometry meets far window rectangles, without leaving the int range.
+TEST(SkinWindowLoad, RectanglesAndSizesNearTheIntRangeAreBoundedToWhatAScreenHolds) {
+  constexpr int kL = platform::kCoordLimit;
+  using Get = std::function<CRect(const CSkinWindow&)>;
+  const auto part = [](int p) -> Get { return [p](const CSkinWindow& s) { return s.GetPart(p).rcPart; }; };
+  const Get caption = [](const CSkinWindow& s) { return s.GetCaptionRect(); };
+  const Get close = [](const CSkinWindow& s) { return s.GetAnchor(SKIN_ANCHOR_CLOSE).rcAnchor; };
+  const Get minSize = [](const CSkinWindow& s) { return CRect(CPoint(0, 0), s.GetMinSize()); };
+  const Get maxSize = [](const CSkinWindow& s) { return CRect(CPoint(0, 0), s.GetMaxSize()); };
+  const Get corner = [](const CSkinWindow& s) { return CRect(CPoint(0, 0), s.GetRoundCorner()); };
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    Get get;
+    CRect expected;
+  } cases[] = {
+      // y + h past the int range.
+      {"Skin_Top_Left", "Rect", "(0,2147483647,4,1)", part(SKIN_TOP_LEFT), CRect(0, kL, 4, kL + 1)},
+      {"Skin_Top", "Rect", "(2147483647,0,10,10)", part(SKIN_TOP), CRect(kL, 0, kL + 10, 10)},
+      {"Skin_Bottom", "Rect", "(0,-2147483648,10,2147483647)", part(SKIN_BOTTOM), CRect(0, -kL, 10, 0)},
+      {"Skin_Left", "Rect", "(268435456,-268435456,268435456,268435456)", part(SKIN_LEFT), CRect(kL, -kL, 2 * kL, 0)},
+      {"Skin_Right", "Rect", "(-2147483648,0,2147483647,-5)", part(SKIN_RIGHT), CRect(-kL, 0, 0, 0)},
+      {"Skin_Right", "Rect", "(1048576,-1048576,1048576,1048576)", part(SKIN_RIGHT), CRect(kL, -kL, 2 * kL, 0)},
+      {"Caption", "Rect", "(-2147483648,2147483647,2147483647,2147483647)", caption, CRect(-kL, kL, 0, 2 * kL)},
+      {"Anchor_Close", "Rect", "(-268435456,-268435456,99999999999,8)", close, CRect(-kL, -kL, 0, -kL + 8)},
+      {"Background", "MinSize", "(2147483647,268435456)", minSize, CRect(0, 0, kL, kL)},
+      {"Background", "MaxSize", "(-2147483648,99999999999)", maxSize, CRect(0, 0, 0, kL)},
+      {"Shape", "RoundCorner", "(268435456,2147483647)", corner, CRect(0, 0, kL, kL)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "." + c.key + "=" + c.value);
+    SkinFolder f;
+    std::unique_ptr<CSkinWindow> skin(Loaded(f, FrameIni().Set(c.section, c.key, c.value).Set("Caption", "Have", "1")));
+    EXPECT_EQ(c.expected, c.get(*skin));
+    for (CRect window : {CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN),
+                         CRect(0, 0, 200, 100)}) {
+      skin->AdjustRectByFrame(window, SKIN_WINDOW_TO_CLIENT);
+      skin->AdjustRectByFrame(window, SKIN_CLIENT_TO_WINDOW);
+      for (int anchor : {SKIN_ANCHOR_MIN, SKIN_ANCHOR_MAX, SKIN_ANCHOR_CLOSE}) skin->GetAnchorRect(anchor, window);
+    }
+    uitest::Canvas canvas(200, 100, false, RGB(255, 255, 255));
+    skin->OnNcLButtonDown(nullptr, HTCLOSE, CPoint());
+    skin->DrawFrameTo(CDC::FromHandle(canvas.dc), 200, 100, "Skin", FALSE);
+    skin->DrawFrameTo(CDC::FromHandle(canvas.dc), 200, 100, "Skin", TRUE);
+  }
 }
 
 TEST(SkinWindowLoad, AMissingFileLeavesTheDefaultsAndIsLogged) {

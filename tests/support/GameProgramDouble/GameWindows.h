@@ -30,6 +30,8 @@ struct GameWindowKind {
   std::string (*layout)() = nullptr;
   // Reads layout text into the window class's layout; true when read.
   bool (*loadLayout)(const std::string& text) = nullptr;
+  // The window class's layout, shared by all its windows.
+  CWndPosLayout& (*classLayout)() = nullptr;
   // Gives a window made by `make`, built and placed on `screen`, what the
   // package lacks for its table; NULL when it lacks nothing.
   void (*dress)(CGameWnd& wnd, WORD gameId, CRect screen) = nullptr;
@@ -62,6 +64,7 @@ GameWindowKind Entry(WORD gameId, std::string (*layout)() = nullptr,
   kind.make = []() -> std::unique_ptr<CGameWnd> { return std::make_unique<W>(); };
   kind.layout = layout;
   kind.loadLayout = [](const std::string& text) { return orvtest::LoadLayoutText(W::Layout(), text); };
+  kind.classLayout = []() -> CWndPosLayout& { return W::Layout(); };
   kind.dress = dress;
   kind.deal = [](CGameWnd& wnd, WORD id) { Deal(static_cast<W&>(wnd), id); };
   kind.clearForStart = [](CGameWnd& wnd) { static_cast<W&>(wnd).ClearForStart(); };
