@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/HtmlBounds.h"
@@ -197,6 +200,45 @@ Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& 
   return out;
 }
 
+// Thrown by the container's fetch of a linked style sheet, from inside
+// litehtml's building of a document, when the sheet takes the page over
+// its bounds: building stops there rather than make what is refused.
+struct OverBounds {
+  std::string why;
+};
+
+const char kOutOfMemory[] = "more memory than a page may take";
+
+// What an exception out of litehtml meant: a page over what it may cost,
+// or a fault in litehtml. Kept without allocating: memory may have run out.
+struct Failure {
+  bool cost = false;
+  char why[160] = "";
+};
+
+// Runs `step`; false, with `failure` filled in, when it threw.
+template <typename Step>
+bool Catching(Step&& step, Failure* failure) {
+  try {
+    step();
+    return true;
+  } catch (const OverBounds& over) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", over.why.c_str());
+  } catch (const std::bad_alloc&) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", kOutOfMemory);
+  } catch (const std::length_error&) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", kOutOfMemory);
+  } catch (const std::exception& e) {
+    snprintf(failure->why, sizeof failure->why, "litehtml failed: %s", e.what());
+  } catch (...) {
+    snprintf(failure->why, sizeof failure->why, "litehtml failed");
+  }
+  return false;
+}
+
 std::string HtmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -229,20 +271,30 @@ CHtmlPage::~CHtmlPage() { m_document.reset(); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
                                            const StopCheck& stop, CHtmlBounds* bounds) {
+  std::unique_ptr<CHtmlPage> page;
+  Failure failure;
+  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, stop, bounds); }, &failure)) return page;
+  return failure.cost ? RefusedPage(url, failure.why, width, height) : BrokenPage(url, failure.why, width, height);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, const std::string& utf8, int width,
+                                                    int height, const StopCheck& stop, CHtmlBounds* bounds) {
   std::unique_ptr<CHtmlPage> page(new CHtmlPage);
+  page->m_why.reserve(sizeof Failure::why);
   page->m_url = url;
   page->m_container = std::make_unique<CHtmlContainer>();
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url);
   container.SetViewport(width, height);
   size_t sheets = 0;
-  std::string over;  // why the page is refused, once a linked sheet takes it over its bounds
-  container.m_fetchStyleSheet = [&sheets, &stop, bounds, &over](const std::string& sheet, std::string* text) {
-    if (++sheets > kMaxStyleSheets || !over.empty() || (stop && stop())) return false;
+  container.m_fetchStyleSheet = [&sheets, &stop, bounds](const std::string& sheet, std::string* text) {
+    if (++sheets > kMaxStyleSheets || (stop && stop())) return false;
     Fetched f = Fetch(sheet, kMaxStyleSheetBytes, stop);
     if (!f.error.empty()) return false;
-    if (bounds != nullptr) over = bounds->AddStyleSheet(f.body);
-    if (!over.empty()) return false;
+    if (bounds != nullptr) {
+      std::string over = bounds->AddStyleSheet(f.body);
+      if (!over.empty()) throw OverBounds{std::move(over)};
+    }
     *text = std::move(f.body);
     return true;
   };
@@ -255,7 +307,8 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
-  if (over.empty() && container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
+  std::string over;
+  if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
@@ -303,8 +356,15 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
   // The page is measured before litehtml sees it: litehtml's cost grows
   // with nesting, words and selectors far faster than with the bytes.
   CHtmlBounds bounds;
-  std::string over = bounds.CheckPage(utf8);
-  if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+  std::string over;
+  Failure failure;
+  const bool measured = Catching(
+      [&] {
+        over = bounds.CheckPage(utf8);
+        if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+      },
+      &failure);
+  if (!measured) over = failure.why;
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
@@ -333,13 +393,55 @@ std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const 
   return page;
 }
 
+std::unique_ptr<CHtmlPage> CHtmlPage::BrokenPage(const std::string& url, const std::string& why, int width,
+                                                 int height) {
+  OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页无法显示: " + why).c_str(), kHtmlPageSource, __LINE__);
+  std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+  page->m_why = why;
+  return page;
+}
+
+// The error page is the pane's own small page: it is made unguarded, so
+// that a failure to make even it goes to the caller rather than round
+// again.
 std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
   const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
                            "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
                            "background-color:#ffffff\"><p>" +
                            platform::GbkToUtf8("无法打开网页，请稍后再试。") +
                            "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
-  std::unique_ptr<CHtmlPage> page = Make(url, html, width, height, nullptr, nullptr);
+  std::unique_ptr<CHtmlPage> page = MakeUnguarded(url, html, width, height, nullptr, nullptr);
   page->m_failed = true;
   return page;
+}
+
+bool CHtmlPage::Guarded(const std::function<void(litehtml::document&)>& step) {
+  return Guard([&step](litehtml::document& document) { step(document); });
+}
+
+template <typename Step>
+bool CHtmlPage::Guard(Step&& step) {
+  if (m_broken || m_document == nullptr) return false;
+  Failure failure;
+  if (Catching([&] { step(*m_document); }, &failure)) return true;
+  m_broken = true;
+  // What the failed step made stays with the document: memory may still
+  // be short, even for the log line. Why fits the room kept for it.
+  m_why.assign(failure.why, std::min(strlen(failure.why), m_why.capacity()));
+  try {
+    OutputWarning(kLogWarning, (platform::Utf8ToGbk(m_url) + " 网页无法显示: " + m_why).c_str(), kHtmlPageSource,
+                  __LINE__);
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+bool CHtmlPage::LayOut(int width) {
+  return Guard([width](litehtml::document& document) { document.render(width); });
+}
+
+bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
+  return Guard([&](litehtml::document& document) {
+    document.draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+  });
 }

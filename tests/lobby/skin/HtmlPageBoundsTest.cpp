@@ -3,8 +3,12 @@
 // pane shows its error page and logs why.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "lobby/skin/HtmlPage.h"
 #include "platform/afx/afx.h"
+#include "tests/lobby/skin/AllocationBudget.h"
 #include "tests/lobby/skin/HostilePages.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/LocalHttpServer.h"
@@ -91,6 +95,116 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+}
+
+// litehtml throws from deep inside; a step that throws breaks the page
+// (logged once, why kept), and every later step answers false untouched.
+TEST(HtmlPageBounds, AStepThatThrowsBreaksThePageAndLaterStepsAreRefused) {
+  struct Case {
+    const char* name;
+    void (*fault)();
+    const char* why;
+  };
+  const Case cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "more memory than a page may take"},
+      {"a library fault", [] { throw std::out_of_range("position"); }, "litehtml failed: position"},
+      {"anything else", [] { throw 7; }, "litehtml failed"},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(400, 240, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const litehtml::position clip(0, 0, 400, 240);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes("http://127.0.0.1:9/page.html", hostilepages::OrdinaryPage(), "", 400, 240, nullptr);
+    ASSERT_TRUE(page->LayOut(400));
+    ASSERT_TRUE(page->Draw(dc, 0, 0, clip));
+    orvtest::LogWatch log;
+    int steps = 0;
+    EXPECT_FALSE(page->Guarded([&](litehtml::document&) {
+      ++steps;
+      c.fault();
+    }));
+    EXPECT_TRUE(page->Broken());
+    EXPECT_FALSE(page->Failed());
+    EXPECT_EQ(page->FailureWhy(), c.why);
+    EXPECT_FALSE(page->LayOut(400));
+    EXPECT_FALSE(page->Draw(dc, 0, 0, clip));
+    EXPECT_FALSE(page->Guarded([&](litehtml::document&) { ++steps; }));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(log.Count("网页无法显示"), 1);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+// Memory running out anywhere inside litehtml, as it does in a process at
+// its address-space limit: making the page gives the error page, refused
+// for its memory and logged once; laying it out or drawing it breaks the
+// page, with why. Nothing crashes, and what was half made is taken apart.
+TEST(HtmlPageBounds, MemoryRunningOutInsideLitehtmlGivesTheErrorPage) {
+  if (!orvtest::AllocationBudget::Holds()) GTEST_SKIP() << "the sanitizers' operator new keeps no budget";
+  const std::string html = hostilepages::OrdinaryPage();
+  const std::string url = "http://127.0.0.1:9/page.html";
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(400, 240, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const litehtml::position clip(0, 0, 400, 240);
+  // The drawing layer builds its character tables once per process, at the
+  // first text it measures: not within a page's budget.
+  ASSERT_TRUE(CHtmlPage::FromBytes(url, html, "", 400, 240, nullptr)->LayOut(400));
+  enum Step { kMake, kLayOut, kDraw };
+  for (const Step step : {kMake, kLayOut, kDraw}) {
+    int shown = 0;
+    int outOfMemory = 0;
+    // The error page takes some 200 KB to make; below that, running out of
+    // memory while making a page is left to FromBytes' caller.
+    for (size_t budget = step == kMake ? size_t{256} << 10 : 16; budget <= (size_t{16} << 20); budget *= 2) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", budget " << budget);
+      orvtest::LogWatch log;
+      std::unique_ptr<CHtmlPage> page;
+      if (step != kMake) {
+        page = CHtmlPage::FromBytes(url, html, "", 400, 240, nullptr);
+        if (step == kDraw) {
+          ASSERT_TRUE(page->LayOut(400));
+        }
+      }
+      bool ok = true;
+      bool ranOut = false;
+      {
+        orvtest::AllocationBudget memory(budget);
+        if (step == kMake) page = CHtmlPage::FromBytes(url, html, "", 400, 240, nullptr);
+        if (step == kLayOut) ok = page->LayOut(400);
+        if (step == kDraw) ok = page->Draw(dc, 0, 0, clip);
+        ranOut = memory.Refused();
+      }
+      ASSERT_NE(page, nullptr);
+      if (step == kMake) {
+        EXPECT_EQ(page->Refused(), ranOut);
+        EXPECT_TRUE(page->LayOut(400));
+        EXPECT_TRUE(page->Draw(dc, 0, 0, clip));
+      } else {
+        EXPECT_EQ(ok, !ranOut);
+        EXPECT_EQ(page->Broken(), ranOut);
+      }
+      EXPECT_EQ(page->FailureWhy(), ranOut ? "more memory than a page may take" : "");
+      // A step that ran out may leave no memory for the log line.
+      const int lines = log.Count("网页");
+      if (ranOut && step != kMake) {
+        EXPECT_LE(lines, 1);
+      } else {
+        EXPECT_EQ(lines, ranOut ? 1 : 0);
+      }
+      ++(ranOut ? outOfMemory : shown);
+    }
+    EXPECT_GT(shown, 0) << "step " << step;
+    EXPECT_GT(outOfMemory, 0) << "step " << step;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 }  // namespace
