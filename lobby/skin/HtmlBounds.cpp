@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,10 @@ class TagScan {
  public:
   explicit TagScan(const std::string& text) : m_text(text) {}
 
-  // Walks the whole text; answers false as soon as the depth or the count
-  // of start tags passes its bound.
-  bool Run(int maxDepth, size_t maxTags) {
+  // Walks the whole text; answers false, with Exceeded() saying which, as soon
+  // as the depth, the count of start tags or the attributes pass their
+  // bounds.
+  bool Run(int maxDepth, size_t maxTags, size_t maxTagAttributes, size_t maxAttributes) {
     m_open = {"html", "body"};
     size_t i = 0;
     const size_t n = m_text.size();
@@ -106,42 +108,62 @@ class TagScan {
         if (name.size() < 32) name += static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[i])));
         ++i;
       }
-      i = TagEnd(i);
+      size_t attributes = 0;
+      i = TagEnd(i, &attributes);
+      m_attributes += attributes;
+      if (attributes > maxTagAttributes || m_attributes > maxAttributes) {
+        m_exceeded = kAttributes;
+        return false;
+      }
       if (endTag) {
         Close(name);
         continue;
       }
-      if (++m_tags > maxTags) return false;
       Open(name);
-      if (static_cast<int>(m_open.size()) > maxDepth) return false;
+      if (++m_tags > maxTags || static_cast<int>(m_open.size()) > maxDepth) {
+        m_exceeded = kTags;
+        return false;
+      }
       if (name == "plaintext") break;
       if (IsRawTextTag(name)) i = RawTextEnd(i, name);
     }
     return true;
   }
 
+  enum Bound { kTags, kAttributes };
+  Bound Exceeded() const { return m_exceeded; }
   int MaxDepth() const { return m_maxDepth; }
 
  private:
-  // Past the '>' that ends a tag whose attributes start at `i`; a quote
-  // only opens a value after '='.
-  size_t TagEnd(size_t i) const {
+  // Past the '>' that ends a tag whose attributes start at `i`, with the
+  // count of its attributes as the parser reads them, duplicates and all
+  // (the parser drops a duplicate only after comparing it with every
+  // attribute before it). A quote only opens a value after '='.
+  size_t TagEnd(size_t i, size_t* attributes) const {
     const size_t n = m_text.size();
-    bool afterEquals = false;
+    enum { kBetween, kName, kAfterName, kBeforeValue, kValue } state = kBetween;
     while (i < n) {
       const char c = m_text[i];
       if (c == '>') return i + 1;
-      if ((c == '"' || c == '\'') && afterEquals) {
+      if ((c == '"' || c == '\'') && state == kBeforeValue) {
         const size_t close = m_text.find(c, i + 1);
         if (close == std::string::npos) return n;
         i = close + 1;
-        afterEquals = false;
+        state = kBetween;
         continue;
       }
-      if (c == '=') {
-        afterEquals = true;
-      } else if (!std::isspace(static_cast<unsigned char>(c))) {
-        afterEquals = false;
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        if (state == kName) state = kAfterName;
+        if (state == kValue) state = kBetween;
+      } else if (c == '=' && (state == kName || state == kAfterName)) {
+        state = kBeforeValue;
+      } else if (c == '/' && state != kValue && state != kBeforeValue) {
+        state = kBetween;
+      } else if (state == kBetween || state == kAfterName) {
+        ++*attributes;
+        state = kName;
+      } else if (state == kBeforeValue) {
+        state = kValue;
       }
       ++i;
     }
@@ -156,7 +178,8 @@ class TagScan {
       if (at == std::string::npos) return n;
       if (at + 2 + name.size() <= n && strncasecmp(m_text.c_str() + at + 2, name.c_str(), name.size()) == 0) {
         m_open.pop_back();
-        return TagEnd(at + 2 + name.size());
+        size_t attributes = 0;
+        return TagEnd(at + 2 + name.size(), &attributes);
       }
       i = at + 2;
     }
@@ -219,6 +242,8 @@ class TagScan {
   std::vector<std::string> m_open;
   int m_maxDepth = 2;
   size_t m_tags = 0;  // start tags
+  size_t m_attributes = 0;
+  Bound m_exceeded = kTags;
 };
 
 // ---------------------------------------------------------------------------
@@ -233,9 +258,13 @@ struct ParserMemory {
   struct Block {
     Block* prev;
     Block* next;
-    size_t size;
+    size_t cost;    // what the block takes of the budget
     size_t unused;  // keeps what follows aligned for any type
   };
+  // What malloc keeps beside each block it hands out. The parser makes
+  // millions of small blocks of some pages: this and the block's header
+  // are most of what they take.
+  static constexpr size_t kMallocOverhead = 16;
   Block head{&head, &head, 0, 0};
   size_t live = 0;
   size_t limit = 0;
@@ -252,15 +281,16 @@ struct ParserMemory {
 
 void* ParserAllocate(void* userdata, size_t size) {
   auto* memory = static_cast<ParserMemory*>(userdata);
-  if (size > memory->limit - memory->live) longjmp(memory->overrun, 1);
+  const size_t cost = size + sizeof(ParserMemory::Block) + ParserMemory::kMallocOverhead;
+  if (size > memory->limit || cost > memory->limit - memory->live) longjmp(memory->overrun, 1);
   auto* b = static_cast<ParserMemory::Block*>(std::malloc(sizeof(ParserMemory::Block) + size));
   if (b == nullptr) longjmp(memory->overrun, 1);
-  b->size = size;
+  b->cost = cost;
   b->prev = &memory->head;
   b->next = memory->head.next;
   memory->head.next->prev = b;
   memory->head.next = b;
-  memory->live += size;
+  memory->live += cost;
   return b + 1;
 }
 
@@ -270,7 +300,7 @@ void ParserFree(void* userdata, void* p) {
   auto* b = static_cast<ParserMemory::Block*>(p) - 1;
   b->prev->next = b->next;
   b->next->prev = b->prev;
-  memory->live -= b->size;
+  memory->live -= b->cost;
   std::free(b);
 }
 
@@ -420,11 +450,16 @@ std::string CHtmlBounds::CheckPage(const std::string& utf8) {
 
 std::string CHtmlBounds::ScanTags(const std::string& utf8) {
   TagScan scan(utf8);
-  if (!scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin)) {
-    return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
-           std::to_string(m_limits.maxDepth);
+  if (scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin, m_limits.maxTagAttributes,
+               m_limits.maxAttributes)) {
+    return std::string();
   }
-  return std::string();
+  if (scan.Exceeded() == TagScan::kAttributes) {
+    return "a tag of more than " + std::to_string(m_limits.maxTagAttributes) + " attributes or more than " +
+           std::to_string(m_limits.maxAttributes) + " in all";
+  }
+  return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
+         std::to_string(m_limits.maxDepth);
 }
 
 std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
@@ -434,8 +469,13 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   options.allocator = &ParserAllocate;
   options.deallocator = &ParserFree;
   options.userdata = &memory;
+  // One record past the bound tells that the page is over it.
+  options.max_errors = static_cast<int>(std::min<size_t>(m_limits.maxParseErrors, INT_MAX - 1)) + 1;
   GumboOutput* output = ParseWithin(&memory, &options, utf8.c_str(), utf8.size());
   if (output == nullptr) return "the parser needs more than " + std::to_string(m_limits.maxParserBytes >> 20) + " MB";
+  if (output->errors.length > m_limits.maxParseErrors) {
+    return "more than " + std::to_string(m_limits.maxParseErrors) + " mistakes in its markup";
+  }
 
   // Depth first without recursion; the parser's memory goes with `memory`.
   // litehtml styles an element in about the time it takes to look forty

@@ -3,10 +3,12 @@
 // nesting level, make one element per word, and match a descendant
 // selector by trying every chain of ancestors, so a small page can take
 // the stack, minutes or gigabytes. A page is measured first:
-//   - a quick scan of its tags for how deep they nest and how many there
-//     are, so the parser never sees a page that is deep by far;
+//   - a quick scan of its tags for how deep they nest, how many there are
+//     and how many attributes they carry, so the parser never sees a page
+//     that is deep by far;
 //   - then a parse of its own, under a memory budget, for the exact depth,
-//     element count and text of the tree litehtml will build;
+//     element count and text of the tree litehtml will build, and the
+//     mistakes in its markup;
 //   - then its style sheets (its own <style> elements, and each sheet it
 //     links as it is fetched) for their size, their selectors' length and
 //     the matching work those selectors can make over that tree;
@@ -39,8 +41,15 @@ struct HtmlBoundsLimits {
   // Element layouts litehtml may make: a table lays out its content some
   // two and a half times, so nested tables multiply.
   double maxLayoutWork = 2e6;
-  // What the parser may hold while parsing.
+  // What the parser may hold while parsing, its allocator's own share
+  // counted.
   size_t maxParserBytes = size_t{96} << 20;
+  // The parser compares each attribute of a tag with every one before it,
+  // and keeps a record of every mistake in the markup (a hundred bytes or
+  // so, the open elements with it): litehtml's own parse keeps them all.
+  size_t maxTagAttributes = 256;
+  size_t maxAttributes = 200000;
+  size_t maxParseErrors = 20000;
 };
 
 class CHtmlBounds {

@@ -60,6 +60,17 @@ inline std::string BigGlyphs(int size, int count) {
   return page;
 }
 
+// One paragraph whose tag carries `count` attributes: different ones, or
+// the same again and again.
+inline std::string ManyAttributes(int count, bool different) {
+  std::string tag = "<html><body><p";
+  for (int i = 0; i < count; ++i) tag += different ? " a" + std::to_string(i) : std::string(" a");
+  return tag + ">x";
+}
+
+// `count` mistakes in the markup: stray '<' signs in the text.
+inline std::string Mistakes(int count) { return "<html><body><p>" + Repeat("< ", count); }
+
 // One paragraph of `words` one-letter words.
 inline std::string LongParagraph(int words) { return "<html><body><p>" + Repeat("a ", words); }
 

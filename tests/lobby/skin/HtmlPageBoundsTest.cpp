@@ -71,6 +71,16 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"linked sheet", "<html><head><link rel=stylesheet href=\"/plain.css\"></head><body><p>x</p>", false},
       {"linked sheet of a long selector", "<html><head><link rel=stylesheet href=\"/long.css\"></head><body>x", true},
       {"ordinary page", hostilepages::OrdinaryPage(), false},
+      // The parser compares each attribute of a tag with all before it.
+      {"a tag of 200 attributes", hostilepages::ManyAttributes(200, true), false},
+      {"a tag of 300 attributes", hostilepages::ManyAttributes(300, true), true},
+      {"a tag of 2 M same attributes", hostilepages::ManyAttributes(2000000, false), true},
+      {"900 tags of 250 attributes", Repeat("<i" + Repeat(" a", 250) + ">", 900), true},
+      {"attributes with quoted values", "<html><body><p" + Repeat(" title=\"a > b c d\" id = 'e f'", 120) + ">x",
+       false},
+      // The parser keeps a record of every mistake in the markup.
+      {"1,000 mistakes", hostilepages::Mistakes(1000), false},
+      {"30,000 mistakes", hostilepages::Mistakes(30000), true},
   };
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
