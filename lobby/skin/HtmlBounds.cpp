@@ -2,6 +2,7 @@
 //
 // [SECTION] The tag scan
 // [SECTION] The budgeted parse
+// [SECTION] Tables
 // [SECTION] Style sheets
 #include "lobby/skin/HtmlBounds.h"
 
@@ -353,6 +354,87 @@ void CountWords(const char* text, std::unordered_map<std::string, size_t>* count
 }
 
 // ---------------------------------------------------------------------------
+// [SECTION] Tables
+// ---------------------------------------------------------------------------
+
+// The span a colspan or rowspan value gives, as browsers read it: at least
+// 1, at most `limit`. `mend` tells whether litehtml, which reads it with
+// atoi (blanks, a sign, digits) and takes what comes, reads another.
+int Span(const char* value, int limit, bool* mend) {
+  const char* p = value;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t span = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)) && span <= limit; ++p) span = span * 10 + (*p - '0');
+  if (negative) span = 0;
+  *mend = span < 1 || span > limit;
+  return static_cast<int>(std::clamp<int64_t>(span, 1, limit));
+}
+
+int SpanAttribute(const GumboElement& cell, const char* name, int limit) {
+  const GumboAttribute* attribute = gumbo_get_attribute(&cell.attributes, name);
+  bool mend = false;
+  return attribute == nullptr ? 1 : Span(attribute->value, limit, &mend);
+}
+
+bool IsElement(const GumboNode* node, GumboTag tag) {
+  return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+// What litehtml's grid of one table costs: it holds a cell for every row
+// and column (every row as wide as the widest), and before placing each
+// cell, and at each column a cell from a row above spans down into, it
+// looks at the rows above one by one. Rows are the table's <tr> and those
+// of its row groups, cells their <td> and <th>, as the default style sheet
+// makes them; only the first column of a cell spans rows, as in litehtml.
+// The measure stops once the cells pass `maxCells`.
+struct TableCost {
+  uint64_t cells = 0;
+  uint64_t scans = 0;
+};
+
+TableCost MeasureTable(const GumboNode* table, const HtmlBoundsLimits& limits, uint64_t maxCells) {
+  TableCost cost;
+  std::vector<uint64_t> spannedTo;  // per column, one past the last row a cell above spans to
+  uint64_t rows = 0;
+  uint64_t columns = 0;
+  auto addRow = [&](const GumboNode* row) {
+    uint64_t column = 0;
+    const GumboVector& cells = row->v.element.children;
+    for (unsigned i = 0; i < cells.length && column <= maxCells; ++i) {
+      const auto* cell = static_cast<const GumboNode*>(cells.data[i]);
+      if (!IsElement(cell, GUMBO_TAG_TD) && !IsElement(cell, GUMBO_TAG_TH)) continue;
+      for (; column < spannedTo.size() && spannedTo[column] > rows; ++column) cost.scans += rows;
+      cost.scans += rows;
+      const int rowSpan = SpanAttribute(cell->v.element, "rowspan", limits.maxRowSpan);
+      if (rowSpan > 1) {
+        if (spannedTo.size() <= column) spannedTo.resize(column + 1, 0);
+        spannedTo[column] = std::max(spannedTo[column], rows + static_cast<uint64_t>(rowSpan));
+      }
+      column += static_cast<uint64_t>(SpanAttribute(cell->v.element, "colspan", limits.maxColSpan));
+    }
+    columns = std::max(columns, column);
+    ++rows;
+    cost.cells = rows * columns;
+  };
+  const GumboVector& children = table->v.element.children;
+  for (unsigned i = 0; i < children.length && cost.cells <= maxCells; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (IsElement(child, GUMBO_TAG_TR)) addRow(child);
+    if (!IsElement(child, GUMBO_TAG_TBODY) && !IsElement(child, GUMBO_TAG_THEAD) && !IsElement(child, GUMBO_TAG_TFOOT)) {
+      continue;
+    }
+    const GumboVector& rowsOfGroup = child->v.element.children;
+    for (unsigned k = 0; k < rowsOfGroup.length && cost.cells <= maxCells; ++k) {
+      const auto* row = static_cast<const GumboNode*>(rowsOfGroup.data[k]);
+      if (IsElement(row, GUMBO_TAG_TR)) addRow(row);
+    }
+  }
+  return cost;
+}
+
+// ---------------------------------------------------------------------------
 // [SECTION] Style sheets
 // ---------------------------------------------------------------------------
 
@@ -484,6 +566,8 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   constexpr uint64_t kWordWork = 7;
   size_t textRuns = 0;
   uint64_t buildWork = 0;
+  uint64_t tableCells = 0;
+  uint64_t tableScans = 0;
   std::vector<std::pair<const GumboNode*, int>> pending{{output->root, 1}};
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
@@ -517,6 +601,13 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       const auto* attribute = static_cast<const GumboAttribute*>(e.attributes.data[a]);
       if (strcasecmp(attribute->name, "class") == 0) CountWords(attribute->value, &m_classes);
       if (strcasecmp(attribute->name, "id") == 0) ++m_ids[attribute->value];
+      if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
+      if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
+    }
+    if (e.tag == GUMBO_TAG_TABLE && tableCells <= m_limits.maxTableCells) {
+      const TableCost cost = MeasureTable(node, m_limits, m_limits.maxTableCells - tableCells);
+      tableCells += cost.cells;
+      tableScans += cost.scans;
     }
     m_maxSiblings = std::max<size_t>(m_maxSiblings, e.children.length);
     for (unsigned c = 0; c < e.children.length; ++c) {
@@ -527,7 +618,35 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
   if (textRuns > m_limits.maxTextRuns) return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
   if (buildWork > m_limits.maxBuildWork) return "too many elements and words nested too deep";
+  if (tableCells > m_limits.maxTableCells) {
+    return "tables of more than " + std::to_string(m_limits.maxTableCells) + " cells, rows by columns";
+  }
+  if (tableScans > m_limits.maxTableScans) return "tables of too many rows to lay out";
   return std::string();
+}
+
+void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit) {
+  bool mend = false;
+  const int span = Span(attribute.value, limit, &mend);
+  const GumboStringPiece& value = attribute.original_value;
+  if (!mend || value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
+  m_spanClamps.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, span});
+}
+
+std::string CHtmlBounds::Mended(const std::string& utf8) const {
+  std::vector<SpanClamp> clamps = m_spanClamps;
+  std::sort(clamps.begin(), clamps.end(), [](const SpanClamp& a, const SpanClamp& b) { return a.at < b.at; });
+  std::string out;
+  out.reserve(utf8.size());
+  size_t from = 0;
+  for (const SpanClamp& clamp : clamps) {
+    if (clamp.at < from) continue;  // an element the parser made again from the same tag
+    out.append(utf8, from, clamp.at - from);
+    out += "\"" + std::to_string(clamp.value) + "\"";
+    from = clamp.at + clamp.length;
+  }
+  out.append(utf8, from, std::string::npos);
+  return out;
 }
 
 std::string CHtmlBounds::AddStyleSheet(const std::string& css) {

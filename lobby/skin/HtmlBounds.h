@@ -16,12 +16,14 @@
 // A page over any bound is refused whole; the pane shows its error page.
 #pragma once
 
+#include <gumbo.h>
 #include <litehtml/litehtml.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct HtmlBoundsLimits {
   int maxDepth = 256;
@@ -50,6 +52,15 @@ struct HtmlBoundsLimits {
   size_t maxTagAttributes = 256;
   size_t maxAttributes = 200000;
   size_t maxParseErrors = 20000;
+  // A cell spans at least one and at most this many columns and rows, as
+  // browsers clamp them; litehtml takes any number.
+  int maxColSpan = 1000;
+  int maxRowSpan = 65534;
+  // litehtml's grid of a table holds a cell (some 64 bytes) for each row
+  // and column, every table's at once; and placing each cell it looks at
+  // every row above for cells that span down to it.
+  uint64_t maxTableCells = 1000000;
+  uint64_t maxTableScans = 50000000;
 };
 
 class CHtmlBounds {
@@ -59,6 +70,10 @@ class CHtmlBounds {
   // Measures the page (UTF-8) and the style sheets it holds. Empty when it
   // is within the bounds, else what it is over.
   std::string CheckPage(const std::string& utf8);
+  // The page measured by CheckPage, as litehtml is to get it: colspan and
+  // rowspan values clamped to their bounds, 1 at the least.
+  std::string Mended(const std::string& utf8) const;
+
   // A style sheet the page links or imports, counted with the page's own;
   // CheckPage first. Empty when the page stays within the bounds.
   std::string AddStyleSheet(const std::string& css);
@@ -74,6 +89,9 @@ class CHtmlBounds {
   std::string ScanTags(const std::string& utf8);
   std::string MeasureTree(const std::string& utf8);
   std::string CheckSelector(const std::string& selector);
+  // Notes the value of a colspan or rowspan attribute of the page `utf8`
+  // for clamping when it is below 1 or over `limit`.
+  void ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit);
 
   HtmlBoundsLimits m_limits;
   int m_depth = 0;
@@ -86,4 +104,10 @@ class CHtmlBounds {
   std::unordered_map<std::string, size_t> m_classes;
   std::unordered_map<std::string, size_t> m_ids;
   std::string m_ownStyles;  // the text of the page's <style> elements
+  struct SpanClamp {
+    size_t at;      // where the value is written in the page, quotes and all
+    size_t length;
+    int value;
+  };
+  std::vector<SpanClamp> m_spanClamps;
 };

@@ -357,18 +357,20 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
   // with nesting, words and selectors far faster than with the bytes.
   CHtmlBounds bounds;
   std::string over;
+  std::string mended;
   Failure failure;
   const bool measured = Catching(
       [&] {
         over = bounds.CheckPage(utf8);
         if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+        if (over.empty()) mended = bounds.Mended(utf8);
       },
       &failure);
   if (!measured) over = failure.why;
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
-  return Make(url, utf8, width, height, stop, &bounds);
+  return Make(url, mended, width, height, stop, &bounds);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop) {

@@ -71,6 +71,19 @@ inline std::string ManyAttributes(int count, bool different) {
 // `count` mistakes in the markup: stray '<' signs in the text.
 inline std::string Mistakes(int count) { return "<html><body><p>" + Repeat("< ", count); }
 
+// A table of one cell spanning `colspan` columns (as written) over `rows`
+// rows of one cell: litehtml's grid makes every row as wide as the widest.
+inline std::string SpanningTable(const std::string& colspan, int rows) {
+  return "<html><body><table><tr><td colspan=" + colspan + ">x</td></tr>" + Repeat("<tr><td>x</td></tr>", rows) +
+         "</table>";
+}
+
+// `rows` rows whose one cell spans down to the end: each row starts a
+// column further right.
+inline std::string RowSpanTriangle(int rows) {
+  return "<html><body><table>" + Repeat("<tr><td rowspan=65534>x", rows) + "</table>";
+}
+
 // One paragraph of `words` one-letter words.
 inline std::string LongParagraph(int words) { return "<html><body><p>" + Repeat("a ", words); }
 

@@ -78,6 +78,16 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"900 tags of 250 attributes", Repeat("<i" + Repeat(" a", 250) + ">", 900), true},
       {"attributes with quoted values", "<html><body><p" + Repeat(" title=\"a > b c d\" id = 'e f'", 120) + ">x",
        false},
+      // A span is clamped as browsers clamp it; litehtml's grid of a table
+      // is rows by columns, and placing a cell looks at every row above.
+      {"colspan 2,000,000,000", hostilepages::SpanningTable("2000000000", 0), false},
+      {"colspan 10,000,000 over 10 rows", hostilepages::SpanningTable("10000000", 10), false},
+      {"colspan 1,000 over 500 rows", hostilepages::SpanningTable("1000", 500), false},
+      {"colspan 5,000 over 5,000 rows", hostilepages::SpanningTable("5000", 5000), true},
+      {"rows spanning down, 300", hostilepages::RowSpanTriangle(300), false},
+      {"rows spanning down, 1,400", hostilepages::RowSpanTriangle(1400), true},
+      {"3,000 rows", hostilepages::SpanningTable("1", 3000), false},
+      {"12,000 rows", hostilepages::SpanningTable("1", 12000), true},
       // The parser keeps a record of every mistake in the markup.
       {"1,000 mistakes", hostilepages::Mistakes(1000), false},
       {"30,000 mistakes", hostilepages::Mistakes(30000), true},
@@ -105,6 +115,45 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+}
+
+// A colspan or rowspan over its bound lays out as the bound; others as
+// they are written. Four columns of 20 pixels under a cell spanning some:
+// the spanning cell's width; two rows, the first cell spanning some rows:
+// whether the second row's cell moves right.
+TEST(HtmlPageBounds, ASpanOverItsBoundLaysOutAsItsBound) {
+  auto cell = [](const std::string& html, const char* selector) {
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:9/t.html", html, "", 400, 240, nullptr);
+    EXPECT_FALSE(page->Failed());
+    EXPECT_TRUE(page->LayOut(400));
+    const litehtml::element::ptr found = page->Document().root()->select_one(selector);
+    return found == nullptr ? litehtml::position() : found->get_placement();
+  };
+  const std::string narrow = "style=\"width:20px;padding:0\"";
+  struct Case {
+    const char* span;
+    int columns;  // spanned, of the four
+    bool rowsSpanned;
+  };
+  const Case cases[] = {
+      {"1", 1, false},          {"3", 3, true},           {"0", 1, false},
+      {"-4", 1, false},         {" +2", 2, true},         {"4px", 4, true},
+      {"1000", 4, true},        {"2000000000", 4, true},  {"99999999999999999999999", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span);
+    const std::string span = std::string("\"") + c.span + "\"";
+    const litehtml::position spanning =
+        cell("<table style=\"border-spacing:0\"><tr><td id=s style=\"padding:0\" colspan=" + span +
+                 "></td></tr><tr>" + Repeat("<td " + narrow + ">x</td>", 4) + "</tr></table>",
+             "#s");
+    EXPECT_EQ(spanning.width, 20 * c.columns);
+    const litehtml::position below =
+        cell("<table style=\"border-spacing:0\"><tr><td rowspan=" + span + " " + narrow +
+                 ">x</td><td " + narrow + ">x</td></tr><tr><td id=b " + narrow + ">x</td></tr></table>",
+             "#b");
+    EXPECT_EQ(below.x > 20, c.rowsSpanned);
+  }
 }
 
 // litehtml throws from deep inside; a step that throws breaks the page
