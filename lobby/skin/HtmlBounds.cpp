@@ -14,6 +14,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -76,6 +78,24 @@ bool ClosesParagraph(const std::string& name) {
 
 bool IsHeading(const std::string& name) { return NameIn(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
 
+// Elements the parser keeps in its list of active formatting elements.
+bool IsFormatting(const std::string& name) {
+  return NameIn(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+}
+
+// Elements that put a marker in that list: the parser looks no further
+// back than the last, and clears the list to it when they close.
+bool PutsMarker(const std::string& name) {
+  return NameIn(name, {"td", "th", "caption", "applet", "object", "marquee", "template"});
+}
+
+// Start tags before which the parser opens again the formatting elements
+// that a block closed (as it does before any text).
+bool ReopensFormatting(const std::string& name) {
+  return !IsSpecial(name) || NameIn(name, {"applet", "marquee", "object", "area", "br", "embed", "img", "keygen", "wbr",
+                                           "input", "image", "select", "xmp"});
+}
+
 class TagScan {
  public:
   explicit TagScan(const std::string& text) : m_text(text) {}
@@ -84,11 +104,19 @@ class TagScan {
   // as the depth, the count of start tags or the attributes pass their
   // bounds.
   bool Run(int maxDepth, size_t maxTags, size_t maxTagAttributes, size_t maxAttributes) {
-    m_open = {"html", "body"};
+    Push("html", 0);
+    Push("body", 0);
     size_t i = 0;
     const size_t n = m_text.size();
+    auto within = [&] {
+      if (m_tags <= maxTags && static_cast<int>(m_open.size()) <= maxDepth) return true;
+      m_exceeded = kTags;
+      return false;
+    };
     while (i < n) {
       const size_t lt = m_text.find('<', i);
+      if (lt != i) Reopen();  // text
+      if (!within()) return false;
       if (lt == std::string::npos) break;
       i = lt + 1;
       if (m_text.compare(i, 3, "!--") == 0) {
@@ -109,6 +137,7 @@ class TagScan {
         if (name.size() < 32) name += static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[i])));
         ++i;
       }
+      const size_t attributesAt = i;
       size_t attributes = 0;
       i = TagEnd(i, &attributes);
       m_attributes += attributes;
@@ -120,11 +149,10 @@ class TagScan {
         Close(name);
         continue;
       }
-      Open(name);
-      if (++m_tags > maxTags || static_cast<int>(m_open.size()) > maxDepth) {
-        m_exceeded = kTags;
-        return false;
-      }
+      if (ReopensFormatting(name)) Reopen();
+      ++m_tags;
+      Open(name, std::hash<std::string_view>()(std::string_view(m_text).substr(attributesAt, i - attributesAt)));
+      if (!within()) return false;
       if (name == "plaintext") break;
       if (IsRawTextTag(name)) i = RawTextEnd(i, name);
     }
@@ -178,7 +206,7 @@ class TagScan {
       const size_t at = m_text.find("</", i);
       if (at == std::string::npos) return n;
       if (at + 2 + name.size() <= n && strncasecmp(m_text.c_str() + at + 2, name.c_str(), name.size()) == 0) {
-        m_open.pop_back();
+        Pop();
         size_t attributes = 0;
         return TagEnd(at + 2 + name.size(), &attributes);
       }
@@ -200,11 +228,55 @@ class TagScan {
     return -1;
   }
 
-  void PopTo(int k) {
-    if (k >= 2) m_open.resize(static_cast<size_t>(k));
+  void Push(const std::string& name, uint64_t formatting) {
+    m_open.push_back(name);
+    m_openFormatting.push_back(formatting);
+    if (formatting != 0) m_openSerials.insert(formatting);
+    m_maxDepth = std::max(m_maxDepth, static_cast<int>(m_open.size()));
   }
 
-  void Open(const std::string& name) {
+  void Pop() {
+    if (m_openFormatting.back() != 0) m_openSerials.erase(m_openFormatting.back());
+    if (PutsMarker(m_open.back())) {
+      while (!m_formatting.empty() && m_formatting.back().serial != 0) m_formatting.pop_back();
+      if (!m_formatting.empty()) m_formatting.pop_back();
+    }
+    m_open.pop_back();
+    m_openFormatting.pop_back();
+  }
+
+  void PopTo(int k) {
+    while (k >= 2 && static_cast<int>(m_open.size()) > k) Pop();
+  }
+
+  // The formatting elements after the last marker that a block closed,
+  // opened again as the parser does: each is a new element.
+  void Reopen() {
+    size_t k = m_formatting.size();
+    while (k > 0 && m_formatting[k - 1].serial != 0 && m_openSerials.count(m_formatting[k - 1].serial) == 0) --k;
+    for (; k < m_formatting.size(); ++k) {
+      Push(m_formatting[k].name, m_formatting[k].serial);
+      ++m_tags;
+    }
+  }
+
+  // A formatting element joins the list; of three alike (the same name and
+  // attributes) after the last marker, the earliest leaves it.
+  void AddFormatting(const std::string& name, size_t attributes) {
+    int alike = 0;
+    size_t earliest = m_formatting.size();
+    for (size_t k = m_formatting.size(); k > 0 && m_formatting[k - 1].serial != 0; --k) {
+      if (m_formatting[k - 1].name == name && m_formatting[k - 1].attributes == attributes) {
+        ++alike;
+        earliest = k - 1;
+      }
+    }
+    if (alike >= 3) m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(earliest));
+    m_formatting.push_back({name, attributes, m_nextSerial});
+    Push(name, m_nextSerial++);
+  }
+
+  void Open(const std::string& name, size_t attributes) {
     if (name == "html" || name == "head" || name == "body") return;  // merged into the ones there are
     if (ClosesParagraph(name)) PopTo(Find({"p"}, IsScopeBoundary));
     if (name == "li") {
@@ -212,7 +284,7 @@ class TagScan {
     } else if (name == "dd" || name == "dt") {
       PopTo(Find({"dd", "dt"}, [](const std::string& e) { return IsSpecial(e) && !NameIn(e, {"address", "div", "p"}); }));
     } else if (IsHeading(name) && IsHeading(m_open.back())) {
-      m_open.pop_back();
+      Pop();
     } else if (name == "td" || name == "th") {
       PopTo(Find({"td", "th"}, [](const std::string& e) { return e == "table"; }));
     } else if (name == "tr") {
@@ -220,14 +292,18 @@ class TagScan {
     } else if (name == "tbody" || name == "thead" || name == "tfoot") {
       PopTo(Find({"tbody", "thead", "tfoot"}, [](const std::string& e) { return e == "table"; }));
     } else if (name == "option" || name == "optgroup") {
-      if (m_open.back() == "option") m_open.pop_back();
-      if (name == "optgroup" && m_open.back() == "optgroup") m_open.pop_back();
+      if (m_open.back() == "option") Pop();
+      if (name == "optgroup" && m_open.back() == "optgroup") Pop();
     } else if (name == "a") {
-      PopTo(Find({"a"}, IsScopeBoundary));
+      Close("a");  // an <a> open or in the list is ended first
     }
     if (IsVoidTag(name)) return;
-    m_open.push_back(name);
-    m_maxDepth = std::max(m_maxDepth, static_cast<int>(m_open.size()));
+    if (IsFormatting(name)) {
+      AddFormatting(name, attributes);
+      return;
+    }
+    if (PutsMarker(name)) m_formatting.push_back({std::string(), 0, 0});
+    Push(name, 0);
   }
 
   void Close(const std::string& name) {
@@ -235,12 +311,41 @@ class TagScan {
       if (name == "p") PopTo(Find({"p"}, IsScopeBoundary));
       return;
     }
+    if (IsFormatting(name)) {
+      // The parser's adoption of what the element held is left out: the
+      // element leaves the list and the open elements.
+      for (size_t k = m_formatting.size(); k > 0 && m_formatting[k - 1].serial != 0; --k) {
+        if (m_formatting[k - 1].name != name) continue;
+        const uint64_t serial = m_formatting[k - 1].serial;
+        m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(k - 1));
+        for (size_t e = m_open.size(); e > 2; --e) {
+          if (m_openFormatting[e - 1] == serial) {
+            PopTo(static_cast<int>(e - 1));
+            break;
+          }
+        }
+        return;
+      }
+    }
     const bool plain = !IsSpecial(name);
     PopTo(Find({name.c_str()}, [plain](const std::string& e) { return IsScopeBoundary(e) || (plain && IsSpecial(e)); }));
   }
 
   const std::string& m_text;
   std::vector<std::string> m_open;
+  // The parser's list of active formatting elements: an element a block
+  // closed stays in it until its own end tag, and the parser opens it
+  // again, a new element, at the next text or inline tag. A marker
+  // (serial 0) stands for a table cell, a caption or an object.
+  struct Formatting {
+    std::string name;
+    size_t attributes;  // a hash of the tag's attributes as written
+    uint64_t serial;
+  };
+  std::vector<Formatting> m_formatting;
+  std::vector<uint64_t> m_openFormatting;  // beside m_open: which entry each is, 0 for none
+  std::unordered_set<uint64_t> m_openSerials;
+  uint64_t m_nextSerial = 1;
   int m_maxDepth = 2;
   size_t m_tags = 0;  // start tags
   size_t m_attributes = 0;

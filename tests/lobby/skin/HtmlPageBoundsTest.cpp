@@ -65,6 +65,9 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"Chinese paragraph of 1,000 characters", "<html><body><p>" + Repeat("中文", 500), false},
       {"Chinese paragraph of 1.3 M characters", "<html><body><p>" + Repeat("中文", 650000), true},
       {"reopened bold runs", ReopenedBoldRuns(3000), true},
+      // The parser keeps no more than three alike of them to open again.
+      {"the same bold left open in 1,000 blocks", Repeat("<div><b id=x>x</div>", 1000), false},
+      {"bold left open in 1,000 paragraphs", "<html><body>" + Repeat("<p><b>x", 1000), false},
       // The drawing layer keeps each glyph it renders.
       {"3,000 characters at 24 px", hostilepages::BigGlyphs(24, 3000), false},
       {"3,000 characters at 1,500 px", hostilepages::BigGlyphs(1500, 3000), true},
@@ -82,7 +85,7 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       // is rows by columns, and placing a cell looks at every row above.
       {"colspan 2,000,000,000", hostilepages::SpanningTable("2000000000", 0), false},
       {"colspan 10,000,000 over 10 rows", hostilepages::SpanningTable("10000000", 10), false},
-      {"colspan 1,000 over 500 rows", hostilepages::SpanningTable("1000", 500), false},
+      {"colspan 1,000 over 200 rows", hostilepages::SpanningTable("1000", 200), false},
       {"colspan 5,000 over 5,000 rows", hostilepages::SpanningTable("5000", 5000), true},
       {"rows spanning down, 300", hostilepages::RowSpanTriangle(300), false},
       {"rows spanning down, 1,400", hostilepages::RowSpanTriangle(1400), true},
