@@ -1,5 +1,6 @@
 // Measuring a page before the web pane builds it.
 //
+// [SECTION] Text
 // [SECTION] The tag scan
 // [SECTION] The budgeted parse
 // [SECTION] Tables
@@ -19,6 +20,47 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+// ---------------------------------------------------------------------------
+// [SECTION] Text
+// ---------------------------------------------------------------------------
+
+void HtmlTextMeasure::Add(std::string_view text, bool ampersandEndsWords) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  size_t word = 0;  // characters of the word being read
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      ++runs;
+      word = 0;
+      ++p;
+      continue;
+    }
+    if (c >= 0xE4 && c <= 0xE9 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const unsigned code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (code >= 0x4E00 && code <= 0x9FCC) {
+        ++runs;
+        word = 0;
+        p += 3;
+        continue;
+      }
+    }
+    if (c == '&' && ampersandEndsWords) {
+      word = 0;
+      ++p;
+      continue;
+    }
+    if (word == 0) ++runs;
+    if ((c & 0xC0) != 0x80) longestWord = std::max(longestWord, ++word);  // a character starts
+    ++p;
+  }
+}
+
+void HtmlTextMeasure::Add(const HtmlTextMeasure& other, uint64_t times) {
+  runs += other.runs * times;
+  if (times > 0) longestWord = std::max(longestWord, other.longestWord);
+}
 
 namespace {
 
@@ -115,7 +157,11 @@ class TagScan {
     };
     while (i < n) {
       const size_t lt = m_text.find('<', i);
-      if (lt != i) Reopen();  // text
+      if (lt != i) {  // text
+        Reopen();
+        m_textMeasure.Add(std::string_view(m_text).substr(i, lt == std::string::npos ? std::string::npos : lt - i),
+                          true);
+      }
       if (!within()) return false;
       if (lt == std::string::npos) break;
       i = lt + 1;
@@ -161,6 +207,8 @@ class TagScan {
 
   enum Bound { kTags, kAttributes };
   Bound Exceeded() const { return m_exceeded; }
+  // The text outside tags, references unresolved.
+  const HtmlTextMeasure& Text() const { return m_textMeasure; }
   int MaxDepth() const { return m_maxDepth; }
 
  private:
@@ -349,6 +397,7 @@ class TagScan {
   int m_maxDepth = 2;
   size_t m_tags = 0;  // start tags
   size_t m_attributes = 0;
+  HtmlTextMeasure m_textMeasure;
   Bound m_exceeded = kTags;
 };
 
@@ -415,33 +464,6 @@ void ParserFree(void* userdata, void* p) {
 GumboOutput* ParseWithin(ParserMemory* memory, const GumboOptions* options, const char* text, size_t size) {
   if (setjmp(memory->overrun) != 0) return nullptr;
   return gumbo_parse_with_options(options, text, size);
-}
-
-// The pieces litehtml splits text into, an element each: words, every
-// white-space character on its own, and every CJK ideograph (U+4E00 to
-// U+9FCC) on its own.
-size_t TextRuns(const char* text) {
-  enum { kStart, kWord } state = kStart;
-  size_t runs = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
-    if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
-      ++runs;
-      state = kStart;
-      continue;
-    }
-    if (*p >= 0xE4 && *p <= 0xE9 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      if (code >= 0x4E00 && code <= 0x9FCC) {
-        ++runs;
-        state = kStart;
-        p += 2;
-        continue;
-      }
-    }
-    if (state != kWord) ++runs;
-    state = kWord;
-  }
-  return runs;
 }
 
 void CountWords(const char* text, std::unordered_map<std::string, size_t>* counts) {
@@ -623,6 +645,48 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+std::string LowerTrimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n\f");
+  if (a == std::string::npos) return std::string();
+  std::string out = s.substr(a, s.find_last_not_of(" \t\r\n\f") - a + 1);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The text the `content` declarations of a rule's block make for each
+// element the rule applies to, an element a piece (words and white-space
+// characters, as litehtml splits them): the words of its strings and of
+// every value of the attributes its attr() names, all of them added up.
+HtmlTextMeasure ContentText(const std::string& block,
+                            const std::unordered_map<std::string, HtmlTextMeasure>& attributes) {
+  HtmlTextMeasure text;
+  for (size_t at = 0; at < block.size();) {
+    size_t end = FindOutside(block, at, ";");
+    if (end == std::string::npos) end = block.size();
+    const std::string declaration = block.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = FindOutside(declaration, 0, ":");
+    if (colon == std::string::npos || LowerTrimmed(declaration.substr(0, colon)) != "content") continue;
+    const std::string value = declaration.substr(colon + 1);
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if (c == '"' || c == '\'') {
+        size_t close = value.find(c, i + 1);
+        if (close == std::string::npos) close = value.size();
+        text.Add(std::string_view(value).substr(i + 1, close - i - 1));
+        i = close;
+      } else if (strncasecmp(value.c_str() + i, "attr(", 5) == 0) {
+        size_t close = value.find(')', i);
+        if (close == std::string::npos) close = value.size();
+        const auto found = attributes.find(LowerTrimmed(value.substr(i + 5, close - i - 5)));
+        if (found != attributes.end()) text.Add(found->second, 1);
+        i = close;
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 CHtmlBounds::CHtmlBounds(const HtmlBoundsLimits& limits) : m_limits(limits) {}
@@ -639,6 +703,8 @@ std::string CHtmlBounds::ScanTags(const std::string& utf8) {
   TagScan scan(utf8);
   if (scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin, m_limits.maxTagAttributes,
                m_limits.maxAttributes)) {
+    if (scan.Text().runs > m_limits.maxTextRuns * kScanMargin) return TooManyWords();
+    if (scan.Text().longestWord > m_limits.maxWordChars * kScanMargin) return TooLongAWord();
     return std::string();
   }
   if (scan.Exceeded() == TagScan::kAttributes) {
@@ -669,7 +735,6 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   // levels up the tree for an inherited property; a word in about seven.
   constexpr uint64_t kElementWork = 40;
   constexpr uint64_t kWordWork = 7;
-  size_t textRuns = 0;
   uint64_t buildWork = 0;
   uint64_t tableCells = 0;
   uint64_t tableScans = 0;
@@ -678,9 +743,9 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-      const size_t runs = TextRuns(node->v.text.text);
-      textRuns += runs;
-      buildWork += runs * (kWordWork + static_cast<uint64_t>(depth) / 4);
+      const uint64_t before = m_text.runs;
+      m_text.Add(node->v.text.text);
+      buildWork += (m_text.runs - before) * (kWordWork + static_cast<uint64_t>(depth) / 4);
       if (node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
           node->parent->v.element.tag == GUMBO_TAG_STYLE) {
         m_ownStyles += node->v.text.text;
@@ -706,6 +771,7 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       const auto* attribute = static_cast<const GumboAttribute*>(e.attributes.data[a]);
       if (strcasecmp(attribute->name, "class") == 0) CountWords(attribute->value, &m_classes);
       if (strcasecmp(attribute->name, "id") == 0) ++m_ids[attribute->value];
+      m_attributeText[attribute->name].Add(attribute->value);
       if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
       if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
     }
@@ -721,13 +787,22 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   }
   if (m_depth > m_limits.maxDepth) return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
   if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
-  if (textRuns > m_limits.maxTextRuns) return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
+  if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
+  if (m_text.longestWord > m_limits.maxWordChars) return TooLongAWord();
   if (buildWork > m_limits.maxBuildWork) return "too many elements and words nested too deep";
   if (tableCells > m_limits.maxTableCells) {
     return "tables of more than " + std::to_string(m_limits.maxTableCells) + " cells, rows by columns";
   }
   if (tableScans > m_limits.maxTableScans) return "tables of too many rows to lay out";
   return std::string();
+}
+
+std::string CHtmlBounds::TooManyWords() const {
+  return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
+}
+
+std::string CHtmlBounds::TooLongAWord() const {
+  return "a word of more than " + std::to_string(m_limits.maxWordChars) + " characters";
 }
 
 void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit) {
@@ -774,14 +849,19 @@ std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
       continue;
     }
     const std::string prelude = s.substr(i, open - i);
+    i = BlockEnd(s, open);
+    const HtmlTextMeasure content = ContentText(s.substr(open + 1, i - open - 1), m_attributeText);
     for (size_t from = 0; from <= prelude.size();) {
       size_t comma = FindOutside(prelude, from, ",");
       if (comma == std::string::npos) comma = prelude.size();
-      std::string over = CheckSelector(prelude.substr(from, comma - from));
+      uint64_t admitted = 0;
+      std::string over = CheckSelector(prelude.substr(from, comma - from), &admitted);
       if (!over.empty()) return over;
+      m_text.Add(content, admitted);
       from = comma + 1;
     }
-    i = BlockEnd(s, open);
+    if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
+    if (m_text.longestWord > m_limits.maxWordChars) return TooLongAWord();
   }
   return std::string();
 }
@@ -790,7 +870,7 @@ std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
 // that its last part admits may try every chain of ancestors (or earlier
 // siblings) for its descendant (general sibling) combinators, and an
 // nth-child kind of test counts siblings.
-std::string CHtmlBounds::CheckSelector(const std::string& selector) {
+std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* admittedOut) {
   int parts = 0;
   int descendants = 0;
   int siblings = 0;
@@ -866,6 +946,7 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector) {
   if (!lastTag.empty()) fewest(m_tags, lastTag);
   for (const std::string& c : lastClasses) fewest(m_classes, c);
   for (const std::string& id : lastIds) fewest(m_ids, id);
+  *admittedOut = admitted;
   uint64_t work = SaturatingMul(admitted, SaturatingMul(Chains(static_cast<uint64_t>(m_depth), descendants),
                                                         Chains(m_maxSiblings, siblings)));
   if (structural) work += SaturatingMul(admitted, m_maxSiblings);

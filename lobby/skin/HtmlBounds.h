@@ -22,14 +22,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 struct HtmlBoundsLimits {
   int maxDepth = 256;
   size_t maxElements = 50000;
-  // Words and white-space characters: litehtml keeps an element for each.
+  // Words and white-space characters: litehtml keeps an element for each,
+  // the page's own and those its style sheets make (content).
   size_t maxTextRuns = 200000;
+  // A word is measured whole, and drawn whole wherever a piece of it
+  // shows: some 0.4 microseconds a character, every paint.
+  size_t maxWordChars = 8192;
   // Building the document: each element and each word costs some, and
   // more the deeper it is, as styles are inherited down the tree. Drawing
   // goes over every element too, so this also keeps a paint of the UI
@@ -63,6 +68,20 @@ struct HtmlBoundsLimits {
   uint64_t maxTableScans = 50000000;
 };
 
+// The pieces litehtml splits text into, an element each (words, every
+// white-space character on its own, every CJK ideograph from U+4E00 to
+// U+9FCC on its own), and the longest word, in characters.
+struct HtmlTextMeasure {
+  uint64_t runs = 0;
+  size_t longestWord = 0;
+  // Adds a text (UTF-8). With `ampersandEndsWords`, '&' ends a word: for
+  // a reader that does not resolve character references, which may stand
+  // for ideographs.
+  void Add(std::string_view text, bool ampersandEndsWords = false);
+  // Adds `times` a text measured before.
+  void Add(const HtmlTextMeasure& other, uint64_t times);
+};
+
 class CHtmlBounds {
  public:
   explicit CHtmlBounds(const HtmlBoundsLimits& limits = HtmlBoundsLimits());
@@ -88,7 +107,11 @@ class CHtmlBounds {
  private:
   std::string ScanTags(const std::string& utf8);
   std::string MeasureTree(const std::string& utf8);
-  std::string CheckSelector(const std::string& selector);
+  // The work of one selector, added up; `admitted` gets how many elements
+  // its last part may apply to.
+  std::string CheckSelector(const std::string& selector, uint64_t* admitted);
+  std::string TooManyWords() const;
+  std::string TooLongAWord() const;
   // Notes the value of a colspan or rowspan attribute of the page `utf8`
   // for clamping when it is below 1 or over `limit`.
   void ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit);
@@ -104,6 +127,9 @@ class CHtmlBounds {
   std::unordered_map<std::string, size_t> m_classes;
   std::unordered_map<std::string, size_t> m_ids;
   std::string m_ownStyles;  // the text of the page's <style> elements
+  HtmlTextMeasure m_text;   // the page's, and what its style sheets add
+  // The values of each attribute (by name) together, for attr().
+  std::unordered_map<std::string, HtmlTextMeasure> m_attributeText;
   struct SpanClamp {
     size_t at;      // where the value is written in the page, quotes and all
     size_t length;

@@ -33,6 +33,21 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
   server.Set("/plain.css", sheet);
   sheet.body = Repeat("div ", 99) + "div { color: red }";
   server.Set("/long.css", sheet);
+  // Each word a style sheet's content makes is an element to litehtml.
+  sheet.body = "p::before { content: \"" + Repeat("w ", 200000) + "\" }";
+  server.Set("/words.css", sheet);
+  sheet.body = "p::before { content: \"" + Repeat("w ", 50) + "\" }";
+  server.Set("/few_words.css", sheet);
+  sheet.body = "p::after { content: '" + Repeat("w", 9000) + "' }";
+  server.Set("/long_word.css", sheet);
+  auto linking = [](const char* sheetPath, int paragraphs) {
+    return "<html><head><link rel=stylesheet href=\"" + std::string(sheetPath) + "\"></head><body>" +
+           Repeat("<p>x</p>", paragraphs);
+  };
+  auto attributeShown = [](const std::string& title) {
+    return "<html><head><style>p::before { content: attr(title) \" \" attr( TITLE ) }</style></head><body><p title=\"" +
+           title + "\">x</p>";
+  };
 
   struct Case {
     const char* name;
@@ -73,6 +88,17 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"3,000 characters at 1,500 px", hostilepages::BigGlyphs(1500, 3000), true},
       {"linked sheet", "<html><head><link rel=stylesheet href=\"/plain.css\"></head><body><p>x</p>", false},
       {"linked sheet of a long selector", "<html><head><link rel=stylesheet href=\"/long.css\"></head><body>x", true},
+      {"400,000 words a linked sheet makes before a paragraph", linking("/words.css", 1), true},
+      {"400,000 words a linked sheet makes before 1,000 paragraphs", linking("/words.css", 1000), true},
+      {"100 words a linked sheet makes before 100 paragraphs", linking("/few_words.css", 100), false},
+      {"a word of 9,000 characters a linked sheet makes", linking("/long_word.css", 1), true},
+      {"a title of 400,000 words shown twice", attributeShown(Repeat("w ", 200000)), true},
+      {"a title of 3 words shown twice", attributeShown("a b c"), false},
+      // A word is measured and drawn whole.
+      {"a word of 8,000 characters", "<html><body><p>" + Repeat("a", 8000), false},
+      {"a word of 9,000 characters", "<html><body><p>" + Repeat("a", 9000), true},
+      {"a word of 4 M characters", "<html><body><p>" + Repeat("a", 4000000), true},
+      {"a word of 4,000 Chinese characters in references", "<html><body><p>" + Repeat("&#x4E2D;", 4000), false},
       {"ordinary page", hostilepages::OrdinaryPage(), false},
       // The parser compares each attribute of a tag with all before it.
       {"a tag of 200 attributes", hostilepages::ManyAttributes(200, true), false},
