@@ -743,11 +743,19 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-      const uint64_t before = m_text.runs;
-      m_text.Add(node->v.text.text);
-      buildWork += (m_text.runs - before) * (kWordWork + static_cast<uint64_t>(depth) / 4);
-      if (node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
-          node->parent->v.element.tag == GUMBO_TAG_STYLE) {
+      const GumboTag parent = node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT
+                                  ? node->parent->v.element.tag
+                                  : GUMBO_TAG_UNKNOWN;
+      // The words of a style sheet or a script are elements too, but never
+      // measured or drawn.
+      HtmlTextMeasure text;
+      text.Add(node->v.text.text);
+      const bool hidden = parent == GUMBO_TAG_STYLE || parent == GUMBO_TAG_SCRIPT || parent == GUMBO_TAG_TITLE ||
+                          parent == GUMBO_TAG_NOSCRIPT;
+      if (hidden) text.longestWord = 0;
+      m_text.Add(text, 1);
+      buildWork += text.runs * (kWordWork + static_cast<uint64_t>(depth) / 4);
+      if (parent == GUMBO_TAG_STYLE) {
         m_ownStyles += node->v.text.text;
         m_ownStyles += '\n';
       }

@@ -98,6 +98,10 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"a word of 8,000 characters", "<html><body><p>" + Repeat("a", 8000), false},
       {"a word of 9,000 characters", "<html><body><p>" + Repeat("a", 9000), true},
       {"a word of 4 M characters", "<html><body><p>" + Repeat("a", 4000000), true},
+      {"a picture of 20,000 characters in a style sheet",
+       "<html><head><style>p { background: url(data:image/png;base64," + Repeat("QUJD", 5000) + ") }</style>" +
+           "<script>var s = '" + Repeat("x", 20000) + "';</script></head><body><p>x",
+       false},
       {"a word of 4,000 Chinese characters in references", "<html><body><p>" + Repeat("&#x4E2D;", 4000), false},
       {"ordinary page", hostilepages::OrdinaryPage(), false},
       // The parser compares each attribute of a tag with all before it.
