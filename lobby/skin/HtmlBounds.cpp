@@ -645,6 +645,12 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// Pseudo-classes whose argument is a list of selectors, tested against
+// the element (and its ancestors, for a combinator) at every test.
+bool TakesSelectors(const std::string& pseudoClass) {
+  return NameIn(pseudoClass, {"not", "is", "matches", "any", "-webkit-any", "-moz-any", "where", "has"});
+}
+
 std::string LowerTrimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n\f");
   if (a == std::string::npos) return std::string();
@@ -874,52 +880,58 @@ std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
   return std::string();
 }
 
-// The work one selector can make: every element is tried against it; each
-// that its last part admits may try every chain of ancestors (or earlier
-// siblings) for its descendant (general sibling) combinators, and an
-// nth-child kind of test counts siblings.
-std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* admittedOut) {
-  int parts = 0;
-  int descendants = 0;
-  int siblings = 0;
-  bool structural = false;
-  std::string lastTag;
-  std::vector<std::string> lastClasses;
-  std::vector<std::string> lastIds;
+bool CHtmlBounds::ReadSelector(const std::string& selector, int nesting, SelectorShape* shape) const {
+  if (nesting > m_limits.maxSelectorParts) return false;
   bool pendingSpace = false;
   bool combinator = false;
   size_t i = 0;
   while (i < selector.size()) {
     const char c = selector[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
-      pendingSpace = parts > 0;
+      pendingSpace = shape->parts > 0;
       ++i;
       continue;
     }
     if (c == '>' || c == '+' || c == '~') {
-      if (c == '~') ++siblings;
+      if (c == '~') ++shape->siblings;
       combinator = true;
       pendingSpace = false;
       ++i;
       continue;
     }
     // A compound part: a tag, ids, classes, attributes and pseudo classes.
-    if (parts > 0 && pendingSpace && !combinator) ++descendants;
+    if (shape->parts > 0 && pendingSpace && !combinator) ++shape->descendants;
     pendingSpace = false;
     combinator = false;
-    ++parts;
-    if (parts > m_limits.maxSelectorParts) {
-      return "a selector of more than " + std::to_string(m_limits.maxSelectorParts) + " parts";
-    }
-    lastTag.clear();
-    lastClasses.clear();
-    lastIds.clear();
+    if (++shape->parts > m_limits.maxSelectorParts) return false;
+    shape->lastTag.clear();
+    shape->lastClasses.clear();
+    shape->lastIds.clear();
+    std::string pseudoClass;  // the one just read, whose argument may follow
     while (i < selector.size() && !std::isspace(static_cast<unsigned char>(selector[i])) && selector[i] != '>' &&
            selector[i] != '+' && selector[i] != '~') {
       const char k = selector[i];
       if (k == '[' || k == '(') {
-        const size_t close = FindOutside(selector, i + 1, k == '[' ? "]" : ")");
-        i = close == std::string::npos ? selector.size() : close + 1;
+        size_t close = FindOutside(selector, i + 1, k == '[' ? "]" : ")");
+        if (close == std::string::npos) close = selector.size();
+        if (k == '(' && TakesSelectors(pseudoClass)) {
+          const std::string list = selector.substr(i + 1, close - i - 1);
+          for (size_t from = 0; from <= list.size();) {
+            size_t comma = FindOutside(list, from, ",");
+            if (comma == std::string::npos) comma = list.size();
+            SelectorShape inner;
+            if (!ReadSelector(list.substr(from, comma - from), nesting + 1, &inner)) return false;
+            shape->parts += inner.parts;
+            if (shape->parts > m_limits.maxSelectorParts) return false;
+            shape->structural += inner.structural;
+            shape->innerChains += SaturatingMul(Chains(static_cast<uint64_t>(m_depth), inner.descendants),
+                                                Chains(m_maxSiblings, inner.siblings)) +
+                                  inner.innerChains;
+            from = comma + 1;
+          }
+        }
+        pseudoClass.clear();
+        i = std::min(close + 1, selector.size());
         continue;
       }
       size_t start = i + ((k == '.' || k == '#' || k == ':') ? 1 : 0);
@@ -930,34 +942,52 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* ad
       }
       end = std::min(end, selector.size());
       std::string name = selector.substr(start, end - start);
+      pseudoClass.clear();
       if (k == '.') {
-        lastClasses.push_back(name);
+        shape->lastClasses.push_back(name);
       } else if (k == '#') {
-        lastIds.push_back(name);
+        shape->lastIds.push_back(name);
       } else if (k == ':') {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (name.find("child") != std::string::npos || name.find("of-type") != std::string::npos) structural = true;
+        if (name.find("child") != std::string::npos || name.find("of-type") != std::string::npos) {
+          ++shape->structural;
+        }
+        pseudoClass = name;
       } else if (k != '*') {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        lastTag = name;
+        shape->lastTag = name;
       }
       i = std::max(end, i + 1);
     }
   }
-  if (parts == 0) return std::string();
+  return true;
+}
+
+// The work one selector can make: every element is tried against it; each
+// that its last part admits may try every chain of ancestors (or earlier
+// siblings) for its descendant (general sibling) combinators, every
+// selector inside its :not() and the like the same, and each nth-child
+// kind of test, inside those too, counts siblings.
+std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* admittedOut) {
+  SelectorShape shape;
+  if (!ReadSelector(selector, 0, &shape)) {
+    return "a selector of more than " + std::to_string(m_limits.maxSelectorParts) + " parts";
+  }
+  if (shape.parts == 0) return std::string();
   // How many elements the last part can admit.
   uint64_t admitted = m_elements;
   auto fewest = [&admitted](const std::unordered_map<std::string, size_t>& counts, const std::string& key) {
     const auto found = counts.find(key);
     admitted = std::min<uint64_t>(admitted, found == counts.end() ? 0 : found->second);
   };
-  if (!lastTag.empty()) fewest(m_tags, lastTag);
-  for (const std::string& c : lastClasses) fewest(m_classes, c);
-  for (const std::string& id : lastIds) fewest(m_ids, id);
+  if (!shape.lastTag.empty()) fewest(m_tags, shape.lastTag);
+  for (const std::string& c : shape.lastClasses) fewest(m_classes, c);
+  for (const std::string& id : shape.lastIds) fewest(m_ids, id);
   *admittedOut = admitted;
-  uint64_t work = SaturatingMul(admitted, SaturatingMul(Chains(static_cast<uint64_t>(m_depth), descendants),
-                                                        Chains(m_maxSiblings, siblings)));
-  if (structural) work += SaturatingMul(admitted, m_maxSiblings);
+  const uint64_t chains = SaturatingMul(Chains(static_cast<uint64_t>(m_depth), shape.descendants),
+                                        Chains(m_maxSiblings, shape.siblings));
+  uint64_t work = SaturatingMul(admitted, chains + shape.innerChains);
+  work += SaturatingMul(admitted, SaturatingMul(static_cast<uint64_t>(shape.structural), m_maxSiblings));
   m_selectorWork += m_elements + work;
   if (m_selectorWork > m_limits.maxSelectorWork) return "style sheets that take too long to apply";
   return std::string();

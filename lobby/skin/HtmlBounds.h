@@ -107,6 +107,24 @@ class CHtmlBounds {
  private:
   std::string ScanTags(const std::string& utf8);
   std::string MeasureTree(const std::string& utf8);
+  // What matching a selector takes: its parts, those of the selectors
+  // inside its functional pseudo-classes (:not() and the like) too.
+  struct SelectorShape {
+    int parts = 0;
+    int descendants = 0;  // descendant combinators of the selector itself
+    int siblings = 0;     // its general sibling combinators
+    int structural = 0;   // nth-child kinds of test, inside too
+    // The chains of ancestors and siblings the selectors inside try, for
+    // each element tested.
+    uint64_t innerChains = 0;
+    // Its last part: what picks the elements it may apply to.
+    std::string lastTag;
+    std::vector<std::string> lastClasses;
+    std::vector<std::string> lastIds;
+  };
+  // False when the selector has more parts, or nests deeper, than a
+  // selector may.
+  bool ReadSelector(const std::string& selector, int nesting, SelectorShape* shape) const;
   // The work of one selector, added up; `admitted` gets how many elements
   // its last part may apply to.
   std::string CheckSelector(const std::string& selector, uint64_t* admitted);

@@ -72,6 +72,16 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"selector of 2,000 parts over 300 divs", hostilepages::LongSelector(2000, 300), true},
       {"selector of 2,000 parts over 10 divs", hostilepages::LongSelector(2000, 10), true},
       {"failing selector of 40 parts over 200 divs", hostilepages::FailingSelector(40, 200), true},
+      // What :not() holds is tested too: here, counting siblings.
+      {"nth-child inside :not over 10,000 paragraphs",
+       "<html><head><style>p:not(:nth-child(2n+1)) { color: red } p:not(.a) { color: blue }</style></head><body>" +
+           Repeat("<p>x</p>", 10000),
+       true},
+      {":not over 1,000 paragraphs",
+       "<html><head><style>p:not(.a):not(#b) { color: blue }</style></head><body>" + Repeat("<p>x</p>", 1000), false},
+      {":not in :not 100 deep",
+       "<html><head><style>p" + Repeat(":not(", 100) + ".a" + Repeat(")", 100) + " { color: red }</style></head><body>x",
+       true},
       {"paragraph of 100 words", hostilepages::LongParagraph(100), false},
       {"paragraph of 2 M words", hostilepages::LongParagraph(2000000), true},
       // Each white-space character and each Chinese character is an
