@@ -122,7 +122,8 @@ bool IsHeading(const std::string& name) { return NameIn(name, {"h1", "h2", "h3",
 
 // Elements the parser keeps in its list of active formatting elements.
 bool IsFormatting(const std::string& name) {
-  return NameIn(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+  return NameIn(name,
+                {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
 }
 
 // Elements that put a marker in that list: the parser looks no further
@@ -549,9 +550,9 @@ TableCost MeasureTable(const GumboNode* table, const HtmlBoundsLimits& limits, u
   for (unsigned i = 0; i < children.length && cost.cells <= maxCells; ++i) {
     const auto* child = static_cast<const GumboNode*>(children.data[i]);
     if (IsElement(child, GUMBO_TAG_TR)) addRow(child);
-    if (!IsElement(child, GUMBO_TAG_TBODY) && !IsElement(child, GUMBO_TAG_THEAD) && !IsElement(child, GUMBO_TAG_TFOOT)) {
-      continue;
-    }
+    const bool group =
+        IsElement(child, GUMBO_TAG_TBODY) || IsElement(child, GUMBO_TAG_THEAD) || IsElement(child, GUMBO_TAG_TFOOT);
+    if (!group) continue;
     const GumboVector& rowsOfGroup = child->v.element.children;
     for (unsigned k = 0; k < rowsOfGroup.length && cost.cells <= maxCells; ++k) {
       const auto* row = static_cast<const GumboNode*>(rowsOfGroup.data[k]);
@@ -996,16 +997,53 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* ad
 std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
   constexpr double kTableFactor = 2.5;
   double work = 0;
-  std::vector<std::pair<litehtml::element::ptr, double>> pending{{root, 1.0}};
+  // Floats by the block that holds them (its floats lie side by side);
+  // elements and z-index values by the stacking context they are drawn in
+  // (litehtml's: the nearest positioned element above, or the root).
+  std::vector<uint64_t> floats{0};
+  struct Context {
+    uint64_t elements = 0;
+    std::unordered_set<int> zIndexes;
+  };
+  std::vector<Context> contexts(1);
+  struct Pending {
+    litehtml::element::ptr element;
+    double layouts;
+    size_t holder;
+    size_t context;
+  };
+  std::vector<Pending> pending{{root, 1.0, 0, 0}};
   while (!pending.empty()) {
-    auto [element, layouts] = std::move(pending.back());
+    Pending p = std::move(pending.back());
     pending.pop_back();
-    const litehtml::style_display display = element->get_display();
-    if (display == litehtml::display_table || display == litehtml::display_inline_table) layouts *= kTableFactor;
-    work += layouts;
+    const litehtml::element& element = *p.element;
+    const litehtml::style_display display = element.get_display();
+    if (display == litehtml::display_table || display == litehtml::display_inline_table) p.layouts *= kTableFactor;
+    work += p.layouts;
     if (work > m_limits.maxLayoutWork) return "tables nested too deep to lay out";
-    const size_t children = element->get_children_count();
-    for (size_t c = 0; c < children; ++c) pending.emplace_back(element->get_child(static_cast<int>(c)), layouts);
+    if (element.get_float() != litehtml::float_none) ++floats[p.holder];
+    ++contexts[p.context].elements;
+    size_t holder = p.holder;
+    if (element.is_floats_holder()) {
+      holder = floats.size();
+      floats.push_back(0);
+    }
+    size_t context = p.context;
+    if (element.is_positioned()) {
+      contexts[p.context].zIndexes.insert(element.get_zindex());
+      context = contexts.size();
+      contexts.emplace_back();
+    }
+    const size_t children = element.get_children_count();
+    for (size_t c = 0; c < children; ++c) {
+      pending.push_back({element.get_child(static_cast<int>(c)), p.layouts, holder, context});
+    }
   }
+  uint64_t floatWork = 0;
+  for (const uint64_t n : floats) floatWork += n * n * n;
+  if (floatWork > m_limits.maxFloatWork) return "floats that take too long to lay out";
+  uint64_t paintWork = 0;
+  for (const Context& c : contexts) paintWork += c.zIndexes.size() * c.elements;
+  if (paintWork > m_limits.maxPaintWork) return "z-index values that take too long to draw";
   return std::string();
 }

@@ -12,7 +12,8 @@
 //   - then its style sheets (its own <style> elements, and each sheet it
 //     links as it is fetched) for their size, their selectors' length and
 //     the matching work those selectors can make over that tree;
-//   - last the document litehtml built, for the layouts its tables nest.
+//   - last the document litehtml built, for the layouts its tables nest,
+//     its floats and the z-index values each paint goes through.
 // A page over any bound is refused whole; the pane shows its error page.
 #pragma once
 
@@ -48,6 +49,13 @@ struct HtmlBoundsLimits {
   // Element layouts litehtml may make: a table lays out its content some
   // two and a half times, so nested tables multiply.
   double maxLayoutWork = 2e6;
+  // Placing a float looks at the floats of its block line by line: some
+  // 0.25 nanoseconds times the cube of a block's floats, where each takes
+  // a line of its own.
+  uint64_t maxFloatWork = 300000000;
+  // Every paint walks each stacking context once for each z-index value
+  // its positioned elements use: some 20 nanoseconds an element a value.
+  uint64_t maxPaintWork = 1000000;
   // What the parser may hold while parsing, its allocator's own share
   // counted.
   size_t maxParserBytes = size_t{96} << 20;
@@ -98,7 +106,7 @@ class CHtmlBounds {
   std::string AddStyleSheet(const std::string& css);
 
   // The document litehtml built from the page, before its first layout.
-  // Empty when laying it out stays within the bounds.
+  // Empty when laying it out and drawing it stay within the bounds.
   std::string CheckLayout(const litehtml::element::ptr& root) const;
 
   int Depth() const { return m_depth; }

@@ -84,6 +84,22 @@ inline std::string RowSpanTriangle(int rows) {
   return "<html><body><table>" + Repeat("<tr><td rowspan=65534>x", rows) + "</table>";
 }
 
+// `count` floats side by side in each of `blocks` blocks that hold their
+// own floats.
+inline std::string Floats(int count, int blocks) {
+  return "<html><body>" +
+         Repeat("<div style=\"overflow:hidden\">" + Repeat("<i style=\"float:left\">x</i>", count) + "</div>", blocks);
+}
+
+// `count` positioned elements, with `values` different z-index values.
+inline std::string ZIndexes(int count, int values) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < count; ++i) {
+    page += "<div style=\"position:relative;z-index:" + std::to_string(i % values) + "\">x</div>";
+  }
+  return page;
+}
+
 // One paragraph of `words` one-letter words.
 inline std::string LongParagraph(int words) { return "<html><body><p>" + Repeat("a ", words); }
 

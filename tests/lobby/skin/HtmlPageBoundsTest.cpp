@@ -80,7 +80,8 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {":not over 1,000 paragraphs",
        "<html><head><style>p:not(.a):not(#b) { color: blue }</style></head><body>" + Repeat("<p>x</p>", 1000), false},
       {":not in :not 100 deep",
-       "<html><head><style>p" + Repeat(":not(", 100) + ".a" + Repeat(")", 100) + " { color: red }</style></head><body>x",
+       "<html><head><style>p" + Repeat(":not(", 100) + ".a" + Repeat(")", 100) +
+           " { color: red }</style></head><body>x",
        true},
       {"paragraph of 100 words", hostilepages::LongParagraph(100), false},
       {"paragraph of 2 M words", hostilepages::LongParagraph(2000000), true},
@@ -89,6 +90,15 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"2 M spaces", "<html><body><pre>" + Repeat(" ", 2000000), true},
       {"Chinese paragraph of 1,000 characters", "<html><body><p>" + Repeat("中文", 500), false},
       {"Chinese paragraph of 1.3 M characters", "<html><body><p>" + Repeat("中文", 650000), true},
+      // Placing a float looks at the others of its block; each paint walks
+      // the elements once for each z-index value.
+      {"500 floats", hostilepages::Floats(500, 1), false},
+      {"700 floats", hostilepages::Floats(700, 1), true},
+      {"700 floats in 7 blocks", hostilepages::Floats(100, 7), false},
+      {"700 floats in 7 blocks of one flow",
+       "<html><body>" + Repeat("<div>" + Repeat("<i style=\"float:left\">x</i>", 100) + "</div>", 7), true},
+      {"1,200 z-index values", hostilepages::ZIndexes(1200, 1200), true},
+      {"5 z-index values over 1,200 elements", hostilepages::ZIndexes(1200, 5), false},
       {"reopened bold runs", ReopenedBoldRuns(3000), true},
       // The parser keeps no more than three alike of them to open again.
       {"the same bold left open in 1,000 blocks", Repeat("<div><b id=x>x</div>", 1000), false},
