@@ -3,12 +3,15 @@
 // [SECTION] The default style sheet
 // [SECTION] Encodings
 // [SECTION] Downloads
+// [SECTION] Picture sizes
 // [SECTION] Pages
 #include "lobby/skin/HtmlPage.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -200,6 +203,87 @@ Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& 
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Picture sizes
+// ---------------------------------------------------------------------------
+
+uint32_t BigEndian(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+uint32_t LittleEndian(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// The first frame of a GIF: past the screen's header and colour table,
+// its extensions' blocks skipped. 0 when there is none.
+int64_t GifFramePixels(const std::string& b) {
+  size_t at = 13;
+  if ((static_cast<uint8_t>(b[10]) & 0x80) != 0) at += size_t{3} << ((b[10] & 0x07) + 1);
+  while (at < b.size()) {
+    const auto kind = static_cast<uint8_t>(b[at]);
+    if (kind == 0x2C) {  // an image: left, top, width, height
+      if (at + 9 > b.size()) return 0;
+      return int64_t{LittleEndian(b, at + 5, 2)} * LittleEndian(b, at + 7, 2);
+    }
+    if (kind != 0x21 || at + 2 > b.size()) return 0;
+    at += 2;  // the extension's label; then blocks, each its length first, to an empty one
+    while (at < b.size() && b[at] != 0) at += 1 + static_cast<uint8_t>(b[at]);
+    ++at;
+  }
+  return 0;
+}
+
+// The frame of a JPEG: the segments before its start-of-frame skipped.
+int64_t JpegFramePixels(const std::string& b) {
+  size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (static_cast<uint8_t>(b[at]) != 0xFF) return 0;
+    const auto marker = static_cast<uint8_t>(b[at + 1]);
+    if (marker == 0xFF) {  // fill
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const uint32_t length = BigEndian(b, at + 2, 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {  // precision, height, width
+      if (at + 9 > b.size()) return 0;
+      return int64_t{BigEndian(b, at + 5, 2)} * BigEndian(b, at + 7, 2);
+    }
+    if (marker == 0xDA || length < 2) return 0;  // the scan, or a broken segment, before any frame
+    at += 2 + length;
+  }
+  return 0;
+}
+
+// How many pixels a picture file holds, read from its header without
+// decoding it (PNG, JPEG, GIF and BMP, as the picture loader reads them);
+// 0 when the header is not one of them or is cut short.
+int64_t PicturePixels(const std::string& b) {
+  if (b.size() >= 24 && b.compare(0, 4, "\x89PNG") == 0 && b.compare(12, 4, "IHDR") == 0) {
+    return int64_t{BigEndian(b, 16, 4)} * BigEndian(b, 20, 4);
+  }
+  if (b.size() >= 4 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8) {
+    return JpegFramePixels(b);
+  }
+  if (b.size() >= 13 && b.compare(0, 3, "GIF") == 0) return GifFramePixels(b);
+  if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
+    if (LittleEndian(b, 14, 4) == 12) return int64_t{LittleEndian(b, 18, 2)} * LittleEndian(b, 20, 2);
+    const auto width = static_cast<int32_t>(LittleEndian(b, 18, 4));
+    const auto height = static_cast<int32_t>(LittleEndian(b, 22, 4));
+    return std::abs(int64_t{width}) * std::abs(int64_t{height});
+  }
+  return 0;
+}
+
 // Thrown by the container's fetch of a linked style sheet, from inside
 // litehtml's building of a document, when the sheet takes the page over
 // its bounds: building stops there rather than make what is refused.
@@ -320,6 +404,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     Fetched f = Fetch(src, std::min(kMaxPictureBytes, bytesLeft), stop);
     if (!f.error.empty() || f.body.empty()) continue;
     bytesLeft -= f.body.size();
+    // Decoding a picture takes its pixels' memory and time: one over what
+    // the page has left is refused by its header.
+    const int64_t declared = PicturePixels(f.body);
+    if (declared <= 0 || declared > pixelsLeft) continue;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, f.body.size());
     if (memory == nullptr) continue;
     memcpy(GlobalLock(memory), f.body.data(), f.body.size());

@@ -3,15 +3,21 @@
 // pane shows its error page and logs why.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "lobby/skin/HtmlPage.h"
 #include "platform/afx/afx.h"
+#include "platform/image/Image.h"
 #include "tests/lobby/skin/AllocationBudget.h"
+#include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/HostilePages.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/PictureFiles.h"
 
 namespace {
 
@@ -206,6 +212,69 @@ TEST(HtmlPageBounds, ASpanOverItsBoundLaysOutAsItsBound) {
                  ">x</td><td " + narrow + ">x</td></tr><tr><td id=b " + narrow + ">x</td></tr></table>",
              "#b");
     EXPECT_EQ(below.x > 20, c.rowsSpanned);
+  }
+}
+
+std::string PngFile(int width, int height) {
+  const std::vector<uint32_t> px(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF3366CCu);
+  const std::string path = ::testing::TempDir() + "/html_page_picture.png";
+  EXPECT_TRUE(platform::image::WritePng(path, px.data(), width, height, width, false));
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 24-bit bitmap file, rows bottom-up.
+std::string BmpFile(int width, int height) {
+  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t pixels = row * static_cast<uint32_t>(height);
+  std::string s = "BM";
+  for (const uint32_t v : {54 + pixels, 0u, 54u, 40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) {
+    orvtest::Put32(s, v);
+  }
+  orvtest::Put16(s, 1);
+  orvtest::Put16(s, 24);
+  for (const uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u}) orvtest::Put32(s, v);
+  return s + std::string(pixels, '\x80');
+}
+
+// A picture's size is read from its header: one of more pixels than the
+// page has left is refused without decoding it; the others are shown.
+TEST(HtmlPageBounds, APictureOverThePixelBudgetIsRefusedByItsHeader) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int width;  // as shown; 0 refused
+    int height;
+  };
+  const Case cases[] = {
+      {"png", PngFile(12, 8), 12, 8},
+      {"jpeg", orvtest::MakeJpeg(12, 8, 90, [](int, int) { return 0x3366CCu; }), 12, 8},
+      {"gif", giftest::MakeGif(12, 8, {giftest::Solid(0, 0, 12, 8, 2)}), 12, 8},
+      {"bmp", BmpFile(12, 8), 12, 8},
+      {"gif whose small screen holds a frame of 25 M pixels",
+       giftest::MakeGif(12, 8, {giftest::Solid(0, 0, 5000, 5000, 2)}), 0, 0},
+  };
+  orvtest::LocalHttpServer server;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::LocalHttpServer::Reply picture;
+    picture.body = c.file;
+    server.Set("/picture", picture);
+    const std::string html = "<html><body><img src=\"/picture\">";
+    std::unique_ptr<CHtmlPage> page;
+    bool decodedTooMuch = false;
+    {
+      // Decoding 25 M pixels would take 100 MB.
+      orvtest::AllocationBudget memory(size_t{48} << 20);
+      page = CHtmlPage::FromBytes(server.Url("/page.html"), html, "", 400, 240, nullptr);
+      decodedTooMuch = memory.Refused();
+    }
+    EXPECT_FALSE(page->Failed());
+    EXPECT_FALSE(decodedTooMuch);
+    litehtml::size size;
+    page->Container().get_image_size(server.Url("/picture").c_str(), nullptr, size);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
   }
 }
 
