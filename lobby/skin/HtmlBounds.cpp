@@ -186,7 +186,7 @@ class TagScan {
       }
       const size_t attributesAt = i;
       size_t attributes = 0;
-      i = TagEnd(i, &attributes);
+      i = TagEnd(i, &attributes, maxTagAttributes);
       m_attributes += attributes;
       if (attributes > maxTagAttributes || m_attributes > maxAttributes) {
         m_exceeded = kAttributes;
@@ -216,8 +216,9 @@ class TagScan {
   // Past the '>' that ends a tag whose attributes start at `i`, with the
   // count of its attributes as the parser reads them, duplicates and all
   // (the parser drops a duplicate only after comparing it with every
-  // attribute before it). A quote only opens a value after '='.
-  size_t TagEnd(size_t i, size_t* attributes) const {
+  // attribute before it); the count stops past `most`, and with it the
+  // reading. A quote only opens a value after '='.
+  size_t TagEnd(size_t i, size_t* attributes, size_t most = SIZE_MAX) const {
     const size_t n = m_text.size();
     enum { kBetween, kName, kAfterName, kBeforeValue, kValue } state = kBetween;
     while (i < n) {
@@ -238,7 +239,7 @@ class TagScan {
       } else if (c == '/' && state != kValue && state != kBeforeValue) {
         state = kBetween;
       } else if (state == kBetween || state == kAfterName) {
-        ++*attributes;
+        if (++*attributes > most) return i;
         state = kName;
       } else if (state == kBeforeValue) {
         state = kValue;
