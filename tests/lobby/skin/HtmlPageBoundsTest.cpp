@@ -165,10 +165,11 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
     EXPECT_EQ(page->FailureWhy().empty(), !c.refused);
     EXPECT_EQ(page->Container().GetCaption() == platform::GbkToUtf8("无法打开网页"), c.refused);
     EXPECT_EQ(log.Count("网页超出限制"), c.refused ? 1 : 0);
-    page->Document().render(400);
     const litehtml::position clip(0, 0, 400, 240);
-    page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+    EXPECT_TRUE(page->LayOut(400));
+    EXPECT_TRUE(page->Draw(dc, 0, 0, clip));
     EXPECT_GT(page->Document().height(), 0);
+    EXPECT_EQ(log.Count("网页"), c.refused ? 1 : 0);
   }
   SelectObject(dc, old);
   DeleteObject(bitmap);
