@@ -60,11 +60,12 @@ struct HtmlBoundsLimits {
   // counted.
   size_t maxParserBytes = size_t{96} << 20;
   // The parser compares each attribute of a tag with every one before it,
-  // and keeps a record of every mistake in the markup (a hundred bytes or
-  // so, the open elements with it): litehtml's own parse keeps them all.
+  // and keeps a record of every mistake in the markup, litehtml's own parse
+  // all of them: some 100 bytes, and 8 for each element open at the time
+  // (100,000 stray end tags under 250 elements: 200 MB).
   size_t maxTagAttributes = 256;
   size_t maxAttributes = 200000;
-  size_t maxParseErrors = 20000;
+  size_t maxParseErrors = 10000;
   // A cell spans at least one and at most this many columns and rows, as
   // browsers clamp them; litehtml takes any number.
   int maxColSpan = 1000;
