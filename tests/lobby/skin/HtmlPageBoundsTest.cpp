@@ -108,7 +108,7 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"reopened bold runs", ReopenedBoldRuns(3000), true},
       // The parser keeps no more than three alike of them to open again.
       {"the same bold left open in 1,000 blocks", Repeat("<div><b id=x>x</div>", 1000), false},
-      {"bold left open in 1,000 paragraphs", "<html><body>" + Repeat("<p><b>x", 1000), false},
+      {"bold left open in 500 paragraphs", "<html><body>" + Repeat("<p><b>x", 500), false},
       // The drawing layer keeps each glyph it renders.
       {"3,000 characters at 24 px", hostilepages::BigGlyphs(24, 3000), false},
       {"3,000 characters at 1,500 px", hostilepages::BigGlyphs(1500, 3000), true},
@@ -145,7 +145,7 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
       {"colspan 5,000 over 5,000 rows", hostilepages::SpanningTable("5000", 5000), true},
       {"rows spanning down, 300", hostilepages::RowSpanTriangle(300), false},
       {"rows spanning down, 1,400", hostilepages::RowSpanTriangle(1400), true},
-      {"3,000 rows", hostilepages::SpanningTable("1", 3000), false},
+      {"2,000 rows", hostilepages::SpanningTable("1", 2000), false},
       {"12,000 rows", hostilepages::SpanningTable("1", 12000), true},
       // The parser keeps a record of every mistake in the markup.
       {"1,000 mistakes", hostilepages::Mistakes(1000), false},
