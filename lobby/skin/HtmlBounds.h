@@ -7,14 +7,17 @@
 //     and how many attributes they carry, so the parser never sees a page
 //     that is deep by far;
 //   - then a parse of its own, under a memory budget, for the exact depth,
-//     element count and text of the tree litehtml will build, and the
-//     mistakes in its markup;
+//     element count, text and tables (their grids' cells) of the tree
+//     litehtml will build, and the mistakes in its markup;
 //   - then its style sheets (its own <style> elements, and each sheet it
-//     links as it is fetched) for their size, their selectors' length and
-//     the matching work those selectors can make over that tree;
+//     links as it is fetched) for their size, their selectors' length, the
+//     matching work those selectors can make over that tree and the words
+//     their content makes;
 //   - last the document litehtml built, for the layouts its tables nest,
 //     its floats and the z-index values each paint goes through.
 // A page over any bound is refused whole; the pane shows its error page.
+// A page within them goes to litehtml mended: its colspan and rowspan
+// values clamped as browsers clamp them.
 #pragma once
 
 #include <gumbo.h>
