@@ -9,7 +9,8 @@
 // litehtml was not written for hostile input and throws from deep inside
 // (std::bad_alloc first of all): making a page catches every exception and
 // gives the error page instead, and LayOut, Draw and Guarded do the same
-// for the steps that follow.
+// for the steps that follow. Only memory too short to make even the error
+// page comes out, as std::bad_alloc.
 #pragma once
 
 #include <litehtml/litehtml.h>
