@@ -1,7 +1,9 @@
 // Measuring a page before the web pane builds it.
 //
+// [SECTION] Text
 // [SECTION] The tag scan
 // [SECTION] The budgeted parse
+// [SECTION] Tables
 // [SECTION] Style sheets
 #include "lobby/skin/HtmlBounds.h"
 
@@ -9,12 +11,56 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+// ---------------------------------------------------------------------------
+// [SECTION] Text
+// ---------------------------------------------------------------------------
+
+void HtmlTextMeasure::Add(std::string_view text, bool ampersandEndsWords) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  size_t word = 0;  // characters of the word being read
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      ++runs;
+      word = 0;
+      ++p;
+      continue;
+    }
+    if (c >= 0xE4 && c <= 0xE9 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const unsigned code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      if (code >= 0x4E00 && code <= 0x9FCC) {
+        ++runs;
+        word = 0;
+        p += 3;
+        continue;
+      }
+    }
+    if (c == '&' && ampersandEndsWords) {
+      word = 0;
+      ++p;
+      continue;
+    }
+    if (word == 0) ++runs;
+    if ((c & 0xC0) != 0x80) longestWord = std::max(longestWord, ++word);  // a character starts
+    ++p;
+  }
+}
+
+void HtmlTextMeasure::Add(const HtmlTextMeasure& other, uint64_t times) {
+  runs += other.runs * times;
+  if (times > 0) longestWord = std::max(longestWord, other.longestWord);
+}
 
 namespace {
 
@@ -74,18 +120,50 @@ bool ClosesParagraph(const std::string& name) {
 
 bool IsHeading(const std::string& name) { return NameIn(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
 
+// Elements the parser keeps in its list of active formatting elements.
+bool IsFormatting(const std::string& name) {
+  return NameIn(name,
+                {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+}
+
+// Elements that put a marker in that list: the parser looks no further
+// back than the last, and clears the list to it when they close.
+bool PutsMarker(const std::string& name) {
+  return NameIn(name, {"td", "th", "caption", "applet", "object", "marquee", "template"});
+}
+
+// Start tags before which the parser opens again the formatting elements
+// that a block closed (as it does before any text).
+bool ReopensFormatting(const std::string& name) {
+  return !IsSpecial(name) || NameIn(name, {"applet", "marquee", "object", "area", "br", "embed", "img", "keygen", "wbr",
+                                           "input", "image", "select", "xmp"});
+}
+
 class TagScan {
  public:
   explicit TagScan(const std::string& text) : m_text(text) {}
 
-  // Walks the whole text; answers false as soon as the depth or the count
-  // of start tags passes its bound.
-  bool Run(int maxDepth, size_t maxTags) {
-    m_open = {"html", "body"};
+  // Walks the whole text; answers false, with Exceeded() saying which, as soon
+  // as the depth, the count of start tags or the attributes pass their
+  // bounds.
+  bool Run(int maxDepth, size_t maxTags, size_t maxTagAttributes, size_t maxAttributes) {
+    Push("html", 0);
+    Push("body", 0);
     size_t i = 0;
     const size_t n = m_text.size();
+    auto within = [&] {
+      if (m_tags <= maxTags && static_cast<int>(m_open.size()) <= maxDepth) return true;
+      m_exceeded = kTags;
+      return false;
+    };
     while (i < n) {
       const size_t lt = m_text.find('<', i);
+      if (lt != i) {  // text
+        Reopen();
+        m_textMeasure.Add(std::string_view(m_text).substr(i, lt == std::string::npos ? std::string::npos : lt - i),
+                          true);
+      }
+      if (!within()) return false;
       if (lt == std::string::npos) break;
       i = lt + 1;
       if (m_text.compare(i, 3, "!--") == 0) {
@@ -106,42 +184,65 @@ class TagScan {
         if (name.size() < 32) name += static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[i])));
         ++i;
       }
-      i = TagEnd(i);
+      const size_t attributesAt = i;
+      size_t attributes = 0;
+      i = TagEnd(i, &attributes, maxTagAttributes);
+      m_attributes += attributes;
+      if (attributes > maxTagAttributes || m_attributes > maxAttributes) {
+        m_exceeded = kAttributes;
+        return false;
+      }
       if (endTag) {
         Close(name);
         continue;
       }
-      if (++m_tags > maxTags) return false;
-      Open(name);
-      if (static_cast<int>(m_open.size()) > maxDepth) return false;
+      if (ReopensFormatting(name)) Reopen();
+      ++m_tags;
+      Open(name, std::hash<std::string_view>()(std::string_view(m_text).substr(attributesAt, i - attributesAt)));
+      if (!within()) return false;
       if (name == "plaintext") break;
       if (IsRawTextTag(name)) i = RawTextEnd(i, name);
     }
     return true;
   }
 
+  enum Bound { kTags, kAttributes };
+  Bound Exceeded() const { return m_exceeded; }
+  // The text outside tags, references unresolved.
+  const HtmlTextMeasure& Text() const { return m_textMeasure; }
   int MaxDepth() const { return m_maxDepth; }
 
  private:
-  // Past the '>' that ends a tag whose attributes start at `i`; a quote
-  // only opens a value after '='.
-  size_t TagEnd(size_t i) const {
+  // Past the '>' that ends a tag whose attributes start at `i`, with the
+  // count of its attributes as the parser reads them, duplicates and all
+  // (the parser drops a duplicate only after comparing it with every
+  // attribute before it); the count stops past `most`, and with it the
+  // reading. A quote only opens a value after '='.
+  size_t TagEnd(size_t i, size_t* attributes, size_t most = SIZE_MAX) const {
     const size_t n = m_text.size();
-    bool afterEquals = false;
+    enum { kBetween, kName, kAfterName, kBeforeValue, kValue } state = kBetween;
     while (i < n) {
       const char c = m_text[i];
       if (c == '>') return i + 1;
-      if ((c == '"' || c == '\'') && afterEquals) {
+      if ((c == '"' || c == '\'') && state == kBeforeValue) {
         const size_t close = m_text.find(c, i + 1);
         if (close == std::string::npos) return n;
         i = close + 1;
-        afterEquals = false;
+        state = kBetween;
         continue;
       }
-      if (c == '=') {
-        afterEquals = true;
-      } else if (!std::isspace(static_cast<unsigned char>(c))) {
-        afterEquals = false;
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        if (state == kName) state = kAfterName;
+        if (state == kValue) state = kBetween;
+      } else if (c == '=' && (state == kName || state == kAfterName)) {
+        state = kBeforeValue;
+      } else if (c == '/' && state != kValue && state != kBeforeValue) {
+        state = kBetween;
+      } else if (state == kBetween || state == kAfterName) {
+        if (++*attributes > most) return i;
+        state = kName;
+      } else if (state == kBeforeValue) {
+        state = kValue;
       }
       ++i;
     }
@@ -155,8 +256,9 @@ class TagScan {
       const size_t at = m_text.find("</", i);
       if (at == std::string::npos) return n;
       if (at + 2 + name.size() <= n && strncasecmp(m_text.c_str() + at + 2, name.c_str(), name.size()) == 0) {
-        m_open.pop_back();
-        return TagEnd(at + 2 + name.size());
+        Pop();
+        size_t attributes = 0;
+        return TagEnd(at + 2 + name.size(), &attributes);
       }
       i = at + 2;
     }
@@ -176,11 +278,55 @@ class TagScan {
     return -1;
   }
 
-  void PopTo(int k) {
-    if (k >= 2) m_open.resize(static_cast<size_t>(k));
+  void Push(const std::string& name, uint64_t formatting) {
+    m_open.push_back(name);
+    m_openFormatting.push_back(formatting);
+    if (formatting != 0) m_openSerials.insert(formatting);
+    m_maxDepth = std::max(m_maxDepth, static_cast<int>(m_open.size()));
   }
 
-  void Open(const std::string& name) {
+  void Pop() {
+    if (m_openFormatting.back() != 0) m_openSerials.erase(m_openFormatting.back());
+    if (PutsMarker(m_open.back())) {
+      while (!m_formatting.empty() && m_formatting.back().serial != 0) m_formatting.pop_back();
+      if (!m_formatting.empty()) m_formatting.pop_back();
+    }
+    m_open.pop_back();
+    m_openFormatting.pop_back();
+  }
+
+  void PopTo(int k) {
+    while (k >= 2 && static_cast<int>(m_open.size()) > k) Pop();
+  }
+
+  // The formatting elements after the last marker that a block closed,
+  // opened again as the parser does: each is a new element.
+  void Reopen() {
+    size_t k = m_formatting.size();
+    while (k > 0 && m_formatting[k - 1].serial != 0 && m_openSerials.count(m_formatting[k - 1].serial) == 0) --k;
+    for (; k < m_formatting.size(); ++k) {
+      Push(m_formatting[k].name, m_formatting[k].serial);
+      ++m_tags;
+    }
+  }
+
+  // A formatting element joins the list; of three alike (the same name and
+  // attributes) after the last marker, the earliest leaves it.
+  void AddFormatting(const std::string& name, size_t attributes) {
+    int alike = 0;
+    size_t earliest = m_formatting.size();
+    for (size_t k = m_formatting.size(); k > 0 && m_formatting[k - 1].serial != 0; --k) {
+      if (m_formatting[k - 1].name == name && m_formatting[k - 1].attributes == attributes) {
+        ++alike;
+        earliest = k - 1;
+      }
+    }
+    if (alike >= 3) m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(earliest));
+    m_formatting.push_back({name, attributes, m_nextSerial});
+    Push(name, m_nextSerial++);
+  }
+
+  void Open(const std::string& name, size_t attributes) {
     if (name == "html" || name == "head" || name == "body") return;  // merged into the ones there are
     if (ClosesParagraph(name)) PopTo(Find({"p"}, IsScopeBoundary));
     if (name == "li") {
@@ -188,7 +334,7 @@ class TagScan {
     } else if (name == "dd" || name == "dt") {
       PopTo(Find({"dd", "dt"}, [](const std::string& e) { return IsSpecial(e) && !NameIn(e, {"address", "div", "p"}); }));
     } else if (IsHeading(name) && IsHeading(m_open.back())) {
-      m_open.pop_back();
+      Pop();
     } else if (name == "td" || name == "th") {
       PopTo(Find({"td", "th"}, [](const std::string& e) { return e == "table"; }));
     } else if (name == "tr") {
@@ -196,14 +342,18 @@ class TagScan {
     } else if (name == "tbody" || name == "thead" || name == "tfoot") {
       PopTo(Find({"tbody", "thead", "tfoot"}, [](const std::string& e) { return e == "table"; }));
     } else if (name == "option" || name == "optgroup") {
-      if (m_open.back() == "option") m_open.pop_back();
-      if (name == "optgroup" && m_open.back() == "optgroup") m_open.pop_back();
+      if (m_open.back() == "option") Pop();
+      if (name == "optgroup" && m_open.back() == "optgroup") Pop();
     } else if (name == "a") {
-      PopTo(Find({"a"}, IsScopeBoundary));
+      Close("a");  // an <a> open or in the list is ended first
     }
     if (IsVoidTag(name)) return;
-    m_open.push_back(name);
-    m_maxDepth = std::max(m_maxDepth, static_cast<int>(m_open.size()));
+    if (IsFormatting(name)) {
+      AddFormatting(name, attributes);
+      return;
+    }
+    if (PutsMarker(name)) m_formatting.push_back({std::string(), 0, 0});
+    Push(name, 0);
   }
 
   void Close(const std::string& name) {
@@ -211,14 +361,46 @@ class TagScan {
       if (name == "p") PopTo(Find({"p"}, IsScopeBoundary));
       return;
     }
+    if (IsFormatting(name)) {
+      // The parser's adoption of what the element held is left out: the
+      // element leaves the list and the open elements.
+      for (size_t k = m_formatting.size(); k > 0 && m_formatting[k - 1].serial != 0; --k) {
+        if (m_formatting[k - 1].name != name) continue;
+        const uint64_t serial = m_formatting[k - 1].serial;
+        m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(k - 1));
+        for (size_t e = m_open.size(); e > 2; --e) {
+          if (m_openFormatting[e - 1] == serial) {
+            PopTo(static_cast<int>(e - 1));
+            break;
+          }
+        }
+        return;
+      }
+    }
     const bool plain = !IsSpecial(name);
     PopTo(Find({name.c_str()}, [plain](const std::string& e) { return IsScopeBoundary(e) || (plain && IsSpecial(e)); }));
   }
 
   const std::string& m_text;
   std::vector<std::string> m_open;
+  // The parser's list of active formatting elements: an element a block
+  // closed stays in it until its own end tag, and the parser opens it
+  // again, a new element, at the next text or inline tag. A marker
+  // (serial 0) stands for a table cell, a caption or an object.
+  struct Formatting {
+    std::string name;
+    size_t attributes;  // a hash of the tag's attributes as written
+    uint64_t serial;
+  };
+  std::vector<Formatting> m_formatting;
+  std::vector<uint64_t> m_openFormatting;  // beside m_open: which entry each is, 0 for none
+  std::unordered_set<uint64_t> m_openSerials;
+  uint64_t m_nextSerial = 1;
   int m_maxDepth = 2;
   size_t m_tags = 0;  // start tags
+  size_t m_attributes = 0;
+  HtmlTextMeasure m_textMeasure;
+  Bound m_exceeded = kTags;
 };
 
 // ---------------------------------------------------------------------------
@@ -233,9 +415,13 @@ struct ParserMemory {
   struct Block {
     Block* prev;
     Block* next;
-    size_t size;
+    size_t cost;    // what the block takes of the budget
     size_t unused;  // keeps what follows aligned for any type
   };
+  // What malloc keeps beside each block it hands out. The parser makes
+  // millions of small blocks of some pages: this and the block's header
+  // are most of what they take.
+  static constexpr size_t kMallocOverhead = 16;
   Block head{&head, &head, 0, 0};
   size_t live = 0;
   size_t limit = 0;
@@ -252,15 +438,16 @@ struct ParserMemory {
 
 void* ParserAllocate(void* userdata, size_t size) {
   auto* memory = static_cast<ParserMemory*>(userdata);
-  if (size > memory->limit - memory->live) longjmp(memory->overrun, 1);
+  const size_t cost = size + sizeof(ParserMemory::Block) + ParserMemory::kMallocOverhead;
+  if (size > memory->limit || cost > memory->limit - memory->live) longjmp(memory->overrun, 1);
   auto* b = static_cast<ParserMemory::Block*>(std::malloc(sizeof(ParserMemory::Block) + size));
   if (b == nullptr) longjmp(memory->overrun, 1);
-  b->size = size;
+  b->cost = cost;
   b->prev = &memory->head;
   b->next = memory->head.next;
   memory->head.next->prev = b;
   memory->head.next = b;
-  memory->live += size;
+  memory->live += cost;
   return b + 1;
 }
 
@@ -270,7 +457,7 @@ void ParserFree(void* userdata, void* p) {
   auto* b = static_cast<ParserMemory::Block*>(p) - 1;
   b->prev->next = b->next;
   b->next->prev = b->prev;
-  memory->live -= b->size;
+  memory->live -= b->cost;
   std::free(b);
 }
 
@@ -279,33 +466,6 @@ void ParserFree(void* userdata, void* p) {
 GumboOutput* ParseWithin(ParserMemory* memory, const GumboOptions* options, const char* text, size_t size) {
   if (setjmp(memory->overrun) != 0) return nullptr;
   return gumbo_parse_with_options(options, text, size);
-}
-
-// The pieces litehtml splits text into, an element each: words, every
-// white-space character on its own, and every CJK ideograph (U+4E00 to
-// U+9FCC) on its own.
-size_t TextRuns(const char* text) {
-  enum { kStart, kWord } state = kStart;
-  size_t runs = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
-    if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f') {
-      ++runs;
-      state = kStart;
-      continue;
-    }
-    if (*p >= 0xE4 && *p <= 0xE9 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      if (code >= 0x4E00 && code <= 0x9FCC) {
-        ++runs;
-        state = kStart;
-        p += 2;
-        continue;
-      }
-    }
-    if (state != kWord) ++runs;
-    state = kWord;
-  }
-  return runs;
 }
 
 void CountWords(const char* text, std::unordered_map<std::string, size_t>* counts) {
@@ -320,6 +480,87 @@ void CountWords(const char* text, std::unordered_map<std::string, size_t>* count
       if (seen.insert(word).second) ++(*counts)[word];
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Tables
+// ---------------------------------------------------------------------------
+
+// The span a colspan or rowspan value gives, as browsers read it: at least
+// 1, at most `limit`. `mend` tells whether litehtml, which reads it with
+// atoi (blanks, a sign, digits) and takes what comes, reads another.
+int Span(const char* value, int limit, bool* mend) {
+  const char* p = value;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t span = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)) && span <= limit; ++p) span = span * 10 + (*p - '0');
+  if (negative) span = 0;
+  *mend = span < 1 || span > limit;
+  return static_cast<int>(std::clamp<int64_t>(span, 1, limit));
+}
+
+int SpanAttribute(const GumboElement& cell, const char* name, int limit) {
+  const GumboAttribute* attribute = gumbo_get_attribute(&cell.attributes, name);
+  bool mend = false;
+  return attribute == nullptr ? 1 : Span(attribute->value, limit, &mend);
+}
+
+bool IsElement(const GumboNode* node, GumboTag tag) {
+  return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+// What litehtml's grid of one table costs: it holds a cell for every row
+// and column (every row as wide as the widest), and before placing each
+// cell, and at each column a cell from a row above spans down into, it
+// looks at the rows above one by one. Rows are the table's <tr> and those
+// of its row groups, cells their <td> and <th>, as the default style sheet
+// makes them; only the first column of a cell spans rows, as in litehtml.
+// The measure stops once the cells pass `maxCells`.
+struct TableCost {
+  uint64_t cells = 0;
+  uint64_t scans = 0;
+};
+
+TableCost MeasureTable(const GumboNode* table, const HtmlBoundsLimits& limits, uint64_t maxCells) {
+  TableCost cost;
+  std::vector<uint64_t> spannedTo;  // per column, one past the last row a cell above spans to
+  uint64_t rows = 0;
+  uint64_t columns = 0;
+  auto addRow = [&](const GumboNode* row) {
+    uint64_t column = 0;
+    const GumboVector& cells = row->v.element.children;
+    for (unsigned i = 0; i < cells.length && column <= maxCells; ++i) {
+      const auto* cell = static_cast<const GumboNode*>(cells.data[i]);
+      if (!IsElement(cell, GUMBO_TAG_TD) && !IsElement(cell, GUMBO_TAG_TH)) continue;
+      for (; column < spannedTo.size() && spannedTo[column] > rows; ++column) cost.scans += rows;
+      cost.scans += rows;
+      const int rowSpan = SpanAttribute(cell->v.element, "rowspan", limits.maxRowSpan);
+      if (rowSpan > 1) {
+        if (spannedTo.size() <= column) spannedTo.resize(column + 1, 0);
+        spannedTo[column] = std::max(spannedTo[column], rows + static_cast<uint64_t>(rowSpan));
+      }
+      column += static_cast<uint64_t>(SpanAttribute(cell->v.element, "colspan", limits.maxColSpan));
+    }
+    columns = std::max(columns, column);
+    ++rows;
+    cost.cells = rows * columns;
+  };
+  const GumboVector& children = table->v.element.children;
+  for (unsigned i = 0; i < children.length && cost.cells <= maxCells; ++i) {
+    const auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (IsElement(child, GUMBO_TAG_TR)) addRow(child);
+    const bool group =
+        IsElement(child, GUMBO_TAG_TBODY) || IsElement(child, GUMBO_TAG_THEAD) || IsElement(child, GUMBO_TAG_TFOOT);
+    if (!group) continue;
+    const GumboVector& rowsOfGroup = child->v.element.children;
+    for (unsigned k = 0; k < rowsOfGroup.length && cost.cells <= maxCells; ++k) {
+      const auto* row = static_cast<const GumboNode*>(rowsOfGroup.data[k]);
+      if (IsElement(row, GUMBO_TAG_TR)) addRow(row);
+    }
+  }
+  return cost;
 }
 
 // ---------------------------------------------------------------------------
@@ -406,6 +647,54 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// Pseudo-classes whose argument is a list of selectors, tested against
+// the element (and its ancestors, for a combinator) at every test.
+bool TakesSelectors(const std::string& pseudoClass) {
+  return NameIn(pseudoClass, {"not", "is", "matches", "any", "-webkit-any", "-moz-any", "where", "has"});
+}
+
+std::string LowerTrimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n\f");
+  if (a == std::string::npos) return std::string();
+  std::string out = s.substr(a, s.find_last_not_of(" \t\r\n\f") - a + 1);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The text the `content` declarations of a rule's block make for each
+// element the rule applies to, an element a piece (words and white-space
+// characters, as litehtml splits them): the words of its strings and of
+// every value of the attributes its attr() names, all of them added up.
+HtmlTextMeasure ContentText(const std::string& block,
+                            const std::unordered_map<std::string, HtmlTextMeasure>& attributes) {
+  HtmlTextMeasure text;
+  for (size_t at = 0; at < block.size();) {
+    size_t end = FindOutside(block, at, ";");
+    if (end == std::string::npos) end = block.size();
+    const std::string declaration = block.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = FindOutside(declaration, 0, ":");
+    if (colon == std::string::npos || LowerTrimmed(declaration.substr(0, colon)) != "content") continue;
+    const std::string value = declaration.substr(colon + 1);
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if (c == '"' || c == '\'') {
+        size_t close = value.find(c, i + 1);
+        if (close == std::string::npos) close = value.size();
+        text.Add(std::string_view(value).substr(i + 1, close - i - 1));
+        i = close;
+      } else if (strncasecmp(value.c_str() + i, "attr(", 5) == 0) {
+        size_t close = value.find(')', i);
+        if (close == std::string::npos) close = value.size();
+        const auto found = attributes.find(LowerTrimmed(value.substr(i + 5, close - i - 5)));
+        if (found != attributes.end()) text.Add(found->second, 1);
+        i = close;
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 CHtmlBounds::CHtmlBounds(const HtmlBoundsLimits& limits) : m_limits(limits) {}
@@ -420,11 +709,18 @@ std::string CHtmlBounds::CheckPage(const std::string& utf8) {
 
 std::string CHtmlBounds::ScanTags(const std::string& utf8) {
   TagScan scan(utf8);
-  if (!scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin)) {
-    return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
-           std::to_string(m_limits.maxDepth);
+  if (scan.Run(m_limits.maxDepth * kScanMargin, m_limits.maxElements * kScanMargin, m_limits.maxTagAttributes,
+               m_limits.maxAttributes)) {
+    if (scan.Text().runs > m_limits.maxTextRuns * kScanMargin) return TooManyWords();
+    if (scan.Text().longestWord > m_limits.maxWordChars * kScanMargin) return TooLongAWord();
+    return std::string();
   }
-  return std::string();
+  if (scan.Exceeded() == TagScan::kAttributes) {
+    return "a tag of more than " + std::to_string(m_limits.maxTagAttributes) + " attributes or more than " +
+           std::to_string(m_limits.maxAttributes) + " in all";
+  }
+  return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
+         std::to_string(m_limits.maxDepth);
 }
 
 std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
@@ -434,26 +730,40 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   options.allocator = &ParserAllocate;
   options.deallocator = &ParserFree;
   options.userdata = &memory;
+  // One record past the bound tells that the page is over it.
+  options.max_errors = static_cast<int>(std::min<size_t>(m_limits.maxParseErrors, INT_MAX - 1)) + 1;
   GumboOutput* output = ParseWithin(&memory, &options, utf8.c_str(), utf8.size());
   if (output == nullptr) return "the parser needs more than " + std::to_string(m_limits.maxParserBytes >> 20) + " MB";
+  if (output->errors.length > m_limits.maxParseErrors) {
+    return "more than " + std::to_string(m_limits.maxParseErrors) + " mistakes in its markup";
+  }
 
   // Depth first without recursion; the parser's memory goes with `memory`.
   // litehtml styles an element in about the time it takes to look forty
   // levels up the tree for an inherited property; a word in about seven.
   constexpr uint64_t kElementWork = 40;
   constexpr uint64_t kWordWork = 7;
-  size_t textRuns = 0;
   uint64_t buildWork = 0;
+  uint64_t tableCells = 0;
+  uint64_t tableScans = 0;
   std::vector<std::pair<const GumboNode*, int>> pending{{output->root, 1}};
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-      const size_t runs = TextRuns(node->v.text.text);
-      textRuns += runs;
-      buildWork += runs * (kWordWork + static_cast<uint64_t>(depth) / 4);
-      if (node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT &&
-          node->parent->v.element.tag == GUMBO_TAG_STYLE) {
+      const GumboTag parent = node->parent != nullptr && node->parent->type == GUMBO_NODE_ELEMENT
+                                  ? node->parent->v.element.tag
+                                  : GUMBO_TAG_UNKNOWN;
+      // The words of a style sheet or a script are elements too, but never
+      // measured or drawn.
+      HtmlTextMeasure text;
+      text.Add(node->v.text.text);
+      const bool hidden = parent == GUMBO_TAG_STYLE || parent == GUMBO_TAG_SCRIPT || parent == GUMBO_TAG_TITLE ||
+                          parent == GUMBO_TAG_NOSCRIPT;
+      if (hidden) text.longestWord = 0;
+      m_text.Add(text, 1);
+      buildWork += text.runs * (kWordWork + static_cast<uint64_t>(depth) / 4);
+      if (parent == GUMBO_TAG_STYLE) {
         m_ownStyles += node->v.text.text;
         m_ownStyles += '\n';
       }
@@ -477,6 +787,14 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       const auto* attribute = static_cast<const GumboAttribute*>(e.attributes.data[a]);
       if (strcasecmp(attribute->name, "class") == 0) CountWords(attribute->value, &m_classes);
       if (strcasecmp(attribute->name, "id") == 0) ++m_ids[attribute->value];
+      m_attributeText[attribute->name].Add(attribute->value);
+      if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
+      if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
+    }
+    if (e.tag == GUMBO_TAG_TABLE && tableCells <= m_limits.maxTableCells) {
+      const TableCost cost = MeasureTable(node, m_limits, m_limits.maxTableCells - tableCells);
+      tableCells += cost.cells;
+      tableScans += cost.scans;
     }
     m_maxSiblings = std::max<size_t>(m_maxSiblings, e.children.length);
     for (unsigned c = 0; c < e.children.length; ++c) {
@@ -485,9 +803,46 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   }
   if (m_depth > m_limits.maxDepth) return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
   if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
-  if (textRuns > m_limits.maxTextRuns) return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
+  if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
+  if (m_text.longestWord > m_limits.maxWordChars) return TooLongAWord();
   if (buildWork > m_limits.maxBuildWork) return "too many elements and words nested too deep";
+  if (tableCells > m_limits.maxTableCells) {
+    return "tables of more than " + std::to_string(m_limits.maxTableCells) + " cells, rows by columns";
+  }
+  if (tableScans > m_limits.maxTableScans) return "tables of too many rows to lay out";
   return std::string();
+}
+
+std::string CHtmlBounds::TooManyWords() const {
+  return "more than " + std::to_string(m_limits.maxTextRuns) + " words";
+}
+
+std::string CHtmlBounds::TooLongAWord() const {
+  return "a word of more than " + std::to_string(m_limits.maxWordChars) + " characters";
+}
+
+void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit) {
+  bool mend = false;
+  const int span = Span(attribute.value, limit, &mend);
+  const GumboStringPiece& value = attribute.original_value;
+  if (!mend || value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
+  m_spanClamps.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, span});
+}
+
+std::string CHtmlBounds::Mended(const std::string& utf8) const {
+  std::vector<SpanClamp> clamps = m_spanClamps;
+  std::sort(clamps.begin(), clamps.end(), [](const SpanClamp& a, const SpanClamp& b) { return a.at < b.at; });
+  std::string out;
+  out.reserve(utf8.size());
+  size_t from = 0;
+  for (const SpanClamp& clamp : clamps) {
+    if (clamp.at < from) continue;  // an element the parser made again from the same tag
+    out.append(utf8, from, clamp.at - from);
+    out += "\"" + std::to_string(clamp.value) + "\"";
+    from = clamp.at + clamp.length;
+  }
+  out.append(utf8, from, std::string::npos);
+  return out;
 }
 
 std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
@@ -510,64 +865,75 @@ std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
       continue;
     }
     const std::string prelude = s.substr(i, open - i);
+    i = BlockEnd(s, open);
+    const HtmlTextMeasure content = ContentText(s.substr(open + 1, i - open - 1), m_attributeText);
     for (size_t from = 0; from <= prelude.size();) {
       size_t comma = FindOutside(prelude, from, ",");
       if (comma == std::string::npos) comma = prelude.size();
-      std::string over = CheckSelector(prelude.substr(from, comma - from));
+      uint64_t admitted = 0;
+      std::string over = CheckSelector(prelude.substr(from, comma - from), &admitted);
       if (!over.empty()) return over;
+      m_text.Add(content, admitted);
       from = comma + 1;
     }
-    i = BlockEnd(s, open);
+    if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
+    if (m_text.longestWord > m_limits.maxWordChars) return TooLongAWord();
   }
   return std::string();
 }
 
-// The work one selector can make: every element is tried against it; each
-// that its last part admits may try every chain of ancestors (or earlier
-// siblings) for its descendant (general sibling) combinators, and an
-// nth-child kind of test counts siblings.
-std::string CHtmlBounds::CheckSelector(const std::string& selector) {
-  int parts = 0;
-  int descendants = 0;
-  int siblings = 0;
-  bool structural = false;
-  std::string lastTag;
-  std::vector<std::string> lastClasses;
-  std::vector<std::string> lastIds;
+bool CHtmlBounds::ReadSelector(const std::string& selector, int nesting, SelectorShape* shape) const {
+  if (nesting > m_limits.maxSelectorParts) return false;
   bool pendingSpace = false;
   bool combinator = false;
   size_t i = 0;
   while (i < selector.size()) {
     const char c = selector[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
-      pendingSpace = parts > 0;
+      pendingSpace = shape->parts > 0;
       ++i;
       continue;
     }
     if (c == '>' || c == '+' || c == '~') {
-      if (c == '~') ++siblings;
+      if (c == '~') ++shape->siblings;
       combinator = true;
       pendingSpace = false;
       ++i;
       continue;
     }
     // A compound part: a tag, ids, classes, attributes and pseudo classes.
-    if (parts > 0 && pendingSpace && !combinator) ++descendants;
+    if (shape->parts > 0 && pendingSpace && !combinator) ++shape->descendants;
     pendingSpace = false;
     combinator = false;
-    ++parts;
-    if (parts > m_limits.maxSelectorParts) {
-      return "a selector of more than " + std::to_string(m_limits.maxSelectorParts) + " parts";
-    }
-    lastTag.clear();
-    lastClasses.clear();
-    lastIds.clear();
+    if (++shape->parts > m_limits.maxSelectorParts) return false;
+    shape->lastTag.clear();
+    shape->lastClasses.clear();
+    shape->lastIds.clear();
+    std::string pseudoClass;  // the one just read, whose argument may follow
     while (i < selector.size() && !std::isspace(static_cast<unsigned char>(selector[i])) && selector[i] != '>' &&
            selector[i] != '+' && selector[i] != '~') {
       const char k = selector[i];
       if (k == '[' || k == '(') {
-        const size_t close = FindOutside(selector, i + 1, k == '[' ? "]" : ")");
-        i = close == std::string::npos ? selector.size() : close + 1;
+        size_t close = FindOutside(selector, i + 1, k == '[' ? "]" : ")");
+        if (close == std::string::npos) close = selector.size();
+        if (k == '(' && TakesSelectors(pseudoClass)) {
+          const std::string list = selector.substr(i + 1, close - i - 1);
+          for (size_t from = 0; from <= list.size();) {
+            size_t comma = FindOutside(list, from, ",");
+            if (comma == std::string::npos) comma = list.size();
+            SelectorShape inner;
+            if (!ReadSelector(list.substr(from, comma - from), nesting + 1, &inner)) return false;
+            shape->parts += inner.parts;
+            if (shape->parts > m_limits.maxSelectorParts) return false;
+            shape->structural += inner.structural;
+            shape->innerChains += SaturatingMul(Chains(static_cast<uint64_t>(m_depth), inner.descendants),
+                                                Chains(m_maxSiblings, inner.siblings)) +
+                                  inner.innerChains;
+            from = comma + 1;
+          }
+        }
+        pseudoClass.clear();
+        i = std::min(close + 1, selector.size());
         continue;
       }
       size_t start = i + ((k == '.' || k == '#' || k == ':') ? 1 : 0);
@@ -578,33 +944,52 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector) {
       }
       end = std::min(end, selector.size());
       std::string name = selector.substr(start, end - start);
+      pseudoClass.clear();
       if (k == '.') {
-        lastClasses.push_back(name);
+        shape->lastClasses.push_back(name);
       } else if (k == '#') {
-        lastIds.push_back(name);
+        shape->lastIds.push_back(name);
       } else if (k == ':') {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (name.find("child") != std::string::npos || name.find("of-type") != std::string::npos) structural = true;
+        if (name.find("child") != std::string::npos || name.find("of-type") != std::string::npos) {
+          ++shape->structural;
+        }
+        pseudoClass = name;
       } else if (k != '*') {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        lastTag = name;
+        shape->lastTag = name;
       }
       i = std::max(end, i + 1);
     }
   }
-  if (parts == 0) return std::string();
+  return true;
+}
+
+// The work one selector can make: every element is tried against it; each
+// that its last part admits may try every chain of ancestors (or earlier
+// siblings) for its descendant (general sibling) combinators, every
+// selector inside its :not() and the like the same, and each nth-child
+// kind of test, inside those too, counts siblings.
+std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* admittedOut) {
+  SelectorShape shape;
+  if (!ReadSelector(selector, 0, &shape)) {
+    return "a selector of more than " + std::to_string(m_limits.maxSelectorParts) + " parts";
+  }
+  if (shape.parts == 0) return std::string();
   // How many elements the last part can admit.
   uint64_t admitted = m_elements;
   auto fewest = [&admitted](const std::unordered_map<std::string, size_t>& counts, const std::string& key) {
     const auto found = counts.find(key);
     admitted = std::min<uint64_t>(admitted, found == counts.end() ? 0 : found->second);
   };
-  if (!lastTag.empty()) fewest(m_tags, lastTag);
-  for (const std::string& c : lastClasses) fewest(m_classes, c);
-  for (const std::string& id : lastIds) fewest(m_ids, id);
-  uint64_t work = SaturatingMul(admitted, SaturatingMul(Chains(static_cast<uint64_t>(m_depth), descendants),
-                                                        Chains(m_maxSiblings, siblings)));
-  if (structural) work += SaturatingMul(admitted, m_maxSiblings);
+  if (!shape.lastTag.empty()) fewest(m_tags, shape.lastTag);
+  for (const std::string& c : shape.lastClasses) fewest(m_classes, c);
+  for (const std::string& id : shape.lastIds) fewest(m_ids, id);
+  *admittedOut = admitted;
+  const uint64_t chains = SaturatingMul(Chains(static_cast<uint64_t>(m_depth), shape.descendants),
+                                        Chains(m_maxSiblings, shape.siblings));
+  uint64_t work = SaturatingMul(admitted, chains + shape.innerChains);
+  work += SaturatingMul(admitted, SaturatingMul(static_cast<uint64_t>(shape.structural), m_maxSiblings));
   m_selectorWork += m_elements + work;
   if (m_selectorWork > m_limits.maxSelectorWork) return "style sheets that take too long to apply";
   return std::string();
@@ -613,16 +998,53 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector) {
 std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
   constexpr double kTableFactor = 2.5;
   double work = 0;
-  std::vector<std::pair<litehtml::element::ptr, double>> pending{{root, 1.0}};
+  // Floats by the block that holds them (its floats lie side by side);
+  // elements and z-index values by the stacking context they are drawn in
+  // (litehtml's: the nearest positioned element above, or the root).
+  std::vector<uint64_t> floats{0};
+  struct Context {
+    uint64_t elements = 0;
+    std::unordered_set<int> zIndexes;
+  };
+  std::vector<Context> contexts(1);
+  struct Pending {
+    litehtml::element::ptr element;
+    double layouts;
+    size_t holder;
+    size_t context;
+  };
+  std::vector<Pending> pending{{root, 1.0, 0, 0}};
   while (!pending.empty()) {
-    auto [element, layouts] = std::move(pending.back());
+    Pending p = std::move(pending.back());
     pending.pop_back();
-    const litehtml::style_display display = element->get_display();
-    if (display == litehtml::display_table || display == litehtml::display_inline_table) layouts *= kTableFactor;
-    work += layouts;
+    const litehtml::element& element = *p.element;
+    const litehtml::style_display display = element.get_display();
+    if (display == litehtml::display_table || display == litehtml::display_inline_table) p.layouts *= kTableFactor;
+    work += p.layouts;
     if (work > m_limits.maxLayoutWork) return "tables nested too deep to lay out";
-    const size_t children = element->get_children_count();
-    for (size_t c = 0; c < children; ++c) pending.emplace_back(element->get_child(static_cast<int>(c)), layouts);
+    if (element.get_float() != litehtml::float_none) ++floats[p.holder];
+    ++contexts[p.context].elements;
+    size_t holder = p.holder;
+    if (element.is_floats_holder()) {
+      holder = floats.size();
+      floats.push_back(0);
+    }
+    size_t context = p.context;
+    if (element.is_positioned()) {
+      contexts[p.context].zIndexes.insert(element.get_zindex());
+      context = contexts.size();
+      contexts.emplace_back();
+    }
+    const size_t children = element.get_children_count();
+    for (size_t c = 0; c < children; ++c) {
+      pending.push_back({element.get_child(static_cast<int>(c)), p.layouts, holder, context});
+    }
   }
+  uint64_t floatWork = 0;
+  for (const uint64_t n : floats) floatWork += n * n * n;
+  if (floatWork > m_limits.maxFloatWork) return "floats that take too long to lay out";
+  uint64_t paintWork = 0;
+  for (const Context& c : contexts) paintWork += c.zIndexes.size() * c.elements;
+  if (paintWork > m_limits.maxPaintWork) return "z-index values that take too long to draw";
   return std::string();
 }

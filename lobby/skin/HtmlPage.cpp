@@ -3,13 +3,19 @@
 // [SECTION] The default style sheet
 // [SECTION] Encodings
 // [SECTION] Downloads
+// [SECTION] Picture sizes
 // [SECTION] Pages
 #include "lobby/skin/HtmlPage.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/HtmlBounds.h"
@@ -197,6 +203,126 @@ Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& 
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Picture sizes
+// ---------------------------------------------------------------------------
+
+uint32_t BigEndian(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+uint32_t LittleEndian(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// The first frame of a GIF: past the screen's header and colour table,
+// its extensions' blocks skipped. 0 when there is none.
+int64_t GifFramePixels(const std::string& b) {
+  size_t at = 13;
+  if ((static_cast<uint8_t>(b[10]) & 0x80) != 0) at += size_t{3} << ((b[10] & 0x07) + 1);
+  while (at < b.size()) {
+    const auto kind = static_cast<uint8_t>(b[at]);
+    if (kind == 0x2C) {  // an image: left, top, width, height
+      if (at + 9 > b.size()) return 0;
+      return int64_t{LittleEndian(b, at + 5, 2)} * LittleEndian(b, at + 7, 2);
+    }
+    if (kind != 0x21 || at + 2 > b.size()) return 0;
+    at += 2;  // the extension's label; then blocks, each its length first, to an empty one
+    while (at < b.size() && b[at] != 0) at += 1 + static_cast<uint8_t>(b[at]);
+    ++at;
+  }
+  return 0;
+}
+
+// The frame of a JPEG: the segments before its start-of-frame skipped.
+int64_t JpegFramePixels(const std::string& b) {
+  size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (static_cast<uint8_t>(b[at]) != 0xFF) return 0;
+    const auto marker = static_cast<uint8_t>(b[at + 1]);
+    if (marker == 0xFF) {  // fill
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    const uint32_t length = BigEndian(b, at + 2, 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {  // precision, height, width
+      if (at + 9 > b.size()) return 0;
+      return int64_t{BigEndian(b, at + 5, 2)} * BigEndian(b, at + 7, 2);
+    }
+    if (marker == 0xDA || length < 2) return 0;  // the scan, or a broken segment, before any frame
+    at += 2 + length;
+  }
+  return 0;
+}
+
+// How many pixels a picture file holds, read from its header without
+// decoding it (PNG, JPEG, GIF and BMP, as the picture loader reads them);
+// 0 when the header is not one of them or is cut short.
+int64_t PicturePixels(const std::string& b) {
+  if (b.size() >= 24 && b.compare(0, 4, "\x89PNG") == 0 && b.compare(12, 4, "IHDR") == 0) {
+    return int64_t{BigEndian(b, 16, 4)} * BigEndian(b, 20, 4);
+  }
+  if (b.size() >= 4 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8) {
+    return JpegFramePixels(b);
+  }
+  if (b.size() >= 13 && b.compare(0, 3, "GIF") == 0) return GifFramePixels(b);
+  if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
+    if (LittleEndian(b, 14, 4) == 12) return int64_t{LittleEndian(b, 18, 2)} * LittleEndian(b, 20, 2);
+    const auto width = static_cast<int32_t>(LittleEndian(b, 18, 4));
+    const auto height = static_cast<int32_t>(LittleEndian(b, 22, 4));
+    return std::abs(int64_t{width}) * std::abs(int64_t{height});
+  }
+  return 0;
+}
+
+// Thrown by the container's fetch of a linked style sheet, from inside
+// litehtml's building of a document, when the sheet takes the page over
+// its bounds: building stops there rather than make what is refused.
+struct OverBounds {
+  std::string why;
+};
+
+const char kOutOfMemory[] = "more memory than a page may take";
+
+// What an exception out of litehtml meant: a page over what it may cost,
+// or a fault in litehtml. Kept without allocating: memory may have run out.
+struct Failure {
+  bool cost = false;
+  char why[160] = "";
+};
+
+// Runs `step`; false, with `failure` filled in, when it threw.
+template <typename Step>
+bool Catching(Step&& step, Failure* failure) {
+  try {
+    step();
+    return true;
+  } catch (const OverBounds& over) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", over.why.c_str());
+  } catch (const std::bad_alloc&) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", kOutOfMemory);
+  } catch (const std::length_error&) {
+    failure->cost = true;
+    snprintf(failure->why, sizeof failure->why, "%s", kOutOfMemory);
+  } catch (const std::exception& e) {
+    snprintf(failure->why, sizeof failure->why, "litehtml failed: %s", e.what());
+  } catch (...) {
+    snprintf(failure->why, sizeof failure->why, "litehtml failed");
+  }
+  return false;
+}
+
 std::string HtmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -229,20 +355,30 @@ CHtmlPage::~CHtmlPage() { m_document.reset(); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
                                            const StopCheck& stop, CHtmlBounds* bounds) {
+  std::unique_ptr<CHtmlPage> page;
+  Failure failure;
+  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, stop, bounds); }, &failure)) return page;
+  return failure.cost ? RefusedPage(url, failure.why, width, height) : BrokenPage(url, failure.why, width, height);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, const std::string& utf8, int width,
+                                                    int height, const StopCheck& stop, CHtmlBounds* bounds) {
   std::unique_ptr<CHtmlPage> page(new CHtmlPage);
+  page->m_why.reserve(sizeof Failure::why);
   page->m_url = url;
   page->m_container = std::make_unique<CHtmlContainer>();
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url);
   container.SetViewport(width, height);
   size_t sheets = 0;
-  std::string over;  // why the page is refused, once a linked sheet takes it over its bounds
-  container.m_fetchStyleSheet = [&sheets, &stop, bounds, &over](const std::string& sheet, std::string* text) {
-    if (++sheets > kMaxStyleSheets || !over.empty() || (stop && stop())) return false;
+  container.m_fetchStyleSheet = [&sheets, &stop, bounds](const std::string& sheet, std::string* text) {
+    if (++sheets > kMaxStyleSheets || (stop && stop())) return false;
     Fetched f = Fetch(sheet, kMaxStyleSheetBytes, stop);
     if (!f.error.empty()) return false;
-    if (bounds != nullptr) over = bounds->AddStyleSheet(f.body);
-    if (!over.empty()) return false;
+    if (bounds != nullptr) {
+      std::string over = bounds->AddStyleSheet(f.body);
+      if (!over.empty()) throw OverBounds{std::move(over)};
+    }
     *text = std::move(f.body);
     return true;
   };
@@ -255,7 +391,8 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
-  if (over.empty() && container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
+  std::string over;
+  if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
@@ -267,6 +404,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::st
     Fetched f = Fetch(src, std::min(kMaxPictureBytes, bytesLeft), stop);
     if (!f.error.empty() || f.body.empty()) continue;
     bytesLeft -= f.body.size();
+    // Decoding a picture takes its pixels' memory and time: one over what
+    // the page has left is refused by its header.
+    const int64_t declared = PicturePixels(f.body);
+    if (declared <= 0 || declared > pixelsLeft) continue;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, f.body.size());
     if (memory == nullptr) continue;
     memcpy(GlobalLock(memory), f.body.data(), f.body.size());
@@ -303,12 +444,21 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
   // The page is measured before litehtml sees it: litehtml's cost grows
   // with nesting, words and selectors far faster than with the bytes.
   CHtmlBounds bounds;
-  std::string over = bounds.CheckPage(utf8);
-  if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+  std::string over;
+  std::string mended;
+  Failure failure;
+  const bool measured = Catching(
+      [&] {
+        over = bounds.CheckPage(utf8);
+        if (over.empty()) over = bounds.AddStyleSheet(kDefaultStyleSheet);
+        if (over.empty()) mended = bounds.Mended(utf8);
+      },
+      &failure);
+  if (!measured) over = failure.why;
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
-  return Make(url, utf8, width, height, stop, &bounds);
+  return Make(url, mended, width, height, stop, &bounds);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop) {
@@ -333,13 +483,55 @@ std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const 
   return page;
 }
 
+std::unique_ptr<CHtmlPage> CHtmlPage::BrokenPage(const std::string& url, const std::string& why, int width,
+                                                 int height) {
+  OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页无法显示: " + why).c_str(), kHtmlPageSource, __LINE__);
+  std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+  page->m_why = why;
+  return page;
+}
+
+// The error page is the pane's own small page: it is made unguarded, so
+// that a failure to make even it goes to the caller rather than round
+// again.
 std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
   const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
                            "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
                            "background-color:#ffffff\"><p>" +
                            platform::GbkToUtf8("无法打开网页，请稍后再试。") +
                            "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
-  std::unique_ptr<CHtmlPage> page = Make(url, html, width, height, nullptr, nullptr);
+  std::unique_ptr<CHtmlPage> page = MakeUnguarded(url, html, width, height, nullptr, nullptr);
   page->m_failed = true;
   return page;
+}
+
+bool CHtmlPage::Guarded(const std::function<void(litehtml::document&)>& step) {
+  return Guard([&step](litehtml::document& document) { step(document); });
+}
+
+template <typename Step>
+bool CHtmlPage::Guard(Step&& step) {
+  if (m_broken || m_document == nullptr) return false;
+  Failure failure;
+  if (Catching([&] { step(*m_document); }, &failure)) return true;
+  m_broken = true;
+  // What the failed step made stays with the document: memory may still
+  // be short, even for the log line. Why fits the room kept for it.
+  m_why.assign(failure.why, std::min(strlen(failure.why), m_why.capacity()));
+  try {
+    OutputWarning(kLogWarning, (platform::Utf8ToGbk(m_url) + " 网页无法显示: " + m_why).c_str(), kHtmlPageSource,
+                  __LINE__);
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+bool CHtmlPage::LayOut(int width) {
+  return Guard([width](litehtml::document& document) { document.render(width); });
+}
+
+bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
+  return Guard([&](litehtml::document& document) {
+    document.draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+  });
 }

@@ -5,6 +5,12 @@
 //
 // Loading runs on the pane's loading thread and touches no window; the
 // finished page is handed to the UI thread, which lays it out and draws it.
+//
+// litehtml was not written for hostile input and throws from deep inside
+// (std::bad_alloc first of all): making a page catches every exception and
+// gives the error page instead, and LayOut, Draw and Guarded do the same
+// for the steps that follow. Only memory too short to make even the error
+// page comes out, as std::bad_alloc.
 #pragma once
 
 #include <litehtml/litehtml.h>
@@ -55,12 +61,31 @@ class CHtmlPage {
   const std::string& FailureWhy() const { return m_why; }
   bool Refused() const { return m_refused; }
 
+  // The document laid out at `width` and drawn, as litehtml's render and
+  // draw, and any other step on it (pointer events) through Guarded. An
+  // exception from inside litehtml ends only the step: it is logged, with
+  // FailureWhy() saying what happened, and the answer is false. The page
+  // is then broken: its holder shows the error page in its place, and
+  // every later step answers false without touching the document.
+  bool LayOut(int width);
+  bool Draw(HDC dc, int x, int y, const litehtml::position& clip);
+  bool Guarded(const std::function<void(litehtml::document&)>& step);
+  bool Broken() const { return m_broken; }
+
  private:
   CHtmlPage() = default;
   // `bounds` has measured the page and takes the style sheets it links
   // (nullptr: the pane's own page, nothing to measure).
   static std::unique_ptr<CHtmlPage> Make(const std::string& url, const std::string& utf8, int width, int height,
                                          const StopCheck& stop, CHtmlBounds* bounds);
+  // The page, its pictures fetched; may throw as litehtml does.
+  static std::unique_ptr<CHtmlPage> MakeUnguarded(const std::string& url, const std::string& utf8, int width,
+                                                  int height, const StopCheck& stop, CHtmlBounds* bounds);
+  // Runs `step` on the document as Guarded does.
+  template <typename Step>
+  bool Guard(Step&& step);
+  // The error page for a page litehtml failed on (`why` is logged).
+  static std::unique_ptr<CHtmlPage> BrokenPage(const std::string& url, const std::string& why, int width, int height);
 
   // The document calls its container while it is destroyed, so the
   // container is declared first and goes last.
@@ -69,6 +94,7 @@ class CHtmlPage {
   std::string m_url;
   bool m_failed = false;
   bool m_refused = false;
+  bool m_broken = false;
   std::string m_why;
 };
 

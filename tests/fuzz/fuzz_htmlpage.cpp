@@ -1,6 +1,8 @@
 // A web pane page from untrusted bytes: made (CHtmlPage::FromBytes, which
 // measures it against the pane's bounds first), laid out at the pane's
-// width and drawn. The page must come back, as itself or as the error page.
+// width and drawn, as the pane does (CHtmlPage::LayOut and Draw, which
+// turn an exception from inside litehtml into a broken page). The page
+// must come back, as itself or as the error page.
 //
 // An input that begins "!rep\n" describes a large page compactly: each
 // following line is a count, a space and a text, the text repeated that
@@ -57,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = Expand(data, size);
   std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:9/page.html", bytes, "", 400, 240, nullptr);
   if (page == nullptr) __builtin_trap();
-  page->Document().render(400);
+  page->LayOut(400);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP canvas = CreateBitmap(400, 240, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(dc, canvas);
   const litehtml::position clip(0, 0, 400, 240);
-  page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
-  page->Document().render(150);
-  page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, -100, &clip);
+  page->Draw(dc, 0, 0, clip);
+  page->LayOut(150);
+  page->Draw(dc, 0, -100, clip);
   SelectObject(dc, old);
   DeleteObject(canvas);
   DeleteDC(dc);

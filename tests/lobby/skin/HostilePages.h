@@ -60,6 +60,46 @@ inline std::string BigGlyphs(int size, int count) {
   return page;
 }
 
+// One paragraph whose tag carries `count` attributes: different ones, or
+// the same again and again.
+inline std::string ManyAttributes(int count, bool different) {
+  std::string tag = "<html><body><p";
+  for (int i = 0; i < count; ++i) tag += different ? " a" + std::to_string(i) : std::string(" a");
+  return tag + ">x";
+}
+
+// `count` mistakes in the markup: stray '<' signs in the text.
+inline std::string Mistakes(int count) { return "<html><body><p>" + Repeat("< ", count); }
+
+// A table of one cell spanning `colspan` columns (as written) over `rows`
+// rows of one cell: litehtml's grid makes every row as wide as the widest.
+inline std::string SpanningTable(const std::string& colspan, int rows) {
+  return "<html><body><table><tr><td colspan=" + colspan + ">x</td></tr>" + Repeat("<tr><td>x</td></tr>", rows) +
+         "</table>";
+}
+
+// `rows` rows whose one cell spans down to the end: each row starts a
+// column further right.
+inline std::string RowSpanTriangle(int rows) {
+  return "<html><body><table>" + Repeat("<tr><td rowspan=65534>x", rows) + "</table>";
+}
+
+// `count` floats side by side in each of `blocks` blocks that hold their
+// own floats.
+inline std::string Floats(int count, int blocks) {
+  return "<html><body>" +
+         Repeat("<div style=\"overflow:hidden\">" + Repeat("<i style=\"float:left\">x</i>", count) + "</div>", blocks);
+}
+
+// `count` positioned elements, with `values` different z-index values.
+inline std::string ZIndexes(int count, int values) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < count; ++i) {
+    page += "<div style=\"position:relative;z-index:" + std::to_string(i % values) + "\">x</div>";
+  }
+  return page;
+}
+
 // One paragraph of `words` one-letter words.
 inline std::string LongParagraph(int words) { return "<html><body><p>" + Repeat("a ", words); }
 
