@@ -58,6 +58,25 @@ TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), server.port()), ACE_CONNECT_NOT_STARTED);
 }
 
+// The network thread sleeps between arrivals (its next purge is 30 s
+// away): each frame that arrives meanwhile must wake it, and reach the
+// owner well before the purge would pass by.
+TEST(AceGameClientTest, FramesArrivingWhileTheNetworkThreadSleepsWakeIt) {
+  orvtest::LoopbackServer server;
+  nettest::FakeOwner owner;
+  auto client = std::make_unique<CAceGameClient>();
+  ASSERT_EQ(client->Build(1), 1);
+  const int index = client->Connect(CString("127.0.0.1"), server.port(), &owner, ORV_SERVER_GAME);
+  ASSERT_GE(index, 0);
+  orvtest::SocketPeer peer = server.Accept();
+  ASSERT_TRUE(peer.valid());
+  for (DWORD sequence = 1; sequence <= 3; ++sequence) {
+    ASSERT_TRUE(peer.Send(nettest::FrameWithSequence(sequence)));
+    ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, 10000)) << "frame " << sequence;
+  }
+  client->Release();
+}
+
 TEST(AceGameClientTest, HostsByNameAndBadPorts) {
   orvtest::LoopbackServer server;
   auto client = std::make_unique<CAceGameClient>();
