@@ -185,13 +185,24 @@ std::vector<Timer>& Timers() {
 }
 UINT_PTR g_nextTimerId = 0x7F00;
 
-// Milliseconds until the next timer is due (0: one is due), -1 for none.
+// Timers due within this long after the first wait for the last of them,
+// so that one wake serves them all; afterwards they stay in step. Late by
+// at most this, never early: as on a system whose timers fire on a clock
+// tick of about 15 ms.
+constexpr int kTimerSlackMs = 15;
+
+// Milliseconds to sleep until timers are due (0: one is due), -1 for none.
 int NextTimerWait() {
   if (Timers().empty()) return -1;
   const DWORD now = GetTickCount();
-  int best = INT32_MAX;
-  for (const Timer& t : Timers()) best = std::min(best, std::max(0, TickDiff(t.due, now)));
-  return best;
+  int first = INT32_MAX;
+  for (const Timer& t : Timers()) first = std::min(first, std::max(0, TickDiff(t.due, now)));
+  int wake = first;
+  for (const Timer& t : Timers()) {
+    const int in = std::max(0, TickDiff(t.due, now));
+    if (in <= first + kTimerSlackMs) wake = std::max(wake, in);
+  }
+  return wake;
 }
 
 // How long the UI thread may sleep: until the next timer is due, without
