@@ -216,6 +216,12 @@ int SleepLimit() {
 
 }  // namespace
 
+std::vector<UINT> TimerPeriods() {
+  std::vector<UINT> periods;
+  for (const Timer& t : Timers()) periods.push_back(t.period);
+  return periods;
+}
+
 void KillTimersOf(Window* w) {
   auto& t = Timers();
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == w->handle; }), t.end());

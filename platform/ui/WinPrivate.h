@@ -328,6 +328,9 @@ const MSG* CurrentMessage();
 void NotePaintBegun();
 void DispatchPaint(Window* w);
 void KillTimersOf(Window* w);
+// The periods of the timers set now (UI thread): at rest, what wakes the
+// UI thread.
+std::vector<UINT> TimerPeriods();
 void RemoveMessagesOf(HWND h);
 // Wake the UI thread's wait.
 void Wake();
