@@ -21,7 +21,7 @@
 // been seen to cost 250 us of processor time and more.
 //
 // Also printed: what the lobby took before, in one run of this program on
-// the developer's 8-core machine (busy with other builds), when its UI
+// the developer's 8-core machine (otherwise idle), when its UI
 // thread cut every wait to 50 ms (10 ms on a display, where other
 // processes' mail was only looked at between waits) and its network thread
 // went round every 50 ms; and before that, on the memory frame, when every
@@ -74,8 +74,8 @@ struct Frame {
   const char* arg;      // the child's argument
   Before select, room;  // before the UI thread slept until its timers
 };
-const Frame kMemoryFrame{"memory frame", "memory", {1.61, 26.6, 46.2}, {1.44, 26.9, 46.7}};
-const Frame kDisplay{"X display", "display", {3.54, 101.4, 121.0}, {3.67, 99.9, 119.7}};
+const Frame kMemoryFrame{"memory frame", "memory", {0.73, 26.2, 46.1}, {0.75, 29.5, 49.4}};
+const Frame kDisplay{"X display", "display", {1.60, 105.0, 124.8}, {1.77, 104.4, 124.2}};
 // Before the pictures and waits rested (memory frame).
 constexpr double kBeforeRestSelect = 4.10;
 constexpr double kBeforeRestRoom = 5.61;
