@@ -23,16 +23,28 @@ TEST(AceGameClientTest, BuildNeedsAThread) {
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), 1), ACE_CONNECT_NOT_STARTED) << "nothing was started";
 }
 
-TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
+// A running client connected to a server of the test's own as a game
+// server's connection for `owner`, and the server's end of it.
+struct Link {
   orvtest::LoopbackServer server;
-  nettest::FakeOwner owner;
-  auto client = std::make_unique<CAceGameClient>();
-  ASSERT_EQ(client->Build(1), 1);
+  std::unique_ptr<CAceGameClient> client = std::make_unique<CAceGameClient>();
+  int index = -1;
+  orvtest::SocketPeer peer;
 
-  const int index = client->Connect(CString("127.0.0.1"), server.port(), &owner, ORV_SERVER_GAME);
-  ASSERT_GE(index, 0);
-  orvtest::SocketPeer peer = server.Accept();
-  ASSERT_TRUE(peer.valid());
+  void Open(nettest::FakeOwner* owner) {
+    ASSERT_EQ(client->Build(1), 1);
+    index = client->Connect(CString("127.0.0.1"), server.port(), owner, ORV_SERVER_GAME);
+    ASSERT_GE(index, 0);
+    peer = server.Accept();
+    ASSERT_TRUE(peer.valid());
+  }
+};
+
+TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
+  nettest::FakeOwner owner;
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
+  auto& [server, client, index, peer] = link;
   std::string frames;
   for (DWORD sequence = 1; sequence <= 3; ++sequence) frames += nettest::FrameWithSequence(sequence);
   ASSERT_TRUE(peer.Send(frames));
@@ -62,19 +74,14 @@ TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
 // away): each frame that arrives meanwhile must wake it, and reach the
 // owner well before the purge would pass by.
 TEST(AceGameClientTest, FramesArrivingWhileTheNetworkThreadSleepsWakeIt) {
-  orvtest::LoopbackServer server;
   nettest::FakeOwner owner;
-  auto client = std::make_unique<CAceGameClient>();
-  ASSERT_EQ(client->Build(1), 1);
-  const int index = client->Connect(CString("127.0.0.1"), server.port(), &owner, ORV_SERVER_GAME);
-  ASSERT_GE(index, 0);
-  orvtest::SocketPeer peer = server.Accept();
-  ASSERT_TRUE(peer.valid());
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
   for (DWORD sequence = 1; sequence <= 3; ++sequence) {
-    ASSERT_TRUE(peer.Send(nettest::FrameWithSequence(sequence)));
+    ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(sequence)));
     ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, 10000)) << "frame " << sequence;
   }
-  client->Release();
+  link.client->Release();
 }
 
 TEST(AceGameClientTest, HostsByNameAndBadPorts) {
