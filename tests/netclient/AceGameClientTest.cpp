@@ -1,10 +1,15 @@
 #include "netclient/AceGameClient.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,42 @@ TEST(AceGameClientTest, FramesArrivingWhileTheNetworkThreadSleepsWakeIt) {
     ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, 10000)) << "frame " << sequence;
   }
   link.client->Release();
+}
+
+// The threads of this process waiting in epoll: the event thread at rest.
+std::vector<pid_t> ThreadsInEpoll() {
+  std::vector<pid_t> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "syscall");
+    long number = -1;
+    if (!(in >> number)) continue;
+    bool epoll = number == SYS_epoll_pwait;
+#if defined(SYS_epoll_wait)
+    epoll = epoll || number == SYS_epoll_wait;
+#endif
+    if (epoll) found.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+  }
+  return found;
+}
+
+// A signal that interrupts the event thread's wait, as a stop and a
+// continue (Ctrl-Z, then fg) or a debugger attaching do, leaves its loop
+// running: frames still arrive.
+TEST(AceGameClientTest, TheEventLoopOutlivesASignalThatInterruptsItsWait) {
+  nettest::FakeOwner owner;
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
+  std::vector<pid_t> waiting;
+  ASSERT_TRUE(WaitUntil([&] { return !(waiting = ThreadsInEpoll()).empty(); }, 10000));
+  struct sigaction quiet {}, old {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
+  for (const pid_t tid : waiting) syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
+  ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(1)));
+  EXPECT_TRUE(WaitUntil([&] { return owner.Count() == 1; }, 10000));
+  link.client->Release();
+  sigaction(SIGUSR1, &old, nullptr);
 }
 
 TEST(AceGameClientTest, HostsByNameAndBadPorts) {
