@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "netclient/AceClientConnector.h"
 #include "netclient/AceClientHandler.h"
 #include "base/ErrorLogSystem.h"
 
@@ -92,6 +93,7 @@ void CAceCCharacter::Release() {
   {
     platform::CsGuard guard(m_csRecv);
     receives.splice(receives.end(), m_RecvList);
+    m_bRecvWaiting.store(false, std::memory_order_relaxed);
   }
   DestroyPackList(sends);
   DestroyPackList(receives);
@@ -223,11 +225,14 @@ void CAceCCharacter::AddRecvPack(ORV_PK_HEADER* pack) {
   if (pack == nullptr) return;
   pack->wServerType = GetServerType();
   size_t count;
+  bool first;
   {
     platform::CsGuard guard(m_csRecv);
     m_RecvList.push_back(pack);
     count = m_RecvList.size();
+    first = !m_bRecvWaiting.exchange(true, std::memory_order_relaxed);
   }
+  if (first && m_pConnector != nullptr) m_pConnector->OnSlotReceived();
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
     OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace AddRecvPack 接收链表长了！1<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
@@ -237,11 +242,14 @@ void CAceCCharacter::AddRecvPack(ORV_PK_HEADER* pack) {
 
 void CAceCCharacter::SpliceRecvList(CPackList& list) {
   size_t count;
+  bool first;
   {
     platform::CsGuard guard(m_csRecv);
     m_RecvList.splice(m_RecvList.end(), list);
     count = m_RecvList.size();
+    first = count != 0 && !m_bRecvWaiting.exchange(true, std::memory_order_relaxed);
   }
+  if (first && m_pConnector != nullptr) m_pConnector->OnSlotReceived();
   if (count >= static_cast<size_t>(ACE_MAX_QUEUE_PACKS)) {
     OutputError(kLogError, kCharacterSource, __LINE__, "GID<%d>NID<%d>Ace SpliceRecvList 接收链表长了！1<%d>",
                 static_cast<int>(GetGID()), static_cast<int>(GetNID()), static_cast<int>(count));
@@ -250,6 +258,8 @@ void CAceCCharacter::SpliceRecvList(CPackList& list) {
 }
 
 void CAceCCharacter::GiveRecvListToClientCharacter() {
+  // Packets that arrive after this look wake the network thread again.
+  if (!m_bRecvWaiting.load(std::memory_order_relaxed)) return;
   int unread = 0;
   {
     // The owner stays fixed for the whole hand-over: Release waits for it.
@@ -259,6 +269,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
       platform::CsGuard guard(m_csRecv);
       if (m_RecvList.empty()) return;
       packs.splice(packs.end(), m_RecvList);
+      m_bRecvWaiting.store(false, std::memory_order_relaxed);
     }
     if (m_pCharacter == nullptr) {
       OutputWarning(kLogWarning, kCharacterSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
@@ -295,6 +306,7 @@ void CAceCCharacter::TakeOverQueues(CAceCCharacter* old, CPackList* held) {
   {
     platform::CsGuard guard(old->m_csRecv);
     packs.splice(packs.end(), old->m_RecvList);
+    old->m_bRecvWaiting.store(false, std::memory_order_relaxed);
   }
   SpliceRecvList(packs);
   {

@@ -18,6 +18,7 @@
 #include "netclient/character.h"
 #include "platform/core/core.h"
 
+class CAceClientConnector;
 class CAceClientHandler;
 
 // Packets a queue may hold before the connection is closed.
@@ -103,6 +104,9 @@ class CAceCCharacter {
   // list instead, for a connection that may not carry them yet.
   void TakeOverQueues(CAceCCharacter* old, CPackList* held = nullptr);
 
+  // The connector told when the receive queue gets packets; set once by the
+  // connector that holds the slot.
+  void SetConnector(CAceClientConnector* connector) { m_pConnector = connector; }
   DWORD GetGID() const { return m_dwGID.load(); }
   void SetGID(DWORD gid) { m_dwGID.store(gid); }
   DWORD GetNID() const { return m_dwNID.load(); }
@@ -138,6 +142,11 @@ class CAceCCharacter {
   CPackList m_SendList;
   CRITICAL_SECTION m_csRecv;
   CPackList m_RecvList;
+  // Whether m_RecvList holds packets, written under m_csRecv: the network
+  // thread passes the slots that hold none (nearly all of them) without
+  // taking their locks, and is woken when a queue stops being empty.
+  std::atomic<bool> m_bRecvWaiting{false};
+  CAceClientConnector* m_pConnector = nullptr;
   std::atomic<CAceClientHandler*> m_pHandler;
   // Guards the owner across a hand-over, so that once Release returns no
   // packet reaches the old owner.

@@ -28,7 +28,9 @@ struct CAceClientConnector::SConnectAttempt {
   bool waiting = true;   // the caller still waits for it
 };
 
-CAceClientConnector::CAceClientConnector() : m_Handlers(), m_nLastIndex(ACE_SLOT_COUNT - 1) {}
+CAceClientConnector::CAceClientConnector() : m_Handlers(), m_nLastIndex(ACE_SLOT_COUNT - 1) {
+  for (CAceCCharacter& slot : m_Slots) slot.SetConnector(this);
+}
 
 CAceClientConnector::~CAceClientConnector() {
   for (auto& entry : m_Connects) {

@@ -58,6 +58,10 @@ class CAceClientConnector : public ACE_Event_Handler {
 
   CAceCCharacter* GetSlot(int index);
   CAceClientHandler* GetHandler(int index);
+  // A slot's receive queue stopped being empty (the event thread, or the
+  // thread that moves a connection's queues). The game client wakes its
+  // network thread; here nothing.
+  virtual void OnSlotReceived() {}
 
   // Reactor upcalls for sockets whose connect is under way.
   int handle_output(ACE_HANDLE handle) override;

@@ -16,11 +16,16 @@ constexpr DWORD kStopWarning = 10000;
 }  // namespace
 
 CAceGameClient::CAceGameClient()
-    : m_nThreads(2), m_hStopEvent(nullptr), m_nBuildResult(-1), m_hBuildEvent(nullptr), m_dwRound(0) {}
+    : m_nThreads(2),
+      m_hStopEvent(nullptr),
+      m_nBuildResult(-1),
+      m_hBuildEvent(nullptr),
+      m_hRecvEvent(CreateEvent(nullptr, FALSE, FALSE, nullptr)) {}
 
 CAceGameClient::~CAceGameClient() {
   Release();
   if (m_hBuildEvent != nullptr) CloseHandle(m_hBuildEvent);
+  CloseHandle(m_hRecvEvent);
 }
 
 int CAceGameClient::Build(int threads) {
@@ -61,9 +66,18 @@ int CAceGameClient::Run() {
       OnClientBuild(ACE_BUILD_NO_CONNECTOR);
     } else {
       OnClientBuild(1);
-      while (WaitForSingleObject(m_hStopEvent, ACE_ROUND_MS) == WAIT_TIMEOUT && !m_NetThread.StopRequested()) {
+      // Asleep until a slot receives, the next purge is due or a stop.
+      const HANDLE events[2] = {m_hStopEvent, m_hRecvEvent};
+      DWORD purged = GetTickCount();
+      for (;;) {
+        const int32_t left = TickDiff(purged + ACE_PURGE_MS, GetTickCount());
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, left > 0 ? static_cast<DWORD>(left) : 0);
+        if ((woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT) || m_NetThread.StopRequested()) break;
         Logic();
-        if (++m_dwRound % ACE_PURGE_ROUNDS == 0) PurgeHandlers();
+        if (TickDiff(GetTickCount(), purged) >= static_cast<int32_t>(ACE_PURGE_MS)) {
+          PurgeHandlers();
+          purged = GetTickCount();
+        }
       }
     }
   }
@@ -111,6 +125,8 @@ void CAceGameClient::Logic() {
 }
 
 void CAceGameClient::LogicMinute() { PurgeHandlers(); }
+
+void CAceGameClient::OnSlotReceived() { SetEvent(m_hRecvEvent); }
 
 CAceGameClient& GetAceGameClient() {
   static CAceGameClient client;

@@ -2,9 +2,10 @@
 // one instance (GetAceGameClient).
 //
 // Build starts the network thread, which starts the event thread and then
-// every 50 ms hands each slot's received packets to the slot's owner, and
-// about every 30 s frees handlers that rested long enough. Connect blocks
-// until the connect's outcome is known.
+// hands each slot's received packets to the slot's owner whenever a slot
+// has received some, and every 30 s frees handlers that rested long
+// enough; in between it sleeps. Connect blocks until the connect's outcome
+// is known.
 #pragma once
 
 #include <netinet/in.h>
@@ -19,10 +20,8 @@ constexpr int ACE_BUILD_TIMED_OUT = -8888;
 constexpr int ACE_BUILD_NO_EVENT_THREAD = -1001;
 constexpr int ACE_BUILD_NO_CONNECTOR = -2001;
 
-// Rounds of the network thread, and rounds between two purges of idle
-// handlers (about 30 s).
-constexpr DWORD ACE_ROUND_MS = 50;
-constexpr DWORD ACE_PURGE_ROUNDS = 600;
+// Time between two purges of idle handlers.
+constexpr DWORD ACE_PURGE_MS = 30000;
 
 class CAceGameClient : public CAceClientConnector {
  public:
@@ -52,6 +51,7 @@ class CAceGameClient : public CAceClientConnector {
   // transport themselves; LogicMinute frees idle handlers.
   void Logic();
   void LogicMinute();
+  void OnSlotReceived() override;
 
  private:
   int m_nThreads;
@@ -59,7 +59,7 @@ class CAceGameClient : public CAceClientConnector {
   platform::Thread m_NetThread;
   int m_nBuildResult;  // set before the build event
   HANDLE m_hBuildEvent;
-  DWORD m_dwRound;
+  HANDLE m_hRecvEvent;  // auto-reset: a slot has received packets
 };
 
 // The library's transport.

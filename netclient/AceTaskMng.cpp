@@ -28,7 +28,10 @@ int CAceTaskMng::StartPool(int threads) {
   if (threads < 1 || m_pReactor != nullptr) return -1;
   ACE_DEBUG((LM_DEBUG, ACE_TEXT("(%t) Create Reactor Type = Dev_Poll (epoll)\n")));
   const size_t size = static_cast<size_t>(std::min(ACE::max_handles(), kMaxHandles));
-  auto* implementation = new ACE_Dev_Poll_Reactor(size);
+  // Restarting: a wait that a signal interrupts (a stop and a continue, a
+  // debugger attaching) goes on, where it would end the event loop and
+  // with it every connection.
+  auto* implementation = new ACE_Dev_Poll_Reactor(size, true);
   m_pReactor = new ACE_Reactor(implementation, true);
   if (!m_pReactor->initialized()) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("%p\n"), ACE_TEXT("unable to create reactor")));

@@ -115,6 +115,8 @@ FakeClock::FakeClock(DWORD ticks) {
 
 FakeClock::~FakeClock() { g_fakeActive.store(false, std::memory_order_release); }
 
+bool FakeClockRunning() { return g_fakeActive.load(std::memory_order_acquire); }
+
 void FakeClock::SetTicks(DWORD ticks) { g_fakeTicks.store(ticks, std::memory_order_release); }
 
 void FakeClock::Advance(DWORD milliseconds) {

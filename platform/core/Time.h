@@ -51,6 +51,10 @@ class FakeClock {
   void SetLocalTime(const SYSTEMTIME& st);
 };
 
+// Whether a FakeClock lives now. Its moves wake no one, so a thread that
+// sleeps until the next tick it expects looks again now and then instead.
+bool FakeClockRunning();
+
 // Calendar helpers shared by the fake clock and its users.
 // Day of week (0 Sunday) of a Gregorian date.
 int DayOfWeek(int year, int month, int day);

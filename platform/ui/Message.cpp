@@ -4,7 +4,10 @@
 //
 // GetMessage answers, in this order: calls from other threads (run on the
 // spot), WM_COPYDATA from other processes (sent on the spot), posted
-// messages, input, WM_QUIT, WM_PAINT, WM_TIMER; then it waits.
+// messages, input, WM_QUIT, WM_PAINT, WM_TIMER; then it sleeps until the
+// next timer is due, in one poll on what brings work: the wake-up
+// descriptor that other threads write, the mailboxes, the display's input.
+// A thread at rest wakes for its timers only.
 //
 // [SECTION] Threads
 // [SECTION] Timers
@@ -182,16 +185,42 @@ std::vector<Timer>& Timers() {
 }
 UINT_PTR g_nextTimerId = 0x7F00;
 
-// Milliseconds until the next timer is due (0: one is due), -1 for none.
+// Timers due within this long after the first wait for the last of them,
+// so that one wake serves them all; afterwards they stay in step. Late by
+// at most this, never early: as on a system whose timers fire on a clock
+// tick of about 15 ms.
+constexpr int kTimerSlackMs = 15;
+
+// Milliseconds to sleep until timers are due (0: one is due), -1 for none.
 int NextTimerWait() {
   if (Timers().empty()) return -1;
   const DWORD now = GetTickCount();
-  int best = INT32_MAX;
-  for (const Timer& t : Timers()) best = std::min(best, std::max(0, TickDiff(t.due, now)));
-  return best;
+  int first = INT32_MAX;
+  for (const Timer& t : Timers()) first = std::min(first, std::max(0, TickDiff(t.due, now)));
+  int wake = first;
+  for (const Timer& t : Timers()) {
+    const int in = std::max(0, TickDiff(t.due, now));
+    if (in <= first + kTimerSlackMs) wake = std::max(wake, in);
+  }
+  return wake;
+}
+
+// How long the UI thread may sleep: until the next timer is due, without
+// limit when there is none. A fake clock moves without waking anyone: under
+// one, the thread looks again every 50 ms.
+int SleepLimit() {
+  const int wait = NextTimerWait();
+  if (!platform::FakeClockRunning()) return wait;
+  return wait < 0 ? 50 : std::min(wait, 50);
 }
 
 }  // namespace
+
+std::vector<UINT> TimerPeriods() {
+  std::vector<UINT> periods;
+  for (const Timer& t : Timers()) periods.push_back(t.period);
+  return periods;
+}
 
 void KillTimersOf(Window* w) {
   auto& t = Timers();
@@ -250,23 +279,41 @@ void PollMailboxes() {
   }
 }
 
+// One read takes every wake-up written since the last (not a semaphore).
 void DrainWake() {
   uint64_t v;
-  while (read(Q().wakeFd, &v, sizeof v) > 0) {
-  }
+  ssize_t r = read(Q().wakeFd, &v, sizeof v);
+  (void)r;
 }
 
+// A display whose input cannot join the sleep is looked at in naps this
+// long, and the mail between them.
+constexpr int kDisplayNapMs = 10;
+
+// Sleeps until there may be work, or `ms` pass (-1: no limit). What ends
+// the sleep: a wake from another thread, mail in a mailbox, input for the
+// display. Whatever the display has already taken in is handled first:
+// it would not end the sleep.
 void WaitForWork(int ms) {
-  if (Backend* b = CurrentBackend()) {
+  Backend* b = CurrentBackend();
+  int display = -1;
+  if (b != nullptr) {
     if (DesktopDirty()) b->Present();
-    b->Wait(ms);
-    DrainWake();
-    return;
+    if (b->Pump()) return;
+    display = b->Descriptor();
+    if (display < 0) {
+      b->Wait(ms < 0 ? kDisplayNapMs : std::min(ms, kDisplayNapMs));
+      DrainWake();
+      return;
+    }
   }
   std::vector<pollfd> fds = MailboxFds(nullptr);
+  const size_t wake = fds.size();
   fds.push_back(pollfd{Q().wakeFd, POLLIN, 0});
-  poll(fds.data(), fds.size(), ms);
-  DrainWake();
+  if (display >= 0) fds.push_back(pollfd{display, POLLIN, 0});
+  if (poll(fds.data(), fds.size(), ms) <= 0) return;
+  if ((fds[wake].revents & POLLIN) != 0) DrainWake();
+  if (display >= 0 && fds.back().revents != 0) b->Pump();
 }
 
 bool HasWork() {
@@ -458,7 +505,11 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
       next = GetTickCount() + static_cast<DWORD>(tickMs);
       continue;
     }
-    const int wait = tickMs > 0 ? std::clamp(TickDiff(next, GetTickCount()), 1, 50) : 50;
+    int wait = SleepLimit();
+    if (tickMs > 0) {
+      const int tick = std::max(1, TickDiff(next, GetTickCount()));
+      wait = wait < 0 ? tick : std::min(wait, tick);
+    }
     WaitForWorkMs(wait);
   }
   if (GetCapture() == owner) ReleaseCapture();
@@ -585,10 +636,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     CollectGraveyard();
     FreeTemporaries();
     if (HasWork()) continue;
-    int wait = NextTimerWait();
-    // A fake clock moves without waking anyone: look again now and then.
-    wait = wait < 0 ? 1000 : std::min(wait, 50);
-    WaitForWork(wait);
+    WaitForWork(SleepLimit());
   }
 }
 
@@ -602,8 +650,7 @@ BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
 BOOL WaitMessage() {
   ClaimUiThread();
   if (HasWork()) return TRUE;
-  const int wait = NextTimerWait();
-  WaitForWork(wait < 0 ? 1000 : std::min(wait, 50));
+  WaitForWork(SleepLimit());
   return TRUE;
 }
 

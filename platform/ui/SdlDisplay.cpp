@@ -3,9 +3,16 @@
 // text into the desktop's own input. Everything here runs on the UI
 // thread, except Wake, which other threads call to end a wait.
 //
+// On X11 the UI thread sleeps on the X connection itself, beside its
+// wake-up descriptor and the mailboxes, and nothing here wakes it while no
+// input comes: SDL's own wait watches the connection alone, so mail from
+// other processes would have to be looked for in short naps. On other
+// drivers it still naps (Wait).
+//
 // Limits: one OS window, scaled; keys map to the virtual keys the lobby uses;
-//   not exercised under AddressSanitizer.
-// Depends on: SDL2; WinPrivate.h.
+//   input methods that talk to SDL outside the X connection are heard at
+//   the next wake; not exercised under AddressSanitizer.
+// Depends on: SDL2; WinPrivate.h, SdlDisplayX11.h.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +21,7 @@
 #include <mutex>
 
 #include "platform/core/Gbk.h"
+#include "platform/ui/SdlDisplayX11.h"
 #include "platform/ui/WinPrivate.h"
 
 namespace platform::ui {
@@ -74,6 +82,7 @@ class SdlDisplay : public Backend {
     SDL_StartTextInput();
     {
       std::lock_guard<std::mutex> g(lock_);
+      connection_ = X11ConnectionOf(window_);
       open_ = true;
     }
     return true;
@@ -83,6 +92,7 @@ class SdlDisplay : public Backend {
     {
       std::lock_guard<std::mutex> g(lock_);
       open_ = false;
+      connection_ = -1;
     }
     for (auto& c : cursors_) SDL_FreeCursor(c.second);
     cursors_.clear();
@@ -96,19 +106,34 @@ class SdlDisplay : public Backend {
     SDL_Quit();
   }
 
+  bool Pump() override {
+    SDL_Event e;
+    bool any = false;
+    // Bounded: a flood of pointer motion must not keep the queue from the
+    // messages it made.
+    for (int guard = 0; guard < 1000 && SDL_PollEvent(&e) != 0; ++guard) {
+      Handle(e);
+      any = true;
+    }
+    return any;
+  }
+
+  int Descriptor() const override { return connection_; }
+
   void Wait(int ms) override {
     SDL_Event e;
-    // Short slices: other processes' mail is only looked at between waits.
-    const bool got = ms <= 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, std::min(ms, 10)) != 0;
+    const bool got = ms <= 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, ms) != 0;
     if (!got) return;
     Handle(e);
-    for (int guard = 0; guard < 1000 && SDL_PollEvent(&e) != 0; ++guard) Handle(e);
+    Pump();
   }
 
   void Wake() override {
-    // One pending wake-up event is enough, however many threads call.
+    // Where the UI thread sleeps on the X connection, its own wake-up
+    // descriptor ends the sleep. Elsewhere one pending wake-up event is
+    // enough, however many threads call.
     std::lock_guard<std::mutex> g(lock_);
-    if (!open_ || wakePending_.exchange(true)) return;
+    if (!open_ || connection_ >= 0 || wakePending_.exchange(true)) return;
     SDL_Event e{};
     e.type = wakeEvent_;
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
@@ -249,7 +274,8 @@ class SdlDisplay : public Backend {
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
   POINT pointer_{-1, -1};
   Uint32 wakeEvent_ = 0;
-  std::mutex lock_;  // open_ against Wake from other threads
+  std::mutex lock_;      // open_ and connection_ against Wake from other threads
+  int connection_ = -1;  // the X connection; -1 off X11 and while closed
   bool open_ = false;
   std::atomic<bool> wakePending_{false};
 };

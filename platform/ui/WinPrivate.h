@@ -328,10 +328,13 @@ const MSG* CurrentMessage();
 void NotePaintBegun();
 void DispatchPaint(Window* w);
 void KillTimersOf(Window* w);
+// The periods of the timers set now (UI thread): at rest, what wakes the
+// UI thread.
+std::vector<UINT> TimerPeriods();
 void RemoveMessagesOf(HWND h);
 // Wake the UI thread's wait.
 void Wake();
-// Mailboxes of findable windows (polled by the wait).
+// Mailboxes of findable windows (their descriptors join the wait).
 void OpenMailbox(Window* w);
 
 // Pre-translation of every message the layer's loops take: the class
@@ -412,7 +415,8 @@ void TrackBar(HWND owner, bool vertical, POINT start, HWND notify, HWND control,
               const std::function<ScrollState*()>& state, const std::function<RECT()>& bar,
               const std::function<void(int)>& paint);
 
-// Waits for work of the UI thread up to `ms` milliseconds.
+// Waits for work of the UI thread up to `ms` milliseconds (-1: until work
+// comes).
 void WaitForWorkMs(int ms);
 // Runs a pointer-tracking loop with the mouse captured by `owner`: mouse
 // messages go to `onMouse` (false ends the loop), others are dispatched;
@@ -424,11 +428,21 @@ void TrackPointer(HWND owner, const std::function<bool(const MSG&)>& onMouse, co
 // [SECTION] Display backend
 // ---------------------------------------------------------------------------
 
+// The UI thread sleeps in one poll on its wake-up descriptor, the
+// mailboxes and the display's descriptor, so a display that has one is
+// never polled while nothing happens.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Waits up to `ms` for OS input or a wake; feeds input to QueueInput.
+  // Takes the OS input that has arrived, without waiting, and feeds it to
+  // QueueInput; true when there was any.
+  virtual bool Pump() = 0;
+  // Readable when OS input arrives (after Pump took all there was); -1 when
+  // the OS gives no such descriptor: the UI thread then sleeps in Wait.
+  virtual int Descriptor() const { return -1; }
+  // Waits up to `ms` for OS input or a Wake and takes the input.
   virtual void Wait(int ms) = 0;
+  // Ends a Wait early; any thread.
   virtual void Wake() = 0;
   // Shows the composed frame when the desktop changed.
   virtual void Present() = 0;

@@ -1,10 +1,15 @@
 #include "netclient/AceGameClient.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +28,28 @@ TEST(AceGameClientTest, BuildNeedsAThread) {
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), 1), ACE_CONNECT_NOT_STARTED) << "nothing was started";
 }
 
-TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
+// A running client connected to a server of the test's own as a game
+// server's connection for `owner`, and the server's end of it.
+struct Link {
   orvtest::LoopbackServer server;
-  nettest::FakeOwner owner;
-  auto client = std::make_unique<CAceGameClient>();
-  ASSERT_EQ(client->Build(1), 1);
+  std::unique_ptr<CAceGameClient> client = std::make_unique<CAceGameClient>();
+  int index = -1;
+  orvtest::SocketPeer peer;
 
-  const int index = client->Connect(CString("127.0.0.1"), server.port(), &owner, ORV_SERVER_GAME);
-  ASSERT_GE(index, 0);
-  orvtest::SocketPeer peer = server.Accept();
-  ASSERT_TRUE(peer.valid());
+  void Open(nettest::FakeOwner* owner) {
+    ASSERT_EQ(client->Build(1), 1);
+    index = client->Connect(CString("127.0.0.1"), server.port(), owner, ORV_SERVER_GAME);
+    ASSERT_GE(index, 0);
+    peer = server.Accept();
+    ASSERT_TRUE(peer.valid());
+  }
+};
+
+TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
+  nettest::FakeOwner owner;
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
+  auto& [server, client, index, peer] = link;
   std::string frames;
   for (DWORD sequence = 1; sequence <= 3; ++sequence) frames += nettest::FrameWithSequence(sequence);
   ASSERT_TRUE(peer.Send(frames));
@@ -56,6 +73,56 @@ TEST(AceGameClientTest, TheNetworkThreadHandsFramesToTheOwner) {
   EXPECT_EQ(client->GetSlot(index)->GetHandler(), nullptr);
   EXPECT_TRUE(peer.WaitClosed());
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), server.port()), ACE_CONNECT_NOT_STARTED);
+}
+
+// The network thread sleeps between arrivals (its next purge is 30 s
+// away): each frame that arrives meanwhile must wake it, and reach the
+// owner well before the purge would pass by.
+TEST(AceGameClientTest, FramesArrivingWhileTheNetworkThreadSleepsWakeIt) {
+  nettest::FakeOwner owner;
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
+  for (DWORD sequence = 1; sequence <= 3; ++sequence) {
+    ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(sequence)));
+    ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, 10000)) << "frame " << sequence;
+  }
+  link.client->Release();
+}
+
+// The threads of this process waiting in epoll: the event thread at rest.
+std::vector<pid_t> ThreadsInEpoll() {
+  std::vector<pid_t> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "syscall");
+    long number = -1;
+    if (!(in >> number)) continue;
+    bool epoll = number == SYS_epoll_pwait;
+#if defined(SYS_epoll_wait)
+    epoll = epoll || number == SYS_epoll_wait;
+#endif
+    if (epoll) found.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+  }
+  return found;
+}
+
+// A signal that interrupts the event thread's wait, as a stop and a
+// continue (Ctrl-Z, then fg) or a debugger attaching do, leaves its loop
+// running: frames still arrive.
+TEST(AceGameClientTest, TheEventLoopOutlivesASignalThatInterruptsItsWait) {
+  nettest::FakeOwner owner;
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
+  std::vector<pid_t> waiting;
+  ASSERT_TRUE(WaitUntil([&] { return !(waiting = ThreadsInEpoll()).empty(); }, 10000));
+  struct sigaction quiet {}, old {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
+  for (const pid_t tid : waiting) syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
+  ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(1)));
+  EXPECT_TRUE(WaitUntil([&] { return owner.Count() == 1; }, 10000));
+  link.client->Release();
+  sigaction(SIGUSR1, &old, nullptr);
 }
 
 TEST(AceGameClientTest, HostsByNameAndBadPorts) {

@@ -21,6 +21,12 @@ namespace {
 
 class SdlDisplayTest : public wintest::DesktopTest {
  protected:
+  struct FrameClock {
+    FrameClock() : id(SetTimer(nullptr, 0, 20, nullptr)) {}
+    ~FrameClock() { KillTimer(nullptr, id); }
+    UINT_PTR id;
+  };
+
   void SetUp() override {
     DesktopTest::SetUp();
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,8 +54,10 @@ class SdlDisplayTest : public wintest::DesktopTest {
   }
 
   // Lets the UI thread wait and handle messages, as its loop does, until
-  // `done` holds (bounded).
+  // `done` holds (bounded). A thread timer ends each wait: at rest the
+  // loop sleeps until work comes.
   static bool RunUntil(const std::function<bool()>& done) {
+    FrameClock clock;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       WaitMessage();
@@ -58,6 +66,7 @@ class SdlDisplayTest : public wintest::DesktopTest {
     return done();
   }
   static void RunFrames(int n) {
+    FrameClock clock;
     for (int i = 0; i < n; ++i) {
       WaitMessage();
       Pump();
