@@ -1,6 +1,5 @@
 // The page process's server: requests in, layouts and pictures out.
 //
-// [SECTION] Links
 // [SECTION] Requests
 // [SECTION] Layout and pictures
 // [SECTION] The channel
@@ -13,101 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <unordered_map>
 #include <vector>
 
 #include "lobby/skin/HtmlPage.h"
+#include "lobby/skin/PageLinks.h"
 #include "platform/core/core.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// [SECTION] Links
-// ---------------------------------------------------------------------------
-
-// The page's links as the pane needs them: each address once, and the
-// rectangles (in the page) where a click follows it. A link is every
-// element with an address inside an <a href>, each word and picture of
-// it; the words of one line join into one rectangle.
-class LinkCollector {
- public:
-  explicit LinkCollector(CHtmlContainer& container) : m_container(container) {}
-
-  void Collect(const litehtml::element::ptr& root) {
-    struct Item {
-      litehtml::element::ptr element;
-      int x;  // of the parent's origin in the page
-      int y;
-      int link;
-    };
-    std::vector<Item> stack{{root, 0, 0, -1}};
-    while (!stack.empty()) {
-      const Item item = std::move(stack.back());
-      stack.pop_back();
-      const litehtml::element::ptr& el = item.element;
-      if (el->skip() || el->get_display() == litehtml::display_none ||
-          el->get_visibility() != litehtml::visibility_visible) {
-        continue;
-      }
-      const int link = item.link >= 0 ? item.link : LinkOf(*el);
-      const litehtml::position& pos = el->get_position();
-      const int x = item.x + pos.x;
-      const int y = item.y + pos.y;
-      if (link >= 0 && pos.width > 0 && pos.height > 0) {
-        Add(link, x - el->padding_left() - el->border_left(), y - el->padding_top() - el->border_top(),
-            x + pos.width + el->padding_right() + el->border_right(),
-            y + pos.height + el->padding_bottom() + el->border_bottom());
-      }
-      // Children are pushed last first, so they come out in page order.
-      for (size_t i = el->get_children_count(); i-- > 0;) {
-        if (litehtml::element::ptr child = el->get_child(static_cast<int>(i))) stack.push_back({child, x, y, link});
-      }
-    }
-  }
-
-  std::vector<std::string> links;
-  std::vector<pagechannel::LinkArea> areas;
-
- private:
-  // The address an <a> element leads to, as an index of `links`; -1 for
-  // any other element, an anchor within the page, or an address the pane
-  // would not follow.
-  int LinkOf(const litehtml::element& el) {
-    const char* tag = el.get_tagName();
-    if (tag == nullptr || strcmp(tag, "a") != 0) return -1;
-    const char* href = el.get_attr("href");
-    if (href == nullptr || *href == '\0' || *href == '#') return -1;
-    const std::string address = m_container.Resolve(href);
-    if (address.empty() || address.size() > pagechannel::kMaxAddressBytes || !pagechannel::IsCleanUtf8(address) ||
-        address.find_first_of("\t\r\n") != std::string::npos) {
-      return -1;
-    }
-    const auto found = m_index.find(address);
-    if (found != m_index.end()) return found->second;
-    if (links.size() >= pagechannel::kMaxLinks) return -1;
-    links.push_back(address);
-    m_index.emplace(address, static_cast<int>(links.size() - 1));
-    return static_cast<int>(links.size() - 1);
-  }
-
-  void Add(int link, int left, int top, int right, int bottom) {
-    const auto clamp = [](int v) { return std::clamp(v, -pagechannel::kMaxCoordinate, pagechannel::kMaxCoordinate); };
-    pagechannel::LinkArea a{clamp(left), clamp(top), clamp(right), clamp(bottom), static_cast<DWORD>(link)};
-    if (!areas.empty()) {
-      pagechannel::LinkArea& last = areas.back();
-      if (last.link == a.link && last.top == a.top && last.bottom == a.bottom && a.left <= last.right + 1 &&
-          a.right >= last.left - 1) {
-        last.left = std::min(last.left, a.left);
-        last.right = std::max(last.right, a.right);
-        return;
-      }
-    }
-    if (areas.size() < pagechannel::kMaxLinkAreas) areas.push_back(a);
-  }
-
-  CHtmlContainer& m_container;
-  std::unordered_map<std::string, int> m_index;
-};
 
 std::string Bytes(const void* data, size_t n) { return std::string(static_cast<const char*>(data), n); }
 
@@ -278,8 +189,7 @@ void CPageServer::LayOut() {
 }
 
 void CPageServer::SendLayout(DWORD serial) {
-  LinkCollector collector(m_page->Container());
-  collector.Collect(m_page->Document().root());
+  PageLinks collector = CollectPageLinks(m_page->Container(), m_page->Document().root());
   const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
   const std::string why = pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes);
   pagechannel::LayoutRecord r{};

@@ -14,6 +14,7 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/HtmlPage.h"
 #include "lobby/skin/MemDC.h"
+#include "lobby/skin/PageLinks.h"
 #include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";
@@ -399,15 +400,7 @@ void CHtmlCtrl::OnPaint() {
 // [SECTION] Pointer
 // ---------------------------------------------------------------------------
 
-int CHtmlCtrl::LinkAt(CPoint point) const {
-  const int x = point.x;
-  const int y = point.y + m_nScrollY;
-  // The last one drawn is on top.
-  for (auto it = m_areas.rbegin(); it != m_areas.rend(); ++it) {
-    if (x >= it->left && x < it->right && y >= it->top && y < it->bottom) return static_cast<int>(it->link);
-  }
-  return -1;
-}
+int CHtmlCtrl::LinkAt(CPoint point) const { return PageLinkAt(m_areas, point.x, point.y + m_nScrollY); }
 
 void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
   if (!m_bTrackingLeave) {
