@@ -202,7 +202,7 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   m_links = std::move(layout.links);
   m_areas = std::move(layout.areas);
   m_bErrorShown = false;
-  m_nHoverLink = m_nDownLink = -1;
+  m_nDownLink = -1;
   if (opened) m_nScrollY = 0;
   if (layout.serial == m_awaitedLayout) {
     m_awaitedLayout = 0;
@@ -261,7 +261,7 @@ void CHtmlCtrl::ShowErrorPage() {
   m_nLayoutWidth = width;
   m_links.clear();
   m_areas.clear();
-  m_nHoverLink = m_nDownLink = -1;
+  m_nDownLink = -1;
   m_nScrollY = 0;
   m_bErrorShown = true;
   m_bBusy = FALSE;
@@ -407,7 +407,6 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
     m_bTrackingLeave = TrackMouseEvent(&track) != FALSE;
   }
-  m_nHoverLink = LinkAt(point);
   if (m_process != nullptr && m_layoutSerial != 0) {
     m_process->Pointer(pagechannel::kMove, point.x, point.y + m_nScrollY, point.x, point.y);
   }
@@ -415,7 +414,6 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
 
 void CHtmlCtrl::OnMouseLeave() {
   m_bTrackingLeave = false;
-  m_nHoverLink = -1;
   if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, 0, 0, 0);
 }
 
@@ -445,6 +443,10 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
 
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   if (hitTest != HTCLIENT) return CWnd::OnSetCursor(window, hitTest, message);
-  ::SetCursor(::LoadCursor(nullptr, m_nHoverLink >= 0 ? IDC_HAND : IDC_ARROW));
+  // Asked before the move that brought the pointer here is told.
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  ::SetCursor(::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
   return TRUE;
 }

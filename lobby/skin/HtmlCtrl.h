@@ -148,6 +148,5 @@ class CHtmlCtrl : public CWnd {
   int m_nPictureWidth = 0;
   int m_nPictureHeight = 0;
 
-  int m_nHoverLink = -1;
   int m_nDownLink = -1;
 };
