@@ -115,8 +115,8 @@ void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url)
   m_layoutSerial = r.serial;
   LayOut();
   SendLayout(r.serial);
-  m_bandRows = pagechannel::BandHeight(m_width, m_paneHeight);
-  PlaceBand(0);
+  // What the pane shows first, soon; the band around it when it asks.
+  PlaceBand(0, m_paneHeight);
   SendPicture(r.serial);
 }
 
@@ -127,15 +127,15 @@ void CPageServer::Resize(const pagechannel::ResizeRecord& r) {
   m_layoutSerial = r.serial;
   LayOut();
   SendLayout(r.serial);
-  m_bandRows = pagechannel::BandHeight(m_width, m_paneHeight);
-  PlaceBand(r.viewTop);
+  PlaceBand(r.viewTop, m_paneHeight);
   SendPicture(r.serial);
 }
 
 void CPageServer::View(const pagechannel::ViewRecord& r) {
   m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
-  m_bandRows = pagechannel::BandHeight(m_width, m_paneHeight);
-  m_bandTop = std::clamp(r.top, 0, std::max(0, m_pageHeight - m_bandRows));
+  const int rows = Rows(pagechannel::BandHeight(m_width, m_paneHeight));
+  m_bandRows = rows;
+  m_bandTop = std::clamp(r.top, 0, std::max(0, m_pageHeight - rows));
   SendPicture(r.serial);
 }
 
@@ -217,7 +217,15 @@ void CPageServer::SendLayout(DWORD serial) {
   Send(pagechannel::Frame(pagechannel::kLayout, r, text));
 }
 
-void CPageServer::PlaceBand(int viewTop) {
+int CPageServer::Rows(int wanted) const {
+  // No more than the page (or the pane, when it is taller), nor than a
+  // band.
+  const int most = std::min(wanted, pagechannel::BandHeight(m_width, m_paneHeight));
+  return std::clamp(std::max(m_pageHeight, m_paneHeight), 1, std::max(1, most));
+}
+
+void CPageServer::PlaceBand(int viewTop, int wanted) {
+  m_bandRows = Rows(wanted);
   // The pane's view in the band's middle, the band within the page.
   const int top = viewTop - (m_bandRows - m_paneHeight) / 2;
   m_bandTop = std::clamp(top, 0, std::max(0, m_pageHeight - m_bandRows));

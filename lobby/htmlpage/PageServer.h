@@ -58,8 +58,10 @@ class CPageServer {
   // Draws the band from m_bandTop into a free slot and names it.
   bool SendPicture(DWORD serial);
   void SendDone(DWORD serial);
-  // A band of m_bandRows rows around `viewTop`, within the page.
-  void PlaceBand(int viewTop);
+  // Rows of a band `wanted` rows high, for the page and the pane.
+  int Rows(int wanted) const;
+  // A band of about `wanted` rows around `viewTop`, within the page.
+  void PlaceBand(int viewTop, int wanted);
   // Waits for the pane to give a slot back; requests that come meanwhile
   // are kept for later. -1 when the channel ends.
   int FreeSlot();

@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/skin/HtmlPage.h"
 #include "lobby/skin/MemDC.h"
 #include "lobby/skin/PageLinks.h"
 #include "lobby/skin/PageProcess.h"
@@ -169,14 +168,14 @@ LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
     if (static_cast<LONG>(r.serial - m_awaitedBand) >= 0) m_awaitedBand = 0;
     AskForBand();
   }
-  if (answers.ended) ProcessEnded(*answers.ended);
+  if (answers.ended) {
+    LogPage(m_url, " 网页进程已终止, 不予显示: ", *answers.ended);
+    EndProcess();
+    ShowErrorPage(answers.errorPage);
+  } else if (answers.errorPage.bitmap != nullptr) {
+    DeleteObject(answers.errorPage.bitmap);
+  }
   return 0;
-}
-
-void CHtmlCtrl::ProcessEnded(const std::string& why) {
-  LogPage(m_url, " 网页进程已终止, 不予显示: ", why);
-  EndProcess();
-  ShowErrorPage();
 }
 
 void CHtmlCtrl::OnDestroy() {
@@ -233,39 +232,33 @@ void CHtmlCtrl::DropPicture() {
   m_hPictureDC = nullptr;
 }
 
-void CHtmlCtrl::ShowErrorPage() {
+void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
   if (m_hWnd == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  // The pane's own message, from the same markup as the process's: a
-  // short page, laid out here at once.
+  // The pane's own message, from the same markup as the process's, at the
+  // pane's width: it never needs a scroll bar.
   const int width = std::max(1, PaneWidth());
-  const int height = std::max(1, client.Height());
-  std::unique_ptr<CHtmlPage> page = CHtmlPage::ErrorPage(m_url.substr(0, pagechannel::kMaxAddressBytes), width, height);
-  page->Document().render(width);
-  const int pageHeight = std::clamp(page->Document().height(), 0, pagechannel::BandHeight(width, height));
-  HBITMAP bitmap = CreateBitmap(width, std::max(height, pageHeight), 1, 32, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, width, std::max(height, pageHeight)};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  const litehtml::position clip(0, 0, all.right, all.bottom);
-  page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-
-  m_caption = page->Container().GetCaption();
+  if (made.bitmap == nullptr || made.width != width) {
+    if (made.bitmap != nullptr) DeleteObject(made.bitmap);
+    CRect client;
+    GetClientRect(&client);
+    made = CPageProcess::MakeErrorPage(m_url, width, client.Height());
+  }
+  m_caption = made.title;
   m_layoutSerial = 0;
   m_pending.reset();
-  m_nPageHeight = pageHeight;
-  m_nLayoutWidth = width;
+  m_nPageHeight = made.height;
+  m_nLayoutWidth = made.width;
   m_links.clear();
   m_areas.clear();
   m_nDownLink = -1;
   m_nScrollY = 0;
   m_bErrorShown = true;
   m_bBusy = FALSE;
-  ShowPicture(bitmap, 0);
+  if (made.bitmap != nullptr) {
+    ShowPicture(made.bitmap, 0);
+  } else {
+    DropPicture();
+  }
   ShowScrollRange();
 }
 

@@ -38,9 +38,8 @@
 #include <vector>
 
 #include "lobby/skin/PageChannel.h"
+#include "lobby/skin/PageProcess.h"
 #include "platform/afx/afx.h"
-
-class CPageProcess;
 
 // The page process's program, beside the running program.
 extern const char kHtmlPageProgram[];
@@ -105,9 +104,9 @@ class CHtmlCtrl : public CWnd {
   // Takes `bitmap` as the picture shown, from the page's row `top`.
   void ShowPicture(HBITMAP bitmap, int top);
   void DropPicture();
-  // The message for a page that could not be shown, made here.
-  void ShowErrorPage();
-  void ProcessEnded(const std::string& why);
+  // The message for a page that could not be shown: `made` when it was
+  // made for the pane's width, else made here.
+  void ShowErrorPage(CPageProcess::ErrorPicture made = CPageProcess::ErrorPicture());
   // Asks for the band around the view when the picture does not cover it
   // (or nearly does not).
   void AskForBand();

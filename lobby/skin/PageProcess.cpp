@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lobby/skin/HtmlPage.h"
+
 namespace {
 
 // What of the lobby's environment the page process gets: the locale and
@@ -50,6 +52,9 @@ std::vector<std::shared_ptr<CPageProcess>>& EndedSessions() {
   return *sessions;
 }
 
+// A picture is copied out of the shared memory this much at a time.
+constexpr size_t kCopyPieceBytes = size_t{256} << 10;
+
 DWORD Now() { return GetTickCount(); }
 LONG Since(DWORD tick) { return static_cast<LONG>(Now() - tick); }
 
@@ -68,6 +73,38 @@ std::string EndedBy(int status) {
     return "the page process was ended by " + SignalName(sig) + " (over its processor time, or killed)";
   }
   return "the page process was ended by " + SignalName(sig);
+}
+
+// A picture of the shared memory as a bitmap of the lobby's, copied a
+// piece at a time: the lobby keeps only the copy, the pieces of the shared
+// memory it read leave its resident memory as it goes.
+HBITMAP CopyPicture(const BYTE* bits, int width, int height) {
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  if (bitmap == nullptr) return nullptr;
+  HDC into = CreateCompatibleDC(nullptr);
+  HDC from = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldInto = SelectObject(into, bitmap);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  const int step = std::max(1, static_cast<int>(kCopyPieceBytes / rowBytes));
+  const uintptr_t pageMask = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
+  for (int row = 0; row < height; row += step) {
+    const int rows = std::min(step, height - row);
+    const BYTE* piece = bits + static_cast<size_t>(row) * rowBytes;
+    HBITMAP part = CreateBitmap(width, rows, 1, 32, piece);
+    if (part != nullptr) {
+      HGDIOBJ oldFrom = SelectObject(from, part);
+      BitBlt(into, 0, row, width, rows, from, 0, 0, SRCCOPY);
+      SelectObject(from, oldFrom);
+      DeleteObject(part);
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(piece) & ~pageMask;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(piece + static_cast<size_t>(rows) * rowBytes);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+  }
+  SelectObject(into, oldInto);
+  DeleteDC(from);
+  DeleteDC(into);
+  return bitmap;
 }
 
 }  // namespace
@@ -91,8 +128,13 @@ class CPageProcess::Channel {
 
   // "" when the process runs, else why it could not start.
   std::string Spawn(const std::vector<std::string>& environment);
-  // Until the process has ended; why it did, "" when the pane ended it.
+  // Until the process has ended: why it did.
   std::string Serve();
+  // The pane's size as last told to the process (without a scroll bar).
+  void PaneSize(int* width, int* paneHeight) const {
+    *width = m_paneWidth;
+    *paneHeight = m_paneHeight;
+  }
 
  private:
   // Handing requests to the socket.
@@ -127,6 +169,8 @@ class CPageProcess::Channel {
   DWORD m_moveInFlight = 0;  // serial of the pointer move written, until its answer
   DWORD m_lastHeard = 0;
   int m_tallestPane = 0;
+  int m_paneWidth = 0;
+  int m_paneHeight = 0;
   // The last layout the process sent.
   DWORD m_layoutSerial = 0;
   int m_layoutWidth = 0;
@@ -261,6 +305,8 @@ void CPageProcess::Channel::Write(const Outgoing& item) {
   if (item.serial == 0) return;
   m_sent.push_back(Sent{item.serial, item.type, Now(), item.width, item.barWidth, false});
   m_tallestPane = std::max(m_tallestPane, item.paneHeight);
+  if (item.width > 0) m_paneWidth = item.width;
+  if (item.paneHeight > 0) m_paneHeight = item.paneHeight;
 }
 
 bool CPageProcess::Channel::Flush() {
@@ -373,10 +419,8 @@ std::string CPageProcess::Channel::AnswerPicture(const std::string& payload) {
   if (r.top > std::max(0, m_layoutHeight)) return "a picture below its page";
   Answered();
   // Copied out at once; the slot goes back to the process.
-  BYTE* slot = static_cast<BYTE*>(m_pictures) + static_cast<size_t>(r.slot) * pagechannel::kSlotBytes;
-  HBITMAP bitmap = CreateBitmap(r.width, r.height, 1, 32, slot);
-  // The lobby's copy is what counts; its pages of the shared memory go.
-  madvise(slot, pagechannel::kSlotBytes, MADV_DONTNEED);
+  const BYTE* slot = static_cast<const BYTE*>(m_pictures) + static_cast<size_t>(r.slot) * pagechannel::kSlotBytes;
+  HBITMAP bitmap = CopyPicture(slot, r.width, r.height);
   Write(Outgoing{pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot})});
   if (bitmap == nullptr) return std::string();
   HBITMAP replaced = nullptr;
@@ -406,21 +450,22 @@ std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
 // [SECTION] The pane's side
 // ---------------------------------------------------------------------------
 
-CPageProcess::CPageProcess(std::string program, HWND window, UINT message)
-    : m_program(std::move(program)), m_window(window), m_message(message), m_id(g_nextId++) {
+CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message)
+    : m_program(std::move(program)), m_url(std::move(url)), m_window(window), m_message(message), m_id(g_nextId++) {
   m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 CPageProcess::~CPageProcess() {
   m_thread.Join();
   if (m_answers.bitmap != nullptr) DeleteObject(m_answers.bitmap);
+  if (m_answers.errorPage.bitmap != nullptr) DeleteObject(m_answers.errorPage.bitmap);
   if (m_wake >= 0) close(m_wake);
 }
 
 std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, const std::string& url, int width,
                                                   int paneHeight, int barWidth, HWND window, UINT message) {
   Sweep();
-  std::shared_ptr<CPageProcess> session(new CPageProcess(program, window, message));
+  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message));
   std::vector<std::string> environment;
   for (const char* name : kPassedEnvironment) {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
@@ -437,14 +482,25 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   CPageProcess* self = session.get();
   self->m_thread.Start([self, environment] {
     std::string why;
+    int width = 0;
+    int paneHeight = 0;
     {
       Channel channel(*self);
       why = channel.Spawn(environment);
       if (why.empty()) why = channel.Serve();
+      channel.PaneSize(&width, &paneHeight);
     }
     {
       std::lock_guard<std::mutex> hold(self->m_lock);
+      if (self->m_ending) return;
+    }
+    // Made here, so that the pane's thread does not make the first page
+    // litehtml makes in the lobby.
+    ErrorPicture errorPage = MakeErrorPage(self->m_url, width, paneHeight);
+    {
+      std::lock_guard<std::mutex> hold(self->m_lock);
       self->m_answers.ended = why;
+      self->m_answers.errorPage = errorPage;
     }
     self->Announce();
   });
@@ -568,4 +624,26 @@ void CPageProcess::Sweep() {
     }
   }
   // Destroyed here, outside the lock; their threads are done.
+}
+
+CPageProcess::ErrorPicture CPageProcess::MakeErrorPage(const std::string& url, int width, int paneHeight) {
+  ErrorPicture out;
+  out.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
+  const int height = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  std::unique_ptr<CHtmlPage> page =
+      CHtmlPage::ErrorPage(url.substr(0, pagechannel::kMaxAddressBytes), out.width, height);
+  page->Document().render(out.width);
+  out.height = std::clamp(page->Document().height(), height, pagechannel::BandHeight(out.width, height));
+  out.title = page->Container().GetCaption();
+  out.bitmap = CreateBitmap(out.width, out.height, 1, 32, nullptr);
+  if (out.bitmap == nullptr) return out;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, out.bitmap);
+  RECT all{0, 0, out.width, out.height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const litehtml::position clip(0, 0, out.width, out.height);
+  page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
 }

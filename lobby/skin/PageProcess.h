@@ -34,6 +34,13 @@
 
 class CPageProcess {
  public:
+  // The message shown for a page that could not be shown, as a picture.
+  struct ErrorPicture {
+    HBITMAP bitmap = nullptr;  // the taker's to delete
+    int width = 0;
+    int height = 0;
+    std::string title;  // UTF-8
+  };
   // What came from the process, oldest first: a layout, the newest
   // picture, and why it ended.
   struct Answers {
@@ -43,7 +50,13 @@ class CPageProcess {
     std::optional<pagechannel::PictureRecord> picture;
     HBITMAP bitmap = nullptr;
     std::optional<std::string> ended;  // why (UTF-8)
+    // Made for the pane as it ended, at the pane's last size.
+    ErrorPicture errorPage;
   };
+
+  // The error page for `url` (UTF-8) in a pane of the given size (without
+  // a scroll bar), made with litehtml in this process: a page of our own.
+  static ErrorPicture MakeErrorPage(const std::string& url, int width, int paneHeight);
 
   // Starts the page process `program` (an operating-system path) for
   // `url` (UTF-8) in a pane of the given size (without a scroll bar);
@@ -91,12 +104,13 @@ class CPageProcess {
   };
   class Channel;
 
-  CPageProcess(std::string program, HWND window, UINT message);
+  CPageProcess(std::string program, std::string url, HWND window, UINT message);
   void Queue(Outgoing item);
   // Tells the pane something came.
   void Announce();
 
   const std::string m_program;
+  const std::string m_url;
   const HWND m_window;
   const UINT m_message;
   UINT_PTR m_id;

@@ -141,7 +141,7 @@ void Allocate() {
   std::vector<void*> blocks;
   for (;;) {
     void* block = malloc(size_t{64} << 20);  // reserved, never touched
-    if (block == nullptr) abort();            // as an allocation failing in a page does
+    if (block == nullptr) abort();           // as an allocation failing in a page does
     blocks.push_back(block);
     Write(BusyFrame());
   }

@@ -47,12 +47,14 @@ TEST(PageLinks, AClickFollowsTheLinkLitehtmlFollows) {
        "<p><a href=\"/under.html\">under under under under</a></p>"
        "<a href=\"/over.html\" style=\"position:absolute;left:30px;top:10px;width:40px;height:30px\">o</a>"},
       {"an inline link with padding", "<p>a <a href=\"/pad.html\" style=\"padding:6px;border:2px solid\">pad</a></p>"},
-      {"a link in an inline block", "<div style=\"display:inline-block;margin:20px\"><a href=\"/ib.html\">ib</a></div>"},
+      {"a link in an inline block",
+       "<div style=\"display:inline-block;margin:20px\"><a href=\"/ib.html\">ib</a></div>"},
       {"a link below the first screen", "<div style=\"height:300px\"></div><p><a href=\"/down.html\">down</a></p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string html = std::string("<html><body style=\"margin:8px;font-size:14px\">") + c.html + "</body></html>";
+    const std::string html =
+        std::string("<html><body style=\"margin:8px;font-size:14px\">") + c.html + "</body></html>";
     std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:1/p.html", html, "", 400, 240, nullptr);
     ASSERT_FALSE(page->Failed());
     page->Document().render(400);
@@ -66,7 +68,8 @@ TEST(PageLinks, AClickFollowsTheLinkLitehtmlFollows) {
         const std::string ours = at >= 0 ? links.links[static_cast<size_t>(at)] : std::string();
         if (!expected.empty()) ++linked;
         if (ours != expected && ++wrong <= 3) {
-          ADD_FAILURE() << "at " << x << "," << y << " litehtml follows '" << expected << "', the pane '" << ours << "'";
+          ADD_FAILURE() << "at " << x << "," << y << " litehtml follows '" << expected << "', the pane '" << ours
+                        << "'";
         }
       }
     }
@@ -81,7 +84,9 @@ namespace {
 
 TEST(PageLinks, KeepsTheirBounds) {
   std::string html = "<html><body><p><a href=\"/" + std::string(pagechannel::kMaxAddressBytes, 'x') + "\">long</a>";
-  for (size_t i = 0; i < pagechannel::kMaxLinks + 100; ++i) html += "<a href=\"/" + std::to_string(i) + "\">" + "l</a> ";
+  for (size_t i = 0; i < pagechannel::kMaxLinks + 100; ++i) {
+    html += "<a href=\"/" + std::to_string(i) + "\">l</a> ";
+  }
   std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:1/p.html", html, "", 400, 240, nullptr);
   ASSERT_FALSE(page->Failed());
   page->Document().render(400);

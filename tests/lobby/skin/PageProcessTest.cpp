@@ -4,15 +4,15 @@
 // (orv_page_standin) that lies or ends in every way the pane must
 // survive. Each time: the error page, one log line saying why, and the
 // next page shows.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,10 +87,18 @@ class PageProcessTest : public panetest::DesktopTest {
     ASSERT_TRUE(pane.Create(CRect(10, 10, 410, 250), &host, 1500));
   }
 
-  bool Loaded() { return PumpUntil([&] { return !pane.GetBusy(); }, 20000); }
+  bool Loaded() {
+    return PumpUntil([&] { return !pane.GetBusy(); }, 20000);
+  }
   void Open(const std::string& url) {
     pane.Navigate(url.c_str());
     ASSERT_TRUE(Loaded());
+  }
+  void SaveGallery(const char* name) {
+    UpdateWindow(host.m_hWnd);
+    HDC dc = GetDC(host.m_hWnd);
+    EXPECT_TRUE(platform::SaveDCPng(dc, orvtest::GalleryPath(name)));
+    ReleaseDC(host.m_hWnd, dc);
   }
   bool ShowsTheErrorPage() {
     return pane.GetLocationName() == kErrorTitle && InkIn(pane.m_hWnd, RECT{0, 0, 400, 60}, RGB(255, 255, 255)) > 50;
@@ -153,8 +161,9 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
   EXPECT_EQ(names.count("http_proxy"), 0u);
   EXPECT_EQ(names.count("HOME"), 0u);
   EXPECT_EQ(names.count("LANG"), 1u);
-  const std::set<std::string> allowed = {"LANG",          "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE",
-                                         "FONTCONFIG_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+  const std::set<std::string> allowed = {
+      "LANG",         "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE", "FONTCONFIG_PATH",
+      "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
   for (const std::string& name : names) EXPECT_EQ(allowed.count(name), 1u) << name;
 
   const std::string limits = ReadText(proc + "/limits");
@@ -196,6 +205,7 @@ TEST_F(RealPageProcess, KilledInTheMiddleOfAPageShowsTheErrorPageThenTheNextPage
   EXPECT_STREQ(pane.GetLocationURL(), server.Url("/slow.html").c_str());
   EXPECT_EQ(log.Count(kEndedLine), 1);
   EXPECT_EQ(log.Count("SIGKILL"), 1);
+  SaveGallery("skin/webpane_killed.png");
   ExpectThePageShows();
   EXPECT_EQ(ChildrenNamed(kHtmlPageProgram).size(), 1u);  // the killed one is gone
 }
@@ -323,7 +333,10 @@ TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {
   const Case cases[] = {
       {"clean text stays", "title " + zhong, 100, "title " + zhong},
       {"cut before a character that does not fit", "ab" + zhong, 4, "ab"},
-      {"a broken sequence", "a\xE4\xB8" "b", 100, "a" + replacement + replacement + "b"},
+      {"a broken sequence",
+       "a\xE4\xB8"
+       "b",
+       100, "a" + replacement + replacement + "b"},
       {"a byte that starts nothing", "a\xFF", 100, "a" + replacement},
       {"control characters", std::string("a\x01\x7F\tb\n", 6), 100, "a" + replacement + replacement + "\tb\n"},
       {"NUL goes", std::string("a\0b", 3), 100, "ab"},
