@@ -155,17 +155,18 @@ LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
   if (answers.layout) m_pending = std::move(answers.layout);
   if (answers.picture) {
     const pagechannel::PictureRecord& r = *answers.picture;
+    if (static_cast<LONG>(r.serial - m_awaitedBand) >= 0) m_awaitedBand = 0;
     if (m_pending && m_pending->serial == r.layout) {
+      // A new layout shows with its first picture.
       pagechannel::PageLayout layout = std::move(*m_pending);
       m_pending.reset();
+      ShowPicture(answers.bitmap, r.top);
       ShowLayout(std::move(layout));
-    }
-    if (r.layout == m_layoutSerial && m_layoutSerial != 0) {
+    } else if (r.layout == m_layoutSerial && m_layoutSerial != 0) {
       ShowPicture(answers.bitmap, r.top);
     } else {
       DeleteObject(answers.bitmap);  // of a layout given up
     }
-    if (static_cast<LONG>(r.serial - m_awaitedBand) >= 0) m_awaitedBand = 0;
     AskForBand();
   }
   if (answers.ended) {

@@ -51,6 +51,12 @@ std::vector<std::shared_ptr<CPageProcess>>& EndedSessions() {
   static auto* sessions = new std::vector<std::shared_ptr<CPageProcess>>;
   return *sessions;
 }
+// Every session started, so that at exit each process is ended and its
+// thread waited for a while: none outlives what it uses.
+std::vector<std::weak_ptr<CPageProcess>>& AllSessions() {
+  static auto* sessions = new std::vector<std::weak_ptr<CPageProcess>>;
+  return *sessions;
+}
 
 // A picture is copied out of the shared memory this much at a time.
 constexpr size_t kCopyPieceBytes = size_t{256} << 10;
@@ -423,14 +429,16 @@ std::string CPageProcess::Channel::AnswerPicture(const std::string& payload) {
   HBITMAP bitmap = CopyPicture(slot, r.width, r.height);
   Write(Outgoing{pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot})});
   if (bitmap == nullptr) return std::string();
-  HBITMAP replaced = nullptr;
+  HBITMAP unused = bitmap;  // when the pane ended the process
   {
     std::lock_guard<std::mutex> hold(m_owner.m_lock);
-    replaced = m_owner.m_answers.bitmap;
-    m_owner.m_answers.picture = r;
-    m_owner.m_answers.bitmap = bitmap;
+    if (!m_owner.m_ending) {
+      unused = m_owner.m_answers.bitmap;  // never shown: a newer one came
+      m_owner.m_answers.picture = r;
+      m_owner.m_answers.bitmap = bitmap;
+    }
   }
-  if (replaced != nullptr) DeleteObject(replaced);  // never shown: a newer one came
+  if (unused != nullptr) DeleteObject(unused);
   Announce();
   return std::string();
 }
@@ -479,6 +487,17 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   open.frame = pagechannel::Frame(
       pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);
   session->m_queue.push_back(std::move(open));
+  static const bool endAtExit = [] {
+    atexit(EndAll);
+    return true;
+  }();
+  (void)endAtExit;
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    auto& all = AllSessions();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& s) { return s.expired(); }), all.end());
+    all.push_back(session);
+  }
   CPageProcess* self = session.get();
   self->m_thread.Start([self, environment] {
     std::string why;
@@ -588,26 +607,38 @@ CPageProcess::Answers CPageProcess::Take() {
 
 void CPageProcess::End(std::shared_ptr<CPageProcess> session) {
   if (session == nullptr) return;
-  {
-    std::lock_guard<std::mutex> hold(session->m_lock);
-    if (session->m_ending) return;
-    session->m_ending = true;
-  }
-  const uint64_t one = 1;
-  (void)!write(session->m_wake, &one, sizeof one);
-  static const bool waitAtExit = [] {
-    atexit([] {
-      std::lock_guard<std::mutex> hold(SessionsLock());
-      for (const auto& s : EndedSessions()) s->m_thread.Join(2000);
-    });
-    return true;
-  }();
-  (void)waitAtExit;
+  session->Stop();
   std::lock_guard<std::mutex> hold(SessionsLock());
   EndedSessions().push_back(std::move(session));
 }
 
+void CPageProcess::Stop() {
+  Answers dropped;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_ending) return;
+    m_ending = true;
+    std::swap(dropped, m_answers);
+  }
+  if (dropped.bitmap != nullptr) DeleteObject(dropped.bitmap);
+  if (dropped.errorPage.bitmap != nullptr) DeleteObject(dropped.errorPage.bitmap);
+  const uint64_t one = 1;
+  (void)!write(m_wake, &one, sizeof one);
+}
+
 bool CPageProcess::Ended() const { return !m_thread.Running(); }
+
+void CPageProcess::EndAll() {
+  std::vector<std::shared_ptr<CPageProcess>> running;
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    for (const auto& weak : AllSessions()) {
+      if (std::shared_ptr<CPageProcess> s = weak.lock()) running.push_back(std::move(s));
+    }
+  }
+  for (const auto& s : running) s->Stop();
+  for (const auto& s : running) s->m_thread.Join(2000);
+}
 
 void CPageProcess::Sweep() {
   std::vector<std::shared_ptr<CPageProcess>> done;

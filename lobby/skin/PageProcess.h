@@ -106,6 +106,10 @@ class CPageProcess {
 
   CPageProcess(std::string program, std::string url, HWND window, UINT message);
   void Queue(Outgoing item);
+  // Tells the thread to end the process; answers not taken go.
+  void Stop();
+  // At exit: every process ended, its thread waited for a while.
+  static void EndAll();
   // Tells the pane something came.
   void Announce();
 
