@@ -170,7 +170,7 @@ LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
     AskForBand();
   }
   if (answers.ended) {
-    LogPage(m_url, " 网页进程已终止, 不予显示: ", *answers.ended);
+    LogPage(m_url, answers.neverStarted ? " 网页打开失败: " : " 网页进程已终止, 不予显示: ", *answers.ended);
     EndProcess();
     ShowErrorPage(answers.errorPage);
   } else if (answers.errorPage.bitmap != nullptr) {

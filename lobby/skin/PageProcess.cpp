@@ -501,12 +501,14 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   CPageProcess* self = session.get();
   self->m_thread.Start([self, environment] {
     std::string why;
+    bool neverStarted = false;
     int width = 0;
     int paneHeight = 0;
     {
       Channel channel(*self);
       why = channel.Spawn(environment);
-      if (why.empty()) why = channel.Serve();
+      neverStarted = !why.empty();
+      if (!neverStarted) why = channel.Serve();
       channel.PaneSize(&width, &paneHeight);
     }
     {
@@ -519,6 +521,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
     {
       std::lock_guard<std::mutex> hold(self->m_lock);
       self->m_answers.ended = why;
+      self->m_answers.neverStarted = neverStarted;
       self->m_answers.errorPage = errorPage;
     }
     self->Announce();

@@ -50,6 +50,7 @@ class CPageProcess {
     std::optional<pagechannel::PictureRecord> picture;
     HBITMAP bitmap = nullptr;
     std::optional<std::string> ended;  // why (UTF-8)
+    bool neverStarted = false;         // ...because the program could not be started
     // Made for the pane as it ended, at the pane's last size.
     ErrorPicture errorPage;
   };

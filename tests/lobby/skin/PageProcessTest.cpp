@@ -321,6 +321,19 @@ TEST_F(StandInProcess, AProcessThatStopsAfterItsPageIsEndedAndTheErrorPageShows)
   }
 }
 
+TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy) {
+  orvtest::TempDir empty;
+  platform::SetProgramFolder(platform::ToSystemPath(empty.path()) + "\\");
+  orvtest::LogWatch log;
+  pane.Navigate("http://127.0.0.1:1/page.html");
+  const bool loaded = Loaded();
+  platform::SetProgramFolder("");
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(ShowsTheErrorPage());
+  EXPECT_EQ(log.Count("网页打开失败"), 1);
+  EXPECT_EQ(log.Count(std::string(kHtmlPageProgram) + " could not be started"), 1) << log.Since();
+}
+
 TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {
   struct Case {
     const char* name;
