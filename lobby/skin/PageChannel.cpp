@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lobby/skin/HtmlContainer.h"
+
 namespace pagechannel {
 
 namespace {
@@ -70,36 +72,25 @@ class Cursor {
   size_t m_at = 0;
 };
 
-// The code point of the UTF-8 sequence at `i` and its length, or -1 for a
-// byte that does not start a valid one.
-long CodePointAt(const std::string& s, size_t i, size_t* length) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  *length = 1;
-  if (b0 < 0x80) return b0;
-  size_t n = 0;
-  long cp = 0;
-  long least = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, cp = b0 & 0x1F, least = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, cp = b0 & 0x0F, least = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, cp = b0 & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (i + n > s.size()) return -1;
-  for (size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return -1;
-  *length = n;
-  return cp;
-}
+bool IsControl(char32_t cp) { return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F; }
 
-bool IsControl(long cp) { return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F; }
+void AppendUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    *out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out += static_cast<char>(0xC0 | (cp >> 6));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out += static_cast<char>(0xE0 | (cp >> 12));
+    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (cp >> 18));
+    *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
 
 }  // namespace
 
@@ -229,30 +220,27 @@ std::string ParseDone(const std::string& payload, DoneRecord* out) {
 // ---------------------------------------------------------------------------
 
 bool IsCleanUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    const long cp = CodePointAt(text, i, &n);
-    if (cp < 0 || IsControl(cp)) return false;
-    i += n;
+  // Control characters are single bytes in UTF-8.
+  for (const char c : text) {
+    if (IsControl(static_cast<unsigned char>(c))) return false;
   }
-  return true;
+  return htmltext::IsValidUtf8(text);
 }
 
 std::string CleanUtf8(const std::string& text, size_t maxBytes) {
-  static const char kReplacement[] = "\xEF\xBF\xBD";
+  // Read as the pages' text is: each byte of a broken sequence is U+FFFD.
+  const std::u16string wide = htmltext::Utf8ToUtf16(text);
   std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    const long cp = CodePointAt(text, i, &n);
-    const bool keep = cp > 0 && !IsControl(cp);
-    const size_t add = cp == 0 ? 0 : keep ? n : 3;
-    if (out.size() + add > maxBytes) break;
-    if (keep) {
-      out.append(text, i, n);
-    } else if (cp != 0) {
-      out += kReplacement;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t cp = wide[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size()) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
     }
-    i += n;
+    if (cp == 0) continue;
+    std::string piece;
+    AppendUtf8(IsControl(cp) ? char32_t{0xFFFD} : cp, &piece);
+    if (out.size() + piece.size() > maxBytes) break;
+    out += piece;
   }
   return out;
 }

@@ -25,7 +25,8 @@
 // Also here: the system limits the page process puts itself under
 // (ApplyPageProcessLimits), shared with the tests' stand-in for it.
 //
-// Depends on: platform/core (types); POSIX sockets and resource limits.
+// Depends on: platform/core (types); the pane's UTF-8 reading
+//   (HtmlContainer.h); POSIX resource limits.
 #pragma once
 
 #include <cstddef>
