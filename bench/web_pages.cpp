@@ -31,6 +31,15 @@
 // drawn on its UI thread, which they held for up to 31 ms; the last
 // round's pages took the lobby down (an abort, gigabytes, seconds of UI
 // thread for every paint or mouse move).
+//
+// With the page process (8 cores, load average 4): every page shown or
+// refused within 818 ms (spans_38000; small pages 60-120 ms, of which
+// 50-60 ms of processor time in the page process: its start, fontconfig,
+// the font), the last round's nine killed at the processor time of one
+// request after 1.05-1.07 s; the lobby's memory grew by at most 8 MB at
+// its peak (a band's copy), the UI thread's longest step 8 ms. With the
+// machine loaded (load average 9-14) pages took two to three times as
+// long by the clock, their processor time the same.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -41,8 +50,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +176,35 @@ void ResetPeak() {
   }
 }
 
+// The processor time (ms) the page process of this benchmark has taken,
+// while it runs: what the page cost, whatever else the machine does. -1
+// when none runs (it ended, or was killed).
+double PageProcessCpuMs() {
+  double ms = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    if (stat.substr(open + 1, close - open - 1) != kHtmlPageProgram) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    long long parent = 0;
+    fields >> state >> parent;
+    if (parent != getpid() || state == "Z") continue;
+    std::string skip;
+    for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp to cmajflt
+    long long user = 0;
+    long long system = 0;
+    fields >> user >> system;
+    ms = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return ms;
+}
+
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -243,6 +283,7 @@ struct Figures {
   std::string name;
   std::string result;
   double resultMs = 0;
+  double processCpuMs = -1;
   double rssMb = 0;
   double uiMs = 0;
   double uiCpuMs = 0;
@@ -299,6 +340,7 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
       Sleep(1);
     }
     figures.resultMs = Ms(Clock::now() - start);
+    figures.processCpuMs = PageProcessCpuMs();
     // Held: the pointer over it, then scrolled a pane at a time.
     for (int i = 0; i < 40; ++i) {
       ui.Time("pointer move", [&] { platform::ui::MouseMove(10 + (i * 37) % kWidth, 10 + (i * 53) % kHeight); });
@@ -338,6 +380,7 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
   }
   state.counters["result_ms"] = figures.resultMs;
   state.counters["result_goal_ms"] = kGoalMs;
+  state.counters["page_process_cpu_ms"] = figures.processCpuMs;
   state.counters["rss_growth_MB"] = figures.rssMb;
   state.counters["rss_goal_MB"] = kGoalRssMb;
   state.counters["ui_longest_ms"] = figures.uiMs;
@@ -364,14 +407,15 @@ void RegisterPanes() {
 
 void PrintTable() {
   if (Table().empty()) return;
-  printf("\n%-40s %-8s %10s %10s %13s %7s\n", "page", "result", "ms", "RSS MB", "UI step ms", "goals");
-  printf("%-40s %-8s %10.0f %10.0f %13.0f\n", "(goal)", "", kGoalMs, kGoalRssMb, kGoalUiMs);
+  printf("\n%-40s %-8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "cpu ms", "RSS MB", "UI step ms", "goals");
+  printf("%-40s %-8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
   for (const Figures& f : Table()) {
     if (f.name == "warm_up") continue;
     const bool timeMet = f.resultMs < kGoalMs || f.result == "killed" || f.result == "limit";
     const bool met = timeMet && f.rssMb < kGoalRssMb && f.uiMs < kGoalUiMs;
-    printf("%-40s %-8s %10.0f %10.1f %13.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, f.rssMb, f.uiMs,
-           met ? "met" : "MISSED");
+    const std::string cpu = f.processCpuMs < 0 ? "-" : std::to_string(static_cast<int>(f.processCpuMs));
+    printf("%-40s %-8s %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, cpu.c_str(),
+           f.rssMb, f.uiMs, met ? "met" : "MISSED");
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -267,6 +268,11 @@ bool ApplyPageProcessLimits() {
 }
 
 void StartRequestClock() {
+  const int budgetMs = kSanitized ? 4 * kRequestCpuMs : kRequestCpuMs;
+  itimerval timer{};
+  timer.it_value.tv_sec = budgetMs / 1000;
+  timer.it_value.tv_usec = (budgetMs % 1000) * 1000;
+  setitimer(ITIMER_PROF, &timer, nullptr);
   rusage used{};
   getrusage(RUSAGE_SELF, &used);
   const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;

@@ -72,8 +72,13 @@ constexpr size_t kMaxFramePayload = size_t{1} << 21;
 // ends the process.
 constexpr DWORD kBusyIntervalMs = 250;
 constexpr DWORD kAnswerLimitMs = 3000;
-// Processor time one request may take (the system ends the process past
-// it), and the whole process: both in seconds.
+// Processor time one request may take: a page that needs more to be
+// made, laid out or drawn could not be shown within a second anyway, and
+// is ended (SIGPROF; sanitizer builds, which run several times slower,
+// allow four times as much). Behind it, the system's limit of processor
+// time (SIGXCPU) a few seconds past the start of each request, and for
+// the whole process, in seconds.
+constexpr int kRequestCpuMs = 1000;
 constexpr int kRequestCpuSeconds = 3;
 constexpr int kProcessCpuSeconds = 120;
 constexpr uint64_t kAddressSpaceBytes = uint64_t{512} << 20;
@@ -253,9 +258,9 @@ std::string CleanUtf8(const std::string& text, size_t maxBytes);
 // SIGXFSZ ignored, so a write fails rather than kills) and no core file.
 // False when a limit cannot be set.
 bool ApplyPageProcessLimits();
-// Allows the request about to be handled kRequestCpuSeconds of processor
-// time from now (within the process's total): past it the system ends the
-// process.
+// Allows the request about to be handled kRequestCpuMs of processor time
+// from now (a timer of processor time, whose signal ends the process),
+// and kRequestCpuSeconds more before the system's limit ends it.
 void StartRequestClock();
 // Whether this build limits the address space.
 bool LimitsAddressSpace();

@@ -74,10 +74,8 @@ std::string EndedBy(int status) {
   if (WIFEXITED(status)) return "the page process ended with exit code " + std::to_string(WEXITSTATUS(status));
   if (!WIFSIGNALED(status)) return "the page process ended";
   const int sig = WTERMSIG(status);
-  if (sig == SIGXCPU || sig == SIGKILL) {
-    // The system ends a process past its processor time with these.
-    return "the page process was ended by " + SignalName(sig) + " (over its processor time, or killed)";
-  }
+  if (sig == SIGPROF) return "the page process was over its processor time for one request (SIGPROF)";
+  if (sig == SIGXCPU) return "the page process was over its processor time (SIGXCPU)";
   return "the page process was ended by " + SignalName(sig);
 }
 

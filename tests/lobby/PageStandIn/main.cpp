@@ -13,13 +13,16 @@
 //   title-not-utf8 address-past-its-frame area-of-no-link
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
-//   silent exits crashes spins allocates stops-after-page
-//   closes-channel-after-page
+//   silent exits crashes spins spins-past-its-timer allocates
+//   stops-after-page closes-channel-after-page
 //
 // "spins" and "allocates" send busy frames while they spin or reserve
-// memory, so that only the limits can end them.
+// memory, so that only the limits can end them; "spins-past-its-timer"
+// stops the timer of its request's processor time first, so that only the
+// system's limit can.
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -229,6 +232,11 @@ int main() {
   } else if (lie == "crashes") {
     __builtin_trap();
   } else if (lie == "spins") {
+    Spin();
+  } else if (lie == "spins-past-its-timer") {
+    // As a page process that no longer keeps to its own budget would.
+    const itimerval off{};
+    setitimer(ITIMER_PROF, &off, nullptr);
     Spin();
   } else if (lie == "allocates") {
     Allocate();

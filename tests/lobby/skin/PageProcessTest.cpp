@@ -289,7 +289,8 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"silent", "no answer within 3 s"},
       {"exits", "exit code 3"},
       {"crashes", "SIGILL"},
-      {"spins", "SIGXCPU"},
+      {"spins", "over its processor time for one request"},
+      {"spins-past-its-timer", "over its processor time (SIGXCPU)"},
       {"allocates", "SIGABRT"},
   };
   for (const Case& c : cases) {
