@@ -252,6 +252,8 @@ std::string CleanUtf8(const std::string& text, size_t maxBytes) {
 
 bool LimitsAddressSpace() { return !kSanitized; }
 
+DWORD AnswerLimitMs() { return kSanitized ? 2 * kAnswerLimitMs : kAnswerLimitMs; }
+
 bool ApplyPageProcessLimits() {
   bool ok = true;
   const auto set = [&ok](int resource, rlim_t soft, rlim_t hard) {
@@ -273,10 +275,13 @@ void StartRequestClock() {
   timer.it_value.tv_sec = budgetMs / 1000;
   timer.it_value.tv_usec = (budgetMs % 1000) * 1000;
   setitimer(ITIMER_PROF, &timer, nullptr);
+  // The system's limit counts whole seconds: the time spent so far and the
+  // budget rounded up, then kRequestCpuSeconds more.
   rusage used{};
   getrusage(RUSAGE_SELF, &used);
   const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-  const rlimit limit{std::min<rlim_t>(spent + kRequestCpuSeconds, kProcessCpuSeconds), kProcessCpuSeconds};
+  const rlim_t budget = static_cast<rlim_t>((budgetMs + 999) / 1000);
+  const rlimit limit{std::min<rlim_t>(spent + budget + kRequestCpuSeconds, kProcessCpuSeconds), kProcessCpuSeconds};
   setrlimit(RLIMIT_CPU, &limit);
 }
 

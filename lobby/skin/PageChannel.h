@@ -67,9 +67,9 @@ constexpr size_t kMaxLinks = 4096;
 constexpr size_t kMaxLinkAreas = 16384;
 constexpr size_t kMaxFramePayload = size_t{1} << 21;
 
-// Answers while fetching come at least this often; an answer no longer
-// comes than this after a request or the last sign of life, or the pane
-// ends the process.
+// Answers while fetching come at least this often; an answer comes no
+// later than kAnswerLimitMs (see AnswerLimitMs) after a request or the
+// last sign of life, or the pane ends the process.
 constexpr DWORD kBusyIntervalMs = 250;
 constexpr DWORD kAnswerLimitMs = 3000;
 // Processor time one request may take: a page that needs more to be
@@ -264,5 +264,8 @@ bool ApplyPageProcessLimits();
 void StartRequestClock();
 // Whether this build limits the address space.
 bool LimitsAddressSpace();
+// How long the pane waits for an answer: kAnswerLimitMs, twice that in
+// sanitizer builds.
+DWORD AnswerLimitMs();
 
 }  // namespace pagechannel

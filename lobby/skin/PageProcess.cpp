@@ -259,9 +259,9 @@ std::string CPageProcess::Channel::Serve() {
     int timeout = -1;
     if (!m_sent.empty()) {
       const DWORD from = static_cast<LONG>(m_sent.front().at - m_lastHeard) > 0 ? m_sent.front().at : m_lastHeard;
-      const LONG left = static_cast<LONG>(pagechannel::kAnswerLimitMs) - Since(from);
+      const LONG left = static_cast<LONG>(pagechannel::AnswerLimitMs()) - Since(from);
       if (left <= 0) {
-        return Finish("the page process gave no answer within " + std::to_string(pagechannel::kAnswerLimitMs / 1000) +
+        return Finish("the page process gave no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) +
                       " s");
       }
       timeout = left;

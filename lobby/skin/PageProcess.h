@@ -10,7 +10,7 @@
 // window is told by a posted message. The process ends, killed
 // (SIGKILL), when it sends what it must not (a lie ends it: nothing it
 // sent later is believed), when a request has no answer within
-// kAnswerLimitMs of the request or its last sign of life (it sends signs
+// AnswerLimitMs() of the request or its last sign of life (it sends signs
 // while it fetches, never while it lays out), or when the pane ends it.
 // Whichever way it ends, the pane is told why, unless the pane ended it.
 //

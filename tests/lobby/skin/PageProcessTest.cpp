@@ -266,8 +266,9 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
   ExpectAnHonestPage();
   struct Case {
     const char* lie;
-    const char* why;  // in the log line
+    std::string why;  // in the log line
   };
+  const std::string silence = "no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) + " s";
   const Case cases[] = {
       {"height-1e9", "a page 1000000000 pixels high"},
       {"negative-link-count", "4294967295 links"},
@@ -286,7 +287,7 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"picture-of-no-request", "a picture nobody asked for"},
       {"slot-7", "a picture in slot 7"},
       {"done-for-open", "done with no layout"},
-      {"silent", "no answer within 3 s"},
+      {"silent", silence},
       {"exits", "exit code 3"},
       {"crashes", "SIGILL"},
       {"spins", "over its processor time for one request"},
