@@ -34,7 +34,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-bool KnownType(DWORD type) {
+bool IsFrameType(DWORD type) {
   switch (type) {
     case kOpen:
     case kResize:
@@ -50,9 +50,9 @@ bool KnownType(DWORD type) {
 }
 
 // Reads records and texts off a payload, never past its end.
-class Cursor {
+class PayloadCursor {
  public:
-  explicit Cursor(const std::string& payload) : m_data(payload) {}
+  explicit PayloadCursor(const std::string& payload) : m_data(payload) {}
   template <typename Record>
   bool Take(Record* out) {
     if (m_data.size() - m_at < sizeof *out) return false;
@@ -73,9 +73,9 @@ class Cursor {
   size_t m_at = 0;
 };
 
-bool IsControl(char32_t cp) { return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F; }
+bool IsControlCharacter(char32_t cp) { return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0x7F; }
 
-void AppendUtf8(char32_t cp, std::string* out) {
+void AppendCodePoint(char32_t cp, std::string* out) {
   if (cp < 0x80) {
     *out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -121,7 +121,7 @@ bool FrameReader::Next(DWORD* type, std::string* payload) {
   if (!m_error.empty() || m_buffer.size() - m_used < sizeof(FrameHeader)) return false;
   FrameHeader header{};
   memcpy(&header, m_buffer.data() + m_used, sizeof header);
-  if (!KnownType(header.type)) {
+  if (!IsFrameType(header.type)) {
     m_error = "a frame of unknown type " + std::to_string(header.type);
     return false;
   }
@@ -148,7 +148,7 @@ int BandHeight(int width, int paneHeight) {
 }
 
 std::string ParseLayout(const std::string& payload, PageLayout* out) {
-  Cursor in(payload);
+  PayloadCursor in(payload);
   LayoutRecord r{};
   if (!in.Take(&r)) return "a layout cut short";
   if (r.width < 1 || r.width > kMaxPaneWidth) return "a layout " + std::to_string(r.width) + " pixels wide";
@@ -198,7 +198,7 @@ std::string ParseLayout(const std::string& payload, PageLayout* out) {
 }
 
 std::string ParsePicture(const std::string& payload, PictureRecord* out) {
-  Cursor in(payload);
+  PayloadCursor in(payload);
   if (!in.Take(out) || !in.AtEnd()) return "a picture record of " + std::to_string(payload.size()) + " bytes";
   if (out->slot >= static_cast<DWORD>(kSlots)) return "a picture in slot " + std::to_string(out->slot);
   if (out->width < 1 || out->width > kMaxPaneWidth || out->height < 1 ||
@@ -211,7 +211,7 @@ std::string ParsePicture(const std::string& payload, PictureRecord* out) {
 }
 
 std::string ParseDone(const std::string& payload, DoneRecord* out) {
-  Cursor in(payload);
+  PayloadCursor in(payload);
   if (!in.Take(out) || !in.AtEnd()) return "a done record of " + std::to_string(payload.size()) + " bytes";
   return std::string();
 }
@@ -223,7 +223,7 @@ std::string ParseDone(const std::string& payload, DoneRecord* out) {
 bool IsCleanUtf8(const std::string& text) {
   // Control characters are single bytes in UTF-8.
   for (const char c : text) {
-    if (IsControl(static_cast<unsigned char>(c))) return false;
+    if (IsControlCharacter(static_cast<unsigned char>(c))) return false;
   }
   return htmltext::IsValidUtf8(text);
 }
@@ -239,7 +239,7 @@ std::string CleanUtf8(const std::string& text, size_t maxBytes) {
     }
     if (cp == 0) continue;
     std::string piece;
-    AppendUtf8(IsControl(cp) ? char32_t{0xFFFD} : cp, &piece);
+    AppendCodePoint(IsControlCharacter(cp) ? char32_t{0xFFFD} : cp, &piece);
     if (out.size() + piece.size() > maxBytes) break;
     out += piece;
   }
