@@ -122,8 +122,9 @@ std::vector<BenchPage> LastRoundPages() {
   pages.push_back(Single("colspan_5000_over_5000_rows", "<html><body><table><tr><td colspan=5000>x</td></tr>" +
                                                             Repeat("<tr><td>x</td></tr>", 5000) + "</table>"));
   std::string zindex = "<html><body>";
-  for (int i = 0; i < 24000; ++i)
+  for (int i = 0; i < 24000; ++i) {
     zindex += "<div style=\"position:relative;z-index:" + std::to_string(i) + "\">x</div>";
+  }
   pages.push_back(Single("z_index_24000", zindex));
   pages.push_back(Single("not_selectors_over_24000_p",
                          "<html><head><style>p:not(:nth-child(2n+1)) { color: red } p:not(.a) { color: blue } "

@@ -206,8 +206,9 @@ void CPageServer::SendLayout(DWORD serial) {
     const DWORD n = static_cast<DWORD>(link.size());
     text += Bytes(&n, sizeof n) + link;
   }
-  if (!collector.areas.empty())
+  if (!collector.areas.empty()) {
     text += Bytes(collector.areas.data(), collector.areas.size() * sizeof(pagechannel::LinkArea));
+  }
   // A page whose links would not fit a frame keeps those that do.
   while (sizeof r + text.size() > pagechannel::kMaxFramePayload && r.areas > 0) {
     const size_t drop = std::min<size_t>(r.areas, 1024);
@@ -324,6 +325,7 @@ bool CPageServer::Send(const std::string& frame) {
 
 void CPageServer::Busy() {
   const DWORD now = GetTickCount();
-  if (static_cast<LONG>(now - m_lastBusy) >= static_cast<LONG>(pagechannel::kBusyIntervalMs))
+  if (static_cast<LONG>(now - m_lastBusy) >= static_cast<LONG>(pagechannel::kBusyIntervalMs)) {
     Send(pagechannel::BusyFrame());
+  }
 }

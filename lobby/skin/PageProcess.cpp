@@ -183,8 +183,9 @@ class CPageProcess::Channel {
 
 std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment) {
   int pair[2] = {-1, -1};
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     return std::string("no socket: ") + strerror(errno);
+  }
   m_socket = pair[0];
   const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (memory < 0) {
@@ -392,8 +393,9 @@ std::string CPageProcess::Channel::AnswerLayout(const std::string& payload) {
   if (!wrong.empty()) return wrong;
   if (m_sent.empty() || m_sent.front().serial != layout.serial) return "a layout nobody asked for";
   Sent& asked = m_sent.front();
-  if ((asked.type != pagechannel::kOpen && asked.type != pagechannel::kResize) || asked.laidOut)
+  if ((asked.type != pagechannel::kOpen && asked.type != pagechannel::kResize) || asked.laidOut) {
     return "a layout nobody asked for";
+  }
   // At the pane's width, or that less the scroll bar's.
   const bool narrower = asked.width > asked.barWidth && layout.width == asked.width - asked.barWidth;
   if (layout.width != asked.width && !narrower) return "a layout " + std::to_string(layout.width) + " pixels wide";
@@ -415,11 +417,13 @@ std::string CPageProcess::Channel::AnswerPicture(const std::string& payload) {
   if (!wrong.empty()) return wrong;
   if (m_sent.empty() || m_sent.front().serial != r.serial) return "a picture nobody asked for";
   const Sent asked = m_sent.front();
-  if ((asked.type == pagechannel::kOpen || asked.type == pagechannel::kResize) && !asked.laidOut)
+  if ((asked.type == pagechannel::kOpen || asked.type == pagechannel::kResize) && !asked.laidOut) {
     return "a picture before its layout";
+  }
   if (r.layout != m_layoutSerial || r.width != m_layoutWidth) return "a picture of another layout";
-  if (r.height > pagechannel::BandHeight(r.width, m_tallestPane))
+  if (r.height > pagechannel::BandHeight(r.width, m_tallestPane)) {
     return "a picture " + std::to_string(r.height) + " rows high";
+  }
   if (r.top > std::max(0, m_layoutHeight)) return "a picture below its page";
   Answered();
   // Copied out at once; the slot goes back to the process.
@@ -446,8 +450,9 @@ std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
   const std::string wrong = pagechannel::ParseDone(payload, &r);
   if (!wrong.empty()) return wrong;
   if (m_sent.empty() || m_sent.front().serial != r.serial) return "done with what nobody asked for";
-  if (m_sent.front().type == pagechannel::kOpen || m_sent.front().type == pagechannel::kResize)
+  if (m_sent.front().type == pagechannel::kOpen || m_sent.front().type == pagechannel::kResize) {
     return "done with no layout";
+  }
   Answered();
   return std::string();
 }
