@@ -1,47 +1,160 @@
-// What a page costs the web pane: each page of the hostile review (deep
-// nesting of b, div, ul/li and tables, long descendant selectors, one
-// paragraph of two million words) made (CHtmlPage::FromBytes), laid out at
-// the pane's width and drawn, with the peak memory it took; beside them,
-// for reference, an ordinary shop page of tables, lists and links. Goal:
-// every page under 1 s and 256 MB; a page over the pane's bounds becomes
-// the error page ("error_page" 1).
+// What a page costs the lobby, now that pages run in a page process of
+// their own.
 //
-// The second group loads each page into a live pane from a local server
-// and reports the longest the UI thread spent on any one message, by the
-// clock and in its own time (the label names the step), and on a Navigate
-// that leaves a page still being made (goal: under 50 ms).
+// BM_Pane: each page of the hostile review, of the bounds' edges and of
+// the last round (cells of 2,000,000,000 and 10,000,000 columns, words
+// made by a linked sheet's content, a wide row over 5,000 rows, 24,000
+// z-index values, :not() selectors over 24,000 paragraphs, one 4 MB word,
+// 24,000 floats, 256 pictures of 4000 x 4000 pixels), opened in a real
+// pane with its message loop from a web server of its own process (the
+// web pages double), then held: the pointer moved over it, the pane
+// scrolled, and away to another page. Each prints what became of it
+// (shown, refused: the error page by the page's bounds, failed: the error
+// page as the page could not be fetched, limit: the error page as the
+// page process ran out of memory at its limit, killed: the page process
+// ended at its limit of time) and, beside their goals: the time until the page or the
+// error page showed (goal: 1 s, unless killed at its limit), the growth
+// of the lobby's resident memory at its peak (goal: under 16 MB), and the
+// UI thread's longest step by the clock and in its own processor time
+// (goal: under 20 ms). A table of all pages against the goals ends the
+// run.
 //
-// Measured before the bounds (one core; CPU time, peak memory; runs capped
-// at 3.5 GB and 90 s): b 5,000 3.9 s, 194 MB; b 10,000 17.8 s, 776 MB; b,
-// div and ul/li 40,000 and tables 30,000 past 3.4 GB within 5-20 s (without
-// the cap: the stack overflowed); tables 3,000 and the 2,000-part selector
-// over 300 divs over 90 s; the 50,000-part selector past 2.6 GB; the 2 M-word
-// paragraph 4.3 s, 1.2 GB; in a pane the UI thread held 352 ms at once by
-// b 5,000 (laid out there). After: every page of the review refused in at
-// most 168 ms CPU (the 4 MB paragraph) and 3 MB; the largest pages within
-// the bounds (38,000 spans; 99,000 words; 190,000 Chinese characters)
-// 435 ms and 47 MB, 191 ms and 42 MB, 190 ms and 46 MB; the UI thread held
-// at most 31 ms of its own time (44 ms by the clock on a busy machine),
-// painting; Navigate under 0.3 ms.
+// BM_Page: the same review and edge pages made (CHtmlPage::FromBytes),
+// laid out at the pane's width and drawn in this process, as the page
+// process does, with the peak memory it took; beside them, for reference,
+// an ordinary shop page of tables, lists and links.
+//
+// Measured before the page process (one core): the review's pages refused
+// in at most 168 ms and 3 MB; the largest pages within the bounds (38,000
+// spans; 99,000 words; 190,000 Chinese characters) 435 ms and 47 MB,
+// 191 ms and 42 MB, 190 ms and 46 MB, made on a thread of the lobby and
+// drawn on its UI thread, which they held for up to 31 ms; the last
+// round's pages took the lobby down (an abort, gigabytes, seconds of UI
+// thread for every paint or mouse move).
+//
+// With the page process (8 cores, load average 4): every page shown or
+// refused within 818 ms (spans_38000; small pages 60-120 ms, of which
+// 50-60 ms of processor time in the page process: its start, fontconfig,
+// the font), the last round's nine killed at the processor time of one
+// request after 1.05-1.07 s; the lobby's memory grew by at most 8 MB at
+// its peak (a band's copy), the UI thread's longest step 8 ms. With the
+// machine loaded (load average 9-14) pages took two to three times as
+// long by the clock, their processor time the same.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/HtmlPage.h"
+#include "platform/image/Image.h"
+#include "platform/ui/Desktop.h"
 #include "tests/lobby/skin/HostilePages.h"
-#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 240;
+constexpr double kGoalMs = 1000;
+constexpr double kGoalRssMb = 16;
+constexpr double kGoalUiMs = 20;
+
+// ---------------------------------------------------------------------------
+// Pages
+
+// A page and the files it links, by path below the server's root.
+struct BenchPage {
+  std::string name;
+  std::map<std::string, std::string> files;  // "page.html" is opened
+};
+
+BenchPage Single(const std::string& name, const std::string& html) { return BenchPage{name, {{"page.html", html}}}; }
+
+using hostilepages::Repeat;
+
+// A PNG of `width` x `height` pixels of one colour, with a text chunk that
+// makes each picture's bytes its own.
+std::string Png(int width, int height, int which) {
+  static std::string made;
+  if (made.empty()) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF3366CCu);
+    const orvtest::TempDir folder;
+    platform::image::WritePng(folder / "picture.png", pixels.data(), width, height, width, false);
+    made = orvtest::ReadFile(folder / "picture.png");
+  }
+  const std::string text = std::string("Comment") + '\0' + "picture " + std::to_string(which);
+  std::string chunk(4, '\0');
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  for (int i = 0; i < 4; ++i) chunk[i] = static_cast<char>(length >> (24 - 8 * i));
+  const std::string body = "tEXt" + text;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  chunk += body;
+  for (int i = 0; i < 4; ++i) chunk += static_cast<char>(crc >> (24 - 8 * i));
+  // After the signature (8 bytes) and the header chunk (25).
+  return made.substr(0, 33) + chunk + made.substr(33);
+}
+
+// The pages of the last round of the review.
+std::vector<BenchPage> LastRoundPages() {
+  std::vector<BenchPage> pages;
+  pages.push_back(Single("colspan_2000000000", "<html><body><table><tr><td colspan=2000000000>x</td></tr></table>"));
+  BenchPage words =
+      Single("before_words_of_a_400_kb_sheet",
+             "<html><head><link rel=stylesheet href=\"words.css\"></head><body>" + Repeat("<p>x</p>", 1000));
+  words.files["words.css"] = "p::before { content: \"" + Repeat("w ", 200000) + "\" }";
+  pages.push_back(words);
+  pages.push_back(Single("colspan_10000000", "<html><body><table><tr><td colspan=10000000>x</td></tr></table>"));
+  pages.push_back(Single("colspan_5000_over_5000_rows", "<html><body><table><tr><td colspan=5000>x</td></tr>" +
+                                                            Repeat("<tr><td>x</td></tr>", 5000) + "</table>"));
+  std::string zindex = "<html><body>";
+  for (int i = 0; i < 24000; ++i) {
+    zindex += "<div style=\"position:relative;z-index:" + std::to_string(i) + "\">x</div>";
+  }
+  pages.push_back(Single("z_index_24000", zindex));
+  pages.push_back(Single("not_selectors_over_24000_p",
+                         "<html><head><style>p:not(:nth-child(2n+1)) { color: red } p:not(.a) { color: blue } "
+                         "p:not(#b) { color: green }</style></head><body>" +
+                             Repeat("<p>x</p>", 24000)));
+  pages.push_back(Single("one_4_mb_word", "<html><body><p>" + std::string(4000000, 'w')));
+  pages.push_back(Single("floats_24000", "<html><body>" + Repeat("<i style=float:left>x</i>", 24000)));
+  BenchPage pictures{"pngs_256_of_4000x4000", {}};
+  std::string html = "<html><body>";
+  for (int i = 0; i < 256; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    pictures.files[name] = Png(4000, 4000, i);
+    html += "<img src=\"" + name + "\" width=10 height=10>";
+  }
+  pictures.files["page.html"] = html;
+  pages.push_back(pictures);
+  return pages;
+}
+
+// The review's pages, those at the edges of the bounds, the last round's.
+std::vector<BenchPage> AllPanePages() {
+  std::vector<BenchPage> pages;
+  for (const hostilepages::Page& p : hostilepages::ReviewPages()) pages.push_back(Single(p.name, p.html));
+  for (const hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(Single(p.name, p.html));
+  for (BenchPage& p : LastRoundPages()) pages.push_back(std::move(p));
+  return pages;
+}
+
+// ---------------------------------------------------------------------------
+// Measures
 
 // The process's resident memory (kB): now, and at its peak since the last
 // ResetPeak.
@@ -64,65 +177,34 @@ void ResetPeak() {
   }
 }
 
-void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  long peakKb = 0;
-  bool failed = false;
-  for (auto _ : state) {
-    const long before = StatusKb("VmRSS:");
-    ResetPeak();
-    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1/p.html", html, "", kWidth, kHeight, nullptr);
-    page->Document().render(kWidth);
-    const litehtml::position clip(0, 0, kWidth, kHeight);
-    page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
-    failed = page->Failed();
-    page.reset();
-    peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+// The processor time (ms) the page process of this benchmark has taken,
+// while it runs: what the page cost, whatever else the machine does. -1
+// when none runs (it ended, or was killed).
+double PageProcessCpuMs() {
+  double ms = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    if (stat.substr(open + 1, close - open - 1) != kHtmlPageProgram) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    long long parent = 0;
+    fields >> state >> parent;
+    if (parent != getpid() || state == "Z") continue;
+    std::string skip;
+    for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp to cmajflt
+    long long user = 0;
+    long long system = 0;
+    fields >> user >> system;
+    ms = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  state.counters["page_KB"] = static_cast<double>(html.size()) / 1024.0;
-  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
-  state.counters["error_page"] = failed ? 1 : 0;
+  return ms;
 }
-
-void BM_OrdinaryPageReference(benchmark::State& state) { MakeLayOutDraw(state, hostilepages::OrdinaryPage()); }
-BENCHMARK(BM_OrdinaryPageReference)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The review's pages, then those at the edges of the bounds.
-std::vector<hostilepages::Page> AllPages() {
-  std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
-  for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
-  return pages;
-}
-
-// One benchmark a page, named `group`/page, running `run` on its text once.
-void RegisterEachPage(const char* group, void (*run)(benchmark::State&, const std::string&)) {
-  for (const hostilepages::Page& p : AllPages()) {
-    const std::string html = p.html;
-    benchmark::RegisterBenchmark((std::string(group) + "/" + p.name).c_str(),
-                                 [html, run](benchmark::State& state) { run(state, html); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-  }
-}
-
-// The longest the UI thread is held by one message while a pane loads
-// `path`, and by the Navigate that starts it.
-struct PaneHost {
-  PaneHost() {
-    host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
-    pane.Create(CRect(10, 10, 10 + kWidth, 10 + kHeight), &host, 100);
-  }
-  ~PaneHost() { host.DestroyWindow(); }
-  CWnd host;
-  CHtmlCtrl pane;
-};
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -144,71 +226,265 @@ struct UiWatch {
     const double cpu = ThreadCpuMs();
     step();
     const double spent = ThreadCpuMs() - cpu;
-    longest = std::max(longest, Ms(Clock::now() - t));
-    if (spent > longestCpu) {
-      longestCpu = spent;
+    const double took = Ms(Clock::now() - t);
+    if (took > longest) {
+      longest = took;
       longestStep = name;
     }
+    longestCpu = std::max(longestCpu, spent);
   }
   double longest = 0;
   double longestCpu = 0;
   const char* longestStep = "";
 };
 
-void PaneWaits(benchmark::State& state, const std::string& html) {
-  orvtest::LocalHttpServer server;
-  orvtest::LocalHttpServer::Reply reply;
-  reply.body = html;
-  server.Set("/page.html", reply);
-  reply.body = hostilepages::OrdinaryPage();
-  server.Set("/ordinary.html", reply);
-  UiWatch ui;
-  UiWatch navigate;
+// ---------------------------------------------------------------------------
+// The pane
+
+// The web pages double serving a folder of this run's pages, in a process
+// of its own, so that serving costs this process nothing.
+class PageServer {
+ public:
+  PageServer() {
+    std::string line;
+    if (m_server.Start({orvtest::BuiltProgram("orv_web_pages_double"), "--root", m_folder.path(), "--quiet"}, true)) {
+      while (m_port == 0 && m_server.ReadLine(&line, 5000)) {
+        const size_t at = line.find("http://127.0.0.1:");
+        if (at != std::string::npos) m_port = atoi(line.c_str() + at + 17);
+      }
+    }
+  }
+  void Put(const std::map<std::string, std::string>& files) {
+    for (const auto& f : files) {
+      const std::string path = m_folder / f.first;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      orvtest::WriteFile(path, f.second);
+    }
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path; }
+  bool ok() const { return m_port != 0; }
+
+ private:
+  orvtest::TempDir m_folder;
+  orvtest::ChildProcess m_server;
+  int m_port = 0;
+};
+
+struct PaneHost {
+  PaneHost() {
+    host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+    pane.Create(CRect(10, 10, 10 + kWidth, 10 + kHeight), &host, 100);
+  }
+  ~PaneHost() { host.DestroyWindow(); }
+  CWnd host;
+  CHtmlCtrl pane;
+};
+
+struct Figures {
+  std::string name;
+  std::string result;
+  double resultMs = 0;
+  double processCpuMs = -1;
+  double rssMb = 0;
+  double uiMs = 0;
+  double uiCpuMs = 0;
+  std::string uiStep;
+};
+std::vector<Figures>& Table() {
+  static std::vector<Figures> table;
+  return table;
+}
+
+PageServer& Server() {
+  static PageServer server;
+  return server;
+}
+
+// What the log says became of the page.
+std::string Result(orvtest::LogWatch& log) {
+  if (log.Count("网页进程已终止") > 0) return "killed";
+  // Out of memory at the address-space limit, and refused for it.
+  if (log.Count("网页超出限制") > 0 && log.Count("could not be") > 0) return "limit";
+  if (log.Count("网页超出限制") > 0) return "refused";
+  if (log.Count("网页打开失败") > 0) return "failed";
+  return "shown";
+}
+
+void Pane(benchmark::State& state, const BenchPage& page, const std::string& folder) {
+  PageServer& server = Server();
+  if (!server.ok()) {
+    state.SkipWithError("the web pages double did not start");
+    return;
+  }
+  std::map<std::string, std::string> files;
+  for (const auto& f : page.files) files[folder + "/" + f.first] = f.second;
+  server.Put(files);
+  const std::string url = server.Url(folder + "/page.html");
+  Figures figures;
+  figures.name = page.name;
   for (auto _ : state) {
     PaneHost h;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
-    auto pumpWhileBusy = [&] {
-      while (h.pane.GetBusy() && Clock::now() < end) {
-        ui.Time("messages while loading", [] { platform::ui::PumpMessages(); });
-        Sleep(1);
-      }
+    UiWatch ui;
+    orvtest::LogWatch log;
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    const auto pump = [&](const char* what) {
+      ui.Time(what, [&] {
+        platform::ui::PumpMessages();
+        h.host.UpdateWindow();
+      });
     };
-    navigate.Time("navigate", [&] { h.pane.Navigate(server.Url("/page.html").c_str()); });
-    pumpWhileBusy();
-    for (int i = 0; i < 20; ++i) {
+    const Clock::time_point start = Clock::now();
+    ui.Time("navigate", [&] { h.pane.Navigate(url.c_str()); });
+    while (h.pane.GetBusy() && Clock::now() - start < std::chrono::seconds(60)) {
+      pump("messages while loading");
+      Sleep(1);
+    }
+    figures.resultMs = Ms(Clock::now() - start);
+    figures.processCpuMs = PageProcessCpuMs();
+    // Held: the pointer over it, then scrolled a pane at a time.
+    for (int i = 0; i < 40; ++i) {
+      ui.Time("pointer move", [&] { platform::ui::MouseMove(10 + (i * 37) % kWidth, 10 + (i * 53) % kHeight); });
+      pump("messages while the pointer moves");
+      Sleep(2);
+    }
+    for (int i = 0; i < 12; ++i) {
       ui.Time("scroll and paint", [&] {
         h.pane.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
         h.pane.UpdateWindow();
       });
+      for (int k = 0; k < 10; ++k) {
+        pump("messages while scrolled");
+        Sleep(2);
+      }
     }
-    // Away to another page, then away again while that one is made.
-    navigate.Time("navigate away twice", [&] {
-      h.pane.Navigate(server.Url("/page.html").c_str());
-      h.pane.Navigate(server.Url("/ordinary.html").c_str());
+    ui.Time("scroll and paint", [&] {
+      h.pane.SendMessage(WM_VSCROLL, SB_TOP);
+      h.pane.UpdateWindow();
     });
-    pumpWhileBusy();
+    figures.rssMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
+    figures.result = Result(log);
+    // Away to another page, then away again while that one is made.
+    ui.Time("navigate away twice", [&] {
+      h.pane.Navigate(url.c_str());
+      h.pane.Navigate(server.Url("ordinary/page.html").c_str());
+    });
+    const Clock::time_point away = Clock::now();
+    while (h.pane.GetBusy() && Clock::now() - away < std::chrono::seconds(20)) {
+      pump("messages while loading");
+      Sleep(1);
+    }
     ui.Time("destroy", [&] { h.host.DestroyWindow(); });
+    figures.uiMs = ui.longest;
+    figures.uiCpuMs = ui.longestCpu;
+    figures.uiStep = ui.longestStep;
   }
-  state.counters["ui_longest_ms"] = ui.longest;
-  state.counters["ui_longest_cpu_ms"] = ui.longestCpu;
-  state.counters["navigate_ms"] = navigate.longest;
-  state.SetLabel(ui.longestStep);
+  state.counters["result_ms"] = figures.resultMs;
+  state.counters["result_goal_ms"] = kGoalMs;
+  state.counters["page_process_cpu_ms"] = figures.processCpuMs;
+  state.counters["rss_growth_MB"] = figures.rssMb;
+  state.counters["rss_goal_MB"] = kGoalRssMb;
+  state.counters["ui_longest_ms"] = figures.uiMs;
+  state.counters["ui_longest_cpu_ms"] = figures.uiCpuMs;
+  state.counters["ui_goal_ms"] = kGoalUiMs;
+  state.SetLabel(figures.result + ", longest step: " + figures.uiStep);
+  Table().push_back(figures);
 }
 
 void RegisterPanes() {
-  benchmark::RegisterBenchmark("BM_PaneUiWait/ordinary_reference", [](benchmark::State& state) {
-    PaneWaits(state, hostilepages::OrdinaryPage());
-  })->Unit(benchmark::kMillisecond)->Iterations(1);
-  RegisterEachPage("BM_PaneUiWait", &PaneWaits);
+  Server().Put({{"ordinary/page.html", hostilepages::OrdinaryPage()}});
+  BenchPage ordinary = Single("ordinary_reference", hostilepages::OrdinaryPage());
+  std::vector<BenchPage> pages = AllPanePages();
+  pages.insert(pages.begin(), ordinary);
+  // A warm pane first: fonts, the error page's first making.
+  pages.insert(pages.begin(), Single("warm_up", "<html><body>x"));
+  for (const BenchPage& p : pages) {
+    benchmark::RegisterBenchmark(("BM_Pane/" + p.name).c_str(),
+                                 [p](benchmark::State& state) { Pane(state, p, p.name); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+}
+
+void PrintTable() {
+  if (Table().empty()) return;
+  printf("\n%-40s %-8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "cpu ms", "RSS MB", "UI step ms", "goals");
+  printf("%-40s %-8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
+  for (const Figures& f : Table()) {
+    if (f.name == "warm_up") continue;
+    const bool timeMet = f.resultMs < kGoalMs || f.result == "killed" || f.result == "limit";
+    const bool met = timeMet && f.rssMb < kGoalRssMb && f.uiMs < kGoalUiMs;
+    const std::string cpu = f.processCpuMs < 0 ? "-" : std::to_string(static_cast<int>(f.processCpuMs));
+    printf("%-40s %-8s %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, cpu.c_str(),
+           f.rssMb, f.uiMs, met ? "met" : "MISSED");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pages made in this process, as the page process makes them
+
+void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  long peakKb = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes("http://127.0.0.1/p.html", html, "", kWidth, kHeight, nullptr);
+    page->Document().render(kWidth);
+    const litehtml::position clip(0, 0, kWidth, kHeight);
+    page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+    failed = page->Failed();
+    page.reset();
+    peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  state.counters["page_KB"] = static_cast<double>(html.size()) / 1024.0;
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["error_page"] = failed ? 1 : 0;
+}
+
+void RegisterPages() {
+  benchmark::RegisterBenchmark("BM_Page/ordinary_reference",
+                               [](benchmark::State& state) { MakeLayOutDraw(state, hostilepages::OrdinaryPage()); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  std::vector<hostilepages::Page> pages = hostilepages::ReviewPages();
+  for (hostilepages::Page& p : hostilepages::EdgePages()) pages.push_back(std::move(p));
+  for (const hostilepages::Page& p : pages) {
+    const std::string html = p.html;
+    benchmark::RegisterBenchmark((std::string("BM_Page/") + p.name).c_str(),
+                                 [html](benchmark::State& state) { MakeLayOutDraw(state, html); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+}
+
+std::vector<std::function<void()>>& EndActions() {
+  static std::vector<std::function<void()>> actions;
+  return actions;
 }
 
 }  // namespace
 
+// The log the benchmark watches stops as a test program's does, at the
+// end.
+void orvtest::AtTestsEnd(std::function<void()> done) { EndActions().push_back(std::move(done)); }
+
 int main(int argc, char** argv) {
-  RegisterEachPage("BM_Page", &MakeLayOutDraw);
   RegisterPanes();
+  RegisterPages();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintTable();
+  for (auto& done : EndActions()) done();
   return 0;
 }

@@ -1,142 +1,62 @@
 // The web pane control.
 //
 // [SECTION] Creation
-// [SECTION] Navigation and loading
-// [SECTION] Layout, scrolling, painting
+// [SECTION] Navigation and the page process
+// [SECTION] Layouts and pictures
+// [SECTION] Scrolling and painting
 // [SECTION] Pointer
 #include "lobby/skin/HtmlCtrl.h"
 
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <mutex>
-#include <vector>
 
-#include "lobby/skin/HtmlPage.h"
+#include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
+#include "lobby/skin/PageLinks.h"
+#include "lobby/skin/PageProcess.h"
 
-// One page being made: fetched (or given), made and laid out on a thread
-// of its own, then handed to the pane.
-struct CHtmlLoadJob {
-  platform::Thread thread;
-  std::mutex lock;
-  std::unique_ptr<CHtmlPage> page;  // given to lay out again, then the page ready
-  int paneWidth = 0;                // the pane's width without a scroll bar as it started
-  int width = 0;                    // the width it is laid out at
-  bool keepScroll = false;          // the page shown, laid out again
-};
+const char kHtmlPageProgram[] = "OrvHtmlPage";
 
 namespace {
 
-// Posted by the loading thread when its page is ready (wParam: the load).
-constexpr UINT WM_HTMLCTRL_LOADED = WM_APP + 0x2C2;
+// Posted by a page process's thread when answers came (wParam: its id).
+constexpr UINT WM_HTMLCTRL_ANSWER = WM_APP + 0x2C2;
 // Pixels a scroll-bar arrow and a wheel notch move.
 constexpr int kLineStep = 20;
 constexpr int kWheelLines = 3;
+// The pane's log lines go where the pages' did.
+const char kLogSource[] = ".\\HtmlCtrl";
 
-// Jobs no pane waits for any more: asked to stop and left to end on their
-// own, then joined (at once, being done) when a job starts. At exit the
-// process waits a while for those still running, so none outlives what
-// it uses. Never destroyed: a job still running then must not be joined.
-std::mutex& RetiredLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-std::vector<std::shared_ptr<CHtmlLoadJob>>& RetiredJobs() {
-  static auto* jobs = new std::vector<std::shared_ptr<CHtmlLoadJob>>;
-  return *jobs;
-}
-
-void DisposeOffThread(std::unique_ptr<CHtmlPage> page);
-
-void SweepRetiredJobs() {
-  std::vector<std::shared_ptr<CHtmlLoadJob>> done;
-  {
-    std::lock_guard<std::mutex> hold(RetiredLock());
-    auto& jobs = RetiredJobs();
-    for (auto it = jobs.begin(); it != jobs.end();) {
-      if ((*it)->thread.Running()) {
-        ++it;
-      } else {
-        done.push_back(std::move(*it));
-        it = jobs.erase(it);
-      }
-    }
-  }
-  for (const auto& job : done) {
-    job->thread.Join();
-    // A page made for a pane that went on without it.
-    std::unique_ptr<CHtmlPage> left;
-    {
-      std::lock_guard<std::mutex> hold(job->lock);
-      left = std::move(job->page);
-    }
-    DisposeOffThread(std::move(left));
-  }
-}
-
-void RetireJob(std::shared_ptr<CHtmlLoadJob> job) {
-  if (job == nullptr) return;
-  job->thread.RequestStop();
-  static const bool joinAtExit = [] {
-    atexit([] {
-      std::lock_guard<std::mutex> hold(RetiredLock());
-      for (const auto& j : RetiredJobs()) j->thread.Join(2000);
-    });
-    return true;
-  }();
-  (void)joinAtExit;
-  std::lock_guard<std::mutex> hold(RetiredLock());
-  RetiredJobs().push_back(std::move(job));
-}
-
-// A large page takes a while to take apart; the UI thread does not wait.
-void DisposeOffThread(std::unique_ptr<CHtmlPage> page) {
-  if (page == nullptr) return;
-  auto job = std::make_shared<CHtmlLoadJob>();
-  CHtmlPage* raw = page.release();
-  job->thread.Start([raw] { delete raw; });
-  RetireJob(std::move(job));
-}
-
-// Lays `page` out at the pane's size; when it is taller than the pane the
-// scroll bar will take `barWidth` of the width, so it is laid out again at
-// the width that is left. Answers the width it is laid out at.
-int LayOutPage(CHtmlPage& page, int width, int height, int barWidth) {
-  page.Container().SetViewport(width, height);
-  page.Document().render(std::max(1, width));
-  if (page.Document().height() > height && barWidth > 0 && width > barWidth) {
-    width -= barWidth;
-    page.Container().SetViewport(width, height);
-    page.Document().render(std::max(1, width));
-  }
-  return width;
+void LogPage(const std::string& url, const char* what, const std::string& why) {
+  const std::string line = platform::Utf8ToGbk(url) + what + platform::Utf8ToGbk(why);
+  OutputWarning(kLogWarning, line.c_str(), kLogSource, __LINE__);
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHtmlCtrl, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_WM_VSCROLL()
-  ON_WM_MOUSEWHEEL()
-  ON_WM_MOUSEMOVE()
-  ON_WM_MOUSELEAVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_SETCURSOR()
-  ON_MESSAGE(WM_HTMLCTRL_LOADED, &CHtmlCtrl::OnPageLoaded)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_HTMLCTRL_ANSWER, &CHtmlCtrl::OnPageAnswer)
 END_MESSAGE_MAP()
 
 CHtmlCtrl::CHtmlCtrl() = default;
 
 CHtmlCtrl::~CHtmlCtrl() {
-  StopLoading();
+  EndProcess();
   if (m_hWnd != nullptr) DestroyWindow();
-  DisposeOffThread(std::move(m_page));
+  DropPicture();
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +79,7 @@ BOOL CHtmlCtrl::CreateOverStatic(UINT id, CWnd* parent) {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Navigation and loading
+// [SECTION] Navigation and the page process
 // ---------------------------------------------------------------------------
 
 void CHtmlCtrl::Navigate(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName, LPCTSTR headers, LPVOID postedData,
@@ -191,134 +111,209 @@ CString CHtmlCtrl::GetLocationURL() const { return CString(platform::Utf8ToGbk(m
 
 CString CHtmlCtrl::GetLocationName() const { return CString(platform::Utf8ToGbk(m_caption).c_str()); }
 
-void CHtmlCtrl::StopLoading() {
-  RetireJob(std::move(m_job));
-  m_job.reset();
+int CHtmlCtrl::PaneWidth() const {
+  CRect client;
+  GetClientRect(&client);
+  return client.Width() + ((GetStyle() & WS_VSCROLL) != 0 ? GetSystemMetrics(SM_CXVSCROLL) : 0);
 }
 
 void CHtmlCtrl::Load(const std::string& url) {
   if (m_hWnd == nullptr) return;
+  EndProcess();
   m_url = url;
   m_bBusy = TRUE;
-  StartJob(url, nullptr, false);
-}
-
-void CHtmlCtrl::Relayout() {
-  if (m_page == nullptr) return;
-  // The page goes to the thread; the pane shows its background meanwhile.
-  m_bBusy = TRUE;
-  StartJob(std::string(), std::move(m_page), true);
-  m_nLayoutWidth = -1;
-  Invalidate(FALSE);
-}
-
-void CHtmlCtrl::StartJob(std::string url, std::unique_ptr<CHtmlPage> page, bool keepScroll) {
-  StopLoading();
-  SweepRetiredJobs();
-  const UINT serial = ++m_nSerial;
-  // The size is the pane's without the scroll bar: the job decides whether
-  // the page needs one.
+  // What the pane shows stays until the new page's first picture; the
+  // old page's layout takes no more pictures.
+  m_layoutSerial = 0;
+  m_pending.reset();
+  m_awaitedBand = 0;
+  m_nAskedBandTop = -1;
+  if (url.size() > pagechannel::kMaxAddressBytes) {
+    LogPage(url.substr(0, 256) + "...", " 网页打开失败: ", "an address of " + std::to_string(url.size()) + " bytes");
+    ShowErrorPage();
+    return;
+  }
   CRect client;
   GetClientRect(&client);
-  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
-  const int width = client.Width() + ((GetStyle() & WS_VSCROLL) != 0 ? barWidth : 0);
-  auto job = std::make_shared<CHtmlLoadJob>();
-  job->page = std::move(page);
-  job->keepScroll = keepScroll;
-  job->paneWidth = width;
-  m_job = job;
-  const HWND window = m_hWnd;
-  // The thread touches no window: it makes the page, lays it out and posts.
-  // It holds the job by address: a job is destroyed only once its thread
-  // has ended.
-  CHtmlLoadJob* const j = job.get();
-  j->thread.Start([j, url = std::move(url), serial, window, width, height = client.Height(), barWidth] {
-    auto stop = [j] { return j->thread.StopRequested(); };
-    std::unique_ptr<CHtmlPage> made;
-    if (url.empty()) {
-      std::lock_guard<std::mutex> hold(j->lock);
-      made = std::move(j->page);
+  m_nAskedWidth = PaneWidth();
+  const std::string program = platform::MapPath(platform::GetProgramFolder() + kHtmlPageProgram);
+  m_process = CPageProcess::Start(program, url, m_nAskedWidth, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_hWnd,
+                                  WM_HTMLCTRL_ANSWER);
+  m_awaitedLayout = 1;  // the open's serial
+}
+
+void CHtmlCtrl::EndProcess() {
+  CPageProcess::End(std::move(m_process));
+  m_process.reset();
+  m_awaitedLayout = 0;
+  m_awaitedBand = 0;
+}
+
+LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
+  if (m_process == nullptr || process != m_process->Id()) return 0;  // a process ended before
+  CPageProcess::Answers answers = m_process->Take();
+  if (answers.layout) m_pending = std::move(answers.layout);
+  if (answers.picture) {
+    const pagechannel::PictureRecord& r = *answers.picture;
+    if (static_cast<LONG>(r.serial - m_awaitedBand) >= 0) m_awaitedBand = 0;
+    if (m_pending && m_pending->serial == r.layout) {
+      // A new layout shows with its first picture.
+      pagechannel::PageLayout layout = std::move(*m_pending);
+      m_pending.reset();
+      ShowPicture(answers.bitmap, r.top);
+      ShowLayout(std::move(layout));
+    } else if (r.layout == m_layoutSerial && m_layoutSerial != 0) {
+      ShowPicture(answers.bitmap, r.top);
     } else {
-      made = CHtmlPage::Load(url, width, height, stop);
+      DeleteObject(answers.bitmap);  // of a layout given up
     }
-    if (made == nullptr || stop()) return;
-    int laidOut = LayOutPage(*made, width, height, barWidth);
-    if (made->Container().GlyphsOverBudget()) {  // found only as it was laid out
-      made = CHtmlPage::RefusedPage(made->Url(), CHtmlContainer::kOverGlyphBudget, width, height);
-      laidOut = LayOutPage(*made, width, height, barWidth);
-    }
-    if (stop()) return;
-    {
-      std::lock_guard<std::mutex> hold(j->lock);
-      j->page = std::move(made);
-      j->width = laidOut;
-    }
-    ::PostMessage(window, WM_HTMLCTRL_LOADED, serial, 0);
-  });
-}
-
-LRESULT CHtmlCtrl::OnPageLoaded(WPARAM serial, LPARAM) {
-  if (serial != m_nSerial || m_job == nullptr) return 0;  // a page asked for before the last job
-  std::unique_ptr<CHtmlPage> page;
-  int width = 0;
-  {
-    std::lock_guard<std::mutex> hold(m_job->lock);
-    page = std::move(m_job->page);
-    width = m_job->width;
+    AskForBand();
   }
-  if (page == nullptr) return 0;
-  const HWND window = m_hWnd;
-  const bool keepScroll = m_job->keepScroll;
-  const int paneWidth = m_job->paneWidth;
-  StopLoading();  // its thread is ending
-  DisposeOffThread(std::move(m_page));
-  m_page = std::move(page);
-  m_page->Container().m_onAnchorClick = [this](const std::string& url) { m_clicked = url; };
-  m_caption = m_page->Container().GetCaption();
-  m_nLayoutWidth = width;
-  m_bBusy = FALSE;
-  if (!keepScroll) m_nScrollY = 0;
-  ShowScrollRange();
-  if (!::IsWindow(window)) return 0;
-  // The pane changed its width while the page was being made.
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() + ((GetStyle() & WS_VSCROLL) != 0 ? GetSystemMetrics(SM_CXVSCROLL) : 0) != paneWidth) {
-    Relayout();
-    return 0;
+  if (answers.ended) {
+    LogPage(m_url, answers.neverStarted ? " 网页打开失败: " : " 网页进程已终止, 不予显示: ", *answers.ended);
+    EndProcess();
+    ShowErrorPage(answers.errorPage);
+  } else if (answers.errorPage.bitmap != nullptr) {
+    DeleteObject(answers.errorPage.bitmap);
   }
-  Invalidate(FALSE);
   return 0;
 }
 
 void CHtmlCtrl::OnDestroy() {
-  StopLoading();
-  DisposeOffThread(std::move(m_page));
+  EndProcess();
+  DropPicture();
   CWnd::OnDestroy();
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Layout, scrolling, painting
+// [SECTION] Layouts and pictures
+// ---------------------------------------------------------------------------
+
+void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
+  const bool opened = layout.serial == 1;
+  if (opened && (layout.flags & pagechannel::kFailed) != 0) {
+    const bool refused = (layout.flags & pagechannel::kRefused) != 0;
+    LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
+  }
+  m_layoutSerial = layout.serial;
+  m_caption = std::move(layout.title);
+  m_nPageHeight = layout.height;
+  m_nLayoutWidth = layout.width;
+  m_links = std::move(layout.links);
+  m_areas = std::move(layout.areas);
+  m_bErrorShown = false;
+  m_nDownLink = -1;
+  if (opened) m_nScrollY = 0;
+  if (layout.serial == m_awaitedLayout) {
+    m_awaitedLayout = 0;
+    m_bBusy = FALSE;
+  }
+  ShowScrollRange();
+}
+
+void CHtmlCtrl::ShowPicture(HBITMAP bitmap, int top) {
+  DropPicture();
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  m_hPicture = bitmap;
+  m_hPictureDC = CreateCompatibleDC(nullptr);
+  m_hOldPicture = SelectObject(m_hPictureDC, m_hPicture);
+  m_nPictureTop = top;
+  m_nPictureWidth = info.bmWidth;
+  m_nPictureHeight = info.bmHeight;
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CHtmlCtrl::DropPicture() {
+  if (m_hPicture == nullptr) return;
+  SelectObject(m_hPictureDC, m_hOldPicture);
+  DeleteDC(m_hPictureDC);
+  DeleteObject(m_hPicture);
+  m_hPicture = nullptr;
+  m_hPictureDC = nullptr;
+}
+
+void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
+  if (m_hWnd == nullptr) return;
+  // The pane's own message, from the same markup as the process's, at the
+  // pane's width: it never needs a scroll bar.
+  const int width = std::max(1, PaneWidth());
+  if (made.bitmap == nullptr || made.width != width) {
+    if (made.bitmap != nullptr) DeleteObject(made.bitmap);
+    CRect client;
+    GetClientRect(&client);
+    made = CPageProcess::MakeErrorPage(m_url, width, client.Height());
+  }
+  m_caption = made.title;
+  m_layoutSerial = 0;
+  m_pending.reset();
+  m_nPageHeight = made.height;
+  m_nLayoutWidth = made.width;
+  m_links.clear();
+  m_areas.clear();
+  m_nDownLink = -1;
+  m_nScrollY = 0;
+  m_bErrorShown = true;
+  m_bBusy = FALSE;
+  if (made.bitmap != nullptr) {
+    ShowPicture(made.bitmap, 0);
+  } else {
+    DropPicture();
+  }
+  ShowScrollRange();
+}
+
+void CHtmlCtrl::AskForBand() {
+  if (m_process == nullptr || m_layoutSerial == 0 || m_awaitedLayout != 0 || m_awaitedBand != 0) return;
+  CRect client;
+  GetClientRect(&client);
+  const int paneHeight = std::max(1, client.Height());
+  const int viewTop = m_nScrollY;
+  const int viewBottom = std::min(m_nScrollY + paneHeight, m_nPageHeight);
+  const int bandBottom = m_nPictureTop + m_nPictureHeight;
+  const bool covered = m_hPicture != nullptr && viewTop >= m_nPictureTop && viewBottom <= bandBottom;
+  // Asked while half a pane is left before the band's edge, unless the
+  // band reaches the page's edge there.
+  const bool nearTop = m_nPictureTop > 0 && viewTop - m_nPictureTop < paneHeight / 2;
+  const bool nearBottom = bandBottom < m_nPageHeight && bandBottom - viewBottom < paneHeight / 2;
+  if (covered && !nearTop && !nearBottom) return;
+  const int rows = pagechannel::BandHeight(m_nLayoutWidth, paneHeight);
+  const int top = std::clamp(viewTop - (rows - paneHeight) / 2, 0, std::max(0, m_nPageHeight - rows));
+  // The same band again would change nothing.
+  if (top == m_nPictureTop && m_hPicture != nullptr && rows <= m_nPictureHeight) return;
+  if (top == m_nAskedBandTop) return;
+  m_nAskedBandTop = top;
+  m_awaitedBand = m_process->View(top, paneHeight);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Scrolling and painting
 // ---------------------------------------------------------------------------
 
 int CHtmlCtrl::MaxScroll() const {
-  if (m_page == nullptr) return 0;
   CRect client;
   GetClientRect(&client);
-  return std::max(0, m_page->Document().height() - client.Height());
+  return std::max(0, m_nPageHeight - client.Height());
 }
 
 void CHtmlCtrl::ShowScrollRange() {
-  if (m_page == nullptr || m_bInScrollRange) return;
+  if (m_bInScrollRange) return;
   m_bInScrollRange = true;
   CRect client;
   GetClientRect(&client);
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, m_page->Document().height() - 1),
-                static_cast<UINT>(std::max(0, client.Height())), std::min(m_nScrollY, MaxScroll()), 0};
+  SCROLLINFO si{sizeof si,
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(0, m_nPageHeight - 1),
+                static_cast<UINT>(std::max(0, client.Height())),
+                std::min(m_nScrollY, MaxScroll()),
+                0};
   SetScrollInfo(SB_VERT, &si, TRUE);
   if (!::IsWindow(m_hWnd)) return;
   m_nScrollY = std::clamp(m_nScrollY, 0, MaxScroll());
   m_bInScrollRange = false;
+  Invalidate(FALSE);
+  AskForBand();
 }
 
 void CHtmlCtrl::ScrollTo(int y) {
@@ -327,19 +322,30 @@ void CHtmlCtrl::ScrollTo(int y) {
   m_nScrollY = y;
   SetScrollPos(SB_VERT, y, TRUE);
   Invalidate(FALSE);
+  AskForBand();
 }
 
 void CHtmlCtrl::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  // The scroll bar coming or going as the page was shown was allowed for
-  // when it was laid out; any other change of width lays it out again
-  // (while a page is being made, once it is there).
-  if (m_page != nullptr && !m_bInScrollRange && !m_bBusy && cx != m_nLayoutWidth) {
-    Relayout();
+  if (m_bInScrollRange) return;  // the scroll bar came or went: allowed for in the layout
+  // Another width lays the page out again; while that is done the pane
+  // shows what it had.
+  const int width = PaneWidth();
+  if (m_process != nullptr && width != m_nAskedWidth) {
+    CRect client;
+    GetClientRect(&client);
+    m_nAskedWidth = width;
+    m_bBusy = TRUE;
+    m_awaitedLayout = m_process->Resize(width, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_nScrollY);
+    m_awaitedBand = 0;
+    m_nAskedBandTop = -1;
+    return;
+  }
+  if (m_process == nullptr && m_bErrorShown && width != m_nLayoutWidth) {
+    ShowErrorPage();
     return;
   }
   ShowScrollRange();
-  Invalidate(FALSE);
 }
 
 void CHtmlCtrl::OnVScroll(UINT code, UINT, CScrollBar*) {
@@ -378,10 +384,9 @@ void CHtmlCtrl::OnPaint() {
   GetClientRect(&client);
   CMemDC memory(&dc, client);
   memory.FillSolidRect(client, RGB(255, 255, 255));
-  if (m_page != nullptr) {
-    const litehtml::position clip(0, 0, client.Width(), client.Height());
-    m_page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(memory.GetSafeHdc()), 0, -m_nScrollY, &clip);
-    SelectClipRgn(memory.GetSafeHdc(), nullptr);
+  if (m_hPicture != nullptr) {
+    BitBlt(memory.GetSafeHdc(), 0, m_nPictureTop - m_nScrollY, m_nPictureWidth, m_nPictureHeight, m_hPictureDC, 0, 0,
+           SRCCOPY);
   }
 }
 
@@ -389,46 +394,53 @@ void CHtmlCtrl::OnPaint() {
 // [SECTION] Pointer
 // ---------------------------------------------------------------------------
 
+int CHtmlCtrl::LinkAt(CPoint point) const { return PageLinkAt(m_areas, point.x, point.y + m_nScrollY); }
+
 void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
   if (!m_bTrackingLeave) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
     m_bTrackingLeave = TrackMouseEvent(&track) != FALSE;
   }
-  if (m_page == nullptr) return;
-  litehtml::position::vector redraw;
-  if (m_page->Document().on_mouse_over(point.x, point.y + m_nScrollY, point.x, point.y, redraw)) Invalidate(FALSE);
+  if (m_process != nullptr && m_layoutSerial != 0) {
+    m_process->Pointer(pagechannel::kMove, point.x, point.y + m_nScrollY, point.x, point.y);
+  }
 }
 
 void CHtmlCtrl::OnMouseLeave() {
   m_bTrackingLeave = false;
-  if (m_page == nullptr) return;
-  litehtml::position::vector redraw;
-  if (m_page->Document().on_mouse_leave(redraw)) Invalidate(FALSE);
+  if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, 0, 0, 0);
 }
 
 void CHtmlCtrl::OnLButtonDown(UINT, CPoint point) {
   SetFocus();
-  if (m_page == nullptr) return;
-  litehtml::position::vector redraw;
-  if (m_page->Document().on_lbutton_down(point.x, point.y + m_nScrollY, point.x, point.y, redraw)) Invalidate(FALSE);
+  m_nDownLink = LinkAt(point);
+  if (m_process != nullptr && m_layoutSerial != 0) {
+    m_process->Pointer(pagechannel::kDown, point.x, point.y + m_nScrollY, point.x, point.y);
+  }
 }
 
+// The second click of a double click is a click like the first.
+void CHtmlCtrl::OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
+
 void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
-  if (m_page == nullptr) return;
-  m_clicked.clear();
-  litehtml::position::vector redraw;
-  if (m_page->Document().on_lbutton_up(point.x, point.y + m_nScrollY, point.x, point.y, redraw)) Invalidate(FALSE);
-  // The link is followed once litehtml is done with the event: following
-  // it replaces the page litehtml was working on.
-  if (m_clicked.empty()) return;
-  const std::string target = std::move(m_clicked);
-  m_clicked.clear();
-  Navigate(platform::Utf8ToGbk(target).c_str());
+  if (m_process != nullptr && m_layoutSerial != 0) {
+    m_process->Pointer(pagechannel::kUp, point.x, point.y + m_nScrollY, point.x, point.y);
+  }
+  // A link is followed where the button went down and came up on it.
+  const int link = LinkAt(point);
+  const bool follow = link >= 0 && link == m_nDownLink && static_cast<size_t>(link) < m_links.size();
+  m_nDownLink = -1;
+  if (!follow) return;
+  const std::string target = platform::Utf8ToGbk(m_links[static_cast<size_t>(link)]);
+  Navigate(target.c_str());
 }
 
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-  if (hitTest != HTCLIENT || m_page == nullptr) return CWnd::OnSetCursor(window, hitTest, message);
-  const bool hand = m_page->Container().GetCursor() == "pointer";
-  ::SetCursor(::LoadCursor(nullptr, hand ? IDC_HAND : IDC_ARROW));
+  if (hitTest != HTCLIENT) return CWnd::OnSetCursor(window, hitTest, message);
+  // Asked before the move that brought the pointer here is told.
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  ::SetCursor(::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
   return TRUE;
 }

@@ -1,16 +1,23 @@
 // A web page shown as a child control of a dialog (the game-selection
 // window's panes, the prop shop page).
 //
-// Navigate fetches the page on a loading thread of the control (http and
-// https through the platform's downloads), makes it and lays it out there
-// with litehtml, and shows it once it is ready; a page that cannot be
-// fetched, or costs more than a page may, shows a short message. The UI
-// thread never waits for a page: a new navigation leaves a load still
-// running to end on its own, a change of the pane's width lays the page
-// out again on a thread, and an old page is destroyed off the UI thread.
-// The page is drawn on the drawing layer; it scrolls with the wheel and a
-// plain vertical scroll bar, shown while the page is taller than the pane.
-// A click on a link navigates within the pane.
+// The page runs in a page process of the lobby's own (OrvHtmlPage beside
+// the lobby, see PageProcess.h): Navigate starts one for the page, which
+// fetches it (http and https), makes it, lays it out at the pane's width
+// and draws it; the pane shows the pictures it sends, a band of the page
+// a few panes high, and scrolls within it without asking (white shows
+// where a band asked for has not come yet). The pane's thread never waits
+// for the process: pointer moves, clicks and new widths are sent without
+// an answer being waited for, and answers are announced by a posted
+// message. Hover styles may lag; the pointer's hand over a link and a
+// click on one do not, as the pane knows the page's links as rectangles.
+//
+// A page that cannot be fetched, or costs more than a page may, shows a
+// short message drawn by the process; a process that dies, is killed (no
+// answer within a few seconds, or over its limits of memory and processor
+// time) or sends what it must not is ended, and the pane shows the same
+// message, made in the lobby. Each writes one line in the log saying why.
+// The next navigation starts a new process.
 //
 // Every navigation, by Navigate or by a link, first goes through
 // OnBeforeNavigate2: there an address beginning with "app:" (in any case)
@@ -26,13 +33,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "lobby/skin/PageChannel.h"
+#include "lobby/skin/PageProcess.h"
 #include "platform/afx/afx.h"
 
-class CHtmlPage;
-struct CHtmlLoadJob;
+// The page process's program, beside the running program.
+extern const char kHtmlPageProgram[];
 
 class CHtmlCtrl : public CWnd {
  public:
@@ -56,13 +66,13 @@ class CHtmlCtrl : public CWnd {
   CString GetLocationURL() const;
   // The title of the page shown (GBK); empty before one is shown.
   CString GetLocationName() const;
-  // TRUE while a page is being fetched.
+  // TRUE while a page is being fetched, or laid out at a new width.
   BOOL GetBusy() const { return m_bBusy; }
 
   // Before each navigation: "app:" addresses are cancelled and passed to
   // OnAppLink; others go ahead unless a derived pane sets `*cancel`.
-  virtual void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName,
-                                 const std::vector<BYTE>& postedData, LPCTSTR headers, BOOL* cancel);
+  virtual void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName, const std::vector<BYTE>& postedData,
+                                 LPCTSTR headers, BOOL* cancel);
   // The text of an "app:" link after "app:"; nothing here.
   virtual void OnAppLink(LPCTSTR text);
 
@@ -76,38 +86,66 @@ class CHtmlCtrl : public CWnd {
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnMouseLeave();
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
-  afx_msg LRESULT OnPageLoaded(WPARAM serial, LPARAM);
+  afx_msg LRESULT OnPageAnswer(WPARAM process, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Starts fetching `url` (UTF-8), leaving any load still running.
+  // Starts a page process for `url` (UTF-8), ending the one before.
   void Load(const std::string& url);
-  // Lays the page shown out again at the pane's size, on a thread.
-  void Relayout();
-  // Starts a job that makes a page (by `make`, or the page it is given)
-  // and lays it out at the pane's size; the job it replaces is left to
-  // end on its own.
-  void StartJob(std::string url, std::unique_ptr<CHtmlPage> page, bool keepScroll);
-  void StopLoading();
+  void EndProcess();
+  // The pane's width with no scroll bar: what pages are laid out for.
+  int PaneWidth() const;
+  // A layout that came, shown with its first picture.
+  void ShowLayout(pagechannel::PageLayout layout);
+  // Takes `bitmap` as the picture shown, from the page's row `top`.
+  void ShowPicture(HBITMAP bitmap, int top);
+  void DropPicture();
+  // The message for a page that could not be shown: `made` when it was
+  // made for the pane's width, else made here.
+  void ShowErrorPage(CPageProcess::ErrorPicture made = CPageProcess::ErrorPicture());
+  // Asks for the band around the view when the picture does not cover it
+  // (or nearly does not).
+  void AskForBand();
   // Sets the scroll bar for the page shown.
   void ShowScrollRange();
   void ScrollTo(int y);
   int MaxScroll() const;
+  // The link at a point of the pane, as an index of m_links; -1 for none.
+  int LinkAt(CPoint point) const;
 
-  std::unique_ptr<CHtmlPage> m_page;
+  std::shared_ptr<CPageProcess> m_process;
   std::string m_url;      // UTF-8
-  std::string m_caption;  // the title of the page shown or being laid out again
+  std::string m_caption;  // UTF-8: the title of the page shown
   BOOL m_bBusy = FALSE;
   int m_nScrollY = 0;
-  int m_nLayoutWidth = -1;  // the width the page shown is laid out at
   bool m_bInScrollRange = false;
   bool m_bTrackingLeave = false;
-  std::string m_clicked;  // a link clicked during the current button event
 
-  // The job making the page to show next; it posts when its page is ready.
-  std::shared_ptr<CHtmlLoadJob> m_job;
-  UINT m_nSerial = 0;  // which job a finished page belongs to
+  // The page shown: its layout (0: the pane's own error page, or none).
+  DWORD m_layoutSerial = 0;
+  int m_nPageHeight = 0;
+  int m_nLayoutWidth = -1;
+  std::vector<std::string> m_links;
+  std::vector<pagechannel::LinkArea> m_areas;
+  bool m_bErrorShown = false;
+  // A layout that came, waiting for its picture.
+  std::optional<pagechannel::PageLayout> m_pending;
+  // Asked for and not come: the layout of an open or a new width, a band.
+  DWORD m_awaitedLayout = 0;
+  DWORD m_awaitedBand = 0;
+  int m_nAskedWidth = 0;  // the pane's width the last layout was asked at
+  int m_nAskedBandTop = -1;
+  // The picture shown, a band of the page from row m_nPictureTop.
+  HBITMAP m_hPicture = nullptr;
+  HDC m_hPictureDC = nullptr;
+  HGDIOBJ m_hOldPicture = nullptr;
+  int m_nPictureTop = 0;
+  int m_nPictureWidth = 0;
+  int m_nPictureHeight = 0;
+
+  int m_nDownLink = -1;
 };

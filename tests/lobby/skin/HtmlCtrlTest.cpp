@@ -1,7 +1,9 @@
 // The web pane: pages fetched from a local server and drawn (text in GBK
 // and UTF-8 pages, a picture, a table, links), links followed within the
 // pane, "app:" links handed to the hook instead, the message for a page
-// that cannot be fetched, scrolling, and taking a static's place.
+// that cannot be fetched, scrolling (a tall page a band at a time), the
+// pointer over links, and taking a static's place. Pages are made and
+// drawn by the page process beside the tests.
 #include "lobby/skin/HtmlCtrl.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +13,12 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "lobby/skin/HtmlPage.h"
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -83,6 +88,8 @@ class HtmlCtrlTest : public panetest::DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(orvtest::BuiltProgram(kHtmlPageProgram)))
+        << "the page process " << kHtmlPageProgram << " is not built beside the tests";
     LocalReply shop;
     shop.body = kShopPage;
     server.Set("/shop.html", shop);
@@ -256,6 +263,61 @@ TEST_F(HtmlCtrlTest, ThePageScrollsWithTheWheelAndTheBar) {
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), bottom - 20);
   pane.SendMessage(WM_VSCROLL, SB_TOP);
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
+}
+
+TEST_F(HtmlCtrlTest, ATallPageScrollsWithinItsBandAndAsksForTheNextOne) {
+  // 500 rows of 20 pixels, red and blue by turns: far taller than a band.
+  std::string tall = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < 500; ++i) {
+    tall += "<div style=\"height:20px;background-color:" + std::string(i % 2 == 0 ? "#ff0000" : "#0000ff") + "\"></div>";
+  }
+  LocalReply reply;
+  reply.body = tall + "</body></html>";
+  server.Set("/tall.html", reply);
+  Open("/tall.html");
+  const auto rowColour = [&](int y) { return ((pane.GetScrollPos(SB_VERT) + y) / 20) % 2 == 0 ? panetest::kRed : panetest::kBlue; };
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 5), panetest::kRed);
+
+  // Past the band the pane shows white at once, without waiting, and the
+  // page once its band has come.
+  pane.SendMessage(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 500 * 20 - 240);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 230), RGB(255, 255, 255));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 100, 230) == rowColour(230); }));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 5), rowColour(5));
+  // Within the band, scrolling shows the page at once.
+  for (int step = 0; step < 5; ++step) {
+    pane.SendMessage(WM_VSCROLL, SB_LINEUP);
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 10), rowColour(10)) << step;
+  }
+  // And back at the top, after a thumb's jump.
+  pane.SendMessage(WM_VSCROLL, SB_TOP);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 100, 5) == panetest::kRed; }));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 100, 25), panetest::kBlue);
+  SaveGallery("skin/webpane_tall.png");
+}
+
+TEST_F(HtmlCtrlTest, ThePointerOverALinkIsAHandAndItsHoverStyleFollows) {
+  LocalReply reply;
+  reply.body =
+      "<html><head><style>a { display:block; position:absolute; left:50px; top:50px; width:100px; height:40px;"
+      " background-color:#0000ff } a:hover { background-color:#00ff00 }</style></head>"
+      "<body style=\"background-color:#ffffff\"><a href=\"/next.html\">link</a></body></html>";
+  server.Set("/hover.html", reply);
+  Open("/hover.html");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 140, 85), panetest::kBlue);
+  const auto moveTo = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    platform::ui::PumpMessages();
+  };
+  moveTo(60, 60);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 140, 85) == RGB(0, 255, 0); }));
+  moveTo(300, 200);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 140, 85) == panetest::kBlue; }));
 }
 
 TEST_F(HtmlCtrlTest, ANewNavigationSupersedesOneStillLoading) {

@@ -1,0 +1,331 @@
+// The page process's server: requests in, layouts and pictures out.
+//
+// [SECTION] Requests
+// [SECTION] Layout and pictures
+// [SECTION] The channel
+#include "lobby/htmlpage/PageServer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "lobby/skin/HtmlPage.h"
+#include "lobby/skin/PageLinks.h"
+#include "platform/core/core.h"
+
+namespace {
+
+std::string Bytes(const void* data, size_t n) { return std::string(static_cast<const char*>(data), n); }
+
+}  // namespace
+
+CPageServer::CPageServer(int channel, BYTE* pictures)
+    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {}
+
+CPageServer::~CPageServer() {
+  m_page.reset();
+  if (m_bitmap != nullptr) {
+    SelectObject(m_dc, m_oldBitmap);
+    DeleteObject(m_bitmap);
+  }
+  DeleteDC(m_dc);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Requests
+// ---------------------------------------------------------------------------
+
+int CPageServer::Run() {
+  Request request;
+  while (NextRequest(&request)) {
+    if (!Handle(request)) return 1;
+  }
+  return m_reader.Error().empty() ? 0 : 1;
+}
+
+bool CPageServer::Handle(const Request& request) {
+  const std::string& payload = request.second;
+  const auto record = [&payload](auto* r) {
+    if (payload.size() < sizeof *r) return false;
+    memcpy(r, payload.data(), sizeof *r);
+    return true;
+  };
+  switch (request.first) {
+    case pagechannel::kOpen: {
+      pagechannel::OpenRecord r{};
+      if (!record(&r) || m_page != nullptr) return false;
+      pagechannel::StartRequestClock();
+      Open(r, payload.substr(sizeof r));
+      return true;
+    }
+    case pagechannel::kResize: {
+      pagechannel::ResizeRecord r{};
+      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
+      pagechannel::StartRequestClock();
+      Resize(r);
+      return true;
+    }
+    case pagechannel::kView: {
+      pagechannel::ViewRecord r{};
+      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
+      pagechannel::StartRequestClock();
+      View(r);
+      return true;
+    }
+    case pagechannel::kPointer: {
+      pagechannel::PointerRecord r{};
+      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
+      pagechannel::StartRequestClock();
+      Pointer(r);
+      return true;
+    }
+    case pagechannel::kRelease: {
+      pagechannel::ReleaseRecord r{};
+      if (!record(&r) || r.slot >= static_cast<DWORD>(pagechannel::kSlots)) return false;
+      m_slotOwned[r.slot] = true;
+      return true;
+    }
+    default: return false;  // the pane sends nothing else
+  }
+}
+
+void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url) {
+  m_url = url;
+  m_paneWidth = std::clamp<int>(r.width, 1, pagechannel::kMaxPaneWidth);
+  m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
+  m_barWidth = std::clamp<int>(r.barWidth, 0, m_paneWidth);
+  // Nothing stops a load early: a pane that wants another page ends this
+  // process and starts another.
+  const CHtmlPage::StopCheck busy = [this] {
+    Busy();
+    return false;
+  };
+  try {
+    m_page = CHtmlPage::Load(url, m_paneWidth, m_paneHeight, busy);
+  } catch (const std::exception& e) {
+    m_page.reset();
+    m_page = CHtmlPage::RefusedPage(url, std::string("could not be made: ") + e.what(), m_paneWidth, m_paneHeight);
+  }
+  if (m_page == nullptr) m_page = CHtmlPage::ErrorPage(url, m_paneWidth, m_paneHeight);
+  m_layoutSerial = r.serial;
+  LayOut();
+  SendLayout(r.serial);
+  // What the pane shows first, soon; the band around it when it asks.
+  PlaceBand(0, m_paneHeight);
+  SendPicture(r.serial);
+}
+
+void CPageServer::Resize(const pagechannel::ResizeRecord& r) {
+  m_paneWidth = std::clamp<int>(r.width, 1, pagechannel::kMaxPaneWidth);
+  m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
+  m_barWidth = std::clamp<int>(r.barWidth, 0, m_paneWidth);
+  m_layoutSerial = r.serial;
+  LayOut();
+  SendLayout(r.serial);
+  PlaceBand(r.viewTop, m_paneHeight);
+  SendPicture(r.serial);
+}
+
+void CPageServer::View(const pagechannel::ViewRecord& r) {
+  m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
+  const int rows = Rows(pagechannel::BandHeight(m_width, m_paneHeight));
+  m_bandRows = rows;
+  m_bandTop = std::clamp(r.top, 0, std::max(0, m_pageHeight - rows));
+  SendPicture(r.serial);
+}
+
+void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
+  bool changed = false;
+  try {
+    litehtml::position::vector redraw;
+    litehtml::document& document = m_page->Document();
+    switch (r.kind) {
+      case pagechannel::kMove: changed = document.on_mouse_over(r.x, r.y, r.clientX, r.clientY, redraw); break;
+      case pagechannel::kLeave: changed = document.on_mouse_leave(redraw); break;
+      case pagechannel::kDown: changed = document.on_lbutton_down(r.x, r.y, r.clientX, r.clientY, redraw); break;
+      case pagechannel::kUp: changed = document.on_lbutton_up(r.x, r.y, r.clientX, r.clientY, redraw); break;
+      default: break;
+    }
+  } catch (const std::exception&) {
+    changed = false;  // the page stays as it was drawn
+  }
+  if (!changed || !SendPicture(r.serial)) SendDone(r.serial);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Layout and pictures
+// ---------------------------------------------------------------------------
+
+int CPageServer::LayOutAt(int width) {
+  m_page->Container().SetViewport(width, m_paneHeight);
+  m_page->Document().render(std::max(1, width));
+  return width;
+}
+
+void CPageServer::LayOut() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      int width = LayOutAt(m_paneWidth);
+      // Taller than the pane: the scroll bar takes its room.
+      if (m_page->Document().height() > m_paneHeight && m_barWidth > 0 && m_paneWidth > m_barWidth) {
+        width = LayOutAt(m_paneWidth - m_barWidth);
+      }
+      m_width = width;
+      if (!m_page->Container().GlyphsOverBudget()) break;
+      // Found only as it was laid out.
+      m_page = CHtmlPage::RefusedPage(m_url, CHtmlContainer::kOverGlyphBudget, m_paneWidth, m_paneHeight);
+    } catch (const std::exception& e) {
+      m_page.reset();
+      m_page =
+          CHtmlPage::RefusedPage(m_url, std::string("could not be laid out: ") + e.what(), m_paneWidth, m_paneHeight);
+    }
+  }
+  m_pageHeight = std::clamp(m_page->Document().height(), 0, pagechannel::kMaxPageHeight);
+}
+
+void CPageServer::SendLayout(DWORD serial) {
+  PageLinks collector = CollectPageLinks(m_page->Container(), m_page->Document().root());
+  const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
+  const std::string why = pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes);
+  pagechannel::LayoutRecord r{};
+  r.serial = serial;
+  r.width = m_width;
+  r.height = m_pageHeight;
+  r.flags = (m_page->Failed() ? pagechannel::kFailed : 0u) | (m_page->Refused() ? pagechannel::kRefused : 0u);
+  r.titleBytes = static_cast<DWORD>(title.size());
+  r.whyBytes = static_cast<DWORD>(why.size());
+  r.links = static_cast<DWORD>(collector.links.size());
+  r.areas = static_cast<DWORD>(collector.areas.size());
+  std::string text = title + why;
+  for (const std::string& link : collector.links) {
+    const DWORD n = static_cast<DWORD>(link.size());
+    text += Bytes(&n, sizeof n) + link;
+  }
+  if (!collector.areas.empty()) {
+    text += Bytes(collector.areas.data(), collector.areas.size() * sizeof(pagechannel::LinkArea));
+  }
+  // A page whose links would not fit a frame keeps those that do.
+  while (sizeof r + text.size() > pagechannel::kMaxFramePayload && r.areas > 0) {
+    const size_t drop = std::min<size_t>(r.areas, 1024);
+    r.areas -= static_cast<DWORD>(drop);
+    text.resize(text.size() - drop * sizeof(pagechannel::LinkArea));
+  }
+  Send(pagechannel::Frame(pagechannel::kLayout, r, text));
+}
+
+int CPageServer::Rows(int wanted) const {
+  // No more than the page (or the pane, when it is taller), nor than a
+  // band.
+  const int most = std::min(wanted, pagechannel::BandHeight(m_width, m_paneHeight));
+  return std::clamp(std::max(m_pageHeight, m_paneHeight), 1, std::max(1, most));
+}
+
+void CPageServer::PlaceBand(int viewTop, int wanted) {
+  m_bandRows = Rows(wanted);
+  // The pane's view in the band's middle, the band within the page.
+  const int top = viewTop - (m_bandRows - m_paneHeight) / 2;
+  m_bandTop = std::clamp(top, 0, std::max(0, m_pageHeight - m_bandRows));
+}
+
+bool CPageServer::SendPicture(DWORD serial) {
+  const int slot = FreeSlot();
+  if (slot < 0) return false;
+  const int width = m_width;
+  const int height = std::max(1, m_bandRows);
+  if (m_bitmap == nullptr || m_bitmapWidth != width || m_bitmapHeight != height) {
+    if (m_bitmap != nullptr) {
+      SelectObject(m_dc, m_oldBitmap);
+      DeleteObject(m_bitmap);
+    }
+    m_bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    if (m_bitmap == nullptr) return false;
+    m_oldBitmap = SelectObject(m_dc, m_bitmap);
+    m_bitmapWidth = width;
+    m_bitmapHeight = height;
+  }
+  RECT all{0, 0, width, height};
+  FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  try {
+    const litehtml::position clip(0, 0, width, height);
+    m_page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(m_dc), 0, -m_bandTop, &clip);
+  } catch (const std::exception&) {
+    // What was drawn before it failed is shown.
+  }
+  SelectClipRgn(m_dc, nullptr);
+  BYTE* bits = m_pictures + static_cast<size_t>(slot) * pagechannel::kSlotBytes;
+  GetBitmapBits(m_bitmap, width * height * 4, bits);
+  m_slotOwned[slot] = false;
+  const pagechannel::PictureRecord r{serial, m_layoutSerial, static_cast<DWORD>(slot), m_bandTop, width, height};
+  return Send(pagechannel::Frame(pagechannel::kPicture, r));
+}
+
+void CPageServer::SendDone(DWORD serial) {
+  Send(pagechannel::Frame(pagechannel::kDone, pagechannel::DoneRecord{serial}));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The channel
+// ---------------------------------------------------------------------------
+
+bool CPageServer::NextRequest(Request* request) {
+  if (!m_waiting.empty()) {
+    *request = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    return true;
+  }
+  return ReadFrame(request);
+}
+
+bool CPageServer::ReadFrame(Request* request) {
+  for (;;) {
+    if (m_reader.Next(&request->first, &request->second)) return true;
+    if (!m_reader.Error().empty() || m_closed) return false;
+    char block[65536];
+    const ssize_t n = read(m_channel, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      m_closed = true;
+      return false;
+    }
+    m_reader.Add(block, static_cast<size_t>(n));
+  }
+}
+
+int CPageServer::FreeSlot() {
+  for (;;) {
+    for (int i = 0; i < pagechannel::kSlots; ++i) {
+      if (m_slotOwned[i]) return i;
+    }
+    Request request;
+    if (!ReadFrame(&request)) return -1;
+    if (request.first == pagechannel::kRelease) {
+      if (!Handle(request)) return -1;
+    } else {
+      m_waiting.push_back(std::move(request));
+    }
+  }
+}
+
+bool CPageServer::Send(const std::string& frame) {
+  size_t at = 0;
+  while (at < frame.size()) {
+    const ssize_t n = send(m_channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  m_lastBusy = GetTickCount();
+  return true;
+}
+
+void CPageServer::Busy() {
+  const DWORD now = GetTickCount();
+  if (static_cast<LONG>(now - m_lastBusy) >= static_cast<LONG>(pagechannel::kBusyIntervalMs)) {
+    Send(pagechannel::BusyFrame());
+  }
+}

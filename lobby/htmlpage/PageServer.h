@@ -1,0 +1,96 @@
+// The page process's side of a web pane: one page, fetched, made, laid out
+// and drawn here, apart from the lobby, so that whatever the page costs
+// (a crash, a runaway layout, gigabytes) costs only this process.
+//
+// It reads the pane's requests from its channel one at a time and answers
+// each (see lobby/skin/PageChannel.h): opening the page (fetched and made
+// by CHtmlPage, with its caps and bounds), laying it out at the pane's
+// width, drawing a band of it into a picture slot of the shared memory,
+// pointer events for the page's hover and active styles. Pages run no
+// scripts, and a click follows no link here: the pane follows links from
+// the rectangles this process sends.
+//
+// Depends on: CHtmlPage and litehtml; the drawing layer; the channel.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "lobby/skin/PageChannel.h"
+#include "platform/gdi/gdi.h"
+
+class CHtmlPage;
+
+class CPageServer {
+ public:
+  // `channel` is the socket to the pane; `pictures` the shared memory of
+  // kPictureMemoryBytes.
+  CPageServer(int channel, BYTE* pictures);
+  ~CPageServer();
+  CPageServer(const CPageServer&) = delete;
+  CPageServer& operator=(const CPageServer&) = delete;
+
+  // Until the pane closes the channel (0), or sends what it never sends
+  // (1).
+  int Run();
+
+ private:
+  using Request = std::pair<DWORD, std::string>;
+
+  // The next request: one read while waiting for a slot first, else from
+  // the channel. False at the channel's end or on a malformed frame.
+  bool NextRequest(Request* request);
+  bool ReadFrame(Request* request);
+  bool Handle(const Request& request);
+  void Open(const pagechannel::OpenRecord& r, const std::string& url);
+  void Resize(const pagechannel::ResizeRecord& r);
+  void View(const pagechannel::ViewRecord& r);
+  void Pointer(const pagechannel::PointerRecord& r);
+
+  // Lays the page out at the pane's size (taking the scroll bar's room
+  // when it is taller than the pane); a page that cannot be becomes the
+  // error page.
+  void LayOut();
+  int LayOutAt(int width);
+  void SendLayout(DWORD serial);
+  // Draws the band from m_bandTop into a free slot and names it.
+  bool SendPicture(DWORD serial);
+  void SendDone(DWORD serial);
+  // Rows of a band `wanted` rows high, for the page and the pane.
+  int Rows(int wanted) const;
+  // A band of about `wanted` rows around `viewTop`, within the page.
+  void PlaceBand(int viewTop, int wanted);
+  // Waits for the pane to give a slot back; requests that come meanwhile
+  // are kept for later. -1 when the channel ends.
+  int FreeSlot();
+  bool Send(const std::string& frame);
+  // Tells the pane the process is fetching, at most every kBusyIntervalMs.
+  void Busy();
+
+  int m_channel;
+  BYTE* m_pictures;
+  bool m_slotOwned[pagechannel::kSlots];
+  std::deque<Request> m_waiting;
+  pagechannel::FrameReader m_reader;
+  bool m_closed = false;
+
+  std::unique_ptr<CHtmlPage> m_page;
+  std::string m_url;
+  DWORD m_layoutSerial = 0;
+  int m_paneWidth = 0;  // without a scroll bar
+  int m_paneHeight = 0;
+  int m_barWidth = 0;
+  int m_width = 0;       // laid out at
+  int m_pageHeight = 0;  // as told to the pane
+  int m_bandTop = 0;
+  int m_bandRows = 0;
+  DWORD m_lastBusy = 0;
+
+  HDC m_dc;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_oldBitmap = nullptr;
+  int m_bitmapWidth = 0;
+  int m_bitmapHeight = 0;
+};

@@ -1,0 +1,27 @@
+// OrvHtmlPage: the lobby's page process. A web pane starts one for each
+// page it opens and talks to it over the channel it hands over (see
+// lobby/skin/PageChannel.h); it needs nothing else and is of no use on
+// its own. Before it reads anything it puts itself under its limits:
+// address space, processor time, no file written.
+//
+// Exit codes: 0 when the pane closed the channel, 1 when the pane sent
+// what it never sends, 2 when it was not started by a pane or its limits
+// could not be set.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "lobby/htmlpage/PageServer.h"
+#include "lobby/skin/PageChannel.h"
+
+int main() {
+  using namespace pagechannel;
+  if (!ApplyPageProcessLimits()) return 2;
+  struct stat channel {};
+  struct stat pictures {};
+  if (fstat(kChannelFd, &channel) != 0 || !S_ISSOCK(channel.st_mode)) return 2;
+  if (fstat(kPictureFd, &pictures) != 0 || static_cast<size_t>(pictures.st_size) != kPictureMemoryBytes) return 2;
+  void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
+  if (memory == MAP_FAILED) return 2;
+  CPageServer server(kChannelFd, static_cast<BYTE*>(memory));
+  return server.Run();
+}

@@ -1,0 +1,271 @@
+// What the web pane and its page process (OrvHtmlPage) say to each other:
+// frames on a stream socket, and pictures in shared memory.
+//
+// A frame is a header (type, payload length) and a packed record, some
+// with text after it. The pane asks (open a page, lay it out at another
+// width, draw another band of it, a pointer event, a picture slot given
+// back); the process answers each request that carries a serial, in
+// order: a layout (the page's size, title, why it is the error page, its
+// links as rectangles with their addresses) and a picture for an open or
+// a new width, a picture for a band, a picture or "done" for a pointer
+// event. While it fetches it sends "busy" now and then, so that a pane
+// waiting on a slow server can tell it from one stuck in a layout.
+//
+// Pictures: the shared memory holds kSlots slots of kSlotBytes. A slot
+// belongs to the process until it names it in a picture, then to the pane
+// until the pane gives it back; the pane copies the picture out at once
+// and never reads a slot the process owns. The picture is a band of the
+// page, rows top-down, 4 bytes a pixel (blue, green, red, 0), starting at
+// a row of the page: the pane scrolls within it without asking.
+//
+// Everything the process sends is outside input to the pane: Parse*
+// answer an empty text for a well-formed answer within the bounds below,
+// else what is wrong with it.
+//
+// Also here: the system limits the page process puts itself under
+// (ApplyPageProcessLimits), shared with the tests' stand-in for it.
+//
+// Depends on: platform/core (types); the pane's UTF-8 reading
+//   (HtmlContainer.h); POSIX resource limits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+namespace pagechannel {
+
+// ---------------------------------------------------------------------------
+// Bounds
+
+// Where the page process finds its channel and its picture memory.
+constexpr int kChannelFd = 3;
+constexpr int kPictureFd = 4;
+
+constexpr int kSlots = 2;
+constexpr size_t kSlotBytes = size_t{8} << 20;
+constexpr size_t kPictureMemoryBytes = kSlotBytes * kSlots;
+// The pixels of one band, unless the pane alone shows more: a band a few
+// panes high scrolls without a round trip, and the pane's copy of it is
+// the largest thing a page costs the lobby.
+constexpr int64_t kBandPixels = int64_t{1} << 20;
+
+constexpr int kMaxPaneWidth = 4096;
+constexpr int kMaxPaneHeight = 4096;
+// A page taller than this is shown cut off there.
+constexpr int kMaxPageHeight = 4000000;
+// Rectangles of links reach no further than this from the page.
+constexpr int kMaxCoordinate = 2 * kMaxPageHeight;
+// Addresses longer than this are not followed (nor asked for).
+constexpr size_t kMaxAddressBytes = 4096;
+constexpr size_t kMaxTitleBytes = 1024;
+constexpr size_t kMaxWhyBytes = 1024;
+constexpr size_t kMaxLinks = 4096;
+constexpr size_t kMaxLinkAreas = 16384;
+constexpr size_t kMaxFramePayload = size_t{1} << 21;
+
+// Answers while fetching come at least this often; an answer comes no
+// later than kAnswerLimitMs (see AnswerLimitMs) after a request or the
+// last sign of life, or the pane ends the process.
+constexpr DWORD kBusyIntervalMs = 250;
+constexpr DWORD kAnswerLimitMs = 3000;
+// Processor time one request may take: a page that needs more to be
+// made, laid out or drawn could not be shown within a second anyway, and
+// is ended (SIGPROF; sanitizer builds, which run several times slower,
+// allow four times as much). Behind it, the system's limit of processor
+// time (SIGXCPU) a few seconds past the start of each request, and for
+// the whole process, in seconds.
+constexpr int kRequestCpuMs = 1000;
+constexpr int kRequestCpuSeconds = 3;
+constexpr int kProcessCpuSeconds = 120;
+constexpr uint64_t kAddressSpaceBytes = uint64_t{512} << 20;
+
+// ---------------------------------------------------------------------------
+// Frames
+
+enum FrameType : DWORD {
+  // pane to process
+  kOpen = 1,     // OpenRecord, then the address (UTF-8)
+  kResize = 2,   // ResizeRecord
+  kView = 3,     // ViewRecord
+  kPointer = 4,  // PointerRecord
+  kRelease = 5,  // ReleaseRecord
+  // process to pane
+  kBusy = 101,     // no record
+  kLayout = 102,   // LayoutRecord, title, why, the addresses, LinkArea records
+  kPicture = 103,  // PictureRecord
+  kDone = 104,     // DoneRecord
+};
+
+enum PointerKind : DWORD { kMove = 0, kLeave = 1, kDown = 2, kUp = 3 };
+
+// LayoutRecord::flags
+constexpr DWORD kFailed = 1;   // the page is the error page
+constexpr DWORD kRefused = 2;  // ...because it is over a bound of what a page may cost
+
+#pragma pack(push, 1)
+struct FrameHeader {
+  DWORD type;
+  DWORD length;  // of the payload that follows
+};
+// Width and height are the pane's client area with no scroll bar; the
+// process takes `barWidth` off the width when the page is taller.
+struct OpenRecord {
+  DWORD serial;
+  LONG width;
+  LONG paneHeight;
+  LONG barWidth;
+};
+struct ResizeRecord {
+  DWORD serial;
+  LONG width;
+  LONG paneHeight;
+  LONG barWidth;
+  LONG viewTop;  // the first row the pane shows
+};
+struct ViewRecord {
+  DWORD serial;
+  LONG top;  // the band's first row
+  LONG paneHeight;
+};
+// x, y in the page; clientX, clientY in the pane.
+struct PointerRecord {
+  DWORD serial;
+  DWORD kind;
+  LONG x;
+  LONG y;
+  LONG clientX;
+  LONG clientY;
+};
+struct ReleaseRecord {
+  DWORD slot;
+};
+// After it: `titleBytes` of title and `whyBytes` of reason (UTF-8), then
+// `links` addresses, each a DWORD length and its bytes, then `areas`
+// LinkArea records.
+struct LayoutRecord {
+  DWORD serial;
+  LONG width;   // laid out at
+  LONG height;  // of the page
+  DWORD flags;
+  DWORD titleBytes;
+  DWORD whyBytes;
+  DWORD links;
+  DWORD areas;
+};
+struct LinkArea {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+  DWORD link;  // index of its address
+};
+struct PictureRecord {
+  DWORD serial;
+  DWORD layout;  // serial of the open or resize whose layout it shows
+  DWORD slot;
+  LONG top;  // the page's row at the picture's top
+  LONG width;
+  LONG height;
+};
+struct DoneRecord {
+  DWORD serial;
+};
+#pragma pack(pop)
+static_assert(sizeof(FrameHeader) == 8, "frame header");
+static_assert(sizeof(OpenRecord) == 16, "open record");
+static_assert(sizeof(ResizeRecord) == 20, "resize record");
+static_assert(sizeof(ViewRecord) == 12, "view record");
+static_assert(sizeof(PointerRecord) == 24, "pointer record");
+static_assert(sizeof(ReleaseRecord) == 4, "release record");
+static_assert(sizeof(LayoutRecord) == 32, "layout record");
+static_assert(sizeof(LinkArea) == 20, "link area");
+static_assert(sizeof(PictureRecord) == 24, "picture record");
+static_assert(sizeof(DoneRecord) == 4, "done record");
+
+// A frame of `type`: the record, then `text` (may be empty).
+template <typename Record>
+std::string Frame(FrameType type, const Record& record, const std::string& text = std::string()) {
+  std::string out;
+  const FrameHeader header{type, static_cast<DWORD>(sizeof record + text.size())};
+  out.append(reinterpret_cast<const char*>(&header), sizeof header);
+  out.append(reinterpret_cast<const char*>(&record), sizeof record);
+  out += text;
+  return out;
+}
+std::string BusyFrame();
+
+// Frames out of a byte stream: Add what came, then Next until it answers
+// false. A header of an unknown type or a payload over kMaxFramePayload
+// makes Error() non-empty, and the stream is not read further.
+class FrameReader {
+ public:
+  void Add(const char* bytes, size_t n);
+  bool Next(DWORD* type, std::string* payload);
+  const std::string& Error() const { return m_error; }
+
+ private:
+  std::string m_buffer;
+  size_t m_used = 0;
+  std::string m_error;
+};
+
+// ---------------------------------------------------------------------------
+// What the process answers, as the pane reads it
+
+struct PageLayout {
+  DWORD serial = 0;
+  int width = 0;
+  int height = 0;
+  DWORD flags = 0;
+  std::string title;  // UTF-8
+  std::string why;    // UTF-8
+  std::vector<std::string> links;
+  std::vector<LinkArea> areas;
+};
+
+// A band's height for a page laid out at `width` in a pane `paneHeight`
+// high: kBandPixels, at least the pane, at most a slot.
+int BandHeight(int width, int paneHeight);
+
+// Each: "" when `payload` is a well-formed answer of its kind, else what
+// is wrong with it. The pane checks further what depends on its requests.
+std::string ParseLayout(const std::string& payload, PageLayout* out);
+std::string ParsePicture(const std::string& payload, PictureRecord* out);
+std::string ParseDone(const std::string& payload, DoneRecord* out);
+
+// ---------------------------------------------------------------------------
+// Text
+
+// Valid UTF-8 without NUL or other control characters but tab, line feed
+// and carriage return.
+bool IsCleanUtf8(const std::string& text);
+// `text` made clean (each byte of a broken sequence and each control
+// character becomes U+FFFD, NUL is dropped) and cut at a character's end
+// to at most `maxBytes`.
+std::string CleanUtf8(const std::string& text, size_t maxBytes);
+
+// ---------------------------------------------------------------------------
+// The page process's own limits
+
+// What the process holds itself to, from before it reads anything from
+// outside: address space kAddressSpaceBytes (not in sanitizer builds,
+// whose shadow memory needs terabytes of it), processor time
+// kProcessCpuSeconds in all, no file written (a file size limit of 0 with
+// SIGXFSZ ignored, so a write fails rather than kills) and no core file.
+// False when a limit cannot be set.
+bool ApplyPageProcessLimits();
+// Allows the request about to be handled kRequestCpuMs of processor time
+// from now (a timer of processor time, whose signal ends the process),
+// and kRequestCpuSeconds more before the system's limit ends it.
+void StartRequestClock();
+// Whether this build limits the address space.
+bool LimitsAddressSpace();
+// How long the pane waits for an answer: kAnswerLimitMs, twice that in
+// sanitizer builds.
+DWORD AnswerLimitMs();
+
+}  // namespace pagechannel

@@ -1,0 +1,686 @@
+// The lobby's side of a page process: starting it, its channel thread, the
+// watchdog.
+//
+// [SECTION] Starting the process
+// [SECTION] The channel thread
+// [SECTION] Answers
+// [SECTION] The pane's side
+#include "lobby/skin/PageProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "lobby/skin/HtmlPage.h"
+
+namespace {
+
+// What of the lobby's environment the page process gets: the locale and
+// fontconfig's own settings, so text is found and drawn as in the lobby,
+// and the sanitizers' settings of a test run. Not HOME: fontconfig then
+// neither reads nor writes a cache of the user's, and the process has no
+// business in the user's files. Not the proxy settings: pages are fetched
+// directly. Nothing else: no automatic login, nothing of the game link.
+const char* const kPassedEnvironment[] = {
+    "LANG",         "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE", "FONTCONFIG_PATH",
+    "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
+std::atomic<UINT_PTR> g_nextId{1};
+
+std::mutex& SessionsLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+// Sessions ended by their panes, until their threads are done. Never
+// destroyed: a thread still running at exit must not be joined by a
+// static destructor.
+std::vector<std::shared_ptr<CPageProcess>>& EndedSessions() {
+  static auto* sessions = new std::vector<std::shared_ptr<CPageProcess>>;
+  return *sessions;
+}
+// Every session started, so that at exit each process is ended and its
+// thread waited for a while: none outlives what it uses.
+std::vector<std::weak_ptr<CPageProcess>>& AllSessions() {
+  static auto* sessions = new std::vector<std::weak_ptr<CPageProcess>>;
+  return *sessions;
+}
+
+// A picture is copied out of the shared memory this much at a time.
+constexpr size_t kCopyPieceBytes = size_t{256} << 10;
+
+DWORD Now() { return GetTickCount(); }
+LONG Since(DWORD tick) { return static_cast<LONG>(Now() - tick); }
+
+std::string SignalName(int sig) {
+  const char* name = sigabbrev_np(sig);
+  return std::string("SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
+}
+
+// Why a process that ended by itself ended.
+std::string EndedBy(int status) {
+  if (WIFEXITED(status)) return "the page process ended with exit code " + std::to_string(WEXITSTATUS(status));
+  if (!WIFSIGNALED(status)) return "the page process ended";
+  const int sig = WTERMSIG(status);
+  if (sig == SIGPROF) return "the page process was over its processor time for one request (SIGPROF)";
+  if (sig == SIGXCPU) return "the page process was over its processor time (SIGXCPU)";
+  return "the page process was ended by " + SignalName(sig);
+}
+
+// A picture of the shared memory as a bitmap of the lobby's, copied a
+// piece at a time: the lobby keeps only the copy, the pieces of the shared
+// memory it read leave its resident memory as it goes.
+HBITMAP CopyPicture(const BYTE* bits, int width, int height) {
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  if (bitmap == nullptr) return nullptr;
+  HDC into = CreateCompatibleDC(nullptr);
+  HDC from = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldInto = SelectObject(into, bitmap);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  const int step = std::max(1, static_cast<int>(kCopyPieceBytes / rowBytes));
+  const uintptr_t pageMask = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
+  for (int row = 0; row < height; row += step) {
+    const int rows = std::min(step, height - row);
+    const BYTE* piece = bits + static_cast<size_t>(row) * rowBytes;
+    HBITMAP part = CreateBitmap(width, rows, 1, 32, piece);
+    if (part != nullptr) {
+      HGDIOBJ oldFrom = SelectObject(from, part);
+      BitBlt(into, 0, row, width, rows, from, 0, 0, SRCCOPY);
+      SelectObject(from, oldFrom);
+      DeleteObject(part);
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(piece) & ~pageMask;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(piece + static_cast<size_t>(rows) * rowBytes);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+  }
+  SelectObject(into, oldInto);
+  DeleteDC(from);
+  DeleteDC(into);
+  return bitmap;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Starting the process
+// ---------------------------------------------------------------------------
+
+// What the channel thread holds: the process, its descriptors, the shared
+// memory, and what is in flight.
+class CPageProcess::Channel {
+ public:
+  explicit Channel(CPageProcess& owner) : m_owner(owner) {}
+  ~Channel() {
+    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
+    if (m_socket >= 0) close(m_socket);
+    if (m_pidfd >= 0) close(m_pidfd);
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // "" when the process runs, else why it could not start.
+  std::string Spawn(const std::vector<std::string>& environment);
+  // Until the process has ended: why it did.
+  std::string Serve();
+  // The pane's size as last told to the process (without a scroll bar).
+  void PaneSize(int* width, int* paneHeight) const {
+    *width = m_paneWidth;
+    *paneHeight = m_paneHeight;
+  }
+
+ private:
+  // Handing requests to the socket.
+  void TakeRequests(bool* ending);
+  void Write(const Outgoing& item);
+  bool Flush();
+  // Reading answers; "" or what is wrong with them.
+  std::string ReadAnswers(bool* closed);
+  std::string Answer(DWORD type, const std::string& payload);
+  std::string AnswerLayout(const std::string& payload);
+  std::string AnswerPicture(const std::string& payload);
+  std::string AnswerDone(const std::string& payload);
+  // Ends the process and waits for it; why it ended, given what the pane
+  // knows (`why`: the pane ended it for that; "" it ended by itself).
+  std::string Finish(const std::string& why);
+  void Announce();
+  // The oldest request has its answer.
+  void Answered() {
+    if (m_sent.front().serial == m_moveInFlight) m_moveInFlight = 0;
+    m_sent.pop_front();
+  }
+
+  CPageProcess& m_owner;
+  pid_t m_pid = -1;
+  int m_pidfd = -1;
+  int m_socket = -1;
+  void* m_pictures = MAP_FAILED;
+  std::string m_out;  // written from m_written on
+  size_t m_written = 0;
+  pagechannel::FrameReader m_reader;
+  std::deque<Sent> m_sent;   // requests without their answer yet, oldest first
+  DWORD m_moveInFlight = 0;  // serial of the pointer move written, until its answer
+  DWORD m_lastHeard = 0;
+  int m_tallestPane = 0;
+  int m_paneWidth = 0;
+  int m_paneHeight = 0;
+  // The last layout the process sent.
+  DWORD m_layoutSerial = 0;
+  int m_layoutWidth = 0;
+  int m_layoutHeight = 0;
+};
+
+std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment) {
+  int pair[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    return std::string("no socket: ") + strerror(errno);
+  }
+  m_socket = pair[0];
+  const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (memory < 0) {
+    close(pair[1]);
+    return std::string("no shared memory: ") + strerror(errno);
+  }
+  // Sealed at its size: the process may draw into it, but cannot shrink it
+  // under the lobby's mapping (reading past its end would kill the lobby).
+  bool ready = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) == 0 &&
+               fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+  if (ready) m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  ready = ready && m_pictures != MAP_FAILED;
+  // Above the descriptors they become in the process, so that placing one
+  // cannot overwrite the other.
+  const int channelFd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+  const int pictureFd = fcntl(memory, F_DUPFD_CLOEXEC, 10);
+  close(pair[1]);
+  close(memory);
+  if (!ready || channelFd < 0 || pictureFd < 0) {
+    if (channelFd >= 0) close(channelFd);
+    if (pictureFd >= 0) close(pictureFd);
+    return std::string("no shared memory: ") + strerror(errno);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, channelFd, pagechannel::kChannelFd);
+  posix_spawn_file_actions_adddup2(&actions, pictureFd, pagechannel::kPictureFd);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, pagechannel::kPictureFd + 1);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  // A session of its own: the terminal's signals are the lobby's; the
+  // process ends when its channel closes.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+  std::vector<char*> argv{const_cast<char*>(m_owner.m_program.c_str()), nullptr};
+  std::vector<char*> envp;
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const int err = posix_spawn(&m_pid, m_owner.m_program.c_str(), &actions, &attr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(channelFd);
+  close(pictureFd);
+  if (err != 0) {
+    m_pid = -1;
+    return "the page program " + m_owner.m_program + " could not be started: " + strerror(err);
+  }
+  m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+  m_lastHeard = Now();
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The channel thread
+// ---------------------------------------------------------------------------
+
+std::string CPageProcess::Channel::Serve() {
+  for (;;) {
+    bool ending = false;
+    TakeRequests(&ending);
+    if (ending) return Finish("the pane ended it");
+    if (!Flush()) return Finish("");
+    int timeout = -1;
+    if (!m_sent.empty()) {
+      const DWORD from = static_cast<LONG>(m_sent.front().at - m_lastHeard) > 0 ? m_sent.front().at : m_lastHeard;
+      const LONG left = static_cast<LONG>(pagechannel::AnswerLimitMs()) - Since(from);
+      if (left <= 0) {
+        return Finish("the page process gave no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) +
+                      " s");
+      }
+      timeout = left;
+    }
+    pollfd fds[2] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
+                     {m_owner.m_wake, POLLIN, 0}};
+    if (poll(fds, 2, timeout) < 0 && errno != EINTR) return Finish("the pane could not watch the page process");
+    if ((fds[1].revents & POLLIN) != 0) {
+      uint64_t count = 0;
+      (void)!read(m_owner.m_wake, &count, sizeof count);
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      bool closed = false;
+      const std::string lie = ReadAnswers(&closed);
+      if (!lie.empty()) return Finish("the page process answered " + lie);
+      if (closed) return Finish("");
+    }
+  }
+}
+
+void CPageProcess::Channel::TakeRequests(bool* ending) {
+  std::deque<Outgoing> items;
+  std::optional<Outgoing> move;
+  {
+    std::lock_guard<std::mutex> hold(m_owner.m_lock);
+    *ending = m_owner.m_ending;
+    items.swap(m_owner.m_queue);
+    // One move in flight at a time; the newest waits for its answer.
+    if (m_moveInFlight == 0 && m_owner.m_move) {
+      move = std::move(m_owner.m_move);
+      m_owner.m_move.reset();
+    }
+  }
+  for (const Outgoing& item : items) Write(item);
+  if (move) {
+    Write(*move);
+    m_moveInFlight = move->serial;
+  }
+}
+
+void CPageProcess::Channel::Write(const Outgoing& item) {
+  // Pending bytes are at most a few requests; a process that reads none
+  // of them is ended by the watchdog soon.
+  m_out += item.frame;
+  if (item.serial == 0) return;
+  m_sent.push_back(Sent{item.serial, item.type, Now(), item.width, item.barWidth, false});
+  m_tallestPane = std::max(m_tallestPane, item.paneHeight);
+  if (item.width > 0) m_paneWidth = item.width;
+  if (item.paneHeight > 0) m_paneHeight = item.paneHeight;
+}
+
+bool CPageProcess::Channel::Flush() {
+  while (m_written < m_out.size()) {
+    const ssize_t n = send(m_socket, m_out.data() + m_written, m_out.size() - m_written, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n <= 0) return false;
+    m_written += static_cast<size_t>(n);
+  }
+  m_out.clear();
+  m_written = 0;
+  return true;
+}
+
+std::string CPageProcess::Channel::Finish(const std::string& why) {
+  // A process that closed its channel is given a moment to end by itself,
+  // so that its own reason is known.
+  if (why.empty() && m_pidfd >= 0) {
+    pollfd p{m_pidfd, POLLIN, 0};
+    poll(&p, 1, 500);
+  }
+  int status = 0;
+  pid_t done = waitpid(m_pid, &status, WNOHANG);
+  if (done == 0) {
+    kill(m_pid, SIGKILL);  // still our unreaped child: the pid cannot be another's
+    while ((done = waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (why.empty()) return "the page process closed its channel";
+    return why;
+  }
+  if (!why.empty()) return why;
+  return done == m_pid ? EndedBy(status) : "the page process ended";
+}
+
+void CPageProcess::Channel::Announce() { m_owner.Announce(); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Answers
+// ---------------------------------------------------------------------------
+
+std::string CPageProcess::Channel::ReadAnswers(bool* closed) {
+  // A few megabytes at a time, so that a pane ending the process is heard.
+  for (int round = 0; round < 64; ++round) {
+    char block[65536];
+    const ssize_t n = recv(m_socket, block, sizeof block, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      *closed = true;
+      break;
+    }
+    m_lastHeard = Now();
+    m_reader.Add(block, static_cast<size_t>(n));
+    DWORD type = 0;
+    std::string payload;
+    while (m_reader.Next(&type, &payload)) {
+      const std::string lie = Answer(type, payload);
+      if (!lie.empty()) return lie;
+    }
+    if (!m_reader.Error().empty()) return m_reader.Error();
+  }
+  return std::string();
+}
+
+std::string CPageProcess::Channel::Answer(DWORD type, const std::string& payload) {
+  switch (type) {
+    case pagechannel::kBusy: return payload.empty() ? std::string() : "a busy frame with a payload";
+    case pagechannel::kLayout: return AnswerLayout(payload);
+    case pagechannel::kPicture: return AnswerPicture(payload);
+    case pagechannel::kDone: return AnswerDone(payload);
+    default: return "a request of its own (type " + std::to_string(type) + ")";
+  }
+}
+
+std::string CPageProcess::Channel::AnswerLayout(const std::string& payload) {
+  pagechannel::PageLayout layout;
+  const std::string wrong = pagechannel::ParseLayout(payload, &layout);
+  if (!wrong.empty()) return wrong;
+  if (m_sent.empty() || m_sent.front().serial != layout.serial) return "a layout nobody asked for";
+  Sent& asked = m_sent.front();
+  if ((asked.type != pagechannel::kOpen && asked.type != pagechannel::kResize) || asked.laidOut) {
+    return "a layout nobody asked for";
+  }
+  // At the pane's width, or that less the scroll bar's.
+  const bool narrower = asked.width > asked.barWidth && layout.width == asked.width - asked.barWidth;
+  if (layout.width != asked.width && !narrower) return "a layout " + std::to_string(layout.width) + " pixels wide";
+  asked.laidOut = true;
+  m_layoutSerial = layout.serial;
+  m_layoutWidth = layout.width;
+  m_layoutHeight = layout.height;
+  {
+    std::lock_guard<std::mutex> hold(m_owner.m_lock);
+    m_owner.m_answers.layout = std::move(layout);
+  }
+  Announce();
+  return std::string();
+}
+
+std::string CPageProcess::Channel::AnswerPicture(const std::string& payload) {
+  pagechannel::PictureRecord r{};
+  const std::string wrong = pagechannel::ParsePicture(payload, &r);
+  if (!wrong.empty()) return wrong;
+  if (m_sent.empty() || m_sent.front().serial != r.serial) return "a picture nobody asked for";
+  const Sent asked = m_sent.front();
+  if ((asked.type == pagechannel::kOpen || asked.type == pagechannel::kResize) && !asked.laidOut) {
+    return "a picture before its layout";
+  }
+  if (r.layout != m_layoutSerial || r.width != m_layoutWidth) return "a picture of another layout";
+  if (r.height > pagechannel::BandHeight(r.width, m_tallestPane)) {
+    return "a picture " + std::to_string(r.height) + " rows high";
+  }
+  if (r.top > std::max(0, m_layoutHeight)) return "a picture below its page";
+  Answered();
+  // Copied out at once; the slot goes back to the process.
+  const BYTE* slot = static_cast<const BYTE*>(m_pictures) + static_cast<size_t>(r.slot) * pagechannel::kSlotBytes;
+  HBITMAP bitmap = CopyPicture(slot, r.width, r.height);
+  Write(Outgoing{pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot})});
+  if (bitmap == nullptr) return std::string();
+  HBITMAP unused = bitmap;  // when the pane ended the process
+  {
+    std::lock_guard<std::mutex> hold(m_owner.m_lock);
+    if (!m_owner.m_ending) {
+      unused = m_owner.m_answers.bitmap;  // never shown: a newer one came
+      m_owner.m_answers.picture = r;
+      m_owner.m_answers.bitmap = bitmap;
+    }
+  }
+  if (unused != nullptr) DeleteObject(unused);
+  Announce();
+  return std::string();
+}
+
+std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
+  pagechannel::DoneRecord r{};
+  const std::string wrong = pagechannel::ParseDone(payload, &r);
+  if (!wrong.empty()) return wrong;
+  if (m_sent.empty() || m_sent.front().serial != r.serial) return "done with what nobody asked for";
+  if (m_sent.front().type == pagechannel::kOpen || m_sent.front().type == pagechannel::kResize) {
+    return "done with no layout";
+  }
+  Answered();
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The pane's side
+// ---------------------------------------------------------------------------
+
+CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message)
+    : m_program(std::move(program)), m_url(std::move(url)), m_window(window), m_message(message), m_id(g_nextId++) {
+  m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+CPageProcess::~CPageProcess() {
+  m_thread.Join();
+  if (m_answers.bitmap != nullptr) DeleteObject(m_answers.bitmap);
+  if (m_answers.errorPage.bitmap != nullptr) DeleteObject(m_answers.errorPage.bitmap);
+  if (m_wake >= 0) close(m_wake);
+}
+
+std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, const std::string& url, int width,
+                                                  int paneHeight, int barWidth, HWND window, UINT message) {
+  Sweep();
+  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message));
+  std::vector<std::string> environment;
+  for (const char* name : kPassedEnvironment) {
+    if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  Outgoing open;
+  open.serial = session->m_nextSerial++;
+  open.type = pagechannel::kOpen;
+  open.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
+  open.barWidth = std::clamp(barWidth, 0, open.width);
+  open.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  open.frame = pagechannel::Frame(
+      pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);
+  session->m_queue.push_back(std::move(open));
+  static const bool endAtExit = [] {
+    atexit(EndAll);
+    return true;
+  }();
+  (void)endAtExit;
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    auto& all = AllSessions();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& s) { return s.expired(); }), all.end());
+    all.push_back(session);
+  }
+  CPageProcess* self = session.get();
+  self->m_thread.Start([self, environment] {
+    std::string why;
+    bool neverStarted = false;
+    int width = 0;
+    int paneHeight = 0;
+    {
+      Channel channel(*self);
+      why = channel.Spawn(environment);
+      neverStarted = !why.empty();
+      if (!neverStarted) why = channel.Serve();
+      channel.PaneSize(&width, &paneHeight);
+    }
+    {
+      std::lock_guard<std::mutex> hold(self->m_lock);
+      if (self->m_ending) return;
+    }
+    // Made here, so that the pane's thread does not make the first page
+    // litehtml makes in the lobby.
+    ErrorPicture errorPage = MakeErrorPage(self->m_url, width, paneHeight);
+    {
+      std::lock_guard<std::mutex> hold(self->m_lock);
+      self->m_answers.ended = why;
+      self->m_answers.neverStarted = neverStarted;
+      self->m_answers.errorPage = errorPage;
+    }
+    self->Announce();
+  });
+  return session;
+}
+
+void CPageProcess::Announce() {
+  // One message until the pane takes what came, so the queue of a pane
+  // that is slow to take answers does not grow.
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_ending || m_announced) return;
+    m_announced = true;
+  }
+  ::PostMessage(m_window, m_message, m_id, 0);
+}
+
+void CPageProcess::Queue(Outgoing item) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    // A move waiting goes before anything later, so the process sees
+    // events in order.
+    if (m_move) {
+      m_queue.push_back(std::move(*m_move));
+      m_move.reset();
+    }
+    m_queue.push_back(std::move(item));
+  }
+  const uint64_t one = 1;
+  (void)!write(m_wake, &one, sizeof one);
+}
+
+DWORD CPageProcess::Resize(int width, int paneHeight, int barWidth, int viewTop) {
+  Outgoing item;
+  item.serial = m_nextSerial++;
+  item.type = pagechannel::kResize;
+  item.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
+  item.barWidth = std::clamp(barWidth, 0, item.width);
+  item.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  item.frame =
+      pagechannel::Frame(pagechannel::kResize,
+                         pagechannel::ResizeRecord{item.serial, item.width, item.paneHeight, item.barWidth, viewTop});
+  const DWORD serial = item.serial;
+  Queue(std::move(item));
+  return serial;
+}
+
+DWORD CPageProcess::View(int top, int paneHeight) {
+  Outgoing item;
+  item.serial = m_nextSerial++;
+  item.type = pagechannel::kView;
+  item.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  item.frame =
+      pagechannel::Frame(pagechannel::kView, pagechannel::ViewRecord{item.serial, std::max(0, top), item.paneHeight});
+  const DWORD serial = item.serial;
+  Queue(std::move(item));
+  return serial;
+}
+
+void CPageProcess::Pointer(pagechannel::PointerKind kind, int x, int y, int clientX, int clientY) {
+  Outgoing item;
+  item.serial = m_nextSerial++;
+  item.type = pagechannel::kPointer;
+  item.frame =
+      pagechannel::Frame(pagechannel::kPointer, pagechannel::PointerRecord{item.serial, kind, x, y, clientX, clientY});
+  if (kind != pagechannel::kMove) {
+    Queue(std::move(item));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_move = std::move(item);
+  }
+  const uint64_t one = 1;
+  (void)!write(m_wake, &one, sizeof one);
+}
+
+CPageProcess::Answers CPageProcess::Take() {
+  Answers out;
+  std::lock_guard<std::mutex> hold(m_lock);
+  std::swap(out, m_answers);
+  m_announced = false;
+  return out;
+}
+
+void CPageProcess::End(std::shared_ptr<CPageProcess> session) {
+  if (session == nullptr) return;
+  session->Stop();
+  std::lock_guard<std::mutex> hold(SessionsLock());
+  EndedSessions().push_back(std::move(session));
+}
+
+void CPageProcess::Stop() {
+  Answers dropped;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_ending) return;
+    m_ending = true;
+    std::swap(dropped, m_answers);
+  }
+  if (dropped.bitmap != nullptr) DeleteObject(dropped.bitmap);
+  if (dropped.errorPage.bitmap != nullptr) DeleteObject(dropped.errorPage.bitmap);
+  const uint64_t one = 1;
+  (void)!write(m_wake, &one, sizeof one);
+}
+
+bool CPageProcess::Ended() const { return !m_thread.Running(); }
+
+void CPageProcess::EndAll() {
+  std::vector<std::shared_ptr<CPageProcess>> running;
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    for (const auto& weak : AllSessions()) {
+      if (std::shared_ptr<CPageProcess> s = weak.lock()) running.push_back(std::move(s));
+    }
+  }
+  for (const auto& s : running) s->Stop();
+  for (const auto& s : running) s->m_thread.Join(2000);
+}
+
+void CPageProcess::Sweep() {
+  std::vector<std::shared_ptr<CPageProcess>> done;
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    auto& sessions = EndedSessions();
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      if ((*it)->Ended()) {
+        done.push_back(std::move(*it));
+        it = sessions.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Destroyed here, outside the lock; their threads are done.
+}
+
+CPageProcess::ErrorPicture CPageProcess::MakeErrorPage(const std::string& url, int width, int paneHeight) {
+  ErrorPicture out;
+  out.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
+  const int height = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  std::unique_ptr<CHtmlPage> page =
+      CHtmlPage::ErrorPage(url.substr(0, pagechannel::kMaxAddressBytes), out.width, height);
+  page->Document().render(out.width);
+  out.height = std::clamp(page->Document().height(), height, pagechannel::BandHeight(out.width, height));
+  out.title = page->Container().GetCaption();
+  out.bitmap = CreateBitmap(out.width, out.height, 1, 32, nullptr);
+  if (out.bitmap == nullptr) return out;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, out.bitmap);
+  RECT all{0, 0, out.width, out.height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const litehtml::position clip(0, 0, out.width, out.height);
+  page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
+}

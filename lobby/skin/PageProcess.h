@@ -1,0 +1,134 @@
+// The lobby's side of one page process: a web pane starts one for each
+// page it opens (the program OrvHtmlPage beside the lobby), sends it
+// requests and takes its answers, and never waits for it.
+//
+// A thread of its own starts the process, talks to it and watches it:
+// requests the pane makes are handed to that thread and written when the
+// socket takes them (pointer moves coalesced: one in flight, the newest
+// waiting); answers are read there, checked as outside input, pictures
+// copied out of the shared memory into a bitmap at once, and the pane's
+// window is told by a posted message. The process ends, killed
+// (SIGKILL), when it sends what it must not (a lie ends it: nothing it
+// sent later is believed), when a request has no answer within
+// AnswerLimitMs() of the request or its last sign of life (it sends signs
+// while it fetches, never while it lays out), or when the pane ends it.
+// Whichever way it ends, the pane is told why, unless the pane ended it.
+//
+// The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
+// /dev/null) and an environment of its own: the locale and fontconfig's
+// settings, nothing else of the lobby's (no automatic login, no proxy).
+//
+// Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
+//   PostMessage of the window layer; posix_spawn, memfd, eventfd.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lobby/skin/PageChannel.h"
+#include "platform/afx/afx.h"
+
+class CPageProcess {
+ public:
+  // The message shown for a page that could not be shown, as a picture.
+  struct ErrorPicture {
+    HBITMAP bitmap = nullptr;  // the taker's to delete
+    int width = 0;
+    int height = 0;
+    std::string title;  // UTF-8
+  };
+  // What came from the process, oldest first: a layout, the newest
+  // picture, and why it ended.
+  struct Answers {
+    std::optional<pagechannel::PageLayout> layout;
+    // The picture and the record that placed it; the bitmap is the
+    // taker's to delete.
+    std::optional<pagechannel::PictureRecord> picture;
+    HBITMAP bitmap = nullptr;
+    std::optional<std::string> ended;  // why (UTF-8)
+    bool neverStarted = false;         // ...because the program could not be started
+    // Made for the pane as it ended, at the pane's last size.
+    ErrorPicture errorPage;
+  };
+
+  // The error page for `url` (UTF-8) in a pane of the given size (without
+  // a scroll bar), made with litehtml in this process: a page of our own.
+  static ErrorPicture MakeErrorPage(const std::string& url, int width, int paneHeight);
+
+  // Starts the page process `program` (an operating-system path) for
+  // `url` (UTF-8) in a pane of the given size (without a scroll bar);
+  // answers are announced by posting `message` to `window` with wParam
+  // Id(). The process is asked to open the page with serial 1.
+  static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url, int width,
+                                             int paneHeight, int barWidth, HWND window, UINT message);
+  ~CPageProcess();
+  CPageProcess(const CPageProcess&) = delete;
+  CPageProcess& operator=(const CPageProcess&) = delete;
+
+  UINT_PTR Id() const { return m_id; }
+  // Requests; each answers its serial.
+  DWORD Resize(int width, int paneHeight, int barWidth, int viewTop);
+  DWORD View(int top, int paneHeight);
+  void Pointer(pagechannel::PointerKind kind, int x, int y, int clientX, int clientY);
+  // What came since the last call.
+  Answers Take();
+  // Ends the process and its thread without waiting for either; nothing
+  // more is announced. The session is kept until its thread is done.
+  static void End(std::shared_ptr<CPageProcess> session);
+  bool Ended() const;
+
+  // Sessions ended and left to finish: those whose thread is done are
+  // destroyed here. Called as a pane starts a process; at exit the rest
+  // are waited for a while.
+  static void Sweep();
+
+ private:
+  struct Outgoing {
+    std::string frame;
+    DWORD serial = 0;  // 0: no answer expected
+    DWORD type = 0;
+    int width = 0;  // of an open or resize: the pane's
+    int barWidth = 0;
+    int paneHeight = 0;
+  };
+  struct Sent {
+    DWORD serial;
+    DWORD type;
+    DWORD at;  // tick it was handed to the socket
+    int width;
+    int barWidth;
+    bool laidOut;  // an open or resize whose layout came
+  };
+  class Channel;
+
+  CPageProcess(std::string program, std::string url, HWND window, UINT message);
+  void Queue(Outgoing item);
+  // Tells the thread to end the process; answers not taken go.
+  void Stop();
+  // At exit: every process ended, its thread waited for a while.
+  static void EndAll();
+  // Tells the pane something came.
+  void Announce();
+
+  const std::string m_program;
+  const std::string m_url;
+  const HWND m_window;
+  const UINT m_message;
+  UINT_PTR m_id;
+  DWORD m_nextSerial = 1;  // the pane's thread only
+  int m_wake = -1;         // eventfd: work for the thread
+
+  mutable std::mutex m_lock;
+  // Guarded by m_lock:
+  std::deque<Outgoing> m_queue;
+  std::optional<Outgoing> m_move;  // the newest pointer move not yet written
+  Answers m_answers;
+  bool m_ending = false;
+  bool m_announced = false;  // a message is on its way to the pane
+
+  platform::Thread m_thread;
+};

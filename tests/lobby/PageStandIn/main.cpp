@@ -1,0 +1,256 @@
+// orv_page_standin: a test double of the lobby's page process, for the web
+// pane's tests. Started by a pane in place of OrvHtmlPage (a test puts it
+// in a program folder of its own under that name), it takes the channel
+// and the shared memory as the page process does and puts itself under
+// the same limits, then answers the pane's open as the last part of the
+// address tells it: "honest" answers as a page process would (a page of
+// three panes' height, green, titled "stand-in", with one link at its top
+// left) and goes on answering; every other word is a lie, or a way to
+// end, that the pane must survive:
+//
+//   height-1e9 negative-link-count picture-over-its-memory
+//   picture-over-its-band title-of-10-mb title-over-its-bound
+//   title-not-utf8 address-past-its-frame area-of-no-link
+//   area-off-the-page garbage request-of-its-own wrong-width
+//   picture-before-layout picture-of-no-request slot-7 done-for-open
+//   silent exits crashes spins spins-past-its-timer allocates
+//   stops-after-page closes-channel-after-page
+//
+// "spins" and "allocates" send busy frames while they spin or reserve
+// memory, so that only the limits can end them; "spins-past-its-timer"
+// stops the timer of its request's processor time first, so that only the
+// system's limit can.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lobby/skin/PageChannel.h"
+
+namespace {
+
+using namespace pagechannel;
+
+BYTE* g_pictures = nullptr;
+FrameReader g_reader;
+
+void Write(const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = write(kChannelFd, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) _exit(0);  // the pane has gone
+    at += static_cast<size_t>(n);
+  }
+}
+
+bool Read(DWORD* type, std::string* payload) {
+  for (;;) {
+    if (g_reader.Next(type, payload)) return true;
+    char block[4096];
+    const ssize_t n = read(kChannelFd, block, sizeof block);
+    if (n <= 0) return false;
+    g_reader.Add(block, static_cast<size_t>(n));
+  }
+}
+
+template <typename Record>
+Record As(const std::string& payload) {
+  Record r{};
+  memcpy(&r, payload.data(), std::min(sizeof r, payload.size()));
+  return r;
+}
+
+std::string Bytes(const void* data, size_t n) { return std::string(static_cast<const char*>(data), n); }
+
+struct Page {
+  DWORD serial = 1;
+  int width = 0;
+  int height = 0;
+  int paneHeight = 0;
+};
+
+std::string Layout(const Page& page, LayoutRecord r, const std::string& title, const std::string& text) {
+  r.serial = page.serial;
+  r.titleBytes = static_cast<DWORD>(title.size());
+  return Frame(kLayout, r, title + text);
+}
+
+// One link, http://standin.test/next, over the page's top left corner.
+std::string HonestLayout(const Page& page) {
+  LayoutRecord r{};
+  r.width = page.width;
+  r.height = page.height;
+  r.links = 1;
+  r.areas = 1;
+  const std::string address = "http://standin.test/next";
+  const DWORD n = static_cast<DWORD>(address.size());
+  const LinkArea area{0, 0, 100, 30, 0};
+  return Layout(page, r, "stand-in", Bytes(&n, sizeof n) + address + Bytes(&area, sizeof area));
+}
+
+std::string Picture(const Page& page, DWORD serial, DWORD slot, int rows) {
+  if (slot < static_cast<DWORD>(kSlots)) {
+    const size_t bytes = std::min(static_cast<size_t>(page.width) * static_cast<size_t>(rows) * 4, kSlotBytes);
+    BYTE* bits = g_pictures + slot * kSlotBytes;
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+      bits[i] = 0x00;  // blue, green, red: green
+      bits[i + 1] = 0xC0;
+      bits[i + 2] = 0x00;
+      bits[i + 3] = 0;
+    }
+  }
+  return Frame(kPicture, PictureRecord{serial, page.serial, slot, 0, page.width, rows});
+}
+
+std::string HonestPicture(const Page& page, DWORD serial) {
+  return Picture(page, serial, 0, BandHeight(page.width, page.paneHeight));
+}
+
+// Answers every request as the page process would, with the same green
+// band, until the pane closes the channel.
+void AnswerHonestly(Page page) {
+  DWORD type = 0;
+  std::string payload;
+  while (Read(&type, &payload)) {
+    switch (type) {
+      case kResize: {
+        const ResizeRecord r = As<ResizeRecord>(payload);
+        page.serial = r.serial;
+        page.width = r.width - (r.barWidth < r.width ? r.barWidth : 0);
+        page.paneHeight = r.paneHeight;
+        Write(HonestLayout(page));
+        Write(HonestPicture(page, r.serial));
+        break;
+      }
+      case kView: Write(HonestPicture(page, As<ViewRecord>(payload).serial)); break;
+      case kPointer: Write(Frame(kDone, DoneRecord{As<PointerRecord>(payload).serial})); break;
+      default: break;  // slots given back: the stand-in always draws into slot 0
+    }
+  }
+}
+
+void Spin() {
+  for (unsigned long long i = 0;; ++i) {
+    if (i % 1000000 == 0) Write(BusyFrame());
+  }
+}
+
+void Allocate() {
+  std::vector<void*> blocks;
+  for (;;) {
+    void* block = malloc(size_t{64} << 20);  // reserved, never touched
+    if (block == nullptr) abort();           // as an allocation failing in a page does
+    blocks.push_back(block);
+    Write(BusyFrame());
+  }
+}
+
+}  // namespace
+
+int main() {
+  ApplyPageProcessLimits();
+  void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
+  if (memory == MAP_FAILED) return 2;
+  g_pictures = static_cast<BYTE*>(memory);
+  DWORD type = 0;
+  std::string payload;
+  if (!Read(&type, &payload) || type != kOpen || payload.size() < sizeof(OpenRecord)) return 2;
+  StartRequestClock();
+  const OpenRecord open = As<OpenRecord>(payload);
+  const std::string url = payload.substr(sizeof open);
+  const std::string lie = url.substr(url.rfind('/') + 1);
+  Page page;
+  page.width = open.width - open.barWidth;
+  page.paneHeight = open.paneHeight;
+  page.height = 3 * open.paneHeight;
+
+  LayoutRecord r{};
+  r.width = page.width;
+  r.height = page.height;
+  if (lie == "honest") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    AnswerHonestly(page);
+  } else if (lie == "height-1e9") {
+    r.height = 1000000000;
+    Write(Layout(page, r, "", ""));
+  } else if (lie == "negative-link-count") {
+    r.links = static_cast<DWORD>(-1);
+    Write(Layout(page, r, "", ""));
+  } else if (lie == "picture-over-its-memory") {
+    Write(HonestLayout(page));
+    Write(Picture(page, 1, 0, static_cast<int>(kSlotBytes / 4 / static_cast<size_t>(page.width)) + 1));
+  } else if (lie == "picture-over-its-band") {
+    Write(HonestLayout(page));
+    Write(Picture(page, 1, 0, BandHeight(page.width, page.paneHeight) + 1));
+  } else if (lie == "title-of-10-mb") {
+    const FrameHeader header{kLayout, 10u << 20};
+    Write(Bytes(&header, sizeof header));
+    Write(std::string(10u << 20, 'x'));
+  } else if (lie == "title-over-its-bound") {
+    Write(Layout(page, r, std::string(kMaxTitleBytes + 1, 'x'), ""));
+  } else if (lie == "title-not-utf8") {
+    Write(Layout(page, r, "stand-in \xFF\xFE", ""));
+  } else if (lie == "address-past-its-frame") {
+    r.links = 1;
+    const DWORD n = 100;
+    Write(Layout(page, r, "", Bytes(&n, sizeof n) + "http://x/"));
+  } else if (lie == "area-of-no-link") {
+    r.areas = 1;
+    const LinkArea area{0, 0, 10, 10, 3};
+    Write(Layout(page, r, "", Bytes(&area, sizeof area)));
+  } else if (lie == "area-off-the-page") {
+    r.links = 1;
+    r.areas = 1;
+    const DWORD n = 8;
+    const LinkArea area{0, 0, 1000000000, 10, 0};
+    Write(Layout(page, r, "", Bytes(&n, sizeof n) + "http://x" + Bytes(&area, sizeof area)));
+  } else if (lie == "garbage") {
+    Write(std::string(64, '\xA5'));
+  } else if (lie == "request-of-its-own") {
+    Write(Frame(kOpen, OpenRecord{1, 10, 10, 0}, "http://elsewhere/"));
+  } else if (lie == "wrong-width") {
+    r.width = open.width + 7;
+    Write(Layout(page, r, "", ""));
+  } else if (lie == "picture-before-layout") {
+    Write(HonestPicture(page, 1));
+  } else if (lie == "picture-of-no-request") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 42));
+  } else if (lie == "slot-7") {
+    Write(HonestLayout(page));
+    Write(Picture(page, 1, 7, 10));
+  } else if (lie == "done-for-open") {
+    Write(Frame(kDone, DoneRecord{1}));
+  } else if (lie == "exits") {
+    return 3;
+  } else if (lie == "crashes") {
+    __builtin_trap();
+  } else if (lie == "spins") {
+    Spin();
+  } else if (lie == "spins-past-its-timer") {
+    // As a page process that no longer keeps to its own budget would.
+    const itimerval off{};
+    setitimer(ITIMER_PROF, &off, nullptr);
+    Spin();
+  } else if (lie == "allocates") {
+    Allocate();
+  } else if (lie == "stops-after-page") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    while (Read(&type, &payload)) {
+    }
+  } else if (lie == "closes-channel-after-page") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    close(kChannelFd);
+  }
+  // What is left of a lie: the pane ends the process (silent: it never
+  // answers at all).
+  for (;;) pause();
+}

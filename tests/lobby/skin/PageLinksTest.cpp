@@ -1,0 +1,100 @@
+// The links a page process sends with a page, against litehtml's own
+// hit testing: at every point of the page a click in the pane follows the
+// link litehtml would have followed.
+#include "lobby/skin/PageLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lobby/skin/HtmlPage.h"
+
+namespace {
+
+// The address litehtml follows for a click at (x, y) of the page, or "".
+std::string ClickedByLitehtml(CHtmlPage& page, int x, int y) {
+  std::string clicked;
+  page.Container().m_onAnchorClick = [&clicked](const std::string& url) { clicked = url; };
+  litehtml::position::vector redraw;
+  page.Document().on_mouse_over(x, y, x, y, redraw);
+  page.Document().on_lbutton_down(x, y, x, y, redraw);
+  page.Document().on_lbutton_up(x, y, x, y, redraw);
+  page.Container().m_onAnchorClick = nullptr;
+  return clicked;
+}
+
+TEST(PageLinks, AClickFollowsTheLinkLitehtmlFollows) {
+  struct Case {
+    const char* name;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"a link in a line", "<p>Before <a href=\"/one.html\">the link</a> after.</p>"},
+      {"a link over two lines",
+       "<p style=\"width:120px\">Some words before <a href=\"/two.html\">a link of many words that wraps</a> and "
+       "more.</p>"},
+      {"a block link", "<a href=\"/block.html\" style=\"display:block;width:200px;height:40px;padding:5px\">x</a>"},
+      {"a link in a table cell",
+       "<table border=1><tr><td>cell</td><td><a href=\"/cell.html\">linked cell</a></td></tr></table>"},
+      {"a positioned link", "<a href=\"/abs.html\" style=\"position:absolute;left:150px;top:120px\">far</a>"},
+      {"bold words in a link", "<p><a href=\"/bold.html\">plain <b>bold</b> <i>italic</i></a></p>"},
+      {"links side by side", "<p><a href=\"/a.html\">first</a> <a href=\"/b.html\">second</a></p>"},
+      {"a link in a list", "<ul><li>item <a href=\"/li.html\">listed</a></li></ul>"},
+      {"an anchor within the page and none", "<p><a href=\"#top\">top</a> <a name=\"x\">named</a></p>"},
+      {"a picture in a link", "<p>see <a href=\"/pic.html\"><img width=60 height=40> the picture</a></p>"},
+      {"a floated link", "<a href=\"/float.html\" style=\"float:right;width:80px;height:30px\">right</a><p>text</p>"},
+      {"a link over a link",
+       "<p><a href=\"/under.html\">under under under under</a></p>"
+       "<a href=\"/over.html\" style=\"position:absolute;left:30px;top:10px;width:40px;height:30px\">o</a>"},
+      {"an inline link with padding", "<p>a <a href=\"/pad.html\" style=\"padding:6px;border:2px solid\">pad</a></p>"},
+      {"a link in an inline block",
+       "<div style=\"display:inline-block;margin:20px\"><a href=\"/ib.html\">ib</a></div>"},
+      {"a link below the first screen", "<div style=\"height:300px\"></div><p><a href=\"/down.html\">down</a></p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string html =
+        std::string("<html><body style=\"margin:8px;font-size:14px\">") + c.html + "</body></html>";
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:1/p.html", html, "", 400, 240, nullptr);
+    ASSERT_FALSE(page->Failed());
+    page->Document().render(400);
+    const PageLinks links = CollectPageLinks(page->Container(), page->Document().root());
+    int linked = 0;
+    int wrong = 0;
+    for (int y = 0; y < page->Document().height() + 10; y += 2) {
+      for (int x = 0; x < 400; x += 2) {
+        const std::string expected = ClickedByLitehtml(*page, x, y);
+        const int at = PageLinkAt(links.areas, x, y);
+        const std::string ours = at >= 0 ? links.links[static_cast<size_t>(at)] : std::string();
+        if (!expected.empty()) ++linked;
+        if (ours != expected && ++wrong <= 3) {
+          ADD_FAILURE() << "at " << x << "," << y << " litehtml follows '" << expected << "', the pane '" << ours
+                        << "'";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(linked > 0, links.links.size() > 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageLinks, KeepsTheirBounds) {
+  std::string html = "<html><body><p><a href=\"/" + std::string(pagechannel::kMaxAddressBytes, 'x') + "\">long</a>";
+  for (size_t i = 0; i < pagechannel::kMaxLinks + 100; ++i) {
+    html += "<a href=\"/" + std::to_string(i) + "\">l</a> ";
+  }
+  std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes("http://127.0.0.1:1/p.html", html, "", 400, 240, nullptr);
+  ASSERT_FALSE(page->Failed());
+  page->Document().render(400);
+  const PageLinks links = CollectPageLinks(page->Container(), page->Document().root());
+  ASSERT_EQ(links.links.size(), pagechannel::kMaxLinks);
+  EXPECT_EQ(links.links.front(), "http://127.0.0.1:1/0");  // the address too long to follow is left out
+  EXPECT_LE(links.areas.size(), pagechannel::kMaxLinkAreas);
+  for (const pagechannel::LinkArea& a : links.areas) EXPECT_LT(a.link, links.links.size());
+}
+
+}  // namespace

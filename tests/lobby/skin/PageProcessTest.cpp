@@ -1,0 +1,371 @@
+// The web pane's page process, and a pane that survives it: what the
+// process inherits and the limits it runs under, a process killed in the
+// middle of a page, pages that run away in it, and a stand-in for it
+// (orv_page_standin) that lies or ends in every way the pane must
+// survive. Each time: the error page, one log line saying why, and the
+// next page shows.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/PageChannel.h"
+#include "tests/lobby/skin/PaneTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Gallery.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+using panetest::CHostWnd;
+using panetest::InkIn;
+using panetest::PumpUntil;
+using panetest::ShownAt;
+
+namespace {
+
+const char kErrorTitle[] = "无法打开网页";
+const char kEndedLine[] = "网页进程已终止";
+constexpr COLORREF kStandInGreen = RGB(0, 0xC0, 0);
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// This process's children running `program` (as /proc names it: its first
+// 15 characters).
+std::vector<pid_t> ChildrenNamed(const std::string& program) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
+    const std::string name = stat.substr(open + 1, close - open - 1);
+    const pid_t parent = static_cast<pid_t>(atoi(stat.c_str() + close + 4));
+    if (parent == getpid() && name == program.substr(0, 15) && stat[close + 2] != 'Z') found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+pid_t OnePageProcess() {
+  pid_t pid = 0;
+  PumpUntil([&] {
+    const std::vector<pid_t> running = ChildrenNamed(kHtmlPageProgram);
+    if (running.size() == 1) pid = running.front();
+    return pid != 0;
+  });
+  return pid;
+}
+
+class PageProcessTest : public panetest::DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(orvtest::BuiltProgram(kHtmlPageProgram)))
+        << "the page process " << kHtmlPageProgram << " is not built beside the tests";
+    ASSERT_TRUE(host.Make(20, 20, 420, 260));
+    ASSERT_TRUE(pane.Create(CRect(10, 10, 410, 250), &host, 1500));
+  }
+
+  bool Loaded() {
+    return PumpUntil([&] { return !pane.GetBusy(); }, 20000);
+  }
+  void Open(const std::string& url) {
+    pane.Navigate(url.c_str());
+    ASSERT_TRUE(Loaded());
+  }
+  void SaveGallery(const char* name) {
+    UpdateWindow(host.m_hWnd);
+    HDC dc = GetDC(host.m_hWnd);
+    EXPECT_TRUE(platform::SaveDCPng(dc, orvtest::GalleryPath(name)));
+    ReleaseDC(host.m_hWnd, dc);
+  }
+  bool ShowsTheErrorPage() {
+    return pane.GetLocationName() == kErrorTitle && InkIn(pane.m_hWnd, RECT{0, 0, 400, 60}, RGB(255, 255, 255)) > 50;
+  }
+
+  CHostWnd host;
+  CHtmlCtrl pane;
+};
+
+// The real page process.
+class RealPageProcess : public PageProcessTest {
+ protected:
+  void SetUp() override {
+    PageProcessTest::SetUp();
+    LocalReply page;
+    page.body = "<html><head><title>ordinary</title></head><body style=\"background-color:#ff0000\">x</body></html>";
+    server.Set("/page.html", page);
+  }
+  void ExpectThePageShows() {
+    Open(server.Url("/page.html"));
+    EXPECT_STREQ(pane.GetLocationName(), "ordinary");
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), RGB(255, 0, 0));
+  }
+
+  using LocalReply = orvtest::LocalHttpServer::Reply;
+  orvtest::LocalHttpServer server;
+};
+
+TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits) {
+  const orvtest::ScopedEnv login("ORV_AUTO_LOGIN", "*&1&name&password");
+  const orvtest::ScopedEnv proxy("http_proxy", "http://127.0.0.1:9/");
+  const orvtest::ScopedEnv lang("LANG", "zh_CN.UTF-8");
+  // A descriptor of the lobby's that a started program would keep.
+  const int inheritable = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 0);
+  ExpectThePageShows();
+  const pid_t pid = OnePageProcess();
+  ASSERT_NE(pid, 0);
+  const std::string proc = "/proc/" + std::to_string(pid);
+
+  std::map<int, std::string> descriptors;
+  for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
+    descriptors[atoi(entry.path().filename().c_str())] = std::filesystem::read_symlink(entry.path()).string();
+  }
+  ASSERT_EQ(descriptors.size(), 5u);
+  for (int fd = 0; fd < 3; ++fd) EXPECT_EQ(descriptors[fd], "/dev/null") << fd;
+  EXPECT_EQ(descriptors[pagechannel::kChannelFd].rfind("socket:", 0), 0u) << descriptors[3];
+  EXPECT_EQ(descriptors[pagechannel::kPictureFd].rfind("/memfd:", 0), 0u) << descriptors[4];
+  close(inheritable);
+
+  const std::string environ = ReadText(proc + "/environ");
+  std::set<std::string> names;
+  for (size_t at = 0; at < environ.size();) {
+    const size_t end = environ.find('\0', at);
+    const std::string entry = environ.substr(at, end - at);
+    names.insert(entry.substr(0, entry.find('=')));
+    at = end == std::string::npos ? environ.size() : end + 1;
+  }
+  EXPECT_EQ(names.count("ORV_AUTO_LOGIN"), 0u);
+  EXPECT_EQ(names.count("http_proxy"), 0u);
+  EXPECT_EQ(names.count("HOME"), 0u);
+  EXPECT_EQ(names.count("LANG"), 1u);
+  const std::set<std::string> allowed = {
+      "LANG",         "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE", "FONTCONFIG_PATH",
+      "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+  for (const std::string& name : names) EXPECT_EQ(allowed.count(name), 1u) << name;
+
+  const std::string limits = ReadText(proc + "/limits");
+  const auto limit = [&limits](const std::string& name) {
+    const size_t at = limits.find(name);
+    return at == std::string::npos ? std::string() : limits.substr(at + 26, 42);
+  };
+  std::istringstream cpu(limit("Max cpu time"));
+  long long cpuSoft = 0;
+  long long cpuHard = 0;
+  cpu >> cpuSoft >> cpuHard;
+  EXPECT_GT(cpuSoft, 0);
+  EXPECT_LE(cpuSoft, pagechannel::kProcessCpuSeconds);
+  EXPECT_EQ(cpuHard, pagechannel::kProcessCpuSeconds);
+  std::istringstream file(limit("Max file size"));
+  std::string fileSoft, fileHard;
+  file >> fileSoft >> fileHard;
+  EXPECT_EQ(fileSoft + " " + fileHard, "0 0");
+  if (pagechannel::LimitsAddressSpace()) {
+    std::istringstream space(limit("Max address space"));
+    unsigned long long spaceSoft = 0;
+    space >> spaceSoft;
+    EXPECT_EQ(spaceSoft, pagechannel::kAddressSpaceBytes);
+  }
+}
+
+TEST_F(RealPageProcess, KilledInTheMiddleOfAPageShowsTheErrorPageThenTheNextPageShows) {
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  orvtest::LogWatch log;
+  pane.Navigate(server.Url("/slow.html").c_str());
+  const pid_t pid = OnePageProcess();
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(pane.GetBusy());
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(Loaded());
+  EXPECT_TRUE(ShowsTheErrorPage());
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/slow.html").c_str());
+  EXPECT_EQ(log.Count(kEndedLine), 1);
+  EXPECT_EQ(log.Count("SIGKILL"), 1);
+  SaveGallery("skin/webpane_killed.png");
+  ExpectThePageShows();
+  EXPECT_EQ(ChildrenNamed(kHtmlPageProgram).size(), 1u);  // the killed one is gone
+}
+
+TEST_F(RealPageProcess, APageThatRunsAwayIsEndedAtItsLimitAndTheNextPageShows) {
+  struct Case {
+    const char* name;
+    std::string html;
+    bool needsMemoryLimit;
+  };
+  std::string floats = "<html><body>";
+  for (int i = 0; i < 24000; ++i) floats += "<i style=float:left>x</i>";
+  const Case cases[] = {
+      {"24,000 floats", floats, false},
+      {"a cell of 2,000,000,000 columns", "<html><body><table><tr><td colspan=2000000000>x</td></tr></table>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsMemoryLimit && !pagechannel::LimitsAddressSpace()) continue;  // sanitizer builds
+    LocalReply reply;
+    reply.body = c.html;
+    server.Set("/away.html", reply);
+    orvtest::LogWatch log;
+    Open(server.Url("/away.html"));
+    EXPECT_TRUE(ShowsTheErrorPage());
+    // Ended, or refused in the process before it ran away.
+    EXPECT_EQ(log.Count(kEndedLine) + log.Count("网页超出限制"), 1) << log.Since();
+    ExpectThePageShows();
+  }
+}
+
+// The stand-in in the page process's place: a program folder of its own
+// where OrvHtmlPage is the stand-in.
+class StandInProcess : public PageProcessTest {
+ protected:
+  void SetUp() override {
+    PageProcessTest::SetUp();
+    const std::string standIn = orvtest::BuiltProgram("orv_page_standin");
+    ASSERT_TRUE(std::filesystem::exists(standIn)) << "orv_page_standin is not built beside the tests";
+    std::filesystem::create_symlink(standIn, folder / kHtmlPageProgram);
+    platform::SetProgramFolder(platform::ToSystemPath(folder.path()) + "\\");
+  }
+  void TearDown() override {
+    pane.DestroyWindow();
+    platform::SetProgramFolder("");
+    PageProcessTest::TearDown();
+  }
+  void ExpectAnHonestPage() {
+    Open("http://standin.test/honest");
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 100), kStandInGreen);
+  }
+
+  orvtest::TempDir folder;
+};
+
+TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageShows) {
+  ExpectAnHonestPage();
+  struct Case {
+    const char* lie;
+    std::string why;  // in the log line
+  };
+  const std::string silence = "no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) + " s";
+  const Case cases[] = {
+      {"height-1e9", "a page 1000000000 pixels high"},
+      {"negative-link-count", "4294967295 links"},
+      {"picture-over-its-memory", "larger than its slot"},
+      {"picture-over-its-band", "rows high"},
+      {"title-of-10-mb", "a frame of 10485760 bytes"},
+      {"title-over-its-bound", "a title of 1025 bytes"},
+      {"title-not-utf8", "a title that is not clean UTF-8"},
+      {"address-past-its-frame", "a link address past its frame"},
+      {"area-of-no-link", "a link area of no link"},
+      {"area-off-the-page", "a link area off the page"},
+      {"garbage", "a frame of unknown type"},
+      {"request-of-its-own", "a request of its own"},
+      {"wrong-width", "pixels wide"},
+      {"picture-before-layout", "a picture before its layout"},
+      {"picture-of-no-request", "a picture nobody asked for"},
+      {"slot-7", "a picture in slot 7"},
+      {"done-for-open", "done with no layout"},
+      {"silent", silence},
+      {"exits", "exit code 3"},
+      {"crashes", "SIGILL"},
+      {"spins", "over its processor time for one request"},
+      {"spins-past-its-timer", "over its processor time (SIGXCPU)"},
+      {"allocates", "SIGABRT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lie);
+    if (std::string(c.lie) == "allocates" && !pagechannel::LimitsAddressSpace()) continue;  // sanitizer builds
+    orvtest::LogWatch log;
+    Open(std::string("http://standin.test/") + c.lie);
+    EXPECT_TRUE(ShowsTheErrorPage());
+    EXPECT_EQ(log.Count(kEndedLine), 1);
+    EXPECT_EQ(log.Count(c.why), 1) << log.Since();
+    ExpectAnHonestPage();
+  }
+}
+
+TEST_F(StandInProcess, AProcessThatStopsAfterItsPageIsEndedAndTheErrorPageShows) {
+  for (const char* way : {"stops-after-page", "closes-channel-after-page"}) {
+    SCOPED_TRACE(way);
+    orvtest::LogWatch log;
+    Open(std::string("http://standin.test/") + way);
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    // A new width asks for a layout that never comes.
+    pane.SetWindowPos(nullptr, 0, 0, 300, 240, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetLocationName() == kErrorTitle; }, 20000));
+    EXPECT_FALSE(pane.GetBusy());
+    EXPECT_TRUE(ShowsTheErrorPage());
+    EXPECT_EQ(log.Count(kEndedLine), 1);
+    pane.SetWindowPos(nullptr, 0, 0, 400, 240, SWP_NOMOVE | SWP_NOZORDER);
+    ExpectAnHonestPage();
+  }
+}
+
+TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy) {
+  orvtest::TempDir empty;
+  platform::SetProgramFolder(platform::ToSystemPath(empty.path()) + "\\");
+  orvtest::LogWatch log;
+  pane.Navigate("http://127.0.0.1:1/page.html");
+  const bool loaded = Loaded();
+  platform::SetProgramFolder("");
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(ShowsTheErrorPage());
+  EXPECT_EQ(log.Count("网页打开失败"), 1);
+  EXPECT_EQ(log.Count(std::string(kHtmlPageProgram) + " could not be started"), 1) << log.Since();
+}
+
+TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t most;
+    std::string clean;
+  };
+  const std::string zhong = "\xE4\xB8\xAD";  // UTF-8
+  const std::string replacement = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"clean text stays", "title " + zhong, 100, "title " + zhong},
+      {"cut before a character that does not fit", "ab" + zhong, 4, "ab"},
+      {"a broken sequence",
+       "a\xE4\xB8"
+       "b",
+       100, "a" + replacement + replacement + "b"},
+      {"a byte that starts nothing", "a\xFF", 100, "a" + replacement},
+      {"control characters", std::string("a\x01\x7F\tb\n", 6), 100, "a" + replacement + replacement + "\tb\n"},
+      {"NUL goes", std::string("a\0b", 3), 100, "ab"},
+      {"a surrogate's bytes", "\xED\xA0\x80", 100, replacement + replacement + replacement},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string clean = pagechannel::CleanUtf8(c.text, c.most);
+    EXPECT_EQ(clean, c.clean);
+    EXPECT_TRUE(pagechannel::IsCleanUtf8(clean));
+    EXPECT_LE(clean.size(), c.most);
+  }
+  EXPECT_FALSE(pagechannel::IsCleanUtf8("a\x01"));
+  EXPECT_FALSE(pagechannel::IsCleanUtf8("\xC0\x80"));  // an over-long NUL
+}
+
+}  // namespace
