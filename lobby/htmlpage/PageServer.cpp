@@ -44,6 +44,9 @@ int CPageServer::Run() {
   Request request;
   while (NextRequest(&request)) {
     if (!Handle(request)) return 1;
+    // A page that failed as it was drawn or as the pointer moved over it
+    // cannot be shown any more; the pane shows its error page for the end.
+    if (m_page != nullptr && m_page->Broken()) return pagechannel::kPageBrokenExit;
   }
   return m_reader.Error().empty() ? 0 : 1;
 }
@@ -141,9 +144,8 @@ void CPageServer::View(const pagechannel::ViewRecord& r) {
 
 void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
   bool changed = false;
-  try {
+  const bool stepped = m_page->Guarded([&r, &changed](litehtml::document& document) {
     litehtml::position::vector redraw;
-    litehtml::document& document = m_page->Document();
     switch (r.kind) {
       case pagechannel::kMove: changed = document.on_mouse_over(r.x, r.y, r.clientX, r.clientY, redraw); break;
       case pagechannel::kLeave: changed = document.on_mouse_leave(redraw); break;
@@ -151,39 +153,40 @@ void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
       case pagechannel::kUp: changed = document.on_lbutton_up(r.x, r.y, r.clientX, r.clientY, redraw); break;
       default: break;
     }
-  } catch (const std::exception&) {
-    changed = false;  // the page stays as it was drawn
-  }
-  if (!changed || !SendPicture(r.serial)) SendDone(r.serial);
+  });
+  if (!stepped || !changed || !SendPicture(r.serial)) SendDone(r.serial);
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Layout and pictures
 // ---------------------------------------------------------------------------
 
-int CPageServer::LayOutAt(int width) {
+bool CPageServer::LayOutAt(int width) {
   m_page->Container().SetViewport(width, m_paneHeight);
-  m_page->Document().render(std::max(1, width));
-  return width;
+  return m_page->LayOut(std::max(1, width));
 }
 
 void CPageServer::LayOut() {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      int width = LayOutAt(m_paneWidth);
-      // Taller than the pane: the scroll bar takes its room.
-      if (m_page->Document().height() > m_paneHeight && m_barWidth > 0 && m_paneWidth > m_barWidth) {
-        width = LayOutAt(m_paneWidth - m_barWidth);
-      }
-      m_width = width;
-      if (!m_page->Container().GlyphsOverBudget()) break;
-      // Found only as it was laid out.
-      m_page = CHtmlPage::RefusedPage(m_url, CHtmlContainer::kOverGlyphBudget, m_paneWidth, m_paneHeight);
-    } catch (const std::exception& e) {
-      m_page.reset();
-      m_page =
-          CHtmlPage::RefusedPage(m_url, std::string("could not be laid out: ") + e.what(), m_paneWidth, m_paneHeight);
+    int width = m_paneWidth;
+    bool laidOut = LayOutAt(width);
+    // Taller than the pane: the scroll bar takes its room.
+    if (laidOut && m_page->Document().height() > m_paneHeight && m_barWidth > 0 && m_paneWidth > m_barWidth) {
+      width = m_paneWidth - m_barWidth;
+      laidOut = LayOutAt(width);
     }
+    m_width = width;
+    if (!laidOut) {
+      // What the failed layout holds goes before the error page is made:
+      // memory may be what ran out.
+      const std::string why = "could not be laid out: " + m_page->FailureWhy();
+      m_page.reset();
+      m_page = CHtmlPage::RefusedPage(m_url, why, m_paneWidth, m_paneHeight);
+      continue;
+    }
+    if (!m_page->Container().GlyphsOverBudget()) break;
+    // Found only as it was laid out.
+    m_page = CHtmlPage::RefusedPage(m_url, CHtmlContainer::kOverGlyphBudget, m_paneWidth, m_paneHeight);
   }
   m_pageHeight = std::clamp(m_page->Document().height(), 0, pagechannel::kMaxPageHeight);
 }
@@ -250,12 +253,9 @@ bool CPageServer::SendPicture(DWORD serial) {
   }
   RECT all{0, 0, width, height};
   FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  try {
-    const litehtml::position clip(0, 0, width, height);
-    m_page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(m_dc), 0, -m_bandTop, &clip);
-  } catch (const std::exception&) {
-    // What was drawn before it failed is shown.
-  }
+  // A page that fails here shows what was drawn before it failed, the
+  // last picture of this process (see Run).
+  m_page->Draw(m_dc, 0, -m_bandTop, litehtml::position(0, 0, width, height));
   SelectClipRgn(m_dc, nullptr);
   BYTE* bits = m_pictures + static_cast<size_t>(slot) * pagechannel::kSlotBytes;
   GetBitmapBits(m_bitmap, width * height * 4, bits);

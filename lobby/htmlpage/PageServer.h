@@ -32,8 +32,9 @@ class CPageServer {
   CPageServer(const CPageServer&) = delete;
   CPageServer& operator=(const CPageServer&) = delete;
 
-  // Until the pane closes the channel (0), or sends what it never sends
-  // (1).
+  // Until the pane closes the channel (0), sends what it never sends (1),
+  // or the page fails as it is drawn or as the pointer moves over it
+  // (pagechannel::kPageBrokenExit).
   int Run();
 
  private:
@@ -53,7 +54,8 @@ class CPageServer {
   // when it is taller than the pane); a page that cannot be becomes the
   // error page.
   void LayOut();
-  int LayOutAt(int width);
+  // False when the layout failed (the page keeps why).
+  bool LayOutAt(int width);
   void SendLayout(DWORD serial);
   // Draws the band from m_bandTop into a free slot and names it.
   bool SendPicture(DWORD serial);

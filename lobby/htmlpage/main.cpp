@@ -6,7 +6,8 @@
 //
 // Exit codes: 0 when the pane closed the channel, 1 when the pane sent
 // what it never sends, 2 when it was not started by a pane or its limits
-// could not be set.
+// could not be set, 3 (kPageBrokenExit) when the page failed as it was
+// drawn or as the pointer moved over it.
 #include <sys/mman.h>
 #include <sys/stat.h>
 

@@ -5,11 +5,10 @@
 // platform's picture loader, backgrounds, borders and list markers, with
 // the clip rectangles litehtml asks for.
 //
-// A container belongs to one page. While the page is being made (on the
-// pane's loading thread) it records the pictures the page asks for and
-// fetches style sheets through the function it is given; afterwards the
-// pane's UI thread lays the page out, draws it and passes pointer events,
-// one thread at a time.
+// A container belongs to one page, in the page process. While the page is
+// being made it records the pictures the page asks for and fetches style
+// sheets through the function it is given; afterwards the page is laid
+// out, drawn and given pointer events, one step at a time.
 //
 // Limits: rectangles only (rounded corners are drawn square); colours with
 //   alpha are drawn opaque or, below half, not at all; a picture shows its

@@ -3,8 +3,9 @@
 // into a litehtml document together with the style sheets and pictures it
 // names. A page that cannot be fetched becomes a short message instead.
 //
-// Loading runs on the pane's loading thread and touches no window; the
-// finished page is handed to the UI thread, which lays it out and draws it.
+// Pages are made, laid out and drawn in the page process (OrvHtmlPage),
+// one page a process, never in the lobby: the lobby makes here only its
+// own error page. Loading touches no window.
 //
 // litehtml was not written for hostile input and throws from deep inside
 // (std::bad_alloc first of all): making a page catches every exception and

@@ -44,6 +44,9 @@ namespace pagechannel {
 // Where the page process finds its channel and its picture memory.
 constexpr int kChannelFd = 3;
 constexpr int kPictureFd = 4;
+// The page process's exit code when the page failed as it was drawn or as
+// the pointer moved over it (litehtml threw, or memory ran out).
+constexpr int kPageBrokenExit = 3;
 
 constexpr int kSlots = 2;
 constexpr size_t kSlotBytes = size_t{8} << 20;

@@ -71,6 +71,9 @@ std::string SignalName(int sig) {
 
 // Why a process that ended by itself ended.
 std::string EndedBy(int status) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == pagechannel::kPageBrokenExit) {
+    return "the page failed as it was drawn or as the pointer moved over it";
+  }
   if (WIFEXITED(status)) return "the page process ended with exit code " + std::to_string(WEXITSTATUS(status));
   if (!WIFSIGNALED(status)) return "the page process ended";
   const int sig = WTERMSIG(status);

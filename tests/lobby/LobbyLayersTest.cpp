@@ -7,8 +7,9 @@
 //
 // Beside the layers: tools is the skin painter, a program of its own run
 // at build time, so it includes no other folder of the lobby and none
-// includes it; install holds the lobby's data and no code, so nothing
-// includes from it. A folder the list does not know fails too, until it is
+// includes it; htmlpage is the page process, a program of its own on the
+// skin's page code, so it includes the skin alone and none includes it;
+// install holds the lobby's data and no code, so nothing includes from it. A folder the list does not know fails too, until it is
 // given its place here.
 #include <gtest/gtest.h>
 
@@ -28,12 +29,18 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kLayers = {"skin", "core", "popups", "download", "login",
                                           "select", "link", "room", "app"};
 const char kApart[] = "tools";
+const char kPageProcess[] = "htmlpage";
+constexpr int kTools = -1;
+constexpr int kNoPlace = -2;
+constexpr int kPage = -3;
 
-// The layer of a folder of lobby/; -1 for tools, -2 for any other.
+// The layer of a folder of lobby/; kTools, kPage, or kNoPlace for any
+// other.
 int LayerOf(const std::string& folder) {
   const auto it = std::find(kLayers.begin(), kLayers.end(), folder);
   if (it != kLayers.end()) return static_cast<int>(it - kLayers.begin());
-  return folder == kApart ? -1 : -2;
+  if (folder == kApart) return kTools;
+  return folder == kPageProcess ? kPage : kNoPlace;
 }
 
 bool IsSource(const fs::path& file) {
@@ -82,7 +89,7 @@ Findings CheckLobbyLayers(const fs::path& root) {
     const std::string shown = file.lexically_relative(root).string();
     const std::string from = LobbyFolderOf(root, file);
     const int fromLayer = LayerOf(from);
-    if (fromLayer == -2) {
+    if (fromLayer == kNoPlace) {
       found.faults.push_back(shown + ": " + Place(from) + " has no place in the lobby's layers");
       continue;
     }
@@ -97,10 +104,14 @@ Findings CheckLobbyLayers(const fs::path& root) {
       if (to.empty() || to == from) continue;
       const int toLayer = LayerOf(to);
       const std::string where = shown + ":" + std::to_string(number) + ": includes " + m[2].str();
-      if (toLayer == -2) {
+      if (toLayer == kNoPlace) {
         found.faults.push_back(where + ", from " + Place(to) + ", which holds no code of the layers");
-      } else if (fromLayer == -1 || toLayer == -1) {
+      } else if (fromLayer == kTools || toLayer == kTools) {
         found.faults.push_back(where + ": the skin painter (tools) and the lobby include nothing of each other");
+      } else if (fromLayer == kPage || toLayer == kPage) {
+        if (fromLayer != kPage || toLayer != 0) {
+          found.faults.push_back(where + ": the page process (htmlpage) includes the skin alone, and none includes it");
+        }
       } else if (toLayer > fromLayer) {
         found.faults.push_back(where + ", from " + to + ", a layer above " + from);
       }
@@ -146,6 +157,9 @@ TEST(LobbyLayers, NamesEveryIncludeThatClimbs) {
       {"lobby/tools/A.cpp", "#include \"lobby/skin/X.h\"\n", "the skin painter (tools)"},
       {"lobby/app/A.cpp", "#include \"lobby/tools/X.h\"\n", "the skin painter (tools)"},
       {"lobby/tools/A.cpp", "#include \"lobby/tools/X.h\"\n#include \"platform/gdi/gdi.h\"\n", nullptr},
+      {"lobby/htmlpage/A.cpp", "#include \"lobby/skin/X.h\"\n#include \"lobby/htmlpage/X.h\"\n", nullptr},
+      {"lobby/htmlpage/A.cpp", "#include \"lobby/core/X.h\"\n", "the page process (htmlpage)"},
+      {"lobby/skin/A.cpp", "#include \"lobby/htmlpage/X.h\"\n", "the page process (htmlpage)"},
       {"lobby/app/A.cpp", "#include \"lobby/install/X.h\"\n", "from lobby/install, which holds no code"},
       {"lobby/extra/A.cpp", "#include \"lobby/skin/X.h\"\n", "lobby/extra has no place"},
       {"lobby/A.cpp", "#include \"lobby/skin/X.h\"\n", "lobby/ itself has no place"},
@@ -157,8 +171,10 @@ TEST(LobbyLayers, NamesEveryIncludeThatClimbs) {
       fs::create_directories(root / ("lobby/" + folder));
       orvtest::WriteFile(root / ("lobby/" + folder + "/X.h"), "#pragma once\n");
     }
-    fs::create_directories(root / "lobby/tools");
-    orvtest::WriteFile(root / "lobby/tools/X.h", "#pragma once\n");
+    for (const char* apart : {"tools", "htmlpage"}) {
+      fs::create_directories(root / (std::string("lobby/") + apart));
+      orvtest::WriteFile(root / (std::string("lobby/") + apart + "/X.h"), "#pragma once\n");
+    }
     fs::create_directories(fs::path(root / c.file).parent_path());
     orvtest::WriteFile(root / c.file, c.text);
     const lobbylayers::Findings found = CheckLobbyLayers(root.path());

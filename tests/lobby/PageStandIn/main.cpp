@@ -228,7 +228,11 @@ int main() {
   } else if (lie == "done-for-open") {
     Write(Frame(kDone, DoneRecord{1}));
   } else if (lie == "exits") {
-    return 3;
+    return 5;
+  } else if (lie == "page-breaks") {
+    // As the page process does when litehtml throws as it draws.
+    Write(HonestLayout(page));
+    return kPageBrokenExit;
   } else if (lie == "crashes") {
     __builtin_trap();
   } else if (lie == "spins") {

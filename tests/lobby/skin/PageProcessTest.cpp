@@ -214,25 +214,25 @@ TEST_F(RealPageProcess, APageThatRunsAwayIsEndedAtItsLimitAndTheNextPageShows) {
   struct Case {
     const char* name;
     std::string html;
-    bool needsMemoryLimit;
+    bool shown;  // made cheap in the process rather than ended or refused
   };
   std::string floats = "<html><body>";
   for (int i = 0; i < 24000; ++i) floats += "<i style=float:left>x</i>";
   const Case cases[] = {
       {"24,000 floats", floats, false},
+      // Once the end of the process by std::bad_alloc; its span is clamped.
       {"a cell of 2,000,000,000 columns", "<html><body><table><tr><td colspan=2000000000>x</td></tr></table>", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsMemoryLimit && !pagechannel::LimitsAddressSpace()) continue;  // sanitizer builds
     LocalReply reply;
     reply.body = c.html;
     server.Set("/away.html", reply);
     orvtest::LogWatch log;
     Open(server.Url("/away.html"));
-    EXPECT_TRUE(ShowsTheErrorPage());
+    EXPECT_EQ(ShowsTheErrorPage(), !c.shown);
     // Ended, or refused in the process before it ran away.
-    EXPECT_EQ(log.Count(kEndedLine) + log.Count("网页超出限制"), 1) << log.Since();
+    EXPECT_EQ(log.Count(kEndedLine) + log.Count("网页超出限制"), c.shown ? 0 : 1) << log.Since();
     ExpectThePageShows();
   }
 }
@@ -288,7 +288,8 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"slot-7", "a picture in slot 7"},
       {"done-for-open", "done with no layout"},
       {"silent", silence},
-      {"exits", "exit code 3"},
+      {"exits", "exit code 5"},
+      {"page-breaks", "the page failed as it was drawn"},
       {"crashes", "SIGILL"},
       {"spins", "over its processor time for one request"},
       {"spins-past-its-timer", "over its processor time (SIGXCPU)"},
