@@ -50,6 +50,8 @@ class CAceClientHandler : public ACE_Event_Handler {
   // After the slot's received packets were handed on: a connection that
   // stopped reading because its slot's receive queue was full reads on.
   void ResumeReading();
+  // Whether reading stopped on a full receive queue and has not resumed.
+  bool IsReadingPaused() const { return m_bReadPaused.load(); }
   // One read's outcome: `bytes` read into `data` (0: the peer closed),
   // or `error` (an errno value) when the read failed.
   void handle_read_stream(const BYTE* data, int bytes, int error);

@@ -480,7 +480,15 @@ TEST_F(PlayerNetDirect, ABurstReceivedBeforeLogicRunsIsKeptWhole) {
     for (int i = 0; i < kBurst; ++i)
       sent = server_.Send(0, {kCommand, nettest::Pattern(ORV_MAX_MESSAGE_DATA, i), static_cast<WORD>(i)}) && sent;
   });
-  const bool filled = FrameServer::WaitFor([&] { return slot->GetRecvCount() >= ACE_QUEUE_WINDOW; }, 30000);
+  // The connection stops reading once its queue is full. The network
+  // thread may have taken what the queue held as it filled (and now waits
+  // for the lock), so the queue itself need not be full any more.
+  const bool filled = FrameServer::WaitFor(
+      [&] {
+        CAceClientHandler* handler = slot->GetHandler();
+        return handler != nullptr && handler->IsReadingPaused();
+      },
+      30000);
   const bool overran = FrameServer::WaitFor(
       [&] { return slot->GetRecvCount() > ACE_QUEUE_WINDOW || slot->GetHandler() == nullptr; }, 300);
   player_.LeaveCriticalSection_Recv();
