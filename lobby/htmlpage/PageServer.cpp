@@ -58,6 +58,13 @@ bool CPageServer::Handle(const Request& request) {
     memcpy(r, payload.data(), sizeof *r);
     return true;
   };
+  // A request on the open page: its record and nothing after it.
+  const auto onPage = [this, &payload, &record](auto* r, auto handle) {
+    if (!record(r) || payload.size() != sizeof *r || m_page == nullptr) return false;
+    pagechannel::StartRequestClock();
+    (this->*handle)(*r);
+    return true;
+  };
   switch (request.first) {
     case pagechannel::kOpen: {
       pagechannel::OpenRecord r{};
@@ -68,24 +75,15 @@ bool CPageServer::Handle(const Request& request) {
     }
     case pagechannel::kResize: {
       pagechannel::ResizeRecord r{};
-      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
-      pagechannel::StartRequestClock();
-      Resize(r);
-      return true;
+      return onPage(&r, &CPageServer::Resize);
     }
     case pagechannel::kView: {
       pagechannel::ViewRecord r{};
-      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
-      pagechannel::StartRequestClock();
-      View(r);
-      return true;
+      return onPage(&r, &CPageServer::View);
     }
     case pagechannel::kPointer: {
       pagechannel::PointerRecord r{};
-      if (!record(&r) || payload.size() != sizeof r || m_page == nullptr) return false;
-      pagechannel::StartRequestClock();
-      Pointer(r);
-      return true;
+      return onPage(&r, &CPageServer::Pointer);
     }
     case pagechannel::kRelease: {
       pagechannel::ReleaseRecord r{};
@@ -97,11 +95,15 @@ bool CPageServer::Handle(const Request& request) {
   }
 }
 
+void CPageServer::TakePaneSize(LONG width, LONG paneHeight, LONG barWidth) {
+  m_paneWidth = std::clamp<int>(width, 1, pagechannel::kMaxPaneWidth);
+  m_paneHeight = std::clamp<int>(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  m_barWidth = std::clamp<int>(barWidth, 0, m_paneWidth);
+}
+
 void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url) {
   m_url = url;
-  m_paneWidth = std::clamp<int>(r.width, 1, pagechannel::kMaxPaneWidth);
-  m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
-  m_barWidth = std::clamp<int>(r.barWidth, 0, m_paneWidth);
+  TakePaneSize(r.width, r.paneHeight, r.barWidth);
   // Nothing stops a load early: a pane that wants another page ends this
   // process and starts another.
   const CHtmlPage::StopCheck busy = [this] {
@@ -124,9 +126,7 @@ void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url)
 }
 
 void CPageServer::Resize(const pagechannel::ResizeRecord& r) {
-  m_paneWidth = std::clamp<int>(r.width, 1, pagechannel::kMaxPaneWidth);
-  m_paneHeight = std::clamp<int>(r.paneHeight, 1, pagechannel::kMaxPaneHeight);
-  m_barWidth = std::clamp<int>(r.barWidth, 0, m_paneWidth);
+  TakePaneSize(r.width, r.paneHeight, r.barWidth);
   m_layoutSerial = r.serial;
   LayOut();
   SendLayout(r.serial);

@@ -49,6 +49,8 @@ class CPageServer {
   void Resize(const pagechannel::ResizeRecord& r);
   void View(const pagechannel::ViewRecord& r);
   void Pointer(const pagechannel::PointerRecord& r);
+  // The pane's size from a request, held to the channel's bounds.
+  void TakePaneSize(LONG width, LONG paneHeight, LONG barWidth);
 
   // Lays the page out at the pane's size (taking the scroll bar's room
   // when it is taller than the pane); a page that cannot be becomes the

@@ -394,6 +394,12 @@ void CHtmlCtrl::OnPaint() {
 // [SECTION] Pointer
 // ---------------------------------------------------------------------------
 
+void CHtmlCtrl::SendPointer(pagechannel::PointerKind kind, CPoint point) {
+  if (m_process != nullptr && m_layoutSerial != 0) {
+    m_process->Pointer(kind, point.x, point.y + m_nScrollY, point.x, point.y);
+  }
+}
+
 int CHtmlCtrl::LinkAt(CPoint point) const { return PageLinkAt(m_areas, point.x, point.y + m_nScrollY); }
 
 void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
@@ -401,9 +407,7 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
     m_bTrackingLeave = TrackMouseEvent(&track) != FALSE;
   }
-  if (m_process != nullptr && m_layoutSerial != 0) {
-    m_process->Pointer(pagechannel::kMove, point.x, point.y + m_nScrollY, point.x, point.y);
-  }
+  SendPointer(pagechannel::kMove, point);
 }
 
 void CHtmlCtrl::OnMouseLeave() {
@@ -414,18 +418,14 @@ void CHtmlCtrl::OnMouseLeave() {
 void CHtmlCtrl::OnLButtonDown(UINT, CPoint point) {
   SetFocus();
   m_nDownLink = LinkAt(point);
-  if (m_process != nullptr && m_layoutSerial != 0) {
-    m_process->Pointer(pagechannel::kDown, point.x, point.y + m_nScrollY, point.x, point.y);
-  }
+  SendPointer(pagechannel::kDown, point);
 }
 
 // The second click of a double click is a click like the first.
 void CHtmlCtrl::OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
 
 void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
-  if (m_process != nullptr && m_layoutSerial != 0) {
-    m_process->Pointer(pagechannel::kUp, point.x, point.y + m_nScrollY, point.x, point.y);
-  }
+  SendPointer(pagechannel::kUp, point);
   // A link is followed where the button went down and came up on it.
   const int link = LinkAt(point);
   const bool follow = link >= 0 && link == m_nDownLink && static_cast<size_t>(link) < m_links.size();

@@ -114,6 +114,8 @@ class CHtmlCtrl : public CWnd {
   void ShowScrollRange();
   void ScrollTo(int y);
   int MaxScroll() const;
+  // A pointer event at a point of the pane, told to the page shown.
+  void SendPointer(pagechannel::PointerKind kind, CPoint point);
   // The link at a point of the pane, as an index of m_links; -1 for none.
   int LinkAt(CPoint point) const;
 

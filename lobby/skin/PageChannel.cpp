@@ -175,9 +175,7 @@ std::string ParseLayout(const std::string& payload, PageLayout* out) {
     if (!in.Take(&n)) return "a link cut short";
     if (n == 0 || n > kMaxAddressBytes) return "a link address of " + std::to_string(n) + " bytes";
     if (!in.TakeText(n, &address)) return "a link address past its frame";
-    if (!IsCleanUtf8(address) || address.find_first_of("\t\r\n") != std::string::npos) {
-      return "a link address that is not clean UTF-8";
-    }
+    if (!IsFollowableAddress(address)) return "a link address that is not clean UTF-8";
     out->links.push_back(std::move(address));
   }
   out->areas.clear();
@@ -226,6 +224,11 @@ bool IsCleanUtf8(const std::string& text) {
     if (IsControlCharacter(static_cast<unsigned char>(c))) return false;
   }
   return htmltext::IsValidUtf8(text);
+}
+
+bool IsFollowableAddress(const std::string& address) {
+  return !address.empty() && address.size() <= kMaxAddressBytes && IsCleanUtf8(address) &&
+         address.find_first_of("\t\r\n") == std::string::npos;
 }
 
 std::string CleanUtf8(const std::string& text, size_t maxBytes) {

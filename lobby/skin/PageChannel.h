@@ -246,6 +246,9 @@ std::string ParseDone(const std::string& payload, DoneRecord* out);
 // Valid UTF-8 without NUL or other control characters but tab, line feed
 // and carriage return.
 bool IsCleanUtf8(const std::string& text);
+// An address the pane may follow: clean UTF-8 without tab or line breaks,
+// 1 to kMaxAddressBytes long.
+bool IsFollowableAddress(const std::string& address);
 // `text` made clean (each byte of a broken sequence and each control
 // character becomes U+FFFD, NUL is dropped) and cut at a character's end
 // to at most `maxBytes`.

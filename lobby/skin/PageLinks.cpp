@@ -75,10 +75,7 @@ class LinkCollector {
     const char* href = el.get_attr("href");
     if (href == nullptr || *href == '\0' || *href == '#') return -1;
     const std::string address = m_container.Resolve(href);
-    if (address.empty() || address.size() > pagechannel::kMaxAddressBytes || !pagechannel::IsCleanUtf8(address) ||
-        address.find_first_of("\t\r\n") != std::string::npos) {
-      return -1;
-    }
+    if (!pagechannel::IsFollowableAddress(address)) return -1;
     const auto found = m_index.find(address);
     if (found != m_index.end()) return found->second;
     if (result.links.size() >= pagechannel::kMaxLinks) return -1;

@@ -484,12 +484,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   for (const char* name : kPassedEnvironment) {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
-  Outgoing open;
-  open.serial = session->m_nextSerial++;
-  open.type = pagechannel::kOpen;
-  open.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
-  open.barWidth = std::clamp(barWidth, 0, open.width);
-  open.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  Outgoing open = session->Request(pagechannel::kOpen, width, paneHeight, barWidth);
   open.frame = pagechannel::Frame(
       pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);
   session->m_queue.push_back(std::move(open));
@@ -546,6 +541,26 @@ void CPageProcess::Announce() {
   ::PostMessage(m_window, m_message, m_id, 0);
 }
 
+CPageProcess::Outgoing CPageProcess::Request(pagechannel::FrameType type) {
+  Outgoing item;
+  item.serial = m_nextSerial++;
+  item.type = type;
+  return item;
+}
+
+CPageProcess::Outgoing CPageProcess::Request(pagechannel::FrameType type, int width, int paneHeight, int barWidth) {
+  Outgoing item = Request(type);
+  item.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
+  item.barWidth = std::clamp(barWidth, 0, item.width);
+  item.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  return item;
+}
+
+void CPageProcess::WakeThread() {
+  const uint64_t one = 1;
+  (void)!write(m_wake, &one, sizeof one);
+}
+
 void CPageProcess::Queue(Outgoing item) {
   {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -557,17 +572,11 @@ void CPageProcess::Queue(Outgoing item) {
     }
     m_queue.push_back(std::move(item));
   }
-  const uint64_t one = 1;
-  (void)!write(m_wake, &one, sizeof one);
+  WakeThread();
 }
 
 DWORD CPageProcess::Resize(int width, int paneHeight, int barWidth, int viewTop) {
-  Outgoing item;
-  item.serial = m_nextSerial++;
-  item.type = pagechannel::kResize;
-  item.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
-  item.barWidth = std::clamp(barWidth, 0, item.width);
-  item.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
+  Outgoing item = Request(pagechannel::kResize, width, paneHeight, barWidth);
   item.frame =
       pagechannel::Frame(pagechannel::kResize,
                          pagechannel::ResizeRecord{item.serial, item.width, item.paneHeight, item.barWidth, viewTop});
@@ -577,9 +586,7 @@ DWORD CPageProcess::Resize(int width, int paneHeight, int barWidth, int viewTop)
 }
 
 DWORD CPageProcess::View(int top, int paneHeight) {
-  Outgoing item;
-  item.serial = m_nextSerial++;
-  item.type = pagechannel::kView;
+  Outgoing item = Request(pagechannel::kView);
   item.paneHeight = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
   item.frame =
       pagechannel::Frame(pagechannel::kView, pagechannel::ViewRecord{item.serial, std::max(0, top), item.paneHeight});
@@ -589,9 +596,7 @@ DWORD CPageProcess::View(int top, int paneHeight) {
 }
 
 void CPageProcess::Pointer(pagechannel::PointerKind kind, int x, int y, int clientX, int clientY) {
-  Outgoing item;
-  item.serial = m_nextSerial++;
-  item.type = pagechannel::kPointer;
+  Outgoing item = Request(pagechannel::kPointer);
   item.frame =
       pagechannel::Frame(pagechannel::kPointer, pagechannel::PointerRecord{item.serial, kind, x, y, clientX, clientY});
   if (kind != pagechannel::kMove) {
@@ -602,8 +607,7 @@ void CPageProcess::Pointer(pagechannel::PointerKind kind, int x, int y, int clie
     std::lock_guard<std::mutex> hold(m_lock);
     m_move = std::move(item);
   }
-  const uint64_t one = 1;
-  (void)!write(m_wake, &one, sizeof one);
+  WakeThread();
 }
 
 CPageProcess::Answers CPageProcess::Take() {
@@ -631,8 +635,7 @@ void CPageProcess::Stop() {
   }
   if (dropped.bitmap != nullptr) DeleteObject(dropped.bitmap);
   if (dropped.errorPage.bitmap != nullptr) DeleteObject(dropped.errorPage.bitmap);
-  const uint64_t one = 1;
-  (void)!write(m_wake, &one, sizeof one);
+  WakeThread();
 }
 
 bool CPageProcess::Ended() const { return !m_thread.Running(); }

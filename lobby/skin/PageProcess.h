@@ -106,7 +106,14 @@ class CPageProcess {
   class Channel;
 
   CPageProcess(std::string program, std::string url, HWND window, UINT message);
+  // A request of `type` with the next serial, and one that carries the
+  // pane's size held to the channel's bounds; the frame is the caller's to
+  // make.
+  Outgoing Request(pagechannel::FrameType type);
+  Outgoing Request(pagechannel::FrameType type, int width, int paneHeight, int barWidth);
   void Queue(Outgoing item);
+  // Tells the channel thread there is work.
+  void WakeThread();
   // Tells the thread to end the process; answers not taken go.
   void Stop();
   // At exit: every process ended, its thread waited for a while.
