@@ -13,7 +13,8 @@
 //   title-not-utf8 address-past-its-frame area-of-no-link
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
-//   silent exits crashes spins spins-past-its-timer allocates
+//   silent exits killed-mid-answer crashes spins spins-past-its-timer
+//   allocates
 //   stops-after-page closes-channel-after-page
 //
 // "spins" and "allocates" send busy frames while they spin or reserve
@@ -229,6 +230,11 @@ int main() {
     Write(Frame(kDone, DoneRecord{1}));
   } else if (lie == "exits") {
     return 5;
+  } else if (lie == "killed-mid-answer") {
+    // Half of its layout on the channel, then gone as a kill leaves it.
+    const std::string layout = HonestLayout(page);
+    Write(layout.substr(0, layout.size() / 2));
+    raise(SIGKILL);
   } else if (lie == "page-breaks") {
     // As the page process does when litehtml throws as it draws.
     Write(HonestLayout(page));

@@ -289,6 +289,7 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"done-for-open", "done with no layout"},
       {"silent", silence},
       {"exits", "exit code 5"},
+      {"killed-mid-answer", "ended by SIGKILL"},
       {"page-breaks", "the page failed as it was drawn"},
       {"crashes", "SIGILL"},
       {"spins", "over its processor time for one request"},
