@@ -41,6 +41,12 @@ if(ORV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# What the sanitizers write when they report (a CTest
+# FAIL_REGULAR_EXPRESSION): the tests of the sanitizer build and the
+# fuzzers fail on any of it in their output, whatever their status.
+set(ORV_SANITIZER_REPORTS
+    "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;SUMMARY: UndefinedBehaviorSanitizer")
+
 # Programs of the sanitizer build are linked at a fixed address: as
 # position-independent executables they carry a million relocations (the
 # sanitizers' records of every global and every check), which the loader
@@ -94,6 +100,7 @@ function(orv_add_gtest name)
 set(ORV_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(ORV_PREFIX ${name})
 set(ORV_SANITIZED \"${ORV_SANITIZE}\")
+set(ORV_SANITIZER_REPORTS \"${ORV_SANITIZER_REPORTS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/OrvGTestSuites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

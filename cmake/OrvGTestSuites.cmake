@@ -1,6 +1,7 @@
 # Registers one test program's cases with CTest, run by CTest from the
 # folder's TEST_INCLUDE_FILES before the tests start (the program must be
-# built). Input: ORV_PROGRAM, ORV_WORKDIR, ORV_PREFIX (the program's name).
+# built). Input: ORV_PROGRAM, ORV_WORKDIR, ORV_PREFIX (the program's name),
+# ORV_SANITIZED and ORV_SANITIZER_REPORTS (cmake/Orv.cmake).
 #
 # A process per case cost more than most cases (a sanitizer program takes
 # 0.4 s to start), so each suite is one CTest test, "<Suite>", running its
@@ -37,7 +38,7 @@ function(orv_register name filter labels)
     LABELS "${labels}" ENVIRONMENT "${env}")
   if(ORV_SANITIZED)
     set_tests_properties("${name}" PROPERTIES FAIL_REGULAR_EXPRESSION
-      "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;SUMMARY: UndefinedBehaviorSanitizer")
+      "${ORV_SANITIZER_REPORTS}")
   endif()
 endfunction()
 

@@ -281,8 +281,9 @@ void CSkinWindow::LoadShape() {
 // [SECTION] Geometry and hit testing
 // ---------------------------------------------------------------------------
 
-int CSkinWindow::PartWidth(int part) const { return std::max(0, m_Parts[part].rcPart.Width()); }
-int CSkinWindow::PartHeight(int part) const { return std::max(0, m_Parts[part].rcPart.Height()); }
+// No clamp here: ReadRect gives every width and height from 0.
+int CSkinWindow::PartWidth(int part) const { return m_Parts[part].rcPart.Width(); }
+int CSkinWindow::PartHeight(int part) const { return m_Parts[part].rcPart.Height(); }
 
 int CSkinWindow::GetTopHeight() const {
   int top = 0;

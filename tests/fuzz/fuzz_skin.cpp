@@ -4,33 +4,20 @@
 // small frame bitmap ("f.bmp", beside it) into a bitmap, and the region
 // file read; values must come out clamped and a region read must be one
 // the platform exports again unchanged.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "lobby/skin/SkinWindow.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
 // A folder of this process for the two files, with the frame bitmap.
 const std::string& Folder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/orv-fuzz-skin-XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) abort();
-    const std::string os = made;
-    static std::string removeAtExit;
-    removeAtExit = os;
-    atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(removeAtExit, ec);
-    });
+    const std::string& os = orvfuzz::ScratchFolder("skin");
     // A 32 x 32 frame bitmap of 24 bits, a colour a pixel.
     std::vector<uint8_t> bmp(54 + 32 * 32 * 3, 0);
     const uint32_t header[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 32, 32};

@@ -3,16 +3,11 @@
 // and far outside them, and a window of each class (never built: no device
 // or pictures needed) laid out at those sizes. Placed anchors must stay
 // within what a screen holds.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "gamesdk/windows/2B2KGameWnd.h"
 #include "gamesdk/windows/MaJiangGameWnd.h"
@@ -24,23 +19,13 @@
 #include "gamesdk/windows/PokerGameWnd.h"
 #include "gamesdk/windows/Q2KGameWnd.h"
 #include "platform/core/Path.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
 // The layout file of this process, removed at exit.
 const std::string& LayoutPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/orv-fuzz-layout-XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) abort();
-    static std::string removeAtExit;
-    removeAtExit = made;
-    atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(removeAtExit, ec);
-    });
-    return removeAtExit + "/layout.ini";
-  }();
+  static const std::string path = orvfuzz::ScratchFolder("layout") + "/layout.ini";
   return path;
 }
 

@@ -9,8 +9,9 @@
 // at build time, so it includes no other folder of the lobby and none
 // includes it; htmlpage is the page process, a program of its own on the
 // skin's page code, so it includes the skin alone and none includes it;
-// install holds the lobby's data and no code, so nothing includes from it. A folder the list does not know fails too, until it is
-// given its place here.
+// install holds the lobby's data and no code, so nothing includes from it.
+// A folder the list does not know fails too, until it is given its place
+// here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
