@@ -94,10 +94,8 @@ bool COrvLobbyApp::IsUnseenProgram() const { return m_bRunsProgram && !platform:
 
 BOOL COrvLobbyApp::InitInstance() {
   if (IsUnseenProgram()) {
-    const char* why = getenv("ORV_HEADLESS") != nullptr ? "ORV_HEADLESS is set"
-                      : getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr
-                          ? "DISPLAY is unset"
-                          : "the display could not be opened";
+    const char* why = platform::ui::HeadlessByChoice();
+    if (why == nullptr) why = "the display could not be opened";
     std::fprintf(stderr,
                  "OrvLobby: no display (%s): running headless, nothing is shown; message boxes are written here "
                  "and closed, as no one can answer them; Ctrl-C ends the lobby.\n",

@@ -357,7 +357,7 @@ int AfxWinMain(int argc, char** argv) {
   CommandTail() = platform::JoinCommandLine(args);
   app->m_lpCmdLine = CommandTail().data();
   bool display = false;
-  if (getenv("ORV_HEADLESS") == nullptr && (getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr)) {
+  if (platform::ui::HeadlessByChoice() == nullptr) {
     std::string error;
     display = platform::ui::StartDisplay(app->m_pszAppName != nullptr ? app->m_pszAppName : "", &error);
     if (!display) fprintf(stderr, "no display, running headless: %s\n", error.c_str());

@@ -66,6 +66,9 @@ LPCDLGTEMPLATE FindDialogTemplate(LPCSTR name);
 // takes its input. False (and headless stays) when no display can be
 // opened; `error` then says why.
 bool StartDisplay(const std::string& title, std::string* error);
+// Why a program is not to try a display at all (ORV_HEADLESS is set, or
+// neither DISPLAY nor WAYLAND_DISPLAY is); nullptr when it may.
+const char* HeadlessByChoice();
 void StopDisplay();
 bool DisplayRunning();
 

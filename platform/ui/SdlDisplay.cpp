@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -305,6 +306,12 @@ void StopDisplay() {
     SetBackend(nullptr);
     Display().Close();
   });
+}
+
+const char* HeadlessByChoice() {
+  if (getenv("ORV_HEADLESS") != nullptr) return "ORV_HEADLESS is set";
+  if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr) return "DISPLAY is unset";
+  return nullptr;
 }
 
 bool DisplayRunning() {
