@@ -58,10 +58,10 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
-#include "tests/lobby/skin/HostilePages.h"
+#include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"

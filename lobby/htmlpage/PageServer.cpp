@@ -14,8 +14,8 @@
 #include <exception>
 #include <vector>
 
-#include "lobby/skin/HtmlPage.h"
-#include "lobby/skin/PageLinks.h"
+#include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/PageLinks.h"
 #include "platform/core/core.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (a crash, a runaway layout, gigabytes) costs only this process.
 //
 // It reads the pane's requests from its channel one at a time and answers
-// each (see lobby/skin/PageChannel.h): opening the page (fetched and made
+// each (see lobby/webpage/PageChannel.h): opening the page (fetched and made
 // by CHtmlPage, with its caps and bounds), laying it out at the pane's
 // width, drawing a band of it into a picture slot of the shared memory,
 // pointer events for the page's hover and active styles. Pages run no
@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 #include "platform/gdi/gdi.h"
 
 class CHtmlPage;

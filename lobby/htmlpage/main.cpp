@@ -1,6 +1,6 @@
 // OrvHtmlPage: the lobby's page process. A web pane starts one for each
 // page it opens and talks to it over the channel it hands over (see
-// lobby/skin/PageChannel.h); it needs nothing else and is of no use on
+// lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
 // its own. Before it reads anything it puts itself under its limits:
 // address space, processor time, no file written.
 //
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "lobby/htmlpage/PageServer.h"
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 
 int main() {
   using namespace pagechannel;

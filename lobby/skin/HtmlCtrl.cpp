@@ -13,7 +13,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
-#include "lobby/skin/PageLinks.h"
+#include "lobby/webpage/PageLinks.h"
 #include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 #include "lobby/skin/PageProcess.h"
 #include "platform/afx/afx.h"
 

@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 #include "platform/afx/afx.h"
 
 class CPageProcess {

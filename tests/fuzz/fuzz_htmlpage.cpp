@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 
 namespace {
 

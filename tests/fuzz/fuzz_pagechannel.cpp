@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pagechannel::FrameReader reader;

@@ -1,14 +1,14 @@
-// The lobby's folders stand in layers, lowest first: skin, core, popups,
-// download, login, select, link, room, app. A source file may include its
-// own folder and the folders below it, never one above: the compiler would
-// take an upward include, so this test reads every #include line of
-// lobby/<folder>/ (quoted or angled, relative paths resolved as the
-// compiler resolves them) and names each one that climbs.
+// The lobby's folders stand in layers, lowest first: webpage, skin, core,
+// popups, download, login, select, link, room, app. A source file may
+// include its own folder and the folders below it, never one above: the
+// compiler would take an upward include, so this test reads every #include
+// line of lobby/<folder>/ (quoted or angled, relative paths resolved as
+// the compiler resolves them) and names each one that climbs.
 //
 // Beside the layers: tools is the skin painter, a program of its own run
 // at build time, so it includes no other folder of the lobby and none
 // includes it; htmlpage is the page process, a program of its own on the
-// skin's page code, so it includes the skin alone and none includes it;
+// page library (webpage), so it includes that alone and none includes it;
 // install holds the lobby's data and no code, so nothing includes from it.
 // A folder the list does not know fails too, until it is given its place
 // here.
@@ -27,8 +27,8 @@ namespace lobbylayers {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLayers = {"skin", "core", "popups", "download", "login",
-                                          "select", "link", "room", "app"};
+const std::vector<std::string> kLayers = {"webpage", "skin",   "core", "popups", "download",
+                                          "login",   "select", "link", "room",   "app"};
 const char kApart[] = "tools";
 const char kPageProcess[] = "htmlpage";
 constexpr int kTools = -1;
@@ -158,7 +158,9 @@ TEST(LobbyLayers, NamesEveryIncludeThatClimbs) {
       {"lobby/tools/A.cpp", "#include \"lobby/skin/X.h\"\n", "the skin painter (tools)"},
       {"lobby/app/A.cpp", "#include \"lobby/tools/X.h\"\n", "the skin painter (tools)"},
       {"lobby/tools/A.cpp", "#include \"lobby/tools/X.h\"\n#include \"platform/gdi/gdi.h\"\n", nullptr},
-      {"lobby/htmlpage/A.cpp", "#include \"lobby/skin/X.h\"\n#include \"lobby/htmlpage/X.h\"\n", nullptr},
+      {"lobby/htmlpage/A.cpp", "#include \"lobby/webpage/X.h\"\n#include \"lobby/htmlpage/X.h\"\n", nullptr},
+      {"lobby/htmlpage/A.cpp", "#include \"lobby/skin/X.h\"\n", "the page process (htmlpage)"},
+      {"lobby/webpage/A.cpp", "#include \"lobby/skin/X.h\"\n", "a layer above webpage"},
       {"lobby/htmlpage/A.cpp", "#include \"lobby/core/X.h\"\n", "the page process (htmlpage)"},
       {"lobby/skin/A.cpp", "#include \"lobby/htmlpage/X.h\"\n", "the page process (htmlpage)"},
       {"lobby/app/A.cpp", "#include \"lobby/install/X.h\"\n", "from lobby/install, which holds no code"},

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/ChildProcess.h"

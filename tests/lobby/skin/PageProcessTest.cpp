@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"

@@ -5,7 +5,7 @@
 // [SECTION] Answers
 // [SECTION] Text
 // [SECTION] Limits
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/PageChannel.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lobby/skin/HtmlContainer.h"
+#include "lobby/webpage/HtmlText.h"
 
 namespace pagechannel {
 
@@ -164,6 +164,7 @@ std::string ParseLayout(const std::string& payload, PageLayout* out) {
   out->width = r.width;
   out->height = r.height;
   out->flags = r.flags;
+  out->givenUp = r.givenUp;
   if (!in.TakeText(r.titleBytes, &out->title) || !in.TakeText(r.whyBytes, &out->why)) return "a title cut short";
   if (!IsCleanUtf8(out->title)) return "a title that is not clean UTF-8";
   if (!IsCleanUtf8(out->why)) return "a reason that is not clean UTF-8";

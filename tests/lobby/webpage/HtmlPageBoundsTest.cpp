@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 #include "platform/afx/afx.h"
 #include "platform/image/Image.h"
-#include "tests/lobby/skin/AllocationBudget.h"
+#include "tests/lobby/webpage/AllocationBudget.h"
 #include "tests/lobby/skin/GifFiles.h"
-#include "tests/lobby/skin/HostilePages.h"
+#include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PictureFiles.h"

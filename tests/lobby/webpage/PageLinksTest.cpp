@@ -1,13 +1,13 @@
 // The links a page process sends with a page, against litehtml's own
 // hit testing: at every point of the page a click in the pane follows the
 // link litehtml would have followed.
-#include "lobby/skin/PageLinks.h"
+#include "lobby/webpage/PageLinks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // [SECTION] Downloads
 // [SECTION] Picture sizes
 // [SECTION] Pages
-#include "lobby/skin/HtmlPage.h"
+#include "lobby/webpage/HtmlPage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/skin/HtmlBounds.h"
+#include "lobby/webpage/HtmlBounds.h"
 #include "platform/inet/inet.h"
 
 namespace {

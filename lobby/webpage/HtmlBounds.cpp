@@ -5,7 +5,7 @@
 // [SECTION] The budgeted parse
 // [SECTION] Tables
 // [SECTION] Style sheets
-#include "lobby/skin/HtmlBounds.h"
+#include "lobby/webpage/HtmlBounds.h"
 
 #include <gumbo.h>
 

@@ -25,8 +25,9 @@
 // Also here: the system limits the page process puts itself under
 // (ApplyPageProcessLimits), shared with the tests' stand-in for it.
 //
-// Depends on: platform/core (types); the pane's UTF-8 reading
-//   (HtmlContainer.h); POSIX resource limits.
+// Depends on: platform/core (types); UTF-8 reading (HtmlText.h); POSIX
+//   resource limits. Not on the renderer: the lobby and the page process
+//   both speak it.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +76,11 @@ constexpr size_t kMaxFramePayload = size_t{1} << 21;
 // last sign of life, or the pane ends the process.
 constexpr DWORD kBusyIntervalMs = 250;
 constexpr DWORD kAnswerLimitMs = 3000;
+// A page and everything it links are fetched within this of the request
+// that opens it; what has not come by then is left out. Busy answers
+// count as signs of life only until then: past it, the layout is due
+// within the answer limit like any other answer.
+constexpr DWORD kPageDeadlineMs = 15000;
 // Processor time one request may take: a page that needs more to be
 // made, laid out or drawn could not be shown within a second anyway, and
 // is ended (SIGPROF; sanitizer builds, which run several times slower,
@@ -158,6 +164,7 @@ struct LayoutRecord {
   DWORD whyBytes;
   DWORD links;
   DWORD areas;
+  DWORD givenUp;  // style sheets and pictures left out at the page's deadline
 };
 struct LinkArea {
   LONG left;
@@ -184,7 +191,7 @@ static_assert(sizeof(ResizeRecord) == 20, "resize record");
 static_assert(sizeof(ViewRecord) == 12, "view record");
 static_assert(sizeof(PointerRecord) == 24, "pointer record");
 static_assert(sizeof(ReleaseRecord) == 4, "release record");
-static_assert(sizeof(LayoutRecord) == 32, "layout record");
+static_assert(sizeof(LayoutRecord) == 36, "layout record");
 static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
@@ -224,6 +231,7 @@ struct PageLayout {
   int width = 0;
   int height = 0;
   DWORD flags = 0;
+  DWORD givenUp = 0;
   std::string title;  // UTF-8
   std::string why;    // UTF-8
   std::vector<std::string> links;

@@ -1,4 +1,4 @@
-#include "tests/lobby/skin/AllocationBudget.h"
+#include "tests/lobby/webpage/AllocationBudget.h"
 
 #include <malloc.h>
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "lobby/skin/HtmlContainer.h"
+#include "lobby/webpage/HtmlContainer.h"
 
 class CHtmlBounds;
 

@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lobby/webpage/HtmlText.h"
 #include "platform/gdi/gdi.h"
 
 class CHtmlContainer final : public litehtml::document_container {
@@ -123,10 +124,3 @@ class CHtmlContainer final : public litehtml::document_container {
   int m_viewHeight = 0;
   HDC m_hMeasureDC;
 };
-
-// Text helpers the pane shares.
-namespace htmltext {
-// UTF-8 to UTF-16; bytes that are not UTF-8 become U+FFFD.
-std::u16string Utf8ToUtf16(const std::string& utf8);
-bool IsValidUtf8(const std::string& bytes);
-}  // namespace htmltext

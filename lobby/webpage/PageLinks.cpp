@@ -1,5 +1,5 @@
 // A laid-out page's links as rectangles.
-#include "lobby/skin/PageLinks.h"
+#include "lobby/webpage/PageLinks.h"
 
 #include <algorithm>
 #include <cstring>

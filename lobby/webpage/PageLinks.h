@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/skin/HtmlContainer.h"
-#include "lobby/skin/PageChannel.h"
+#include "lobby/webpage/HtmlContainer.h"
+#include "lobby/webpage/PageChannel.h"
 
 struct PageLinks {
   std::vector<std::string> links;  // absolute addresses, UTF-8
