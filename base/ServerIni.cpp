@@ -139,7 +139,7 @@ class KeyReader {
     minute = Clamp(Hundredths(value - hour), 0, 59);
   }
   void RobChg(SRobChgPoint* points, int& count) {
-    const int n = Clamp(ini_.LoadProfileInt("Game", "RobChg_Num", 0), 0, SServerIniMng::kMaxRobChg);
+    const int n = ini_.LoadBoundedInt("Game", "RobChg_Num", 0, 0, SServerIniMng::kMaxRobChg);
     count = 0;
     if (n < 1) return;
     for (int i = 0; i < n; ++i) {
@@ -426,8 +426,10 @@ void SServerIniMng::LoadVoiceTexts() {
   m_nVoiceTextNum = 0;
   CWinIniFile ini;
   if (FAILED(ini.Init((std::string(ProgramFolder) + "Data\\ChatData.ini").c_str(), 1))) return;
-  const int n = ini.LoadProfileInt("Wav", "TextNumber", 0);
-  if (n < 1 || n > kMaxVoiceTexts) return;
+  // Texts are kept for a count of 1 to 99 only; one past that is logged too.
+  bool beyond = false;
+  const int n = ini.LoadBoundedInt("Wav", "TextNumber", 0, 0, kMaxVoiceTexts, &beyond);
+  if (n < 1 || beyond) return;
   for (int i = 0; i < n; ++i) {
     char key[32];
     snprintf(key, sizeof(key), "Text%d", i + 1);

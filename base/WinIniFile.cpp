@@ -93,11 +93,14 @@ CSize ParseSize(const std::string& value) {
   return CSize(s[0] > 0 ? s[0] : 0, s[1] > 0 ? s[1] : 0);
 }
 
-// Bounded before the edges are summed.
-CRect ParseScreenRect(const std::string& value) {
-  int r[4];
-  ScanNumbers(Squeeze(value), r, 4);
-  return CRect(platform::ClampPoint(CPoint(r[0], r[1])), platform::ClampSize(CSize(r[2], r[3])));
+// Geometry beyond what a screen holds, before it is bounded. A negative
+// size is the format's own 0, not a value past the bound.
+bool OffScreen(int v) { return v < -platform::kCoordLimit || v > platform::kCoordLimit; }
+bool Oversized(int v) { return v > platform::kCoordLimit; }
+
+void LogOffScreen(const char* path, const char* section, const char* key, const std::string& value) {
+  OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s超出屏幕范围（±%d），已限制", path,
+                section, key, value.c_str(), platform::kCoordLimit);
 }
 
 int CopyText(char* buffer, int size, const char* text) {
@@ -308,19 +311,45 @@ CSize CWinIniFile::LoadProfileSize(const char* section, const char* key, CSize d
   return v != nullptr ? ParseSize(*v) : def;
 }
 
+// Bounded before the edges are summed.
 CRect CWinIniFile::LoadScreenRect(const char* section, const char* key, CRect def) const {
   const std::string* v = Find(section, key);
-  return v != nullptr ? ParseScreenRect(*v) : def;
+  if (v == nullptr) return def;
+  int r[4];
+  ScanNumbers(Squeeze(*v), r, 4);
+  if (OffScreen(r[0]) || OffScreen(r[1]) || Oversized(r[2]) || Oversized(r[3])) {
+    LogOffScreen(m_szPath, section, key, *v);
+  }
+  return CRect(platform::ClampPoint(CPoint(r[0], r[1])), platform::ClampSize(CSize(r[2], r[3])));
 }
 
 CPoint CWinIniFile::LoadScreenPoint(const char* section, const char* key, CPoint def) const {
   const std::string* v = Find(section, key);
-  return v != nullptr ? platform::ClampPoint(ParsePoint(*v)) : def;
+  if (v == nullptr) return def;
+  const CPoint p = ParsePoint(*v);
+  if (OffScreen(p.x) || OffScreen(p.y)) LogOffScreen(m_szPath, section, key, *v);
+  return platform::ClampPoint(p);
 }
 
 CSize CWinIniFile::LoadScreenSize(const char* section, const char* key, CSize def) const {
   const std::string* v = Find(section, key);
-  return v != nullptr ? platform::ClampSize(ParseSize(*v)) : def;
+  if (v == nullptr) return def;
+  const CSize s = ParseSize(*v);
+  if (Oversized(s.cx) || Oversized(s.cy)) LogOffScreen(m_szPath, section, key, *v);
+  return platform::ClampSize(s);
+}
+
+int CWinIniFile::LoadBoundedInt(const char* section, const char* key, int def, int lo, int hi, bool* beyond) const {
+  if (beyond != nullptr) *beyond = false;
+  const std::string* v = Find(section, key);
+  if (v == nullptr) return def;
+  const int value = platform::StrToL32(Squeeze(*v).c_str());
+  if (value >= lo && value <= hi) return value;
+  const int bound = value < lo ? lo : hi;
+  OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s不在%d到%d之内，取%d", m_szPath, section,
+                key, v->c_str(), lo, hi, bound);
+  if (beyond != nullptr) *beyond = true;
+  return bound;
 }
 
 HRESULT CWinIniFile::SaveProfileInt(const char* section, const char* key, int value) const {

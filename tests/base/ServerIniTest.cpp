@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -251,6 +252,47 @@ TEST(SServerIniMng, TextsTablesAndVoices) {
   std::filesystem::remove(f.dir() / "data/Table_Fan.txt");
   s.Load_Table_Fan();
   EXPECT_EQ(0, s.GetTableFan().GetNumLines());
+}
+
+// The two counts that run loops here: each past its bound gives the bound
+// (schedule points) or none (voice texts), with one log line.
+TEST(SServerIniMng, CountsPastTheirBoundsAreLoggedOnce) {
+  struct Case {
+    const char* value;
+    int points;  // schedule points built from RobChg_Num
+    int voices;  // voice texts kept from TextNumber
+    bool voicesRefused;
+  } cases[] = {
+      {"0", 0, 0, false},           {"-1", 0, 0, true},    {"1", 2, 1, false},
+      {"10", 11, 10, false},        {"11", 11, 11, false}, {"99", 11, 99, false},
+      {"100", 11, 0, true},         {"2000000000", 11, 0, true},
+      {"-2147483648", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    orvtest::LogCapture log;
+    ServerFolder f;
+    f.Settings(std::string("[Game]\nRobChg_Num=") + c.value + "\n");
+    f.Voices(std::string("[Wav]\nTextNumber=") + c.value + "\nText1=快点吧\n");
+    SServerIniMng s;
+    ASSERT_EQ(S_OK, LoadServer(s, f));
+    EXPECT_EQ(c.points, s.GetRobChgPointCount());
+    EXPECT_EQ(c.voices, s.GetVoiceTextCount());
+    if (c.voices > 0) {
+      EXPECT_STREQ("快点吧", s.GetVoiceText(0));
+    }
+    if (!log.ok()) continue;
+    const std::string text = log.Finish();
+    const int robChgPast = std::atoi(c.value) < 0 || std::atoi(c.value) > 10 ? 1 : 0;
+    const int voicesPast = c.voicesRefused ? 1 : 0;
+    auto count = [&text](const std::string& needle) {
+      int n = 0;
+      for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(robChgPast, count("[Game]RobChg_Num的值" + std::string(c.value) + "不在0到10之内")) << text;
+    EXPECT_EQ(voicesPast, count("[Wav]TextNumber的值" + std::string(c.value) + "不在0到99之内")) << text;
+  }
 }
 
 TEST(SServerIniMng, RobotChat) {

@@ -61,6 +61,13 @@ const char* kSkin =
     "[ ]\r\n"
     "lost2=1\r\n";
 
+// How often `needle` stands in `text`.
+int Occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
 class WinIniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,6 +141,8 @@ TEST_F(WinIniFileTest, ColoursRectanglesPointsAndSizes) {
 
 // Geometry bounded to what a screen holds: each number clamped before
 // the edges are summed, so nothing wraps; the default comes back as given.
+// Each read past the bound is logged, one line; a negative size is the
+// format's 0 and says nothing.
 TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
   constexpr int kL = platform::kCoordLimit;
   struct Case {
@@ -141,19 +150,22 @@ TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
     CRect rect;
     CPoint point;
     CSize size;
+    int logged;  // lines of the three reads
   } cases[] = {
-      {"(10,20,-5,30)", {10, 20, 10, 50}, {10, 20}, {10, 20}},
-      {"(2147483647,-2147483648,2147483647,2147483647)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}},
-      {"(0,2147483647,4,1)", {0, kL, 4, kL + 1}, {0, kL}, {0, kL}},
-      {"(-268435456,268435456,268435456,-268435456)", {-kL, kL, 0, kL}, {-kL, kL}, {0, kL}},
-      {"(99999999999,-99999999999,99999999999,5)", {kL, -kL, 2 * kL, -kL + 5}, {kL, -kL}, {kL, 0}},
-      {"(1048576,-1048576,1048576,1048576)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}},
-      {"(1048577,-1048577)", {kL, -kL, kL, -kL}, {kL, -kL}, {kL, 0}},
-      {"junk", {0, 0, 0, 0}, {0, 0}, {0, 0}},
+      {"(10,20,-5,30)", {10, 20, 10, 50}, {10, 20}, {10, 20}, 0},
+      {"(2147483647,-2147483648,2147483647,2147483647)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}, 3},
+      {"(0,2147483647,4,1)", {0, kL, 4, kL + 1}, {0, kL}, {0, kL}, 3},
+      {"(-268435456,268435456,268435456,-268435456)", {-kL, kL, 0, kL}, {-kL, kL}, {0, kL}, 3},
+      {"(99999999999,-99999999999,99999999999,5)", {kL, -kL, 2 * kL, -kL + 5}, {kL, -kL}, {kL, 0}, 3},
+      {"(1048576,-1048576,1048576,1048576)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}, 0},
+      {"(1048577,-1048577)", {kL, -kL, kL, -kL}, {kL, -kL}, {kL, 0}, 3},
+      {"(5,6,1048577,-3)", {5, 6, 5 + kL, 6}, {5, 6}, {5, 6}, 1},
+      {"junk", {0, 0, 0, 0}, {0, 0}, {0, 0}, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
+    orvtest::LogCapture log;
     const std::string name = "screen" + std::to_string(n++) + ".ini";
     WriteFile(dir_ / name, std::string("[s]\nv=") + c.value + "\n");
     CWinIniFile ini;
@@ -161,11 +173,52 @@ TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
     EXPECT_EQ(c.rect, ini.LoadScreenRect("s", "v", CRect(9, 9, 9, 9)));
     EXPECT_EQ(c.point, ini.LoadScreenPoint("s", "v", CPoint(9, 9)));
     EXPECT_EQ(c.size, ini.LoadScreenSize("s", "v", CSize(9, 9)));
+    const std::string line = "INI文件" + (dir_ / name) + "中[s]v的值" + c.value + "超出屏幕范围（±1048576），已限制";
+    if (!log.ok()) continue;
+    EXPECT_EQ(c.logged, Occurrences(log.Finish(), line));
   }
   const CRect far(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
   EXPECT_EQ(far, ini_.LoadScreenRect("skin_main", "missing", far));
   EXPECT_EQ(CPoint(INT32_MIN, 1), ini_.LoadScreenPoint("skin_main", "empty", CPoint(INT32_MIN, 1)));
   EXPECT_EQ(CSize(-1, INT32_MAX), ini_.LoadScreenSize("skin_main", "missing", CSize(-1, INT32_MAX)));
+}
+
+// Counts and sizes that run loops: within the bounds as written, past
+// them the nearer bound, said so and logged once; a missing or empty
+// value gives the default unchecked.
+TEST(WinIniFile, BoundedNumbersGiveTheBoundAndOneLogLine) {
+  TempDir dir;
+  const std::string path = dir / "counts.ini";
+  WriteFile(path,
+            "[n]\nzero=0\nneg=-1\nbound=1000\npast=1001\nhuge=2000000000\nmin=-2147483648\n"
+            "wide=99999999999\nspaced= 1 000\ntext=abc\nempty=\n");
+  CWinIniFile ini;
+  ASSERT_EQ(S_OK, ini.Init(path.c_str(), 1));
+  struct Case {
+    const char* key;
+    int lo;
+    int value;
+    bool beyond;
+  } cases[] = {
+      {"zero", 0, 0, false},          {"zero", 1, 1, true},        {"neg", 0, 0, true},
+      {"bound", 0, 1000, false},      {"past", 0, 1000, true},     {"huge", 0, 1000, true},
+      {"min", 0, 0, true},            {"wide", 0, 1000, true},     {"spaced", 0, 1000, false},
+      {"text", 0, 0, false},          {"empty", 0, -5, false},     {"missing", 0, -5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.lo));
+    orvtest::LogCapture log;
+    bool beyond = !c.beyond;
+    EXPECT_EQ(c.value, ini.LoadBoundedInt("N", c.key, -5, c.lo, 1000, &beyond));
+    EXPECT_EQ(c.beyond, beyond);
+    EXPECT_EQ(c.value, ini.LoadBoundedInt("n", c.key, -5, c.lo, 1000));
+    if (!log.ok()) continue;
+    const std::string text = log.Finish();
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "INI文件" + path + "中[N]" + c.key + "的值")) << text;
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "[n]" + std::string(c.key) + "的值"));
+    const std::string bound = "不在" + std::to_string(c.lo) + "到1000之内，取" + std::to_string(c.value);
+    EXPECT_EQ(c.beyond ? 2 : 0, Occurrences(text, bound));
+  }
 }
 
 TEST_F(WinIniFileTest, TextsAndFileStructure) {

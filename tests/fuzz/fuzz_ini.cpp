@@ -31,6 +31,11 @@ void Lookups(const CWinIniFile& ini, const char* section, const char* key) {
       s.cx > kL || s.cy < 0 || s.cy > kL) {
     __builtin_trap();
   }
+  // So do bounded numbers: the bound, or the default as given.
+  bool beyond = false;
+  const int n = ini.LoadBoundedInt(section, key, -7, 0, 1000, &beyond);
+  if (n != -7 && (n < 0 || n > 1000)) __builtin_trap();
+  if (beyond && n != 0 && n != 1000) __builtin_trap();
 }
 
 }  // namespace

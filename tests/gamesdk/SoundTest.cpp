@@ -317,9 +317,13 @@ class ResMngSound : public SoundFolder {
     ASSERT_TRUE(res_.AddWavRes(ding));
     ASSERT_TRUE(res_.AddWavRes(bg));
   }
-  void TearDown() override { CResMng::m_pResMng = saved_; }
-
-  CResMng* saved_ = CResMng::m_pResMng;  // taken before res_ clears it
+  // The library's manager comes back once res_ is gone: its destructor
+  // clears the pointer, so the restoring member is made before it and
+  // destroyed after it.
+  struct Restore {
+    ~Restore() { CResMng::m_pResMng = saved; }
+    CResMng* saved = CResMng::m_pResMng;  // taken before res_ clears it
+  } restore_;
   CResMng res_;
 };
 

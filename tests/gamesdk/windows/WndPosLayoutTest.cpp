@@ -9,6 +9,7 @@
 #include "gamesdk/GameWnd.h"
 #include "gamesdk/ResMng.h"
 #include "platform/core/Path.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -97,35 +98,37 @@ TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeR
     const char* file;
     CSize minSize, maxSize;
     CPoint startMin, startMax;
+    int logged;  // keys read past what a screen holds, a log line each
   } cases[] = {
       // [Max] only: the minimum and every Min anchor take their defaults.
-      {"[Max]\nWndSize=(1200,900)\nStartBt=(9,9)\n", {700, 500}, {1200, 900}, {550, 466}, {9, 9}},
-      {"[Min]\nWndSize=( -5 , 600 )\nStartBt=( 12 , -34 )\n", {0, 600}, {1024, 768}, {12, -34}, {780, 710}},
-      {"[Min]\nStartBt=(12)\n[Max]\nStartBt=12,34\n", {700, 500}, {1024, 768}, {12, 0}, {0, 0}},
-      {"[Min]\nStartBt=\n[Max]\nStartBt=(1,2)tail\n", {700, 500}, {1024, 768}, {550, 466}, {1, 2}},
+      {"[Max]\nWndSize=(1200,900)\nStartBt=(9,9)\n", {700, 500}, {1200, 900}, {550, 466}, {9, 9}, 0},
+      {"[Min]\nWndSize=( -5 , 600 )\nStartBt=( 12 , -34 )\n", {0, 600}, {1024, 768}, {12, -34}, {780, 710}, 0},
+      {"[Min]\nStartBt=(12)\n[Max]\nStartBt=12,34\n", {700, 500}, {1024, 768}, {12, 0}, {0, 0}, 0},
+      {"[Min]\nStartBt=\n[Max]\nStartBt=(1,2)tail\n", {700, 500}, {1024, 768}, {550, 466}, {1, 2}, 0},
       // Values near the int range come in bounded to what a screen holds
       // (2^20 either way, sizes from 0), so that the windows' sums on
       // anchors stay in range.
       {"[Min]\nWndSize=(2147483647,2147483647)\nStartBt=(-2147483648,2147483647)\n"
        "[Max]\nWndSize=(-2147483648,-1)\nStartBt=(2147483647,-2147483648)\n",
-       {kLimit, kLimit}, {0, 0}, {-kLimit, kLimit}, {kLimit, -kLimit}},
+       {kLimit, kLimit}, {0, 0}, {-kLimit, kLimit}, {kLimit, -kLimit}, 3},
       // 2^31 / 8 either way.
       {"[Min]\nWndSize=(268435456,700)\nStartBt=(268435456,-268435456)\n"
        "[Max]\nWndSize=(1024,268435456)\nStartBt=(-268435456,268435456)\n",
-       {kLimit, 700}, {1024, kLimit}, {kLimit, -kLimit}, {-kLimit, kLimit}},
+       {kLimit, 700}, {1024, kLimit}, {kLimit, -kLimit}, {-kLimit, kLimit}, 4},
       // Beyond 32 bits: read as the nearest 32-bit value, then bounded.
       {"[Min]\nWndSize=(99999999999,5)\nStartBt=(-99999999999,99999999999)\n"
        "[Max]\nStartBt=(1048577,-1048577)\n",
-       {kLimit, 5}, {1024, 768}, {-kLimit, kLimit}, {kLimit, -kLimit}},
+       {kLimit, 5}, {1024, 768}, {-kLimit, kLimit}, {kLimit, -kLimit}, 3},
       // At the bound: kept.
       {"[Min]\nWndSize=(1048576,0)\nStartBt=(1048576,-1048576)\n", {kLimit, 0}, {1024, 768}, {kLimit, -kLimit},
-       {780, 710}},
+       {780, 710}, 0},
       // Limits alike, for the flat layout below.
-      {"[Min]\nWndSize=(800,600)\n[Max]\nWndSize=(800,600)\n", {800, 600}, {800, 600}, {550, 466}, {780, 710}},
+      {"[Min]\nWndSize=(800,600)\n[Max]\nWndSize=(800,600)\n", {800, 600}, {800, 600}, {550, 466}, {780, 710}, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    orvtest::LogCapture log;
     SetLimits(1, 2, 3, 4);
     CWndPosLayout layout = Layout();
     ASSERT_TRUE(layout.LoadFile(Write("case" + std::to_string(n++) + ".ini", c.file).c_str()));
@@ -135,6 +138,11 @@ TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeR
     EXPECT_EQ(c.startMax, layout.GetMax(0));
     EXPECT_EQ(CPoint(10, 20), layout.GetMin(1));
     EXPECT_EQ(CPoint(30, 40), layout.GetMax(1));
+    if (!log.ok()) continue;
+    const std::string text = log.Finish();
+    int logged = 0;
+    for (size_t at = text.find("超出屏幕范围"); at != std::string::npos; at = text.find("超出屏幕范围", at + 1)) ++logged;
+    EXPECT_EQ(c.logged, logged) << text;
   }
   // Max equal to Min: every anchor sits at its Min point.
   CWndPosLayout flat = Layout();
