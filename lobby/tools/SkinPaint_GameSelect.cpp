@@ -1,8 +1,10 @@
 // The default skin of game selection, its splash, the props bar and the
 // broadcast dialogs:
 //   GS_Caption.bmp          the 1024 x 106 banner with the brand
-//   GS_Page_<n>_<s>.bmp     the six page buttons (冲值 主页 论坛 QQ 个人资料
-//                           商城), 52 x 50, states Up, Over, Down
+//   GS_Page_<n>_<s>.bmp     the six page buttons, 52 x 50, states Up, Over,
+//                           Down: an icon over the label, 冲值 a coin, 主页 a
+//                           house, 论坛 speech bubbles, QQ a penguin, 个人资料
+//                           a person, 商城 a shopping cart
 //   GS_Min_<s>.bmp, GS_Close_<s>.bmp
 //                           the caption buttons, 28 x 20
 //   GS_InfoOpen_<s>.bmp, GS_InfoClose_<s>.bmp
@@ -49,18 +51,99 @@ void Horn(CSkinCanvas& c, int x, int y, int size, COLORREF body, COLORREF wave) 
 
 const char* const kStates[] = {"Up", "Over", "Down"};
 
+// The page buttons' icons: each fills the 26 x 26 square from (x, y),
+// above the button's label, in hard edges as the rest of the skin, so that
+// the six tell apart at a glance at their size.
+constexpr COLORREF kIconInk = RGB(24, 70, 140);
+
+void CoinIcon(CSkinCanvas& c, int x, int y) {
+  const int cx = x + 13, cy = y + 13;
+  const COLORREF dark = RGB(156, 98, 0);
+  c.Ellipse(cx, cy, 11, 11, dark);
+  c.Ellipse(cx, cy, 9, 9, RGB(255, 208, 56));
+  // ¥: two arms meeting over a stem with two bars.
+  c.Line(cx - 4, cy - 6, cx - 1, cy - 1, dark, 2);
+  c.Line(cx + 4, cy - 6, cx + 1, cy - 1, dark, 2);
+  c.Fill(cx - 1, cy - 1, 2, 8, dark);
+  c.Fill(cx - 4, cy + 1, 8, 1, dark);
+  c.Fill(cx - 4, cy + 4, 8, 1, dark);
+}
+
+void HouseIcon(CSkinCanvas& c, int x, int y) {
+  const int cx = x + 13;
+  c.Fill(cx + 5, y + 3, 3, 7, RGB(150, 60, 40));  // the chimney, behind the roof
+  c.Triangle(cx - 13, y + 13, cx, y + 1, cx + 13, y + 13, RGB(222, 84, 64));
+  c.Fill(cx - 9, y + 13, 18, 12, kSkinWhite);
+  c.Fill(cx - 2, y + 17, 5, 8, kIconInk);            // the door
+  c.Fill(cx - 7, y + 15, 4, 4, RGB(120, 180, 240));  // the windows
+  c.Fill(cx + 4, y + 15, 4, 4, RGB(120, 180, 240));
+}
+
+void BubblesIcon(CSkinCanvas& c, int x, int y) {
+  // The answered remark behind, its answer in front, each with its tail.
+  c.Triangle(x + 3, y + 12, x + 8, y + 12, x + 2, y + 17, kSkinOutline);
+  c.RoundRect(x, y + 1, 17, 13, 4, kSkinLight, kSkinOutline);
+  c.Triangle(x + 18, y + 22, x + 23, y + 22, x + 24, y + 26, kSkinOutline);
+  c.RoundRect(x + 8, y + 9, 18, 15, 4, kSkinWhite, kSkinOutline);
+  c.Triangle(x + 19, y + 22, x + 22, y + 22, x + 23, y + 24, kSkinWhite);
+  for (int i = 0; i < 3; ++i) c.Fill(x + 12 + 4 * i, y + 15, 2, 2, kIconInk);
+}
+
+void PenguinIcon(CSkinCanvas& c, int x, int y) {
+  const int cx = x + 13;
+  const COLORREF black = RGB(28, 32, 44), orange = RGB(250, 170, 24), red = RGB(220, 36, 36);
+  c.Ellipse(cx - 4, y + 24, 3, 1, orange);  // feet
+  c.Ellipse(cx + 4, y + 24, 3, 1, orange);
+  c.Ellipse(cx, y + 13, 9, 11, black);
+  c.Ellipse(cx, y + 18, 6, 5, kSkinWhite);
+  c.Ellipse(cx - 3, y + 6, 1, 2, kSkinWhite);
+  c.Ellipse(cx + 3, y + 6, 1, 2, kSkinWhite);
+  c.Fill(cx - 3, y + 6, 1, 2, black);
+  c.Fill(cx + 3, y + 6, 1, 2, black);
+  c.Ellipse(cx, y + 10, 3, 1, orange);  // the beak
+  c.Fill(cx - 7, y + 13, 15, 2, red);   // the scarf and its end
+  c.Fill(cx + 3, y + 15, 3, 4, red);
+}
+
+void PersonIcon(CSkinCanvas& c, int x, int y) {
+  const int cx = x + 13;
+  c.Dome(cx, y + 25, 11, 10, kSkinWhite);  // shoulders
+  c.Triangle(cx - 3, y + 15, cx + 3, y + 15, cx, y + 20, kIconInk);  // the collar
+  c.Ellipse(cx, y + 7, 5, 5, kSkinWhite);
+}
+
+void CartIcon(CSkinCanvas& c, int x, int y) {
+  c.Fill(x + 1, y + 4, 5, 2, kSkinWhite);  // the grip
+  c.Line(x + 5, y + 4, x + 8, y + 19, kSkinWhite, 2);
+  // The basket, wider at its top, with its wires.
+  c.Triangle(x + 6, y + 8, x + 25, y + 8, x + 9, y + 18, kSkinWhite);
+  c.Triangle(x + 25, y + 8, x + 22, y + 18, x + 9, y + 18, kSkinWhite);
+  for (int i = 0; i < 3; ++i) c.Fill(x + 12 + 4 * i, y + 9, 1, 9, kSkinBlue);
+  c.Fill(x + 8, y + 13, 16, 1, kSkinBlue);
+  c.Fill(x + 8, y + 20, 16, 2, kSkinWhite);
+  c.Ellipse(x + 11, y + 24, 2, 2, kSkinWhite);
+  c.Ellipse(x + 21, y + 24, 2, 2, kSkinWhite);
+}
+
+// Labels as the game-selection dialog's resource names its buttons.
+struct SPageButton {
+  const char* label;
+  void (*icon)(CSkinCanvas& c, int x, int y);
+};
+const SPageButton kPageButtons[] = {{"冲值", CoinIcon},  {"主页", HouseIcon},      {"论坛", BubblesIcon},
+                                    {"QQ", PenguinIcon}, {"个人资料", PersonIcon}, {"商城", CartIcon}};
+
 void PageButtons(CSkinPaintJob& job) {
-  const char* const labels[] = {"冲值", "主页", "论坛", "QQ", "个人资料", "商城"};
   const COLORREF tops[] = {RGB(96, 164, 238), RGB(130, 190, 250), RGB(40, 100, 186)};
   const COLORREF bottoms[] = {RGB(44, 108, 200), RGB(70, 140, 226), RGB(52, 118, 204)};
   for (int n = 0; n < 6; ++n) {
     for (int s = 0; s < 3; ++s) {
+      const int d = s == 2 ? 1 : 0;  // pressed: everything a pixel down and right
       CSkinCanvas b(52, 50, kSkinKey);
       b.GradientV(0, 0, 52, 50, tops[s], bottoms[s]);
       b.RoundOutline(0, 0, 52, 50, 6, RGB(24, 78, 150), kSkinKey);
-      b.Disc(26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 10, kSkinWhite);
-      b.Disc(26 + (s == 2 ? 1 : 0), 17 + (s == 2 ? 1 : 0), 6, tops[s]);
-      b.TextCentred(0 + (s == 2 ? 1 : 0), 52, 32 + (s == 2 ? 1 : 0), labels[n], 12, kSkinWhite);
+      kPageButtons[n].icon(b, 13 + d, 4 + d);
+      b.TextCentred(d, 52, 32 + d, kPageButtons[n].label, 12, kSkinWhite);
       job.Save(b, ("GS_Page_" + std::to_string(n) + "_" + kStates[s] + ".bmp").c_str());
     }
   }

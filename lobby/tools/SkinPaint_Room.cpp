@@ -107,7 +107,8 @@ ORV_SKIN_PAINTER(Room) {
   // the grid puts it) stays inside the cell and off the felt, on another
   // row than the name beside it in the next cell; the bottom
   // seat's name ends above the start button (25 from the cell's bottom),
-  // whose row holds the table number. Skin_Room.ini places the seats.
+  // whose row holds the table number. Skin_Room.ini places the seats, and
+  // the table's name on the felt, clear of every seat and name.
   Table(job, 2, 185, 172, 52, 54, 80, 44);
   Table(job, 3, 185, 142, 50, 10, 72, 46);
   Table(job, 4, 185, 190, 64, 68, 68, 50);

@@ -110,6 +110,57 @@ void CSkinCanvas::Disc(int cx, int cy, int r, COLORREF fill) {
 
 namespace {
 
+// Whether (x, y) from an ellipse's centre lies inside it; half a pixel of
+// slack keeps small ones round rather than pointed at their ends.
+bool InEllipse(int x, int y, int rx, int ry) {
+  const double ax = rx + 0.5, ay = ry + 0.5;
+  return (x * x) / (ax * ax) + (y * y) / (ay * ay) <= 1.0;
+}
+
+}  // namespace
+
+void CSkinCanvas::Ellipse(int cx, int cy, int rx, int ry, COLORREF fill) {
+  for (int y = -ry; y <= ry; ++y)
+    for (int x = -rx; x <= rx; ++x)
+      if (InEllipse(x, y, rx, ry)) Pixel(cx + x, cy + y, fill);
+}
+
+void CSkinCanvas::Dome(int cx, int cy, int rx, int ry, COLORREF fill) {
+  for (int y = -ry; y <= 0; ++y)
+    for (int x = -rx; x <= rx; ++x)
+      if (InEllipse(x, y, rx, ry)) Pixel(cx + x, cy + y, fill);
+}
+
+void CSkinCanvas::Ring(int cx, int cy, int r, int thickness, COLORREF c) {
+  const int inner = std::max(r - thickness, 0);
+  for (int y = -r; y <= r; ++y) {
+    for (int x = -r; x <= r; ++x) {
+      const int d = x * x + y * y;
+      if (d <= r * r && d > inner * inner) Pixel(cx + x, cy + y, c);
+    }
+  }
+}
+
+void CSkinCanvas::Triangle(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF fill) {
+  // Every pixel whose centre lies on the inner side of all three edges,
+  // whichever way round the corners are given.
+  const auto side = [](int ax, int ay, int bx, int by, int px2, int py2) {
+    return static_cast<long long>(bx - ax) * (py2 - 2 * ay) - static_cast<long long>(by - ay) * (px2 - 2 * ax);
+  };
+  const int left = std::min({x0, x1, x2}), right = std::max({x0, x1, x2});
+  const int top = std::min({y0, y1, y2}), bottom = std::max({y0, y1, y2});
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const int px2 = 2 * x + 1, py2 = 2 * y + 1;  // the pixel's centre, doubled
+      const long long a = side(x0, y0, x1, y1, px2, py2), b = side(x1, y1, x2, y2, px2, py2),
+                      c = side(x2, y2, x0, y0, px2, py2);
+      if ((a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0)) Pixel(x, y, fill);
+    }
+  }
+}
+
+namespace {
+
 // Draws with a 宋体 font of the height and weight selected into `dc`.
 template <typename DRAW>
 void WithFont(HDC dc, int height, int weight, COLORREF colour, DRAW draw) {

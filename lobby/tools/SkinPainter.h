@@ -81,6 +81,15 @@ class CSkinCanvas {
   void Copy(int x, int y, const CSkinCanvas& from, int fromX, int fromY, int w, int h);
   // A filled disc around (cx, cy).
   void Disc(int cx, int cy, int r, COLORREF fill);
+  // A filled ellipse around (cx, cy) with radii rx across and ry down,
+  // rounder than a disc of the same radius.
+  void Ellipse(int cx, int cy, int rx, int ry, COLORREF fill);
+  // The upper half of that ellipse, resting on row cy (shoulders, domes).
+  void Dome(int cx, int cy, int rx, int ry, COLORREF fill);
+  // A circle's band `thickness` pixels wide, inside radius r.
+  void Ring(int cx, int cy, int r, int thickness, COLORREF c);
+  // A filled triangle.
+  void Triangle(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF fill);
   // Text in 宋体 of `height` pixels and `weight` (400 plain, 700 bold) on
   // what is there: from (x, y), or centred across [x, x + w).
   void Text(int x, int y, const char* text, int height, COLORREF colour, int weight = 400);

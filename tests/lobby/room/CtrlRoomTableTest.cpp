@@ -1,16 +1,20 @@
 // The room's table grid and its table pictures on the headless desktop,
 // dressed by the default "Skin_Room.ini": layout for each seat count, the
 // 50 controls re-bound while scrolling through 3,000 tables, who is drawn
-// on which seat, hit testing, hover and click, and the start button.
+// on which seat, the table's name clear of the seats and their names, hit
+// testing, hover and click, and the start button.
 //
 // [SECTION] Fixture
 // [SECTION] Layout
 // [SECTION] Scrolling
 // [SECTION] Seat pictures
+// [SECTION] Table names
 // [SECTION] Mouse
 // [SECTION] Start button
 #include "lobby/room/CtrlRoomTable.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -47,10 +51,14 @@ class TestTableView : public IRoomTableView {
   void LaunchPendingGame() override { ++launches; }
   void OnHoverChanged(BOOL on) override { hovering = on; }
 
-  void Seat(DWORD id, int face, double score, BYTE state, WORD table, WORD seat) {
+  // Named "玩家<id>" unless `name` is given.
+  void Seat(DWORD id, int face, double score, BYTE state, WORD table, WORD seat, const char* name = nullptr) {
     SSToCUserStateData u;
     u.sUser.dwUserID = id;
-    std::snprintf(u.sUser.szNickName, sizeof u.sUser.szNickName, "玩家%u", id);
+    if (name != nullptr)
+      std::snprintf(u.sUser.szNickName, sizeof u.sUser.szNickName, "%s", name);
+    else
+      std::snprintf(u.sUser.szNickName, sizeof u.sUser.szNickName, "玩家%u", id);
     u.sUser.nFaceID = face;
     u.sUser.sPointA.dScore = score;
     u.byUserState = state;
@@ -335,6 +343,136 @@ TEST_F(CtrlRoomTableTest, MahjongGameMarkFollowsTheLastOccupiedSeat) {
   EXPECT_FALSE(grid_->FindShownTable(0)->IsLockShown());
   EXPECT_EQ(grid_->FindShownTable(1)->GetFanText(), CString("3番桌"));
   Save("room_grid_4.png");
+}
+
+// [SECTION] Table names
+
+// A table control drawn alone on a grey ground, its pixels row by row.
+std::vector<COLORREF> DrawTable(CCtrlOneTable* t) {
+  const CSize cell = t->GetCellSize();
+  CDC mem;
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap bitmap;
+  bitmap.CreateBitmap(cell.cx, cell.cy, 1, 32, nullptr);
+  CBitmap* old = mem.SelectObject(&bitmap);
+  mem.FillSolidRect(0, 0, cell.cx, cell.cy, RGB(128, 128, 128));
+  t->DrawTo(&mem, CPoint(0, 0));
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < cell.cy; ++y)
+    for (int x = 0; x < cell.cx; ++x) pixels.push_back(mem.GetPixel(x, y));
+  mem.SelectObject(old);
+  return pixels;
+}
+
+// The smallest rectangle around the pixels where two pictures of a table
+// differ: what one of them drew that the other did not. Empty for none.
+CRect Difference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int width) {
+  CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    r = CRect(std::min<int>(r.left, x), std::min<int>(r.top, y), std::max<int>(r.right, x + 1),
+              std::max<int>(r.bottom, y + 1));
+  }
+  return r.left == INT_MAX ? CRect() : r;
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Describe(const CRect& r) {
+  return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + " at " + std::to_string(r.left) + "," +
+         std::to_string(r.top);
+}
+
+// The table's name (its first 番 label) is drawn after the seats, so
+// wherever it met a seat it would cover a player's figure or his name. For
+// each table shape and each kind of name: the name's ink meets no seat,
+// raised hand, lock or game mark, and no player's name, and lies on one
+// plain ground (the felt), where it can be read.
+TEST_F(CtrlRoomTableTest, TheTableNameKeepsClearOfSeatsAndPlayers) {
+  struct Label {
+    float rate;
+    BYTE negative;
+    const char* name;
+  };
+  const Label labels[] = {{1.0f, 0, "无番桌"}, {0.0f, 1, "负分桌"}, {64.0f, 0, "64番桌"}};
+  // A name of 12 bytes, the widest the cells leave room for.
+  const char* const longName = "碧澜苑老玩家";
+  for (int seats = 2; seats <= 4; ++seats) {
+    SCOPED_TRACE(seats);
+    Make(4, seats);
+    const auto seatAll = [&](int unnamed) {
+      for (int seat = 0; seat < seats; ++seat)
+        view_.Seat(static_cast<DWORD>(seat + 1), seat + 1, 10, 5, 0, static_cast<WORD>(seat),
+                   seat == unnamed ? "" : longName);
+    };
+    const auto setName = [&](const Label* label) {
+      SSToCTableStateData state;
+      state.byHasPsw = 1;
+      if (label != nullptr) {
+        std::memcpy(state.byFan, &label->rate, sizeof label->rate);
+        state.byNegative = label->negative;
+      }
+      view_.data.SetTableState(0, state);
+    };
+    CCtrlOneTable* t = grid_->FindShownTable(0);
+    ASSERT_NE(t, nullptr);
+    const CCtrlOneTable_Res* holder = grid_->GetHolder();
+    const int width = t->GetCellSize().cx;
+    for (const Label& label : labels) {
+      SCOPED_TRACE(label.name);
+      seatAll(-1);
+      setName(&label);
+      grid_->Populate();
+      ASSERT_EQ(t->GetFanText(), CString(label.name));
+      const std::vector<COLORREF> named = DrawTable(t);
+      setName(nullptr);
+      grid_->Populate();
+      const std::vector<COLORREF> bare = DrawTable(t);
+      const CRect ink = Difference(named, bare, width);
+      ASSERT_FALSE(ink.IsRectEmpty()) << "the name is drawn";
+
+      std::vector<CRect> clear = {holder->GetLockRect()};
+      if (seats == 4) clear.push_back(holder->GetMJRect());
+      for (int seat = 0; seat < seats; ++seat) {
+        clear.push_back(t->GetSeatRect(seat));
+        clear.push_back(holder->GetHandRect(seat));
+      }
+      for (const CRect& r : clear)
+        EXPECT_FALSE(Meets(ink, r)) << "the name, " << Describe(ink) << ", meets " << Describe(r);
+      // Each player's name, as the difference his name makes.
+      setName(&label);
+      for (int seat = 0; seat < seats; ++seat) {
+        seatAll(seat);
+        grid_->Populate();
+        const CRect player = Difference(named, DrawTable(t), width);
+        EXPECT_FALSE(player.IsRectEmpty()) << "seat " << seat << "'s name is drawn";
+        EXPECT_FALSE(Meets(ink, player)) << "seat " << seat << "'s player's name, " << Describe(player);
+      }
+      const COLORREF ground = bare[static_cast<size_t>(ink.top * width + ink.left)];
+      int other = 0;
+      for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x) other += bare[static_cast<size_t>(y * width + x)] != ground;
+      EXPECT_EQ(other, 0) << "pixels of another colour than the ground under the name";
+    }
+    // For people to look at: the three kinds of name at full tables.
+    for (int table = 0; table < 3; ++table) {
+      for (int seat = 0; seat < seats; ++seat) {
+        const DWORD id = static_cast<DWORD>(10 * table + seat + 1);
+        view_.Seat(id, seat + 1, 10, seat == 0 ? 5 : 4, static_cast<WORD>(table), static_cast<WORD>(seat), longName);
+      }
+      SSToCTableStateData state;
+      std::memcpy(state.byFan, &labels[table].rate, sizeof labels[table].rate);
+      state.byNegative = labels[table].negative;
+      view_.data.SetTableState(table, state);
+    }
+    grid_->Populate();
+    Save((std::string("room_grid_names_") + std::to_string(seats) + ".png").c_str());
+    TearDown();
+    SetUp();
+  }
 }
 
 // [SECTION] Mouse
