@@ -40,10 +40,12 @@
 #include <vector>
 
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/PageStandIn/StandInHex.h"
 
 namespace {
 
 using namespace pagechannel;
+using standin::Hex;
 
 BYTE* g_pictures = nullptr;
 FrameReader g_reader;
@@ -103,16 +105,6 @@ std::string HonestLayout(const Page& page) {
   const DWORD n = static_cast<DWORD>(page.link.size());
   const LinkArea area{0, 0, 100, 30, 0};
   return Layout(page, r, page.title, Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<BYTE>(c) >> 4];
-    out += kDigits[static_cast<BYTE>(c) & 0x0F];
-  }
-  return out;
 }
 
 std::string FromHex(const std::string& hex) {

@@ -21,6 +21,7 @@
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/PageStandIn/StandInHex.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -34,6 +35,7 @@ using panetest::ClickClient;
 using panetest::InkIn;
 using panetest::PumpUntil;
 using panetest::ShownAt;
+using standin::Hex;
 
 namespace {
 
@@ -365,16 +367,6 @@ TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuch
   EXPECT_EQ(log.Count(kGivenUpLine), 1) << log.Since();
   EXPECT_EQ(log.Count("网页部分资源逾时未到"), 1) << log.Since();
   EXPECT_EQ(log.Count(kEndedLine), 0);
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<BYTE>(c) >> 4];
-    out += kDigits[static_cast<BYTE>(c) & 0x0F];
-  }
-  return out;
 }
 
 TEST_F(StandInProcess, ALinkIsFollowedAsWrittenWhateverItsCharacters) {
