@@ -7,6 +7,7 @@
 // [SECTION] Pointer
 #include "lobby/skin/HtmlCtrl.h"
 
+#include <iconv.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -31,6 +32,78 @@ const char kLogSource[] = ".\\HtmlCtrl";
 void LogPage(const std::string& url, const char* what, const std::string& why) {
   const std::string line = platform::Utf8ToGbk(url) + what + platform::Utf8ToGbk(why);
   OutputWarning(kLogWarning, line.c_str(), kLogSource, __LINE__);
+}
+
+// Bytes of the UTF-8 character that starts `text` at `at` (the text is
+// clean UTF-8: the channel lets no other address through).
+size_t Utf8CharLen(const std::string& text, size_t at) {
+  const BYTE c = static_cast<BYTE>(text[at]);
+  const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return std::min(n, text.size() - at);
+}
+
+// One character at a time from one encoding to another, through one
+// descriptor for a whole address: a page's address may hold a thousand
+// characters GBK lacks, and the click that follows it must stay quick.
+class CharConverter {
+ public:
+  CharConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~CharConverter() {
+    if (m_cd != kNone) iconv_close(m_cd);
+  }
+  CharConverter(const CharConverter&) = delete;
+  CharConverter& operator=(const CharConverter&) = delete;
+  // False when `character` has no conversion.
+  bool Convert(const std::string& character, std::string* out) {
+    if (m_cd == kNone) return false;
+    char buffer[16];
+    char* from = const_cast<char*>(character.data());
+    size_t left = character.size();
+    char* to = buffer;
+    size_t room = sizeof buffer;
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(m_cd, &from, &left, &to, &room) == static_cast<size_t>(-1) || left != 0) return false;
+    out->assign(buffer, static_cast<size_t>(to - buffer));
+    return true;
+  }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  iconv_t m_cd;
+};
+
+// An address (UTF-8) as the pane's interface takes addresses, GBK,
+// without loss: a character that does not come back from GBK as it went
+// is percent-encoded as its UTF-8 bytes, as addresses carry any
+// character; every other character stays as written.
+std::string AddressToGbk(const std::string& utf8) {
+  const std::string whole = platform::Utf8ToGbk(utf8);
+  if (platform::GbkToUtf8(whole) == utf8) return whole;
+  static const char kHex[] = "0123456789ABCDEF";
+  CharConverter toGbk("GBK", "UTF-8");
+  CharConverter toUtf8("UTF-8", "GBK");
+  std::string out;
+  std::string gbk;
+  std::string back;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t n = Utf8CharLen(utf8, at);
+    const std::string character = utf8.substr(at, n);
+    at += n;
+    if (n == 1) {
+      out += character;
+      continue;
+    }
+    if (toGbk.Convert(character, &gbk) && toUtf8.Convert(gbk, &back) && back == character) {
+      out += gbk;
+      continue;
+    }
+    for (const char byte : character) {
+      out += '%';
+      out += kHex[static_cast<BYTE>(byte) >> 4];
+      out += kHex[static_cast<BYTE>(byte) & 0x0F];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,7 +180,7 @@ void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector
 
 void CHtmlCtrl::OnAppLink(LPCTSTR) {}
 
-CString CHtmlCtrl::GetLocationURL() const { return CString(platform::Utf8ToGbk(m_url).c_str()); }
+CString CHtmlCtrl::GetLocationURL() const { return CString(AddressToGbk(m_url).c_str()); }
 
 CString CHtmlCtrl::GetLocationName() const { return CString(platform::Utf8ToGbk(m_caption).c_str()); }
 
@@ -138,8 +211,9 @@ void CHtmlCtrl::Load(const std::string& url) {
   m_nAskedWidth = PaneWidth();
   const std::string program = platform::MapPath(platform::GetProgramFolder() + kHtmlPageProgram);
   m_process = CPageProcess::Start(program, url, m_nAskedWidth, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_hWnd,
-                                  WM_HTMLCTRL_ANSWER);
+                                  WM_HTMLCTRL_ANSWER, m_pageDeadlineMs);
   m_awaitedLayout = 1;  // the open's serial
+  if (m_hPicture == nullptr) Invalidate(FALSE);  // says the page is being opened
 }
 
 void CHtmlCtrl::EndProcess() {
@@ -194,6 +268,10 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   if (opened && (layout.flags & pagechannel::kFailed) != 0) {
     const bool refused = (layout.flags & pagechannel::kRefused) != 0;
     LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
+  }
+  if (opened && layout.givenUp > 0) {
+    LogPage(m_url, " 网页部分资源逾时未到, 已略去: ",
+            std::to_string(layout.givenUp) + " style sheets and pictures given up at the page's deadline");
   }
   m_layoutSerial = layout.serial;
   m_caption = std::move(layout.title);
@@ -387,7 +465,22 @@ void CHtmlCtrl::OnPaint() {
   if (m_hPicture != nullptr) {
     BitBlt(memory.GetSafeHdc(), 0, m_nPictureTop - m_nScrollY, m_nPictureWidth, m_nPictureHeight, m_hPictureDC, 0, 0,
            SRCCOPY);
+  } else if (m_bBusy) {
+    PaintOpening(&memory, client);
   }
+}
+
+void CHtmlCtrl::PaintOpening(CDC* dc, const CRect& client) {
+  // In the font of the dialog the pane sits in, as its other text.
+  HFONT font = nullptr;
+  if (CWnd* parent = GetParent()) font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT));
+  if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc->GetSafeHdc(), font);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  CRect line = client;
+  dc->DrawText("正在打开网页…", line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc->GetSafeHdc(), old);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,7 +524,7 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
   const bool follow = link >= 0 && link == m_nDownLink && static_cast<size_t>(link) < m_links.size();
   m_nDownLink = -1;
   if (!follow) return;
-  const std::string target = platform::Utf8ToGbk(m_links[static_cast<size_t>(link)]);
+  const std::string target = AddressToGbk(m_links[static_cast<size_t>(link)]);
   Navigate(target.c_str());
 }
 

@@ -12,12 +12,18 @@
 // message. Hover styles may lag; the pointer's hand over a link and a
 // click on one do not, as the pane knows the page's links as rectangles.
 //
+// Until a page's first picture comes the pane shows what it showed
+// before, or a short line saying the page is being opened. A page and all
+// it links are fetched within a deadline of the request; what had not come
+// by then is left out, and the log says how much.
+//
 // A page that cannot be fetched, or costs more than a page may, shows a
 // short message drawn by the process; a process that dies, is killed (no
-// answer within a few seconds, or over its limits of memory and processor
-// time) or sends what it must not is ended, and the pane shows the same
-// message, made in the lobby. Each writes one line in the log saying why.
-// The next navigation starts a new process.
+// answer within a few seconds, no page by its deadline and those seconds,
+// or over its limits of memory and processor time) or sends what it must
+// not is ended, and the pane shows the same message, made in the lobby.
+// Each writes one line in the log saying why. The next navigation starts
+// a new process.
 //
 // Every navigation, by Navigate or by a link, first goes through
 // OnBeforeNavigate2: there an address beginning with "app:" (in any case)
@@ -29,7 +35,10 @@
 // Pages run no scripts: a "javascript:" address changes nothing. Pictures
 // are fetched up to a budget per page.
 //
-// Addresses are GBK in the control's interface, as all system text.
+// Addresses are GBK in the control's interface, as all system text. A
+// link's address has whatever characters its page gave it: those GBK lacks
+// reach OnBeforeNavigate2 and the page process percent-encoded as UTF-8,
+// so a link is followed as written.
 #pragma once
 
 #include <memory>
@@ -68,6 +77,11 @@ class CHtmlCtrl : public CWnd {
   CString GetLocationName() const;
   // TRUE while a page is being fetched, or laid out at a new width.
   BOOL GetBusy() const { return m_bBusy; }
+  // How long the pages opened from now on have, from the request, for
+  // themselves and all they link before the pane stops believing their
+  // process busy; at most (and by default) kPageDeadlineMs. Tests shorten
+  // it to see what happens past it.
+  void SetPageDeadline(DWORD ms) { m_pageDeadlineMs = ms; }
 
   // Before each navigation: "app:" addresses are cancelled and passed to
   // OnAppLink; others go ahead unless a derived pane sets `*cancel`.
@@ -118,11 +132,14 @@ class CHtmlCtrl : public CWnd {
   void SendPointer(pagechannel::PointerKind kind, CPoint point);
   // The link at a point of the pane, as an index of m_links; -1 for none.
   int LinkAt(CPoint point) const;
+  // The line shown while the pane has nothing to show yet.
+  void PaintOpening(CDC* dc, const CRect& client);
 
   std::shared_ptr<CPageProcess> m_process;
   std::string m_url;      // UTF-8
   std::string m_caption;  // UTF-8: the title of the page shown
   BOOL m_bBusy = FALSE;
+  DWORD m_pageDeadlineMs = pagechannel::kPageDeadlineMs;
   int m_nScrollY = 0;
   bool m_bInScrollRange = false;
   bool m_bTrackingLeave = false;

@@ -64,6 +64,13 @@ constexpr size_t kCopyPieceBytes = size_t{256} << 10;
 DWORD Now() { return GetTickCount(); }
 LONG Since(DWORD tick) { return static_cast<LONG>(Now() - tick); }
 
+// "15 s", "0.2 s".
+std::string Seconds(DWORD ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) text += "." + std::to_string(ms % 1000 / 100);
+  return text + " s";
+}
+
 std::string SignalName(int sig) {
   const char* name = sigabbrev_np(sig);
   return std::string("SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
@@ -163,6 +170,17 @@ class CPageProcess::Channel {
     if (m_sent.front().serial == m_moveInFlight) m_moveInFlight = 0;
     m_sent.pop_front();
   }
+  // Whether the page's deadline has passed since the open was written;
+  // once it has, it stays passed.
+  bool PastDeadline() {
+    if (!m_pastDeadline && m_opened && Since(m_openedAt) >= static_cast<LONG>(m_owner.m_pageDeadlineMs)) {
+      m_pastDeadline = true;
+    }
+    return m_pastDeadline;
+  }
+  // Milliseconds left for the oldest request's answer (<= 0: none came in
+  // time), and why that ends the process.
+  LONG AnswerTimeLeft(std::string* why);
 
   CPageProcess& m_owner;
   pid_t m_pid = -1;
@@ -174,7 +192,10 @@ class CPageProcess::Channel {
   pagechannel::FrameReader m_reader;
   std::deque<Sent> m_sent;   // requests without their answer yet, oldest first
   DWORD m_moveInFlight = 0;  // serial of the pointer move written, until its answer
-  DWORD m_lastHeard = 0;
+  DWORD m_lastHeard = 0;  // the last frame that was a sign of life
+  bool m_opened = false;
+  DWORD m_openedAt = 0;
+  bool m_pastDeadline = false;
   int m_tallestPane = 0;
   int m_paneWidth = 0;
   int m_paneHeight = 0;
@@ -262,12 +283,9 @@ std::string CPageProcess::Channel::Serve() {
     if (!Flush()) return Finish("");
     int timeout = -1;
     if (!m_sent.empty()) {
-      const DWORD from = static_cast<LONG>(m_sent.front().at - m_lastHeard) > 0 ? m_sent.front().at : m_lastHeard;
-      const LONG left = static_cast<LONG>(pagechannel::AnswerLimitMs()) - Since(from);
-      if (left <= 0) {
-        return Finish("the page process gave no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) +
-                      " s");
-      }
+      std::string why;
+      const LONG left = AnswerTimeLeft(&why);
+      if (left <= 0) return Finish(why);
       timeout = left;
     }
     pollfd fds[2] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
@@ -284,6 +302,26 @@ std::string CPageProcess::Channel::Serve() {
       if (closed) return Finish("");
     }
   }
+}
+
+LONG CPageProcess::Channel::AnswerTimeLeft(std::string* why) {
+  const DWORD limit = pagechannel::AnswerLimitMs();
+  const Sent& front = m_sent.front();
+  const DWORD from = static_cast<LONG>(front.at - m_lastHeard) > 0 ? front.at : m_lastHeard;
+  LONG left = static_cast<LONG>(limit) - Since(from);
+  *why = "the page process gave no answer within " + Seconds(limit);
+  // However busy it says it is, the page's layout is due by the page's
+  // deadline and an answer's time after it: a process fetching past its
+  // deadline is broken or lying.
+  if (front.type == pagechannel::kOpen && !front.laidOut) {
+    const LONG due = static_cast<LONG>(m_owner.m_pageDeadlineMs + limit) - Since(front.at);
+    if (due < left) left = due;
+    if (left <= 0 && PastDeadline()) {
+      *why = "the page process laid out no page by the page's deadline of " + Seconds(m_owner.m_pageDeadlineMs) +
+             " and " + Seconds(limit) + " more";
+    }
+  }
+  return left;
 }
 
 void CPageProcess::Channel::TakeRequests(bool* ending) {
@@ -312,6 +350,10 @@ void CPageProcess::Channel::Write(const Outgoing& item) {
   m_out += item.frame;
   if (item.serial == 0) return;
   m_sent.push_back(Sent{item.serial, item.type, Now(), item.width, item.barWidth, false});
+  if (item.type == pagechannel::kOpen && !m_opened) {
+    m_opened = true;
+    m_openedAt = m_sent.back().at;
+  }
   m_tallestPane = std::max(m_tallestPane, item.paneHeight);
   if (item.width > 0) m_paneWidth = item.width;
   if (item.paneHeight > 0) m_paneHeight = item.paneHeight;
@@ -367,11 +409,13 @@ std::string CPageProcess::Channel::ReadAnswers(bool* closed) {
       *closed = true;
       break;
     }
-    m_lastHeard = Now();
     m_reader.Add(block, static_cast<size_t>(n));
     DWORD type = 0;
     std::string payload;
     while (m_reader.Next(&type, &payload)) {
+      // Whole frames are signs of life, busy ones only until the page's
+      // deadline: nothing is fetched past it.
+      if (type != pagechannel::kBusy || !PastDeadline()) m_lastHeard = Now();
       const std::string lie = Answer(type, payload);
       if (!lie.empty()) return lie;
     }
@@ -464,8 +508,13 @@ std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
 // [SECTION] The pane's side
 // ---------------------------------------------------------------------------
 
-CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message)
-    : m_program(std::move(program)), m_url(std::move(url)), m_window(window), m_message(message), m_id(g_nextId++) {
+CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs)
+    : m_program(std::move(program)),
+      m_url(std::move(url)),
+      m_window(window),
+      m_message(message),
+      m_pageDeadlineMs(std::min(pageDeadlineMs, pagechannel::kPageDeadlineMs)),
+      m_id(g_nextId++) {
   m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -477,9 +526,10 @@ CPageProcess::~CPageProcess() {
 }
 
 std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, const std::string& url, int width,
-                                                  int paneHeight, int barWidth, HWND window, UINT message) {
+                                                  int paneHeight, int barWidth, HWND window, UINT message,
+                                                  DWORD pageDeadlineMs) {
   Sweep();
-  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message));
+  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs));
   std::vector<std::string> environment;
   for (const char* name : kPassedEnvironment) {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);

@@ -12,7 +12,10 @@
 // sent later is believed), when a request has no answer within
 // AnswerLimitMs() of the request or its last sign of life (it sends signs
 // while it fetches, never while it lays out), or when the pane ends it.
-// Whichever way it ends, the pane is told why, unless the pane ended it.
+// Its signs of life are believed only until the page's deadline: a page
+// not laid out by then and the answer limit is ended as for silence,
+// however busy it says it is. Whichever way it ends, the pane is told
+// why, unless the pane ended it.
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
@@ -62,9 +65,13 @@ class CPageProcess {
   // Starts the page process `program` (an operating-system path) for
   // `url` (UTF-8) in a pane of the given size (without a scroll bar);
   // answers are announced by posting `message` to `window` with wParam
-  // Id(). The process is asked to open the page with serial 1.
+  // Id(). The process is asked to open the page with serial 1, and has
+  // `pageDeadlineMs` from then for the page and all it links (the page
+  // process keeps to kPageDeadlineMs of its own: a shorter one here is for
+  // tests of what the pane does past it).
   static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url, int width,
-                                             int paneHeight, int barWidth, HWND window, UINT message);
+                                             int paneHeight, int barWidth, HWND window, UINT message,
+                                             DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
   ~CPageProcess();
   CPageProcess(const CPageProcess&) = delete;
   CPageProcess& operator=(const CPageProcess&) = delete;
@@ -105,7 +112,7 @@ class CPageProcess {
   };
   class Channel;
 
-  CPageProcess(std::string program, std::string url, HWND window, UINT message);
+  CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs);
   // A request of `type` with the next serial, and one that carries the
   // pane's size held to the channel's bounds; the frame is the caller's to
   // make.
@@ -125,6 +132,7 @@ class CPageProcess {
   const std::string m_url;
   const HWND m_window;
   const UINT m_message;
+  const DWORD m_pageDeadlineMs;
   UINT_PTR m_id;
   DWORD m_nextSerial = 1;  // the pane's thread only
   int m_wake = -1;         // eventfd: work for the thread

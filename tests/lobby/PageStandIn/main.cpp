@@ -14,13 +14,21 @@
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
 //   silent exits killed-mid-answer crashes spins spins-past-its-timer
-//   allocates
+//   allocates busy-for-ever
 //   stops-after-page closes-channel-after-page
 //
 // "spins" and "allocates" send busy frames while they spin or reserve
 // memory, so that only the limits can end them; "spins-past-its-timer"
 // stops the timer of its request's processor time first, so that only the
-// system's limit can.
+// system's limit can. "busy-for-ever" says it is fetching and never lays
+// out.
+//
+// Honest pages of other kinds: "busy-then-honest" says it is fetching for
+// a second first; "gives-up-3" says it gave up 3 of what the page links;
+// "links-to-HEX" links to the address HEX spells in hexadecimal (so that
+// any bytes get through the pane's GBK address); an address under
+// http://standin.test/echo/ is titled "opened HEX", HEX spelling the
+// address the stand-in was asked to open.
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/time.h>
@@ -32,10 +40,12 @@
 #include <vector>
 
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/PageStandIn/StandInHex.h"
 
 namespace {
 
 using namespace pagechannel;
+using standin::Hex;
 
 BYTE* g_pictures = nullptr;
 FrameReader g_reader;
@@ -73,6 +83,9 @@ struct Page {
   int width = 0;
   int height = 0;
   int paneHeight = 0;
+  std::string title = "stand-in";
+  std::string link = "http://standin.test/next";
+  DWORD givenUp = 0;
 };
 
 std::string Layout(const Page& page, LayoutRecord r, const std::string& title, const std::string& text) {
@@ -81,17 +94,23 @@ std::string Layout(const Page& page, LayoutRecord r, const std::string& title, c
   return Frame(kLayout, r, title + text);
 }
 
-// One link, http://standin.test/next, over the page's top left corner.
+// One link over the page's top left corner.
 std::string HonestLayout(const Page& page) {
   LayoutRecord r{};
   r.width = page.width;
   r.height = page.height;
   r.links = 1;
   r.areas = 1;
-  const std::string address = "http://standin.test/next";
-  const DWORD n = static_cast<DWORD>(address.size());
+  r.givenUp = page.givenUp;
+  const DWORD n = static_cast<DWORD>(page.link.size());
   const LinkArea area{0, 0, 100, 30, 0};
-  return Layout(page, r, "stand-in", Bytes(&n, sizeof n) + address + Bytes(&area, sizeof area));
+  return Layout(page, r, page.title, Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
 }
 
 std::string Picture(const Page& page, DWORD serial, DWORD slot, int rows) {
@@ -135,6 +154,13 @@ void AnswerHonestly(Page page) {
   }
 }
 
+void BusyFor(int ms) {
+  for (int waited = 0; ms < 0 || waited < ms; waited += static_cast<int>(kBusyIntervalMs)) {
+    Write(BusyFrame());
+    usleep(kBusyIntervalMs * 1000);
+  }
+}
+
 void Spin() {
   for (unsigned long long i = 0;; ++i) {
     if (i % 1000000 == 0) Write(BusyFrame());
@@ -173,10 +199,18 @@ int main() {
   LayoutRecord r{};
   r.width = page.width;
   r.height = page.height;
-  if (lie == "honest") {
+  const bool echo = url.rfind("http://standin.test/echo/", 0) == 0;
+  const bool linksTo = lie.rfind("links-to-", 0) == 0;
+  if (echo) page.title = "opened " + Hex(url);
+  if (linksTo) page.link = FromHex(lie.substr(9));
+  if (lie == "gives-up-3") page.givenUp = 3;
+  if (lie == "busy-then-honest") BusyFor(1000);
+  if (echo || linksTo || lie == "honest" || lie == "gives-up-3" || lie == "busy-then-honest") {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
     AnswerHonestly(page);
+  } else if (lie == "busy-for-ever") {
+    BusyFor(-1);
   } else if (lie == "height-1e9") {
     r.height = 1000000000;
     Write(Layout(page, r, "", ""));

@@ -1,6 +1,7 @@
 // The web pane: pages fetched from a local server and drawn (text in GBK
 // and UTF-8 pages, a picture, a table, links), links followed within the
-// pane, "app:" links handed to the hook instead, the message for a page
+// pane (characters GBK lacks included), "app:" links handed to the hook
+// instead, the line shown while a page is opened, the message for a page
 // that cannot be fetched, scrolling (a tall page a band at a time), the
 // pointer over links, and taking a static's place. Pages are made and
 // drawn by the page process beside the tests.
@@ -71,19 +72,6 @@ const char kUtf8Page[] =
 constexpr COLORREF kShopBackground = RGB(0xF0, 0xF8, 0xFF);
 constexpr COLORREF kUtf8Background = RGB(0xFF, 0xF8, 0xE0);
 
-class CAppPane : public CHtmlCtrl {
- public:
-  std::vector<std::string> appLinks;
-  std::vector<std::string> navigations;
-
-  void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR target, const std::vector<BYTE>& posted, LPCTSTR headers,
-                         BOOL* cancel) override {
-    navigations.push_back(url);
-    CHtmlCtrl::OnBeforeNavigate2(url, flags, target, posted, headers, cancel);
-  }
-  void OnAppLink(LPCTSTR text) override { appLinks.push_back(text); }
-};
-
 class HtmlCtrlTest : public panetest::DesktopTest {
  protected:
   void SetUp() override {
@@ -114,12 +102,7 @@ class HtmlCtrlTest : public panetest::DesktopTest {
     ASSERT_TRUE(Loaded());
   }
   // Clicks at a point of the pane's client area.
-  void ClickPane(int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(pane.m_hWnd, &p);
-    platform::ui::Click(p.x, p.y);
-    platform::ui::PumpMessages();
-  }
+  void ClickPane(int x, int y) { panetest::ClickClient(pane.m_hWnd, x, y); }
   void SaveGallery(const char* name) {
     UpdateWindow(host.m_hWnd);
     HDC dc = GetDC(host.m_hWnd);
@@ -130,7 +113,7 @@ class HtmlCtrlTest : public panetest::DesktopTest {
   using LocalReply = orvtest::LocalHttpServer::Reply;
   orvtest::LocalHttpServer server;
   CHostWnd host;
-  CAppPane pane;
+  panetest::CRecordingPane pane;
 };
 
 TEST_F(HtmlCtrlTest, ShowsAGbkPageWithItsPictureTableAndLinks) {
@@ -158,6 +141,44 @@ TEST_F(HtmlCtrlTest, AClickOnALinkShowsTheNextPage) {
   ClickPane(20, 206);
   ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationURL() == server.Url("/shop.html").c_str(); }));
   EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kShopBackground);
+}
+
+TEST_F(HtmlCtrlTest, ALinkWithACharacterGbkLacksIsFetchedPercentEncoded) {
+  LocalReply page;
+  page.body =
+      u8"<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">"
+      u8"<a href=\"/😀x\" style=\"display:block;width:100px;height:40px;background-color:#0000ff\">x</a>"
+      u8"</body></html>";
+  server.Set("/emoji.html", page);
+  LocalReply found;
+  found.body = "<html><head><title>found</title></head><body>x</body></html>";
+  server.Set("/%F0%9F%98%80x", found);
+  Open("/emoji.html");
+  ClickPane(20, 20);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "found"; }));
+  EXPECT_EQ(pane.navigations.back(), server.Url("/%F0%9F%98%80x"));
+}
+
+TEST_F(HtmlCtrlTest, APaneWithNothingToShowYetSaysThePageIsBeingOpened) {
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  const COLORREF white = RGB(255, 255, 255);
+  const RECT middle{100, 100, 300, 140};
+  pane.Navigate(server.Url("/slow.html").c_str());
+  ASSERT_TRUE(pane.GetBusy());
+  // A short line across the middle, and nothing else.
+  EXPECT_GT(InkIn(pane.m_hWnd, middle, white), 30);
+  EXPECT_EQ(InkIn(pane.m_hWnd, RECT{0, 0, 400, 90}, white), 0);
+  EXPECT_EQ(InkIn(pane.m_hWnd, RECT{0, 150, 400, 240}, white), 0);
+  SaveGallery("skin/webpane_opening.png");
+  // Gone with the page; a page shown stays while the next one is opened.
+  Open("/utf8.html");
+  EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
+  pane.Navigate(server.Url("/slow.html").c_str());
+  ASSERT_TRUE(pane.GetBusy());
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kUtf8Background);
+  EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
 }
 
 TEST_F(HtmlCtrlTest, AnAppLinkGoesToTheHookAndNowhereElse) {

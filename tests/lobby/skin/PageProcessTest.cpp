@@ -3,7 +3,8 @@
 // middle of a page, pages that run away in it, and a stand-in for it
 // (orv_page_standin) that lies or ends in every way the pane must
 // survive. Each time: the error page, one log line saying why, and the
-// next page shows.
+// next page shows. Also through the stand-in: the page's deadline, what
+// it gave up, and links followed as written.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/PageStandIn/StandInHex.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -29,9 +31,11 @@
 #include "tests/support/TestSupport.h"
 
 using panetest::CHostWnd;
+using panetest::ClickClient;
 using panetest::InkIn;
 using panetest::PumpUntil;
 using panetest::ShownAt;
+using standin::Hex;
 
 namespace {
 
@@ -105,7 +109,7 @@ class PageProcessTest : public panetest::DesktopTest {
   }
 
   CHostWnd host;
-  CHtmlCtrl pane;
+  panetest::CRecordingPane pane;
 };
 
 // The real page process.
@@ -322,6 +326,78 @@ TEST_F(StandInProcess, AProcessThatStopsAfterItsPageIsEndedAndTheErrorPageShows)
     EXPECT_EQ(log.Count(kEndedLine), 1);
     pane.SetWindowPos(nullptr, 0, 0, 400, 240, SWP_NOMOVE | SWP_NOZORDER);
     ExpectAnHonestPage();
+  }
+}
+
+TEST_F(StandInProcess, APageNotLaidOutByItsDeadlineAndAnAnswersTimeIsEndedHoweverBusyItSays) {
+  pane.SetPageDeadline(250);
+  struct Case {
+    const char* page;
+    bool shown;
+  };
+  const Case cases[] = {
+      // Busy past the deadline, then its page within an answer's time.
+      {"busy-then-honest", true},
+      {"busy-for-ever", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    orvtest::LogWatch log;
+    Open(std::string("http://standin.test/") + c.page);
+    EXPECT_EQ(ShowsTheErrorPage(), !c.shown);
+    EXPECT_EQ(pane.GetLocationName() == "stand-in", c.shown);
+    EXPECT_EQ(log.Count(kEndedLine), c.shown ? 0 : 1) << log.Since();
+    EXPECT_EQ(log.Count("laid out no page by the page's deadline of 0.2 s and"), c.shown ? 0 : 1) << log.Since();
+  }
+  ExpectAnHonestPage();
+}
+
+TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuchOnce) {
+  const char kGivenUpLine[] = "/gives-up-3 网页部分资源逾时未到, 已略去: 3 style sheets and pictures";
+  orvtest::LogWatch log;
+  Open("http://standin.test/gives-up-3");
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 100), kStandInGreen);
+  // Laid out again at a new width, it is the same page with the same loss.
+  pane.SetWindowPos(nullptr, 0, 0, 300, 240, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(Loaded());
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 100), kStandInGreen);
+  pane.SetWindowPos(nullptr, 0, 0, 400, 240, SWP_NOMOVE | SWP_NOZORDER);
+  ExpectAnHonestPage();  // which gave up nothing
+  EXPECT_EQ(log.Count(kGivenUpLine), 1) << log.Since();
+  EXPECT_EQ(log.Count("网页部分资源逾时未到"), 1) << log.Since();
+  EXPECT_EQ(log.Count(kEndedLine), 0);
+}
+
+TEST_F(StandInProcess, ALinkIsFollowedAsWrittenWhateverItsCharacters) {
+  struct Case {
+    const char* name;
+    std::string link;     // UTF-8, as the page gives it
+    std::string hooked;   // GBK, as OnBeforeNavigate2 and GetLocationURL give it
+    std::string fetched;  // UTF-8, as the page process is asked for it
+  };
+  // This file's plain literals are GBK, its u8 literals UTF-8.
+  const std::string echo = "http://standin.test/echo/";
+  const std::string ascii = echo + "a-b_c.html?x=1&y=2#top";
+  const std::string encoded = echo + "%E4%B8%AD%20x%25";
+  const Case cases[] = {
+      {"ASCII", ascii, ascii, ascii},
+      {"GBK Chinese", echo + u8"商城/价格.html", echo + "商城/价格.html", echo + u8"商城/价格.html"},
+      {"a character GBK lacks", echo + u8"😀x", echo + "%F0%9F%98%80x", echo + "%F0%9F%98%80x"},
+      {"mixed", echo + u8"价格😀é한?q=中 文", echo + "价格%F0%9F%98%80é%ED%95%9C?q=中 文",
+       echo + u8"价格%F0%9F%98%80é%ED%95%9C?q=中 文"},
+      {"already percent-encoded", encoded, encoded, encoded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pane.navigations.clear();
+    Open("http://standin.test/links-to-" + Hex(c.link));
+    ClickClient(pane.m_hWnd, 20, 10);
+    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() != "stand-in"; }, 20000));
+    ASSERT_EQ(pane.navigations.size(), 2u);
+    EXPECT_EQ(pane.navigations[1], c.hooked);
+    EXPECT_EQ(std::string(pane.GetLocationURL()), c.hooked);
+    EXPECT_EQ(std::string(pane.GetLocationName()), "opened " + Hex(c.fetched));
   }
 }
 

@@ -1,6 +1,7 @@
 // What the toolkit's control tests share: the window tests' clean desktop, a host
-// window that records the commands its children send, bounded waits that
-// keep the UI running, and reading what a window shows.
+// window that records the commands its children send, a web pane that
+// records where it is sent, bounded waits that keep the UI running, clicks,
+// and reading what a window shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/skin/HtmlCtrl.h"
 #include "platform/afx/afx.h"
 #include "tests/platform/WinTestSupport.h"
 
@@ -34,6 +36,29 @@ class CHostWnd : public CWnd {
     return CWnd::OnCommand(w, l);
   }
 };
+
+// A web pane that keeps every address it is sent to (GBK, as
+// OnBeforeNavigate2 gets it) and every "app:" link's text.
+class CRecordingPane : public CHtmlCtrl {
+ public:
+  std::vector<std::string> appLinks;
+  std::vector<std::string> navigations;
+
+  void OnBeforeNavigate2(LPCTSTR url, DWORD flags, LPCTSTR target, const std::vector<BYTE>& posted, LPCTSTR headers,
+                         BOOL* cancel) override {
+    navigations.push_back(url);
+    CHtmlCtrl::OnBeforeNavigate2(url, flags, target, posted, headers, cancel);
+  }
+  void OnAppLink(LPCTSTR text) override { appLinks.push_back(text); }
+};
+
+// Clicks at a client point of `window`.
+inline void ClickClient(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  platform::ui::Click(p.x, p.y);
+  platform::ui::PumpMessages();
+}
 
 // Runs the UI until `done` holds, at most about `ms` milliseconds of real
 // time; answers whether it came to hold.
