@@ -6,7 +6,6 @@
 #include "base/ErrorLogSystem.h"
 #include "base/WinIniFile.h"
 #include "lobby/core/FaceImageLib.h"
-#include "lobby/skin/FileBounds.h"
 
 CLobbyData* g_pLobbyData = nullptr;
 
@@ -162,7 +161,7 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
 
   // Every face is loaded before the login: their count and sizes are
   // bounded here.
-  data->m_nFaceNum = LoadBoundedInt(face, "Face", "FaceNum", 0, 0, CFaceImageLib::kMaxFaces);
+  data->m_nFaceNum = face.LoadBoundedInt("Face", "FaceNum", 0, 0, CFaceImageLib::kMaxFaces);
   const struct {
     const char* key;
     int def;
@@ -174,7 +173,7 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
       {"WholeFaceWidth", 0, &data->m_nWholeFaceWidth},  {"WholeFaceHeight", 0, &data->m_nWholeFaceHeight},
   };
   for (const auto& side : sides)
-    *side.value = LoadBoundedInt(face, "Face", side.key, side.def, 0, CFaceImageLib::kMaxFaceSide);
+    *side.value = face.LoadBoundedInt("Face", side.key, side.def, 0, CFaceImageLib::kMaxFaceSide);
   const CString faceFolder = programFolder + "Face\\";
   data->m_strFacePath = faceFolder + LobbyDataIniText(face, "Face", "FacePath");
   data->m_strSmallFacePath = faceFolder + LobbyDataIniText(face, "Face", "SmallFacePath");

@@ -23,11 +23,11 @@ const char kRoomPropsSource[] = ".\\RoomDlg";
 
 bool ReadRoomItemIds(const CWinIniFile& ini, std::vector<DWORD>* ids) {
   ids->clear();
-  const int count = ini.LoadProfileInt("Total", "ItemNum", -1);
-  if (count < 0 || count > CRoomProps::kMaxItems) {
-    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__,
-                  "道具列表的[Total] ItemNum 缺少或不合法<%d>，应为 0 到 %d：%s", count, CRoomProps::kMaxItems,
-                  ini.GetPath());
+  bool beyond = false;
+  const int count = ini.LoadBoundedInt("Total", "ItemNum", -1, 0, CRoomProps::kMaxItems, &beyond);
+  if (beyond) return false;  // the reader logged it
+  if (count < 0) {
+    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", ini.GetPath());
     return false;
   }
   for (int i = 0; i < count; ++i) {

@@ -82,7 +82,7 @@ CString CSkinDialog::ReadString(const char* section, const char* key, const char
 
 int CSkinDialog::ReadFontSize(const char* section) {
   CWinIniFile* ini = GetSkinIni();
-  return ini != nullptr ? LoadBoundedInt(*ini, section, "FontSize", kMinFontPoints, kMinFontPoints, kMaxFontPoints)
+  return ini != nullptr ? ini->LoadBoundedInt(section, "FontSize", kMinFontPoints, kMinFontPoints, kMaxFontPoints)
                         : kMinFontPoints;
 }
 

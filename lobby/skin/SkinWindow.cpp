@@ -212,7 +212,7 @@ void CSkinWindow::LoadCaption() {
   m_rcCaption = ReadRect("Caption", "Rect");
   CString face = ReadString("Caption", "Font", "宋体");
   if (face.IsEmpty()) face = "宋体";
-  m_nCaptionFontSize = LoadBoundedInt(m_Ini, "Caption", "FontSize", 12, kMinFontPoints, kMaxCaptionPoints);
+  m_nCaptionFontSize = m_Ini.LoadBoundedInt("Caption", "FontSize", 12, kMinFontPoints, kMaxCaptionPoints);
   m_crCaption = m_Ini.LoadProfileColor("Caption", "TextColor", RGB(0, 0, 0));
   m_byCaptionAlign = static_cast<BYTE>(std::clamp(m_Ini.LoadProfileInt("Caption", "Align", 0), 0, 2));
   m_fontCaption.DeleteObject();

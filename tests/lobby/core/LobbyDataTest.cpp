@@ -121,7 +121,7 @@ TEST_F(LobbyConfig, FaceCountAndSizesAreBoundedWithOneLogLine) {
     CLobbyData data;
     ASSERT_EQ(LoadLobbyConfigFrom(&data, folder_), 1);
     EXPECT_EQ(data.*c.field, c.expected);
-    EXPECT_EQ(log.Count("[Face] "), c.logged);
+    EXPECT_EQ(log.Count("中[Face]"), c.logged);
   }
 }
 

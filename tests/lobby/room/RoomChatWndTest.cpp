@@ -298,7 +298,7 @@ TEST_F(RoomChatWndTest, AnEmoticonCountBeyondItsBoundIsLoggedAndBounded) {
     EXPECT_EQ(picker.Create(&host_), c.faces == 0);
     platform::SetProgramFolder(before);
     EXPECT_EQ(picker.GetFaceCount(), c.faces);
-    EXPECT_EQ(log.Count("[Stc_Face] FaceNum="), c.logged);
+    EXPECT_EQ(log.Count("[Stc_Face]FaceNum的值"), c.logged);
     if (picker.m_hWnd != nullptr) picker.DestroyWindow();
   }
 }

@@ -278,7 +278,7 @@ TEST_F(SkinDialogTest, FontSizesAreBoundedWhereTheSkinIsRead) {
     EXPECT_TRUE(d.ApplyStaticFont(&text, "Stc_A"));
     EXPECT_EQ(PixelHeight(button.GetTitleFont()), HeightOfPoints(c.points));
     EXPECT_EQ(PixelHeight(text.GetTitleFont()), HeightOfPoints(c.points));
-    EXPECT_EQ(log.Count("] FontSize="), c.logged);
+    EXPECT_EQ(log.Count("]FontSize的值"), c.logged);
     d.DestroyWindow();
   }
   // Sizes handed over by code are kept to the same range.

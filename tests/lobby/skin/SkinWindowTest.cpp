@@ -72,7 +72,7 @@ TEST(SkinWindowLoad, ACaptionFontSizeBeyondItsRangeIsLoggedOnce) {
     orvtest::LogWatch log;
     std::unique_ptr<CSkinWindow> skin(Loaded(f, FrameIni().Set("Caption", "FontSize", c.value)));
     EXPECT_EQ(skin->GetCaptionFontSize(), c.points);
-    EXPECT_EQ(log.Count("[Caption] FontSize="), c.logged);
+    EXPECT_EQ(log.Count("[Caption]FontSize的值"), c.logged);
   }
 }
 
