@@ -1,5 +1,7 @@
 #include "lobby/core/FaceImageLib.h"
 
+#include <algorithm>
+
 #include "lobby/core/LobbyData.h"
 #include "lobby/skin/SkinBitmap.h"
 
@@ -8,7 +10,7 @@ CFaceImageLib* g_pFaceImageLib = nullptr;
 CFaceImageLib::CFaceImageLib() : m_nFaceNum(0), m_nWidth{}, m_nHeight{} {}
 
 void CFaceImageLib::SetFaces(const CLobbyData& data) {
-  m_nFaceNum = data.m_nFaceNum > 0 ? data.m_nFaceNum : 0;
+  m_nFaceNum = std::clamp(data.m_nFaceNum, 0, kMaxFaces);
   m_strPrefix[FACE_NORMAL] = data.m_strFacePath;
   m_strPrefix[FACE_SMALL] = data.m_strSmallFacePath;
   m_strPrefix[FACE_HALF] = data.m_strHalfFacePath;
@@ -17,8 +19,8 @@ void CFaceImageLib::SetFaces(const CLobbyData& data) {
   const int heights[4] = {data.m_nFaceHeight, data.m_nSmallFaceHeight, data.m_nHalfFaceHeight,
                           data.m_nWholeFaceHeight};
   for (int kind = 0; kind < 4; ++kind) {
-    m_nWidth[kind] = widths[kind];
-    m_nHeight[kind] = heights[kind];
+    m_nWidth[kind] = std::clamp(widths[kind], 0, kMaxFaceSide);
+    m_nHeight[kind] = std::clamp(heights[kind], 0, kMaxFaceSide);
   }
 }
 

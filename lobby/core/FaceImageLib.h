@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "lobby/skin/FileBounds.h"
 #include "platform/gdi/gdi.h"
 
 class CLobbyData;
@@ -19,6 +20,12 @@ class CLobbyData;
 class CFaceImageLib {
  public:
   enum ENUM_FACE_KIND { FACE_NORMAL, FACE_SMALL, FACE_HALF, FACE_WHOLE };
+
+  // The most faces, and the longest side a face is made at (the lobby
+  // draws them at 16 to 130 pixels). SetFaces keeps what it is given
+  // within them.
+  static constexpr int kMaxFaces = kMaxFileEntries;
+  static constexpr int kMaxFaceSide = 256;
 
   CFaceImageLib();
   ~CFaceImageLib() { FreeFaceImages(); }

@@ -5,6 +5,7 @@
 #include "base/ERString.h"
 #include "base/ErrorLogSystem.h"
 #include "base/WinIniFile.h"
+#include "lobby/core/FaceImageLib.h"
 
 CLobbyData* g_pLobbyData = nullptr;
 
@@ -158,15 +159,21 @@ int LoadLobbyConfigFrom(CLobbyData* data, const CString& programFolder) {
   data->m_nIntroID = config.LoadProfileInt("Game", "IntroducerID", -1);
   data->m_nOpenGm = config.LoadProfileInt("GameCfg", "OpenGm", 0);
 
-  data->m_nFaceNum = face.LoadProfileInt("Face", "FaceNum", 0);
-  data->m_nFaceWidth = face.LoadProfileInt("Face", "FaceWidth", 32);
-  data->m_nFaceHeight = face.LoadProfileInt("Face", "FaceHeight", 32);
-  data->m_nSmallFaceWidth = face.LoadProfileInt("Face", "SmallFaceWidth", 16);
-  data->m_nSmallFaceHeight = face.LoadProfileInt("Face", "SmallFaceHeight", 16);
-  data->m_nHalfFaceWidth = face.LoadProfileInt("Face", "HalfFaceWidth", 0);
-  data->m_nHalfFaceHeight = face.LoadProfileInt("Face", "HalfFaceHeight", 0);
-  data->m_nWholeFaceWidth = face.LoadProfileInt("Face", "WholeFaceWidth", 0);
-  data->m_nWholeFaceHeight = face.LoadProfileInt("Face", "WholeFaceHeight", 0);
+  // Every face is loaded before the login: their count and sizes are
+  // bounded here.
+  data->m_nFaceNum = face.LoadBoundedInt("Face", "FaceNum", 0, 0, CFaceImageLib::kMaxFaces);
+  const struct {
+    const char* key;
+    int def;
+    int* value;
+  } sides[] = {
+      {"FaceWidth", 32, &data->m_nFaceWidth},           {"FaceHeight", 32, &data->m_nFaceHeight},
+      {"SmallFaceWidth", 16, &data->m_nSmallFaceWidth}, {"SmallFaceHeight", 16, &data->m_nSmallFaceHeight},
+      {"HalfFaceWidth", 0, &data->m_nHalfFaceWidth},    {"HalfFaceHeight", 0, &data->m_nHalfFaceHeight},
+      {"WholeFaceWidth", 0, &data->m_nWholeFaceWidth},  {"WholeFaceHeight", 0, &data->m_nWholeFaceHeight},
+  };
+  for (const auto& side : sides)
+    *side.value = face.LoadBoundedInt("Face", side.key, side.def, 0, CFaceImageLib::kMaxFaceSide);
   const CString faceFolder = programFolder + "Face\\";
   data->m_strFacePath = faceFolder + LobbyDataIniText(face, "Face", "FacePath");
   data->m_strSmallFacePath = faceFolder + LobbyDataIniText(face, "Face", "SmallFacePath");

@@ -10,7 +10,9 @@
 //    ProxyIP, ProxyPort (1080), ProxyUser, ProxyPsw, which are installation
 //    settings.
 //  - "Face\Face.ini": [Face] FaceNum and the sizes and folder prefixes of
-//    the four face kinds.
+//    the four face kinds. The count is kept within 0..CFaceImageLib::kMaxFaces
+//    and each side within 0..CFaceImageLib::kMaxFaceSide: a value beyond is
+//    logged and read as the nearer end.
 //
 // Proxy passwords are kept in the file obfuscated: "ORVX:" followed by hex
 // digits of the password's bytes mixed with a fixed key. That only keeps a

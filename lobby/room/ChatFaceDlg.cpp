@@ -1,7 +1,5 @@
 #include "lobby/room/ChatFaceDlg.h"
 
-#include <algorithm>
-
 #include "base/ErrorLogSystem.h"
 
 namespace {
@@ -52,7 +50,7 @@ BOOL CChatFaceDlg::OnInitDialog() {
   CSkinDialog::OnInitDialog();
   LoadSkin(GetSkinFolder(), kSkinFile);
   if (CWinIniFile* ini = GetSkinIni()) {
-    m_nFaceNum = std::clamp(ini->LoadProfileInt("Stc_Face", "FaceNum", 0), 0, kMaxFaces);
+    m_nFaceNum = ini->LoadBoundedInt("Stc_Face", "FaceNum", 0, 0, kMaxFaces);
     char folder[CWinIniFile::kLineSize] = {};
     ini->LoadProfileString(folder, sizeof folder, "Stc_Face", "FacePath", "");
     m_crFaceBk = ini->LoadProfileColor("Stc_Face", "FaceBk", RGB(255, 255, 255));

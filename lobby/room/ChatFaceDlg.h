@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lobby/core/ChatRules.h"
+#include "lobby/skin/FileBounds.h"
 #include "lobby/skin/PictureEx.h"
 #include "lobby/skin/SkinDialog.h"
 
@@ -44,8 +45,9 @@ class CChatFaceDlg : public CSkinDialog {
   static constexpr char kSkinFile[] = "Dlg_Chat_Face_Skin.ini";
   static constexpr int kWidth = 244;
   static constexpr int kHeight = 172;
-  // More emoticons than any skin names are not read.
-  static constexpr int kMaxFaces = 1000;
+  // More emoticons than any skin names are not read (a larger FaceNum is
+  // logged and read as this).
+  static constexpr int kMaxFaces = kMaxFileEntries;
 
   CChatFaceDlg(CRoomChat* chat, CWnd* parent = nullptr);
   ~CChatFaceDlg() override;

@@ -20,6 +20,7 @@
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/room/RoomProps.h"
 #include "lobby/skin/SkinBitmap.h"
 
 namespace {
@@ -169,17 +170,12 @@ bool CRoomDlg::LoadItemList() {
     OutputError(kLogError, kRoomDlgSource, __LINE__, "道具列表读取失败：%s", path.GetString());
     return false;
   }
-  const int count = ini.LoadProfileInt("Total", "ItemNum", -1);
-  if (count < 0) {
-    OutputError(kLogError, kRoomDlgSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", path.GetString());
-    return false;
-  }
   m_Items.clear();
-  for (int i = 0; i < count; ++i) {
-    CString section;
-    section.Format("Item%d", i);
+  std::vector<DWORD> ids;
+  if (!ReadRoomItemIds(ini, &ids)) return false;
+  for (DWORD id : ids) {
     SRoomItem item;
-    item.dwItemID = static_cast<DWORD>(ini.LoadProfileInt(section, "ItemID", 0));
+    item.dwItemID = id;
     m_Items.push_back(item);
   }
   return true;

@@ -21,6 +21,23 @@ const char kRoomPropsSource[] = ".\\RoomDlg";
 
 }  // namespace
 
+bool ReadRoomItemIds(const CWinIniFile& ini, std::vector<DWORD>* ids) {
+  ids->clear();
+  bool beyond = false;
+  const int count = ini.LoadBoundedInt("Total", "ItemNum", -1, 0, CRoomProps::kMaxItems, &beyond);
+  if (beyond) return false;  // the reader logged it
+  if (count < 0) {
+    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", ini.GetPath());
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    char section[32];
+    snprintf(section, sizeof section, "Item%d", i);
+    ids->push_back(ini.LoadProfileDWord(section, "ItemID", 0));
+  }
+  return true;
+}
+
 CRoomProps::CRoomProps(CGameLaunch* game, IRoomPropsUi* ui) : m_pGame(game), m_pUi(ui) {}
 
 int CRoomProps::LoadItemList(const CString& skinFolder) {
@@ -35,19 +52,14 @@ int CRoomProps::LoadItemList(const CString& skinFolder) {
 
 int CRoomProps::LoadItemList(const CWinIniFile& ini) {
   m_Items.clear();
-  const int count = ini.LoadProfileInt("Total", "ItemNum", -1);
-  if (count < 0 || count > kMaxItems) {
-    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具数目不合法<%d>", count);
-    return -1;
-  }
-  for (int i = 0; i < count; ++i) {
-    char section[32];
-    snprintf(section, sizeof section, "Item%d", i);
+  std::vector<DWORD> ids;
+  if (!ReadRoomItemIds(ini, &ids)) return -1;
+  for (DWORD id : ids) {
     RoomItem item;
-    item.dwItemID = ini.LoadProfileDWord(section, "ItemID", 0);
+    item.dwItemID = id;
     m_Items.push_back(item);
   }
-  return count;
+  return static_cast<int>(m_Items.size());
 }
 
 bool CRoomProps::UpdateRoomItem(const SBaseItem& item) {

@@ -15,6 +15,7 @@
 #include "base/OrvNetMsgStruct.h"
 #include "base/WinIniFile.h"
 #include "lobby/link/GameLaunch.h"
+#include "lobby/skin/FileBounds.h"
 #include "platform/core/core.h"
 
 // Texts of prop use.
@@ -37,6 +38,12 @@ struct RoomItem {
   BYTE byFlag = 255;
 };
 
+// Reads a props list file: the ids of [Item0] ItemID, [Item1] ItemID...
+// (0 for an entry without one), as many as [Total] ItemNum says. False,
+// logged once, with `ids` emptied, when the count is missing or outside 0
+// to CRoomProps::kMaxItems: the file is refused, never looped over.
+bool ReadRoomItemIds(const CWinIniFile& ini, std::vector<DWORD>* ids);
+
 // The props bar and the broadcast dialogs.
 class IRoomPropsUi {
  public:
@@ -53,7 +60,7 @@ class IRoomPropsUi {
 class CRoomProps {
  public:
   // The most props the list file may name.
-  static constexpr int kMaxItems = 1000;
+  static constexpr int kMaxItems = kMaxFileEntries;
 
   CRoomProps(CGameLaunch* game, IRoomPropsUi* ui);
 

@@ -43,6 +43,14 @@ void FreeMemoryBitmap(HDC* dc, HBITMAP* bitmap, HGDIOBJ* old) {
   *old = nullptr;
 }
 
+// Whether a picture of width x height fits what a picture may cost; logged
+// when not.
+bool PictureFits(int width, int height) {
+  if (int64_t{width} * height <= CPictureEx::kMaxPixels) return true;
+  OutputWarning(kLogWarning, kPictureExSource, __LINE__, "图片尺寸 %d x %d 过大，不予显示", width, height);
+  return false;
+}
+
 // A HIMETRIC extent in pixels at the screen's resolution.
 int PictureExHimetricToPixels(LONG extent, int dotsPerInch) { return MulDiv(extent, dotsPerInch, 2540); }
 
@@ -128,7 +136,7 @@ BOOL CPictureEx::LoadStill(HGLOBAL memory, DWORD size) {
   m_nWidth = PictureExHimetricToPixels(hmWidth, GetDeviceCaps(screen, LOGPIXELSX));
   m_nHeight = PictureExHimetricToPixels(hmHeight, GetDeviceCaps(screen, LOGPIXELSY));
   ::ReleaseDC(nullptr, screen);
-  return TRUE;
+  return PictureFits(m_nWidth, m_nHeight) ? TRUE : FALSE;
 }
 
 BOOL CPictureEx::LoadGif() {
@@ -137,6 +145,7 @@ BOOL CPictureEx::LoadGif() {
   if (m_nDataSize < 13) return FALSE;
   m_nWidth = U16At(m_pRawData + 6);
   m_nHeight = U16At(m_pRawData + 8);
+  if (!PictureFits(m_nWidth, m_nHeight)) return FALSE;
   m_nGlobalCTSize = ColourTableSize(m_pRawData[10]);
   const size_t blocks = 13 + m_nGlobalCTSize;
   if (blocks > m_nDataSize) return FALSE;  // the colour table runs past the end
@@ -165,7 +174,17 @@ BOOL CPictureEx::LoadGif() {
   m_nCurrOffset = blocks;
   TFrame frame;
   DWORD size = 0;
+  int64_t pixels = int64_t{m_nWidth} * m_nHeight;
   while (HGLOBAL cut = GetNextFrame(&frame, &size)) {
+    // Each frame is decoded whole and kept: the file's count and sizes are
+    // bounded before the decoding.
+    pixels += int64_t{frame.m_nWidth} * frame.m_nHeight;
+    if (m_arrFrames.size() >= kMaxFrames || pixels > kMaxPixels) {
+      GlobalFree(cut);
+      OutputWarning(kLogWarning, kPictureExSource, __LINE__, "动画的帧数或像素过多，只显示前 %d 帧",
+                    static_cast<int>(m_arrFrames.size()));
+      break;
+    }
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(cut, TRUE, &stream))) {
       GlobalFree(cut);

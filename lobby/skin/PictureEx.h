@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "platform/afx/afx.h"
@@ -28,6 +29,14 @@ constexpr UINT ID_PICTUREEX_PLAYED = 55555;
 
 class CPictureEx : public CStatic {
  public:
+  // What one picture may cost, whatever its file says (emoticons are 20 x 20
+  // with a few frames): frames of an animation, and pixels of the memory
+  // bitmap and of every frame together. An animation beyond either keeps
+  // the frames before (logged); a picture whose own size is beyond the
+  // pixels is refused (logged).
+  static constexpr size_t kMaxFrames = 1000;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 24;
+
   CPictureEx();
   ~CPictureEx() override;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "lobby/skin/FileBounds.h"
+
 // ---------------------------------------------------------------------------
 // [SECTION] Construction and set-up
 // ---------------------------------------------------------------------------
@@ -105,7 +107,8 @@ int CSkinButton::SetTextStyle(BOOL titleOn, const char* face, int points, COLORR
   m_crTitle[SKIN_BTN_PRESSED] = pressed;
   m_crTitle[SKIN_BTN_DISABLED] = disabled;
   m_fontTitle.DeleteObject();
-  m_fontTitle.CreatePointFont(std::max(points, 1) * 10, face != nullptr ? face : "");
+  // Points come from skins and callers alike: kept where tenths of them fit.
+  m_fontTitle.CreatePointFont(std::clamp(points, 1, kMaxFontPoints) * 10, face != nullptr ? face : "");
   if (m_hWnd != nullptr) Invalidate();
   return 0;
 }

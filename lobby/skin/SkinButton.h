@@ -56,9 +56,12 @@ class CSkinButton : public CButton {
   // bitmap's size.
   int SetStateBitmaps(HBITMAP normal, COLORREF normalKey, HBITMAP hover, COLORREF hoverKey, HBITMAP pressed,
                       COLORREF pressedKey, HBITMAP disabled, COLORREF disabledKey);
-  // Title on or off, face, size in points, colours by state; 0.
+  // Title on or off, face, size in points (1 to kMaxFontPoints, FileBounds.h;
+  // beyond, the nearer end), colours by state; 0.
   int SetTextStyle(BOOL titleOn, const char* face, int points, COLORREF normal, COLORREF hover, COLORREF pressed,
                    COLORREF disabled);
+  // The title's font as SetTextStyle made it (empty before).
+  const CFont& GetTitleFont() const { return m_fontTitle; }
   // A cursor resource id (-1: the program's hand cursor); 0 removes the
   // cursor. 0, or 1 when the cursor does not load.
   int SetHoverCursor(int cursorId, BOOL repaint);

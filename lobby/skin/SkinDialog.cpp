@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/FileBounds.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ END_MESSAGE_MAP()
 // ---------------------------------------------------------------------------
 
 CSkinDialog::CSkinDialog()
-    : m_nBtFontSize(4),
+    : m_nBtFontSize(kMinFontPoints),
       m_crBtUp(RGB(0, 0, 0)),
       m_crBtOver(RGB(0, 0, 0)),
       m_crBtDown(RGB(0, 0, 0)),
       m_crBtDis(RGB(0, 0, 0)),
-      m_nStcFontSize(4),
+      m_nStcFontSize(kMinFontPoints),
       m_crStc(RGB(0, 0, 0)),
       m_pSkinWindow(nullptr) {}
 
@@ -81,7 +82,8 @@ CString CSkinDialog::ReadString(const char* section, const char* key, const char
 
 int CSkinDialog::ReadFontSize(const char* section) {
   CWinIniFile* ini = GetSkinIni();
-  return std::max(ini != nullptr ? ini->LoadProfileInt(section, "FontSize", 4) : 4, 4);
+  return ini != nullptr ? ini->LoadBoundedInt(section, "FontSize", kMinFontPoints, kMinFontPoints, kMaxFontPoints)
+                        : kMinFontPoints;
 }
 
 int CSkinDialog::LoadSkin(const char* folder, const char* file) {

@@ -12,7 +12,8 @@
 // Bmp_Top, Bmp_Top_Left, Bmp_Top_Right, Bmp_Left, Bmp_Right, Bmp_Bottom,
 // Bmp_Bottom_Left, Bmp_Bottom_Right (statics), FontName, FontSize, Up,
 // Over, Down, Dis (button text) or Color (static text). [BT_Def_Font] and
-// [Stc_Def_Font] give the default text styles. [Shape] ColorKey is the
+// [Stc_Def_Font] give the default text styles. A FontSize is kept within
+// kMinFontPoints..kMaxFontPoints (FileBounds.h). [Shape] ColorKey is the
 // transparent colour of every control bitmap.
 //
 // Cursor ids: -1 is the program's hand cursor (resource 104), 0 none.

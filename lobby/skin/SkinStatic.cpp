@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "lobby/skin/FileBounds.h"
+
 // ---------------------------------------------------------------------------
 // [SECTION] Construction and set-up
 // ---------------------------------------------------------------------------
@@ -82,7 +84,8 @@ int CSkinStatic::SetTextStyle(BOOL titleOn, const char* face, int points, COLORR
   m_bTitle = titleOn;
   m_crTitle = colour;
   m_fontTitle.DeleteObject();
-  m_fontTitle.CreatePointFont(std::max(points, 1) * 10, face != nullptr ? face : "");
+  // Points come from skins and callers alike: kept where tenths of them fit.
+  m_fontTitle.CreatePointFont(std::clamp(points, 1, kMaxFontPoints) * 10, face != nullptr ? face : "");
   if (m_hWnd != nullptr) Invalidate();
   return 0;
 }

@@ -57,8 +57,11 @@ class CSkinStatic : public CStatic {
                  HBITMAP topRight, HBITMAP left, HBITMAP right, HBITMAP bottom, HBITMAP bottomLeft,
                  HBITMAP bottomRight);
   int CopySkinFrom(CSkinStatic* other);
-  // Title on or off, face, size in points, colour; 0.
+  // Title on or off, face, size in points (1 to kMaxFontPoints, FileBounds.h;
+  // beyond, the nearer end), colour; 0.
   int SetTextStyle(BOOL titleOn, const char* face, int points, COLORREF colour);
+  // The title's font as SetTextStyle made it (empty before).
+  const CFont& GetTitleFont() const { return m_fontTitle; }
   HBITMAP GetBgBitmap() const { return m_Bitmaps[SKIN_STC_BG].hBitmap; }
   const SSkinBitmap& GetSlot(int slot) const { return m_Bitmaps[slot]; }
   // New text, with the parent's pixels under the control repainted first.

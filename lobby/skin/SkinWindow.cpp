@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/FileBounds.h"
 #include "platform/core/RegularFile.h"
 
 namespace {
 
 const char kSkinWindowSource[] = ".\\SkinWindow";
+
+// The caption's text is kept to what a caption strip holds.
+constexpr int kMaxCaptionPoints = 72;
 
 // Region rectangles stay within the 16-bit coordinates of a window.
 constexpr LONG kRegionCoordMin = -32768;
@@ -208,7 +212,7 @@ void CSkinWindow::LoadCaption() {
   m_rcCaption = ReadRect("Caption", "Rect");
   CString face = ReadString("Caption", "Font", "宋体");
   if (face.IsEmpty()) face = "宋体";
-  m_nCaptionFontSize = std::clamp(m_Ini.LoadProfileInt("Caption", "FontSize", 12), 4, 72);
+  m_nCaptionFontSize = m_Ini.LoadBoundedInt("Caption", "FontSize", 12, kMinFontPoints, kMaxCaptionPoints);
   m_crCaption = m_Ini.LoadProfileColor("Caption", "TextColor", RGB(0, 0, 0));
   m_byCaptionAlign = static_cast<BYTE>(std::clamp(m_Ini.LoadProfileInt("Caption", "Align", 0), 0, 2));
   m_fontCaption.DeleteObject();

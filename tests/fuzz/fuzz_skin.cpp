@@ -3,12 +3,17 @@
 // as the region cache file. The skin is read, its frame painted from a
 // small frame bitmap ("f.bmp", beside it) into a bitmap, and the region
 // file read; values must come out clamped and a region read must be one
-// the platform exports again unchanged.
+// the platform exports again unchanged. Then a skinned dialog wears the
+// skin: its default text styles, a button dressed from [Btn] and a static
+// from [Stc] (pictures and text), painted; every font size must come out
+// within what the skin format allows.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "lobby/skin/FileBounds.h"
+#include "lobby/skin/SkinDialog.h"
 #include "lobby/skin/SkinWindow.h"
 #include "tests/fuzz/ScratchFolder.h"
 
@@ -43,6 +48,67 @@ void Write(const std::string& name, const uint8_t* data, size_t size) {
     if (size > 0) fwrite(data, 1, size, f);
     fclose(f);
   }
+}
+
+// Pixel heights CreatePointFont gives the smallest and largest text.
+constexpr LONG kSmallestText = -5;   // 4 points
+constexpr LONG kLargestText = -400;  // kMaxFontPoints
+
+void CheckFont(const CFont& font) {
+  LOGFONT lf{};
+  if (font.GetLogFont(&lf) == 0 || lf.lfHeight > kSmallestText || lf.lfHeight < kLargestText) __builtin_trap();
+}
+
+const DLGITEM kItems[] = {
+    {"Button", 1001, WS_VISIBLE, 0, "按钮 Button", {10, 10, 90, 40}},
+    {"Button", 1002, WS_VISIBLE, 0, "默认", {100, 10, 180, 40}},
+    {"Static", 1003, WS_VISIBLE, 0, "文字 Text", {10, 50, 190, 70}},
+    {"Static", 1004, WS_VISIBLE, 0, "默认", {10, 80, 190, 100}},
+};
+
+// A dialog of two buttons and two statics wearing "s.ini".
+class CFuzzSkinDlg : public CSkinDialog {
+ public:
+  CFuzzSkinDlg() { SetTemplate(WS_POPUP | WS_VISIBLE, 0, "皮肤", {20, 20, 220, 140}, kItems); }
+  BOOL Make() { return CreateIndirect(&m_Template, nullptr); }
+
+  CSkinButton button, plainButton;
+  CSkinStatic text, plainText;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CSkinDialog::OnInitDialog();
+    LoadSkin(Folder().c_str(), "s.ini");
+    button.SubclassDlgItem(1001, this);
+    ApplyButtonBitmaps(&button, "Btn", 0);
+    ApplyButtonFont(&button, "Btn", 0);
+    plainButton.SubclassDlgItem(1002, this);
+    ApplyDefaultButtonFont(&plainButton, 0);
+    text.SubclassDlgItem(1003, this);
+    ApplyStaticBitmaps(&text, "Stc", 0);
+    ApplyStaticFont(&text, "Stc");
+    plainText.SubclassDlgItem(1004, this);
+    ApplyDefaultStaticFont(&plainText);
+    return TRUE;
+  }
+  void OnOK() override {}
+  void OnCancel() override {}
+};
+
+void DressDialog() {
+  CFuzzSkinDlg dialog;
+  if (!dialog.Make()) return;
+  if (dialog.m_nBtFontSize < kMinFontPoints || dialog.m_nBtFontSize > kMaxFontPoints ||
+      dialog.m_nStcFontSize < kMinFontPoints || dialog.m_nStcFontSize > kMaxFontPoints) {
+    __builtin_trap();
+  }
+  CheckFont(dialog.button.GetTitleFont());
+  CheckFont(dialog.plainButton.GetTitleFont());
+  CheckFont(dialog.text.GetTitleFont());
+  CheckFont(dialog.plainText.GetTitleFont());
+  platform::ui::PumpMessages();
+  dialog.DestroyWindow();
+  platform::ui::PumpMessages();
 }
 
 }  // namespace
@@ -96,5 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DeleteObject(again);
     DeleteObject(region);
   }
+
+  // The dialog's outline may be cached in a file the skin names beside
+  // it: a name that climbs out of the folder is no input for a fuzzer.
+  if (std::string(reinterpret_cast<const char*>(data) + 2, iniSize).find("..") == std::string::npos) DressDialog();
   return 0;
 }

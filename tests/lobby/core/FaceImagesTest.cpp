@@ -3,6 +3,7 @@
 // kept, missing files as empty pictures, freeing.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "lobby/core/FaceImageLib.h"
@@ -99,6 +100,34 @@ TEST_F(FaceImages, NoFacesMeansNoPictures) {
   EXPECT_EQ(faces.GetFace(0), nullptr);
   EXPECT_EQ(faces.GetHalfFace(0), nullptr);
   EXPECT_EQ(faces.GetHalfFace(3), nullptr);
+}
+
+TEST_F(FaceImages, CountsAndSizesHandedOverAreKeptWithinTheLibrarysBounds) {
+  // A count the file reader would have bounded, handed over unbounded: the
+  // loops stop at the bound, and the pictures are made at the largest side.
+  data_.m_nFaceNum = 2000000000;
+  data_.m_nFaceWidth = 32767;
+  data_.m_nFaceHeight = 2048;
+  data_.m_nSmallFaceWidth = INT_MIN;
+  data_.m_nHalfFaceWidth = INT_MAX;
+  Picture("f1.bmp", 32, 32, RGB(200, 0, 0));
+  Picture("s1.bmp", 16, 16, RGB(0, 200, 0));
+  Picture("h1.bmp", 60, 80, RGB(250, 200, 0));
+  CFaceImageLib faces;
+  EXPECT_EQ(faces.LoadFaceImages(data_), 0);
+  EXPECT_EQ(faces.GetFaceCount(), CFaceImageLib::kMaxFaces);
+  ASSERT_NE(faces.GetFace(0), nullptr);
+  EXPECT_EQ(Info(faces.GetFace(0)).bmWidth, CFaceImageLib::kMaxFaceSide);
+  EXPECT_EQ(Info(faces.GetFace(0)).bmHeight, CFaceImageLib::kMaxFaceSide);
+  EXPECT_EQ(Info(faces.GetFaceMask(0)).bmWidth, CFaceImageLib::kMaxFaceSide);
+  EXPECT_EQ(faces.GetFace(CFaceImageLib::kMaxFaces), nullptr);
+  // A side of 0 loads the picture at its own size.
+  EXPECT_EQ(Info(faces.GetSmallFace(0)).bmWidth, 16);
+  EXPECT_EQ(Info(faces.GetHalfFace(CFaceImageLib::kMaxFaces)).bmWidth, CFaceImageLib::kMaxFaceSide);
+
+  data_.m_nFaceNum = INT_MIN;
+  EXPECT_EQ(faces.LoadFaceImages(data_), 0);
+  EXPECT_EQ(faces.GetFaceCount(), 0);
 }
 
 }  // namespace

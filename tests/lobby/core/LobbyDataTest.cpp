@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/core/FaceImageLib.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -83,6 +84,45 @@ TEST_F(LobbyConfig, DefaultsOfEmptyFiles) {
   EXPECT_EQ(data_.m_nSmallFaceHeight, 16);
   EXPECT_EQ(data_.m_nHalfFaceWidth, 0);
   EXPECT_EQ(data_.m_nOurProxyPort, 1080);
+}
+
+TEST_F(LobbyConfig, FaceCountAndSizesAreBoundedWithOneLogLine) {
+  struct Case {
+    const char* key;
+    const char* value;
+    int CLobbyData::*field;
+    int expected;
+    int logged;
+  };
+  const int faces = CFaceImageLib::kMaxFaces, side = CFaceImageLib::kMaxFaceSide;
+  const Case cases[] = {
+      {"FaceNum", "0", &CLobbyData::m_nFaceNum, 0, 0},
+      {"FaceNum", "1000", &CLobbyData::m_nFaceNum, faces, 0},
+      {"FaceNum", "1001", &CLobbyData::m_nFaceNum, faces, 1},
+      {"FaceNum", "2000000000", &CLobbyData::m_nFaceNum, faces, 1},
+      {"FaceNum", "-1", &CLobbyData::m_nFaceNum, 0, 1},
+      {"FaceNum", "-2147483648", &CLobbyData::m_nFaceNum, 0, 1},
+      {"FaceWidth", "256", &CLobbyData::m_nFaceWidth, side, 0},
+      {"FaceWidth", "32767", &CLobbyData::m_nFaceWidth, side, 1},
+      {"FaceHeight", "2048", &CLobbyData::m_nFaceHeight, side, 1},
+      {"FaceHeight", "-2147483648", &CLobbyData::m_nFaceHeight, 0, 1},
+      {"SmallFaceWidth", "2000000000", &CLobbyData::m_nSmallFaceWidth, side, 1},
+      {"SmallFaceHeight", "-1", &CLobbyData::m_nSmallFaceHeight, 0, 1},
+      {"HalfFaceWidth", "257", &CLobbyData::m_nHalfFaceWidth, side, 1},
+      {"HalfFaceHeight", "130", &CLobbyData::m_nHalfFaceHeight, 130, 0},
+      {"WholeFaceWidth", "2147483647", &CLobbyData::m_nWholeFaceWidth, side, 1},
+      {"WholeFaceHeight", "0", &CLobbyData::m_nWholeFaceHeight, 0, 0},
+  };
+  WriteConfig("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    WriteFaces(std::string("[Face]\n") + c.key + "=" + c.value + "\n");
+    orvtest::LogWatch log;
+    CLobbyData data;
+    ASSERT_EQ(LoadLobbyConfigFrom(&data, folder_), 1);
+    EXPECT_EQ(data.*c.field, c.expected);
+    EXPECT_EQ(log.Count("中[Face]"), c.logged);
+  }
 }
 
 TEST_F(LobbyConfig, EitherFileMissingStopsTheLobby) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgOpenStub.h"
 
@@ -272,6 +274,33 @@ TEST_F(RoomChatWndTest, EmoticonsAppendTheirCodes) {
   face.SendMessage(WM_COMMAND, CChatFaceDlg::IDC_CLOSE);
   EXPECT_FALSE(face.IsWindowVisible());
   EXPECT_EQ(chat_->GetInputText(), CString("好/07/12"));
+}
+
+TEST_F(RoomChatWndTest, AnEmoticonCountBeyondItsBoundIsLoggedAndBounded) {
+  struct Case {
+    const char* count;
+    int faces;
+    int logged;
+  };
+  const Case cases[] = {{"0", 0, 0},          {"1000", 1000, 0},    {"1001", 1000, 1},
+                        {"2000000000", 1000, 1}, {"-1", 0, 1}, {"-2147483648", 0, 1}};
+  const std::string before = platform::GetProgramFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    orvtest::TempDir dir;
+    std::filesystem::create_directories(dir / "Skin");
+    orvtest::WriteFile(dir / (std::string("Skin/") + CChatFaceDlg::kSkinFile),
+                       std::string("[Stc_Face]\r\nFacePath=Face\\\r\nFaceNum=") + c.count + "\r\n");
+    platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+    orvtest::LogWatch log;
+    CChatFaceDlg picker(&chat_->GetChat());
+    // No emoticon file exists: a count above 0 leaves no page to show.
+    EXPECT_EQ(picker.Create(&host_), c.faces == 0);
+    platform::SetProgramFolder(before);
+    EXPECT_EQ(picker.GetFaceCount(), c.faces);
+    EXPECT_EQ(log.Count("[Stc_Face]FaceNum的值"), c.logged);
+    if (picker.m_hWnd != nullptr) picker.DestroyWindow();
+  }
 }
 
 TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {

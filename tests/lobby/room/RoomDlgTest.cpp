@@ -542,36 +542,43 @@ TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
 // [SECTION] A room that cannot open
 
 TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
-  // A program folder whose skin lacks [Total] ItemNum.
-  orvtest::TempDir dir;
-  const std::filesystem::path skin = std::filesystem::path(dir.path()) / "Skin";
-  std::filesystem::create_directories(skin);
-  std::string programOs = platform::GetProgramFolder();
-  for (char& c : programOs)
-    if (c == '\\') c = '/';
-  std::filesystem::copy(programOs + "Skin", skin, std::filesystem::copy_options::recursive);
-  orvtest::WriteFile((skin / "Skin_Item.ini").string(), "[Total]\r\nCount=2\r\n");
-  const std::string before = platform::GetProgramFolder();
-  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+  // Program folders whose skin lacks [Total] ItemNum, or counts more props
+  // than a list may hold.
+  const char* const lists[] = {"[Total]\r\nCount=2\r\n", "[Total]\r\nItemNum=2000000000\r\n"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(lists[i]);
+    orvtest::TempDir dir;
+    const std::filesystem::path skin = std::filesystem::path(dir.path()) / "Skin";
+    std::filesystem::create_directories(skin);
+    std::string programOs = platform::GetProgramFolder();
+    for (char& c : programOs)
+      if (c == '\\') c = '/';
+    std::filesystem::copy(programOs + "Skin", skin, std::filesystem::copy_options::recursive);
+    orvtest::WriteFile((skin / "Skin_Item.ini").string(), lists[i]);
+    const std::string before = platform::GetProgramFolder();
+    platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
 
-  CRoomDlg room;
-  room.SetHost(&host_);
-  const int& created = host_.created;
-  const int& shown = host_.shown;
-  ASSERT_TRUE(room.Create());
-  platform::SetProgramFolder(before);
-  EXPECT_FALSE(room.IsOpened());
-  EXPECT_EQ(created, 1);
-  // Nothing reaches it, and what it holds exists.
-  EXPECT_FALSE(room.IsWindowReady());
-  EXPECT_NE(g_LobbySinks.pRoom, &room);
-  EXPECT_NE(room.GetGrid().m_hWnd, nullptr);
-  EXPECT_NE(room.GetPlayerList().m_hWnd, nullptr);
-  room.ResetForRoom();
-  room.ShowRoom();
-  EXPECT_FALSE(room.IsWindowVisible());
-  EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kCannotOpenText});
-  EXPECT_EQ(shown, 1);
+    CRoomDlg room;
+    room.SetHost(&host_);
+    const int& created = host_.created;
+    const int& shown = host_.shown;
+    ASSERT_TRUE(room.Create());
+    platform::SetProgramFolder(before);
+    EXPECT_FALSE(room.IsOpened());
+    EXPECT_EQ(created, i + 1);
+    // Nothing reaches it, and what it holds exists.
+    EXPECT_FALSE(room.IsWindowReady());
+    EXPECT_NE(g_LobbySinks.pRoom, &room);
+    EXPECT_NE(room.GetGrid().m_hWnd, nullptr);
+    EXPECT_NE(room.GetPlayerList().m_hWnd, nullptr);
+    EXPECT_TRUE(room.GetItems().empty());
+    room.ResetForRoom();
+    room.ShowRoom();
+    EXPECT_FALSE(room.IsWindowVisible());
+    EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kCannotOpenText});
+    EXPECT_EQ(shown, i + 1);
+    boxes_.clear();
+  }
 }
 
 }  // namespace

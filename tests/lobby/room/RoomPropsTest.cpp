@@ -3,6 +3,7 @@
 // information popup's texts, face and place.
 #include "lobby/room/RoomProps.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/UserDataMng.h"
 #include "lobby/room/PlayerInfo.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -148,11 +150,28 @@ TEST_F(RoomPropsTest, CountsOfListedAndUnlistedProps) {
 }
 
 TEST_F(RoomPropsTest, PropsListFiles) {
-  EXPECT_EQ(ListItems("[Total]\r\nItemNum=0\r\n"), 0);
-  EXPECT_EQ(ListItems("[Total]\r\n"), -1);
-  EXPECT_EQ(ListItems("[Total]\r\nItemNum=-3\r\n"), -1);
-  EXPECT_EQ(ListItems("[Total]\r\nItemNum=2000000000\r\n"), -1);
-  EXPECT_TRUE(props_.GetItems().empty());
+  // A count outside 0 to 1,000 refuses the file, logged once, before any
+  // entry is read.
+  struct Case {
+    const char* total;
+    int listed;
+    int logged;
+  };
+  const Case cases[] = {
+      {"ItemNum=0", 0, 0},          {"ItemNum=1000", 1000, 0},      {"ItemNum=1001", -1, 1},
+      {"ItemNum=2000000000", -1, 1}, {"ItemNum=2147483647", -1, 1}, {"", -1, 1},
+      {"ItemNum=-3", -1, 1},         {"ItemNum=-2147483648", -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    orvtest::LogWatch log;
+    EXPECT_EQ(ListItems(std::string("[Total]\r\n") + c.total + "\r\n[Item999]\r\nItemID=1008\r\n"), c.listed);
+    EXPECT_EQ(props_.GetItems().size(), static_cast<size_t>(std::max(c.listed, 0)));
+    if (c.listed == 1000) {
+      EXPECT_EQ(props_.GetItems()[999].dwItemID, 1008u);
+    }
+    EXPECT_EQ(log.Count("ItemNum"), c.logged);
+  }
   EXPECT_EQ(props_.LoadItemList(platform::ToSystemPath(dir_ / "none") + "\\"), -1);
 }
 

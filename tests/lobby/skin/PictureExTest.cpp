@@ -13,6 +13,7 @@
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/LogWatch.h"
 #include "tests/support/PictureFiles.h"
 
 using giftest::Frame;
@@ -296,6 +297,42 @@ TEST_F(PictureExTest, BrokenGifsFailCleanly) {
       pic.Draw(i);
       pic.Dispose(i);
     }
+  }
+}
+
+TEST_F(PictureExTest, APictureCostsNoMoreThanItsBoundsWhateverItsFileSays) {
+  std::string hugeScreen = ThreeFrames();
+  hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = '\xFF';  // 65535 x 65535
+  std::string justTooLarge = ThreeFrames();
+  justTooLarge[6] = justTooLarge[8] = '\x01';  // 4097 x 4097
+  justTooLarge[7] = justTooLarge[9] = '\x10';
+  // A screen of half the pixels and frames of a quarter each: two fit.
+  const std::vector<Frame> quarters(3, Solid(0, 0, 4096, 1024, 2));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    BOOL loads;
+    size_t frames;
+    int loggedScreen;
+    int loggedFrames;
+  };
+  const Case cases[] = {
+      {"a screen of 65535 x 65535", hugeScreen, FALSE, 0, 1, 0},
+      {"a screen one pixel too wide and tall", justTooLarge, FALSE, 0, 1, 0},
+      {"as many frames as may be", MakeGif(8, 8, std::vector<Frame>(CPictureEx::kMaxFrames, Solid(0, 0, 1, 1, 1))),
+       TRUE, CPictureEx::kMaxFrames, 0, 0},
+      {"one frame more", MakeGif(8, 8, std::vector<Frame>(CPictureEx::kMaxFrames + 1, Solid(0, 0, 1, 1, 1))), TRUE,
+       CPictureEx::kMaxFrames, 0, 1},
+      {"frames beyond the pixels", MakeGif(4096, 2048, quarters), TRUE, 2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::LogWatch log;
+    EXPECT_EQ(Load(c.bytes), c.loads);
+    EXPECT_EQ(pic.Frames().size(), c.frames);
+    EXPECT_EQ(log.Count("图片尺寸"), c.loggedScreen);
+    EXPECT_EQ(log.Count("动画的帧数或像素过多"), c.loggedFrames);
+    pic.Unload();
   }
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+
+#include "lobby/skin/FileBounds.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/XdgOpenStub.h"
@@ -236,6 +239,59 @@ TEST_F(SkinDialogTest, DefaultTextStylesAreReadWithTheSkin) {
   EXPECT_EQ(d.m_nStcFontSize, 20);
   EXPECT_EQ(d.m_crStc, RGB(4, 5, 6));
   EXPECT_EQ(d.m_strStcFontName, "");
+}
+
+// A title font's pixel height, as CreatePointFont made it from its points.
+LONG PixelHeight(const CFont& font) {
+  LOGFONT lf{};
+  font.GetLogFont(&lf);
+  return lf.lfHeight;
+}
+
+// The pixel height CreatePointFont gives a font of `points`.
+LONG HeightOfPoints(int points) { return -MulDiv(points * 10, 96, 720); }
+
+TEST_F(SkinDialogTest, FontSizesAreBoundedWhereTheSkinIsRead) {
+  struct Case {
+    const char* value;
+    int points;
+    int logged;  // lines for the four readers together
+  };
+  const Case cases[] = {
+      {"9", 9, 0},           {"4", 4, 0},           {"3", 4, 4},
+      {"0", 4, 4},           {"-1", 4, 4},          {"-2147483648", 4, 4},
+      {"300", 300, 0},       {"301", 300, 4},       {"214748365", 300, 4},
+      {"2000000000", 300, 4}, {"2147483647", 300, 4}, {"", 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    orvtest::LogWatch log;
+    IniText ini = FrameIni();
+    for (const char* section : {"BT_Def_Font", "Stc_Def_Font", "Btn_A", "Stc_A"})
+      ini.Set(section, "FontSize", c.value);
+    CTestSkinDlg& d = Make(ini);
+    EXPECT_EQ(d.m_nBtFontSize, c.points);
+    EXPECT_EQ(d.m_nStcFontSize, c.points);
+    CSkinButton button;
+    CSkinStatic text;
+    EXPECT_TRUE(d.ApplyButtonFont(&button, "Btn_A", 0));
+    EXPECT_TRUE(d.ApplyStaticFont(&text, "Stc_A"));
+    EXPECT_EQ(PixelHeight(button.GetTitleFont()), HeightOfPoints(c.points));
+    EXPECT_EQ(PixelHeight(text.GetTitleFont()), HeightOfPoints(c.points));
+    EXPECT_EQ(log.Count("]FontSize的值"), c.logged);
+    d.DestroyWindow();
+  }
+  // Sizes handed over by code are kept to the same range.
+  for (const int points : {INT_MAX, 214748365, INT_MIN, 0}) {
+    SCOPED_TRACE(points);
+    CSkinButton button;
+    CSkinStatic text;
+    button.SetTextStyle(TRUE, "", points, 0, 0, 0, 0);
+    text.SetTextStyle(TRUE, "", points, 0);
+    const LONG expected = HeightOfPoints(points > 0 ? kMaxFontPoints : 1);
+    EXPECT_EQ(PixelHeight(button.GetTitleFont()), expected);
+    EXPECT_EQ(PixelHeight(text.GetTitleFont()), expected);
+  }
 }
 
 TEST_F(SkinDialogTest, MovesStopAtAWorkAreaThatStartsInward) {

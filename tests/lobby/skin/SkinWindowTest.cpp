@@ -58,6 +58,24 @@ TEST(SkinWindowLoad, ValuesAreClampedAsTheFormatSays) {
   }
 }
 
+TEST(SkinWindowLoad, ACaptionFontSizeBeyondItsRangeIsLoggedOnce) {
+  struct Case {
+    const char* value;
+    int points;
+    int logged;
+  };
+  const Case cases[] = {{"72", 72, 0}, {"73", 72, 1}, {"2000000000", 72, 1}, {"2147483647", 72, 1},
+                        {"4", 4, 0},   {"3", 4, 1},   {"-2147483648", 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    SkinFolder f;
+    orvtest::LogWatch log;
+    std::unique_ptr<CSkinWindow> skin(Loaded(f, FrameIni().Set("Caption", "FontSize", c.value)));
+    EXPECT_EQ(skin->GetCaptionFontSize(), c.points);
+    EXPECT_EQ(log.Count("[Caption]FontSize的值"), c.logged);
+  }
+}
+
 TEST(SkinWindowLoad, EveryValueOfTheFileIsRead) {
   SkinFolder f;
   f.Bmp("bg.bmp", 8, 8, RGB(1, 2, 3));
