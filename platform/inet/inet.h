@@ -7,6 +7,7 @@
 // [SECTION] Session     CInternetSession
 // [SECTION] Files       CInternetFile, CHttpFile
 // [SECTION] Connections CHttpConnection, CFtpConnection, CFtpFileFind
+// [SECTION] Batches     InternetBatch: many GETs side by side, one time limit
 //
 // What a download can rely on:
 // - Only http, https and ftp are spoken; redirects are never followed;
@@ -33,11 +34,14 @@
 // Depends on: libcurl; platform/core.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 
@@ -288,3 +292,74 @@ class CFtpFileFind {
   long long found_ = -1;
   long long current_ = -1;
 };
+
+// [SECTION] Batches
+
+namespace platform {
+
+// Not in the class library: GETs over http and https fetched side by side
+// on the calling thread, for a reader that wants many small files (a web
+// page's style sheets and pictures) within one time limit. Each body is
+// kept whole in memory, up to a limit of its own and one of the batch, so
+// a batch is for files of bounded size, not downloads.
+//
+// Addresses are taken as AfxParseURL reads them and made into the request
+// as a connection's are (the same escapes and refusals); redirects are not
+// followed, https certificates are verified, and only an answer of 200
+// whose body came whole counts. At most kInternetBatchAtOnce transfers run
+// at once, the rest wait in order. The settings' connect and receive
+// time-outs hold for each transfer from when it starts; the stop check is
+// asked at least every 100 ms.
+constexpr size_t kInternetBatchAtOnce = 8;
+
+class InternetBatch {
+ public:
+  struct Result {
+    std::string body;  // the whole body, when `error` is empty
+    std::string contentType;
+    std::string error;     // empty: fetched
+    bool givenUp = false;  // still on its way (or waiting) when the time ran out
+  };
+
+  explicit InternetBatch(const InternetSettings& settings);
+  ~InternetBatch();
+  InternetBatch(const InternetBatch&) = delete;
+  InternetBatch& operator=(const InternetBatch&) = delete;
+
+  // A GET of at most `limit` bytes; answers its index in Results(). An
+  // address that is not http or https, or that a request could not carry,
+  // fails at once.
+  size_t Add(const std::string& url, size_t limit);
+  // The bodies together at most this many bytes (the most of them at
+  // once): a transfer that would take the batch over it fails as too
+  // large. No limit unless set.
+  void SetTotalLimit(size_t bytes) { total_limit_ = bytes; }
+  // Runs every transfer until it has ended, until `timeLimitMs` has passed
+  // (those still running or waiting are ended and given up), or until the
+  // stop check says stop (they are ended as cancelled). Answers false
+  // when stopped.
+  bool Run(DWORD timeLimitMs);
+  const std::vector<Result>& Results() const { return results_; }
+  std::vector<Result>& Results() { return results_; }
+  // The most transfers that ran at once.
+  size_t PeakRunning() const { return peak_running_; }
+
+ private:
+  struct Transfer;
+  void StartNext(std::chrono::steady_clock::time_point now);
+  void Finish(Transfer& t, int code);
+  // Ends every transfer not ended yet, `error` its reason.
+  void EndAll(const std::string& error, bool givenUp);
+
+  InternetSettings settings_;
+  size_t total_limit_ = SIZE_MAX;
+  size_t total_ = 0;  // bytes held by the bodies
+  std::vector<Result> results_;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  size_t next_ = 0;  // the first transfer not started
+  size_t running_ = 0;
+  size_t peak_running_ = 0;
+  void* multi_ = nullptr;
+};
+
+}  // namespace platform
