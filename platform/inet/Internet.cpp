@@ -637,17 +637,19 @@ struct InternetBatch::Transfer {
   InternetBatch* batch = nullptr;
   size_t index = 0;
   std::string url;
+  std::string server;  // scheme, host and port
   size_t limit = 0;
+  Pool* pool = nullptr;
   CURL* easy = nullptr;
+  bool started = false;
   bool ended = false;
-  Clock::time_point started;
+  Clock::time_point startedAt;
   Clock::time_point lastActivity;  // set once connected or anything came
   std::string error;               // what a callback found wrong
 
   static size_t OnData(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
-    InternetBatch& b = *t->batch;
-    std::string& body = b.results_[t->index].body;
+    std::string& body = t->batch->results_[t->index].body;
     const size_t bytes = size * count;
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -656,12 +658,12 @@ struct InternetBatch::Transfer {
       t->error = "HTTP status " + std::to_string(status);
       return 0;
     }
-    if (bytes > t->limit - body.size() || bytes > b.total_limit_ - b.total_) {
+    if (bytes > t->limit - body.size() || bytes > t->pool->limit - t->pool->used) {
       t->error = "too large";
       return 0;
     }
     body.append(data, bytes);
-    b.total_ += bytes;
+    t->pool->used += bytes;
     t->lastActivity = Clock::now();
     return bytes;
   }
@@ -682,11 +684,12 @@ InternetBatch::~InternetBatch() {
   if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-size_t InternetBatch::Add(const std::string& url, size_t limit) {
+size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
   auto t = std::make_unique<Transfer>();
   t->batch = this;
   t->index = results_.size();
   t->limit = limit;
+  t->pool = &pools_[pool];
   results_.emplace_back();
   DWORD service = 0;
   CString server;
@@ -697,8 +700,9 @@ size_t InternetBatch::Add(const std::string& url, size_t limit) {
     t->error = "not an http or https address";
   } else {
     try {
-      t->url = BuildUrl(service == AFX_INET_SERVICE_HTTPS ? "https" : "http", static_cast<const char*>(server), port,
-                        static_cast<const char*>(object), false);
+      const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
+      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
+      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
     } catch (const CInternetException& e) {
       t->error = e.what();
     }
@@ -713,9 +717,14 @@ size_t InternetBatch::Add(const std::string& url, size_t limit) {
 
 void InternetBatch::StartNext(Clock::time_point now) {
   auto* multi = static_cast<CURLM*>(multi_);
-  while (running_ < kInternetBatchAtOnce && next_ < transfers_.size()) {
-    Transfer& t = *transfers_[next_++];
-    if (t.ended) continue;
+  while (first_waiting_ < transfers_.size() &&
+         (transfers_[first_waiting_]->started || transfers_[first_waiting_]->ended)) {
+    ++first_waiting_;
+  }
+  for (size_t i = first_waiting_; i < transfers_.size() && running_ < kInternetBatchAtOnce; ++i) {
+    Transfer& t = *transfers_[i];
+    if (t.started || t.ended || per_server_[t.server] >= kInternetBatchPerServer) continue;
+    t.started = true;
     t.easy = curl_easy_init();
     if (t.easy == nullptr) {
       t.error = "out of memory";
@@ -736,8 +745,9 @@ void InternetBatch::StartNext(Clock::time_point now) {
     curl_easy_setopt(t.easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
     curl_easy_setopt(t.easy, CURLOPT_PREREQDATA, &t);
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
-    t.started = now;
+    t.startedAt = now;
     ++running_;
+    ++per_server_[t.server];
     peak_running_ = std::max(peak_running_, running_);
     if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
       t.error = "could not be started";
@@ -759,7 +769,7 @@ void InternetBatch::Finish(Transfer& t, int code) {
     const char* type = nullptr;
     if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) r.contentType = type;
   } else {
-    total_ -= r.body.size();
+    t.pool->used -= r.body.size();
     std::string().swap(r.body);
     r.error = t.error;
   }
@@ -768,6 +778,7 @@ void InternetBatch::Finish(Transfer& t, int code) {
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
     --running_;
+    --per_server_[t.server];
   }
   t.ended = true;
 }
@@ -779,7 +790,6 @@ void InternetBatch::EndAll(const std::string& error, bool givenUp) {
     results_[t->index].givenUp = givenUp;
     Finish(*t, CURLE_OK);
   }
-  next_ = transfers_.size();
 }
 
 bool InternetBatch::Run(DWORD timeLimitMs) {
@@ -796,7 +806,7 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
       return false;
     }
     StartNext(Clock::now());
-    if (running_ == 0) return true;  // none waits either
+    if (running_ == 0) return true;  // none waits either: it would have started
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;
@@ -809,13 +819,13 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
       ended = true;
     }
     const Clock::time_point now = Clock::now();
-    for (size_t i = 0; i < next_; ++i) {
-      Transfer& t = *transfers_[i];
-      if (t.ended) continue;
+    for (const std::unique_ptr<Transfer>& running : transfers_) {
+      Transfer& t = *running;
+      if (!t.started || t.ended) continue;
       // Until the connection is made, making it may take its own time.
       const bool connected = t.lastActivity != Clock::time_point();
       const DWORD allowed = settings_.receiveTimeoutMs + (connected ? 0 : settings_.connectTimeoutMs);
-      if (now - std::max(t.started, t.lastActivity) >= std::chrono::milliseconds(allowed)) {
+      if (now - std::max(t.startedAt, t.lastActivity) >= std::chrono::milliseconds(allowed)) {
         t.error = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
         Finish(t, CURLE_OPERATION_TIMEDOUT);
         ended = true;

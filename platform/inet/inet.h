@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,10 +308,13 @@ namespace platform {
 // as a connection's are (the same escapes and refusals); redirects are not
 // followed, https certificates are verified, and only an answer of 200
 // whose body came whole counts. At most kInternetBatchAtOnce transfers run
-// at once, the rest wait in order. The settings' connect and receive
-// time-outs hold for each transfer from when it starts; the stop check is
-// asked at least every 100 ms.
-constexpr size_t kInternetBatchAtOnce = 8;
+// at once, and at most kInternetBatchPerServer to one server (scheme, host
+// and port), as browsers hold them: the rest wait in order, and a server
+// that never answers holds up only its own. The settings' connect and
+// receive time-outs hold for each transfer from when it starts; the stop
+// check is asked at least every 100 ms.
+constexpr size_t kInternetBatchAtOnce = 16;
+constexpr size_t kInternetBatchPerServer = 6;
 
 class InternetBatch {
  public:
@@ -326,14 +330,13 @@ class InternetBatch {
   InternetBatch(const InternetBatch&) = delete;
   InternetBatch& operator=(const InternetBatch&) = delete;
 
-  // A GET of at most `limit` bytes; answers its index in Results(). An
-  // address that is not http or https, or that a request could not carry,
-  // fails at once.
-  size_t Add(const std::string& url, size_t limit);
-  // The bodies together at most this many bytes (the most of them at
-  // once): a transfer that would take the batch over it fails as too
-  // large. No limit unless set.
-  void SetTotalLimit(size_t bytes) { total_limit_ = bytes; }
+  // A GET of at most `limit` bytes, its body counted in `pool`; answers
+  // its index in Results(). An address that is not http or https, or that
+  // a request could not carry, fails at once.
+  size_t Add(const std::string& url, size_t limit, int pool = 0);
+  // The bodies of a pool together at most this many bytes: a transfer
+  // that would take its pool over fails as too large. No limit unless set.
+  void SetPoolLimit(int pool, size_t bytes) { pools_[pool].limit = bytes; }
   // Runs every transfer until it has ended, until `timeLimitMs` has passed
   // (those still running or waiting are ended and given up), or until the
   // stop check says stop (they are ended as cancelled). Answers false
@@ -346,17 +349,23 @@ class InternetBatch {
 
  private:
   struct Transfer;
+  // Starts those waiting that there is room for, in order.
   void StartNext(std::chrono::steady_clock::time_point now);
   void Finish(Transfer& t, int code);
   // Ends every transfer not ended yet, `error` its reason.
   void EndAll(const std::string& error, bool givenUp);
 
+  struct Pool {
+    size_t limit = SIZE_MAX;
+    size_t used = 0;  // bytes its bodies hold
+  };
+
   InternetSettings settings_;
-  size_t total_limit_ = SIZE_MAX;
-  size_t total_ = 0;  // bytes held by the bodies
+  std::map<int, Pool> pools_;
   std::vector<Result> results_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
-  size_t next_ = 0;  // the first transfer not started
+  size_t first_waiting_ = 0;  // none before it waits to start
+  std::map<std::string, size_t> per_server_;  // transfers running to each
   size_t running_ = 0;
   size_t peak_running_ = 0;
   void* multi_ = nullptr;

@@ -101,23 +101,30 @@ TEST_F(InternetBatchTest, ASilentServerHoldsUpNothingElseAndIsGivenUpAtTheLimit)
 }
 
 TEST_F(InternetBatchTest, ABoundedSetRunsAtOnceAndTheRestWaitingAtTheLimitAreGivenUp) {
-  orvtest::SilentHttpServer silent;
+  // Three servers that never answer, ten files asked of each.
+  orvtest::SilentHttpServer silent[3];
   platform::InternetBatch batch(settings);
-  const size_t count = 3 * platform::kInternetBatchAtOnce;
-  for (size_t i = 0; i < count; ++i) batch.Add(silent.Url("/p" + std::to_string(i) + ".png"), 4096);
+  for (orvtest::SilentHttpServer& server : silent) {
+    for (int i = 0; i < 10; ++i) batch.Add(server.Url("/p" + std::to_string(i) + ".png"), 4096);
+  }
   EXPECT_TRUE(batch.Run(1000));
   EXPECT_EQ(batch.PeakRunning(), platform::kInternetBatchAtOnce);
   for (const platform::InternetBatch::Result& r : batch.Results()) {
     EXPECT_TRUE(r.givenUp);
     EXPECT_FALSE(r.error.empty());
   }
-  // Those waiting never connected.
-  EXPECT_TRUE(orvtest::WaitUntil(
-      [&] { return silent.connections() >= static_cast<int>(platform::kInternetBatchAtOnce); }, 5000));
-  EXPECT_EQ(silent.connections(), static_cast<int>(platform::kInternetBatchAtOnce));
+  // As many as a server may have, in order; those waiting never connected.
+  const size_t per = platform::kInternetBatchPerServer;
+  const int expected[3] = {static_cast<int>(per), static_cast<int>(per),
+                           static_cast<int>(platform::kInternetBatchAtOnce - 2 * per)};
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return silent[s].connections() >= expected[s]; }, 5000));
+    EXPECT_EQ(silent[s].connections(), expected[s]);
+  }
 }
 
-TEST_F(InternetBatchTest, TheStopCheckEndsTheBatchAndTheTotalBoundsItsBodies) {
+TEST_F(InternetBatchTest, TheStopCheckEndsTheBatchAndEachPoolBoundsItsBodies) {
   orvtest::SilentHttpServer silent;
   int asked = 0;
   settings.stop = [&asked] { return ++asked > 3; };
@@ -132,19 +139,25 @@ TEST_F(InternetBatchTest, TheStopCheckEndsTheBatchAndTheTotalBoundsItsBodies) {
     }
   }
   settings.stop = nullptr;
+  // Two files that together take their pool over its limit; a third in a
+  // pool of its own.
   Reply file;
   file.body = std::string(600, 'f');
   server.Set("/one", file);
   server.Set("/two", file);
+  server.Set("/three", file);
   platform::InternetBatch batch(settings);
-  batch.SetTotalLimit(1000);
+  batch.SetPoolLimit(0, 1000);
+  batch.SetPoolLimit(1, 1000);
   batch.Add(server.Url("/one"), 4096);
   batch.Add(server.Url("/two"), 4096);
+  batch.Add(server.Url("/three"), 4096, 1);
   EXPECT_TRUE(batch.Run(20000));
   const std::vector<platform::InternetBatch::Result>& r = batch.Results();
   EXPECT_EQ(r[0].error.empty() + r[1].error.empty(), 1) << r[0].error << " / " << r[1].error;
   EXPECT_EQ(r[0].body.size() + r[1].body.size(), 600u);
   EXPECT_EQ(r[0].error + r[1].error, "too large");
+  EXPECT_EQ(r[2].body, file.body);
 }
 
 }  // namespace
