@@ -59,10 +59,12 @@
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/PageChannel.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
 #include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,10 +82,20 @@ constexpr double kGoalUiMs = 20;
 // A page and the files it links, by path below the server's root.
 struct BenchPage {
   std::string name;
-  std::map<std::string, std::string> files;  // "page.html" is opened
+  std::map<std::string, std::string> files;
+  std::string open = "page.html";  // below the page's folder
+  std::string url;                 // opened instead, when not empty
+  // Waits for what may never come: shown or given up by the page's
+  // deadline and the answer limit after it, rather than the second.
+  bool deadline = false;
 };
 
-BenchPage Single(const std::string& name, const std::string& html) { return BenchPage{name, {{"page.html", html}}}; }
+BenchPage Single(const std::string& name, const std::string& html) {
+  BenchPage page;
+  page.name = name;
+  page.files["page.html"] = html;
+  return page;
+}
 
 using hostilepages::Repeat;
 
@@ -132,7 +144,8 @@ std::vector<BenchPage> LastRoundPages() {
                              Repeat("<p>x</p>", 24000)));
   pages.push_back(Single("one_4_mb_word", "<html><body><p>" + std::string(4000000, 'w')));
   pages.push_back(Single("floats_24000", "<html><body>" + Repeat("<i style=float:left>x</i>", 24000)));
-  BenchPage pictures{"pngs_256_of_4000x4000", {}};
+  BenchPage pictures;
+  pictures.name = "pngs_256_of_4000x4000";
   std::string html = "<html><body>";
   for (int i = 0; i < 256; ++i) {
     const std::string name = "p" + std::to_string(i) + ".png";
@@ -141,6 +154,73 @@ std::vector<BenchPage> LastRoundPages() {
   }
   pictures.files["page.html"] = html;
   pages.push_back(pictures);
+  return pages;
+}
+
+// Servers that answer slowly or never, in this process: the web pages
+// double answers at once.
+struct SlowServers {
+  SlowServers() {
+    dripping.Set("/sheet.css", orvtest::LocalHttpServer::Dripping(std::string(4096, ' '), 15000));
+    bytePerSecond.Set("/page.html", orvtest::LocalHttpServer::Dripping("<html><body>" + Repeat("x ", 20000), 1000));
+  }
+  orvtest::SilentHttpServer silent;
+  orvtest::LocalHttpServer dripping;
+  orvtest::LocalHttpServer bytePerSecond;
+};
+SlowServers& Slow() {
+  static SlowServers servers;
+  return servers;
+}
+
+// The last review's pages: lawful pages linking more than a layout answer
+// holds, and pages whose files come slowly or never.
+std::vector<BenchPage> DeadlinePages(const std::string& siteRoot) {
+  std::vector<BenchPage> pages;
+  // 1,100 links of 2,000 bytes each, in a page of 27 KB.
+  const std::string base = siteRoot + "links/" + std::string(2000 - siteRoot.size() - 11, 'b') + "/";
+  std::string links = "<html><head><base href=\"" + base + "\"></head><body>";
+  for (int i = 0; i < 1100; ++i) links += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  pages.push_back(Single("links_1100_of_2000_bytes", links));
+  // 700 relative links under an address of 3,500 bytes (in folders of 250
+  // characters: a file name is at most 255).
+  const std::string name = "links_700_under_a_3500_byte_address";
+  size_t left = 3500 - siteRoot.size() - name.size() - std::strlen("/page.html");
+  std::string folder;
+  for (; left > 251; left -= 251) folder += std::string(250, 'f') + "/";
+  folder += std::string(left - 1, 'f') + "/";
+  std::string relative = "<html><body>";
+  for (int i = 0; i < 700; ++i) relative += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  BenchPage under;
+  under.name = name;
+  under.open = folder + "page.html";
+  under.files[under.open] = relative;
+  pages.push_back(under);
+  SlowServers& slow = Slow();
+  BenchPage drip = Single("sheet_dripping_a_byte_every_15_s",
+                          "<html><head><link rel=stylesheet href=\"" + slow.dripping.Url("/sheet.css") +
+                              "\"></head><body><p>a page whose sheet drips</p>");
+  drip.deadline = true;
+  pages.push_back(drip);
+  std::string sheets = "<html><head>";
+  for (int i = 0; i < 40; ++i) {
+    sheets += "<link rel=stylesheet href=\"" + slow.silent.Url("/s" + std::to_string(i)) + ".css\">";
+  }
+  BenchPage silentSheets = Single("sheets_40_silent", sheets + "</head><body><p>forty silent sheets</p>");
+  silentSheets.deadline = true;
+  pages.push_back(silentSheets);
+  std::string pictures = "<html><body>";
+  for (int i = 0; i < 300; ++i) {
+    pictures += "<img src=\"" + slow.silent.Url("/p" + std::to_string(i)) + ".png\" width=10 height=10>";
+  }
+  BenchPage silentPictures = Single("pictures_300_silent", pictures);
+  silentPictures.deadline = true;
+  pages.push_back(silentPictures);
+  BenchPage trickle;
+  trickle.name = "page_sent_a_byte_a_second";
+  trickle.url = slow.bytePerSecond.Url("/page.html");
+  trickle.deadline = true;
+  pages.push_back(trickle);
   return pages;
 }
 
@@ -282,6 +362,7 @@ struct PaneHost {
 
 struct Figures {
   std::string name;
+  double goalMs = kGoalMs;
   std::string result;
   double resultMs = 0;
   double processCpuMs = -1;
@@ -319,9 +400,10 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
   std::map<std::string, std::string> files;
   for (const auto& f : page.files) files[folder + "/" + f.first] = f.second;
   server.Put(files);
-  const std::string url = server.Url(folder + "/page.html");
+  const std::string url = page.url.empty() ? server.Url(folder + "/" + page.open) : page.url;
   Figures figures;
   figures.name = page.name;
+  if (page.deadline) figures.goalMs = pagechannel::kPageDeadlineMs + pagechannel::AnswerLimitMs();
   for (auto _ : state) {
     PaneHost h;
     UiWatch ui;
@@ -380,7 +462,7 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
     figures.uiStep = ui.longestStep;
   }
   state.counters["result_ms"] = figures.resultMs;
-  state.counters["result_goal_ms"] = kGoalMs;
+  state.counters["result_goal_ms"] = figures.goalMs;
   state.counters["page_process_cpu_ms"] = figures.processCpuMs;
   state.counters["rss_growth_MB"] = figures.rssMb;
   state.counters["rss_goal_MB"] = kGoalRssMb;
@@ -395,6 +477,7 @@ void RegisterPanes() {
   Server().Put({{"ordinary/page.html", hostilepages::OrdinaryPage()}});
   BenchPage ordinary = Single("ordinary_reference", hostilepages::OrdinaryPage());
   std::vector<BenchPage> pages = AllPanePages();
+  for (BenchPage& p : DeadlinePages(Server().Url(""))) pages.push_back(std::move(p));
   pages.insert(pages.begin(), ordinary);
   // A warm pane first: fonts, the error page's first making.
   pages.insert(pages.begin(), Single("warm_up", "<html><body>x"));
@@ -408,15 +491,17 @@ void RegisterPanes() {
 
 void PrintTable() {
   if (Table().empty()) return;
-  printf("\n%-40s %-8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "cpu ms", "RSS MB", "UI step ms", "goals");
-  printf("%-40s %-8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
+  // "ms": until the page's first picture, or the error page's, showed.
+  printf("\n%-40s %-8s %8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "goal ms", "cpu ms", "RSS MB",
+         "UI step ms", "goals");
+  printf("%-40s %-8s %8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
   for (const Figures& f : Table()) {
     if (f.name == "warm_up") continue;
-    const bool timeMet = f.resultMs < kGoalMs || f.result == "killed" || f.result == "limit";
+    const bool timeMet = f.resultMs < f.goalMs || f.result == "killed" || f.result == "limit";
     const bool met = timeMet && f.rssMb < kGoalRssMb && f.uiMs < kGoalUiMs;
     const std::string cpu = f.processCpuMs < 0 ? "-" : std::to_string(static_cast<int>(f.processCpuMs));
-    printf("%-40s %-8s %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, cpu.c_str(),
-           f.rssMb, f.uiMs, met ? "met" : "MISSED");
+    printf("%-40s %-8s %8.0f %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, f.goalMs,
+           cpu.c_str(), f.rssMb, f.uiMs, met ? "met" : "MISSED");
   }
 }
 
