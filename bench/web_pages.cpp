@@ -5,15 +5,21 @@
 // the last round (cells of 2,000,000,000 and 10,000,000 columns, words
 // made by a linked sheet's content, a wide row over 5,000 rows, 24,000
 // z-index values, :not() selectors over 24,000 paragraphs, one 4 MB word,
-// 24,000 floats, 256 pictures of 4000 x 4000 pixels), opened in a real
-// pane with its message loop from a web server of its own process (the
-// web pages double), then held: the pointer moved over it, the pane
+// 24,000 floats, 256 pictures of 4000 x 4000 pixels) and of the last
+// review (1,100 links of 2,000 bytes; 700 relative links under an address
+// of 3,500 bytes; a sheet dripping a byte every 15 s; 40 sheets and 300
+// pictures on a server that never answers; a page sent a byte a second),
+// opened in a real pane with its message loop from a web server of its
+// own process (the web pages double; the slow servers in this process),
+// then held: the pointer moved over it, the pane
 // scrolled, and away to another page. Each prints what became of it
 // (shown, refused: the error page by the page's bounds, failed: the error
 // page as the page could not be fetched, limit: the error page as the
 // page process ran out of memory at its limit, killed: the page process
-// ended at its limit of time) and, beside their goals: the time until the page or the
-// error page showed (goal: 1 s, unless killed at its limit), the growth
+// ended at its limit of time) and, beside their goals: the time until the
+// page's first picture or the error page showed (goal: 1 s, unless killed
+// at its limit; for the slow servers, the page's deadline and the answer
+// limit after it), the growth
 // of the lobby's resident memory at its peak (goal: under 16 MB), and the
 // UI thread's longest step by the clock and in its own processor time
 // (goal: under 20 ms). A table of all pages against the goals ends the
@@ -40,6 +46,18 @@
 // its peak (a band's copy), the UI thread's longest step 8 ms. With the
 // machine loaded (load average 9-14) pages took two to three times as
 // long by the clock, their processor time the same.
+//
+// The last review's pages, before one deadline a page: both link pages
+// the error page (an answer of 2.2-2.4 MB refused as a lie); a silent
+// server cost 20 s a file, one after another (11 minutes for 32 sheets,
+// 85 for 256 pictures), a sheet dripping a byte every 15 s and a page sent
+// a byte a second without end. With it (8 cores, load average 60-70): the
+// link pages shown in 270-473 ms with the first links that fit, the
+// lobby's memory growing 7.5-8.9 MB (the links and a band's copy); the
+// dripping sheet, the silent sheets and the silent pictures shown at
+// 15.2-15.3 s, the page sent a byte a second the error page at 15.4 s,
+// each for 160-240 ms of processor time; the UI thread's longest step
+// under 12 ms.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <zlib.h>

@@ -67,7 +67,9 @@ TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUse
   const std::string red = "<link rel=stylesheet href=\"/red.css\">";
   const auto silentSheets = [this](int n) {
     std::string links;
-    for (int i = 0; i < n; ++i) links += "<link rel=stylesheet href=\"" + silent.Url("/s" + std::to_string(i)) + ".css\">";
+    for (int i = 0; i < n; ++i) {
+      links += "<link rel=stylesheet href=\"" + silent.Url("/s" + std::to_string(i)) + ".css\">";
+    }
     return links;
   };
   std::string silentPictures;
@@ -94,7 +96,8 @@ TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUse
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string html = "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
+    const std::string html =
+        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
     std::unique_ptr<CHtmlPage> page =
         CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr, kFetchDeadlineMs);
     ASSERT_NE(page, nullptr);
