@@ -5,15 +5,21 @@
 // the last round (cells of 2,000,000,000 and 10,000,000 columns, words
 // made by a linked sheet's content, a wide row over 5,000 rows, 24,000
 // z-index values, :not() selectors over 24,000 paragraphs, one 4 MB word,
-// 24,000 floats, 256 pictures of 4000 x 4000 pixels), opened in a real
-// pane with its message loop from a web server of its own process (the
-// web pages double), then held: the pointer moved over it, the pane
+// 24,000 floats, 256 pictures of 4000 x 4000 pixels) and of the last
+// review (1,100 links of 2,000 bytes; 700 relative links under an address
+// of 3,500 bytes; a sheet dripping a byte every 15 s; 40 sheets and 300
+// pictures on a server that never answers; a page sent a byte a second),
+// opened in a real pane with its message loop from a web server of its
+// own process (the web pages double; the slow servers in this process),
+// then held: the pointer moved over it, the pane
 // scrolled, and away to another page. Each prints what became of it
 // (shown, refused: the error page by the page's bounds, failed: the error
 // page as the page could not be fetched, limit: the error page as the
 // page process ran out of memory at its limit, killed: the page process
-// ended at its limit of time) and, beside their goals: the time until the page or the
-// error page showed (goal: 1 s, unless killed at its limit), the growth
+// ended at its limit of time) and, beside their goals: the time until the
+// page's first picture or the error page showed (goal: 1 s, unless killed
+// at its limit; for the slow servers, the page's deadline and the answer
+// limit after it), the growth
 // of the lobby's resident memory at its peak (goal: under 16 MB), and the
 // UI thread's longest step by the clock and in its own processor time
 // (goal: under 20 ms). A table of all pages against the goals ends the
@@ -40,6 +46,18 @@
 // its peak (a band's copy), the UI thread's longest step 8 ms. With the
 // machine loaded (load average 9-14) pages took two to three times as
 // long by the clock, their processor time the same.
+//
+// The last review's pages, before one deadline a page: both link pages
+// the error page (an answer of 2.2-2.4 MB refused as a lie); a silent
+// server cost 20 s a file, one after another (11 minutes for 32 sheets,
+// 85 for 256 pictures), a sheet dripping a byte every 15 s and a page sent
+// a byte a second without end. With it (8 cores, load average 60-70): the
+// link pages shown in 270-473 ms with the first links that fit, the
+// lobby's memory growing 7.5-8.9 MB (the links and a band's copy); the
+// dripping sheet, the silent sheets and the silent pictures shown at
+// 15.2-15.3 s, the page sent a byte a second the error page at 15.4 s,
+// each for 160-240 ms of processor time; the UI thread's longest step
+// under 12 ms.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -59,10 +77,12 @@
 
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/PageChannel.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
 #include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,10 +100,20 @@ constexpr double kGoalUiMs = 20;
 // A page and the files it links, by path below the server's root.
 struct BenchPage {
   std::string name;
-  std::map<std::string, std::string> files;  // "page.html" is opened
+  std::map<std::string, std::string> files;
+  std::string open = "page.html";  // below the page's folder
+  std::string url;                 // opened instead, when not empty
+  // Waits for what may never come: shown or given up by the page's
+  // deadline and the answer limit after it, rather than the second.
+  bool deadline = false;
 };
 
-BenchPage Single(const std::string& name, const std::string& html) { return BenchPage{name, {{"page.html", html}}}; }
+BenchPage Single(const std::string& name, const std::string& html) {
+  BenchPage page;
+  page.name = name;
+  page.files["page.html"] = html;
+  return page;
+}
 
 using hostilepages::Repeat;
 
@@ -132,7 +162,8 @@ std::vector<BenchPage> LastRoundPages() {
                              Repeat("<p>x</p>", 24000)));
   pages.push_back(Single("one_4_mb_word", "<html><body><p>" + std::string(4000000, 'w')));
   pages.push_back(Single("floats_24000", "<html><body>" + Repeat("<i style=float:left>x</i>", 24000)));
-  BenchPage pictures{"pngs_256_of_4000x4000", {}};
+  BenchPage pictures;
+  pictures.name = "pngs_256_of_4000x4000";
   std::string html = "<html><body>";
   for (int i = 0; i < 256; ++i) {
     const std::string name = "p" + std::to_string(i) + ".png";
@@ -141,6 +172,73 @@ std::vector<BenchPage> LastRoundPages() {
   }
   pictures.files["page.html"] = html;
   pages.push_back(pictures);
+  return pages;
+}
+
+// Servers that answer slowly or never, in this process: the web pages
+// double answers at once.
+struct SlowServers {
+  SlowServers() {
+    dripping.Set("/sheet.css", orvtest::LocalHttpServer::Dripping(std::string(4096, ' '), 15000));
+    bytePerSecond.Set("/page.html", orvtest::LocalHttpServer::Dripping("<html><body>" + Repeat("x ", 20000), 1000));
+  }
+  orvtest::SilentHttpServer silent;
+  orvtest::LocalHttpServer dripping;
+  orvtest::LocalHttpServer bytePerSecond;
+};
+SlowServers& Slow() {
+  static SlowServers servers;
+  return servers;
+}
+
+// The last review's pages: lawful pages linking more than a layout answer
+// holds, and pages whose files come slowly or never.
+std::vector<BenchPage> DeadlinePages(const std::string& siteRoot) {
+  std::vector<BenchPage> pages;
+  // 1,100 links of 2,000 bytes each, in a page of 27 KB.
+  const std::string base = siteRoot + "links/" + std::string(2000 - siteRoot.size() - 11, 'b') + "/";
+  std::string links = "<html><head><base href=\"" + base + "\"></head><body>";
+  for (int i = 0; i < 1100; ++i) links += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  pages.push_back(Single("links_1100_of_2000_bytes", links));
+  // 700 relative links under an address of 3,500 bytes (in folders of 250
+  // characters: a file name is at most 255).
+  const std::string name = "links_700_under_a_3500_byte_address";
+  size_t left = 3500 - siteRoot.size() - name.size() - std::strlen("/page.html");
+  std::string folder;
+  for (; left > 251; left -= 251) folder += std::string(250, 'f') + "/";
+  folder += std::string(left - 1, 'f') + "/";
+  std::string relative = "<html><body>";
+  for (int i = 0; i < 700; ++i) relative += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  BenchPage under;
+  under.name = name;
+  under.open = folder + "page.html";
+  under.files[under.open] = relative;
+  pages.push_back(under);
+  SlowServers& slow = Slow();
+  BenchPage drip = Single("sheet_dripping_a_byte_every_15_s",
+                          "<html><head><link rel=stylesheet href=\"" + slow.dripping.Url("/sheet.css") +
+                              "\"></head><body><p>a page whose sheet drips</p>");
+  drip.deadline = true;
+  pages.push_back(drip);
+  std::string sheets = "<html><head>";
+  for (int i = 0; i < 40; ++i) {
+    sheets += "<link rel=stylesheet href=\"" + slow.silent.Url("/s" + std::to_string(i)) + ".css\">";
+  }
+  BenchPage silentSheets = Single("sheets_40_silent", sheets + "</head><body><p>forty silent sheets</p>");
+  silentSheets.deadline = true;
+  pages.push_back(silentSheets);
+  std::string pictures = "<html><body>";
+  for (int i = 0; i < 300; ++i) {
+    pictures += "<img src=\"" + slow.silent.Url("/p" + std::to_string(i)) + ".png\" width=10 height=10>";
+  }
+  BenchPage silentPictures = Single("pictures_300_silent", pictures);
+  silentPictures.deadline = true;
+  pages.push_back(silentPictures);
+  BenchPage trickle;
+  trickle.name = "page_sent_a_byte_a_second";
+  trickle.url = slow.bytePerSecond.Url("/page.html");
+  trickle.deadline = true;
+  pages.push_back(trickle);
   return pages;
 }
 
@@ -282,6 +380,7 @@ struct PaneHost {
 
 struct Figures {
   std::string name;
+  double goalMs = kGoalMs;
   std::string result;
   double resultMs = 0;
   double processCpuMs = -1;
@@ -319,9 +418,10 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
   std::map<std::string, std::string> files;
   for (const auto& f : page.files) files[folder + "/" + f.first] = f.second;
   server.Put(files);
-  const std::string url = server.Url(folder + "/page.html");
+  const std::string url = page.url.empty() ? server.Url(folder + "/" + page.open) : page.url;
   Figures figures;
   figures.name = page.name;
+  if (page.deadline) figures.goalMs = pagechannel::kPageDeadlineMs + pagechannel::AnswerLimitMs();
   for (auto _ : state) {
     PaneHost h;
     UiWatch ui;
@@ -380,7 +480,7 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
     figures.uiStep = ui.longestStep;
   }
   state.counters["result_ms"] = figures.resultMs;
-  state.counters["result_goal_ms"] = kGoalMs;
+  state.counters["result_goal_ms"] = figures.goalMs;
   state.counters["page_process_cpu_ms"] = figures.processCpuMs;
   state.counters["rss_growth_MB"] = figures.rssMb;
   state.counters["rss_goal_MB"] = kGoalRssMb;
@@ -395,6 +495,7 @@ void RegisterPanes() {
   Server().Put({{"ordinary/page.html", hostilepages::OrdinaryPage()}});
   BenchPage ordinary = Single("ordinary_reference", hostilepages::OrdinaryPage());
   std::vector<BenchPage> pages = AllPanePages();
+  for (BenchPage& p : DeadlinePages(Server().Url(""))) pages.push_back(std::move(p));
   pages.insert(pages.begin(), ordinary);
   // A warm pane first: fonts, the error page's first making.
   pages.insert(pages.begin(), Single("warm_up", "<html><body>x"));
@@ -408,15 +509,17 @@ void RegisterPanes() {
 
 void PrintTable() {
   if (Table().empty()) return;
-  printf("\n%-40s %-8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "cpu ms", "RSS MB", "UI step ms", "goals");
-  printf("%-40s %-8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
+  // "ms": until the page's first picture, or the error page's, showed.
+  printf("\n%-40s %-8s %8s %8s %8s %8s %11s %7s\n", "page", "result", "ms", "goal ms", "cpu ms", "RSS MB",
+         "UI step ms", "goals");
+  printf("%-40s %-8s %8s %8.0f %8s %8.0f %11.0f\n", "(goal)", "", "", kGoalMs, "", kGoalRssMb, kGoalUiMs);
   for (const Figures& f : Table()) {
     if (f.name == "warm_up") continue;
-    const bool timeMet = f.resultMs < kGoalMs || f.result == "killed" || f.result == "limit";
+    const bool timeMet = f.resultMs < f.goalMs || f.result == "killed" || f.result == "limit";
     const bool met = timeMet && f.rssMb < kGoalRssMb && f.uiMs < kGoalUiMs;
     const std::string cpu = f.processCpuMs < 0 ? "-" : std::to_string(static_cast<int>(f.processCpuMs));
-    printf("%-40s %-8s %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, cpu.c_str(),
-           f.rssMb, f.uiMs, met ? "met" : "MISSED");
+    printf("%-40s %-8s %8.0f %8.0f %8s %8.1f %11.1f %7s\n", f.name.c_str(), f.result.c_str(), f.resultMs, f.goalMs,
+           cpu.c_str(), f.rssMb, f.uiMs, met ? "met" : "MISSED");
   }
 }
 

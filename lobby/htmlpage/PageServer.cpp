@@ -5,6 +5,7 @@
 // [SECTION] The channel
 #include "lobby/htmlpage/PageServer.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ int CPageServer::Run() {
   Request request;
   while (NextRequest(&request)) {
     if (!Handle(request)) return 1;
+    if (m_paneGone) return 0;
     // A page that failed as it was drawn or as the pointer moved over it
     // cannot be shown any more; the pane shows its error page for the end.
     if (m_page != nullptr && m_page->Broken()) return pagechannel::kPageBrokenExit;
@@ -104,22 +106,24 @@ void CPageServer::TakePaneSize(LONG width, LONG paneHeight, LONG barWidth) {
 void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url) {
   m_url = url;
   TakePaneSize(r.width, r.paneHeight, r.barWidth);
-  // Nothing stops a load early: a pane that wants another page ends this
-  // process and starts another.
+  // Only the pane's going stops a load early: a pane that wants another
+  // page ends this process and starts another.
   const CHtmlPage::StopCheck busy = [this] {
     Busy();
-    return false;
+    return PaneGone();
   };
   try {
-    m_page = CHtmlPage::Load(url, m_paneWidth, m_paneHeight, busy);
+    m_page = CHtmlPage::Load(url, m_paneWidth, m_paneHeight, busy, pagechannel::kPageDeadlineMs);
   } catch (const std::exception& e) {
     m_page.reset();
     m_page = CHtmlPage::RefusedPage(url, std::string("could not be made: ") + e.what(), m_paneWidth, m_paneHeight);
   }
+  if (m_paneGone) return;
   if (m_page == nullptr) m_page = CHtmlPage::ErrorPage(url, m_paneWidth, m_paneHeight);
   m_layoutSerial = r.serial;
   LayOut();
   SendLayout(r.serial);
+  if (m_paneGone) return;
   // What the pane shows first, soon; the band around it when it asks.
   PlaceBand(0, m_paneHeight);
   SendPicture(r.serial);
@@ -196,6 +200,9 @@ void CPageServer::SendLayout(DWORD serial) {
   const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
   const std::string why = pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes);
   pagechannel::LayoutRecord r{};
+  // A lawful page may link more than a frame holds (thousands of long
+  // addresses): it keeps the links that fit.
+  FitPageLinks(pagechannel::kMaxFramePayload - sizeof r - title.size() - why.size(), &collector);
   r.serial = serial;
   r.width = m_width;
   r.height = m_pageHeight;
@@ -204,6 +211,7 @@ void CPageServer::SendLayout(DWORD serial) {
   r.whyBytes = static_cast<DWORD>(why.size());
   r.links = static_cast<DWORD>(collector.links.size());
   r.areas = static_cast<DWORD>(collector.areas.size());
+  r.givenUp = m_page->GivenUp();
   std::string text = title + why;
   for (const std::string& link : collector.links) {
     const DWORD n = static_cast<DWORD>(link.size());
@@ -211,12 +219,6 @@ void CPageServer::SendLayout(DWORD serial) {
   }
   if (!collector.areas.empty()) {
     text += Bytes(collector.areas.data(), collector.areas.size() * sizeof(pagechannel::LinkArea));
-  }
-  // A page whose links would not fit a frame keeps those that do.
-  while (sizeof r + text.size() > pagechannel::kMaxFramePayload && r.areas > 0) {
-    const size_t drop = std::min<size_t>(r.areas, 1024);
-    r.areas -= static_cast<DWORD>(drop);
-    text.resize(text.size() - drop * sizeof(pagechannel::LinkArea));
   }
   Send(pagechannel::Frame(pagechannel::kLayout, r, text));
 }
@@ -316,11 +318,21 @@ bool CPageServer::Send(const std::string& frame) {
   while (at < frame.size()) {
     const ssize_t n = send(m_channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      m_paneGone = true;
+      return false;
+    }
     at += static_cast<size_t>(n);
   }
   m_lastBusy = GetTickCount();
   return true;
+}
+
+bool CPageServer::PaneGone() {
+  if (m_paneGone) return true;
+  pollfd p{m_channel, POLLRDHUP, 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) m_paneGone = true;
+  return m_paneGone;
 }
 
 void CPageServer::Busy() {

@@ -4,11 +4,16 @@
 //
 // It reads the pane's requests from its channel one at a time and answers
 // each (see lobby/webpage/PageChannel.h): opening the page (fetched and made
-// by CHtmlPage, with its caps and bounds), laying it out at the pane's
+// by CHtmlPage, with its caps and bounds, everything it links by the page's
+// deadline from the open request), laying it out at the pane's
 // width, drawing a band of it into a picture slot of the shared memory,
 // pointer events for the page's hover and active styles. Pages run no
 // scripts, and a click follows no link here: the pane follows links from
 // the rectangles this process sends.
+//
+// The process lives only as long as its pane: a channel the pane has
+// closed, whether noticed while reading a request or while fetching, or
+// an answer that cannot be sent, ends it.
 //
 // Depends on: CHtmlPage and litehtml; the drawing layer; the channel.
 #pragma once
@@ -32,9 +37,9 @@ class CPageServer {
   CPageServer(const CPageServer&) = delete;
   CPageServer& operator=(const CPageServer&) = delete;
 
-  // Until the pane closes the channel (0), sends what it never sends (1),
-  // or the page fails as it is drawn or as the pointer moves over it
-  // (pagechannel::kPageBrokenExit).
+  // Until the pane closes the channel or an answer cannot be sent (0),
+  // the pane sends what it never sends (1), or the page fails as it is
+  // drawn or as the pointer moves over it (pagechannel::kPageBrokenExit).
   int Run();
 
  private:
@@ -58,6 +63,8 @@ class CPageServer {
   void LayOut();
   // False when the layout failed (the page keeps why).
   bool LayOutAt(int width);
+  // The layout and as many of the page's links as a frame holds: the
+  // first ones, each with its address and areas.
   void SendLayout(DWORD serial);
   // Draws the band from m_bandTop into a free slot and names it.
   bool SendPicture(DWORD serial);
@@ -69,9 +76,14 @@ class CPageServer {
   // Waits for the pane to give a slot back; requests that come meanwhile
   // are kept for later. -1 when the channel ends.
   int FreeSlot();
+  // False, and the pane taken for gone, when the frame cannot be sent.
   bool Send(const std::string& frame);
   // Tells the pane the process is fetching, at most every kBusyIntervalMs.
   void Busy();
+  // Whether the pane has gone: an answer could not be sent, or the pane's
+  // end of the channel is closed (looked at without reading, so requests
+  // that came meanwhile stay for later).
+  bool PaneGone();
 
   int m_channel;
   BYTE* m_pictures;
@@ -79,6 +91,7 @@ class CPageServer {
   std::deque<Request> m_waiting;
   pagechannel::FrameReader m_reader;
   bool m_closed = false;
+  bool m_paneGone = false;
 
   std::unique_ptr<CHtmlPage> m_page;
   std::string m_url;

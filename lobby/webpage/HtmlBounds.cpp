@@ -746,6 +746,10 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   uint64_t buildWork = 0;
   uint64_t tableCells = 0;
   uint64_t tableScans = 0;
+  // Where each is written, its address.
+  std::vector<std::pair<unsigned, std::string>> sheets;
+  std::vector<std::pair<unsigned, std::string>> pictures;
+  std::vector<std::pair<unsigned, std::string>> bases;
   std::vector<std::pair<const GumboNode*, int>> pending{{output->root, 1}};
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
@@ -791,6 +795,9 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
       if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
     }
+    if (e.tag == GUMBO_TAG_LINK) NoteLinked(e, "href", "rel", "stylesheet", &sheets);
+    if (e.tag == GUMBO_TAG_IMG) NoteLinked(e, "src", nullptr, nullptr, &pictures);
+    if (e.tag == GUMBO_TAG_BASE) NoteLinked(e, "href", nullptr, nullptr, &bases);
     if (e.tag == GUMBO_TAG_TABLE && tableCells <= m_limits.maxTableCells) {
       const TableCost cost = MeasureTable(node, m_limits, m_limits.maxTableCells - tableCells);
       tableCells += cost.cells;
@@ -801,6 +808,12 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       pending.emplace_back(static_cast<const GumboNode*>(e.children.data[c]), depth + 1);
     }
   }
+  // The walk takes the last child first.
+  for (auto [found, into] : {std::pair(&sheets, &m_linkedSheets), std::pair(&pictures, &m_linkedPictures)}) {
+    std::sort(found->begin(), found->end());
+    for (auto& address : *found) into->push_back(std::move(address.second));
+  }
+  if (!bases.empty()) m_baseAddress = std::min_element(bases.begin(), bases.end())->second;
   if (m_depth > m_limits.maxDepth) return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
   if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
   if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
@@ -811,6 +824,17 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   }
   if (tableScans > m_limits.maxTableScans) return "tables of too many rows to lay out";
   return std::string();
+}
+
+void CHtmlBounds::NoteLinked(const GumboElement& e, const char* address, const char* attribute, const char* value,
+                             std::vector<std::pair<unsigned, std::string>>* found) {
+  const GumboAttribute* href = gumbo_get_attribute(&e.attributes, address);
+  if (href == nullptr || href->value[0] == '\0') return;
+  if (attribute != nullptr) {
+    const GumboAttribute* a = gumbo_get_attribute(&e.attributes, attribute);
+    if (a == nullptr || strcasecmp(a->value, value) != 0) return;
+  }
+  found->emplace_back(e.start_pos.offset, href->value);
 }
 
 std::string CHtmlBounds::TooManyWords() const {

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct HtmlBoundsLimits {
@@ -113,6 +114,16 @@ class CHtmlBounds {
   // Empty when laying it out and drawing it stay within the bounds.
   std::string CheckLayout(const litehtml::element::ptr& root) const;
 
+  // What CheckPage found the page links: the addresses of its style
+  // sheets (<link rel=stylesheet>) and pictures (<img src>) as written, in
+  // page order, and the address of its first <base> ("" for none).
+  // litehtml asks for the sheets one by one as it builds the document, and
+  // names the pictures as it goes: they can be fetched side by side
+  // before.
+  const std::vector<std::string>& LinkedStyleSheets() const { return m_linkedSheets; }
+  const std::vector<std::string>& LinkedPictures() const { return m_linkedPictures; }
+  const std::string& BaseAddress() const { return m_baseAddress; }
+
   int Depth() const { return m_depth; }
   size_t Elements() const { return m_elements; }
 
@@ -142,6 +153,11 @@ class CHtmlBounds {
   std::string CheckSelector(const std::string& selector, uint64_t* admitted);
   std::string TooManyWords() const;
   std::string TooLongAWord() const;
+  // Notes the address in `address` of an element (<link>, <img>, <base>)
+  // whose `attribute` is `value` (any, for none), with where it is
+  // written.
+  static void NoteLinked(const GumboElement& e, const char* address, const char* attribute, const char* value,
+                         std::vector<std::pair<unsigned, std::string>>* found);
   // Notes the value of a colspan or rowspan attribute of the page `utf8`
   // for clamping when it is below 1 or over `limit`.
   void ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit);
@@ -166,4 +182,7 @@ class CHtmlBounds {
     int value;
   };
   std::vector<SpanClamp> m_spanClamps;
+  std::vector<std::string> m_linkedSheets;
+  std::vector<std::string> m_linkedPictures;
+  std::string m_baseAddress;
 };

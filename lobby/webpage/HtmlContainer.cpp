@@ -17,8 +17,6 @@ namespace {
 // Pages are laid out at the screen's 96 dots an inch.
 constexpr int kDotsPerInch = 96;
 constexpr int kDefaultFontPixels = 16;
-// A page may ask for this many pictures; further ones are not fetched.
-constexpr size_t kMaxPictures = 256;
 // A repeated background is drawn in at most this many tiles per call.
 constexpr int kMaxTiles = 20000;
 // Clip rectangles with an open side reach this far.

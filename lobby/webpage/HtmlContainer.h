@@ -46,7 +46,9 @@ class CHtmlContainer final : public litehtml::document_container {
   // Style sheets the page links, fetched while the page is made: the
   // function gets an absolute address and answers the sheet's text.
   std::function<bool(const std::string& url, std::string* text)> m_fetchStyleSheet;
-  // Pictures the page asked for (absolute addresses, in order, once each).
+  // Pictures the page asked for (absolute addresses, in order, once each);
+  // further ones are not fetched.
+  static constexpr size_t kMaxPictures = 256;
   const std::vector<std::string>& GetWantedPictures() const { return m_wanted; }
   // A picture for an address; the container takes the reference.
   void AddPicture(const std::string& url, IPicture* picture);

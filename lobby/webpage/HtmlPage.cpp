@@ -2,20 +2,24 @@
 //
 // [SECTION] The default style sheet
 // [SECTION] Encodings
-// [SECTION] Downloads
 // [SECTION] Picture sizes
+// [SECTION] Fetching
 // [SECTION] Pages
 #include "lobby/webpage/HtmlPage.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlBounds.h"
@@ -35,8 +39,12 @@ constexpr size_t kMaxStyleSheets = 32;
 constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
 constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
 // A pane's page should come quickly; a silent server is given up sooner
-// than a download's.
+// than a download's (and a page's deadline comes sooner still).
 constexpr DWORD kTimeoutMs = 20000;
+// The linked style sheets fetched at once may together hold this much:
+// more than all of a page's sheets may add up to (HtmlBoundsLimits), so
+// that a page over that bound is refused as before, and no more.
+constexpr size_t kMaxStyleSheetBytesFetched = 2 * kMaxStyleSheetBytes;
 
 // ---------------------------------------------------------------------------
 // [SECTION] The default style sheet
@@ -149,58 +157,6 @@ Charset MetaCharset(const std::string& bytes) {
     if (c != Charset::kUnknown) return c;
   }
   return Charset::kUnknown;
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] Downloads
-// ---------------------------------------------------------------------------
-
-struct Fetched {
-  std::string body;
-  std::string contentType;
-  std::string error;  // empty: fetched
-};
-
-// One GET over http or https, at most `limit` bytes.
-Fetched Fetch(const std::string& url, size_t limit, const CHtmlPage::StopCheck& stop) {
-  Fetched out;
-  DWORD service = 0;
-  CString server, object;
-  INTERNET_PORT port = 0;
-  if (!AfxParseURL(url.c_str(), service, server, object, port) ||
-      (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
-    out.error = "not an http or https address";
-    return out;
-  }
-  const bool secure = service == AFX_INET_SERVICE_HTTPS;
-  try {
-    CInternetSession session("OrvLobby");
-    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kTimeoutMs);
-    session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, kTimeoutMs);
-    if (stop) session.SetStopCheck(stop);
-    std::unique_ptr<CHttpConnection> connection(
-        session.GetHttpConnection(server, secure ? INTERNET_FLAG_SECURE : 0u, port));
-    std::unique_ptr<CHttpFile> file(connection->OpenRequest(
-        CHttpConnection::HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
-        INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | (secure ? INTERNET_FLAG_SECURE : 0u)));
-    file->SendRequest();
-    CString type;
-    if (file->QueryInfo(HTTP_QUERY_CONTENT_TYPE, type)) out.contentType = static_cast<const char*>(type);
-    char block[16384];
-    for (;;) {
-      const UINT n = file->Read(block, sizeof block);
-      if (n == 0) break;
-      if (out.body.size() + n > limit) {
-        out.error = "too large";
-        return out;
-      }
-      out.body.append(block, n);
-    }
-  } catch (const CInternetException& e) {
-    out.error = e.what();
-    if (out.error.empty()) out.error = "download failed";
-  }
-  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -348,21 +304,112 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
 }
 
 // ---------------------------------------------------------------------------
+// [SECTION] Fetching
+// ---------------------------------------------------------------------------
+
+// What one page fetches, by its deadline, the stop check asked
+// throughout: the page, then its sheets and pictures side by side, each
+// kind within its bounds, kept by address until the page is made.
+class CHtmlPage::Fetcher {
+ public:
+  using Result = platform::InternetBatch::Result;
+
+  Fetcher(const StopCheck& stop, DWORD deadlineMs)
+      : m_stop(stop), m_deadline(Clock::now() + std::chrono::milliseconds(deadlineMs)) {}
+
+  Result FetchPage(const std::string& url) {
+    std::vector<Result> page = Run({{url, kPage}});
+    return std::move(page.front());
+  }
+  // Those of `sheets` and `pictures` not fetched yet, side by side.
+  void FetchAll(const std::vector<std::string>& sheets, const std::vector<std::string>& pictures) {
+    std::vector<Wanted> wanted;
+    for (const std::string& url : sheets) {
+      if (m_sheets.count(url) == 0) wanted.push_back({url, kSheet});
+    }
+    for (const std::string& url : pictures) {
+      if (m_pictures.count(url) == 0) wanted.push_back({url, kPicture});
+    }
+    std::vector<Result> results = Run(wanted);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      const bool sheet = wanted[i].kind == kSheet;
+      (sheet ? m_sheetBytes : m_pictureBytes) += results[i].body.size();
+      (sheet ? m_sheets : m_pictures).emplace(wanted[i].url, std::move(results[i]));
+    }
+  }
+  // A sheet as fetched: fetched now when it was not (one the page's
+  // sheets import).
+  const Result& Sheet(const std::string& url) {
+    FetchAll({url}, {});
+    return m_sheets[url];
+  }
+  // A picture FetchAll fetched; its body is the caller's to take.
+  Result& Picture(const std::string& url) { return m_pictures[url]; }
+  // The stop check ended a fetch: the page is not wanted any more.
+  bool Stopped() const { return m_stopped; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum Kind { kPage, kSheet, kPicture };
+  struct Wanted {
+    std::string url;
+    Kind kind;
+  };
+
+  std::vector<Result> Run(const std::vector<Wanted>& wanted) {
+    std::vector<Result> out(wanted.size());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+    if (m_stopped || left <= 0) {
+      for (Result& r : out) {
+        r.error = m_stopped ? "stopped" : "not fetched in time";
+        r.givenUp = !m_stopped;
+      }
+      return out;
+    }
+    if (wanted.empty()) return out;
+    platform::InternetSettings settings;
+    settings.agent = "OrvLobby";
+    settings.connectTimeoutMs = kTimeoutMs;
+    settings.receiveTimeoutMs = kTimeoutMs;
+    settings.stop = m_stop;
+    platform::InternetBatch batch(settings);
+    batch.SetPoolLimit(kSheet, kMaxStyleSheetBytesFetched - m_sheetBytes);
+    batch.SetPoolLimit(kPicture, kMaxPictureBytesPerPage - m_pictureBytes);
+    for (const Wanted& w : wanted) {
+      const size_t limit = w.kind == kPage ? kMaxPageBytes : w.kind == kSheet ? kMaxStyleSheetBytes : kMaxPictureBytes;
+      batch.Add(w.url, limit, w.kind);
+    }
+    m_stopped = !batch.Run(static_cast<DWORD>(left));
+    out = std::move(batch.Results());
+    return out;
+  }
+
+  StopCheck m_stop;
+  Clock::time_point m_deadline;
+  bool m_stopped = false;
+  std::map<std::string, Result> m_sheets;
+  std::map<std::string, Result> m_pictures;
+  // As fetched, whether used or not.
+  size_t m_sheetBytes = 0;
+  size_t m_pictureBytes = 0;
+};
+
+// ---------------------------------------------------------------------------
 // [SECTION] Pages
 // ---------------------------------------------------------------------------
 
 CHtmlPage::~CHtmlPage() { m_document.reset(); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
-                                           const StopCheck& stop, CHtmlBounds* bounds) {
+                                           Fetcher* fetch, CHtmlBounds* bounds) {
   std::unique_ptr<CHtmlPage> page;
   Failure failure;
-  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, stop, bounds); }, &failure)) return page;
+  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, fetch, bounds); }, &failure)) return page;
   return failure.cost ? RefusedPage(url, failure.why, width, height) : BrokenPage(url, failure.why, width, height);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, const std::string& utf8, int width,
-                                                    int height, const StopCheck& stop, CHtmlBounds* bounds) {
+                                                    int height, Fetcher* fetch, CHtmlBounds* bounds) {
   std::unique_ptr<CHtmlPage> page(new CHtmlPage);
   page->m_why.reserve(sizeof Failure::why);
   page->m_url = url;
@@ -370,18 +417,41 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url);
   container.SetViewport(width, height);
+  std::set<std::string> givenUp;
+  if (fetch != nullptr && bounds != nullptr) {
+    // What the page names, at the addresses the container will resolve
+    // them to as litehtml asks.
+    if (!bounds->BaseAddress().empty()) container.set_base_url(bounds->BaseAddress().c_str());
+    const auto resolved = [&container](const std::vector<std::string>& named, size_t most) {
+      std::vector<std::string> out;
+      for (const std::string& address : named) {
+        if (out.size() == most) break;
+        const std::string url = container.Resolve(address.c_str());
+        if (std::find(out.begin(), out.end(), url) == out.end()) out.push_back(url);
+      }
+      return out;
+    };
+    const std::vector<std::string> sheets = resolved(bounds->LinkedStyleSheets(), kMaxStyleSheets);
+    const std::vector<std::string> pictures = resolved(bounds->LinkedPictures(), CHtmlContainer::kMaxPictures);
+    container.set_base_url(nullptr);
+    fetch->FetchAll(sheets, pictures);
+    if (fetch->Stopped()) return nullptr;
+  }
   size_t sheets = 0;
-  container.m_fetchStyleSheet = [&sheets, &stop, bounds](const std::string& sheet, std::string* text) {
-    if (++sheets > kMaxStyleSheets || (stop && stop())) return false;
-    Fetched f = Fetch(sheet, kMaxStyleSheetBytes, stop);
-    if (!f.error.empty()) return false;
-    if (bounds != nullptr) {
-      std::string over = bounds->AddStyleSheet(f.body);
-      if (!over.empty()) throw OverBounds{std::move(over)};
-    }
-    *text = std::move(f.body);
-    return true;
-  };
+  if (fetch != nullptr) {
+    container.m_fetchStyleSheet = [&](const std::string& sheet, std::string* text) {
+      if (++sheets > kMaxStyleSheets) return false;
+      const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
+      if (f.givenUp) givenUp.insert(sheet);
+      if (!f.error.empty()) return false;
+      if (bounds != nullptr) {
+        std::string over = bounds->AddStyleSheet(f.body);
+        if (!over.empty()) throw OverBounds{std::move(over)};
+      }
+      *text = f.body;
+      return true;
+    };
+  }
   {
     // Panes load on threads of their own; the default style sheet they
     // all start from is litehtml's shared state, so one page is made at a
@@ -391,26 +461,37 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
   }
   container.m_fetchStyleSheet = nullptr;
+  if (fetch != nullptr && fetch->Stopped()) return nullptr;
+  page->m_givenUp = static_cast<DWORD>(givenUp.size());
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
-  size_t bytesLeft = kMaxPictureBytesPerPage;
+  if (fetch != nullptr && !page->TakePictures(fetch)) return nullptr;
+  return page;
+}
+
+bool CHtmlPage::TakePictures(Fetcher* fetch) {
+  const std::vector<std::string>& wanted = m_container->GetWantedPictures();
+  // Those the page named are here already.
+  fetch->FetchAll({}, wanted);
+  if (fetch->Stopped()) return false;
   int64_t pixelsLeft = kMaxPicturePixelsPerPage;
-  for (const std::string& src : container.GetWantedPictures()) {
-    if (stop && stop()) return nullptr;
-    Fetched f = Fetch(src, std::min(kMaxPictureBytes, bytesLeft), stop);
-    if (!f.error.empty() || f.body.empty()) continue;
-    bytesLeft -= f.body.size();
+  for (const std::string& url : wanted) {
+    platform::InternetBatch::Result& fetched = fetch->Picture(url);
+    // Each picture's bytes go once it is decoded.
+    const std::string body = std::move(fetched.body);
+    if (fetched.givenUp) ++m_givenUp;
+    if (!fetched.error.empty() || body.empty()) continue;
     // Decoding a picture takes its pixels' memory and time: one over what
     // the page has left is refused by its header.
-    const int64_t declared = PicturePixels(f.body);
+    const int64_t declared = PicturePixels(body);
     if (declared <= 0 || declared > pixelsLeft) continue;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, f.body.size());
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, body.size());
     if (memory == nullptr) continue;
-    memcpy(GlobalLock(memory), f.body.data(), f.body.size());
+    memcpy(GlobalLock(memory), body.data(), body.size());
     GlobalUnlock(memory);
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
@@ -418,7 +499,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
       continue;
     }
     IPicture* picture = nullptr;
-    if (SUCCEEDED(OleLoadPicture(stream, static_cast<LONG>(f.body.size()), FALSE, IID_IPicture,
+    if (SUCCEEDED(OleLoadPicture(stream, static_cast<LONG>(body.size()), FALSE, IID_IPicture,
                                  reinterpret_cast<LPVOID*>(&picture)))) {
       OLE_XSIZE_HIMETRIC w = 0;
       OLE_YSIZE_HIMETRIC h = 0;
@@ -427,19 +508,26 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
       const int64_t pixels = int64_t{MulDiv(w, 96, 2540)} * MulDiv(h, 96, 2540);
       if (pixels <= pixelsLeft) {
         pixelsLeft -= pixels;
-        container.AddPicture(src, picture);
+        m_container->AddPicture(url, picture);
       } else {
         picture->Release();
       }
     }
     stream->Release();
   }
-  return page;
+  return true;
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,
                                                 const std::string& contentType, int width, int height,
-                                                const StopCheck& stop) {
+                                                const StopCheck& stop, DWORD deadlineMs) {
+  Fetcher fetch(stop, deadlineMs);
+  return FromFetched(url, bytes, contentType, width, height, &fetch);
+}
+
+std::unique_ptr<CHtmlPage> CHtmlPage::FromFetched(const std::string& url, const std::string& bytes,
+                                                  const std::string& contentType, int width, int height,
+                                                  Fetcher* fetch) {
   const std::string utf8 = HtmlTextToUtf8(bytes, contentType);
   // The page is measured before litehtml sees it: litehtml's cost grows
   // with nesting, words and selectors far faster than with the bytes.
@@ -458,19 +546,21 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
-  return Make(url, mended, width, height, stop, &bounds);
+  return Make(url, mended, width, height, fetch, &bounds);
 }
 
-std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop) {
-  Fetched f = Fetch(url, kMaxPageBytes, stop);
-  if (stop && stop()) return nullptr;
+std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop,
+                                           DWORD deadlineMs) {
+  Fetcher fetch(stop, deadlineMs);
+  platform::InternetBatch::Result f = fetch.FetchPage(url);
+  if (fetch.Stopped()) return nullptr;
   if (!f.error.empty()) {
     OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kHtmlPageSource, __LINE__);
     std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
     page->m_why = f.error;
     return page;
   }
-  return FromBytes(url, f.body, f.contentType, width, height, stop);
+  return FromFetched(url, f.body, f.contentType, width, height, &fetch);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::RefusedPage(const std::string& url, const std::string& why, int width,

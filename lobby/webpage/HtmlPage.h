@@ -3,6 +3,12 @@
 // into a litehtml document together with the style sheets and pictures it
 // names. A page that cannot be fetched becomes a short message instead.
 //
+// A page and everything it links come by one deadline: the style sheets
+// the page names are fetched side by side before the document is made,
+// its pictures side by side after, and what has not come by the deadline
+// is left out (a sheet unused, a picture blank) and counted (GivenUp).
+// A page that has not come itself by then is the message.
+//
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
 // own error page. Loading touches no window.
@@ -21,6 +27,7 @@
 #include <string>
 
 #include "lobby/webpage/HtmlContainer.h"
+#include "lobby/webpage/PageChannel.h"
 
 class CHtmlBounds;
 
@@ -29,16 +36,19 @@ class CHtmlPage {
   // Answers true when the load should end early.
   using StopCheck = std::function<bool()>;
 
-  // The page at `url` (UTF-8, http or https) for a pane of the given size;
-  // nullptr only when `stop` ended the load.
-  static std::unique_ptr<CHtmlPage> Load(const std::string& url, int width, int height, const StopCheck& stop);
+  // The page at `url` (UTF-8, http or https) for a pane of the given size,
+  // with all it links fetched within `deadlineMs` from now; nullptr only
+  // when `stop` ended the load. `stop` is asked at least every 100 ms
+  // while anything is fetched.
+  static std::unique_ptr<CHtmlPage> Load(const std::string& url, int width, int height, const StopCheck& stop,
+                                         DWORD deadlineMs = pagechannel::kPageDeadlineMs);
   // A page from text already fetched: `bytes` as served, `contentType` the
   // answer's Content-Type (may be empty). Style sheets and pictures are
   // fetched as for Load. A page over the bounds of what a page may cost
   // (CHtmlBounds) is logged and becomes the error page.
   static std::unique_ptr<CHtmlPage> FromBytes(const std::string& url, const std::string& bytes,
                                               const std::string& contentType, int width, int height,
-                                              const StopCheck& stop);
+                                              const StopCheck& stop, DWORD deadlineMs = pagechannel::kPageDeadlineMs);
   // The message shown where `url` could not be fetched or shown.
   static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
   // The message, for a page over the bounds of what a page may cost; logs
@@ -61,6 +71,9 @@ class CHtmlPage {
   // already written where the page was made.
   const std::string& FailureWhy() const { return m_why; }
   bool Refused() const { return m_refused; }
+  // Style sheets and pictures the page links that had not come by its
+  // deadline, each once.
+  DWORD GivenUp() const { return m_givenUp; }
 
   // The document laid out at `width` and drawn, as litehtml's render and
   // draw, and any other step on it (pointer events) through Guarded. An
@@ -74,14 +87,24 @@ class CHtmlPage {
   bool Broken() const { return m_broken; }
 
  private:
+  class Fetcher;
+
   CHtmlPage() = default;
+  // FromBytes, fetching through `fetch`.
+  static std::unique_ptr<CHtmlPage> FromFetched(const std::string& url, const std::string& bytes,
+                                                const std::string& contentType, int width, int height,
+                                                Fetcher* fetch);
   // `bounds` has measured the page and takes the style sheets it links
-  // (nullptr: the pane's own page, nothing to measure).
+  // (nullptr: the pane's own page, nothing to measure or fetch).
   static std::unique_ptr<CHtmlPage> Make(const std::string& url, const std::string& utf8, int width, int height,
-                                         const StopCheck& stop, CHtmlBounds* bounds);
-  // The page, its pictures fetched; may throw as litehtml does.
+                                         Fetcher* fetch, CHtmlBounds* bounds);
+  // The page, its style sheets and pictures fetched; may throw as
+  // litehtml does.
   static std::unique_ptr<CHtmlPage> MakeUnguarded(const std::string& url, const std::string& utf8, int width,
-                                                  int height, const StopCheck& stop, CHtmlBounds* bounds);
+                                                  int height, Fetcher* fetch, CHtmlBounds* bounds);
+  // Decodes the pictures the page wanted, as fetched; false when `fetch`
+  // was stopped.
+  bool TakePictures(Fetcher* fetch);
   // Runs `step` on the document as Guarded does.
   template <typename Step>
   bool Guard(Step&& step);
@@ -96,6 +119,7 @@ class CHtmlPage {
   bool m_failed = false;
   bool m_refused = false;
   bool m_broken = false;
+  DWORD m_givenUp = 0;
   std::string m_why;
 };
 

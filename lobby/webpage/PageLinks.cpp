@@ -112,6 +112,24 @@ PageLinks CollectPageLinks(const CHtmlContainer& container, const litehtml::elem
   return std::move(collector.result);
 }
 
+void FitPageLinks(size_t room, PageLinks* links) {
+  std::vector<size_t> areasOf(links->links.size(), 0);
+  for (const pagechannel::LinkArea& a : links->areas) {
+    if (a.link < areasOf.size()) ++areasOf[a.link];
+  }
+  size_t used = 0;
+  size_t kept = 0;
+  for (; kept < links->links.size(); ++kept) {
+    const size_t cost = sizeof(DWORD) + links->links[kept].size() + areasOf[kept] * sizeof(pagechannel::LinkArea);
+    if (cost > room - used) break;
+    used += cost;
+  }
+  links->links.resize(kept);
+  links->areas.erase(std::remove_if(links->areas.begin(), links->areas.end(),
+                                    [kept](const pagechannel::LinkArea& a) { return a.link >= kept; }),
+                     links->areas.end());
+}
+
 int PageLinkAt(const std::vector<pagechannel::LinkArea>& areas, int x, int y) {
   for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
     if (x >= it->left && x <= it->right && y >= it->top && y <= it->bottom) return static_cast<int>(it->link);

@@ -30,5 +30,10 @@ struct PageLinks {
 // The links of the page `root` belongs to, as laid out last.
 PageLinks CollectPageLinks(const CHtmlContainer& container, const litehtml::element::ptr& root);
 
+// Keeps the first links whose addresses (each after its length, as a
+// layout answer carries them) and areas take at most `room` bytes; the
+// others go whole, address and areas, so every link kept still works.
+void FitPageLinks(size_t room, PageLinks* links);
+
 // The link at a point of the page, as an index of `links`; -1 for none.
 int PageLinkAt(const std::vector<pagechannel::LinkArea>& areas, int x, int y);

@@ -8,6 +8,7 @@
 // [SECTION] Session
 // [SECTION] Files
 // [SECTION] Connections
+// [SECTION] Batches
 //
 // Limits: http, https and passive ftp only; redirects are not followed.
 // Depends on: libcurl; inet.h and platform/core.
@@ -626,3 +627,218 @@ void CFtpFileFind::Close() {
   found_ = -1;
   current_ = -1;
 }
+
+// [SECTION] Batches
+
+namespace platform {
+
+// One GET of a batch: made when it starts, gone when it ends.
+struct InternetBatch::Transfer {
+  InternetBatch* batch = nullptr;
+  size_t index = 0;
+  std::string url;
+  std::string server;  // scheme, host and port
+  size_t limit = 0;
+  Pool* pool = nullptr;
+  CURL* easy = nullptr;
+  bool started = false;
+  bool ended = false;
+  Clock::time_point startedAt;
+  Clock::time_point lastActivity;  // set once connected or anything came
+  std::string error;               // what a callback found wrong
+
+  static size_t OnData(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string& body = t->batch->results_[t->index].body;
+    const size_t bytes = size * count;
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+      // Its body is not the file: there is no use reading it.
+      t->error = "HTTP status " + std::to_string(status);
+      return 0;
+    }
+    if (bytes > t->limit - body.size() || bytes > t->pool->limit - t->pool->used) {
+      t->error = "too large";
+      return 0;
+    }
+    body.append(data, bytes);
+    t->pool->used += bytes;
+    t->lastActivity = Clock::now();
+    return bytes;
+  }
+  static size_t OnHeader(char*, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->lastActivity = Clock::now();
+    return size * count;
+  }
+  static int OnConnected(void* self, char*, char*, int, int) {
+    static_cast<Transfer*>(self)->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+  }
+};
+
+InternetBatch::InternetBatch(const InternetSettings& settings) : settings_(settings) { GlobalInit(); }
+
+InternetBatch::~InternetBatch() {
+  EndAll("ended", false);
+  if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
+  auto t = std::make_unique<Transfer>();
+  t->batch = this;
+  t->index = results_.size();
+  t->limit = limit;
+  t->pool = &pools_[pool];
+  results_.emplace_back();
+  DWORD service = 0;
+  CString server;
+  CString object;
+  INTERNET_PORT port = 0;
+  if (!AfxParseURL(url.c_str(), service, server, object, port) ||
+      (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
+    t->error = "not an http or https address";
+  } else {
+    try {
+      const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
+      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
+      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
+    } catch (const CInternetException& e) {
+      t->error = e.what();
+    }
+  }
+  if (!t->error.empty()) {
+    results_.back().error = t->error;
+    t->ended = true;
+  }
+  transfers_.push_back(std::move(t));
+  return results_.size() - 1;
+}
+
+void InternetBatch::StartNext(Clock::time_point now) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  while (first_waiting_ < transfers_.size() &&
+         (transfers_[first_waiting_]->started || transfers_[first_waiting_]->ended)) {
+    ++first_waiting_;
+  }
+  for (size_t i = first_waiting_; i < transfers_.size() && running_ < kInternetBatchAtOnce; ++i) {
+    Transfer& t = *transfers_[i];
+    if (t.started || t.ended || per_server_[t.server] >= kInternetBatchPerServer) continue;
+    t.started = true;
+    t.easy = curl_easy_init();
+    if (t.easy == nullptr) {
+      t.error = "out of memory";
+      Finish(t, CURLE_OUT_OF_MEMORY);
+      continue;
+    }
+    curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
+    if (!settings_.agent.empty()) curl_easy_setopt(t.easy, CURLOPT_USERAGENT, settings_.agent.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+    curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(t.easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(t.easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(t.easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+    curl_easy_setopt(t.easy, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
+    t.startedAt = now;
+    ++running_;
+    ++per_server_[t.server];
+    peak_running_ = std::max(peak_running_, running_);
+    if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+      t.error = "could not be started";
+      Finish(t, CURLE_FAILED_INIT);
+    }
+  }
+}
+
+void InternetBatch::Finish(Transfer& t, int code) {
+  if (t.ended) return;
+  Result& r = results_[t.index];
+  if (t.error.empty() && code != CURLE_OK) t.error = curl_easy_strerror(static_cast<CURLcode>(code));
+  if (t.error.empty()) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) t.error = "HTTP status " + std::to_string(status);
+  }
+  if (t.error.empty()) {
+    const char* type = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) r.contentType = type;
+  } else {
+    t.pool->used -= r.body.size();
+    std::string().swap(r.body);
+    r.error = t.error;
+  }
+  if (t.easy != nullptr) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    --running_;
+    --per_server_[t.server];
+  }
+  t.ended = true;
+}
+
+void InternetBatch::EndAll(const std::string& error, bool givenUp) {
+  for (const std::unique_ptr<Transfer>& t : transfers_) {
+    if (t->ended) continue;
+    t->error = error;
+    results_[t->index].givenUp = givenUp;
+    Finish(*t, CURLE_OK);
+  }
+}
+
+bool InternetBatch::Run(DWORD timeLimitMs) {
+  if (multi_ == nullptr) multi_ = curl_multi_init();
+  auto* multi = static_cast<CURLM*>(multi_);
+  if (multi == nullptr) {
+    EndAll("out of memory", false);
+    return true;
+  }
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+  for (;;) {
+    if (settings_.stop && settings_.stop()) {
+      EndAll(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK), false);
+      return false;
+    }
+    StartNext(Clock::now());
+    if (running_ == 0) return true;  // none waits either: it would have started
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    bool ended = false;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      if (t != nullptr) Finish(*t, msg->data.result);
+      ended = true;
+    }
+    const Clock::time_point now = Clock::now();
+    for (const std::unique_ptr<Transfer>& running : transfers_) {
+      Transfer& t = *running;
+      if (!t.started || t.ended) continue;
+      // Until the connection is made, making it may take its own time.
+      const bool connected = t.lastActivity != Clock::time_point();
+      const DWORD allowed = settings_.receiveTimeoutMs + (connected ? 0 : settings_.connectTimeoutMs);
+      if (now - std::max(t.startedAt, t.lastActivity) >= std::chrono::milliseconds(allowed)) {
+        t.error = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+        Finish(t, CURLE_OPERATION_TIMEDOUT);
+        ended = true;
+      }
+    }
+    if (now >= end) {
+      EndAll("not fetched in time", true);
+      return true;
+    }
+    if (ended) continue;  // free room for the next ones at once
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 100)), nullptr);
+  }
+}
+
+}  // namespace platform

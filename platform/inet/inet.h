@@ -7,6 +7,7 @@
 // [SECTION] Session     CInternetSession
 // [SECTION] Files       CInternetFile, CHttpFile
 // [SECTION] Connections CHttpConnection, CFtpConnection, CFtpFileFind
+// [SECTION] Batches     InternetBatch: many GETs side by side, one time limit
 //
 // What a download can rely on:
 // - Only http, https and ftp are spoken; redirects are never followed;
@@ -33,11 +34,15 @@
 // Depends on: libcurl; platform/core.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 
@@ -288,3 +293,82 @@ class CFtpFileFind {
   long long found_ = -1;
   long long current_ = -1;
 };
+
+// [SECTION] Batches
+
+namespace platform {
+
+// Not in the class library: GETs over http and https fetched side by side
+// on the calling thread, for a reader that wants many small files (a web
+// page's style sheets and pictures) within one time limit. Each body is
+// kept whole in memory, up to a limit of its own and one of the batch, so
+// a batch is for files of bounded size, not downloads.
+//
+// Addresses are taken as AfxParseURL reads them and made into the request
+// as a connection's are (the same escapes and refusals); redirects are not
+// followed, https certificates are verified, and only an answer of 200
+// whose body came whole counts. At most kInternetBatchAtOnce transfers run
+// at once, and at most kInternetBatchPerServer to one server (scheme, host
+// and port), as browsers hold them: the rest wait in order, and a server
+// that never answers holds up only its own. The settings' connect and
+// receive time-outs hold for each transfer from when it starts; the stop
+// check is asked at least every 100 ms.
+constexpr size_t kInternetBatchAtOnce = 16;
+constexpr size_t kInternetBatchPerServer = 6;
+
+class InternetBatch {
+ public:
+  struct Result {
+    std::string body;  // the whole body, when `error` is empty
+    std::string contentType;
+    std::string error;     // empty: fetched
+    bool givenUp = false;  // still on its way (or waiting) when the time ran out
+  };
+
+  explicit InternetBatch(const InternetSettings& settings);
+  ~InternetBatch();
+  InternetBatch(const InternetBatch&) = delete;
+  InternetBatch& operator=(const InternetBatch&) = delete;
+
+  // A GET of at most `limit` bytes, its body counted in `pool`; answers
+  // its index in Results(). An address that is not http or https, or that
+  // a request could not carry, fails at once.
+  size_t Add(const std::string& url, size_t limit, int pool = 0);
+  // The bodies of a pool together at most this many bytes: a transfer
+  // that would take its pool over fails as too large. No limit unless set.
+  void SetPoolLimit(int pool, size_t bytes) { pools_[pool].limit = bytes; }
+  // Runs every transfer until it has ended, until `timeLimitMs` has passed
+  // (those still running or waiting are ended and given up), or until the
+  // stop check says stop (they are ended as cancelled). Answers false
+  // when stopped.
+  bool Run(DWORD timeLimitMs);
+  const std::vector<Result>& Results() const { return results_; }
+  std::vector<Result>& Results() { return results_; }
+  // The most transfers that ran at once.
+  size_t PeakRunning() const { return peak_running_; }
+
+ private:
+  struct Transfer;
+  // Starts those waiting that there is room for, in order.
+  void StartNext(std::chrono::steady_clock::time_point now);
+  void Finish(Transfer& t, int code);
+  // Ends every transfer not ended yet, `error` its reason.
+  void EndAll(const std::string& error, bool givenUp);
+
+  struct Pool {
+    size_t limit = SIZE_MAX;
+    size_t used = 0;  // bytes its bodies hold
+  };
+
+  InternetSettings settings_;
+  std::map<int, Pool> pools_;
+  std::vector<Result> results_;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  size_t first_waiting_ = 0;  // none before it waits to start
+  std::map<std::string, size_t> per_server_;  // transfers running to each
+  size_t running_ = 0;
+  size_t peak_running_ = 0;
+  void* multi_ = nullptr;
+};
+
+}  // namespace platform

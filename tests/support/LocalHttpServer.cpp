@@ -1,7 +1,10 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,19 +26,26 @@ bool SendAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-}  // namespace
-
-LocalHttpServer::LocalHttpServer() {
-  listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket listening on 127.0.0.1 at a port the OS chooses.
+int ListenOnLoopback(int backlog, uint16_t* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof(addr);
-  if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listen_, 16) != 0 ||
-      getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd >= 0) close(fd);
     throw std::runtime_error("cannot listen on 127.0.0.1");
   }
-  port_ = ntohs(addr.sin_port);
+  *port = ntohs(addr.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer() {
+  listen_ = ListenOnLoopback(16, &port_);
   thread_.Start([this] { Run(); });
 }
 
@@ -110,17 +120,24 @@ void LocalHttpServer::Serve(int client) {
   const size_t sent = reply.drip ? 0 : std::min(reply.body.size(), std::min(reply.cutAfter, reply.stallAfter));
   answer += reply.body.substr(0, sent);
   if (!SendAll(client, answer.data(), answer.size())) return;
-  if (reply.drip) return Drip(client, reply.body);
+  if (reply.drip) return Drip(client, reply);
   if (reply.stallAfter != SIZE_MAX) HoldOpen(client);
 }
 
-void LocalHttpServer::Drip(int client, const std::string& body) {
+void LocalHttpServer::Drip(int client, const Reply& reply) {
+  const std::string& body = reply.body;
   size_t sent = 0;
+  const auto every = std::chrono::milliseconds(reply.dripEveryMs);
+  auto nextByte = std::chrono::steady_clock::now() + every;
   while (sent < body.size()) {
     size_t until;
     {
       std::lock_guard<std::mutex> lock(lock_);
       until = std::min(released_, body.size());
+    }
+    if (reply.dripEveryMs > 0 && std::chrono::steady_clock::now() >= nextByte) {
+      until = std::max(until, sent + 1);
+      nextByte += every;
     }
     if (until > sent) {
       if (!SendAll(client, body.data() + sent, until - sent)) return;
@@ -143,6 +160,45 @@ void LocalHttpServer::HoldOpen(int client) {
     char buf[512];
     if (recv(client, buf, sizeof(buf), 0) <= 0) return;
   }
+}
+
+SilentHttpServer::SilentHttpServer() {
+  listen_ = ListenOnLoopback(128, &port_);
+  thread_.Start([this] { Run(); });
+}
+
+SilentHttpServer::~SilentHttpServer() {
+  thread_.RequestStop();
+  thread_.Join();
+  close(listen_);
+}
+
+std::string SilentHttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void SilentHttpServer::Run() {
+  // The listener first, then every connection open.
+  std::vector<pollfd> polled{{listen_, POLLIN, 0}};
+  while (!thread_.StopRequested()) {
+    if (poll(polled.data(), polled.size(), 50) <= 0) continue;
+    for (size_t i = polled.size(); i-- > 1;) {
+      if (polled[i].revents == 0) continue;
+      char buf[4096];
+      if (recv(polled[i].fd, buf, sizeof buf, 0) > 0) continue;
+      close(polled[i].fd);
+      polled.erase(polled.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if ((polled[0].revents & POLLIN) != 0) {
+      const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client >= 0) {
+        polled.push_back({client, POLLIN, 0});
+        ++connections_;
+        mostOpen_ = std::max(mostOpen_.load(), static_cast<int>(polled.size() - 1));
+      }
+    }
+  }
+  for (size_t i = 1; i < polled.size(); ++i) close(polled[i].fd);
 }
 
 int ClosedPort() {

@@ -2,7 +2,11 @@
 // each path as the test sets it, including the ways a server goes wrong:
 // a transfer cut off before its stated length, an answer that never comes,
 // a body that stops half-way, a body that trickles out only as far as the
-// test lets it. One connection at a time, "Connection: close".
+// test lets it, or a byte at a time on a clock of its own. One connection
+// at a time, "Connection: close".
+//
+// Beside it, a server that never answers: it takes every connection and
+// every request, and sends nothing.
 #pragma once
 
 #include <atomic>
@@ -27,6 +31,7 @@ class LocalHttpServer {
     bool stallBeforeHeaders = false;  // read the request, never answer
     std::string headers = {};         // further header lines, each ending "\r\n"
     bool drip = false;                // the body only as far as Release allows
+    int dripEveryMs = 0;              // with drip: a byte each time, Release or not
   };
 
   LocalHttpServer();
@@ -36,11 +41,13 @@ class LocalHttpServer {
 
   // Unknown paths get 404 with a short body.
   void Set(const std::string& path, const Reply& reply);
-  // A 200 reply whose body drips.
-  static Reply Dripping(const std::string& body) {
+  // A 200 reply whose body drips: as far as Release allows, or with
+  // `everyMs` a byte each time.
+  static Reply Dripping(const std::string& body, int everyMs = 0) {
     Reply reply;
     reply.body = body;
     reply.drip = true;
+    reply.dripEveryMs = everyMs;
     return reply;
   }
   uint16_t port() const { return port_; }
@@ -56,7 +63,7 @@ class LocalHttpServer {
   void Serve(int client);
   // Waits until the peer closes or the server stops.
   void HoldOpen(int client);
-  void Drip(int client, const std::string& body);
+  void Drip(int client, const Reply& reply);
 
   int listen_ = -1;
   uint16_t port_ = 0;
@@ -65,6 +72,32 @@ class LocalHttpServer {
   std::string lastRequest_;
   std::atomic<int> requests_{0};
   size_t released_ = 0;
+  platform::Thread thread_;
+};
+
+// A server on 127.0.0.1 (a port the OS chooses) that takes every
+// connection and reads every request, and never answers: a stalled web
+// server, however many connections its clients open. Connections stay
+// until the client closes them or the server goes.
+class SilentHttpServer {
+ public:
+  SilentHttpServer();
+  ~SilentHttpServer();
+  SilentHttpServer(const SilentHttpServer&) = delete;
+  SilentHttpServer& operator=(const SilentHttpServer&) = delete;
+
+  std::string Url(const std::string& path) const;
+  // Connections taken so far, and the most open at once.
+  int connections() const { return connections_.load(); }
+  int mostOpen() const { return mostOpen_.load(); }
+
+ private:
+  void Run();
+
+  int listen_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<int> connections_{0};
+  std::atomic<int> mostOpen_{0};
   platform::Thread thread_;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lobby/webpage/HtmlPage.h"
 
@@ -95,6 +96,42 @@ TEST(PageLinks, KeepsTheirBounds) {
   EXPECT_EQ(links.links.front(), "http://127.0.0.1:1/0");  // the address too long to follow is left out
   EXPECT_LE(links.areas.size(), pagechannel::kMaxLinkAreas);
   for (const pagechannel::LinkArea& a : links.areas) EXPECT_LT(a.link, links.links.size());
+}
+
+// Links past the room of a layout answer go whole, the first ones stay:
+// each address costs its bytes and its length, each area 20 bytes.
+TEST(PageLinks, AsManyAsFitAFrameAreKeptWhole) {
+  using pagechannel::LinkArea;
+  const auto area = [](DWORD link, LONG top) { return LinkArea{0, top, 10, top + 10, link}; };
+  // Three links of 10 bytes (14 with their lengths); the third's area
+  // lies first, over the others' later.
+  PageLinks page;
+  page.links = {"http://a/", "http://b/", "http://c/"};
+  for (std::string& link : page.links) link.resize(10, 'x');
+  page.areas = {area(2, 0), area(0, 10), area(1, 20), area(0, 30)};
+  struct Case {
+    const char* name;
+    size_t room;
+    size_t links;
+    std::vector<DWORD> areas;  // the links of the areas kept, in order
+  };
+  const Case cases[] = {
+      {"room for all", 3 * 14 + 4 * 20, 3, {2, 0, 1, 0}},
+      {"a byte short of all", 3 * 14 + 4 * 20 - 1, 2, {0, 1, 0}},
+      {"room for the first and its areas", 14 + 2 * 20, 1, {0, 0}},
+      {"room for the first address but not its areas", 14 + 20, 0, {}},
+      {"no room", 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageLinks kept = page;
+    FitPageLinks(c.room, &kept);
+    ASSERT_EQ(kept.links.size(), c.links);
+    for (size_t i = 0; i < c.links; ++i) EXPECT_EQ(kept.links[i], page.links[i]);
+    std::vector<DWORD> areas;
+    for (const LinkArea& a : kept.areas) areas.push_back(a.link);
+    EXPECT_EQ(areas, c.areas);
+  }
 }
 
 }  // namespace

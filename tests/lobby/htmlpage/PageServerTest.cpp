@@ -1,0 +1,358 @@
+// The page process (OrvHtmlPage) itself, spoken to over its channel as a
+// pane speaks to it: a layout answer that fits its frame whatever the page
+// links, one deadline for a page and all it links with busy answers until
+// then, and a process that ends as soon as its pane has gone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "lobby/webpage/PageChannel.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PictureFiles.h"
+
+namespace {
+
+using ServerTestClock = std::chrono::steady_clock;
+
+int ServerTestMsSince(ServerTestClock::time_point t) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(ServerTestClock::now() - t).count());
+}
+
+// The pane's side of one page process, bare: started as a pane starts it
+// (its channel and picture memory on descriptors 3 and 4, the locale and
+// the sanitizers' settings of the environment), its answers read as
+// frames.
+class BarePageProcess {
+ public:
+  ~BarePageProcess() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_socket >= 0) close(m_socket);
+    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
+  }
+
+  bool Start() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    m_socket = pair[0];
+    const int memory = static_cast<int>(syscall(SYS_memfd_create, "page-server-test", MFD_CLOEXEC));
+    if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return false;
+    m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+    // Above the descriptors they become, so that placing one cannot
+    // overwrite the other.
+    const int channelFd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+    const int pictureFd = fcntl(memory, F_DUPFD_CLOEXEC, 10);
+    close(pair[1]);
+    close(memory);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channelFd, pagechannel::kChannelFd);
+    posix_spawn_file_actions_adddup2(&actions, pictureFd, pagechannel::kPictureFd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
+    std::vector<std::string> environment;
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "ASAN_OPTIONS",
+                             "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const int err = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(channelFd);
+    close(pictureFd);
+    if (err != 0) m_pid = -1;
+    return err == 0 && m_pictures != MAP_FAILED;
+  }
+
+  // Asks for `url` in a pane of 400 x 240 (a scroll bar of 16), from now.
+  void Open(const std::string& url) {
+    m_opened = ServerTestClock::now();
+    m_lastFrame = m_opened;
+    Write(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url));
+  }
+
+  // Reads what has come, waiting at most `ms` for it: the layout, the
+  // first picture after it, the longest wait between two frames before
+  // the layout.
+  void Take(int ms) {
+    pollfd p{m_socket, POLLIN, 0};
+    if (m_socket < 0 || poll(&p, 1, ms) <= 0) return;
+    char block[65536];
+    const ssize_t n = read(m_socket, block, sizeof block);
+    if (n <= 0) return;
+    m_reader.Add(block, static_cast<size_t>(n));
+    DWORD type = 0;
+    std::string payload;
+    while (m_reader.Next(&type, &payload)) {
+      if (!m_laidOut) {
+        longestSilenceMs = std::max(longestSilenceMs, ServerTestMsSince(m_lastFrame));
+        m_lastFrame = ServerTestClock::now();
+      }
+      if (type == pagechannel::kLayout && !m_laidOut) {
+        m_laidOut = true;
+        m_layoutError = pagechannel::ParseLayout(payload, &m_layout);
+      } else if (type == pagechannel::kPicture && m_laidOut && !m_pictured) {
+        m_pictured = pagechannel::ParsePicture(payload, &m_picture).empty() && m_picture.slot < pagechannel::kSlots;
+      } else if (type != pagechannel::kBusy && !m_laidOut) {
+        m_layoutError = "a frame of type " + std::to_string(type) + " before the layout";
+      }
+    }
+  }
+  bool LaidOut() const { return m_laidOut; }
+  // Waits at most `ms` from the open for the layout: "" and the layout,
+  // else what came instead.
+  std::string Layout(int ms, pagechannel::PageLayout* layout) {
+    while (!m_laidOut && m_reader.Error().empty() && ServerTestMsSince(m_opened) < ms) {
+      Take(std::max(1, ms - ServerTestMsSince(m_opened)));
+    }
+    if (!m_laidOut) return "no layout within " + std::to_string(ms) + " ms " + m_reader.Error();
+    *layout = m_layout;
+    return m_layoutError;
+  }
+  // After the layout: the first picture's colour at (x, y) of the page;
+  // white off it.
+  bool Pictured(int ms) {
+    const ServerTestClock::time_point start = ServerTestClock::now();
+    while (!m_pictured && ServerTestMsSince(start) < ms) Take(10);
+    return m_pictured;
+  }
+  COLORREF Pixel(int x, int y) const {
+    if (x >= m_picture.width || y < m_picture.top || y - m_picture.top >= m_picture.height) return RGB(255, 255, 255);
+    const size_t row = static_cast<size_t>(y - m_picture.top);
+    const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + m_picture.slot * pagechannel::kSlotBytes +
+                        (row * static_cast<size_t>(m_picture.width) + static_cast<size_t>(x)) * 4;
+    return RGB(pixel[2], pixel[1], pixel[0]);
+  }
+
+  // The pane goes: its end of the channel closed, or no longer read.
+  void Close() {
+    close(m_socket);
+    m_socket = -1;
+  }
+  void StopReading() { shutdown(m_socket, SHUT_RD); }
+  // Whether the process has ended within `ms`.
+  bool EndedWithin(int ms) {
+    const bool ended = orvtest::WaitUntil([this] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, ms);
+    if (ended) m_pid = -1;
+    return ended;
+  }
+
+  int longestSilenceMs = 0;
+
+ private:
+  void Write(const std::string& frame) {
+    for (size_t at = 0; at < frame.size();) {
+      const ssize_t n = send(m_socket, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      at += static_cast<size_t>(n);
+    }
+  }
+  pid_t m_pid = -1;
+  int m_socket = -1;
+  void* m_pictures = MAP_FAILED;
+  pagechannel::FrameReader m_reader;
+  ServerTestClock::time_point m_opened;
+  ServerTestClock::time_point m_lastFrame;
+  bool m_laidOut = false;
+  pagechannel::PageLayout m_layout;
+  std::string m_layoutError;
+  bool m_pictured = false;
+  pagechannel::PictureRecord m_picture{};
+};
+
+class PageServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(orvtest::BuiltProgram(kHtmlPageProgram)))
+        << "the page process " << kHtmlPageProgram << " is not built beside the tests";
+    orvtest::LocalHttpServer::Reply sheet;
+    sheet.body = "body { background-color: #ff0000 }";
+    site.Set("/red.css", sheet);
+    orvtest::LocalHttpServer::Reply picture;
+    picture.body = orvtest::MakeJpeg(40, 20, 90, [](int, int) { return 0x00C000u; });
+    site.Set("/here.jpg", picture);
+  }
+  std::unique_ptr<BarePageProcess> Started() {
+    auto process = std::make_unique<BarePageProcess>();
+    EXPECT_TRUE(process->Start());
+    return process;
+  }
+  std::string Page(const std::string& path, const std::string& html) {
+    orvtest::LocalHttpServer::Reply page;
+    page.body = html;
+    site.Set(path, page);
+    return site.Url(path);
+  }
+
+  orvtest::LocalHttpServer site;
+};
+
+TEST_F(PageServerTest, APageLinkingMoreThanAFrameHoldsShowsWithTheFirstLinksThatFit) {
+  struct Case {
+    const char* name;
+    std::string url;
+    int links;
+    std::string prefix;  // of each link's address, before its number
+  };
+  // 1,100 addresses of 2,000 bytes each, in a page of 27 KB; 700 relative
+  // ones under an address of 3,500 bytes.
+  const std::string base = site.Url("/" + std::string(2000 - site.Url("/").size() - 5, 'b') + "/");
+  std::string manyLong = "<html><head><title>long links</title><base href=\"" + base + "\"></head><body>";
+  for (int i = 0; i < 1100; ++i) manyLong += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  const std::string folder = "/" + std::string(3500 - site.Url("/").size() - 11, 'f') + "/";
+  std::string relative = "<html><head><title>relative links</title></head><body>";
+  for (int i = 0; i < 700; ++i) relative += "<a href=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</a> ";
+  const Case cases[] = {
+      {"long links", Page("/long.html", manyLong), 1100, base},
+      {"relative links", Page(folder + "page.html", relative), 700, site.Url(folder)},
+  };
+  std::vector<std::unique_ptr<BarePageProcess>> processes;
+  for (const Case& c : cases) {
+    processes.push_back(Started());
+    processes.back()->Open(c.url);
+  }
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    pagechannel::PageLayout layout;
+    ASSERT_EQ(processes[k]->Layout(20000, &layout), "");
+    EXPECT_EQ(layout.flags, 0u) << layout.why;
+    EXPECT_EQ(layout.title, c.name);
+    ASSERT_FALSE(layout.links.empty());
+    ASSERT_LT(layout.links.size(), static_cast<size_t>(c.links));
+    // The first ones, in order, each with its area, as many as fit.
+    size_t used = sizeof(pagechannel::LayoutRecord) + layout.title.size() + layout.why.size();
+    for (size_t i = 0; i < layout.links.size(); ++i) {
+      ASSERT_EQ(layout.links[i], c.prefix + std::to_string(i));
+      used += sizeof(DWORD) + layout.links[i].size();
+    }
+    std::vector<int> areas(layout.links.size(), 0);
+    for (const pagechannel::LinkArea& a : layout.areas) ++areas[a.link];
+    for (size_t i = 0; i < layout.links.size(); ++i) EXPECT_GT(areas[i], 0) << i;
+    used += layout.areas.size() * sizeof(pagechannel::LinkArea);
+    const std::string next = c.prefix + std::to_string(layout.links.size());
+    EXPECT_GT(used + sizeof(DWORD) + next.size() + sizeof(pagechannel::LinkArea), pagechannel::kMaxFramePayload);
+  }
+}
+
+// Every page answers its layout by the deadline and the answer limit after
+// it, as the pane waits for it, with busy answers meanwhile often enough
+// for the pane's watchdog; what it linked that had not come is counted.
+// The pages wait out the deadline side by side.
+TEST_F(PageServerTest, APageAndAllItLinksAreGivenUpAtOneDeadline) {
+  orvtest::SilentHttpServer silent;
+  orvtest::LocalHttpServer dripping;
+  dripping.Set("/drip.css", orvtest::LocalHttpServer::Dripping(std::string(100000, ' '), 1000));
+  orvtest::LocalHttpServer slowPage;
+  slowPage.Set("/page.html", orvtest::LocalHttpServer::Dripping("<html><body>" + std::string(100000, 'x'), 1000));
+  std::string silentLinks = "<link rel=stylesheet href=\"/red.css\">";
+  for (int i = 0; i < 20; ++i) {
+    silentLinks += "<link rel=stylesheet href=\"" + silent.Url("/s" + std::to_string(i)) + ".css\">";
+  }
+  std::string silentPictures = "<img src=\"/here.jpg\">";
+  for (int i = 0; i < 100; ++i) silentPictures += "<img src=\"" + silent.Url("/p" + std::to_string(i)) + ".png\">";
+  struct Case {
+    const char* name;
+    std::string url;
+    bool shown;  // else the error page
+    DWORD givenUp;
+  };
+  const Case cases[] = {
+      {"20 sheets and 100 pictures on a server that never answers",
+       Page("/silent.html", "<html><head>" + silentLinks + "</head><body>" + silentPictures), true, 120},
+      {"a sheet dripping a byte a second",
+       Page("/drip.html", "<html><head><link rel=stylesheet href=\"/red.css\"><link rel=stylesheet href=\"" +
+                              dripping.Url("/drip.css") + "\"></head><body><img src=\"/here.jpg\">"),
+       true, 1},
+      {"a page sent a byte a second", slowPage.Url("/page.html"), false, 0},
+      {"a page on a server that never answers", silent.Url("/page.html"), false, 0},
+  };
+  std::vector<std::unique_ptr<BarePageProcess>> processes;
+  for (const Case& c : cases) {
+    processes.push_back(Started());
+    processes.back()->Open(c.url);
+  }
+  // Read side by side, as each pane reads its own.
+  const int answerBy = static_cast<int>(pagechannel::kPageDeadlineMs + pagechannel::AnswerLimitMs());
+  const ServerTestClock::time_point opened = ServerTestClock::now();
+  for (bool waiting = true; waiting && ServerTestMsSince(opened) < answerBy + 1000;) {
+    waiting = false;
+    for (const std::unique_ptr<BarePageProcess>& process : processes) {
+      process->Take(10);
+      waiting = waiting || !process->LaidOut();
+    }
+  }
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    BarePageProcess& process = *processes[k];
+    pagechannel::PageLayout layout;
+    ASSERT_EQ(process.Layout(answerBy, &layout), "");
+    EXPECT_LT(process.longestSilenceMs, static_cast<int>(pagechannel::AnswerLimitMs()));
+    EXPECT_EQ((layout.flags & pagechannel::kFailed) == 0, c.shown) << layout.why;
+    EXPECT_EQ(layout.givenUp, c.givenUp);
+    if (!c.shown) continue;
+    // The sheet that came is used, and the picture that came is drawn
+    // (green, at the body's margin).
+    ASSERT_TRUE(process.Pictured(10000));
+    EXPECT_EQ(process.Pixel(300, 200), RGB(255, 0, 0));
+    const COLORREF picture = process.Pixel(20, 15);
+    EXPECT_TRUE(GetGValue(picture) > 150 && GetRValue(picture) < 80) << std::hex << picture;
+  }
+}
+
+// A pane that goes while its page's sheet drips, whether it closes the
+// channel (as when the lobby is killed) or stops reading it (so that the
+// process's next answer cannot be sent): the process ends within a second.
+TEST_F(PageServerTest, AProcessEndsWhenItsPaneGoesWhileItFetches) {
+  orvtest::LocalHttpServer dripping;
+  dripping.Set("/drip.css", orvtest::LocalHttpServer::Dripping(std::string(100000, ' '), 200));
+  const std::string url =
+      Page("/page.html", "<html><head><link rel=stylesheet href=\"" + dripping.Url("/drip.css") + "\"></head><body>x");
+  struct Case {
+    const char* name;
+    void (BarePageProcess::*goes)();
+  };
+  const Case cases[] = {
+      {"the channel closed", &BarePageProcess::Close},
+      {"the channel no longer read", &BarePageProcess::StopReading},
+  };
+  // Sanitizer builds, several times slower, are given as much longer as
+  // the pane gives their answers.
+  const int endsWithinMs = static_cast<int>(1000 * pagechannel::AnswerLimitMs() / pagechannel::kAnswerLimitMs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int asked = dripping.requests();
+    std::unique_ptr<BarePageProcess> process = Started();
+    process->Open(url);
+    ASSERT_TRUE(orvtest::WaitUntil([&] { return dripping.requests() > asked; }, 10000));
+    ((*process).*c.goes)();
+    EXPECT_TRUE(process->EndedWithin(endsWithinMs));
+  }
+}
+
+}  // namespace

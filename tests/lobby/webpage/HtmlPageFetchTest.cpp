@@ -1,0 +1,169 @@
+// A page and all it links fetched by one deadline: what has not come by
+// then is left out (a sheet unused, a picture blank) and counted once, the
+// rest is used; a page that has not come itself is the error page; the
+// stop check ends a load wherever it waits.
+#include "lobby/webpage/HtmlPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/lobby/webpage/HostilePages.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogWatch.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+using hostilepages::Repeat;
+
+// Short, so that a test waits little for what never comes.
+constexpr DWORD kFetchDeadlineMs = 1000;
+const COLORREF kFetchSheetRed = RGB(255, 0, 0);
+
+class HtmlPageFetch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    orvtest::LocalHttpServer::Reply sheet;
+    sheet.body = "body { background-color: #ff0000 }";
+    site.Set("/red.css", sheet);
+    orvtest::LocalHttpServer::Reply picture;
+    picture.body = orvtest::MakeJpeg(20, 10, 90, [](int, int) { return 0x00C000u; });
+    site.Set("/here.jpg", picture);
+    dripping.Set("/drip.css", orvtest::LocalHttpServer::Dripping(std::string(4000, ' '), 50));
+    dripping.Set("/drip.html", orvtest::LocalHttpServer::Dripping("<html><body>" + std::string(4000, 'x'), 50));
+  }
+
+  // The colour the page shows at (x, y), laid out and drawn at 400 x 240.
+  static COLORREF Shown(CHtmlPage& page, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(400, 240, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 400, 240};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(page.LayOut(400));
+    EXPECT_TRUE(page.Draw(dc, 0, 0, litehtml::position(0, 0, 400, 240)));
+    const COLORREF shown = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return shown;
+  }
+  static bool HasPicture(CHtmlPage& page, const std::string& url) {
+    litehtml::size size;
+    page.Container().get_image_size(url.c_str(), nullptr, size);
+    return size.width > 0;
+  }
+
+  orvtest::ScopedEnv noProxy{"no_proxy", "*"};
+  orvtest::LocalHttpServer site;
+  orvtest::LocalHttpServer dripping;
+  orvtest::SilentHttpServer silent;
+};
+
+TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUsed) {
+  const std::string red = "<link rel=stylesheet href=\"/red.css\">";
+  const auto silentSheets = [this](int n) {
+    std::string links;
+    for (int i = 0; i < n; ++i) {
+      links += "<link rel=stylesheet href=\"" + silent.Url("/s" + std::to_string(i)) + ".css\">";
+    }
+    return links;
+  };
+  std::string silentPictures;
+  for (int i = 0; i < 40; ++i) silentPictures += "<img src=\"" + silent.Url("/p" + std::to_string(i)) + ".png\">";
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    DWORD givenUp;
+  };
+  const Case cases[] = {
+      {"20 silent sheets beside one that comes", silentSheets(20) + red, "", 20},
+      // Only the first 32 a page links are asked for.
+      {"40 silent sheets beside one that comes", red + silentSheets(40), "", 31},
+      {"a dripping sheet", red + "<link rel=stylesheet href=\"" + dripping.Url("/drip.css") + "\">", "", 1},
+      {"a silent sheet linked twice", red + silentSheets(1) + silentSheets(1), "", 1},
+      {"a silent sheet the page's own style imports",
+       red + "<style>@import url(\"" + silent.Url("/imported.css") + "\");</style>", "", 1},
+      {"40 silent pictures beside one that comes", red, silentPictures, 40},
+      {"silent sheets and pictures", red + silentSheets(10), silentPictures, 50},
+      // Named only as the document is made.
+      {"a silent background its style names",
+       red + "<style>p { background-image: url(\"" + silent.Url("/bg.png") + "\") }</style>", "<p>x</p>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string html =
+        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr, kFetchDeadlineMs);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
+    EXPECT_EQ(page->GivenUp(), c.givenUp);
+    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+    EXPECT_FALSE(HasPicture(*page, silent.Url("/p0.png")));
+    EXPECT_EQ(Shown(*page, 300, 200), kFetchSheetRed);
+  }
+}
+
+TEST_F(HtmlPageFetch, APageThatHasNotComeByTheDeadlineIsTheErrorPage) {
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"a silent server", silent.Url("/page.html")},
+      {"a page that drips", dripping.Url("/drip.html")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::LogWatch log;
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::Load(c.url, 400, 240, nullptr, kFetchDeadlineMs);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Failed());
+    EXPECT_FALSE(page->Refused());
+    EXPECT_EQ(page->GivenUp(), 0u);
+    EXPECT_FALSE(page->FailureWhy().empty());
+    EXPECT_EQ(log.Count("网页打开失败"), 1);
+  }
+}
+
+TEST_F(HtmlPageFetch, TheStopCheckEndsALoadWhereverItWaits) {
+  orvtest::LocalHttpServer::Reply sheets;
+  sheets.body = "<html><head><link rel=stylesheet href=\"" + silent.Url("/a.css") + "\"></head><body>x";
+  site.Set("/sheets.html", sheets);
+  orvtest::LocalHttpServer::Reply pictures;
+  pictures.body = "<html><body><img src=\"" + silent.Url("/a.png") + "\">";
+  site.Set("/pictures.html", pictures);
+  orvtest::LocalHttpServer::Reply imports;
+  imports.body = "<html><head><style>@import url(\"" + silent.Url("/b.css") + "\");</style></head><body>x";
+  site.Set("/imports.html", imports);
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"the page", silent.Url("/page.html")},
+      {"its sheets", site.Url("/sheets.html")},
+      {"its pictures", site.Url("/pictures.html")},
+      {"a sheet it imports", site.Url("/imports.html")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Stopped once the silent server has the request; the deadline, a
+    // minute away, never comes.
+    const int before = silent.connections();
+    int asked = 0;
+    const CHtmlPage::StopCheck stop = [&] {
+      ++asked;
+      return silent.connections() > before;
+    };
+    EXPECT_EQ(CHtmlPage::Load(c.url, 400, 240, stop, 60000), nullptr);
+    EXPECT_GT(asked, 0);
+  }
+}
+
+}  // namespace
