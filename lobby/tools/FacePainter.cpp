@@ -162,9 +162,14 @@ void PaintFace(CSkinPaintJob& job, const std::string& prefix, int w, int h, EFac
 
 void PaintDefaultFaces(CSkinPaintJob& job) {
   const std::string ini = job.Folder() + "/Face.ini";
+  // The lobby reads no more faces, nor larger ones, than these; the
+  // painter keeps to them too, so a slip in Face.ini fails the build
+  // rather than painting for ever.
+  constexpr int kMostFaces = 1000;
+  constexpr int kMostFaceSide = 256;
   const int count = FaceProfileInt(ini, "FaceNum");
-  if (count <= 0) {
-    std::fprintf(stderr, "orv_skin_painter: %s names no faces\n", ini.c_str());
+  if (count <= 0 || count > kMostFaces) {
+    std::fprintf(stderr, "orv_skin_painter: %s names %d faces, not 1 to %d\n", ini.c_str(), count, kMostFaces);
     job.Failed();
     return;
   }
@@ -180,6 +185,12 @@ void PaintDefaultFaces(CSkinPaintJob& job) {
   for (const SKind& k : kinds) {
     const int w = FaceProfileInt(ini, k.width), h = FaceProfileInt(ini, k.height);
     if (w <= 0 || h <= 0) continue;
+    if (w > kMostFaceSide || h > kMostFaceSide) {
+      std::fprintf(stderr, "orv_skin_painter: %s gives faces of %d x %d, over %d a side\n", ini.c_str(), w, h,
+                   kMostFaceSide);
+      job.Failed();
+      return;
+    }
     const std::string prefix = FaceProfileText(ini, k.path);
     for (int n = 1; n <= count; ++n) PaintFace(job, prefix, w, h, k.kind, n);
   }
