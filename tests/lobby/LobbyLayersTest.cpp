@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +72,22 @@ fs::path Resolve(const fs::path& root, const fs::path& file, const std::string& 
   return (root / name).lexically_normal();
 }
 
+// The name an #include line names and whether it is quoted; false for any
+// other line. Spaces may stand around the '#' and after "include".
+bool IncludedName(const std::string& line, std::string* name, bool* quoted) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return false;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return false;
+  const size_t end = line.find_first_of(">\"", at + 1);
+  if (end == std::string::npos || end == at + 1) return false;
+  *quoted = line[at] == '"';
+  *name = line.substr(at + 1, end - at - 1);
+  return true;
+}
+
 struct Findings {
   int includes = 0;  // include lines of the lobby's sources read
   std::vector<std::string> faults;
@@ -81,7 +96,6 @@ struct Findings {
 // Every include of the lobby's sources below `root` that breaks the layers.
 Findings CheckLobbyLayers(const fs::path& root) {
   Findings found;
-  const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<fs::path> files;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "lobby"))
     if (e.is_regular_file() && IsSource(e.path())) files.push_back(e.path());
@@ -97,14 +111,15 @@ Findings CheckLobbyLayers(const fs::path& root) {
     std::ifstream in(file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      std::smatch m;
-      if (!std::regex_search(line, m, includeLine)) continue;
+      std::string name;
+      bool quoted = false;
+      if (!IncludedName(line, &name, &quoted)) continue;
       ++found.includes;
-      const fs::path target = Resolve(root, file, m[2].str(), m[1].str() == "\"");
+      const fs::path target = Resolve(root, file, name, quoted);
       const std::string to = LobbyFolderOf(root, target);
       if (to.empty() || to == from) continue;
       const int toLayer = LayerOf(to);
-      const std::string where = shown + ":" + std::to_string(number) + ": includes " + m[2].str();
+      const std::string where = shown + ":" + std::to_string(number) + ": includes " + name;
       if (toLayer == kNoPlace) {
         found.faults.push_back(where + ", from " + Place(to) + ", which holds no code of the layers");
       } else if (fromLayer == kTools || toLayer == kTools) {
