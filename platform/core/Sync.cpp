@@ -614,10 +614,16 @@ Thread::Thread() : done_(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
 Thread::~Thread() {
   RequestStop();
   Join();
-  CloseHandle(done_);
+  if (done_ != nullptr) CloseHandle(done_);
 }
 
 bool Thread::Start(std::function<void()> body) {
+  if (done_ == nullptr) {
+    // Made while the handle table was full: nothing could tell when the
+    // body returns, so it could never be joined.
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   if (thread_.joinable()) return false;
   stop_.store(false, std::memory_order_release);
   ResetEvent(done_);

@@ -205,7 +205,10 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts `body`; false when a body is already running or unjoined.
+  // Starts `body`; false when a body is already running or unjoined, or
+  // when the thread got no handle (the handle table was full as it was
+  // made; ERROR_NOT_ENOUGH_MEMORY): such a thread never runs, and goes
+  // quietly.
   bool Start(std::function<void()> body);
   void RequestStop();
   bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
@@ -213,7 +216,8 @@ class Thread {
   // is left running and can be joined later.
   bool Join(DWORD milliseconds = INFINITE);
   bool Running() const;
-  // Signalled once the body has returned (usable in WaitForSingleObject).
+  // Signalled once the body has returned (usable in WaitForSingleObject);
+  // NULL when the thread got no handle.
   HANDLE DoneHandle() const { return done_; }
 
  private:

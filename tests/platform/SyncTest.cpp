@@ -18,6 +18,10 @@
 namespace {
 
 // Whether thread `tid` of this process sleeps (in a wait, here).
+// More than the handle table holds: a loop bounded by it ends whatever
+// the table held before.
+constexpr int kPastTheTable = (1 << 20) + 4096;
+
 bool Asleep(DWORD tid) {
   std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -142,6 +146,37 @@ TEST(Sync, DestructorStopsARunningThread) {
     });
   }
   EXPECT_TRUE(ended.load());
+}
+
+// A thread made while the handle table is full gets no handle: it does not
+// start, says why as the table does, and goes without a fault. A suite of
+// its own, as it fills the table of its process.
+TEST(SyncFullTable, AThreadWithoutAHandleDoesNotStartAndGoesQuietly) {
+  std::vector<HANDLE> filling;
+  for (int i = 0; i < kPastTheTable; ++i) {
+    HANDLE h = platform::MakeHandle(std::make_shared<platform::KernelObject>());
+    if (h == nullptr) break;
+    filling.push_back(h);
+  }
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
+  std::atomic<bool> ran{false};
+  {
+    platform::Thread t;
+    EXPECT_EQ(nullptr, t.DoneHandle());
+    SetLastError(0);
+    EXPECT_FALSE(t.Start([&] { ran = true; }));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
+    EXPECT_FALSE(t.Running());
+    EXPECT_TRUE(t.Join(0));
+    SetLastError(0);
+  }
+  EXPECT_EQ(0u, GetLastError()) << "the end of a thread without a handle touches nothing";
+  EXPECT_FALSE(ran.load());
+  for (HANDLE h : filling) EXPECT_TRUE(CloseHandle(h));
+  platform::Thread again;
+  EXPECT_TRUE(again.Start([&] { ran = true; }));
+  EXPECT_TRUE(again.Join(20000));
+  EXPECT_TRUE(ran.load());
 }
 
 // Waits in other threads on one or several events: each is woken by a change
