@@ -8,7 +8,9 @@
 //    waiting for and setting events of their own: its longest time and its
 //    high percentiles, beside a std::mutex of one's own taken and left in
 //    the same loop (goal: a poll never queues behind waits on other
-//    objects, so its worst case is the mutex's: what the scheduler costs).
+//    objects, so its worst case is the mutex's: what the scheduler costs);
+//  - an event made and its handle closed, over and over: what taking a
+//    slot of the handle table and giving it back costs (for information).
 // The summary after the table puts each figure beside its reference.
 #include <benchmark/benchmark.h>
 
@@ -192,6 +194,17 @@ void BM_PollBesideOthersWaits(benchmark::State& state) {
 }
 BENCHMARK(BM_PollBesideOthersWaits)->Iterations(kPolls)->UseRealTime();
 
+// One handle made and closed per iteration: the table takes a slot and gets
+// it back each time.
+void BM_CreateAndCloseEvent(benchmark::State& state) {
+  for (auto _ : state) {
+    HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    benchmark::DoNotOptimize(e);
+    CloseHandle(e);
+  }
+}
+BENCHMARK(BM_CreateAndCloseEvent)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
 // Keeps every run's figures for the summary.
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -220,6 +233,11 @@ void PrintRatio(const Collector& c, const char* what, const std::string& ours, c
   std::printf("%s: %.1f ns, reference %.1f ns: %.2f times%s\n", what, x, y, x / y, goal);
 }
 
+void PrintTime(const Collector& c, const char* what, const std::string& name) {
+  const auto* run = c.Find(name + "_median");
+  if (run != nullptr) std::printf("%s: %.1f ns\n", what, run->GetAdjustedRealTime());
+}
+
 void PrintPolls(const Collector& c) {
   const auto* run = c.Find("BM_PollBesideOthersWaits");
   if (run == nullptr) return;
@@ -245,6 +263,7 @@ int main(int argc, char** argv) {
   PrintRatio(collector, "set and wait there and back, two threads", "BM_EventPingPong",
              "BM_ConditionVariablePingPongReference", "");
   PrintPolls(collector);
+  PrintTime(collector, "CreateEvent + CloseHandle", "BM_CreateAndCloseEvent");
   benchmark::Shutdown();
   return 0;
 }

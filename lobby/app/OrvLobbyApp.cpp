@@ -98,7 +98,8 @@ BOOL COrvLobbyApp::InitInstance() {
     if (why == nullptr) why = "the display could not be opened";
     std::fprintf(stderr,
                  "OrvLobby: no display (%s): running headless, nothing is shown; message boxes are written here "
-                 "and closed, as no one can answer them; Ctrl-C ends the lobby.\n",
+                 "and closed, as no one can answer them; a login that needs the player ends the lobby; Ctrl-C ends "
+                 "the lobby.\n",
                  why);
   }
   // 1-2: one lobby per user.
@@ -238,6 +239,11 @@ void COrvLobbyApp::RunStateDialog(int state) {
     // A dialog that cannot be shown would be asked again for ever.
     OutputError(kLogError, kOrvLobbyAppSource, __LINE__, "大厅状态%d的窗口无法打开，程序结束", state);
     LobbyState = LOBBY_STATE_QUIT;
+  }
+  if (result == IDABORT) {
+    // It needed an answer no one could give, and said why.
+    LobbyState = LOBBY_STATE_QUIT;
+    m_nExitCode = 1;
   }
 }
 

@@ -20,7 +20,8 @@
 // to, and once the log-off had its time every dialog and box ends, so the
 // root dialog returns into the shutdown above. Without a display the
 // program says so on the standard error, and its message boxes go there,
-// answered as closing them would be, since no one could answer them.
+// answered as closing them would be, since no one could answer them; a
+// login that needs the player ends the lobby there (see CLoginDlg).
 //
 // The login and game-selection dialogs come from two factories the
 // program sets before InitInstance (m_fnMakeLoginDlg,
@@ -61,7 +62,8 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
 
   // Start-up, the root dialog, shutdown; always FALSE.
   BOOL InitInstance() override;
-  // The program's exit code: 0, or 1 when start-up was refused.
+  // The program's exit code: 0, or 1 when start-up was refused or a
+  // dialog of the root loop needed an answer no one could give.
   int ExitInstance() override;
 
   // ILobbyShell
@@ -71,7 +73,9 @@ class COrvLobbyApp : public CWinApp, public ILobbyShell {
 
   // The root loop's one step: runs the dialog that `state` names modally
   // as the current modal dialog. Without a dialog for it (no factory, or
-  // one that cannot be made or shown) the lobby quits: LobbyState 0.
+  // one that cannot be made or shown) the lobby quits: LobbyState 0. A
+  // dialog that ends with IDABORT needed an answer no one could give (it
+  // says why): the lobby quits with exit code 1.
   void RunStateDialog(int state);
 
   // Step 10: takes the automatic login of the command line, or, when the

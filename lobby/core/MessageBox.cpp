@@ -14,6 +14,7 @@ struct SHooks {
   std::mutex lock;
   LOBBY_MESSAGEBOX_HOOK modal;
   LOBBY_MESSAGEBOX_ASYNC_HOOK async;
+  bool console = false;  // the hooks are the console boxes
 };
 
 SHooks& Hooks() {
@@ -32,6 +33,13 @@ void LogMessage(const char* text, const char* caption) {
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
+}
+
+void InstallHooks(LOBBY_MESSAGEBOX_HOOK modal, LOBBY_MESSAGEBOX_ASYNC_HOOK async, bool console) {
+  std::lock_guard<std::mutex> guard(Hooks().lock);
+  Hooks().modal = std::move(modal);
+  Hooks().async = std::move(async);
+  Hooks().console = console;
 }
 
 // A box as the console shows it: "[caption] text", its link's text and
@@ -63,19 +71,22 @@ void PrintToTerminal(const char* gbkLine) {
 }
 
 void InstallConsoleMessageBoxes() {
-  SetMessageBoxHooks(
+  InstallHooks(
       [](HWND, const char* text, const char* caption, int type) {
         const int answer = MessageBoxCloseAnswer(type);
         PrintBox(text, caption, answer == IDNO ? "否" : answer == IDCANCEL ? "取消" : nullptr);
         return answer;
       },
-      [](const CString& text, const CString& caption) { PrintBox(text, caption, nullptr); });
+      [](const CString& text, const CString& caption) { PrintBox(text, caption, nullptr); }, true);
+}
+
+bool NoOneCanAnswer() {
+  std::lock_guard<std::mutex> guard(Hooks().lock);
+  return Hooks().console;
 }
 
 void SetMessageBoxHooks(LOBBY_MESSAGEBOX_HOOK modal, LOBBY_MESSAGEBOX_ASYNC_HOOK async) {
-  std::lock_guard<std::mutex> guard(Hooks().lock);
-  Hooks().modal = std::move(modal);
-  Hooks().async = std::move(async);
+  InstallHooks(std::move(modal), std::move(async), false);
 }
 
 int ShowMessageBox(HWND parent, const char* text, const char* caption, int type) {

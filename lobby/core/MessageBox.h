@@ -53,6 +53,9 @@ int MessageBoxCloseAnswer(int type);
 // answered at once as closing it would be; no one could answer otherwise.
 // Empty hooks (SetMessageBoxHooks) end it.
 void InstallConsoleMessageBoxes();
+// Whether the console boxes are in place: no one sees the lobby, so a
+// dialog that would wait for the player to act would wait for ever.
+bool NoOneCanAnswer();
 // A line of GBK text on the standard error, in the terminal's character
 // set.
 void PrintToTerminal(const char* gbkLine);

@@ -60,8 +60,6 @@ CLobbyData& LobbyData() {
   return g_pLobbyData != nullptr ? *g_pLobbyData : fallback;
 }
 
-int Box(HWND parent, const char* text, int type = LOBBY_MB_OK) { return ShowMessageBox(parent, text, "", type); }
-
 // An IPv4 address in network byte order, as the connection manager takes
 // it: FALSE for anything that is not a dotted address.
 BOOL ParseAddress(const char* text, int* address) {
@@ -198,6 +196,7 @@ CLoginDlg::CLoginDlg(CWnd* parent)
       m_bLateAnswer(FALSE),
       m_dwLoginStart(0),
       m_bProxyTestPending(FALSE),
+      m_bAutoLoginTried(FALSE),
       m_bFocusOnce(TRUE),
       m_bDownloading(FALSE),
       m_bProxyPanelOpen(FALSE),
@@ -234,6 +233,26 @@ void CLoginDlg::EndLogin(int result) {
   EndDialog(result);
 }
 
+int CLoginDlg::Box(const char* text, int type, const char* caption) {
+  m_strLastBox = text;
+  return ShowMessageBox(m_hWnd, text, caption, type);
+}
+
+void CLoginDlg::EndIfNoOneCanAnswer() {
+  if (!NoOneCanAnswer() || !IsWindowReady() || m_bLoginPending || m_bDownloading) return;
+  CString reason = "no automatic login was given";
+  if (m_bAutoLoginTried) {
+    reason = "the automatic login failed";
+    if (!m_strLastBox.IsEmpty()) reason += ": " + m_strLastBox;
+  } else if (m_AutoLogin.nMode == 1 || m_AutoLogin.nMode == 2) {
+    reason = "the automatic login lacks a user name or a password";
+  }
+  OutputError(kLogError, kLoginDlgSource, __LINE__, "无人可以登录，大厅结束：%s", reason.GetString());
+  PrintToTerminal("OrvLobby: " + reason + "; without a display no one can log in by hand, so the lobby ends.");
+  GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);
+  EndLogin(IDABORT);
+}
+
 CString CLoginDlg::GetText(int id) const {
   CString text;
   GetDlgItemText(id, text);
@@ -265,7 +284,9 @@ BOOL CLoginDlg::OnInitDialog() {
   // through the player's proxy as a login by hand would.
   LoadProxyFields();
   m_bReady = TRUE;
+  m_strLastBox.Empty();
   RunAutoLogin();
+  EndIfNoOneCanAnswer();
   return TRUE;
 }
 
@@ -353,7 +374,7 @@ void CLoginDlg::LoadServerList() {
   if (!m_ServerList.ReadExcelTable(path, -1, -1)) {
     CString text;
     text.Format("找不到服务器列表配置文件(%s)", path.GetString());
-    Box(m_hWnd, text);
+    Box(text);
     return;
   }
   m_nServerRows = std::min(m_ServerList.GetNumLines(), kServerListRows);
@@ -392,6 +413,7 @@ void CLoginDlg::FillUserList() {
 
 void CLoginDlg::RunAutoLogin() {
   const SAutoLogin& login = m_AutoLogin;
+  m_bAutoLoginTried = FALSE;
   if (login.nMode != 1 && login.nMode != 2) return;
   m_bFilling = TRUE;
   // The command line names no server: the second entry is taken.
@@ -411,7 +433,9 @@ void CLoginDlg::RunAutoLogin() {
     m_bPasswordTyped = FALSE;
   }
   m_bFilling = FALSE;
-  if (!login.strUserName.IsEmpty() && !login.strPassword.IsEmpty()) LoginToServer();
+  if (login.strUserName.IsEmpty() || login.strPassword.IsEmpty()) return;
+  m_bAutoLoginTried = TRUE;
+  LoginToServer();
 }
 
 // ---------------------------------------------------------------------------
@@ -434,7 +458,7 @@ BOOL CLoginDlg::CheckInputs(CString* name, CString* password, int* entry) {
     problem = "请选择服务器！";
   }
   if (problem == nullptr) return TRUE;
-  Box(m_hWnd, problem);
+  Box(problem);
   return FALSE;
 }
 
@@ -455,7 +479,7 @@ BOOL CLoginDlg::ConnectTree(int networkAddress, int port) {
   if (manager->BuildByServerType(ORV_SERVER_TREE, networkAddress, port) != 1) {
     GetLobbyPlayer()->DropQueuedRequests(ORV_SERVER_TREE);
     SetStatus("");
-    Box(m_hWnd, "连接服务器失败！");
+    Box("连接服务器失败！");
     return FALSE;
   }
   return TRUE;
@@ -464,7 +488,7 @@ BOOL CLoginDlg::ConnectTree(int networkAddress, int port) {
 void CLoginDlg::LoginToServer() {
   if (m_bLoginPending) return;
   if (m_bDownloading) {
-    Box(m_hWnd, "正在下载新版本！");
+    Box("正在下载新版本！");
     return;
   }
   m_byLoginMode = 2;
@@ -527,7 +551,7 @@ void CLoginDlg::LoginToServer() {
       OutputError(kLogError, kLoginDlgSource, __LINE__, "服务器或代理地址无效：%s:%d", m_strServerAddress.GetString(),
                   m_nServerPort);
       SetStatus("");
-      Box(m_hWnd, "连接服务器失败！");
+      Box("连接服务器失败！");
       return;
     }
     if (!ConnectTree(address, m_nServerPort)) return;
@@ -546,6 +570,11 @@ void CLoginDlg::LoginToServer() {
 // ---------------------------------------------------------------------------
 
 void CLoginDlg::OnLoginResult(DWORD userID, WORD success, short code, const SSToCLoginData_Rt& body) {
+  TakeLoginResult(userID, success, code, body);
+  EndIfNoOneCanAnswer();
+}
+
+void CLoginDlg::TakeLoginResult(DWORD userID, WORD success, short code, const SSToCLoginData_Rt& body) {
   m_bLoginPending = FALSE;
   m_bLateAnswer = FALSE;
   CLobbyData& data = LobbyData();
@@ -565,13 +594,13 @@ void CLoginDlg::OnLoginResult(DWORD userID, WORD success, short code, const SSTo
   }
 
   if (code == kLoginNeedsUpdate) {
-    if (Box(m_hWnd, "您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？", LOBBY_MB_YESNO) != IDYES)
+    if (Box("您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？", LOBBY_MB_YESNO) != IDYES)
       return;
     m_bDownloading = TRUE;
     const CString folder = LoginDlgProgramFolder();
     SDownloadRequest request;
     if (!BuildLobbyUpdateRequest(data.m_strDownURL, body.szUpdateFile, sizeof body.szUpdateFile, folder, &request)) {
-      ShowMessageBox(m_hWnd, kDownloadFailedText, kDownloadErrorCaption, LOBBY_MB_OK);
+      Box(kDownloadFailedText, LOBBY_MB_OK, kDownloadErrorCaption);
     } else {
       CDownloadDlg download;
       download.SetRequest(request);
@@ -592,7 +621,7 @@ void CLoginDlg::OnLoginResult(DWORD userID, WORD success, short code, const SSTo
   const char* reason = GetLoginReturnErrorCode(code);
   CString text = reason;
   if (text == "未定义错误。") text.Format("登陆服务器失败[%d]：%s", code, reason);
-  Box(m_hWnd, text);
+  Box(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -637,7 +666,7 @@ void CLoginDlg::TestProxy() {
                 m_nServerPort);
     m_bProxyTestPending = FALSE;
     SetStatus("");
-    Box(m_hWnd, "连接服务器失败！");
+    Box("连接服务器失败！");
     return;
   }
   if (!ConnectTree(address, m_nServerPort)) {
@@ -750,7 +779,8 @@ void CLoginDlg::OnTimer(UINT_PTR id) {
     m_bLoginPending = FALSE;
     m_bLateAnswer = TRUE;
     SetStatus("");
-    Box(m_hWnd, "登录服务器超时！");
+    Box("登录服务器超时！");
+    EndIfNoOneCanAnswer();
   }
 }
 
@@ -770,7 +800,7 @@ void CLoginDlg::OnLoginClicked() { LoginToServer(); }
 
 void CLoginDlg::OnQuitClicked() {
   if (m_bDownloading) {
-    Box(m_hWnd, "正在下载新版本！请等待下载完成或取消下载！");
+    Box("正在下载新版本！请等待下载完成或取消下载！");
     return;
   }
   GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);

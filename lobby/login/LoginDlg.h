@@ -9,6 +9,13 @@
 // dialog also tests a proxy (6801, answered by 3801) and performs the
 // automatic login given on the command line (modes 1 and 2).
 //
+// Where no one can answer (the lobby without a display, its message boxes
+// on the standard error), a dialog waiting for the player would wait for
+// ever: it ends instead, IDABORT with LobbyState 0, and says why on the
+// standard error, when it opens without an automatic login and when the
+// automatic login fails (refused, unanswered, not connected, an update
+// declined).
+//
 // The root loop runs it with DoModal; tests make it with Create and drive
 // it as a modeless window. Either way the dialog registers itself as
 // g_LobbySinks.pLogin while its window exists.
@@ -30,6 +37,7 @@
 #include "base/ExcelTextTable.h"
 #include "base/OrvNetMsgStruct.h"
 #include "lobby/core/LobbySinks.h"
+#include "lobby/core/MessageBox.h"
 #include "lobby/login/CmdLineLogin.h"
 #include "lobby/login/SavedAccounts.h"
 #include "lobby/skin/SkinDialog.h"
@@ -100,7 +108,8 @@ class CLoginDlg : public CSkinDialog, public ILoginSink {
   void SetAutoLogin(const SAutoLogin& login) { m_AutoLogin = login; }
 
   // Modal, for the root loop: IDOK after a login (LobbyState 2), IDCANCEL
-  // when the player quits or the lobby updates itself (LobbyState 0).
+  // when the player quits or the lobby updates itself, IDABORT when a
+  // login is needed and no one can give it (LobbyState 0 for both).
   INT_PTR DoModal() override;
   // Modeless, for tests: the window is made and initialised.
   BOOL Create(CWnd* parent = nullptr);
@@ -176,6 +185,12 @@ class CLoginDlg : public CSkinDialog, public ILoginSink {
   void EnableProxyFields(BOOL enable);
   void ShowProxyPanel(BOOL show);
   void SetStatus(const char* text);
+  // A message box of the dialog; its text is kept as the last problem.
+  int Box(const char* text, int type = LOBBY_MB_OK, const char* caption = "");
+  // Ends the dialog (IDABORT) when no one can answer it and no login is
+  // under way, with the reason on the standard error.
+  void EndIfNoOneCanAnswer();
+  void TakeLoginResult(DWORD userID, WORD success, short code, const SSToCLoginData_Rt& body);
   // The user-name and password checks, then the server entry: FALSE (the
   // message shown) when one fails.
   BOOL CheckInputs(CString* name, CString* password, int* entry);
@@ -205,6 +220,8 @@ class CLoginDlg : public CSkinDialog, public ILoginSink {
   BOOL m_bLateAnswer;  // timed out, but a late answer is still taken
   DWORD m_dwLoginStart;
   BOOL m_bProxyTestPending;
+  BOOL m_bAutoLoginTried;  // this opening's automatic login was sent or failed on its way
+  CString m_strLastBox;
   BOOL m_bFocusOnce;
   BOOL m_bDownloading;
   BOOL m_bProxyPanelOpen;

@@ -68,6 +68,12 @@ bool Names(uint64_t word, uint64_t generation, uint64_t kinds) {
 // object, so calls on different objects never meet. The object goes when
 // its handle is closed and the last call holding it lets go. Slots are
 // never freed, so a word can be looked at whatever became of its handle.
+//
+// A freed slot waits in a queue, and the oldest is taken again only once
+// kReuseAfter wait (fresh slots are given meanwhile): every reuse of a slot
+// then comes after kReuseAfter closes, so a token's generation comes round
+// to name a new object only after 2^30 times that many (2^40). Only a full
+// table takes the oldest sooner.
 class HandleTable {
  public:
   static HandleTable& Instance() {
@@ -92,12 +98,16 @@ class HandleTable {
  private:
   static constexpr uint32_t kChunkSlots = 1024;
   static constexpr uint32_t kChunks = 1024;
+  static constexpr uint32_t kSlots = kChunkSlots * kChunks;
+  // One chunk: a program that keeps few handles open cycles through two.
+  static constexpr uint32_t kReuseAfter = kChunkSlots;
 
   // A cache line each: threads busy with their own objects do not slow
   // down one another's.
   struct alignas(64) Slot {
     std::atomic<uint64_t> state{0};
     std::shared_ptr<KernelObject> object;  // while open or held
+    uint32_t next = 0;                     // lock_: the slot freed after it, while it waits
   };
 
   static HANDLE Token(uint32_t index, uint64_t generation) {
@@ -113,18 +123,20 @@ class HandleTable {
 
   std::atomic<Slot*> chunks_[kChunks] = {};  // allocated as the table grows, never freed
   std::mutex lock_;                          // guards what follows
-  std::vector<uint32_t> free_;
-  uint32_t used_ = 0;  // slots ever given out
+  uint32_t oldest_ = 0, newest_ = 0;         // the queue of freed slots, through Slot::next
+  uint32_t waiting_ = 0;                     // slots in it
+  uint32_t used_ = 0;                        // slots ever given out
 };
 
 HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object) {
   std::lock_guard<std::mutex> guard(lock_);
   uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
+  if (waiting_ >= kReuseAfter || (used_ == kSlots && waiting_ > 0)) {
+    index = oldest_;
+    oldest_ = At(index).next;
+    --waiting_;
   } else {
-    if (used_ == kChunks * kChunkSlots) {
+    if (used_ == kSlots) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
@@ -144,7 +156,7 @@ HandleTable::Slot* HandleTable::Find(HANDLE handle, uint32_t* index, uint64_t* g
   const uint64_t low = token & 0xFFFFFFFFu;
   if ((token & 3) != 0 || low == 0 || Generation(token) >= kGenerations) return nullptr;
   const uint64_t i = (low >> 2) - 1;
-  if (i >= uint64_t{kChunks} * kChunkSlots) return nullptr;
+  if (i >= kSlots) return nullptr;
   Slot* chunk = chunks_[i / kChunkSlots].load(std::memory_order_acquire);
   if (chunk == nullptr) return nullptr;
   *index = static_cast<uint32_t>(i);
@@ -191,7 +203,13 @@ void HandleTable::Free(uint32_t index, uint64_t state) {
   slot.state.store(((Generation(state) + 1) % kGenerations) << 32, std::memory_order_release);
   {
     std::lock_guard<std::mutex> guard(lock_);
-    free_.push_back(index);
+    if (waiting_ == 0) {
+      oldest_ = index;
+    } else {
+      At(newest_).next = index;
+    }
+    newest_ = index;
+    ++waiting_;
   }
   // `doomed` goes here, outside the table's lock: an object's end may take
   // a while (a lock file removed).
@@ -614,10 +632,16 @@ Thread::Thread() : done_(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
 Thread::~Thread() {
   RequestStop();
   Join();
-  CloseHandle(done_);
+  if (done_ != nullptr) CloseHandle(done_);
 }
 
 bool Thread::Start(std::function<void()> body) {
+  if (done_ == nullptr) {
+    // Made while the handle table was full: nothing could tell when the
+    // body returns, so it could never be joined.
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   if (thread_.joinable()) return false;
   stop_.store(false, std::memory_order_release);
   ResetEvent(done_);

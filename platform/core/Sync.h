@@ -6,7 +6,12 @@
 //   any value can be checked: one that names no open handle, or an object
 //   of the wrong kind, fails the call (WAIT_FAILED or FALSE) with
 //   ERROR_INVALID_HANDLE, and closing a handle a second time fails the same
-//   way. A closed handle's token is not taken again by the next object.
+//   way. A closed handle's token stays refused while its slot in the table
+//   serves later objects under new generations: freed slots are taken
+//   again oldest first, and only once 1,024 wait, so each reuse of a slot
+//   comes after 1,024 closes, and a token could name another object only
+//   after 2^30 reuses of its slot (2^40 closes in the process). A full
+//   table takes its freed slots sooner.
 // - An object lives while its handle is open or a call is using it. Closing
 //   a handle that waits are on ends those waits with WAIT_FAILED
 //   (ERROR_INVALID_HANDLE), unless one of their objects released them first.
@@ -205,7 +210,10 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts `body`; false when a body is already running or unjoined.
+  // Starts `body`; false when a body is already running or unjoined, or
+  // when the thread got no handle (the handle table was full as it was
+  // made; ERROR_NOT_ENOUGH_MEMORY): such a thread never runs, and goes
+  // quietly.
   bool Start(std::function<void()> body);
   void RequestStop();
   bool StopRequested() const { return stop_.load(std::memory_order_acquire); }
@@ -213,7 +221,8 @@ class Thread {
   // is left running and can be joined later.
   bool Join(DWORD milliseconds = INFINITE);
   bool Running() const;
-  // Signalled once the body has returned (usable in WaitForSingleObject).
+  // Signalled once the body has returned (usable in WaitForSingleObject);
+  // NULL when the thread got no handle.
   HANDLE DoneHandle() const { return done_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/core/Sync.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,13 @@
 namespace {
 
 // Whether thread `tid` of this process sleeps (in a wait, here).
+// The slot of the handle table a token names: its low half.
+uintptr_t SlotOf(HANDLE handle) { return reinterpret_cast<uintptr_t>(handle) & 0xFFFFFFFFu; }
+
+// More than the handle table holds: a loop of makes and closes bounded by
+// it ends whatever the table's queue of freed slots held before.
+constexpr int kPastTheTable = (1 << 20) + 4096;
+
 bool Asleep(DWORD tid) {
   std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -144,6 +152,65 @@ TEST(Sync, DestructorStopsARunningThread) {
   EXPECT_TRUE(ended.load());
 }
 
+// A thread made while the handle table is full gets no handle: it does not
+// start, says why as the table does, and goes without a fault. A suite of
+// its own, as it fills the table of its process.
+TEST(SyncFullTable, AThreadWithoutAHandleDoesNotStartAndGoesQuietly) {
+  std::vector<HANDLE> filling;
+  for (int i = 0; i < kPastTheTable; ++i) {
+    HANDLE h = platform::MakeHandle(std::make_shared<platform::KernelObject>());
+    if (h == nullptr) break;
+    filling.push_back(h);
+  }
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
+  std::atomic<bool> ran{false};
+  {
+    platform::Thread t;
+    EXPECT_EQ(nullptr, t.DoneHandle());
+    SetLastError(0);
+    EXPECT_FALSE(t.Start([&] { ran = true; }));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
+    EXPECT_FALSE(t.Running());
+    EXPECT_TRUE(t.Join(0));
+    SetLastError(0);
+  }
+  EXPECT_EQ(0u, GetLastError()) << "the end of a thread without a handle touches nothing";
+  EXPECT_FALSE(ran.load());
+  for (HANDLE h : filling) EXPECT_TRUE(CloseHandle(h));
+  platform::Thread again;
+  EXPECT_TRUE(again.Start([&] { ran = true; }));
+  EXPECT_TRUE(again.Join(20000));
+  EXPECT_TRUE(ran.load());
+}
+
+// Closed handles' slots come back oldest first, and each only after more
+// than a thousand other handles were closed since: a stale token could
+// name a new object only after 2^30 reuses of its slot.
+TEST(Sync, FreedSlotsComeBackOldestFirstAndOnlyAfterAThousandOtherCloses) {
+  HANDLE h[3];
+  for (HANDLE& e : h) e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  const uintptr_t slots[3] = {SlotOf(h[2]), SlotOf(h[0]), SlotOf(h[1])};  // in the order they are closed
+  for (HANDLE e : {h[2], h[0], h[1]}) CloseHandle(e);
+  // One made and closed at a time, so the queue keeps its length.
+  std::vector<uintptr_t> taken;
+  for (int i = 0; i < kPastTheTable && std::find(taken.begin(), taken.end(), slots[2]) == taken.end(); ++i) {
+    HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, e);
+    taken.push_back(SlotOf(e));
+    CloseHandle(e);
+  }
+  size_t at[3];
+  for (int k = 0; k < 3; ++k) {
+    at[k] = static_cast<size_t>(std::find(taken.begin(), taken.end(), slots[k]) - taken.begin());
+    ASSERT_LT(at[k], taken.size()) << "slot " << k << " never came back";
+  }
+  EXPECT_EQ(at[0] + 1, at[1]);
+  EXPECT_EQ(at[1] + 1, at[2]);
+  // Ahead of the first came back, at least 1,024 closes: its own, the
+  // other two, and 1,021 of the loop's.
+  EXPECT_GE(at[0], 1021u);
+}
+
 // Waits in other threads on one or several events: each is woken by a change
 // of any object it waits on, and only a wait that is satisfied returns.
 TEST(Sync, WaitsInOtherThreadsWakeOnAnyOfTheirObjects) {
@@ -222,7 +289,12 @@ class SyncBadHandles : public ::testing::Test {
   SyncBadHandles() {
     closed_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     CloseHandle(closed_);
-    successor_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);  // likely in the closed one's place
+    // Events made and closed until one takes the closed one's slot.
+    for (int i = 0; i < kPastTheTable; ++i) {
+      successor_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+      if (SlotOf(successor_) == SlotOf(closed_)) break;
+      CloseHandle(successor_);
+    }
     mapping_ = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096,
                                  ("sync-test-" + std::to_string(GetCurrentProcessId())).c_str());
     good_ = CreateEvent(nullptr, FALSE, TRUE, nullptr);
@@ -259,6 +331,8 @@ class SyncBadHandles : public ::testing::Test {
 
 TEST_F(SyncBadHandles, FailWithInvalidHandleAndTouchNothingElse) {
   ASSERT_NE(nullptr, mapping_);
+  ASSERT_EQ(SlotOf(closed_), SlotOf(successor_));
+  ASSERT_NE(closed_, successor_);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     auto expectRefused = [](bool refused) {

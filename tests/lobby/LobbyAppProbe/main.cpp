@@ -16,7 +16,9 @@
 //   EXIT <code>                the program ends with this code
 // --once: login, then game selection, then quit. --hold: the login dialog
 // stays until the file named by ORV_PROBE_STOP exists, then the lobby
-// quits. Everything after these options is the lobby's command line.
+// quits. --lobby: the lobby's own dialogs and message boxes, as the lobby
+// program has them (headless: the boxes go to the standard error); only
+// EXIT is said. Everything after these options is the lobby's command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +103,15 @@ END_MESSAGE_MAP()
 
 // The lobby's application with boxes a program without a person can answer.
 class CProbeApp : public COrvLobbyApp {
+ public:
+  bool m_bOwnBoxes = false;  // the lobby's own
+
  protected:
   void InstallMessageBoxes() override {
+    if (m_bOwnBoxes) {
+      COrvLobbyApp::InstallMessageBoxes();
+      return;
+    }
     SetMessageBoxHooks(
         [](HWND, const char* text, const char*, int) {
           Say(std::string("BOX ") + (text != nullptr ? text : ""));
@@ -110,7 +119,13 @@ class CProbeApp : public COrvLobbyApp {
         },
         [](const CString& text, const CString&) { Say(std::string("BOX ") + text.GetString()); });
   }
-  void RemoveMessageBoxes() override { SetMessageBoxHooks(nullptr, nullptr); }
+  void RemoveMessageBoxes() override {
+    if (m_bOwnBoxes) {
+      COrvLobbyApp::RemoveMessageBoxes();
+      return;
+    }
+    SetMessageBoxHooks(nullptr, nullptr);
+  }
 };
 
 CProbeApp theApp;
@@ -120,8 +135,13 @@ CProbeApp theApp;
 int main(int argc, char* argv[]) {
   setenv("ORV_HEADLESS", "1", 1);
   const bool hold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
-  theApp.m_fnMakeLoginDlg = [hold] { return std::make_unique<CProbeDlg>(CProbeDlg::kLogin, hold); };
-  theApp.m_fnMakeGameSelectDlg = [] { return std::make_unique<CProbeDlg>(CProbeDlg::kSelect, false); };
+  if (argc > 1 && std::strcmp(argv[1], "--lobby") == 0) {
+    ConnectLobbyDialogs(&theApp);
+    theApp.m_bOwnBoxes = true;
+  } else {
+    theApp.m_fnMakeLoginDlg = [hold] { return std::make_unique<CProbeDlg>(CProbeDlg::kLogin, hold); };
+    theApp.m_fnMakeGameSelectDlg = [] { return std::make_unique<CProbeDlg>(CProbeDlg::kSelect, false); };
+  }
   // The option is not part of the lobby's command line.
   std::vector<char*> args(argv, argv + argc);
   if (argc > 1) args.erase(args.begin() + 1);

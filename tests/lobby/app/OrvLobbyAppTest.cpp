@@ -1,17 +1,21 @@
 // The lobby's application object: the automatic login of the command line
 // (a table of cases), the root loop with stand-in dialogs (order of the
 // dialogs, the link names, ending the current dialog, a lobby without a
-// dialog for its state), and the whole program's start-up and shutdown
-// and its single instance in processes of their own.
+// dialog for its state), and the whole program's start-up and shutdown,
+// its single instance and its headless end when a login needs the player,
+// in processes of their own.
 #include "lobby/app/OrvLobbyApp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/OrvNetMsgHelper.h"
 #include "lobby/app/FatherDlg.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
@@ -331,6 +335,69 @@ TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "EXIT 0");
   EXPECT_EQ(third.Wait(20000), 0);
+}
+
+// The lobby's own login dialog and boxes, headless, against the server
+// double: where only the player could go on, the lobby ends with status 1
+// and says why on the standard error, rather than wait for ever.
+TEST_F(LobbyProgram, AHeadlessLoginNoOneCanGiveEndsTheLobbyWithItsReason) {
+  namespace fs = std::filesystem;
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  orvtest::ChildProcess server;
+  ASSERT_TRUE(server.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet", "--login", "banned"}, true));
+  int port = 0;
+  std::string line;
+  while (port == 0 && server.ReadLine(&line, 20000)) {
+    const size_t at = line.find("127.0.0.1:");
+    if (at != std::string::npos) port = std::atoi(line.c_str() + at + 10);
+  }
+  ASSERT_GT(port, 0);
+
+  // The program in a folder of its own, as the run command lays it out,
+  // with a server list that names the double (an automatic login takes
+  // the second entry).
+  orvtest::TempDir folder;
+  const fs::path probe = orvtest::BuiltProgram("orv_lobby_app_probe");
+  for (const fs::directory_entry& e : fs::directory_iterator(probe.parent_path())) {
+    const std::string name = e.path().filename().string();
+    if (name == "data" || name == "Err" || e.path() == probe) continue;
+    fs::create_symlink(e.path(), folder / name);
+  }
+  fs::create_directory(folder / "data");
+  for (const fs::directory_entry& e : fs::directory_iterator(probe.parent_path() / "data"))
+    if (e.is_regular_file()) fs::copy_file(e.path(), folder / ("data/" + e.path().filename().string()));
+  const std::string row = "\t127.0.0.1\t" + std::to_string(port) + "\r\n";
+  orvtest::WriteFile(folder / "data/ServerList.txt", "No\tName\tAddress\tPort\r\n1\tone" + row + "2\ttwo" + row);
+  fs::copy_file(probe, folder / "orv_lobby_app_probe");
+
+  const std::string ends = "; without a display no one can log in by hand, so the lobby ends.";
+  struct Case {
+    const char* name;
+    std::string commandLine;
+    std::string reason;  // as said on the standard error, in UTF-8
+  };
+  const Case cases[] = {
+      {"refused", "*&1&demo&demo",
+       "OrvLobby: the automatic login failed: " + platform::GbkToUtf8(GetLoginReturnErrorCode(-3010)) + ends},
+      {"none given", "", "OrvLobby: no automatic login was given" + ends},
+      {"no password", "*&1&demo", "OrvLobby: the automatic login lacks a user name or a password" + ends},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::ChildProcess lobby;
+    std::vector<std::string> argv{folder / "orv_lobby_app_probe", "--lobby"};
+    if (!c.commandLine.empty()) argv.push_back(c.commandLine);
+    ASSERT_TRUE(lobby.Start(argv, true, true));
+    std::vector<std::string> said;
+    while (lobby.ReadLine(&line, 20000)) {
+      said.push_back(line);
+      if (line.rfind("EXIT ", 0) == 0) break;
+    }
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "EXIT 1") << testing::PrintToString(said);
+    EXPECT_NE(std::find(said.begin(), said.end(), c.reason), said.end()) << testing::PrintToString(said);
+    EXPECT_EQ(lobby.Wait(20000), 1);
+  }
 }
 
 }  // namespace

@@ -420,6 +420,60 @@ TEST_F(LoginDialog, AutomaticLoginModes) {
   }
 }
 
+// With no one to answer (the console boxes, as the lobby without a display
+// has them), a login that only the player could carry on ends the dialog as
+// IDABORT and the lobby with it, the reason on the standard error.
+TEST_F(LoginDialog, WithNoOneToAnswerALoginThatNeedsThePlayerEndsTheLobby) {
+  orvtest::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  platform::FakeClock clock(GetTickCount());
+  WriteServers({{"一号", "127.0.0.1", server_->port()}, {"二号", "127.0.0.1", server_->port()}});
+  SAutoLogin automatic;
+  automatic.nMode = 1;
+  automatic.strUserName = "自动甲";
+  automatic.strPassword = "secret";
+  SAutoLogin noPassword = automatic;
+  noPassword.strPassword = "";
+  const std::string failed = "the automatic login failed: ";
+  struct Case {
+    const char* name;
+    SAutoLogin login;
+    short answer;
+    bool unanswered;
+    std::string reason;  // GBK
+  };
+  const Case cases[] = {
+      {"none", SAutoLogin(), 0, false, "no automatic login was given"},
+      {"no password", noPassword, 0, false, "the automatic login lacks a user name or a password"},
+      {"refused", automatic, -3010, false, failed + GetLoginReturnErrorCode(-3010)},
+      {"update declined", automatic, -1111, false,
+       failed + "您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？"},
+      {"unanswered", automatic, 0, true, failed + "登录服务器超时！"},
+  };
+  InstallConsoleMessageBoxes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->SetLoginResult(c.answer);
+    server_->SetAutoAnswer(!c.unanswered);
+    shell_->state = LOBBY_STATE_LOGIN;
+    const int before = server_->Count(CMD_TREE_LOGIN);
+    testing::internal::CaptureStderr();
+    CLoginDlg& d = Open(c.login);
+    if (c.unanswered && PumpUntil([&] { return server_->Count(CMD_TREE_LOGIN) > before; })) {
+      clock.Advance(kLoginTimeoutMs + 1);
+      d.SendMessage(WM_TIMER, 0);
+    }
+    const bool ended = PumpUntil([&] { return d.GetEndResult() != -1; });
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << said;
+    EXPECT_EQ(d.GetEndResult(), IDABORT);
+    EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
+    const std::string line = "OrvLobby: " + c.reason + "; without a display no one can log in by hand, so the lobby ends.";
+    EXPECT_NE(said.find(platform::GbkToUtf8(line.c_str()) + "\n"), std::string::npos) << said;
+    GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
+  }
+  SetMessageBoxHooks(nullptr, nullptr);
+}
+
 // The lobby that the server calls too old: the update comes from a local
 // HTTP server and goes to the updater double only when it is signed.
 class TooOldLobby : public LoginDialog {
