@@ -110,7 +110,7 @@ TEST(LobbyServerDouble, ProgramSaysWhatItIsAndListens) {
   EXPECT_NE(listening.find("lobby_double_demo.ini"), std::string::npos) << listening;
   orvtest::SocketPeer peer = orvtest::ConnectLoopback(port);
   EXPECT_TRUE(peer.valid());
-  kill(program.pid(), SIGTERM);
+  ASSERT_TRUE(program.Signal(SIGTERM));
   EXPECT_EQ(program.Wait(5000), 0);
 }
 
@@ -141,7 +141,7 @@ TEST(LobbyServerDouble, ProgramAnswersLoginsAsToldByNameOrCode) {
     orvtest::ChildProcess program;
     ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet", "--login", c.argument}, true));
     EXPECT_EQ(LineWith(program, "logins:"), c.said);
-    kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(program.Signal(SIGTERM));
     EXPECT_EQ(program.Wait(5000), 0);
   }
   for (const char* wrong : {"nonsense", "40000", "-3003x", ""}) {
@@ -196,7 +196,7 @@ class WebPagesDouble : public ::testing::Test {
     ASSERT_GT(port_, 0);
   }
   void TearDown() override {
-    kill(program_.pid(), SIGTERM);
+    ASSERT_TRUE(program_.Signal(SIGTERM));
     EXPECT_EQ(program_.Wait(5000), 0);
   }
 

@@ -214,7 +214,7 @@ TEST(GameDouble, QuitSignalsEndItAsItsOwnEndingDoes) {
     EXPECT_EQ(roadtest::NamedObjectFiles(runtimeDir.path()).size(), 3u)
         << testing::PrintToString(roadtest::NamedObjectFiles(runtimeDir.path()));
 
-    kill(double_.pid(), c.signal);
+    ASSERT_TRUE(double_.Signal(c.signal));
     EXPECT_EQ(double_.Wait(kStartMs), 0) << out;
     EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
     EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});

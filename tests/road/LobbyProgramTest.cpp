@@ -2,15 +2,16 @@
 // display, against the local test double of the platform's servers in
 // this process. Unseen, it says so on its standard error, where its
 // message boxes then go, answered as closing them would be: a second lobby
-// ends at once with its notice. SIGINT and SIGTERM end it as its own quit
-// does: the servers hear it log off, it exits with the quit's status, and
-// neither its mutex's lock file nor its windows' sockets stay behind.
+// ends at once with its notice (a login only the player could give ends it
+// too, as the lobby application's tests show). The lobbies here log in by
+// themselves. SIGINT and SIGTERM end it as its own quit does: the servers
+// hear it log off, it exits with the quit's status, and neither its
+// mutex's lock file nor its windows' sockets stay behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,13 @@ class LobbyWorld {
 
 TEST(OrvLobbyProgram, UnseenItSaysSoAndASecondLobbyEndsAtOnceWithItsNotice) {
   LobbyWorld world;
+  orvtest::ScopedEnv login(kAutoLoginVariable, "*&1&demo&demo");
   orvtest::ChildProcess first;
   ASSERT_TRUE(world.Start(first));
   std::string out;
   ASSERT_TRUE(roadtest::ReadUntil(first, "no display", &out, kLobbyRunMs)) << out;
   EXPECT_NE(out.find("DISPLAY is unset"), std::string::npos) << out;
+  ASSERT_TRUE(world.Server().WaitForCount(CMD_ROOM_TREE_REQUEST, 1, kLobbyRunMs));
   ASSERT_TRUE(orvtest::WaitUntil([&] { return world.Holds(kLobbyMutexFile); }, kLobbyRunMs));
 
   // The notice no one could close is written and closed: the second lobby
@@ -101,9 +104,10 @@ TEST(OrvLobbyProgram, UnseenItSaysSoAndASecondLobbyEndsAtOnceWithItsNotice) {
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
   EXPECT_NE(said.find(u8"[碧澜苑] 碧澜苑游戏正在运行中！"), std::string::npos) << said;
 
-  // The first goes on until it is told to end.
-  EXPECT_EQ(first.Wait(0), -1);
-  kill(first.pid(), SIGTERM);
+  // The first goes on until it is told to end (a pid of -1 would signal
+  // every process of the user).
+  ASSERT_EQ(first.Wait(0), -1);
+  ASSERT_TRUE(first.Signal(SIGTERM));
   EXPECT_EQ(first.Wait(kLobbyRunMs), 0);
 }
 
@@ -111,7 +115,7 @@ TEST(OrvLobbyProgram, QuitSignalsEndItAsItsQuitDoesAndLeaveNothingBehind) {
   struct Case {
     const char* name;
     int signal;
-    bool loggedIn;  // in game selection after an automatic login, else at the login dialog
+    bool loggedIn;  // in game selection, else at the login dialog, its automatic login unanswered
   };
   const Case cases[] = {
       {"SIGTERM at the login dialog", SIGTERM, false},
@@ -121,8 +125,11 @@ TEST(OrvLobbyProgram, QuitSignalsEndItAsItsQuitDoesAndLeaveNothingBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LobbyWorld world;
-    std::unique_ptr<orvtest::ScopedEnv> login;
-    if (c.loggedIn) login = std::make_unique<orvtest::ScopedEnv>(kAutoLoginVariable, "*&1&demo&demo");
+    orvtest::ScopedEnv login(kAutoLoginVariable, "*&1&demo&demo");
+    if (!c.loggedIn) {
+      world.Server().SetHandler(
+          [](LobbyServerDouble&, const orvtest::DoubleMessage& m) { return m.header.wCommand == CMD_TREE_LOGIN; });
+    }
     orvtest::ChildProcess lobby;
     ASSERT_TRUE(world.Start(lobby));
     if (c.loggedIn && !world.Server().WaitForCount(CMD_ROOM_TREE_REQUEST, 1, kLobbyRunMs)) {
@@ -139,15 +146,13 @@ TEST(OrvLobbyProgram, QuitSignalsEndItAsItsQuitDoesAndLeaveNothingBehind) {
         kLobbyRunMs))
         << testing::PrintToString(world.Leftovers());
 
-    kill(lobby.pid(), c.signal);
+    ASSERT_EQ(lobby.Wait(0), -1) << "it runs until the signal";
+    ASSERT_TRUE(lobby.Signal(c.signal));
     EXPECT_EQ(lobby.Wait(kLobbyRunMs), 0);
     EXPECT_EQ(world.Leftovers(), std::vector<std::string>{});
-    if (c.loggedIn) {
-      EXPECT_TRUE(world.Server().WaitForCount(CMD_TREE_LOGOFF, 1, kLobbyRunMs));
-    } else {
-      EXPECT_EQ(world.Server().Count(CMD_TREE_LOGIN), 0);
-    }
-    EXPECT_EQ(world.Server().Count(CMD_TREE_LOGOFF), c.loggedIn ? 1 : 0);
+    EXPECT_EQ(world.Server().Count(CMD_TREE_LOGIN), 1);
+    EXPECT_TRUE(world.Server().WaitForCount(CMD_TREE_LOGOFF, 1, kLobbyRunMs));
+    EXPECT_EQ(world.Server().Count(CMD_TREE_LOGOFF), 1);
   }
 }
 

@@ -95,6 +95,8 @@ void ChildProcess::Kill() {
   Wait(10000);
 }
 
+bool ChildProcess::Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
 bool WaitUntil(const std::function<bool()>& ready, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!ready()) {

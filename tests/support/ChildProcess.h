@@ -26,6 +26,9 @@ class ChildProcess {
   // Waits at most `ms` for it to end: its exit status, or -1.
   int Wait(int ms);
   void Kill();
+  // Sends `signal` to the program while it has not been waited for; false
+  // once it has (its pid of -1 would reach every process of the user).
+  bool Signal(int signal);
   pid_t pid() const { return pid_; }
 
  private:
