@@ -11,8 +11,10 @@
 // no socket but the network's (so it reaches no local service by its
 // socket file), and gains no privilege. It keeps what a page needs:
 // reading files (fonts, fontconfig's configuration and caches, the
-// system's certificates and name service files), fetching over the
-// network, its threads and memory, and its channel to the pane.
+// system's certificates and name service files; a filter of calls cannot
+// tell one file from another, so it reads what its user may read),
+// fetching over the network, its threads and memory, and its channel to
+// the pane.
 //
 // The seccomp filter lists what is allowed; every other call fails with
 // EPERM (clone3 with ENOSYS, so that the C library makes its threads with
