@@ -56,7 +56,8 @@ std::string ReadText(const std::string& path) {
 }
 
 // A TCP port on 127.0.0.1 that takes connections (the system's backlog
-// does) and never answers.
+// does) and never answers. Nothing accepts them, so whether a process
+// connected is known the moment it has: it waits in the backlog.
 class SilentServer {
  public:
   SilentServer() {
