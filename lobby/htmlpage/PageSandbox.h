@@ -1,0 +1,49 @@
+// The page process's confinement: its tie to the lobby that started it,
+// and what it may still do once a page can reach it.
+//
+// A page is hostile input read by libraries that were not written for it
+// (litehtml, gumbo, the picture decoders, libcurl and OpenSSL). Whoever
+// owns the process through a fault in one of them should own nothing the
+// user cares about, so before it reads a page the process gives up what
+// it never needs: it writes no file (none opened for writing, created,
+// truncated, removed, renamed or linked), starts no program, makes no
+// process but its own threads, signals and traces no other process, opens
+// no socket but the network's (so it reaches no local service by its
+// socket file), and gains no privilege. It keeps what a page needs:
+// reading files (fonts, fontconfig's configuration and caches, the
+// system's certificates and name service files; a filter of calls cannot
+// tell one file from another, so it reads what its user may read),
+// fetching over the network, its threads and memory, and its channel to
+// the pane.
+//
+// The seccomp filter lists what is allowed; every other call fails with
+// EPERM (clone3 with ENOSYS, so that the C library makes its threads with
+// clone, whose flags the filter can read). Failing rather than ending the
+// process lets the libraries take their own way round (fontconfig keeps a
+// cache it may not write, the resolver does without nscd's socket); a
+// process that cannot go on ends, and the pane shows its error page as for
+// any other end.
+//
+// Depends on: libseccomp; Linux (prctl, seccomp).
+#pragma once
+
+namespace pagesandbox {
+
+// Ends the process (SIGKILL) when the thread that started it ends, as
+// when the lobby ends in any way. False when that cannot be asked for.
+bool EndWithParent();
+// Whether the pane hung up `channel`, its socket, already: a lobby that
+// ended before EndWithParent closed its end as it went.
+bool ChannelHungUp(int channel);
+
+// Working folder `/`, no new privileges, and the filter above, for every
+// thread of the process and every thread made later. False when any of it
+// could not be set; the process must not go on then.
+bool Confine();
+
+// Whether this build lets through what the sanitizers' leak check needs:
+// it stops the process's threads with ptrace from a task of its own made
+// by clone, and waits for it.
+bool LetsLeakCheckTrace();
+
+}  // namespace pagesandbox
