@@ -1,5 +1,7 @@
 #include "lobby/app/LobbyStart.h"
 
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +38,12 @@ int RunLobby(int argc, char* argv[]) {
     return 1;
   }
   app->m_bRunsProgram = true;
+  // The lobby holds the player's password and session. A process of the
+  // same user may read another's memory and starting environment through
+  // /proc unless the other is not dumpable; the web panes' page processes
+  // run hostile pages as this user, so none of them, nor anything else the
+  // user runs, is to read the lobby's.
+  if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) std::perror("OrvLobby: prctl(PR_SET_DUMPABLE)");
   const bool watching = platform::WatchQuitSignals([app](int) { app->AskToQuit(); });
   const int code = AfxWinMain(argc, argv);
   if (watching) platform::StopWatchingQuitSignals();

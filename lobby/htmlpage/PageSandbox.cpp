@@ -6,6 +6,7 @@
 #include "lobby/htmlpage/PageSandbox.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/sched.h>
 #include <poll.h>
 #include <seccomp.h>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,6 +202,11 @@ bool Confine() {
   // Nothing the process does is relative to the folder it was started in.
   if (chdir("/") != 0) return false;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  // A lobby run by root would hand its capabilities down: reading any
+  // process's memory, any file whatever its mode. The page needs none.
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capset, &header, none) != 0) return false;
   Filter filter;
   AllowMemoryAndTime(filter);
   AllowReadingFiles(filter);

@@ -36,7 +36,8 @@ bool EndWithParent();
 // ended before EndWithParent closed its end as it went.
 bool ChannelHungUp(int channel);
 
-// Working folder `/`, no new privileges, and the filter above, for every
+// Working folder `/`, no new privileges, no capabilities (a lobby run by
+// root), and the filter above, for every
 // thread of the process and every thread made later. False when any of it
 // could not be set; the process must not go on then.
 bool Confine();

@@ -484,6 +484,10 @@ TEST_F(PageSandboxProcess, IsConfinedWhileItFetches) {
   const std::string status = ReadText(proc + "/status");
   EXPECT_NE(status.find("\nSeccomp:\t2\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nNoNewPrivs:\t1\n"), std::string::npos) << status;
+  // Whoever runs the lobby, root too, the page process holds no capability.
+  for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapAmb"}) {
+    EXPECT_NE(status.find("\n" + std::string(set) + ":\t0000000000000000\n"), std::string::npos) << status;
+  }
   EXPECT_EQ(std::filesystem::read_symlink(proc + "/cwd"), "/");
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
