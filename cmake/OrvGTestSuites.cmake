@@ -20,12 +20,22 @@
 # calls GTEST_SKIP with the reason; the program then ends with 77 unless a
 # case failed, and CTest reports the test as skipped, never as passed.
 #
+# A test's time-out bounds a hang, not how fast a machine is. A suite of
+# more than ORV_PART_CASES cases is therefore registered in parts,
+# "<Suite>/part1" and on, part k of n running every n-th case from the
+# k-th: otherwise a large suite adds its cases up past the time-out on a
+# machine loaded to a few times its cores (Table/EveryGameWindow, 91 cases,
+# needed over 600 s in the sanitizer build there), and the parts run side
+# by side besides.
+#
 # In the sanitizer build (ORV_SANITIZED) any sanitizer report in a test's
 # output fails it, whatever the status: the test program's own, and those of
 # the programs it starts, whose standard error is the test's. A program
 # that stops at a report may not fail its test otherwise (a server double
 # that dies is only missed), and a report that does not stop its program
 # (a leak in a child, a check built recoverable) would pass unseen.
+
+set(ORV_PART_CASES 24)
 
 function(orv_register name filter labels)
   add_test("${name}" "${ORV_PROGRAM}" "--gtest_filter=${filter}")
@@ -65,12 +75,13 @@ function(orv_register_program)
       set(suite "${CMAKE_MATCH_1}")
       list(APPEND suites "${suite}")
       set(own_${suite})
-      set(count_${suite} 0)
+      set(cases_${suite})
     elseif(line MATCHES "^  ([^ ]+)" AND suite)
       set(case "${CMAKE_MATCH_1}")
-      math(EXPR count_${suite} "${count_${suite}} + 1")
       if(case MATCHES "AnotherUser")
         list(APPEND own_${suite} "${case}")
+      else()
+        list(APPEND cases_${suite} "${case}")
       endif()
     endif()
   endforeach()
@@ -80,21 +91,39 @@ function(orv_register_program)
     if(suite MATCHES "Display")
       list(APPEND labels display)
     endif()
-    set(filter "${suite}.*")
-    if(own_${suite})
-      set(excluded)
-      set(root_labels ${labels} root)
-      foreach(case IN LISTS own_${suite})
-        orv_register("${suite}.${case}" "${suite}.${case}" "${root_labels}")
-        list(APPEND excluded "${suite}.${case}")
-      endforeach()
-      list(JOIN excluded ":" excluded)
-      string(APPEND filter "-${excluded}")
+    set(root_labels ${labels} root)
+    foreach(case IN LISTS own_${suite})
+      orv_register("${suite}.${case}" "${suite}.${case}" "${root_labels}")
+    endforeach()
+    list(LENGTH cases_${suite} count)
+    if(count EQUAL 0)
+      continue()
     endif()
-    list(LENGTH own_${suite} own_count)
-    if(count_${suite} GREATER own_count)
+    if(count LESS_EQUAL ORV_PART_CASES)
+      set(filter "${suite}.*")
+      if(own_${suite})
+        list(TRANSFORM own_${suite} PREPEND "${suite}." OUTPUT_VARIABLE excluded)
+        list(JOIN excluded ":" excluded)
+        string(APPEND filter "-${excluded}")
+      endif()
       orv_register("${suite}" "${filter}" "${labels}")
+      continue()
     endif()
+    # Cases are dealt out in turn, so that the heavy bodies of a
+    # parameterised suite (one body after another, each for every
+    # parameter) share the parts evenly.
+    math(EXPR parts "(${count} + ${ORV_PART_CASES} - 1) / ${ORV_PART_CASES}")
+    math(EXPR last "${count} - 1")
+    foreach(part RANGE 1 ${parts})
+      set(names)
+      math(EXPR first "${part} - 1")
+      foreach(i RANGE ${first} ${last} ${parts})
+        list(GET cases_${suite} ${i} case)
+        list(APPEND names "${suite}.${case}")
+      endforeach()
+      list(JOIN names ":" filter)
+      orv_register("${suite}/part${part}" "${filter}" "${labels}")
+    endforeach()
   endforeach()
 endfunction()
 orv_register_program()

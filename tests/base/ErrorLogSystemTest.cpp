@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
 
 using orvtest::At;
@@ -95,7 +96,7 @@ TEST(ErrorLogSystem, AProgramThatReturnsWithTheLogRunningExits) {
     orvtest::TempDir dir;
     orvtest::ChildProcess program;
     ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_log_at_exit"), dir.path()}));
-    ASSERT_EQ(0, program.Wait(10000)) << "run " << run << " did not end by itself";
+    ASSERT_EQ(0, program.Wait(orvtest::kHangMs)) << "run " << run << " did not end by itself";
     std::string log;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "Err")) log += orvtest::ReadFile(entry.path());
     EXPECT_NE(std::string::npos, log.find("written before main returns")) << log;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,10 +30,10 @@ struct LogFixture {
   std::string LogPath(const char* name) const { return dir / (std::string("Err/") + name); }
 };
 
-// Polls `done` for up to five seconds.
+// Polls `done` until it holds, for at most a hang's bound.
 template <typename F>
 bool WaitFor(F done) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < orvtest::kHangMs / 10; ++i) {
     if (done()) return true;
     Sleep(10);
   }

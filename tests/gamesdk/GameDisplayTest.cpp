@@ -15,6 +15,7 @@
 #include "tests/support/Gallery.h"
 #include "tests/support/GameDisplay.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/VirtualX.h"
 
 namespace {
@@ -51,7 +52,7 @@ class GameDisplayTest : public ::testing::Test {
 
   // Frames until `done` holds, each with the window's events (bounded).
   bool RunUntil(CGameWnd& wnd, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       host_.Clock().Advance(40);
       if (!window_.Step(wnd, 10)) break;

@@ -14,6 +14,7 @@
 #include "base/ERString.h"
 #include "gamesdk/OrvDXSoundItem.h"
 #include "gamesdk/ResMng.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFiles.h"
@@ -37,7 +38,7 @@ class PostedMessages : public platform::audio::MessageTarget {
   // Waits (at most 10 s) for `count` messages in all; what came.
   std::vector<Message> WaitFor(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return messages_.size() >= count; });
+    changed_.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs), [&] { return messages_.size() >= count; });
     return messages_;
   }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,7 +46,7 @@ inline void MakeDemoProgramFolder(const orvtest::TempDir& folder) {
 }
 
 // Runs the lobby's pump and the desktop's messages until `done` holds.
-inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = 30000) {
+inline bool PumpLobby(const std::function<bool()>& done, int timeoutMs = orvtest::kHangMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     g_LobbyPlayer.Logic();

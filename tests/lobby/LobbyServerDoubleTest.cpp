@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include "lobby/room/CtrlRoomTable.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -100,9 +103,9 @@ TEST(LobbyServerDouble, ProgramSaysWhatItIsAndListens) {
   ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet"}, true));
   std::string banner;
   std::string listening;
-  ASSERT_TRUE(program.ReadLine(&banner, 5000));
+  ASSERT_TRUE(program.ReadLine(&banner, orvtest::kHangMs));
   EXPECT_NE(banner.find("local test double of the platform's servers"), std::string::npos) << banner;
-  ASSERT_TRUE(program.ReadLine(&listening, 5000));
+  ASSERT_TRUE(program.ReadLine(&listening, orvtest::kHangMs));
   const size_t colon = listening.find("127.0.0.1:");
   ASSERT_NE(colon, std::string::npos) << listening;
   const int port = std::atoi(listening.c_str() + colon + 10);
@@ -111,13 +114,13 @@ TEST(LobbyServerDouble, ProgramSaysWhatItIsAndListens) {
   orvtest::SocketPeer peer = orvtest::ConnectLoopback(port);
   EXPECT_TRUE(peer.valid());
   ASSERT_TRUE(program.Signal(SIGTERM));
-  EXPECT_EQ(program.Wait(5000), 0);
+  EXPECT_EQ(program.Wait(orvtest::kHangMs), 0);
 }
 
 // The line of a program's output that holds `text`; "" when none comes.
 std::string LineWith(orvtest::ChildProcess& program, const std::string& text) {
   std::string line;
-  while (program.ReadLine(&line, 5000)) {
+  while (program.ReadLine(&line, orvtest::kHangMs)) {
     if (line.find(text) != std::string::npos) return line;
   }
   return "";
@@ -142,13 +145,13 @@ TEST(LobbyServerDouble, ProgramAnswersLoginsAsToldByNameOrCode) {
     ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet", "--login", c.argument}, true));
     EXPECT_EQ(LineWith(program, "logins:"), c.said);
     ASSERT_TRUE(program.Signal(SIGTERM));
-    EXPECT_EQ(program.Wait(5000), 0);
+    EXPECT_EQ(program.Wait(orvtest::kHangMs), 0);
   }
   for (const char* wrong : {"nonsense", "40000", "-3003x", ""}) {
     SCOPED_TRACE(wrong);
     orvtest::ChildProcess program;
     ASSERT_TRUE(program.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--login", wrong}, true));
-    EXPECT_EQ(program.Wait(5000), 2);
+    EXPECT_EQ(program.Wait(orvtest::kHangMs), 2);
   }
 }
 
@@ -160,14 +163,16 @@ struct Fetched {
   std::string body;
 };
 
-// One plain HTTP/1.0 GET, the path sent as it stands.
+// One plain HTTP/1.0 GET, the path sent as it stands: the answer is
+// whole when the server closes.
 Fetched Fetch(int port, const std::string& path) {
   Fetched got;
   orvtest::SocketPeer peer = orvtest::ConnectLoopback(port);
   if (!peer.valid() || !peer.Send("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")) return got;
   std::string answer;
   char buffer[4096];
-  for (int waits = 0; waits < 50; ++waits) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{peer.fd(), POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     const ssize_t n = recv(peer.fd(), buffer, sizeof buffer, 0);
@@ -188,7 +193,7 @@ class WebPagesDouble : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program_.Start({orvtest::BuiltProgram("orv_web_pages_double")}, true));
     std::string banner;
-    ASSERT_TRUE(program_.ReadLine(&banner, 5000));
+    ASSERT_TRUE(program_.ReadLine(&banner, orvtest::kHangMs));
     EXPECT_NE(banner.find("a test double"), std::string::npos) << banner;
     const std::string serving = LineWith(program_, "http://127.0.0.1:");
     ASSERT_NE(serving.find("web_double_pages"), std::string::npos) << serving;
@@ -197,7 +202,7 @@ class WebPagesDouble : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_TRUE(program_.Signal(SIGTERM));
-    EXPECT_EQ(program_.Wait(5000), 0);
+    EXPECT_EQ(program_.Wait(orvtest::kHangMs), 0);
   }
 
   orvtest::ChildProcess program_;

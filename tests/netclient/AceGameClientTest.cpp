@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HangBound.h"
 #include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
@@ -84,7 +85,7 @@ TEST(AceGameClientTest, FramesArrivingWhileTheNetworkThreadSleepsWakeIt) {
   ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
   for (DWORD sequence = 1; sequence <= 3; ++sequence) {
     ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(sequence)));
-    ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, 10000)) << "frame " << sequence;
+    ASSERT_TRUE(WaitUntil([&] { return owner.Count() == sequence; }, orvtest::kHangMs)) << "frame " << sequence;
   }
   link.client->Release();
 }
@@ -113,14 +114,14 @@ TEST(AceGameClientTest, TheEventLoopOutlivesASignalThatInterruptsItsWait) {
   Link link;
   ASSERT_NO_FATAL_FAILURE(link.Open(&owner));
   std::vector<pid_t> waiting;
-  ASSERT_TRUE(WaitUntil([&] { return !(waiting = ThreadsInEpoll()).empty(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return !(waiting = ThreadsInEpoll()).empty(); }, orvtest::kHangMs));
   struct sigaction quiet {}, old {};
   quiet.sa_handler = [](int) {};
   sigemptyset(&quiet.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
   for (const pid_t tid : waiting) syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
   ASSERT_TRUE(link.peer.Send(nettest::FrameWithSequence(1)));
-  EXPECT_TRUE(WaitUntil([&] { return owner.Count() == 1; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return owner.Count() == 1; }, orvtest::kHangMs));
   link.client->Release();
   sigaction(SIGUSR1, &old, nullptr);
 }

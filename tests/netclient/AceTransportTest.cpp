@@ -1,6 +1,7 @@
 // The transport over real loopback connections: a server in the test, the
 // event thread of the transport, and the test standing in for the network
 // thread (it hands received packets over itself).
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "netclient/AceClientConnector.h"
 #include "netclient/AceClientHandler.h"
 #include "netclient/AceTaskMng.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/support/LoopbackServer.h"
@@ -239,8 +241,8 @@ TEST_F(TransportTest, ReadingAndWritingAtOnceFinishesInTime) {
   ASSERT_TRUE(slot->GetHandler()->IsWriting()) << "the peer has not read yet: a write waits";
 
   std::string got;
-  std::thread sender([&] { peer.Send(incoming, 10000); });
-  const bool read = peer.ReadExact(outgoing.size(), got, 10000);
+  std::thread sender([&] { peer.Send(incoming, orvtest::kHangMs); });
+  const bool read = peer.ReadExact(outgoing.size(), got, orvtest::kHangMs);
   sender.join();
   ASSERT_TRUE(read) << "got " << got.size() << " of " << outgoing.size() << " bytes";
   EXPECT_EQ(got, outgoing);
@@ -433,15 +435,18 @@ TEST_F(TransportTest, AConnectGivenUpIsClosedAndItsSlotReleasedWhenItCompletes) 
 
   // Make room: the hanging connect completes late, and is closed at once.
   orvtest::LogWatch log;
+  // Every connection the queue held is taken as it comes; the late one is
+  // whichever its client closes (the fillers stay open), however long the
+  // client takes to see it complete.
   std::vector<SocketPeer> accepted;
-  SocketPeer late;
-  for (int i = 0; i < 10 && !late.valid(); ++i) {
-    SocketPeer peer = server.Accept(3000);
-    if (!peer.valid()) break;
-    if (peer.WaitClosed(200)) late = std::move(peer);
-    else accepted.push_back(std::move(peer));
+  bool lateClosed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
+  while (!lateClosed && std::chrono::steady_clock::now() < deadline) {
+    SocketPeer peer = server.Accept(100);
+    if (peer.valid()) accepted.push_back(std::move(peer));
+    for (SocketPeer& p : accepted) lateClosed = lateClosed || p.WaitClosed(0);
   }
-  ASSERT_TRUE(late.valid()) << "the late connection was not closed";
+  ASSERT_TRUE(lateClosed) << "the late connection was not closed";
   EXPECT_TRUE(WaitUntil([&] {
     for (int i = 0; i < ACE_SLOT_COUNT; ++i)
       if (connector_->GetSlot(i)->IsConnected()) return false;

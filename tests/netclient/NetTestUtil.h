@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "netclient/character.h"
+#include "tests/support/HangBound.h"
 
 namespace nettest {
 
@@ -93,7 +94,7 @@ class FakeOwner : public CClientCharacter {
 
 // Polls `ready` until it holds or the time is up.
 template <class Ready>
-bool WaitUntil(Ready ready, int timeoutMs = 30000) {
+bool WaitUntil(Ready ready, int timeoutMs = orvtest::kHangMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

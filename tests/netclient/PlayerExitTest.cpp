@@ -9,6 +9,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FrameServer.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ TEST(PlayerExit, AStaticPlayerNeverReleasedExitsCleanly) {
     orvtest::ChildProcess child;
     ASSERT_TRUE(child.Start({orvtest::BuiltProgram("orv_static_player"), std::to_string(server.port()), mode}, true));
     std::string line;
-    ASSERT_TRUE(child.ReadLine(&line, 30000)) << "the helper did not connect";
+    ASSERT_TRUE(child.ReadLine(&line, orvtest::kHangMs)) << "the helper did not connect";
     EXPECT_EQ(line, "connected");
-    EXPECT_EQ(child.Wait(30000), 0);
+    EXPECT_EQ(child.Wait(orvtest::kHangMs), 0);
     EXPECT_GE(server.Count(4500), 1);
   }
 }

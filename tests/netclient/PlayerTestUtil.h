@@ -12,6 +12,7 @@
 
 #include "netclient/AceGameClient.h"
 #include "netclient/character.h"
+#include "tests/support/HangBound.h"
 
 namespace nettest {
 
@@ -67,7 +68,7 @@ inline int Loopback() { return static_cast<int>(inet_addr("127.0.0.1")); }
 // arrived (the network thread's hand-over is done at once), and every
 // `idleMs` otherwise, so that a proxy's countdown is not used up by a
 // test that waits.
-inline bool PumpUntil(TestPlayer& player, const std::function<bool()>& done, int timeoutMs = 30000,
+inline bool PumpUntil(TestPlayer& player, const std::function<bool()>& done, int timeoutMs = orvtest::kHangMs,
                       int idleMs = 100) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -85,7 +86,7 @@ inline bool PumpUntil(TestPlayer& player, const std::function<bool()>& done, int
 }
 
 // Waits until packets have arrived for the player, then runs Logic once.
-inline bool LogicAfterArrival(TestPlayer& player, int timeoutMs = 30000) {
+inline bool LogicAfterArrival(TestPlayer& player, int timeoutMs = orvtest::kHangMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (player.RecvCount() == 0) {
     GetAceGameClient().Logic();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "netclient/AceCCharacter.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LogWatch.h"
 #include "tests/netclient/NetTestUtil.h"
 #include "tests/netclient/PlayerTestUtil.h"
@@ -312,7 +313,7 @@ TEST_F(ProxyHandshake, ResettingForANewConnectionKeepsOneThatIsThrough) {
   EXPECT_EQ(greeting, kGreetingPlain);
 
   // The lobby's handshake never finishes: only it fails.
-  ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return !player_.cuts.empty(); }, 5000, 20));
+  ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return !player_.cuts.empty(); }, orvtest::kHangMs, 20));
   EXPECT_EQ(player_.cuts, std::vector<WORD>{ORV_SERVER_LOBBY});
   EXPECT_TRUE(Mng()->IsBuildByServerType(ORV_SERVER_TREE));
   EXPECT_EQ(log.Count("代理服务器配置失败"), 1);

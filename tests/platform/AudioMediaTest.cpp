@@ -13,6 +13,7 @@
 
 #include "platform/audio/MidiFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFiles.h"
 
@@ -37,7 +38,7 @@ class PostedMessages : public platform::audio::MessageTarget {
   // Waits (at most 10 s) for `count` messages in all; what came.
   std::vector<Message> WaitFor(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return messages_.size() >= count; });
+    changed_.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs), [&] { return messages_.size() >= count; });
     return messages_;
   }
   std::vector<Message> Now() {
@@ -159,7 +160,7 @@ TEST_F(AudioMedia, StopHaltsWhereItIsWithoutANotice) {
   g.events->SetNotifyWindow(reinterpret_cast<OAHWND>(kGameWindow), kNotify, 7);
   g.control->Run();
   // Played a little, however busy the machine (the file lasts 3 s).
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return g.Position() > 0.0; }, 10000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return g.Position() > 0.0; }, orvtest::kHangMs));
   ASSERT_EQ(S_OK, g.control->Stop());
   const REFTIME stoppedAt = g.Position();
   EXPECT_GT(stoppedAt, 0.0);

@@ -15,6 +15,7 @@
 #include "platform/core/UserFolders.h"
 #include "platform/core/core.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -61,7 +62,7 @@ TEST_F(CopyDataTest, LobbyAndGameFindEachOtherAndExchangeMessages) {
 
   ASSERT_TRUE(platform::FindCopyDataWindow(game));
   EXPECT_TRUE(platform::SendCopyData(game, link, Message(1001, std::string("x\0y", 3))));
-  EXPECT_EQ(0, helper.Wait(10000));
+  EXPECT_EQ(0, helper.Wait(orvtest::kHangMs));
   EXPECT_EQ("1001 " + link + " " + std::string("x\0y", 3), orvtest::ReadFile(out));
 
   // The game is gone: it cannot be found and a message fails cleanly.
@@ -76,7 +77,7 @@ TEST_F(CopyDataTest, TitleOfADeadProcessIsFreeAgainButALiveOneIsNot) {
   orvtest::ChildProcess helper;
   // The helper opens the title, then waits for an answer that never comes.
   ASSERT_TRUE(helper.Start({orvtest::BuiltProgram("orv_proc_helper"), "copydata", title, "nobody", dir_ / "x"}));
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow(title); }, 10000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow(title); }, orvtest::kHangMs));
   platform::CopyDataMailbox box;
   SetLastError(0);
   EXPECT_FALSE(box.Open(title, Collect()));
@@ -106,7 +107,7 @@ TEST_F(CopyDataTest, SocketsOfEndedProcessesGoAndLiveOnesStay) {
 
   orvtest::ChildProcess killed;
   ASSERT_TRUE(killed.Start({helper, "copydata", "killed", "nobody", dir_ / "x"}));
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow("killed"); }, 10000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return platform::FindCopyDataWindow("killed"); }, orvtest::kHangMs));
   killed.Kill();
   ASSERT_TRUE(exists(file("killed")));
   // Bound by a socket of its own, not through a mailbox: still live.
@@ -120,7 +121,7 @@ TEST_F(CopyDataTest, SocketsOfEndedProcessesGoAndLiveOnesStay) {
 
   orvtest::ChildProcess ended;
   ASSERT_TRUE(ended.Start({helper, "window-return", "ended", dir_ / "ended.ready"}));
-  EXPECT_EQ(0, ended.Wait(10000));
+  EXPECT_EQ(0, ended.Wait(orvtest::kHangMs));
   EXPECT_EQ("open", orvtest::ReadFile(dir_ / "ended.ready"));
   EXPECT_FALSE(exists(file("ended")));
   EXPECT_FALSE(exists(file("killed")));

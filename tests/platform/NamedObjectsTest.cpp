@@ -16,6 +16,7 @@
 #include "platform/core/UserFolders.h"
 #include "platform/core/core.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +30,7 @@ class NamedObjectsTest : public ::testing::Test {
   std::string StartHelper(orvtest::ChildProcess* child, const char* mode, const std::string& name) {
     const std::string ready = dir_ / (std::string(mode) + std::to_string(++started_) + ".ready");
     EXPECT_TRUE(child->Start({helper_, mode, name, ready}));
-    orvtest::WaitUntil([&] { return !orvtest::ReadFile(ready).empty(); }, 10000);
+    orvtest::WaitUntil([&] { return !orvtest::ReadFile(ready).empty(); }, orvtest::kHangMs);
     return orvtest::ReadFile(ready);
   }
   // The lock file of a mutex, and the names of those in the folder.
@@ -136,7 +137,7 @@ TEST_F(NamedObjectsTest, FilesOfEndedProcessesGoAndThoseOfLiveHoldersStay) {
 
   orvtest::ChildProcess ended;
   ASSERT_EQ("new", StartHelper(&ended, "mutex-return", "ended"));
-  EXPECT_EQ(0, ended.Wait(10000));
+  EXPECT_EQ(0, ended.Wait(orvtest::kHangMs));
   EXPECT_FALSE(Exists(MutexFile("ended")));
   EXPECT_FALSE(Exists(MutexFile("killed")));
   EXPECT_TRUE(Exists(MutexFile("live")));
@@ -205,7 +206,7 @@ TEST_F(NamedObjectsTest, MappingWrittenByOneProcessIsReadByAnother) {
   const std::string out = dir_ / "read";
   orvtest::ChildProcess reader;
   ASSERT_TRUE(reader.Start({helper_, "map-read", name, out}));
-  EXPECT_EQ(0, reader.Wait(10000));
+  EXPECT_EQ(0, reader.Wait(orvtest::kHangMs));
   EXPECT_EQ(written, orvtest::ReadFile(out));
 
   // A second create in the same name reports it and shares the memory.

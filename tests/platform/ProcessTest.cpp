@@ -11,6 +11,7 @@
 
 #include "platform/core/core.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,7 +37,7 @@ DWORD RunToEnd(const std::string& command, const char* folder = nullptr) {
   si.cb = sizeof(si);
   if (!CreateProcess(nullptr, command.c_str(), nullptr, nullptr, TRUE, 0, nullptr, folder, &si, &pi)) return 0;
   EXPECT_EQ(nullptr, pi.hThread);
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, orvtest::kHangMs));
   CloseHandle(pi.hProcess);
   return pi.dwProcessId;
 }
@@ -167,7 +168,7 @@ TEST_F(ProcessTest, ApplicationNameStartsThatProgramWithTheLineAsArguments) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcess(helper_.c_str(), ("anything args " + out).c_str(), nullptr, nullptr, FALSE, 0, nullptr,
                             nullptr, nullptr, &pi));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, orvtest::kHangMs));
   CloseHandle(pi.hProcess);
   EXPECT_EQ(Args({"args", out}), SplitNul(orvtest::ReadFile(out)));
   EXPECT_EQ("anything", platform::SplitCommandLine(orvtest::ReadFile(out + ".line")).at(0));
@@ -204,10 +205,10 @@ TEST_F(ProcessTest, EveryStartedProgramIsReapedWhetherOrNotItsHandleIsKept) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcess(nullptr, platform::JoinCommandLine({helper_, "mutex", "reap-test", ready}).c_str(), nullptr,
                             nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return !orvtest::ReadFile(ready).empty(); }, 10000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return !orvtest::ReadFile(ready).empty(); }, orvtest::kHangMs));
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0));
   ASSERT_EQ(0, kill(static_cast<pid_t>(pi.dwProcessId), SIGKILL));
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, orvtest::kHangMs));
   CloseHandle(pi.hProcess);
 
   // Without a handle: once reaped, no zombie is left under its id.
@@ -217,7 +218,7 @@ TEST_F(ProcessTest, EveryStartedProgramIsReapedWhetherOrNotItsHandleIsKept) {
   CloseHandle(unused.hProcess);
   const std::string proc = "/proc/" + std::to_string(unused.dwProcessId);
   struct stat st;
-  EXPECT_TRUE(orvtest::WaitUntil([&] { return stat(proc.c_str(), &st) != 0; }, 10000));
+  EXPECT_TRUE(orvtest::WaitUntil([&] { return stat(proc.c_str(), &st) != 0; }, orvtest::kHangMs));
   EXPECT_TRUE(CreateProcess(nullptr, platform::JoinCommandLine({helper_, "args", dir_ / "out2"}).c_str(), nullptr,
                             nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
 }
@@ -249,7 +250,7 @@ class ShellExecuteTest : public ::testing::Test {
     ASSERT_EQ(0, symlink(orvtest::BuiltProgram("orv_proc_helper").c_str(), (dir_ / "xdg-open").c_str()));
   }
   std::string Opened() {
-    orvtest::WaitUntil([&] { return !orvtest::ReadFile(out_).empty(); }, 10000);
+    orvtest::WaitUntil([&] { return !orvtest::ReadFile(out_).empty(); }, orvtest::kHangMs);
     const std::string got = orvtest::ReadFile(out_);
     unlink(out_.c_str());
     return got;

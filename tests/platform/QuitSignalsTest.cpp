@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class Answers {
   // The signals answered once `count` were (or 10 s passed).
   std::vector<int> WaitFor(size_t count) {
     std::unique_lock<std::mutex> guard(lock_);
-    cv_.wait_for(guard, std::chrono::seconds(10), [&] { return signals_.size() >= count; });
+    cv_.wait_for(guard, std::chrono::milliseconds(orvtest::kHangMs), [&] { return signals_.size() >= count; });
     return signals_;
   }
 
@@ -82,7 +83,7 @@ TEST(QuitSignals, ASecondSignalEndsTheProgramAsItsDefaultWould) {
     SCOPED_TRACE(strsignal(sig));
     orvtest::ChildProcess helper;
     ASSERT_TRUE(helper.Start({orvtest::BuiltProgram("orv_proc_helper"), "quit-signals", std::to_string(sig)}));
-    EXPECT_EQ(helper.Wait(10000), 128 + sig);
+    EXPECT_EQ(helper.Wait(orvtest::kHangMs), 128 + sig);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/afx/afx.h"
 #include "tests/platform/WinTestSupport.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/VirtualX.h"
 
@@ -58,7 +59,7 @@ class SdlDisplayTest : public wintest::DesktopTest {
   // loop sleeps until work comes.
   static bool RunUntil(const std::function<bool()>& done) {
     FrameClock clock;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       WaitMessage();
       Pump();

@@ -23,6 +23,7 @@
 #include "platform/core/core.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualX.h"
@@ -172,7 +173,7 @@ TEST_P(WakeDisplayTest, WhatArrivesEndsASleepWithoutTimers) {
   orvtest::ChildProcess helper;
   std::thread sender([&] {
     // Sends once the UI thread sleeps, so that only a wake-up can end it.
-    orvtest::WaitUntil([&] { return SleepsForWork(ui); }, 10000);
+    orvtest::WaitUntil([&] { return SleepsForWork(ui); }, orvtest::kHangMs);
     switch (row.source) {
       case Source::kMailFromAnotherProcess:
         helper.Start({orvtest::BuiltProgram("orv_proc_helper"), "copydata", title + "_Game", title,
@@ -186,7 +187,7 @@ TEST_P(WakeDisplayTest, WhatArrivesEndsASleepWithoutTimers) {
         break;
     }
     std::unique_lock<std::mutex> g(lock);
-    if (!cv.wait_for(g, std::chrono::seconds(30), [&] { return ended; })) {
+    if (!cv.wait_for(g, std::chrono::milliseconds(orvtest::kHangMs), [&] { return ended; })) {
       // The watchdog ends the sleep by another way than the case's own,
       // which may be the one that is lost.
       watchdogFired = true;

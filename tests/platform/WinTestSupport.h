@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
+#include "tests/support/HangBound.h"
 
 namespace wintest {
 
@@ -150,7 +151,7 @@ class Driver {
 
 // Waits (bounded) until `cond` holds, pumping the UI when called on the UI
 // thread.
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+inline bool WaitFor(const std::function<bool()>& cond, int ms = orvtest::kHangMs) {
   for (int i = 0; i < ms; ++i) {
     if (cond()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

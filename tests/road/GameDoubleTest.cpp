@@ -111,7 +111,7 @@ TEST(GameDouble, EveryKnownWindowShowsADealtTableUntilAskedToEnd) {
     ASSERT_TRUE(lobby.Send(orvtest::kGameLinkEndNow));
     EXPECT_EQ(double_.Wait(kStartMs), 0) << out;
     // On its way out it asks the lobby for the find-seat panel.
-    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, kStartMs));
     EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});
   }
 }
@@ -216,7 +216,7 @@ TEST(GameDouble, QuitSignalsEndItAsItsOwnEndingDoes) {
 
     ASSERT_TRUE(double_.Signal(c.signal));
     EXPECT_EQ(double_.Wait(kStartMs), 0) << out;
-    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, 5000));
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return !lobby.Codes().empty(); }, kStartMs));
     EXPECT_EQ(lobby.Codes(), std::vector<ULONG_PTR>{orvtest::kGameLinkShowPanel});
     // Only the test's own window is left.
     EXPECT_EQ(roadtest::NamedObjectFiles(runtimeDir.path()), std::vector<std::string>{"win." + lobby.name()});

@@ -23,12 +23,13 @@
 #include "lobby/login/LoginDlg.h"
 #include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/select/GameSelectDlg.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace roadtest {
 
 // Each step's bound: the sanitizer builds and a busy machine are slow.
-constexpr int kStepMs = 30000;
+constexpr int kStepMs = orvtest::kHangMs;
 
 // [SECTION] The UI thread's hand
 

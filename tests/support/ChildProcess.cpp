@@ -92,7 +92,7 @@ int ChildProcess::Wait(int ms) {
 void ChildProcess::Kill() {
   if (pid_ < 0) return;
   kill(pid_, SIGKILL);
-  Wait(10000);
+  Wait(kHangMs);
 }
 
 bool ChildProcess::Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
@@ -117,7 +117,7 @@ std::string BuiltProgram(const std::string& name) {
 int StartPythonServer(ChildProcess* server, std::vector<std::string> args) {
   args.insert(args.begin(), "/usr/bin/python3");
   std::string line;
-  if (!server->Start(args, true) || !server->ReadLine(&line, 30000)) return 0;
+  if (!server->Start(args, true) || !server->ReadLine(&line, kHangMs)) return 0;
   return atoi(line.c_str());
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HangBound.h"
+
 namespace orvtest {
 
 class ChildProcess {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "tests/support/HangBound.h"
+
 namespace orvtest {
 
 std::vector<std::string> MessageFrames(const WireMessage& message, FrameOrigin from) {
@@ -114,7 +116,7 @@ bool FrameReader::Take(const std::string& frame, const Deliver& deliver) {
 }
 
 bool SendAll(int fd, const std::string& bytes) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
   size_t done = 0;
   while (done < bytes.size()) {
     if (fd < 0) return false;

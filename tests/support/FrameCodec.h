@@ -77,7 +77,7 @@ class FrameReader {
 };
 
 // Writes all of `bytes` to a non-blocking socket, waiting for room at most
-// 10 s in all; false when the socket failed or stayed full.
+// a hang's bound in all; false when the socket failed or stayed full.
 bool SendAll(int fd, const std::string& bytes);
 
 }  // namespace orvtest

@@ -216,7 +216,7 @@ void FrameServer::StopListening() {
   stopListening_ = true;
   const char byte = 0;
   (void)!write(wake_[1], &byte, 1);
-  changed_.wait_for(lock, std::chrono::seconds(5), [this] { return !listening_; });
+  changed_.wait_for(lock, std::chrono::milliseconds(kHangMs), [this] { return !listening_; });
 }
 
 // ---------------------------------------------------------------------------

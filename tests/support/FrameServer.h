@@ -32,6 +32,7 @@
 
 #include "base/OrvPkHeader.h"
 #include "tests/support/FrameCodec.h"
+#include "tests/support/HangBound.h"
 
 namespace orvtest {
 
@@ -86,8 +87,8 @@ class FrameServer {
   int Errors() const { return errors_.load(); }
 
   // Polls `ready` until it holds or the time is up.
-  static bool WaitFor(const std::function<bool()>& ready, int timeoutMs = 5000);
-  bool WaitForCount(WORD command, int count = 1, int timeoutMs = 5000) const;
+  static bool WaitFor(const std::function<bool()>& ready, int timeoutMs = kHangMs);
+  bool WaitForCount(WORD command, int count = 1, int timeoutMs = kHangMs) const;
 
  private:
   struct Connection;

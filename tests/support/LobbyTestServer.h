@@ -54,6 +54,7 @@
 #include "base/OrvNetMsgStruct.h"
 #include "base/OrvPkHeader.h"
 #include "tests/support/FrameServer.h"
+#include "tests/support/HangBound.h"
 
 namespace orvtest {
 
@@ -136,7 +137,7 @@ class LobbyServerDouble {
 
   std::vector<DoubleMessage> Messages() const;
   int Count(WORD command) const;
-  bool WaitForCount(WORD command, int count = 1, int timeoutMs = 5000) const;
+  bool WaitForCount(WORD command, int count = 1, int timeoutMs = kHangMs) const;
   int Connections() const;
   bool IsOpen(int connection) const;
   // The connection that last asked to log in to the tree server (6901) or

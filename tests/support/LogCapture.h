@@ -18,6 +18,7 @@
 #include "base/ErrorLogSystem.h"
 #include "base/LogSystem.h"
 #include "platform/core/Path.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
 
 namespace orvtest {
@@ -87,7 +88,7 @@ class LogCapture {
     static std::atomic<int> marks{0};
     const std::string mark = "LogCapture mark " + std::to_string(++marks);
     OutputInformation(0x60010000, mark.c_str(), nullptr, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
     for (;;) {
       std::string text = FileText();
       const size_t at = text.find(mark);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/support/HangBound.h"
+
 namespace orvtest {
 
 // One accepted connection (or any connected socket).
@@ -23,14 +25,14 @@ class SocketPeer {
   int fd() const { return fd_; }
 
   // Sends all bytes; false when that is not done within the time.
-  bool Send(const std::string& bytes, int timeoutMs = 5000);
+  bool Send(const std::string& bytes, int timeoutMs = kHangMs);
   // Reads exactly `count` bytes; false on time-out or when the other end
   // closes first (`out` then holds what came).
-  bool ReadExact(size_t count, std::string& out, int timeoutMs = 5000);
+  bool ReadExact(size_t count, std::string& out, int timeoutMs = kHangMs);
   // Whatever is readable now, without waiting.
   std::string ReadAvailable();
   // Reads and discards until the other end closes; false on time-out.
-  bool WaitClosed(int timeoutMs = 5000);
+  bool WaitClosed(int timeoutMs = kHangMs);
   void Close();
   // Closes with a reset instead of an orderly end.
   void Reset();
@@ -51,7 +53,7 @@ class LoopbackServer {
   int port() const { return port_; }
   sockaddr_in address() const;
   // The next connection, or an invalid peer when none comes in time.
-  SocketPeer Accept(int timeoutMs = 5000);
+  SocketPeer Accept(int timeoutMs = kHangMs);
 
  private:
   int fd_;

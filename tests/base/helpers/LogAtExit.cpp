@@ -11,6 +11,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "platform/core/core.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   const std::string folder = platform::ToSystemPath(argv[1]) + "\\";
   if (InitErrorLogSystem(folder.c_str()) != 1) return 2;
   OutputError(0xE0010000, ".\\LogAtExit", 1, "%s", kEntry);
-  for (int i = 0; i < 1000 && !Filed(); ++i) usleep(10 * 1000);
+  for (int i = 0; i < orvtest::kHangMs / 10 && !Filed(); ++i) usleep(10 * 1000);
   if (!Filed()) return 3;
   // Still queued when main returns: exit writes it.
   OutputError(0xE0010000, ".\\LogAtExit", 2, "written as main returns");

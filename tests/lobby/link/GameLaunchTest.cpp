@@ -25,6 +25,7 @@
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/RoomTreeNode.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -117,7 +118,7 @@ class GameLaunchTest : public ::testing::Test {
           }
           return false;
         },
-        20000);
+        orvtest::kHangMs);
     return found;
   }
   int CountLines(const std::string& prefix) const {
@@ -142,8 +143,8 @@ class GameLaunchTest : public ::testing::Test {
     if (!launch_.IsGameStarted() || launch_.HasGameEnded()) return;
     const COPYDATASTRUCT end{kStandInEndNow, 0, nullptr};
     EXPECT_TRUE(orvtest::WaitUntil(
-        [&] { return platform::SendCopyData(data_.m_strGameWndName.str(), "", end) != FALSE; }, 20000));
-    EXPECT_TRUE(orvtest::WaitUntil([&] { return launch_.HasGameEnded() != FALSE; }, 20000));
+        [&] { return platform::SendCopyData(data_.m_strGameWndName.str(), "", end) != FALSE; }, orvtest::kHangMs));
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return launch_.HasGameEnded() != FALSE; }, orvtest::kHangMs));
   }
 
   // The shared-memory object behind the link block.
@@ -257,7 +258,7 @@ TEST_F(GameLaunchTest, MessagesGoBothWaysOverTheLink) {
         platform::ui::PumpMessages();
         return room.panels == 1;
       },
-      20000));
+      orvtest::kHangMs));
 
   // The lobby's 1001 reaches the game, from the link window.
   EXPECT_NE(launch_.SendToGame(), 0);
@@ -270,7 +271,7 @@ TEST_F(GameLaunchTest, MessagesGoBothWaysOverTheLink) {
         platform::ui::PumpMessages();
         return room.shown == 1;
       },
-      20000));
+      orvtest::kHangMs));
   // Without a game window there is nobody to call.
   EXPECT_EQ(launch_.SendToGame(), 0);
   window.DestroyWindow();
@@ -300,7 +301,7 @@ TEST_F(GameLaunchTest, TheLobbyNoticesTheGameEndingAndTheProgramIsReaped) {
   const DWORD pid = launch_.GetGameProcessId();
   const COPYDATASTRUCT end{kStandInEndNow, 0, nullptr};
   ASSERT_TRUE(platform::SendCopyData(data_.m_strGameWndName.str(), "", end));
-  EXPECT_TRUE(orvtest::WaitUntil([&] { return link.OnTimer() != FALSE; }, 20000));
+  EXPECT_TRUE(orvtest::WaitUntil([&] { return link.OnTimer() != FALSE; }, orvtest::kHangMs));
   EXPECT_EQ(room.shown, 1);
   EXPECT_EQ(launch_.IsGameRunning(), 0);
   EXPECT_FALSE(launch_.IsGameStarted());
@@ -309,7 +310,7 @@ TEST_F(GameLaunchTest, TheLobbyNoticesTheGameEndingAndTheProgramIsReaped) {
   EXPECT_EQ(room.shown, 1);
   // No zombie is left behind.
   const std::string proc = "/proc/" + std::to_string(pid);
-  EXPECT_TRUE(orvtest::WaitUntil([&] { return !fs::exists(proc); }, 20000)) << proc;
+  EXPECT_TRUE(orvtest::WaitUntil([&] { return !fs::exists(proc); }, orvtest::kHangMs)) << proc;
 
   // The game may run again.
   LaunchAndWait();
@@ -498,7 +499,7 @@ TEST_F(GameLaunchTest, ADownloadedInstallerStartsAndTheCheckIsRetried) {
   EXPECT_EQ(downloadingDuringDialog, 1);
   EXPECT_EQ(downloading, 0);
   EXPECT_EQ(retries, 1);
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return fs::exists(installerRecord); }, 20000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return fs::exists(installerRecord); }, orvtest::kHangMs));
   EXPECT_NE(ReadFile(installerRecord).find("arg=" + folder_.Os(platform::GbkToUtf8("download/Setup_斗地主.exe"))),
             std::string::npos);
 

@@ -344,7 +344,7 @@ TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {
     return links;
   };
   const std::vector<std::string> expected{"http://bbs.example.com/mj?id=7", "https://pay.example/ok"};
-  ASSERT_TRUE(wintest::WaitFor([&] { return opened().size() >= 2; }, 10000));
+  ASSERT_TRUE(wintest::WaitFor([&] { return opened().size() >= 2; }));
   usleep(200 * 1000);
   EXPECT_EQ(opened(), expected);
   long start = 0, end = 0;

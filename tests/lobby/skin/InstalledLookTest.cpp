@@ -231,12 +231,20 @@ TEST_F(InstalledLookTest, GameSelectionRoomsAndPopups) {
       << "the bottom row of the digits and the dots";
   Save("game_select.png", *dlg_);
 
-  // 我的信息 with the own half face.
-  dlg_->SendMessage(WM_COMMAND, CGameSelectDlg::IDC_OPEN_INFO, 0);
+  // 我的信息 with the own half face, opened by a click on its button. It
+  // closes once the pointer is off its panel, so the pointer stays where
+  // the click left it until the picture is taken (opened with the pointer
+  // elsewhere, it lives one poll of the pointer, however slowly the test
+  // runs).
+  const CPoint button = lobbyuitest::Centre(dlg_->GetDlgItem(CGameSelectDlg::IDC_OPEN_INFO));
+  platform::ui::MouseMove(button.x, button.y);
+  platform::ui::Click(button.x, button.y);
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetMeInfo()->IsWindowVisible(); }));
   EXPECT_NE(w.GetMeInfo()->GetPicture().GetBgBitmap(), nullptr);
   Save("me_info.png", *w.GetMeInfo());
-  w.GetMeInfo()->ShowWindow(SW_HIDE);
+  platform::ui::Click(button.x, button.y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return !w.GetMeInfo()->IsWindowVisible(); }));
+  platform::ui::MouseMove(-100, -100);
 
   // Rooms of each seat count, the selected table's start button shown.
   struct Case {

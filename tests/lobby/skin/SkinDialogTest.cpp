@@ -470,7 +470,7 @@ TEST_F(SkinDialogTest, WebAddressesOpenAndOtherTextsAreRefused) {
   orvtest::XdgOpenStub xdgOpen;
   orvtest::LogWatch log;
   OpenUrl("  http://pay.example/pay.do?para=1 \t");
-  ASSERT_TRUE(wintest::WaitFor([&] { return !xdgOpen.Opened().empty(); }, 10000));
+  ASSERT_TRUE(wintest::WaitFor([&] { return !xdgOpen.Opened().empty(); }));
   EXPECT_EQ(xdgOpen.Opened(), "http://pay.example/pay.do?para=1|");
   for (const char* text : {"file:///etc/passwd", "calc.exe", "javascript:alert(1)", "\\home\\x\\run.sh", "", "   ",
                            "-http://a"}) {

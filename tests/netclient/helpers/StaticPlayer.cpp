@@ -19,6 +19,7 @@
 
 #include "netclient/AceGameClient.h"
 #include "netclient/character.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     return 4;
   const char hello[] = "hello";
   g_player.SYS_Message(static_cast<ORV_NET_MESSAGE_ID>(kCommand), ORV_SERVER_TREE, 1, 2, 3, hello, sizeof hello);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
   while (g_player.echoes == 0 && std::chrono::steady_clock::now() < deadline) {
     g_player.Logic();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
