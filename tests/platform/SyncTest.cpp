@@ -15,6 +15,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Time.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct WaitingThread {
   }
   // True once the thread sleeps in its wait.
   bool Waiting() {
-    return orvtest::WaitUntil([&] { return tid.load() != 0 && Asleep(tid.load()); }, 10000);
+    return orvtest::WaitUntil([&] { return tid.load() != 0 && Asleep(tid.load()); }, orvtest::kHangMs);
   }
 
   platform::Thread thread;
@@ -110,10 +111,10 @@ TEST(Sync, EventWakesAWaiterInAnotherThread) {
   HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   platform::Thread t;
   std::atomic<DWORD> result{WAIT_FAILED};
-  t.Start([&] { result = WaitForSingleObject(e, 5000); });
+  t.Start([&] { result = WaitForSingleObject(e, orvtest::kHangMs); });
   Sleep(10);
   SetEvent(e);
-  EXPECT_TRUE(t.Join(5000));
+  EXPECT_TRUE(t.Join(orvtest::kHangMs));
   EXPECT_EQ(WAIT_OBJECT_0, result.load());
   CloseHandle(e);
 }
@@ -130,10 +131,10 @@ TEST(Sync, ThreadStopsWhenAskedAndIsJoined) {
   EXPECT_FALSE(t.Start([] {}));  // one body at a time
   EXPECT_TRUE(t.Running());
   // Let the body run at least once, however busy the machine is.
-  for (int i = 0; i < 5000 && rounds.load() == 0; ++i) Sleep(1);
+  for (int i = 0; i < orvtest::kHangMs && rounds.load() == 0; ++i) Sleep(1);
   EXPECT_FALSE(t.Join(20));  // still running: the join times out, nothing is killed
   t.RequestStop();
-  EXPECT_TRUE(t.Join(5000));
+  EXPECT_TRUE(t.Join(orvtest::kHangMs));
   EXPECT_FALSE(t.Running());
   EXPECT_GT(rounds.load(), 0);
   EXPECT_TRUE(t.Start([] {}));  // reusable once joined
@@ -179,7 +180,7 @@ TEST(SyncFullTable, AThreadWithoutAHandleDoesNotStartAndGoesQuietly) {
   for (HANDLE h : filling) EXPECT_TRUE(CloseHandle(h));
   platform::Thread again;
   EXPECT_TRUE(again.Start([&] { ran = true; }));
-  EXPECT_TRUE(again.Join(20000));
+  EXPECT_TRUE(again.Join(orvtest::kHangMs));
   EXPECT_TRUE(ran.load());
 }
 
@@ -233,17 +234,17 @@ TEST(Sync, WaitsInOtherThreadsWakeOnAnyOfTheirObjects) {
     std::atomic<DWORD> bystander{WAIT_FAILED};
     platform::Thread waiter;
     platform::Thread watcher;  // waits on an event nobody sets until the end
-    waiter.Start([&] { result = WaitForMultipleObjects(2, e, c.waitAll, 10000); });
-    watcher.Start([&] { bystander = WaitForSingleObject(other, 10000); });
+    waiter.Start([&] { result = WaitForMultipleObjects(2, e, c.waitAll, orvtest::kHangMs); });
+    watcher.Start([&] { bystander = WaitForSingleObject(other, orvtest::kHangMs); });
     for (int index : c.set) {
       Sleep(5);
       SetEvent(e[index]);
     }
-    EXPECT_TRUE(waiter.Join(10000));
+    EXPECT_TRUE(waiter.Join(orvtest::kHangMs));
     EXPECT_EQ(c.expected, result.load());
     EXPECT_EQ(WAIT_FAILED, bystander.load());  // still waiting
     SetEvent(other);
-    EXPECT_TRUE(watcher.Join(10000));
+    EXPECT_TRUE(watcher.Join(orvtest::kHangMs));
     EXPECT_EQ(WAIT_OBJECT_0, bystander.load());
     EXPECT_EQ(WAIT_TIMEOUT, WaitForMultipleObjects(2, e, FALSE, 0));  // the wait took what woke it
     for (HANDLE h : e) CloseHandle(h);
@@ -257,25 +258,25 @@ TEST(Sync, OneEventWakesAllItsWaitersOrOneForAutoReset) {
   HANDLE manual = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> woken{0};
   platform::Thread a, b;
-  a.Start([&] { woken += WaitForSingleObject(manual, 10000) == WAIT_OBJECT_0; });
-  b.Start([&] { woken += WaitForSingleObject(manual, 10000) == WAIT_OBJECT_0; });
+  a.Start([&] { woken += WaitForSingleObject(manual, orvtest::kHangMs) == WAIT_OBJECT_0; });
+  b.Start([&] { woken += WaitForSingleObject(manual, orvtest::kHangMs) == WAIT_OBJECT_0; });
   Sleep(5);
   SetEvent(manual);
-  EXPECT_TRUE(a.Join(10000));
-  EXPECT_TRUE(b.Join(10000));
+  EXPECT_TRUE(a.Join(orvtest::kHangMs));
+  EXPECT_TRUE(b.Join(orvtest::kHangMs));
   EXPECT_EQ(2, woken.load());
 
   HANDLE single = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   woken = 0;
-  a.Start([&] { woken += WaitForSingleObject(single, 10000) == WAIT_OBJECT_0; });
-  b.Start([&] { woken += WaitForSingleObject(single, 10000) == WAIT_OBJECT_0; });
+  a.Start([&] { woken += WaitForSingleObject(single, orvtest::kHangMs) == WAIT_OBJECT_0; });
+  b.Start([&] { woken += WaitForSingleObject(single, orvtest::kHangMs) == WAIT_OBJECT_0; });
   Sleep(5);
   SetEvent(single);
-  for (int i = 0; i < 10000 && woken.load() == 0; ++i) Sleep(1);
+  for (int i = 0; i < orvtest::kHangMs && woken.load() == 0; ++i) Sleep(1);
   EXPECT_EQ(1, woken.load());
   SetEvent(single);  // the other wait
-  EXPECT_TRUE(a.Join(10000));
-  EXPECT_TRUE(b.Join(10000));
+  EXPECT_TRUE(a.Join(orvtest::kHangMs));
+  EXPECT_TRUE(b.Join(orvtest::kHangMs));
   EXPECT_EQ(2, woken.load());
   CloseHandle(manual);
   CloseHandle(single);
@@ -422,7 +423,7 @@ TEST(Sync, ClosingAHandleEndsTheWaitsOnIt) {
     DWORD milliseconds;
   } cases[] = {
       {"one, for ever", FALSE, 1, INFINITE},
-      {"one, for a while", FALSE, 1, 20000},
+      {"one, for a while", FALSE, 1, orvtest::kHangMs},
       {"any of two", FALSE, 2, INFINITE},
       {"all of two", TRUE, 2, INFINITE},
   };
@@ -434,7 +435,7 @@ TEST(Sync, ClosingAHandleEndsTheWaitsOnIt) {
     waiter.Start([&] { return WaitForMultipleObjects(c.count, e, c.all, c.milliseconds); });
     ASSERT_TRUE(waiter.Waiting());
     EXPECT_TRUE(CloseHandle(e[c.count - 1]));
-    ASSERT_TRUE(waiter.thread.Join(20000));
+    ASSERT_TRUE(waiter.thread.Join(orvtest::kHangMs));
     EXPECT_EQ(WAIT_FAILED, waiter.result.load());
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), waiter.error.load());
     if (c.count == 2) {
@@ -450,14 +451,14 @@ TEST(Sync, ClosingAHandleEndsTheWaitsOnIt) {
 TEST(Sync, EverySetOfAnAutoResetEventReleasesOneWaitingThread) {
   HANDLE e = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   WaitingThread a, b;
-  a.Start([&] { return WaitForSingleObject(e, 20000); });
+  a.Start([&] { return WaitForSingleObject(e, orvtest::kHangMs); });
   ASSERT_TRUE(a.Waiting());
-  b.Start([&] { return WaitForSingleObject(e, 20000); });
+  b.Start([&] { return WaitForSingleObject(e, orvtest::kHangMs); });
   ASSERT_TRUE(b.Waiting());
   SetEvent(e);
   SetEvent(e);
-  ASSERT_TRUE(a.thread.Join(20000));
-  ASSERT_TRUE(b.thread.Join(20000));
+  ASSERT_TRUE(a.thread.Join(orvtest::kHangMs));
+  ASSERT_TRUE(b.thread.Join(orvtest::kHangMs));
   EXPECT_EQ(WAIT_OBJECT_0, a.result.load());
   EXPECT_EQ(WAIT_OBJECT_0, b.result.load());
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(e, 0));  // both sets spent
@@ -473,7 +474,7 @@ TEST(Sync, ProgramHandlesAreWaitedOnButNeverSet) {
   EXPECT_FALSE(SetEvent(pi.hProcess));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
   EXPECT_FALSE(ResetEvent(pi.hProcess));
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 20000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, orvtest::kHangMs));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0));  // and stays so
   EXPECT_TRUE(CloseHandle(pi.hProcess));
   EXPECT_FALSE(CloseHandle(pi.hProcess));

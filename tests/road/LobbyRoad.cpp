@@ -196,26 +196,20 @@ void CLobbyRun::ClickItem(HWND dialog, UINT id) {
 bool CLobbyRun::FillLogin(const char* name, const char* password) {
   if (!hand_.WaitFor([&] { return Shown(Login()); })) return false;
   const HWND login = Login()->m_hWnd;
-  // The server from the drop-down list: its first line. The dialog puts
-  // the focus on the name a moment after it shows, which closes a list
-  // opened before: the list is opened until it stays.
+  // The dialog moves the focus to the password box once, a moment after
+  // it shows, and that would close a list opened before: the server's
+  // list is opened once the focus has moved.
+  if (!hand_.WaitFor([&] { return GetFocus() == GetDlgItem(login, IDC_LOGIN_EDIT_PASSWORD); })) return false;
+  // The server from the drop-down list: its first line.
   CRect server;
-  bool dropped = false;
-  for (int attempt = 0; attempt < 20 && !dropped; ++attempt) {
-    ClickItem(login, IDC_LOGIN_COM_SERVER);
-    dropped = hand_.WaitFor(
-        [&] {
-          HWND combo = GetDlgItem(login, IDC_LOGIN_COM_SERVER);
-          GetWindowRect(combo, &server);
-          return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
-        },
-        1000);
-    if (dropped) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      hand_.Run([&] { dropped = SendDlgItemMessage(login, IDC_LOGIN_COM_SERVER, CB_GETDROPPEDSTATE, 0, 0) != 0; });
-    }
+  ClickItem(login, IDC_LOGIN_COM_SERVER);
+  if (!hand_.WaitFor([&] {
+        HWND combo = GetDlgItem(login, IDC_LOGIN_COM_SERVER);
+        GetWindowRect(combo, &server);
+        return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+      })) {
+    return false;
   }
-  if (!dropped) return false;
   Click(CPoint(server.left + 20, server.bottom + 8));
   if (!hand_.WaitFor([&] { return SendDlgItemMessage(login, IDC_LOGIN_COM_SERVER, CB_GETCURSEL, 0, 0) == 0; }))
     return false;

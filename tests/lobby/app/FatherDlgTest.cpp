@@ -23,6 +23,7 @@
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(RootPump, KeepAlivesAreAnsweredWhileAModalBoxIsOpen) {
     // of its own loop closes it once three more have been answered.
     lobbyuitest::CTimerActor closer;
     CTickDeadline deadline;
-    deadline.Start(20000);
+    deadline.Start(orvtest::kHangMs);
     closer.Start([&] {
       const auto boxes = lobbyuitest::OpenBoxes();
       if (boxes.empty()) return;
@@ -169,7 +170,7 @@ TEST_F(RootPump, ABoxOpenedByAHandlerKeepsTheMessagesInOrder) {
   std::vector<std::string> seenWhileOpen;
   bool sentNewer = false;
   CTickDeadline deadline;
-  deadline.Start(20000);
+  deadline.Start(orvtest::kHangMs);
   RunRoot([&] {
     const auto boxes = lobbyuitest::OpenBoxes();
     if (boxes.empty()) return deadline.HasPassed() || !seenWhileOpen.empty();

@@ -37,6 +37,7 @@
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedEnv.h"
@@ -277,7 +278,7 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     // The cancelled download's worker notices between reads: let the
     // rest come, so it ends now rather than when the server times out.
     http.Release(200000);
-    EXPECT_TRUE(JoinDownloadWorkers(30000));
+    EXPECT_TRUE(JoinDownloadWorkers(orvtest::kHangMs));
     EXPECT_EQ(boxes_, std::vector<std::string>{c.question});
     EXPECT_EQ(seen.strFileName, c.file);
     EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
@@ -307,19 +308,37 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   CQianLiChatDlg* popup = room.GetBroadcastPopup();
   ASSERT_NE(popup, nullptr);
 
+  // The pop-up's seconds are the test's: from the first broadcast on the
+  // clock moves only when the test moves it, so however slow the machine,
+  // no line is shown and gone before the test has looked.
+  platform::FakeClock clock(GetTickCount());
+  constexpr UINT kActorMs = 20;
+
   // Two broadcasts, each typed into the input the prop opens.
   yesNo_ = IDYES;
   const std::vector<std::string> texts = {"今晚八点不见不散", "明天早上九点再来"};
   for (const std::string& text : texts) {
+    bool typed = false;
     lobbyuitest::CTimerActor actor;
-    actor.Start([&] {
-      HWND shown = FindWindow(nullptr, CQianLiInputDlg::kCaption);
-      if (shown == nullptr || !IsWindowVisible(shown)) return;
-      auto* input = dynamic_cast<CQianLiInputDlg*>(CWnd::FromHandle(shown));
-      ASSERT_NE(input, nullptr);
-      input->GetEdit().SetWindowText(text.c_str());
-      input->PostMessage(WM_COMMAND, IDOK);
-    });
+    actor.Start(
+        [&] {
+          if (typed) return;
+          HWND shown = FindWindow(nullptr, CQianLiInputDlg::kCaption);
+          if (shown == nullptr || !IsWindowVisible(shown)) {
+            // The click opens the input before any timer comes; should it
+            // not, time moves on so that the input's loop can end.
+            clock.Advance(kActorMs);
+            return;
+          }
+          auto* input = dynamic_cast<CQianLiInputDlg*>(CWnd::FromHandle(shown));
+          ASSERT_NE(input, nullptr);
+          input->GetEdit().SetWindowText(text.c_str());
+          input->PostMessage(WM_COMMAND, IDOK);
+          typed = true;
+        },
+        kActorMs);
+    // The actor's one tick is due: it comes inside the input's loop.
+    clock.Advance(kActorMs);
     CPoint p = bar.GetSlotRect(slot).CenterPoint();
     bar.ClientToScreen(&p);
     platform::ui::MouseMove(p.x, p.y);
@@ -345,24 +364,39 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
     EXPECT_EQ(all.find(text, first + 1), std::string::npos) << "shown twice: " << text;
   }
 
-  // The pop-up shows the lines one after another, then hides.
-  ASSERT_TRUE(lobbytest::PumpLobby([&] {
-    return popup->IsWindowVisible() && popup->GetText().Find(texts[0].c_str()) >= 0;
-  }));
-  SaveDesktop("road_7_broadcast.png");
-  // The whole skin picture shows in the place the room gives the pop-up.
-  CRect placed;
-  popup->GetWindowRect(&placed);
-  EXPECT_EQ(placed.Size(), CSize(520, 97));
-  ASSERT_NE(popup->GetSkinWindow(), nullptr);
-  BITMAP picture{};
-  ASSERT_NE(::GetObject(popup->GetSkinWindow()->GetBackgroundBitmap(), sizeof picture, &picture), 0);
-  EXPECT_LE(picture.bmWidth, placed.Width());
-  EXPECT_LE(picture.bmHeight, placed.Height());
-  EXPECT_TRUE(lobbytest::PumpLobby([&] {
-    return popup->IsWindowVisible() && popup->GetText().Find(texts[1].c_str()) >= 0;
-  }));
-  EXPECT_TRUE(lobbytest::PumpLobby([&] { return !popup->IsWindowVisible(); }));
+  // The pop-up shows the lines one after another, each for three seconds,
+  // then hides: what it shows after each step of the clock.
+  const auto onShow = [&] { return popup->IsWindowVisible() ? popup->GetText() : CString(); };
+  const CString first = CQianLiChatDlg::FormatText(CString("玩家甲: ") + texts[0].c_str());
+  const CString second = CQianLiChatDlg::FormatText(CString("玩家甲: ") + texts[1].c_str());
+  struct Step {
+    DWORD ms;
+    CString shown;
+  };
+  const Step steps[] = {
+      {0, ""},       {100, first},   {1000, first},  {1000, first}, {1000, ""},
+      {100, second}, {1000, second}, {1000, second}, {1000, ""},    {100, ""},
+  };
+  DWORD at = 0;
+  for (const Step& step : steps) {
+    at += step.ms;
+    SCOPED_TRACE(at);
+    clock.Advance(step.ms);
+    platform::ui::PumpMessages();
+    EXPECT_EQ(onShow(), step.shown);
+    if (at == 100) {
+      SaveDesktop("road_7_broadcast.png");
+      // The whole skin picture shows in the place the room gives the pop-up.
+      CRect placed;
+      popup->GetWindowRect(&placed);
+      EXPECT_EQ(placed.Size(), CSize(520, 97));
+      ASSERT_NE(popup->GetSkinWindow(), nullptr);
+      BITMAP picture{};
+      ASSERT_NE(::GetObject(popup->GetSkinWindow()->GetBackgroundBitmap(), sizeof picture, &picture), 0);
+      EXPECT_LE(picture.bmWidth, placed.Width());
+      EXPECT_LE(picture.bmHeight, placed.Height());
+    }
+  }
   EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
 }
 
@@ -471,7 +505,7 @@ TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhi
       }
       Click(p.x, p.y);
       ASSERT_TRUE(lobbytest::PumpLobby(
-          [&] { return room.IsWindowVisible() && room.GetGrid().GetSeats() == v.seats; }, 10000))
+          [&] { return room.IsWindowVisible() && room.GetGrid().GetSeats() == v.seats; }))
           << "the double click did not open the room";
     }
     EXPECT_EQ(Sent(CMD_LOBBY_LOGIN).size(), logins + 1);

@@ -20,6 +20,7 @@
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
@@ -205,7 +206,7 @@ class LobbyProgram : public ::testing::Test {
   static std::vector<std::string> Lines(orvtest::ChildProcess& p, const std::string& until = "EXIT") {
     std::vector<std::string> lines;
     std::string line;
-    while (p.ReadLine(&line, 20000)) {
+    while (p.ReadLine(&line, orvtest::kHangMs)) {
       for (const char* word : {"BOX ", "LOGIN ", "INHERITS ", "ENVIRON ", "READY", "SELECT ", "EXIT "}) {
         if (line.rfind(word, 0) == 0) lines.push_back(line);
       }
@@ -228,7 +229,7 @@ TEST_F(LobbyProgram, StartsRunsTheLoopAndShutsDown) {
   EXPECT_EQ(lines[0], "LOGIN 2|player1|0123456789abcdef");
   EXPECT_EQ(lines[1].rfind("SELECT OrvGame_" + std::to_string(lobby.pid()) + "_", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2], "EXIT 0");
-  EXPECT_EQ(lobby.Wait(20000), 0);
+  EXPECT_EQ(lobby.Wait(orvtest::kHangMs), 0);
 }
 
 TEST_F(LobbyProgram, ReadsItsCommandLineInTheUsersLocale) {
@@ -252,7 +253,7 @@ TEST_F(LobbyProgram, ReadsItsCommandLineInTheUsersLocale) {
     const std::vector<std::string> lines = Lines(lobby);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), c.login);
-    EXPECT_EQ(lobby.Wait(20000), 0);
+    EXPECT_EQ(lobby.Wait(orvtest::kHangMs), 0);
   }
 }
 
@@ -268,7 +269,7 @@ TEST_F(LobbyProgram, AProgramFolderWithoutItsConfigurationIsRefused) {
   orvtest::ChildProcess lobby;
   ASSERT_TRUE(lobby.Start({folder / "orv_lobby_app_probe", "--once"}, true));
   EXPECT_EQ(Lines(lobby), (std::vector<std::string>{platform::GbkToUtf8("BOX 配置文件读取失败！"), "EXIT 1"}));
-  EXPECT_EQ(lobby.Wait(20000), 1);
+  EXPECT_EQ(lobby.Wait(orvtest::kHangMs), 1);
 
   // It let go of the one-lobby lock on its way out.
   orvtest::ChildProcess next;
@@ -276,7 +277,7 @@ TEST_F(LobbyProgram, AProgramFolderWithoutItsConfigurationIsRefused) {
   const std::vector<std::string> lines = Lines(next);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "EXIT 0");
-  EXPECT_EQ(next.Wait(20000), 0);
+  EXPECT_EQ(next.Wait(orvtest::kHangMs), 0);
 }
 
 // The automatic login in the environment, out of other users' sight: taken
@@ -307,7 +308,7 @@ TEST_F(LobbyProgram, TakesTheAutomaticLoginFromTheEnvironmentAndLeavesItThere) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(), c.login);
     EXPECT_EQ(lines[1].rfind("SELECT ", 0), 0u) << "nothing inherits or reads it: " << testing::PrintToString(lines);
-    EXPECT_EQ(lobby.Wait(20000), 0);
+    EXPECT_EQ(lobby.Wait(orvtest::kHangMs), 0);
   }
 }
 
@@ -320,13 +321,13 @@ TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {
   ASSERT_TRUE(second.Start(Probe("--once"), true));
   // The probe writes UTF-8.
   EXPECT_EQ(Lines(second), (std::vector<std::string>{platform::GbkToUtf8("BOX 碧澜苑游戏正在运行中！"), "EXIT 1"}));
-  EXPECT_EQ(second.Wait(20000), 1);
+  EXPECT_EQ(second.Wait(orvtest::kHangMs), 1);
 
   // The first is untouched: it goes on until it is told to quit.
   EXPECT_EQ(first.Wait(0), -1);
   orvtest::WriteFile(runtimeDir_ / "stop", "");
   EXPECT_EQ(Lines(first), (std::vector<std::string>{"EXIT 0"}));
-  EXPECT_EQ(first.Wait(20000), 0);
+  EXPECT_EQ(first.Wait(orvtest::kHangMs), 0);
 
   // Once it has gone, a lobby starts again.
   orvtest::ChildProcess third;
@@ -334,7 +335,7 @@ TEST_F(LobbyProgram, ASecondLobbyIsRefusedAndTheFirstGoesOn) {
   const std::vector<std::string> lines = Lines(third);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "EXIT 0");
-  EXPECT_EQ(third.Wait(20000), 0);
+  EXPECT_EQ(third.Wait(orvtest::kHangMs), 0);
 }
 
 // The lobby's own login dialog and boxes, headless, against the server
@@ -347,7 +348,7 @@ TEST_F(LobbyProgram, AHeadlessLoginNoOneCanGiveEndsTheLobbyWithItsReason) {
   ASSERT_TRUE(server.Start({orvtest::BuiltProgram("orv_lobby_server_double"), "--quiet", "--login", "banned"}, true));
   int port = 0;
   std::string line;
-  while (port == 0 && server.ReadLine(&line, 20000)) {
+  while (port == 0 && server.ReadLine(&line, orvtest::kHangMs)) {
     const size_t at = line.find("127.0.0.1:");
     if (at != std::string::npos) port = std::atoi(line.c_str() + at + 10);
   }
@@ -389,14 +390,14 @@ TEST_F(LobbyProgram, AHeadlessLoginNoOneCanGiveEndsTheLobbyWithItsReason) {
     if (!c.commandLine.empty()) argv.push_back(c.commandLine);
     ASSERT_TRUE(lobby.Start(argv, true, true));
     std::vector<std::string> said;
-    while (lobby.ReadLine(&line, 20000)) {
+    while (lobby.ReadLine(&line, orvtest::kHangMs)) {
       said.push_back(line);
       if (line.rfind("EXIT ", 0) == 0) break;
     }
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.back(), "EXIT 1") << testing::PrintToString(said);
     EXPECT_NE(std::find(said.begin(), said.end(), c.reason), said.end()) << testing::PrintToString(said);
-    EXPECT_EQ(lobby.Wait(20000), 1);
+    EXPECT_EQ(lobby.Wait(orvtest::kHangMs), 1);
   }
 }
 

@@ -40,6 +40,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -127,7 +128,7 @@ std::vector<Outcome> RunConfined(const std::vector<Try>& tries, std::string* end
   std::vector<Outcome> outcomes;
   Outcome outcome{};
   std::string bytes;
-  for (int round = 0; round < 100 && outcomes.size() < tries.size(); ++round) {
+  for (int round = 0; round < orvtest::kHangMs / 200 && outcomes.size() < tries.size(); ++round) {
     pollfd p{report[0], POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
     char block[256];
@@ -142,7 +143,7 @@ std::vector<Outcome> RunConfined(const std::vector<Try>& tries, std::string* end
   }
   close(report[0]);
   int status = 0;
-  const bool done = orvtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000);
+  const bool done = orvtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, orvtest::kHangMs);
   if (!done) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -442,7 +443,7 @@ bool Gone(pid_t pid) {
 // confinement.
 bool Fetching(int paneEnd) {
   pagechannel::FrameReader reader;
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < orvtest::kHangMs / 200; ++round) {
     pollfd p{paneEnd, POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) continue;
     char block[4096];
@@ -512,7 +513,7 @@ TEST_F(PageSandboxProcess, EndsWithTheLobbyThatStartedItEvenWhileItFetches) {
   channel[1] = -1;
   pid_t pid = -1;
   pollfd p{report[0], POLLIN, 0};
-  const bool told = poll(&p, 1, 10000) == 1 && read(report[0], &pid, sizeof pid) == sizeof pid;
+  const bool told = poll(&p, 1, orvtest::kHangMs) == 1 && read(report[0], &pid, sizeof pid) == sizeof pid;
   close(report[0]);
   const bool fetching = told && pid > 0 && Fetching(channel[0]);
   kill(lobby, SIGKILL);
@@ -520,8 +521,10 @@ TEST_F(PageSandboxProcess, EndsWithTheLobbyThatStartedItEvenWhileItFetches) {
   ASSERT_TRUE(told);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(fetching);
-  // Within a second as a rule; far less than a fetch takes.
-  const bool gone = orvtest::WaitUntil([&] { return Gone(pid); }, 5000);
+  // Within a second as a rule, but a loaded machine may take longer to
+  // end a process: kept alive by its open channel, one the lobby's end
+  // did not end would live on whatever the bound.
+  const bool gone = orvtest::WaitUntil([&] { return Gone(pid); }, orvtest::kHangMs);
   if (!gone) kill(pid, SIGKILL);  // not reaped: the pid is still the process's
   EXPECT_TRUE(gone) << "the page process lives on without its lobby";
 }
@@ -536,7 +539,7 @@ TEST_F(PageSandboxProcess, DoesNotStartForALobbyAlreadyGone) {
   const pid_t pid = StartPageProcess(server.Url(), -1, channel[1]);
   ASSERT_GT(pid, 0);
   int status = 0;
-  if (!orvtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) {
+  if (!orvtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, orvtest::kHangMs)) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     FAIL() << "the page process went on for a lobby already gone";

@@ -34,6 +34,7 @@
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MicroSocks.h"
@@ -128,7 +129,7 @@ class LoginDialog : public skintest::SkinDesktopTest {
   // pace: a proxy's handshake counts its steps in pump calls, so a pump
   // much faster than the network would give it up too early. The
   // transport hands over what arrived at once.
-  static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = orvtest::kHangMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto last = Clock::now() - std::chrono::milliseconds(kPumpMs);
@@ -518,14 +519,14 @@ class TooOldLobby : public LoginDialog {
 TEST_F(TooOldLobby, ASignedUpdateIsDownloadedAndHandedToTheUpdater) {
   Serve("the new lobby", signer_.Sign("LobbySetup.exe", "the new lobby"));
   LogIn();
-  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }));
   EXPECT_EQ(dlg_->GetEndResult(), IDCANCEL);
   EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "您的大厅版本需要更新，否则无法进入游戏！您是否要下载最新的游戏大厅？");
   EXPECT_FALSE(dlg_->IsDownloading());
   EXPECT_EQ(orvtest::ReadFile(folder_.Os("download/LobbySetup.exe")), "the new lobby");
-  ASSERT_TRUE(orvtest::WaitUntil([&] { return Record().find("arg=-") != std::string::npos; }, 30000));
+  ASSERT_TRUE(orvtest::WaitUntil([&] { return Record().find("arg=-") != std::string::npos; }, orvtest::kHangMs));
   std::istringstream lines(Record());
   std::vector<std::string> args;
   for (std::string line; std::getline(lines, line);)
@@ -556,7 +557,7 @@ TEST_F(TooOldLobby, AnUpdateThatFailsItsChecksStartsNothing) {
     Serve("the new lobby", c.signature);
     boxes_.clear();
     LogIn();
-    ASSERT_TRUE(PumpUntil([&] { return boxes_.size() >= 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return boxes_.size() >= 2; }));
     EXPECT_EQ(boxes_[1].substr(0, c.message.size()), c.message);
     PumpFor(200);
     EXPECT_EQ(dlg_->GetEndResult(), -1) << "the dialog stays";
@@ -579,7 +580,7 @@ TEST_F(TooOldLobby, WhileTheUpdateDownloadsNeitherALoginNorQuittingIsTaken) {
     dlg_->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BT_FREEMODE, BN_CLICKED), 0);
   };
   LogIn();
-  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return dlg_->GetEndResult() != -1; }));
   ASSERT_EQ(boxes_.size(), 3u);
   EXPECT_EQ(boxes_[1], "正在下载新版本！");
   EXPECT_EQ(boxes_[2], "正在下载新版本！请等待下载完成或取消下载！");

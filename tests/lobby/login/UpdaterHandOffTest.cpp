@@ -19,6 +19,7 @@
 #include "lobby/download/DownloadSignature.h"
 #include "tests/lobby/DownloadTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -65,7 +66,7 @@ class HandOff : public ::testing::Test {
     return path;
   }
   bool WaitForRecord(Started* started) {
-    if (!orvtest::WaitUntil([&] { return fs::exists(record_); }, 30000)) return false;
+    if (!orvtest::WaitUntil([&] { return fs::exists(record_); }, orvtest::kHangMs)) return false;
     std::istringstream lines(ReadFile(record_));
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("cwd=", 0) == 0) started->cwd = line.substr(4);

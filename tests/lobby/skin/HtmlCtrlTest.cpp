@@ -186,7 +186,7 @@ TEST_F(HtmlCtrlTest, AnAppLinkGoesToTheHookAndNowhereElse) {
   const int requests = server.requests();
   pane.navigations.clear();
   ClickPane(170, 206);
-  PumpUntil([&] { return !pane.appLinks.empty(); }, 2000);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.appLinks.empty(); }));
   ASSERT_EQ(pane.appLinks, std::vector<std::string>{"buy?id=1008"});
   EXPECT_EQ(pane.navigations, std::vector<std::string>{"app:buy?id=1008"});
   EXPECT_FALSE(pane.GetBusy());

@@ -92,7 +92,7 @@ class PageProcessTest : public panetest::DesktopTest {
   }
 
   bool Loaded() {
-    return PumpUntil([&] { return !pane.GetBusy(); }, 20000);
+    return PumpUntil([&] { return !pane.GetBusy(); });
   }
   void Open(const std::string& url) {
     pane.Navigate(url.c_str());
@@ -320,7 +320,7 @@ TEST_F(StandInProcess, AProcessThatStopsAfterItsPageIsEndedAndTheErrorPageShows)
     EXPECT_STREQ(pane.GetLocationName(), "stand-in");
     // A new width asks for a layout that never comes.
     pane.SetWindowPos(nullptr, 0, 0, 300, 240, SWP_NOMOVE | SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetLocationName() == kErrorTitle; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetLocationName() == kErrorTitle; }));
     EXPECT_FALSE(pane.GetBusy());
     EXPECT_TRUE(ShowsTheErrorPage());
     EXPECT_EQ(log.Count(kEndedLine), 1);
@@ -393,7 +393,7 @@ TEST_F(StandInProcess, ALinkIsFollowedAsWrittenWhateverItsCharacters) {
     pane.navigations.clear();
     Open("http://standin.test/links-to-" + Hex(c.link));
     ClickClient(pane.m_hWnd, 20, 10);
-    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() != "stand-in"; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() != "stand-in"; }));
     ASSERT_EQ(pane.navigations.size(), 2u);
     EXPECT_EQ(pane.navigations[1], c.hooked);
     EXPECT_EQ(std::string(pane.GetLocationURL()), c.hooked);

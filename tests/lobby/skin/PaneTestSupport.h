@@ -13,6 +13,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "platform/afx/afx.h"
 #include "tests/platform/WinTestSupport.h"
+#include "tests/support/HangBound.h"
 
 namespace panetest {
 
@@ -60,9 +61,10 @@ inline void ClickClient(HWND window, int x, int y) {
   platform::ui::PumpMessages();
 }
 
-// Runs the UI until `done` holds, at most about `ms` milliseconds of real
-// time; answers whether it came to hold.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+// Runs the UI until `done` holds, at least `ms` milliseconds of real time
+// (a millisecond's sleep a round, longer on a busy machine); answers
+// whether it came to hold.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = orvtest::kHangMs) {
   for (int i = 0; i < ms; ++i) {
     platform::ui::PumpMessages();
     if (done()) return true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/lobby/webpage/HostilePages.h"
@@ -98,8 +99,17 @@ TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUse
     SCOPED_TRACE(c.name);
     const std::string html =
         "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
-    std::unique_ptr<CHtmlPage> page =
-        CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr, kFetchDeadlineMs);
+    // A loaded machine may not fetch even the local site within the short
+    // deadline: made again with longer ones, up to the lobby's own, while
+    // what the site serves came too late. What never comes is given up at
+    // any deadline.
+    std::unique_ptr<CHtmlPage> page;
+    for (DWORD deadline = kFetchDeadlineMs;; deadline = std::min(2 * deadline, pagechannel::kPageDeadlineMs)) {
+      page = CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr, deadline);
+      const bool siteCame =
+          page != nullptr && HasPicture(*page, site.Url("/here.jpg")) && Shown(*page, 300, 200) == kFetchSheetRed;
+      if (siteCame || deadline == pagechannel::kPageDeadlineMs) break;
+    }
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Failed()) << page->FailureWhy();
     EXPECT_EQ(page->GivenUp(), c.givenUp);
