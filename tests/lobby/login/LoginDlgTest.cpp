@@ -22,6 +22,7 @@
 #include "base/ERString.h"
 #include "base/FileVersion.h"
 #include "base/OrvNetMsgHelper.h"
+#include "lobby/app/FatherDlg.h"
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
@@ -125,10 +126,10 @@ class LoginDialog : public skintest::SkinDesktopTest {
     Type(IDC_LOGIN_COM_USERNAME, name);
     Type(IDC_LOGIN_EDIT_PASSWORD, password);
   }
-  // The window messages and the network pump, at about the root dialog's
-  // pace: a proxy's handshake counts its steps in pump calls, so a pump
-  // much faster than the network would give it up too early. The
-  // transport hands over what arrived at once.
+  // The window messages and the network pump, at the root dialog's pace: a
+  // proxy's handshake counts its steps in pump calls, so a faster pump
+  // would give a proxy on a loaded machine less time than the lobby does.
+  // The transport hands over what arrived at once.
   static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = orvtest::kHangMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -145,7 +146,7 @@ class LoginDialog : public skintest::SkinDesktopTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  static constexpr int kPumpMs = 40;
+  static constexpr int kPumpMs = static_cast<int>(kPumpPeriodMs);
   // A while of pumping, for things that must not happen.
   static void PumpFor(int ms) {
     PumpUntil([] { return false; }, ms);
