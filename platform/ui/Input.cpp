@@ -108,6 +108,15 @@ namespace {
 // [SECTION] Raw input into messages
 // ---------------------------------------------------------------------------
 
+// Each button's key code and messages: left, right, middle.
+constexpr UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+constexpr UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+constexpr UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+constexpr UINT kNcDown[3] = {WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCLBUTTONDOWN};
+constexpr UINT kNcUp[3] = {WM_NCLBUTTONUP, WM_NCRBUTTONUP, WM_NCLBUTTONUP};
+// A double click's message follows the up message in number.
+constexpr UINT kDoubleStep = 2;
+
 WPARAM KeyFlags() {
   const InputState& s = Input();
   WPARAM f = 0;
@@ -163,7 +172,6 @@ bool TranslateInput(const RawInput& in, MSG* out) {
       int hit = 0;
       const HWND under = HitTest(s.cursor, &hit);
       UpdateTracking(under, hit);
-      static const UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
       if (in.kind == InputKind::Button) SetKey(s.keys, kVk[std::clamp(in.button, 0, 2)], in.down);
       Window* target = nullptr;
       if (Window* c = Find(s.capture)) {
@@ -175,8 +183,6 @@ bool TranslateInput(const RawInput& in, MSG* out) {
       if (target == nullptr) return false;
       const HWND th = target->handle;
       const int button = std::clamp(in.button, 0, 2);
-      static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-      static const UINT kNcDown[3] = {WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCLBUTTONDOWN};
       const UINT mouseMsg = in.kind == InputKind::Move ? WM_MOUSEMOVE : kDown[button];
       if (s.capture == nullptr) {
         if (hit == HTERROR || TopDisabled(target)) {
@@ -227,10 +233,8 @@ bool TranslateInput(const RawInput& in, MSG* out) {
         s.lastClickPos = s.cursor;
         s.lastClickNc = !client;
         msg = client ? kDown[button] : kNcDown[button];
-        if (dbl) msg += 2;  // the double-click message follows the up message in number
+        if (dbl) msg += kDoubleStep;
       } else {
-        static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-        static const UINT kNcUp[3] = {WM_NCLBUTTONUP, WM_NCRBUTTONUP, WM_NCLBUTTONUP};
         msg = client ? kUp[button] : kNcUp[button];
       }
       out->message = msg;
@@ -272,6 +276,27 @@ bool TranslateInput(const RawInput& in, MSG* out) {
     }
   }
   return false;
+}
+
+bool InputMayBecome(const RawInput& in, UINT first, UINT last) {
+  const int b = std::clamp(in.button, 0, 2);
+  switch (in.kind) {
+    case InputKind::Move: return InFilter(WM_MOUSEMOVE, first, last) || InFilter(WM_NCMOUSEMOVE, first, last);
+    case InputKind::Button:
+      if (!in.down) return InFilter(kUp[b], first, last) || InFilter(kNcUp[b], first, last);
+      for (UINT m : {kDown[b], kNcDown[b]}) {
+        if (InFilter(m, first, last) || InFilter(m + kDoubleStep, first, last)) return true;
+      }
+      return false;
+    case InputKind::Wheel: return InFilter(WM_MOUSEWHEEL, first, last);
+    case InputKind::Key: return InFilter(in.down ? WM_KEYDOWN : WM_KEYUP, first, last);
+    case InputKind::Char: return InFilter(WM_CHAR, first, last);
+  }
+  return false;
+}
+
+bool IsPointerInput(const RawInput& in) {
+  return in.kind == InputKind::Move || in.kind == InputKind::Button || in.kind == InputKind::Wheel;
 }
 
 void DropInputState(Window* w) {
@@ -429,13 +454,14 @@ BOOL ReleaseCapture() {
   if (old == nullptr) return TRUE;
   s.capture = nullptr;
   if (Window* o = Find(old)) Send(o, WM_CAPTURECHANGED, 0, 0);
-  // The window under the pointer learns that it is there.
+  // The window under the pointer learns that it is there, before the
+  // pointer goes on to where input not yet taken puts it.
   RawInput in;
   in.kind = InputKind::Move;
   in.x = s.cursor.x;
   in.y = s.cursor.y;
   in.time = GetTickCount();
-  QueueInput(in);
+  QueueInputNow(in);
   return TRUE;
 }
 
@@ -632,7 +658,6 @@ void MouseMove(int x, int y) {
 }
 
 void MouseButton(int button, bool down) {
-  static const UINT kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   {
     std::lock_guard<std::mutex> g(Async().lock);
     SetKey(Async().keys, kVk[std::clamp(button, 0, 2)], down);

@@ -9,6 +9,13 @@
 // descriptor that other threads write, the mailboxes, the display's input.
 // A thread at rest wakes for its timers only.
 //
+// Input is handled in the order it came, as a person who clicks and types
+// ahead of the thread expects: pointer input and keyboard input each keep
+// their order whatever looks (PM_NOREMOVE) and filters come between. An
+// input becomes its message (routed by capture, focus and the pointer's
+// place) only when a call reaches it, so after everything of its kind
+// before it, and keeps that message until taken.
+//
 // [SECTION] Threads
 // [SECTION] Timers
 // [SECTION] Mailboxes of findable windows
@@ -24,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <thread>
 
 #include "platform/gdi/AfxGdi.h"
@@ -46,11 +54,19 @@ struct PendingCall {
   bool async = false;
 };
 
+// Input in the order it came; its message once a call has reached it.
+struct PendingInput {
+  enum class State { Raw, Routing, Ready };
+  RawInput raw;
+  State state = State::Raw;
+  MSG msg{};
+};
+
 struct Queue {
   std::mutex lock;
   std::condition_variable cv;
   std::deque<MSG> posted;
-  std::deque<RawInput> input;
+  std::list<PendingInput> input;  // a list: what is being routed stays put
   std::deque<std::shared_ptr<PendingCall>> calls;
   bool quit = false;
   int quitCode = 0;
@@ -319,7 +335,9 @@ void WaitForWork(int ms) {
 bool HasWork() {
   Queue& q = Q();
   std::lock_guard<std::mutex> g(q.lock);
-  return !q.calls.empty() || !q.posted.empty() || !q.input.empty() || q.quit;
+  const bool input = std::any_of(q.input.begin(), q.input.end(),
+                                 [](const PendingInput& p) { return p.state != PendingInput::State::Routing; });
+  return !q.calls.empty() || !q.posted.empty() || input || q.quit;
 }
 
 }  // namespace
@@ -332,7 +350,19 @@ void QueueInput(const RawInput& in) {
   Queue& q = Q();
   {
     std::lock_guard<std::mutex> g(q.lock);
-    q.input.push_back(in);
+    q.input.push_back(PendingInput{in});
+  }
+  Wake();
+}
+
+void QueueInputNow(const RawInput& in) {
+  Queue& q = Q();
+  {
+    std::lock_guard<std::mutex> g(q.lock);
+    const auto next = std::find_if(q.input.begin(), q.input.end(), [](const PendingInput& p) {
+      return p.state == PendingInput::State::Raw && IsPointerInput(p.raw);
+    });
+    q.input.insert(next, PendingInput{in});
   }
   Wake();
 }
@@ -342,7 +372,10 @@ void RemoveMessagesOf(HWND h) {
   std::lock_guard<std::mutex> g(q.lock);
   q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return m.hwnd == h; }),
                  q.posted.end());
+  q.input.remove_if([&](const PendingInput& p) { return p.state == PendingInput::State::Ready && p.msg.hwnd == h; });
 }
+
+bool InFilter(UINT m, UINT first, UINT last) { return (first == 0 && last == 0) || (m >= first && m <= last); }
 
 namespace {
 
@@ -352,16 +385,55 @@ std::vector<const MSG*>& Current() {
 }
 int g_beginPaints = 0;
 
-bool InRange(UINT m, UINT first, UINT last) { return (first == 0 && last == 0) || (m >= first && m <= last); }
-
 bool Matches(const MSG& m, HWND h, UINT first, UINT last) {
   if (h != nullptr && m.hwnd != h && !IsChild(h, m.hwnd)) return false;
-  return InRange(m.message, first, last);
+  return InFilter(m.message, first, last);
 }
 
-bool RangeCoversInput(UINT first, UINT last) {
-  if (first == 0 && last == 0) return true;
-  return (first <= WM_KEYLAST && last >= WM_KEYFIRST) || (first <= WM_MOUSELAST && last >= WM_NCMOUSEMOVE);
+enum class Taken { Nothing, Message, LookAgain };
+
+// The input that a call for first..last takes next. A call reaches past
+// input of the other kind that it does not take, never past its own: a
+// press is routed (capture, double clicks, the pointer's place) before its
+// release is, and a click before the keys after it. Turns at most one
+// input into its message, then lets the caller look at its posted
+// messages again: routing may post (a mouse leave).
+Taken TakeInput(MSG* out, UINT first, UINT last, bool remove) {
+  using State = PendingInput::State;
+  Queue& q = Q();
+  std::unique_lock<std::mutex> lock(q.lock);
+  bool stopped[2] = {false, false};  // pointer, keyboard
+  auto it = q.input.begin();
+  for (; it != q.input.end(); ++it) {
+    // Input being routed further up this thread's stack is as good as
+    // taken: a loop run by a handler of the routing goes on after it.
+    if (it->state == State::Routing) continue;
+    bool& stop = stopped[IsPointerInput(it->raw) ? 0 : 1];
+    if (stop) continue;
+    const bool fits =
+        it->state == State::Ready ? InFilter(it->msg.message, first, last) : InputMayBecome(it->raw, first, last);
+    if (fits) break;
+    stop = true;
+  }
+  if (it == q.input.end()) return Taken::Nothing;
+  if (it->state == State::Raw) {
+    it->state = State::Routing;
+    const RawInput raw = it->raw;
+    lock.unlock();
+    MSG m{};
+    const bool made = TranslateInput(raw, &m);
+    lock.lock();
+    if (!made) {
+      q.input.erase(it);
+      return Taken::LookAgain;
+    }
+    it->state = State::Ready;
+    it->msg = m;
+    if (!InFilter(m.message, first, last)) return Taken::LookAgain;
+  }
+  *out = it->msg;
+  if (remove) q.input.erase(it);
+  return Taken::Message;
 }
 
 // The next message for GetMessage / PeekMessage.
@@ -383,38 +455,20 @@ bool NextMessage(MSG* out, HWND h, UINT first, UINT last, bool remove) {
         return true;
       }
     }
-    if (h == nullptr && RangeCoversInput(first, last)) {
-      RawInput in;
-      bool have = false;
-      {
-        std::lock_guard<std::mutex> g(q.lock);
-        if (!q.input.empty()) {
-          in = q.input.front();
-          q.input.pop_front();
-          have = true;
-        }
-      }
-      if (have) {
-        MSG m{};
-        if (!TranslateInput(in, &m)) continue;
-        if (!InRange(m.message, first, last) || !remove) {
-          std::lock_guard<std::mutex> g(q.lock);
-          q.posted.push_front(m);
-          if (!InRange(m.message, first, last)) continue;
-        }
-        *out = m;
-        return true;
-      }
+    if (h == nullptr) {
+      const Taken t = TakeInput(out, first, last, remove);
+      if (t == Taken::Message) return true;
+      if (t == Taken::LookAgain) continue;
     }
     {
       std::lock_guard<std::mutex> g(q.lock);
-      if (q.quit && InRange(WM_QUIT, first, last)) {
+      if (q.quit && InFilter(WM_QUIT, first, last)) {
         *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), Input().cursor};
         if (remove) q.quit = false;
         return true;
       }
     }
-    if (InRange(WM_PAINT, first, last)) {
+    if (InFilter(WM_PAINT, first, last)) {
       Window* v = NextToPaint();
       if (v != nullptr && (h == nullptr || v->handle == h || IsChild(h, v->handle))) {
         if (!v->HasUpdate()) {
@@ -429,7 +483,7 @@ bool NextMessage(MSG* out, HWND h, UINT first, UINT last, bool remove) {
         return true;
       }
     }
-    if (InRange(WM_TIMER, first, last) && !Timers().empty()) {
+    if (InFilter(WM_TIMER, first, last) && !Timers().empty()) {
       const DWORD now = GetTickCount();
       Timer* best = nullptr;
       for (Timer& t : Timers()) {
@@ -664,9 +718,11 @@ BOOL TranslateMessage(const MSG* msg) {
     case VK_ESCAPE: ch = 0x1B; break;
     default: return FALSE;
   }
+  // Posted behind what is there, so that keys translated before their
+  // characters are handled give them in order.
   Queue& q = Q();
   std::lock_guard<std::mutex> g(q.lock);
-  q.posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+  q.posted.push_back(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
   return TRUE;
 }
 

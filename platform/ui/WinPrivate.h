@@ -312,10 +312,21 @@ struct RawInput {
   BYTE ch = 0;        // Char
   DWORD time = 0;
 };
+// Input from the display or another thread: behind all input not taken.
 void QueueInput(const RawInput& in);
+// Input the UI thread makes for itself as things stand now (the move after
+// a capture ends): before the pointer input that has not become a message.
+void QueueInputNow(const RawInput& in);
 // Turns one raw input into at most one message to return (others are sent
 // or posted on the way). False when nothing results.
 bool TranslateInput(const RawInput& in, MSG* out);
+// Whether message `m` passes the filter first..last (0, 0: any).
+bool InFilter(UINT m, UINT first, UINT last);
+// Whether TranslateInput could make a message in first..last (0, 0: any)
+// of `in`, before it routes it.
+bool InputMayBecome(const RawInput& in, UINT first, UINT last);
+// Pointer input, as opposed to keyboard input.
+bool IsPointerInput(const RawInput& in);
 void DropInputState(Window* w);
 
 // Runs a loop until `done` answers true: every message is pre-translated,

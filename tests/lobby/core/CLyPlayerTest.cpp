@@ -304,6 +304,9 @@ TEST_F(LobbyDispatch, UsingTheBroadcastPropCountsItAndShowsTheLine) {
 TEST_F(LobbyDispatch, KickLogsOffFromBothServersAndQuitsBeforeShowingItsText) {
   LoginTree("玩家甲");
   EnterRoom(103, "玩家甲");
+  // What the tree server sent after the login (the room tree) is handled
+  // before the events are counted from here.
+  Settle(tree_);
   std::vector<std::string> eventsWhenShown;
   onBox_ = [&] { eventsWhenShown = events_; };
   login_->awaiting = true;
