@@ -21,23 +21,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/core/Sanitized.h"
+
 namespace pagesandbox {
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // [SECTION] The tie to the lobby
@@ -57,7 +43,7 @@ bool ChannelHungUp(int channel) {
   return poll(&p, 1, 0) != 0;
 }
 
-bool LetsLeakCheckTrace() { return kSanitized; }
+bool LetsLeakCheckTrace() { return platform::kSanitized; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The filter

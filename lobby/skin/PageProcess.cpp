@@ -205,35 +205,19 @@ class CPageProcess::Channel {
   int m_layoutHeight = 0;
 };
 
-std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment) {
-  int pair[2] = {-1, -1};
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-    return std::string("no socket: ") + strerror(errno);
-  }
-  m_socket = pair[0];
-  const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-  if (memory < 0) {
-    close(pair[1]);
-    return std::string("no shared memory: ") + strerror(errno);
-  }
-  // Sealed at its size: the process may draw into it, but cannot shrink it
-  // under the lobby's mapping (reading past its end would kill the lobby).
-  bool ready = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) == 0 &&
-               fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
-  if (ready) m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-  ready = ready && m_pictures != MAP_FAILED;
+int CPageProcess::SpawnPageProgram(const std::string& program, int channel, int pictures,
+                                   const std::vector<std::string>& environment, pid_t* pid) {
+  *pid = -1;
   // Above the descriptors they become in the process, so that placing one
   // cannot overwrite the other.
-  const int channelFd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
-  const int pictureFd = fcntl(memory, F_DUPFD_CLOEXEC, 10);
-  close(pair[1]);
-  close(memory);
-  if (!ready || channelFd < 0 || pictureFd < 0) {
+  const int channelFd = fcntl(channel, F_DUPFD_CLOEXEC, 10);
+  const int pictureFd = fcntl(pictures, F_DUPFD_CLOEXEC, 10);
+  if (channelFd < 0 || pictureFd < 0) {
+    const int error = errno;
     if (channelFd >= 0) close(channelFd);
     if (pictureFd >= 0) close(pictureFd);
-    return std::string("no shared memory: ") + strerror(errno);
+    return error;
   }
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, channelFd, pagechannel::kChannelFd);
@@ -252,15 +236,52 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
   // A session of its own: the terminal's signals are the lobby's; the
   // process ends when its channel closes.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(m_owner.m_program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
   std::vector<char*> envp;
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  const int err = posix_spawn(&m_pid, m_owner.m_program.c_str(), &actions, &attr, argv.data(), envp.data());
+  const int err = posix_spawn(pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(channelFd);
   close(pictureFd);
+  if (err != 0) *pid = -1;
+  return err;
+}
+
+std::vector<std::string> CPageProcess::PageEnvironment() {
+  std::vector<std::string> environment;
+  for (const char* name : kPassedEnvironment) {
+    if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  return environment;
+}
+
+std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment) {
+  int pair[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    return std::string("no socket: ") + strerror(errno);
+  }
+  m_socket = pair[0];
+  const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (memory < 0) {
+    close(pair[1]);
+    return std::string("no shared memory: ") + strerror(errno);
+  }
+  // Sealed at its size: the process may draw into it, but cannot shrink it
+  // under the lobby's mapping (reading past its end would kill the lobby).
+  bool ready = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) == 0 &&
+               fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+  if (ready) m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  ready = ready && m_pictures != MAP_FAILED;
+  if (!ready) {
+    close(pair[1]);
+    close(memory);
+    return std::string("no shared memory: ") + strerror(errno);
+  }
+  const int err = SpawnPageProgram(m_owner.m_program, pair[1], memory, environment, &m_pid);
+  close(pair[1]);
+  close(memory);
   if (err != 0) {
     m_pid = -1;
     return "the page program " + m_owner.m_program + " could not be started: " + strerror(err);
@@ -530,10 +551,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
                                                   DWORD pageDeadlineMs) {
   Sweep();
   std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs));
-  std::vector<std::string> environment;
-  for (const char* name : kPassedEnvironment) {
-    if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
-  }
+  const std::vector<std::string> environment = PageEnvironment();
   Outgoing open = session->Request(pagechannel::kOpen, width, paneHeight, barWidth);
   open.frame = pagechannel::Frame(
       pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);

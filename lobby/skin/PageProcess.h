@@ -25,6 +25,8 @@
 //   PostMessage of the window layer; posix_spawn, memfd, eventfd.
 #pragma once
 
+#include <sys/types.h>
+
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -72,6 +74,14 @@ class CPageProcess {
   static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url, int width,
                                              int paneHeight, int barWidth, HWND window, UINT message,
                                              DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
+  // Starts `program` as a page process: `channel` becomes its descriptor
+  // 3 and `pictures` its 4 (both stay the caller's), /dev/null its 0-2 and
+  // nothing else is inherited; no signal blocked or handled, a session of
+  // its own, `environment` its whole environment. 0, or the error.
+  static int SpawnPageProgram(const std::string& program, int channel, int pictures,
+                              const std::vector<std::string>& environment, pid_t* pid);
+  // What of this process's environment a page process gets.
+  static std::vector<std::string> PageEnvironment();
   ~CPageProcess();
   CPageProcess(const CPageProcess&) = delete;
   CPageProcess& operator=(const CPageProcess&) = delete;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "lobby/webpage/HtmlText.h"
+#include "platform/core/Sanitized.h"
 
 namespace pagechannel {
 
@@ -22,17 +23,7 @@ namespace {
 
 // Sanitizer builds reserve terabytes of address space for their shadow
 // memory before main.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using platform::kSanitized;
 
 bool IsFrameType(DWORD type) {
   switch (type) {

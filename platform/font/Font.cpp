@@ -10,15 +10,9 @@
 #include <mutex>
 
 #include "platform/core/Gbk.h"
+#include "platform/core/Sanitized.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_LSAN 1
-#endif
-#endif
-#ifdef ORV_LSAN
+#if ORV_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -29,12 +23,11 @@ namespace {
 // fontconfig loses a few bytes while it parses its configuration files
 // (once a process); the leak checker is told to look away from them.
 struct FontconfigLeaks {
-#ifdef ORV_LSAN
+#if ORV_SANITIZED
   FontconfigLeaks() { __lsan_disable(); }
   ~FontconfigLeaks() { __lsan_enable(); }
 #endif
 };
-#undef ORV_LSAN
 
 // Code points of every lead byte followed by a byte from 0x40 (at
 // (lead - 0x81) * 0xC0 + second - 0x40), and of every byte alone.

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "base/games/OrvGameType.h"
+#include "platform/core/Sanitized.h"
 
 namespace gametest {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using platform::kSanitized;
 
 // Card types by name; the 斗地主 tests call the 2 and the jokers T2, SJ, BJ.
 constexpr int A = PK_A, J = PK_J, Q = PK_Q, K = PK_K, SW = PK_XIAOWANG, BW = PK_DAWANG;

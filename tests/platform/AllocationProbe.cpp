@@ -3,19 +3,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/Sanitized.h"
+
 // The sanitizers bring their own operator new, which must stay theirs: it
 // pairs each allocation with its kind of release. There the probe counts
 // nothing.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_PROBE_COUNTS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_PROBE_COUNTS 0
-#endif
-#endif
-#ifndef ORV_PROBE_COUNTS
-#define ORV_PROBE_COUNTS 1
-#endif
+#define ORV_PROBE_COUNTS (!ORV_SANITIZED)
 
 namespace {
 

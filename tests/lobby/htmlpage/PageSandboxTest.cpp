@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
@@ -411,23 +412,9 @@ pid_t StartPageProcess(const std::string& url, int paneEnd, int processEnd) {
   if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return -1;
   const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 300, 16}, url);
   if (paneEnd >= 0 && write(paneEnd, open.data(), open.size()) != static_cast<ssize_t>(open.size())) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, processEnd, pagechannel::kChannelFd);
-  posix_spawn_file_actions_adddup2(&actions, memory, pagechannel::kPictureFd);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, pagechannel::kPictureFd + 1);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), processEnd, memory,
+                                                   CPageProcess::PageEnvironment(), &pid);
   close(memory);
   return error == 0 ? pid : -1;
 }

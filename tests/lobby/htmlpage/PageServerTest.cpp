@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
@@ -59,34 +59,10 @@ class BarePageProcess {
     const int memory = static_cast<int>(syscall(SYS_memfd_create, "page-server-test", MFD_CLOEXEC));
     if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return false;
     m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-    // Above the descriptors they become, so that placing one cannot
-    // overwrite the other.
-    const int channelFd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
-    const int pictureFd = fcntl(memory, F_DUPFD_CLOEXEC, 10);
+    const int err = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), pair[1], memory,
+                                                   CPageProcess::PageEnvironment(), &m_pid);
     close(pair[1]);
     close(memory);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channelFd, pagechannel::kChannelFd);
-    posix_spawn_file_actions_adddup2(&actions, pictureFd, pagechannel::kPictureFd);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
-    std::vector<std::string> environment;
-    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "ASAN_OPTIONS",
-                             "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int err = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(channelFd);
-    close(pictureFd);
-    if (err != 0) m_pid = -1;
     return err == 0 && m_pictures != MAP_FAILED;
   }
 

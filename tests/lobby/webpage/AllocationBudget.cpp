@@ -5,18 +5,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/Sanitized.h"
+
 // The sanitizers bring their own operator new, which must stay theirs: it
 // pairs each allocation with its kind of release. There no budget holds.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORV_BUDGET_HOLDS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_BUDGET_HOLDS 0
-#endif
-#endif
-#ifndef ORV_BUDGET_HOLDS
-#define ORV_BUDGET_HOLDS 1
-#endif
+#define ORV_BUDGET_HOLDS (!ORV_SANITIZED)
 
 namespace {
 
