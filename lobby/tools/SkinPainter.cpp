@@ -119,27 +119,15 @@ bool InEllipse(int x, int y, int rx, int ry) {
 
 }  // namespace
 
-void CSkinCanvas::Ellipse(int cx, int cy, int rx, int ry, COLORREF fill) {
-  for (int y = -ry; y <= ry; ++y)
+void CSkinCanvas::EllipseRows(int cx, int cy, int rx, int ry, int lastRow, COLORREF fill) {
+  for (int y = -ry; y <= lastRow; ++y)
     for (int x = -rx; x <= rx; ++x)
       if (InEllipse(x, y, rx, ry)) Pixel(cx + x, cy + y, fill);
 }
 
-void CSkinCanvas::Dome(int cx, int cy, int rx, int ry, COLORREF fill) {
-  for (int y = -ry; y <= 0; ++y)
-    for (int x = -rx; x <= rx; ++x)
-      if (InEllipse(x, y, rx, ry)) Pixel(cx + x, cy + y, fill);
-}
+void CSkinCanvas::Ellipse(int cx, int cy, int rx, int ry, COLORREF fill) { EllipseRows(cx, cy, rx, ry, ry, fill); }
 
-void CSkinCanvas::Ring(int cx, int cy, int r, int thickness, COLORREF c) {
-  const int inner = std::max(r - thickness, 0);
-  for (int y = -r; y <= r; ++y) {
-    for (int x = -r; x <= r; ++x) {
-      const int d = x * x + y * y;
-      if (d <= r * r && d > inner * inner) Pixel(cx + x, cy + y, c);
-    }
-  }
-}
+void CSkinCanvas::Dome(int cx, int cy, int rx, int ry, COLORREF fill) { EllipseRows(cx, cy, rx, ry, 0, fill); }
 
 void CSkinCanvas::Triangle(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF fill) {
   // Every pixel whose centre lies on the inner side of all three edges,

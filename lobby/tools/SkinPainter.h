@@ -86,8 +86,6 @@ class CSkinCanvas {
   void Ellipse(int cx, int cy, int rx, int ry, COLORREF fill);
   // The upper half of that ellipse, resting on row cy (shoulders, domes).
   void Dome(int cx, int cy, int rx, int ry, COLORREF fill);
-  // A circle's band `thickness` pixels wide, inside radius r.
-  void Ring(int cx, int cy, int r, int thickness, COLORREF c);
   // A filled triangle.
   void Triangle(int x0, int y0, int x1, int y1, int x2, int y2, COLORREF fill);
   // Text in 宋体 of `height` pixels and `weight` (400 plain, 700 bold) on
@@ -103,6 +101,8 @@ class CSkinCanvas {
   // colour leaves it).
   void PaintRound(int x, int y, int w, int h, int radius, const COLORREF* inside, COLORREF border,
                   const COLORREF* outside);
+  // The ellipse's rows from its top down to `lastRow` (from the centre).
+  void EllipseRows(int cx, int cy, int rx, int ry, int lastRow, COLORREF fill);
 
   int m_nWidth;
   int m_nHeight;
