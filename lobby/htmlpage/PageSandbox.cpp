@@ -37,10 +37,10 @@ bool EndWithParent() {
 }
 
 bool ChannelHungUp(int channel) {
-  // Only the hang-up is asked for: a request waiting to be read is no
-  // answer here.
+  // Only the hang-up is asked for (poll adds a closed or broken socket
+  // itself): a request waiting to be read is no answer here.
   pollfd p{channel, POLLRDHUP, 0};
-  return poll(&p, 1, 0) != 0;
+  return poll(&p, 1, 0) > 0;
 }
 
 bool LetsLeakCheckTrace() { return platform::kSanitized; }

@@ -32,8 +32,10 @@ namespace pagesandbox {
 // Ends the process (SIGKILL) when the thread that started it ends, as
 // when the lobby ends in any way. False when that cannot be asked for.
 bool EndWithParent();
-// Whether the pane hung up `channel`, its socket, already: a lobby that
-// ended before EndWithParent closed its end as it went.
+// Whether the pane hung up `channel`, its socket, already (looked at
+// without reading, so requests that came stay for later): a lobby that
+// ended before EndWithParent closed its end as it went, and a pane that
+// went while the page was fetched.
 bool ChannelHungUp(int channel);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by

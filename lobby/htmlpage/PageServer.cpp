@@ -5,7 +5,6 @@
 // [SECTION] The channel
 #include "lobby/htmlpage/PageServer.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <exception>
 #include <vector>
 
+#include "lobby/htmlpage/PageSandbox.h"
 #include "lobby/webpage/HtmlPage.h"
 #include "lobby/webpage/PageLinks.h"
 #include "platform/core/core.h"
@@ -329,9 +329,7 @@ bool CPageServer::Send(const std::string& frame) {
 }
 
 bool CPageServer::PaneGone() {
-  if (m_paneGone) return true;
-  pollfd p{m_channel, POLLRDHUP, 0};
-  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) m_paneGone = true;
+  if (!m_paneGone && pagesandbox::ChannelHungUp(m_channel)) m_paneGone = true;
   return m_paneGone;
 }
 

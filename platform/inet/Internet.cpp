@@ -116,6 +116,27 @@ std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT 
   return std::string(scheme) + "://" + name + ":" + std::to_string(port) + EscapeObject(object, ftp);
 }
 
+// The options every transfer starts with: its address and the protocols
+// it may speak, no redirects, no signals, the settings' connect time-out
+// and agent, and its owner's callbacks for the body, the head and the
+// connection made, each called with `owner`.
+void SetTransferOptions(CURL* easy, const std::string& url, const char* protocols, const InternetSettings& settings,
+                        void* owner, curl_write_callback onData, curl_write_callback onHeader,
+                        curl_prereq_callback onConnected) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
+  if (!settings.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, owner);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, owner);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, owner);
+}
+
 }  // namespace
 
 // One transfer, read by pulling: the caller's Read drives libcurl until the
@@ -128,18 +149,8 @@ class InternetTransfer {
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
     if (easy_ == nullptr || multi_ == nullptr) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "out of memory");
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
-    if (!settings.agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, settings.agent.c_str());
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &InternetTransfer::OnData);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &InternetTransfer::OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &InternetTransfer::OnConnected);
-    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+    SetTransferOptions(easy_, url, "http,https,ftp", settings, this, &InternetTransfer::OnData,
+                       &InternetTransfer::OnHeader, &InternetTransfer::OnConnected);
   }
 
   ~InternetTransfer() {
@@ -731,19 +742,9 @@ void InternetBatch::StartNext(Clock::time_point now) {
       Finish(t, CURLE_OUT_OF_MEMORY);
       continue;
     }
-    curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetTransferOptions(t.easy, t.url, "http,https", settings_, &t, &Transfer::OnData, &Transfer::OnHeader,
+                       &Transfer::OnConnected);
     curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
-    if (!settings_.agent.empty()) curl_easy_setopt(t.easy, CURLOPT_USERAGENT, settings_.agent.c_str());
-    curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-    curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(t.easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(t.easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(t.easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
-    curl_easy_setopt(t.easy, CURLOPT_PREREQDATA, &t);
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
     t.startedAt = now;
     ++running_;
