@@ -23,9 +23,11 @@ struct IMAGELIST_ {
 namespace {
 
 std::mutex g_listsLock;
+// Never destroyed: windows torn down as the program exits (by a static
+// object's destructor) still ask it about their lists.
 std::set<HIMAGELIST>& Lists() {
-  static std::set<HIMAGELIST> lists;
-  return lists;
+  static auto* lists = new std::set<HIMAGELIST>;
+  return *lists;
 }
 
 // The list behind a handle, or nullptr for anything that is not one.

@@ -4,6 +4,7 @@
 #include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -328,6 +329,29 @@ TEST(ImageList, KeepsPicturesWithTheirTransparencyAndRefusesStrangers) {
   EXPECT_EQ(ImageList_GetImageCount(gone), 0);
   EXPECT_EQ(ImageList_Add(gone, strip, nullptr), -1);
   EXPECT_EQ(ImageList_Create(0, 16, ILC_MASK, 1, 1), nullptr);
+}
+
+// A program that exits with its windows still up (the lobby, when its
+// display goes away) destroys them from a static object's destructor, and
+// their lists are asked about then: the lists outlive every static object.
+// Run in a fresh process, so that the holder comes before any list.
+TEST(ImageListDeathTest, ListsStillAnswerAsTheProgramExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kAnswered = 3;
+  EXPECT_EXIT(
+      {
+        static struct Holder {
+          HIMAGELIST list = nullptr;
+          ~Holder() {
+            int cx = 0;
+            int cy = 0;
+            _exit(ImageList_GetIconSize(list, &cx, &cy) && cx == 16 && cy == 12 ? kAnswered : 4);
+          }
+        } holder;
+        holder.list = ImageList_Create(16, 12, ILC_COLOR24, 1, 1);
+        exit(1);
+      },
+      ::testing::ExitedWithCode(kAnswered), "");
 }
 
 }  // namespace
