@@ -32,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
+#include "tests/support/ProcStat.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -49,13 +49,6 @@ extern char** environ;
 // Named, not anonymous: the tests are compiled in batches, and names
 // of other files' anonymous namespaces would meet these.
 namespace sandboxtest {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A TCP port on 127.0.0.1 that takes connections (the system's backlog
 // does) and never answers. Nothing accepts them, so whether a process
@@ -170,7 +163,7 @@ class PageSandboxFilter : public ::testing::Test {
 
   std::string New(const char* name) const { return folder + "/" + name; }
   void ExpectFilesUntouched() {
-    EXPECT_EQ(ReadText(kept), "kept");
+    EXPECT_EQ(orvtest::ReadFile(kept), "kept");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       names.push_back(entry.path().filename().string());
@@ -421,9 +414,8 @@ pid_t StartPageProcess(const std::string& url, int paneEnd, int processEnd) {
 
 // Ended: no longer in /proc, or a zombie nobody reaped yet.
 bool Gone(pid_t pid) {
-  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+  const char state = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat").state;
+  return state == 0 || state == 'Z' || state == 'X';
 }
 
 // Until the first busy answer: the process is fetching, past its
@@ -469,7 +461,7 @@ TEST_F(PageSandboxProcess, IsConfinedWhileItFetches) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(Fetching(channel[0]));
   const std::string proc = "/proc/" + std::to_string(pid);
-  const std::string status = ReadText(proc + "/status");
+  const std::string status = orvtest::ReadFile(proc + "/status");
   EXPECT_NE(status.find("\nSeccomp:\t2\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nNoNewPrivs:\t1\n"), std::string::npos) << status;
   // Whoever runs the lobby, root too, the page process holds no capability.
