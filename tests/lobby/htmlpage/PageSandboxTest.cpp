@@ -41,6 +41,7 @@
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/ProcStat.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,35 +56,13 @@ namespace sandboxtest {
 // connected is known the moment it has: it waits in the backlog.
 class SilentServer {
  public:
-  SilentServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, 16) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      return;
-    }
-    m_port = ntohs(address.sin_port);
-  }
-  ~SilentServer() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-
-  int port() const { return m_port; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/page.html"; }
+  int port() const { return m_listener.port(); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/page.html"; }
   // Whether a connection waits to be accepted.
-  bool Connected() const {
-    pollfd p{m_fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-  }
+  bool Connected() const { return m_listener.Pending(); }
 
  private:
-  int m_fd = -1;
-  int m_port = 0;
+  orvtest::LoopbackServer m_listener{16};
 };
 
 // ---------------------------------------------------------------------------
