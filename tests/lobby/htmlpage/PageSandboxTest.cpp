@@ -39,6 +39,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LoopbackServer.h"
@@ -380,15 +381,9 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
 // a request to open `url` waiting in the channel. The pane's end of the
 // channel stays with the caller; -1 when it could not be started.
 pid_t StartPageProcess(const std::string& url, int paneEnd, int processEnd) {
-  const int memory = memfd_create("page-pictures", MFD_CLOEXEC);
-  if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return -1;
   const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 300, 16}, url);
   if (paneEnd >= 0 && write(paneEnd, open.data(), open.size()) != static_cast<ssize_t>(open.size())) return -1;
-  pid_t pid = -1;
-  const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), processEnd, memory,
-                                                   CPageProcess::PageEnvironment(), &pid);
-  close(memory);
-  return error == 0 ? pid : -1;
+  return realpage::Spawn(processEnd);
 }
 
 // Ended: no longer in /proc, or a zombie nobody reaped yet.
@@ -401,20 +396,12 @@ bool Gone(pid_t pid) {
 // confinement.
 bool Fetching(int paneEnd) {
   pagechannel::FrameReader reader;
-  for (int round = 0; round < orvtest::kHangMs / 200; ++round) {
-    pollfd p{paneEnd, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char block[4096];
-    const ssize_t n = read(paneEnd, block, sizeof block);
-    if (n <= 0) return false;
-    reader.Add(block, static_cast<size_t>(n));
-    DWORD type = 0;
-    std::string payload;
-    while (reader.Next(&type, &payload)) {
-      if (type == pagechannel::kBusy) return true;
-    }
+  bool busy = false;
+  const auto take = [&busy](DWORD type, const std::string&) { busy = busy || type == pagechannel::kBusy; };
+  for (int round = 0; round < orvtest::kHangMs / 200 && !busy; ++round) {
+    if (!realpage::ReadFrames(paneEnd, 200, &reader, take)) break;
   }
-  return false;
+  return busy;
 }
 
 class PageSandboxProcess : public ::testing::Test {
