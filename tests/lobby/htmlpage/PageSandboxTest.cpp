@@ -69,6 +69,15 @@ class SilentServer {
 // ---------------------------------------------------------------------------
 // The filter, in a child of the test
 
+// Whether `pid`, a child of the test, ends within `ms`: reaped, its wait
+// status in `status`. One that does not is killed and reaped.
+bool EndedWithin(pid_t pid, int ms, int* status) {
+  if (orvtest::WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, ms)) return true;
+  kill(pid, SIGKILL);
+  waitpid(pid, status, 0);
+  return false;
+}
+
 // What one try gave: its result, and errno when it failed.
 struct Outcome {
   long result;
@@ -117,11 +126,7 @@ std::vector<Outcome> RunConfined(const std::vector<Try>& tries, std::string* end
   }
   close(report[0]);
   int status = 0;
-  const bool done = orvtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, orvtest::kHangMs);
-  if (!done) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
+  const bool done = EndedWithin(child, orvtest::kHangMs, &status);
   *ended = !done                ? "still running"
            : WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
                                  : "with status " + std::to_string(WEXITSTATUS(status));
@@ -484,11 +489,7 @@ TEST_F(PageSandboxProcess, DoesNotStartForALobbyAlreadyGone) {
   const pid_t pid = StartPageProcess(server.Url(), -1, channel[1]);
   ASSERT_GT(pid, 0);
   int status = 0;
-  if (!orvtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, orvtest::kHangMs)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the page process went on for a lobby already gone";
-  }
+  if (!EndedWithin(pid, orvtest::kHangMs, &status)) FAIL() << "the page process went on for a lobby already gone";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(server.Connected()) << "it fetched the page";
 }
