@@ -285,13 +285,10 @@ TEST(SServerIniMng, CountsPastTheirBoundsAreLoggedOnce) {
     const std::string text = log.Finish();
     const int robChgPast = std::atoi(c.value) < 0 || std::atoi(c.value) > 10 ? 1 : 0;
     const int voicesPast = c.voicesRefused ? 1 : 0;
-    auto count = [&text](const std::string& needle) {
-      int n = 0;
-      for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-      return n;
-    };
-    EXPECT_EQ(robChgPast, count("[Game]RobChg_Num的值" + std::string(c.value) + "不在0到10之内")) << text;
-    EXPECT_EQ(voicesPast, count("[Wav]TextNumber的值" + std::string(c.value) + "不在0到99之内")) << text;
+    EXPECT_EQ(robChgPast, orvtest::Occurrences(text, "[Game]RobChg_Num的值" + std::string(c.value) + "不在0到10之内"))
+        << text;
+    EXPECT_EQ(voicesPast, orvtest::Occurrences(text, "[Wav]TextNumber的值" + std::string(c.value) + "不在0到99之内"))
+        << text;
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using orvtest::Occurrences;
 using orvtest::ReadFile;
 using orvtest::TempDir;
 using orvtest::WriteFile;
@@ -60,13 +61,6 @@ const char* kSkin =
     "lost=1\r\n"
     "[ ]\r\n"
     "lost2=1\r\n";
-
-// How often `needle` stands in `text`.
-int Occurrences(const std::string& text, const std::string& needle) {
-  int n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
-  return n;
-}
 
 class WinIniFileTest : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,10 +15,10 @@
 #include "platform/core/Time.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
+#include "tests/support/ProcStat.h"
 
 namespace {
 
-// Whether thread `tid` of this process sleeps (in a wait, here).
 // The slot of the handle table a token names: its low half.
 uintptr_t SlotOf(HANDLE handle) { return reinterpret_cast<uintptr_t>(handle) & 0xFFFFFFFFu; }
 
@@ -27,11 +26,9 @@ uintptr_t SlotOf(HANDLE handle) { return reinterpret_cast<uintptr_t>(handle) & 0
 // it ends whatever the table's queue of freed slots held before.
 constexpr int kPastTheTable = (1 << 20) + 4096;
 
+// Whether thread `tid` of this process sleeps (in a wait, here).
 bool Asleep(DWORD tid) {
-  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t name = stat.rfind(')');
-  return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+  return orvtest::ReadProcStat("/proc/self/task/" + std::to_string(tid) + "/stat").state == 'S';
 }
 
 // A thread that makes one wait and keeps its result and last error.

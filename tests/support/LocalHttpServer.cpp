@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <stdexcept>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/LoopbackServer.h"
 
 namespace orvtest {
 
@@ -27,25 +26,17 @@ bool SendAll(int fd, const char* data, size_t size) {
 }
 
 // A socket listening on 127.0.0.1 at a port the OS chooses.
-int ListenOnLoopback(int backlog, uint16_t* port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, backlog) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  *port = ntohs(addr.sin_port);
+int Listen(int backlog, uint16_t* port) {
+  int chosen = 0;
+  const int fd = ListenOnLoopback(backlog, &chosen);
+  *port = static_cast<uint16_t>(chosen);
   return fd;
 }
 
 }  // namespace
 
 LocalHttpServer::LocalHttpServer() {
-  listen_ = ListenOnLoopback(16, &port_);
+  listen_ = Listen(16, &port_);
   thread_.Start([this] { Run(); });
 }
 
@@ -163,7 +154,7 @@ void LocalHttpServer::HoldOpen(int client) {
 }
 
 SilentHttpServer::SilentHttpServer() {
-  listen_ = ListenOnLoopback(128, &port_);
+  listen_ = Listen(128, &port_);
   thread_.Start([this] { Run(); });
 }
 
@@ -201,16 +192,6 @@ void SilentHttpServer::Run() {
   for (size_t i = 1; i < polled.size(); ++i) close(polled[i].fd);
 }
 
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
+int ClosedPort() { return UnusedLoopbackPort(); }
 
 }  // namespace orvtest

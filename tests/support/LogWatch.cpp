@@ -1,12 +1,9 @@
 #include "tests/support/LogWatch.h"
 
+#include "tests/support/TestSupport.h"
+
 namespace orvtest {
 
-int LogWatch::Count(const std::string& text) {
-  const std::string logged = Since();
-  int count = 0;
-  for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + text.size())) ++count;
-  return count;
-}
+int LogWatch::Count(const std::string& text) { return Occurrences(Since(), text); }
 
 }  // namespace orvtest

@@ -122,17 +122,7 @@ void SocketPeer::Reset() {
 }
 
 LoopbackServer::LoopbackServer(int backlog, int receiveBuffer) : fd_(-1), port_(0) {
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) throw std::runtime_error("socket failed");
-  if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in a = Loopback(0);
-  socklen_t size = sizeof a;
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, backlog) != 0 ||
-      getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-    close(fd_);
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(a.sin_port);
+  fd_ = ListenOnLoopback(backlog, &port_, receiveBuffer);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -146,6 +136,26 @@ SocketPeer LoopbackServer::Accept(int timeoutMs) {
   if (!WaitFor(fd_, POLLIN, deadline)) return SocketPeer();
   const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
   return SocketPeer(fd);
+}
+
+bool LoopbackServer::Pending() const {
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+int ListenOnLoopback(int backlog, int* port, int receiveBuffer) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("socket failed");
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in a = Loopback(0);
+  socklen_t size = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
 }
 
 int UnusedLoopbackPort() {

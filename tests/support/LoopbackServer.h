@@ -54,12 +54,18 @@ class LoopbackServer {
   sockaddr_in address() const;
   // The next connection, or an invalid peer when none comes in time.
   SocketPeer Accept(int timeoutMs = kHangMs);
+  // Whether a connection waits to be accepted, without waiting.
+  bool Pending() const;
 
  private:
   int fd_;
   int port_;
 };
 
+// A socket listening on 127.0.0.1 at a port the operating system chooses,
+// and that port; `receiveBuffer` > 0 sets the receive buffer of the
+// sockets it accepts. Throws when it cannot listen.
+int ListenOnLoopback(int backlog, int* port, int receiveBuffer = 0);
 // A loopback port on which nothing listens.
 int UnusedLoopbackPort();
 // A plain blocking connect to 127.0.0.1:port (the peer of a test's own).

@@ -30,6 +30,9 @@ class TempDir {
 void WriteFile(const std::string& osPath, const std::string& bytes);
 std::string ReadFile(const std::string& osPath);
 
+// How often `needle` stands in `text`, one after another.
+int Occurrences(const std::string& text, const std::string& needle);
+
 // Bytes from a list of values 0..255.
 std::string Bytes(std::initializer_list<int> values);
 

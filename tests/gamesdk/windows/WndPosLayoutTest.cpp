@@ -140,9 +140,7 @@ TEST_F(WndPosLayoutTest, MissingKeysAndMalformedValuesTakeDefaultsOrWhatCouldBeR
     EXPECT_EQ(CPoint(30, 40), layout.GetMax(1));
     if (!log.ok()) continue;
     const std::string text = log.Finish();
-    int logged = 0;
-    for (size_t at = text.find("超出屏幕范围"); at != std::string::npos; at = text.find("超出屏幕范围", at + 1)) ++logged;
-    EXPECT_EQ(c.logged, logged) << text;
+    EXPECT_EQ(c.logged, orvtest::Occurrences(text, "超出屏幕范围")) << text;
   }
   // Max equal to Min: every anchor sits at its Min point.
   CWndPosLayout flat = Layout();

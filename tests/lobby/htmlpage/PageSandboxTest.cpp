@@ -32,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,8 +39,11 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ProcStat.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -50,51 +52,31 @@ extern char** environ;
 // of other files' anonymous namespaces would meet these.
 namespace sandboxtest {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A TCP port on 127.0.0.1 that takes connections (the system's backlog
 // does) and never answers. Nothing accepts them, so whether a process
 // connected is known the moment it has: it waits in the backlog.
 class SilentServer {
  public:
-  SilentServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_fd, 16) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      return;
-    }
-    m_port = ntohs(address.sin_port);
-  }
-  ~SilentServer() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-
-  int port() const { return m_port; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/page.html"; }
+  int port() const { return m_listener.port(); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/page.html"; }
   // Whether a connection waits to be accepted.
-  bool Connected() const {
-    pollfd p{m_fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-  }
+  bool Connected() const { return m_listener.Pending(); }
 
  private:
-  int m_fd = -1;
-  int m_port = 0;
+  orvtest::LoopbackServer m_listener{16};
 };
 
 // ---------------------------------------------------------------------------
 // The filter, in a child of the test
+
+// Whether `pid`, a child of the test, ends within `ms`: reaped, its wait
+// status in `status`. One that does not is killed and reaped.
+bool EndedWithin(pid_t pid, int ms, int* status) {
+  if (orvtest::WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, ms)) return true;
+  kill(pid, SIGKILL);
+  waitpid(pid, status, 0);
+  return false;
+}
 
 // What one try gave: its result, and errno when it failed.
 struct Outcome {
@@ -144,11 +126,7 @@ std::vector<Outcome> RunConfined(const std::vector<Try>& tries, std::string* end
   }
   close(report[0]);
   int status = 0;
-  const bool done = orvtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, orvtest::kHangMs);
-  if (!done) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
+  const bool done = EndedWithin(child, orvtest::kHangMs, &status);
   *ended = !done                ? "still running"
            : WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
                                  : "with status " + std::to_string(WEXITSTATUS(status));
@@ -170,7 +148,7 @@ class PageSandboxFilter : public ::testing::Test {
 
   std::string New(const char* name) const { return folder + "/" + name; }
   void ExpectFilesUntouched() {
-    EXPECT_EQ(ReadText(kept), "kept");
+    EXPECT_EQ(orvtest::ReadFile(kept), "kept");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       names.push_back(entry.path().filename().string());
@@ -408,42 +386,27 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
 // a request to open `url` waiting in the channel. The pane's end of the
 // channel stays with the caller; -1 when it could not be started.
 pid_t StartPageProcess(const std::string& url, int paneEnd, int processEnd) {
-  const int memory = memfd_create("page-pictures", MFD_CLOEXEC);
-  if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return -1;
   const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 300, 16}, url);
   if (paneEnd >= 0 && write(paneEnd, open.data(), open.size()) != static_cast<ssize_t>(open.size())) return -1;
-  pid_t pid = -1;
-  const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), processEnd, memory,
-                                                   CPageProcess::PageEnvironment(), &pid);
-  close(memory);
-  return error == 0 ? pid : -1;
+  return realpage::Spawn(processEnd);
 }
 
 // Ended: no longer in /proc, or a zombie nobody reaped yet.
 bool Gone(pid_t pid) {
-  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+  const char state = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat").state;
+  return state == 0 || state == 'Z' || state == 'X';
 }
 
 // Until the first busy answer: the process is fetching, past its
 // confinement.
 bool Fetching(int paneEnd) {
   pagechannel::FrameReader reader;
-  for (int round = 0; round < orvtest::kHangMs / 200; ++round) {
-    pollfd p{paneEnd, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char block[4096];
-    const ssize_t n = read(paneEnd, block, sizeof block);
-    if (n <= 0) return false;
-    reader.Add(block, static_cast<size_t>(n));
-    DWORD type = 0;
-    std::string payload;
-    while (reader.Next(&type, &payload)) {
-      if (type == pagechannel::kBusy) return true;
-    }
+  bool busy = false;
+  const auto take = [&busy](DWORD type, const std::string&) { busy = busy || type == pagechannel::kBusy; };
+  for (int round = 0; round < orvtest::kHangMs / 200 && !busy; ++round) {
+    if (!realpage::ReadFrames(paneEnd, 200, &reader, take)) break;
   }
-  return false;
+  return busy;
 }
 
 class PageSandboxProcess : public ::testing::Test {
@@ -469,7 +432,7 @@ TEST_F(PageSandboxProcess, IsConfinedWhileItFetches) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(Fetching(channel[0]));
   const std::string proc = "/proc/" + std::to_string(pid);
-  const std::string status = ReadText(proc + "/status");
+  const std::string status = orvtest::ReadFile(proc + "/status");
   EXPECT_NE(status.find("\nSeccomp:\t2\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nNoNewPrivs:\t1\n"), std::string::npos) << status;
   // Whoever runs the lobby, root too, the page process holds no capability.
@@ -526,11 +489,7 @@ TEST_F(PageSandboxProcess, DoesNotStartForALobbyAlreadyGone) {
   const pid_t pid = StartPageProcess(server.Url(), -1, channel[1]);
   ASSERT_GT(pid, 0);
   int status = 0;
-  if (!orvtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, orvtest::kHangMs)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the page process went on for a lobby already gone";
-  }
+  if (!EndedWithin(pid, orvtest::kHangMs, &status)) FAIL() << "the page process went on for a lobby already gone";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(server.Connected()) << "it fetched the page";
 }

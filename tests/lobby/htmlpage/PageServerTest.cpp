@@ -2,13 +2,10 @@
 // pane speaks to it: a layout answer that fits its frame whatever the page
 // links, one deadline for a page and all it links with busy answers until
 // then, and a process that ends as soon as its pane has gone.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +21,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpServer.h"
@@ -56,14 +54,9 @@ class BarePageProcess {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     m_socket = pair[0];
-    const int memory = static_cast<int>(syscall(SYS_memfd_create, "page-server-test", MFD_CLOEXEC));
-    if (memory < 0 || ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0) return false;
-    m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-    const int err = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), pair[1], memory,
-                                                   CPageProcess::PageEnvironment(), &m_pid);
+    m_pid = realpage::Spawn(pair[1], &m_pictures);
     close(pair[1]);
-    close(memory);
-    return err == 0 && m_pictures != MAP_FAILED;
+    return m_pid > 0 && m_pictures != MAP_FAILED;
   }
 
   // Asks for `url` in a pane of 400 x 240 (a scroll bar of 16), from now.
@@ -77,15 +70,8 @@ class BarePageProcess {
   // first picture after it, the longest wait between two frames before
   // the layout.
   void Take(int ms) {
-    pollfd p{m_socket, POLLIN, 0};
-    if (m_socket < 0 || poll(&p, 1, ms) <= 0) return;
-    char block[65536];
-    const ssize_t n = read(m_socket, block, sizeof block);
-    if (n <= 0) return;
-    m_reader.Add(block, static_cast<size_t>(n));
-    DWORD type = 0;
-    std::string payload;
-    while (m_reader.Next(&type, &payload)) {
+    if (m_socket < 0) return;
+    realpage::ReadFrames(m_socket, ms, &m_reader, [this](DWORD type, const std::string& payload) {
       if (!m_laidOut) {
         longestSilenceMs = std::max(longestSilenceMs, ServerTestMsSince(m_lastFrame));
         m_lastFrame = ServerTestClock::now();
@@ -98,7 +84,7 @@ class BarePageProcess {
       } else if (type != pagechannel::kBusy && !m_laidOut) {
         m_layoutError = "a frame of type " + std::to_string(type) + " before the layout";
       }
-    }
+    });
   }
   bool LaidOut() const { return m_laidOut; }
   int MsSinceOpened() const { return ServerTestMsSince(m_opened); }

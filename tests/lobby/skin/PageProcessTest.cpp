@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -27,6 +26,7 @@
 #include "tests/support/Gallery.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/ProcStat.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,13 +43,6 @@ const char kErrorTitle[] = "无法打开网页";
 const char kEndedLine[] = "网页进程已终止";
 constexpr COLORREF kStandInGreen = RGB(0, 0xC0, 0);
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // This process's children running `program` (as /proc names it: its first
 // 15 characters).
 std::vector<pid_t> ChildrenNamed(const std::string& program) {
@@ -59,13 +52,8 @@ std::vector<pid_t> ChildrenNamed(const std::string& program) {
   while (const dirent* entry = readdir(proc)) {
     const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
     if (pid <= 0) continue;
-    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-    const size_t open = stat.find('(');
-    const size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
-    const std::string name = stat.substr(open + 1, close - open - 1);
-    const pid_t parent = static_cast<pid_t>(atoi(stat.c_str() + close + 4));
-    if (parent == getpid() && name == program.substr(0, 15) && stat[close + 2] != 'Z') found.push_back(pid);
+    const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.parent == getpid() && stat.name == program.substr(0, 15) && stat.state != 'Z') found.push_back(pid);
   }
   closedir(proc);
   return found;
@@ -153,7 +141,7 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
   EXPECT_EQ(descriptors[pagechannel::kPictureFd].rfind("/memfd:", 0), 0u) << descriptors[4];
   close(inheritable);
 
-  const std::string environ = ReadText(proc + "/environ");
+  const std::string environ = orvtest::ReadFile(proc + "/environ");
   std::set<std::string> names;
   for (size_t at = 0; at < environ.size();) {
     const size_t end = environ.find('\0', at);
@@ -170,7 +158,7 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
       "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
   for (const std::string& name : names) EXPECT_EQ(allowed.count(name), 1u) << name;
 
-  const std::string limits = ReadText(proc + "/limits");
+  const std::string limits = orvtest::ReadFile(proc + "/limits");
   const auto limit = [&limits](const std::string& name) {
     const size_t at = limits.find(name);
     return at == std::string::npos ? std::string() : limits.substr(at + 26, 42);

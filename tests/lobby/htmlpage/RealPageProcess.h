@@ -1,0 +1,57 @@
+// The real page process (OrvHtmlPage) for the tests that speak to it bare,
+// as a pane would: started as a pane starts it, its answers read as
+// frames.
+#pragma once
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/PageProcess.h"
+#include "lobby/webpage/PageChannel.h"
+#include "tests/support/ChildProcess.h"
+
+namespace realpage {
+
+// Starts the page process on `channel`, its end of the channel, with a
+// picture memory of the size the channel names; `pictures`, when given,
+// receives that memory mapped for reading (MAP_FAILED when it could not
+// be). Its pid, or -1 when it did not start.
+inline pid_t Spawn(int channel, void** pictures = nullptr) {
+  const int memory = memfd_create("page-pictures", MFD_CLOEXEC);
+  if (memory < 0) return -1;
+  int error = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes));
+  if (error == 0 && pictures != nullptr) {
+    *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  }
+  pid_t pid = -1;
+  if (error == 0) {
+    error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), channel, memory,
+                                           CPageProcess::PageEnvironment(), &pid);
+  }
+  close(memory);
+  return error == 0 ? pid : -1;
+}
+
+// Reads what the channel has, waiting at most `ms` for it, and hands each
+// whole frame to `take`; false once the channel has closed.
+inline bool ReadFrames(int channel, int ms, pagechannel::FrameReader* reader,
+                       const std::function<void(DWORD type, const std::string& payload)>& take) {
+  pollfd p{channel, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return true;
+  char block[65536];
+  const ssize_t n = read(channel, block, sizeof block);
+  if (n <= 0) return false;
+  reader->Add(block, static_cast<size_t>(n));
+  DWORD type = 0;
+  std::string payload;
+  while (reader->Next(&type, &payload)) take(type, payload);
+  return true;
+}
+
+}  // namespace realpage
