@@ -249,6 +249,21 @@ int CPageProcess::SpawnPageProgram(const std::string& program, int channel, int 
   return err;
 }
 
+int CPageProcess::MakePictureMemory() {
+  const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (memory < 0) return -1;
+  // Sealed at its size: the process may draw into it, but cannot shrink it
+  // under the lobby's mapping (reading past its end would kill the lobby).
+  if (ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) != 0 ||
+      fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+    const int error = errno;
+    close(memory);
+    errno = error;
+    return -1;
+  }
+  return memory;
+}
+
 std::vector<std::string> CPageProcess::PageEnvironment() {
   std::vector<std::string> environment;
   for (const char* name : kPassedEnvironment) {
@@ -263,21 +278,13 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
     return std::string("no socket: ") + strerror(errno);
   }
   m_socket = pair[0];
-  const int memory = static_cast<int>(syscall(SYS_memfd_create, "orv-page-pictures", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-  if (memory < 0) {
+  const int memory = MakePictureMemory();
+  if (memory >= 0) m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  if (memory < 0 || m_pictures == MAP_FAILED) {
+    const int error = errno;
     close(pair[1]);
-    return std::string("no shared memory: ") + strerror(errno);
-  }
-  // Sealed at its size: the process may draw into it, but cannot shrink it
-  // under the lobby's mapping (reading past its end would kill the lobby).
-  bool ready = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes)) == 0 &&
-               fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
-  if (ready) m_pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-  ready = ready && m_pictures != MAP_FAILED;
-  if (!ready) {
-    close(pair[1]);
-    close(memory);
-    return std::string("no shared memory: ") + strerror(errno);
+    if (memory >= 0) close(memory);
+    return std::string("no shared memory: ") + strerror(error);
   }
   const int err = SpawnPageProgram(m_owner.m_program, pair[1], memory, environment, &m_pid);
   close(pair[1]);

@@ -82,6 +82,10 @@ class CPageProcess {
                               const std::vector<std::string>& environment, pid_t* pid);
   // What of this process's environment a page process gets.
   static std::vector<std::string> PageEnvironment();
+  // The page process's picture memory: kPictureMemoryBytes, sealed at that
+  // size, so the process cannot shrink it under the lobby's mapping. -1
+  // (errno set) when it cannot be made.
+  static int MakePictureMemory();
   ~CPageProcess();
   CPageProcess(const CPageProcess&) = delete;
   CPageProcess& operator=(const CPageProcess&) = delete;

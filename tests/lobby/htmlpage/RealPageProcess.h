@@ -23,17 +23,14 @@ namespace realpage {
 // receives that memory mapped for reading (MAP_FAILED when it could not
 // be). Its pid, or -1 when it did not start.
 inline pid_t Spawn(int channel, void** pictures = nullptr) {
-  const int memory = memfd_create("page-pictures", MFD_CLOEXEC);
+  const int memory = CPageProcess::MakePictureMemory();
   if (memory < 0) return -1;
-  int error = ftruncate(memory, static_cast<off_t>(pagechannel::kPictureMemoryBytes));
-  if (error == 0 && pictures != nullptr) {
+  if (pictures != nullptr) {
     *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
   }
   pid_t pid = -1;
-  if (error == 0) {
-    error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), channel, memory,
-                                           CPageProcess::PageEnvironment(), &pid);
-  }
+  const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), channel, memory,
+                                                   CPageProcess::PageEnvironment(), &pid);
   close(memory);
   return error == 0 ? pid : -1;
 }
