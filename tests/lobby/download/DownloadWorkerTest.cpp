@@ -397,17 +397,13 @@ TEST_F(Downloader, SlowAddressSwitchedAfterFifteenSeconds) {
     EXPECT_EQ(state->dwState.load(), DOWNLOAD_STATE_RECEIVING);
   }
 
-  // The worker acts once its block is full.
+  // The worker acts once its block is full. No tick may come while it
+  // fills it: the few pieces that finish the block, counted over one
+  // tick, are fast enough to clear the flag again, and the worker would
+  // then wait on the slow server for bytes that never come.
   slow.Release(kDownloadBlockSize);
-  int result = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        result = monitor.Tick(now += kDownloadTickMs).nEndResult;
-        return result != 0;
-      },
-      30000));
-  EXPECT_EQ(result, IDOK);
-  EXPECT_TRUE(worker.Join(30000));
+  ASSERT_TRUE(worker.Join(30000));
+  EXPECT_EQ(monitor.Tick(now += kDownloadTickMs).nEndResult, IDOK);
   EXPECT_EQ(state->dwState.load(), DOWNLOAD_STATE_COMPLETE);
   EXPECT_EQ(ReadFile(Local("X.exe")), good);
 }
