@@ -45,6 +45,9 @@ bool ChannelHungUp(int channel) {
 
 bool LetsLeakCheckTrace() { return platform::kSanitized; }
 
+std::vector<int> RefusedCalls() { return {}; }
+int LandlockAbi() { return 0; }
+
 // ---------------------------------------------------------------------------
 // [SECTION] The filter
 // ---------------------------------------------------------------------------

@@ -27,6 +27,8 @@
 // Depends on: libseccomp; Linux (prctl, seccomp).
 #pragma once
 
+#include <vector>
+
 namespace pagesandbox {
 
 // Ends the process (SIGKILL) when the thread that started it ends, as
@@ -43,6 +45,15 @@ bool ChannelHungUp(int channel);
 // thread of the process and every thread made later. False when any of it
 // could not be set; the process must not go on then.
 bool Confine();
+
+// Calls the filter refused since Confine, each once, by this
+// architecture's number, in the order they were first refused. Safe to
+// call from any thread at any time; empty before Confine.
+std::vector<int> RefusedCalls();
+// The Landlock ABI version the process confined its file reads with, 0
+// when the kernel offers none (the filter alone confines it then) or
+// before Confine.
+int LandlockAbi();
 
 // Whether this build lets through what the sanitizers' leak check needs:
 // it stops the process's threads with ptrace from a task of its own made
