@@ -44,13 +44,13 @@ CPageServer::~CPageServer() {
 int CPageServer::Run() {
   Request request;
   while (NextRequest(&request)) {
-    if (!Handle(request)) return 1;
-    if (m_paneGone) return 0;
+    if (!Handle(request)) return pagechannel::kExitPaneLied;
+    if (m_paneGone) return pagechannel::kExitPaneGone;
     // A page that failed as it was drawn or as the pointer moved over it
     // cannot be shown any more; the pane shows its error page for the end.
-    if (m_page != nullptr && m_page->Broken()) return pagechannel::kPageBrokenExit;
+    if (m_page != nullptr && m_page->Broken()) return pagechannel::kExitPageBroken;
   }
-  return m_reader.Error().empty() ? 0 : 1;
+  return m_reader.Error().empty() ? pagechannel::kExitPaneGone : pagechannel::kExitPaneLied;
 }
 
 bool CPageServer::Handle(const Request& request) {

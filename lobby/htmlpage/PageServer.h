@@ -37,9 +37,9 @@ class CPageServer {
   CPageServer(const CPageServer&) = delete;
   CPageServer& operator=(const CPageServer&) = delete;
 
-  // Until the pane closes the channel or an answer cannot be sent (0),
-  // the pane sends what it never sends (1), or the page fails as it is
-  // drawn or as the pointer moves over it (pagechannel::kPageBrokenExit).
+  // Until the pane closes the channel or an answer cannot be sent, the
+  // pane sends what it never sends, or the page fails as it is drawn or
+  // as the pointer moves over it: the pagechannel::PageExit that says so.
   int Run();
 
  private:

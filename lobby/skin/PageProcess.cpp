@@ -78,10 +78,12 @@ std::string SignalName(int sig) {
 
 // Why a process that ended by itself ended.
 std::string EndedBy(int status) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) == pagechannel::kPageBrokenExit) {
-    return "the page failed as it was drawn or as the pointer moved over it";
+  if (WIFEXITED(status)) {
+    const std::string code = std::to_string(WEXITSTATUS(status));
+    const char* cause = pagechannel::PageExitCause(WEXITSTATUS(status));
+    if (cause != nullptr) return std::string(cause) + " (exit code " + code + ")";
+    return "the page process ended with exit code " + code;
   }
-  if (WIFEXITED(status)) return "the page process ended with exit code " + std::to_string(WEXITSTATUS(status));
   if (!WIFSIGNALED(status)) return "the page process ended";
   const int sig = WTERMSIG(status);
   if (sig == SIGPROF) return "the page process was over its processor time for one request (SIGPROF)";

@@ -1,5 +1,5 @@
 // The web pane's channel to its page process: frames, answers read as
-// outside input, clean text, the process's limits.
+// outside input, clean text, the process's limits and exit codes.
 //
 // [SECTION] Frames
 // [SECTION] Answers
@@ -278,6 +278,19 @@ void StartRequestClock() {
   const rlim_t budget = static_cast<rlim_t>((budgetMs + 999) / 1000);
   const rlimit limit{std::min<rlim_t>(spent + budget + kRequestCpuSeconds, kProcessCpuSeconds), kProcessCpuSeconds};
   setrlimit(RLIMIT_CPU, &limit);
+}
+
+const char* PageExitCause(int code) {
+  switch (code) {
+    case kExitPaneGone: return "the page process ended, taking its pane for gone";
+    case kExitNoPane: return "the page process ended, not started with a pane's channel and picture memory";
+    case kExitPageBroken: return "the page failed as it was drawn or as the pointer moved over it";
+    case kExitPaneLied: return "the page process ended, as the pane sent what it never sends";
+    case kExitNoTie: return "the page process ended, as it could not tie its life to the lobby's";
+    case kExitNoLimits: return "the page process ended, as it could not put itself under its limits";
+    case kExitNotConfined: return "the page process ended, as it could not confine itself";
+    default: return nullptr;
+  }
 }
 
 }  // namespace pagechannel

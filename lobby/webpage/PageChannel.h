@@ -23,7 +23,8 @@
 // else what is wrong with it.
 //
 // Also here: the system limits the page process puts itself under
-// (ApplyPageProcessLimits), shared with the tests' stand-in for it.
+// (ApplyPageProcessLimits), shared with the tests' stand-in for it, and
+// its exit codes.
 //
 // Depends on: platform/core (types); UTF-8 reading (HtmlText.h); POSIX
 //   resource limits. Not on the renderer: the lobby and the page process
@@ -45,9 +46,22 @@ namespace pagechannel {
 // Where the page process finds its channel and its picture memory.
 constexpr int kChannelFd = 3;
 constexpr int kPictureFd = 4;
-// The page process's exit code when the page failed as it was drawn or as
-// the pointer moved over it (litehtml threw, or memory ran out).
-constexpr int kPageBrokenExit = 3;
+
+// The page process's exit code: why it ended by itself. 1 is left to
+// what ends a process without asking it (the sanitizers' reports, a
+// library's exit).
+enum PageExit : int {
+  kExitPaneGone = 0,     // the pane closed the channel (before the process had started, too) or took no answer
+  kExitNoPane = 2,       // not started by a pane: no channel or picture memory of the kind a pane hands over
+  kExitPageBroken = 3,   // the page failed as it was drawn or as the pointer moved over it
+  kExitPaneLied = 4,     // the pane sent what it never sends
+  kExitNoTie = 5,        // its life could not be tied to the lobby's
+  kExitNoLimits = 6,     // its limits could not be set
+  kExitNotConfined = 7,  // it could not confine itself
+};
+// What ended a page process that exited with `code`, in the log's words;
+// null for a code that is not a PageExit.
+const char* PageExitCause(int code);
 
 constexpr int kSlots = 2;
 constexpr size_t kSlotBytes = size_t{8} << 20;

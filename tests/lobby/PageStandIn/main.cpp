@@ -13,11 +13,11 @@
 //   title-not-utf8 address-past-its-frame area-of-no-link
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
-//   silent exits killed-mid-answer crashes spins spins-past-its-timer
+//   silent exits-N killed-mid-answer crashes spins spins-past-its-timer
 //   allocates busy-for-ever
 //   stops-after-page closes-channel-after-page
 //
-// "spins" and "allocates" send busy frames while they spin or reserve
+// "exits-N" ends with exit code N. "spins" and "allocates" send busy frames while they spin or reserve
 // memory, so that only the limits can end them; "spins-past-its-timer"
 // stops the timer of its request's processor time first, so that only the
 // system's limit can. "busy-for-ever" says it is fetching and never lays
@@ -262,8 +262,8 @@ int main() {
     Write(Picture(page, 1, 7, 10));
   } else if (lie == "done-for-open") {
     Write(Frame(kDone, DoneRecord{1}));
-  } else if (lie == "exits") {
-    return 5;
+  } else if (lie.rfind("exits-", 0) == 0) {
+    return atoi(lie.c_str() + 6);
   } else if (lie == "killed-mid-answer") {
     // Half of its layout on the channel, then gone as a kill leaves it.
     const std::string layout = HonestLayout(page);
@@ -272,7 +272,7 @@ int main() {
   } else if (lie == "page-breaks") {
     // As the page process does when litehtml throws as it draws.
     Write(HonestLayout(page));
-    return kPageBrokenExit;
+    return kExitPageBroken;
   } else if (lie == "crashes") {
     __builtin_trap();
   } else if (lie == "spins") {
