@@ -63,7 +63,6 @@ bool CPageServer::Handle(const Request& request) {
   // A request on the open page: its record and nothing after it.
   const auto onPage = [this, &payload, &record](auto* r, auto handle) {
     if (!record(r) || payload.size() != sizeof *r || m_page == nullptr) return false;
-    pagechannel::StartRequestClock();
     (this->*handle)(*r);
     return true;
   };
@@ -71,7 +70,6 @@ bool CPageServer::Handle(const Request& request) {
     case pagechannel::kOpen: {
       pagechannel::OpenRecord r{};
       if (!record(&r) || m_page != nullptr) return false;
-      pagechannel::StartRequestClock();
       Open(r, payload.substr(sizeof r));
       return true;
     }

@@ -2,8 +2,9 @@
 // page it opens and talks to it over the channel it hands over (see
 // lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
 // its own. First it ties its life to the lobby's; before it reads anything
-// it puts itself under its limits (address space, processor time, no file
-// written) and confines itself (PageSandbox.h).
+// it puts itself under its limits (address space, no file written) and
+// confines itself (PageSandbox.h). Its processor time is watched by the
+// pane, from outside.
 //
 // Its exit code says why it ended (pagechannel::PageExit): the pane
 // closed the channel, the pane sent what it never sends, it was not

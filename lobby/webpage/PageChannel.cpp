@@ -9,7 +9,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +248,8 @@ bool LimitsAddressSpace() { return !kSanitized; }
 
 DWORD AnswerLimitMs() { return kSanitized ? 2 * kAnswerLimitMs : kAnswerLimitMs; }
 
+DWORD RequestCpuMs() { return kSanitized ? 4 * kRequestCpuMs : kRequestCpuMs; }
+
 bool ApplyPageProcessLimits() {
   bool ok = true;
   const auto set = [&ok](int resource, rlim_t soft, rlim_t hard) {
@@ -259,25 +260,8 @@ bool ApplyPageProcessLimits() {
   signal(SIGXFSZ, SIG_IGN);
   set(RLIMIT_FSIZE, 0, 0);
   set(RLIMIT_CORE, 0, 0);
-  set(RLIMIT_CPU, kProcessCpuSeconds, kProcessCpuSeconds);
   if (LimitsAddressSpace()) set(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
   return ok;
-}
-
-void StartRequestClock() {
-  const int budgetMs = kSanitized ? 4 * kRequestCpuMs : kRequestCpuMs;
-  itimerval timer{};
-  timer.it_value.tv_sec = budgetMs / 1000;
-  timer.it_value.tv_usec = (budgetMs % 1000) * 1000;
-  setitimer(ITIMER_PROF, &timer, nullptr);
-  // The system's limit counts whole seconds: the time spent so far and the
-  // budget rounded up, then kRequestCpuSeconds more.
-  rusage used{};
-  getrusage(RUSAGE_SELF, &used);
-  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-  const rlim_t budget = static_cast<rlim_t>((budgetMs + 999) / 1000);
-  const rlimit limit{std::min<rlim_t>(spent + budget + kRequestCpuSeconds, kProcessCpuSeconds), kProcessCpuSeconds};
-  setrlimit(RLIMIT_CPU, &limit);
 }
 
 const char* PageExitCause(int code) {

@@ -87,23 +87,35 @@ constexpr size_t kMaxFramePayload = size_t{1} << 21;
 
 // Answers while fetching come at least this often; an answer comes no
 // later than kAnswerLimitMs (see AnswerLimitMs) after a request or the
-// last sign of life, or the pane ends the process.
+// last sign of life, or the pane ends the process. A process at work
+// (using processor time for the request) is waited for longer, by
+// kWaitPerCpu times the processor time it spent: on a loaded machine a
+// lawful page gets only a share of a core, and the processor budget
+// below bounds the wait.
 constexpr DWORD kBusyIntervalMs = 250;
 constexpr DWORD kAnswerLimitMs = 3000;
+constexpr DWORD kWaitPerCpu = 4;
 // A page and everything it links are fetched within this of the request
 // that opens it; what has not come by then is left out. Busy answers
 // count as signs of life only until then: past it, the layout is due
 // within the answer limit like any other answer.
 constexpr DWORD kPageDeadlineMs = 15000;
-// Processor time one request may take: a page that needs more to be
-// made, laid out or drawn could not be shown within a second anyway, and
-// is ended (SIGPROF; sanitizer builds, which run several times slower,
-// allow four times as much). Behind it, the system's limit of processor
-// time (SIGXCPU) a few seconds past the start of each request, and for
-// the whole process, in seconds.
-constexpr int kRequestCpuMs = 1000;
-constexpr int kRequestCpuSeconds = 3;
-constexpr int kProcessCpuSeconds = 120;
+// Processor time one request may take, counted by the pane from the
+// process's own clock of processor time, which the process can neither
+// stop nor slow; past it the pane ends the process (sanitizer builds,
+// which run several times slower, allow four times as much; see
+// RequestCpuMs). The heaviest lawful pages (38,000 elements, 99,000
+// words, 190,000 Chinese characters, 700 KB of broken GBK) take at most
+// a third of it on a loaded machine: 0.5-1.8 s to their first picture at
+// a load of 14-30 on 8 cores. Time spent while the process honestly says
+// it is fetching is left out, up to one core's worth: the page's
+// deadline bounds it. Nothing limits a process's whole life: a page being
+// read is never ended for it.
+constexpr DWORD kRequestCpuMs = 6000;
+// With nothing to answer, a process may go on using a twentieth of a core
+// (the end of an answer, a name lookup given up); past kRequestCpuMs more
+// than that, it is ended as a runaway.
+constexpr DWORD kIdleCpuPercent = 5;
 constexpr uint64_t kAddressSpaceBytes = uint64_t{512} << 20;
 
 // ---------------------------------------------------------------------------
@@ -210,6 +222,7 @@ static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
 
+
 // A frame of `type`: the record, then `text` (may be empty).
 template <typename Record>
 std::string Frame(FrameType type, const Record& record, const std::string& text = std::string()) {
@@ -281,19 +294,20 @@ std::string CleanUtf8(const std::string& text, size_t maxBytes);
 
 // What the process holds itself to, from before it reads anything from
 // outside: address space kAddressSpaceBytes (not in sanitizer builds,
-// whose shadow memory needs terabytes of it), processor time
-// kProcessCpuSeconds in all, no file written (a file size limit of 0 with
-// SIGXFSZ ignored, so a write fails rather than kills) and no core file.
-// False when a limit cannot be set.
+// whose shadow memory needs terabytes of it), no file written (a file
+// size limit of 0 with SIGXFSZ ignored, so a write fails rather than
+// kills) and no core file. Its processor time is the pane's to watch: a
+// limit the process set itself it could lift once a page owned it, and a
+// limit for its whole life would end a page being read. False when a
+// limit cannot be set.
 bool ApplyPageProcessLimits();
-// Allows the request about to be handled kRequestCpuMs of processor time
-// from now (a timer of processor time, whose signal ends the process),
-// and kRequestCpuSeconds more before the system's limit ends it.
-void StartRequestClock();
 // Whether this build limits the address space.
 bool LimitsAddressSpace();
 // How long the pane waits for an answer: kAnswerLimitMs, twice that in
 // sanitizer builds.
 DWORD AnswerLimitMs();
+// Processor time one request may take: kRequestCpuMs, four times that in
+// sanitizer builds.
+DWORD RequestCpuMs();
 
 }  // namespace pagechannel
