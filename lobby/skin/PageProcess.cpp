@@ -70,8 +70,9 @@ constexpr size_t kCopyPieceBytes = size_t{256} << 10;
 
 DWORD Now() { return GetTickCount(); }
 LONG Since(DWORD tick) { return static_cast<LONG>(Now() - tick); }
-// Processor time is counted against the real clock, as the process
-// spends it, even where a test has faked the tick count.
+// Processor time, and busy answers, are counted against the real clock,
+// as the process spends and sends them, even where a test has faked the
+// tick count.
 DWORD RealNow() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -287,6 +288,8 @@ class CPageProcess::Channel {
   bool m_hasCpuClock = false;
   uint64_t m_cpuRead = 0;
   CPageCpuMeter m_cpu{m_owner.m_cpuBudgetMs};
+  DWORD m_startedAt = 0;  // RealNow()
+  uint64_t m_busyFrames = 0;
   int m_socket = -1;
   void* m_pictures = MAP_FAILED;
   std::string m_out;  // written from m_written on
@@ -400,6 +403,7 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
   m_hasCpuClock = clock_getcpuclockid(m_pid, &m_cpuClock) == 0;
   fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
   m_lastHeard = Now();
+  m_startedAt = RealNow();
   return std::string();
 }
 
@@ -574,6 +578,13 @@ std::string CPageProcess::Channel::Answer(DWORD type, const std::string& payload
 
 std::string CPageProcess::Channel::AnswerBusy(const std::string& payload) {
   if (!payload.empty()) return "a busy frame with a payload";
+  // Counted from the start, whatever the process says it is doing: more
+  // than a fetch sends is a lie, and would keep this thread reading.
+  const LONG living = std::max<LONG>(0, TickDiff(RealNow(), m_startedAt));
+  const uint64_t most = pagechannel::kBusyBurst + uint64_t{pagechannel::kMostBusyPerSecond} * living / 1000;
+  if (++m_busyFrames > most) {
+    return std::to_string(m_busyFrames) + " busy frames in " + Seconds(living) + ", more than a fetch sends";
+  }
   // Nothing is fetched past the page's deadline, nor for a page laid out.
   if (MayFetch()) {
     m_lastHeard = Now();

@@ -9,10 +9,10 @@
 // copied out of the shared memory into a bitmap at once, and the pane's
 // window is told by a posted message. The process ends, killed
 // (SIGKILL), when it sends what it must not (a lie ends it: nothing it
-// sent later is believed), when a request has no answer within
-// AnswerLimitMs() of the request or its last sign of life (it sends signs
-// while it fetches, never while it lays out; a process at work is waited
-// for longer, see kWaitPerCpu), when it is
+// sent later is believed; so does a flood of busy answers), when a
+// request has no answer within AnswerLimitMs() of the request or its last
+// sign of life (it sends signs while it fetches, never while it lays out;
+// a process at work is waited for longer, see kWaitPerCpu), when it is
 // over its processor time (CPageCpuMeter: the thread reads the process's
 // clock of processor time, which the process cannot touch), or when the
 // pane ends it. Its signs of life are believed only until the page's

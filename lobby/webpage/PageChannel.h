@@ -100,6 +100,11 @@ constexpr DWORD kWaitPerCpu = 4;
 // count as signs of life only until then: past it, the layout is due
 // within the answer limit like any other answer.
 constexpr DWORD kPageDeadlineMs = 15000;
+// Busy answers a second, on average since the process started, and a
+// few more: an honest fetch says it at most every kBusyIntervalMs. More
+// is a lie, one that would keep the pane's thread reading.
+constexpr DWORD kMostBusyPerSecond = 2 * 1000 / kBusyIntervalMs;
+constexpr DWORD kBusyBurst = 8;
 // Processor time one request may take, counted by the pane from the
 // process's own clock of processor time, which the process can neither
 // stop nor slow; past it the pane ends the process (sanitizer builds,

@@ -14,6 +14,7 @@
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
 //   silent exits-N killed-mid-answer crashes allocates busy-for-ever
+//   floods-busy
 //   spins spins-on-threads-while-busy spins-when-idle
 //   stops-after-page closes-channel-after-page
 //
@@ -23,7 +24,8 @@
 // and says it is fetching as an honest fetch does; "spins-when-idle"
 // shows its page honestly, then spins with nothing to answer: only the
 // pane's count of processor time ends them. "busy-for-ever" says it is
-// fetching and never lays out.
+// fetching and never lays out; "floods-busy" says so as fast as the
+// channel takes it.
 //
 // Honest pages of other kinds: "busy-then-honest" says it is fetching for
 // a second first; "fetches-costly-then-honest" spins for a second of
@@ -319,6 +321,8 @@ int main() {
   } else if (lie == "spins-on-threads-while-busy") {
     for (int i = 0; i < 3; ++i) std::thread(SpinForEver).detach();
     BusyFor(-1);
+  } else if (lie == "floods-busy") {
+    for (;;) Write(BusyFrame());
   } else if (lie == "allocates") {
     Allocate();
   } else if (lie == "stops-after-page") {

@@ -285,6 +285,7 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"page-breaks", "the page failed as it was drawn or as the pointer moved over it (exit code 3)"},
       {"crashes", "SIGILL"},
       {"allocates", "SIGABRT"},
+      {"floods-busy", "busy frames in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lie.substr(0, 64));
