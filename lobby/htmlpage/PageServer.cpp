@@ -312,6 +312,19 @@ int CPageServer::FreeSlot() {
 }
 
 bool CPageServer::Send(const std::string& frame) {
+  // How the process is confined goes first, and again before the next
+  // frame whenever its filter refused a call it had not refused before.
+  const std::vector<int> refused = pagesandbox::RefusedCalls();
+  const size_t told = std::min(refused.size(), pagechannel::kMaxRefusedCalls);
+  if (!m_confinementTold || told > m_refusedTold) {
+    m_confinementTold = true;
+    m_refusedTold = told;
+    if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused))) return false;
+  }
+  return SendBytes(frame);
+}
+
+bool CPageServer::SendBytes(const std::string& frame) {
   size_t at = 0;
   while (at < frame.size()) {
     const ssize_t n = send(m_channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);

@@ -77,7 +77,9 @@ class CPageServer {
   // are kept for later. -1 when the channel ends.
   int FreeSlot();
   // False, and the pane taken for gone, when the frame cannot be sent.
+  // The confinement report goes before it when the pane has not had it.
   bool Send(const std::string& frame);
+  bool SendBytes(const std::string& frame);
   // Tells the pane the process is fetching, at most every kBusyIntervalMs.
   void Busy();
   // Whether the pane has gone: an answer could not be sent, or the pane's
@@ -92,6 +94,8 @@ class CPageServer {
   pagechannel::FrameReader m_reader;
   bool m_closed = false;
   bool m_paneGone = false;
+  bool m_confinementTold = false;
+  size_t m_refusedTold = 0;
 
   std::unique_ptr<CHtmlPage> m_page;
   std::string m_url;

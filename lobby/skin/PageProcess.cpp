@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <seccomp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlPage.h"
 
 namespace {
@@ -42,6 +44,11 @@ const char* const kPassedEnvironment[] = {
 
 std::atomic<UINT_PTR> g_nextId{1};
 std::atomic<DWORD> g_cpuBudgetForTests{0};
+// The kernel's lack of Landlock is logged once a run, by the first
+// process that tells it.
+std::atomic<bool> g_toldNoLandlock{false};
+
+const char kPageProcessSource[] = ".\\PageProcess";
 // How often the channel thread reads the process's processor time: while
 // a request waits for its answer, and while none does.
 constexpr int kCpuReadWorkingMs = 100;
@@ -101,6 +108,18 @@ std::string EndedBy(int status) {
   }
   if (!WIFSIGNALED(status)) return "the page process ended";
   return "the page process was ended by " + SignalName(WTERMSIG(status));
+}
+
+// "socket, kill, call 4242": the calls by this architecture's names.
+std::string CallNames(const std::vector<LONG>& numbers) {
+  std::string out;
+  for (const LONG number : numbers) {
+    if (!out.empty()) out += ", ";
+    char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
+    out += name != nullptr ? std::string(name) : "call " + std::to_string(number);
+    free(name);
+  }
+  return out;
 }
 
 // A picture of the shared memory as a bitmap of the lobby's, copied a
@@ -247,6 +266,7 @@ class CPageProcess::Channel {
   std::string AnswerLayout(const std::string& payload);
   std::string AnswerPicture(const std::string& payload);
   std::string AnswerDone(const std::string& payload);
+  std::string AnswerConfinement(const std::string& payload);
   // The process's processor time so far, in nanoseconds (the last one
   // read when it cannot be read any more).
   uint64_t ProcessCpu();
@@ -290,6 +310,8 @@ class CPageProcess::Channel {
   CPageCpuMeter m_cpu{m_owner.m_cpuBudgetMs};
   DWORD m_startedAt = 0;  // RealNow()
   uint64_t m_busyFrames = 0;
+  // What the process last told of its confinement.
+  std::optional<pagechannel::Confinement> m_confinement;
   int m_socket = -1;
   void* m_pictures = MAP_FAILED;
   std::string m_out;  // written from m_written on
@@ -515,6 +537,13 @@ bool CPageProcess::Channel::Flush() {
 }
 
 std::string CPageProcess::Channel::Finish(const std::string& why) {
+  // Once a process: a library that starts needing a call the filter
+  // refuses shows here rather than only as a blank pane.
+  if (m_confinement && !m_confinement->refused.empty()) {
+    const std::string line = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: " +
+                             CallNames(m_confinement->refused);
+    OutputWarning(kLogWarning, line.c_str(), kPageProcessSource, __LINE__);
+  }
   // A process that closed its channel is given a moment to end by itself,
   // so that its own reason is known.
   if (why.empty() && m_pidfd >= 0) {
@@ -556,8 +585,8 @@ std::string CPageProcess::Channel::ReadAnswers(bool* closed) {
     std::string payload;
     while (m_reader.Next(&type, &payload)) {
       // Answers are signs of life; busy ones count only while the page
-      // may be fetched (see AnswerBusy).
-      if (type != pagechannel::kBusy) m_lastHeard = Now();
+      // may be fetched (see AnswerBusy), reports of confinement never.
+      if (type != pagechannel::kBusy && type != pagechannel::kConfinement) m_lastHeard = Now();
       const std::string lie = Answer(type, payload);
       if (!lie.empty()) return lie;
     }
@@ -572,6 +601,7 @@ std::string CPageProcess::Channel::Answer(DWORD type, const std::string& payload
     case pagechannel::kLayout: return AnswerLayout(payload);
     case pagechannel::kPicture: return AnswerPicture(payload);
     case pagechannel::kDone: return AnswerDone(payload);
+    case pagechannel::kConfinement: return AnswerConfinement(payload);
     default: return "a request of its own (type " + std::to_string(type) + ")";
   }
 }
@@ -590,6 +620,31 @@ std::string CPageProcess::Channel::AnswerBusy(const std::string& payload) {
     m_lastHeard = Now();
     m_cpu.Fetching(ProcessCpu(), RealNow());
   }
+  return std::string();
+}
+
+std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload) {
+  pagechannel::Confinement told;
+  const std::string wrong = pagechannel::ParseConfinement(payload, &told);
+  if (!wrong.empty()) return wrong;
+  if (m_confinement) {
+    // Confined once; refused calls are not taken back, and a report comes
+    // only when there are more.
+    if (told.landlockAbi != m_confinement->landlockAbi) return "a confinement report of another Landlock ABI";
+    std::vector<LONG> before = m_confinement->refused;
+    std::vector<LONG> now = told.refused;
+    std::sort(before.begin(), before.end());
+    std::sort(now.begin(), now.end());
+    if (now.size() <= before.size() || !std::includes(now.begin(), now.end(), before.begin(), before.end())) {
+      return "a confinement report that adds no refused call to the one before";
+    }
+  } else if (told.landlockAbi == 0 && !g_toldNoLandlock.exchange(true)) {
+    OutputWarning(kLogWarning,
+                  "内核没有 Landlock, 网页进程仅受 seccomp 过滤器限制: the page process is confined by its seccomp "
+                  "filter alone",
+                  kPageProcessSource, __LINE__);
+  }
+  m_confinement = std::move(told);
   return std::string();
 }
 
@@ -749,6 +804,8 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
 }
 
 void CPageProcess::SetCpuBudgetForTests(DWORD ms) { g_cpuBudgetForTests = ms; }
+
+void CPageProcess::ForgetNoLandlockNoticeForTests() { g_toldNoLandlock = false; }
 
 void CPageProcess::Announce() {
   // One message until the pane takes what came, so the queue of a pane

@@ -20,13 +20,18 @@
 // for silence, however busy it says it is. Whichever way it ends, the
 // pane is told why, unless the pane ended it.
 //
+// The process also tells how it is confined; the lobby logs once per
+// process the calls its filter refused, by name, and once per run that
+// the kernel has no Landlock.
+//
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
 // settings, nothing else of the lobby's (no automatic login, no proxy).
 //
 // Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
-//   PostMessage of the window layer; posix_spawn, memfd, eventfd, the
-//   process's clock of processor time.
+//   PostMessage of the window layer; the error log; libseccomp for the
+//   names of calls; posix_spawn, memfd, eventfd, the process's clock of
+//   processor time.
 #pragma once
 
 #include <sys/types.h>
@@ -125,6 +130,9 @@ class CPageProcess {
   // may take: pagechannel::RequestCpuMs(), unless a test of the budget
   // asks for less (0: back to it).
   static void SetCpuBudgetForTests(DWORD ms);
+  // Lets the next process whose kernel has no Landlock log it again, as
+  // the first of a run does.
+  static void ForgetNoLandlockNoticeForTests();
   // Starts `program` as a page process: `channel` becomes its descriptor
   // 3 and `pictures` its 4 (both stay the caller's), /dev/null its 0-2 and
   // nothing else is inherited; no signal blocked or handled, a session of

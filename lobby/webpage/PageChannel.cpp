@@ -34,7 +34,8 @@ bool IsFrameType(DWORD type) {
     case kBusy:
     case kLayout:
     case kPicture:
-    case kDone: return true;
+    case kDone:
+    case kConfinement: return true;
     default: return false;
   }
 }
@@ -92,6 +93,17 @@ void AppendCodePoint(char32_t cp, std::string* out) {
 std::string BusyFrame() {
   const FrameHeader header{kBusy, 0};
   return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused) {
+  const size_t calls = std::min(refused.size(), kMaxRefusedCalls);
+  std::string numbers;
+  for (size_t i = 0; i < calls; ++i) {
+    const LONG number = refused[i];
+    numbers.append(reinterpret_cast<const char*>(&number), sizeof number);
+  }
+  const ConfinementRecord r{static_cast<DWORD>(std::max(landlockAbi, 0)), static_cast<DWORD>(calls)};
+  return Frame(kConfinement, r, numbers);
 }
 
 void FrameReader::Add(const char* bytes, size_t n) {
@@ -202,6 +214,28 @@ std::string ParsePicture(const std::string& payload, PictureRecord* out) {
 std::string ParseDone(const std::string& payload, DoneRecord* out) {
   PayloadCursor in(payload);
   if (!in.Take(out) || !in.AtEnd()) return "a done record of " + std::to_string(payload.size()) + " bytes";
+  return std::string();
+}
+
+std::string ParseConfinement(const std::string& payload, Confinement* out) {
+  PayloadCursor in(payload);
+  ConfinementRecord r{};
+  if (!in.Take(&r)) return "a confinement report cut short";
+  if (r.landlockAbi > kMaxLandlockAbi) return "a confinement report of Landlock ABI " + std::to_string(r.landlockAbi);
+  if (r.calls > kMaxRefusedCalls) return "a confinement report of " + std::to_string(r.calls) + " refused calls";
+  out->landlockAbi = r.landlockAbi;
+  out->refused.clear();
+  for (DWORD i = 0; i < r.calls; ++i) {
+    LONG number = 0;
+    if (!in.Take(&number)) return "a confinement report cut short";
+    out->refused.push_back(number);
+  }
+  if (!in.AtEnd()) return "bytes after a confinement report";
+  std::vector<LONG> sorted = out->refused;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    return "a confinement report naming a refused call twice";
+  }
   return std::string();
 }
 

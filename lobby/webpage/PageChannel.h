@@ -18,6 +18,10 @@
 // page, rows top-down, 4 bytes a pixel (blue, green, red, 0), starting at
 // a row of the page: the pane scrolls within it without asking.
 //
+// Unasked, the process tells the pane how it is confined: once it has
+// confined itself, and again before its next answer whenever the calls
+// its filter refused grow.
+//
 // Everything the process sends is outside input to the pane: Parse*
 // answer an empty text for a well-formed answer within the bounds below,
 // else what is wrong with it.
@@ -138,6 +142,7 @@ enum FrameType : DWORD {
   kLayout = 102,   // LayoutRecord, title, why, the addresses, LinkArea records
   kPicture = 103,  // PictureRecord
   kDone = 104,     // DoneRecord
+  kConfinement = 105,  // ConfinementRecord, then `calls` LONG call numbers; unasked
 };
 
 enum PointerKind : DWORD { kMove = 0, kLeave = 1, kDown = 2, kUp = 3 };
@@ -215,6 +220,14 @@ struct PictureRecord {
 struct DoneRecord {
   DWORD serial;
 };
+// How the process confined itself: the Landlock ABI it took (0: the
+// kernel has none, its filter alone confines it) and the calls its
+// filter refused so far (this architecture's numbers, each once, in the
+// order first refused; at most kMaxRefusedCalls, the first ones).
+struct ConfinementRecord {
+  DWORD landlockAbi;
+  DWORD calls;
+};
 #pragma pack(pop)
 static_assert(sizeof(FrameHeader) == 8, "frame header");
 static_assert(sizeof(OpenRecord) == 16, "open record");
@@ -226,7 +239,11 @@ static_assert(sizeof(LayoutRecord) == 36, "layout record");
 static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
+static_assert(sizeof(ConfinementRecord) == 8, "confinement record");
 
+constexpr size_t kMaxRefusedCalls = 512;
+// Landlock's versions count from 1, one a kernel release or so.
+constexpr DWORD kMaxLandlockAbi = 255;
 
 // A frame of `type`: the record, then `text` (may be empty).
 template <typename Record>
@@ -239,6 +256,8 @@ std::string Frame(FrameType type, const Record& record, const std::string& text 
   return out;
 }
 std::string BusyFrame();
+// The confinement report: `refused` cut to its first kMaxRefusedCalls.
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused);
 
 // Frames out of a byte stream: Add what came, then Next until it answers
 // false. A header of an unknown type or a payload over kMaxFramePayload
@@ -279,6 +298,14 @@ int BandHeight(int width, int paneHeight);
 std::string ParseLayout(const std::string& payload, PageLayout* out);
 std::string ParsePicture(const std::string& payload, PictureRecord* out);
 std::string ParseDone(const std::string& payload, DoneRecord* out);
+
+struct Confinement {
+  DWORD landlockAbi = 0;
+  std::vector<LONG> refused;  // call numbers, as sent
+};
+// Also a well-formed report lies when it takes back what an earlier one
+// said: the pane checks that each holds the one before and more.
+std::string ParseConfinement(const std::string& payload, Confinement* out);
 
 // ---------------------------------------------------------------------------
 // Text

@@ -14,7 +14,7 @@
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
 //   silent exits-N killed-mid-answer crashes allocates busy-for-ever
-//   floods-busy
+//   floods-busy report-of-600-calls
 //   spins spins-on-threads-while-busy spins-when-idle
 //   stops-after-page closes-channel-after-page
 //
@@ -33,7 +33,8 @@
 // milliseconds of processor time on each answer; "gives-up-3" says it
 // gave up 3 of what the page links; "links-to-HEX" links to the address
 // HEX spells in hexadecimal (so that any bytes get through the pane's GBK
-// address); an address under
+// address); "sends-HEX" writes the bytes HEX spells onto the channel
+// first (confinement reports, well-formed or not); an address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
 #include <signal.h>
@@ -240,8 +241,9 @@ int main() {
   if (lie == "fetches-costly-then-honest") Spend(1000, true);
   const int costMs = lie.rfind("costly-", 0) == 0 ? atoi(lie.c_str() + 7) : 0;
   Spend(costMs, false);
+  if (lie.rfind("sends-", 0) == 0) Write(FromHex(lie.substr(6)));
   if (echo || linksTo || lie == "honest" || lie == "gives-up-3" || lie == "busy-then-honest" ||
-      lie == "fetches-costly-then-honest" || costMs > 0) {
+      lie == "fetches-costly-then-honest" || costMs > 0 || lie.rfind("sends-", 0) == 0) {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
     AnswerHonestly(page, costMs);
@@ -323,6 +325,10 @@ int main() {
     BusyFor(-1);
   } else if (lie == "floods-busy") {
     for (;;) Write(BusyFrame());
+  } else if (lie == "report-of-600-calls") {
+    std::string numbers;
+    for (LONG n = 0; n < 600; ++n) numbers += Bytes(&n, sizeof n);
+    Write(Frame(kConfinement, ConfinementRecord{0, 600}, numbers));
   } else if (lie == "allocates") {
     Allocate();
   } else if (lie == "stops-after-page") {

@@ -5,11 +5,12 @@
 // survive. Each time: the error page, one log line saying why, and the
 // next page shows. Also through the stand-in: the page's deadline, the
 // processor time the pane counts (and a page in use never ended for it),
-// what it gave up, and links followed as written.
+// what it gave up, how it is confined, and links followed as written.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -253,6 +254,19 @@ class StandInProcess : public PageProcessTest {
   orvtest::TempDir folder;
 };
 
+// The stand-in's address that writes `bytes` onto the channel before an
+// honest page.
+std::string Sending(const std::string& bytes) { return "sends-" + Hex(bytes); }
+
+std::string Report(DWORD abi, const std::vector<LONG>& calls, DWORD count) {
+  std::string numbers;
+  for (const LONG call : calls) numbers.append(reinterpret_cast<const char*>(&call), sizeof call);
+  return pagechannel::Frame(pagechannel::kConfinement, pagechannel::ConfinementRecord{abi, count}, numbers);
+}
+std::string Report(DWORD abi, const std::vector<LONG>& calls) {
+  return Report(abi, calls, static_cast<DWORD>(calls.size()));
+}
+
 TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageShows) {
   ExpectAnHonestPage();
   struct Case {
@@ -286,6 +300,16 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"crashes", "SIGILL"},
       {"allocates", "SIGABRT"},
       {"floods-busy", "busy frames in"},
+      // Confinement reports.
+      {"report-of-600-calls", "a confinement report of 600 refused calls"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 3)), "a confinement report cut short"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 1)), "bytes after a confinement report"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl, SYS_kill})), "naming a refused call twice"},
+      {Sending(Report(1000, {})), "a confinement report of Landlock ABI 1000"},
+      {Sending(Report(6, {}) + Report(5, {SYS_kill})), "a confinement report of another Landlock ABI"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}) + Report(6, {SYS_kill})), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_kill})), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_fcntl, SYS_socket})), "adds no refused call"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lie.substr(0, 64));
@@ -402,6 +426,37 @@ TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWha
     EXPECT_EQ(ShownAt(pane.m_hWnd, 150, 100), kStandInGreen);
   }
   EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+}
+
+TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
+  const char kRefusedLine[] = "网页进程有系统调用被拒绝";
+  // Told as they grew; 4242 is no call of this architecture.
+  const std::string page =
+      Sending(Report(6, {}) + Report(6, {SYS_kill}) + Report(6, {SYS_kill, SYS_fcntl, 4242}));
+  orvtest::LogWatch log;
+  Open("http://standin.test/" + page);
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  EXPECT_EQ(log.Count(kRefusedLine), 0);  // not while the process lives
+  ExpectAnHonestPage();                   // which ends it
+  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
+  EXPECT_EQ(log.Count(page + " " + kRefusedLine + ": kill, fcntl, call 4242"), 1) << log.Since();
+  EXPECT_EQ(log.Count(kRefusedLine), 1) << log.Since();
+  EXPECT_EQ(log.Count(kEndedLine), 0);
+  EXPECT_EQ(log.Count("Landlock"), 0);
+}
+
+TEST_F(StandInProcess, AKernelWithoutLandlockIsLoggedOnceARun) {
+  CPageProcess::ForgetNoLandlockNoticeForTests();
+  orvtest::LogWatch log;
+  for (const DWORD abi : {6u, 0u, 0u}) {
+    SCOPED_TRACE(abi);
+    Open("http://standin.test/" + Sending(Report(abi, {})));
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    EXPECT_EQ(log.Count("the page process is confined by its seccomp filter alone"), abi == 0 ? 1 : 0)
+        << log.Since();
+  }
+  EXPECT_EQ(log.Count("内核没有 Landlock"), 1);
+  EXPECT_EQ(log.Count(kEndedLine), 0);
 }
 
 TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuchOnce) {
