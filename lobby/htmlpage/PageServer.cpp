@@ -44,13 +44,13 @@ CPageServer::~CPageServer() {
 int CPageServer::Run() {
   Request request;
   while (NextRequest(&request)) {
-    if (!Handle(request)) return 1;
-    if (m_paneGone) return 0;
+    if (!Handle(request)) return pagechannel::kExitPaneLied;
+    if (m_paneGone) return pagechannel::kExitPaneGone;
     // A page that failed as it was drawn or as the pointer moved over it
     // cannot be shown any more; the pane shows its error page for the end.
-    if (m_page != nullptr && m_page->Broken()) return pagechannel::kPageBrokenExit;
+    if (m_page != nullptr && m_page->Broken()) return pagechannel::kExitPageBroken;
   }
-  return m_reader.Error().empty() ? 0 : 1;
+  return m_reader.Error().empty() ? pagechannel::kExitPaneGone : pagechannel::kExitPaneLied;
 }
 
 bool CPageServer::Handle(const Request& request) {
@@ -63,7 +63,6 @@ bool CPageServer::Handle(const Request& request) {
   // A request on the open page: its record and nothing after it.
   const auto onPage = [this, &payload, &record](auto* r, auto handle) {
     if (!record(r) || payload.size() != sizeof *r || m_page == nullptr) return false;
-    pagechannel::StartRequestClock();
     (this->*handle)(*r);
     return true;
   };
@@ -71,7 +70,6 @@ bool CPageServer::Handle(const Request& request) {
     case pagechannel::kOpen: {
       pagechannel::OpenRecord r{};
       if (!record(&r) || m_page != nullptr) return false;
-      pagechannel::StartRequestClock();
       Open(r, payload.substr(sizeof r));
       return true;
     }
@@ -314,6 +312,19 @@ int CPageServer::FreeSlot() {
 }
 
 bool CPageServer::Send(const std::string& frame) {
+  // How the process is confined goes first, and again before the next
+  // frame whenever its filter refused a call it had not refused before.
+  const std::vector<int> refused = pagesandbox::RefusedCalls();
+  const size_t told = std::min(refused.size(), pagechannel::kMaxRefusedCalls);
+  if (!m_confinementTold || told > m_refusedTold) {
+    m_confinementTold = true;
+    m_refusedTold = told;
+    if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused))) return false;
+  }
+  return SendBytes(frame);
+}
+
+bool CPageServer::SendBytes(const std::string& frame) {
   size_t at = 0;
   while (at < frame.size()) {
     const ssize_t n = send(m_channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);

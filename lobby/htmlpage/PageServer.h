@@ -37,9 +37,9 @@ class CPageServer {
   CPageServer(const CPageServer&) = delete;
   CPageServer& operator=(const CPageServer&) = delete;
 
-  // Until the pane closes the channel or an answer cannot be sent (0),
-  // the pane sends what it never sends (1), or the page fails as it is
-  // drawn or as the pointer moves over it (pagechannel::kPageBrokenExit).
+  // Until the pane closes the channel or an answer cannot be sent, the
+  // pane sends what it never sends, or the page fails as it is drawn or
+  // as the pointer moves over it: the pagechannel::PageExit that says so.
   int Run();
 
  private:
@@ -77,7 +77,9 @@ class CPageServer {
   // are kept for later. -1 when the channel ends.
   int FreeSlot();
   // False, and the pane taken for gone, when the frame cannot be sent.
+  // The confinement report goes before it when the pane has not had it.
   bool Send(const std::string& frame);
+  bool SendBytes(const std::string& frame);
   // Tells the pane the process is fetching, at most every kBusyIntervalMs.
   void Busy();
   // Whether the pane has gone: an answer could not be sent, or the pane's
@@ -92,6 +94,8 @@ class CPageServer {
   pagechannel::FrameReader m_reader;
   bool m_closed = false;
   bool m_paneGone = false;
+  bool m_confinementTold = false;
+  size_t m_refusedTold = 0;
 
   std::unique_ptr<CHtmlPage> m_page;
   std::string m_url;

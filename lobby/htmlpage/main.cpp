@@ -2,13 +2,14 @@
 // page it opens and talks to it over the channel it hands over (see
 // lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
 // its own. First it ties its life to the lobby's; before it reads anything
-// it puts itself under its limits (address space, processor time, no file
-// written) and confines itself (PageSandbox.h).
+// it puts itself under its limits (address space, no file written) and
+// confines itself (PageSandbox.h). Its processor time is watched by the
+// pane, from outside.
 //
-// Exit codes: 0 when the pane closed the channel (before the process had
-// started, too), 1 when the pane sent what it never sends, 2 when it was
-// not started by a pane or its limits or confinement could not be set, 3
-// (kPageBrokenExit) when the page failed as it was drawn or as the pointer
+// Its exit code says why it ended (pagechannel::PageExit): the pane
+// closed the channel, the pane sent what it never sends, it was not
+// started by a pane, its tie to the lobby, its limits or its confinement
+// could not be set, or the page failed as it was drawn or as the pointer
 // moved over it.
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,16 +20,18 @@
 
 int main() {
   using namespace pagechannel;
-  if (!pagesandbox::EndWithParent()) return 2;
+  if (!pagesandbox::EndWithParent()) return kExitNoTie;
   struct stat channel {};
   struct stat pictures {};
-  if (fstat(kChannelFd, &channel) != 0 || !S_ISSOCK(channel.st_mode)) return 2;
-  if (pagesandbox::ChannelHungUp(kChannelFd)) return 0;
-  if (!ApplyPageProcessLimits()) return 2;
-  if (fstat(kPictureFd, &pictures) != 0 || static_cast<size_t>(pictures.st_size) != kPictureMemoryBytes) return 2;
+  if (fstat(kChannelFd, &channel) != 0 || !S_ISSOCK(channel.st_mode)) return kExitNoPane;
+  if (pagesandbox::ChannelHungUp(kChannelFd)) return kExitPaneGone;
+  if (!ApplyPageProcessLimits()) return kExitNoLimits;
+  if (fstat(kPictureFd, &pictures) != 0 || static_cast<size_t>(pictures.st_size) != kPictureMemoryBytes) {
+    return kExitNoPane;
+  }
   void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
-  if (memory == MAP_FAILED) return 2;
-  if (!pagesandbox::Confine()) return 2;
+  if (memory == MAP_FAILED) return kExitNoPane;
+  if (!pagesandbox::Confine()) return kExitNotConfined;
   CPageServer server(kChannelFd, static_cast<BYTE*>(memory));
   return server.Run();
 }

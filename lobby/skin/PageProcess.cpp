@@ -1,6 +1,7 @@
 // The lobby's side of a page process: starting it, its channel thread, the
-// watchdog.
+// watchdog and its count of processor time.
 //
+// [SECTION] Processor time
 // [SECTION] Starting the process
 // [SECTION] The channel thread
 // [SECTION] Answers
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <seccomp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -16,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlPage.h"
 
 namespace {
@@ -39,6 +43,16 @@ const char* const kPassedEnvironment[] = {
     "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
 
 std::atomic<UINT_PTR> g_nextId{1};
+std::atomic<DWORD> g_cpuBudgetForTests{0};
+// The kernel's lack of Landlock is logged once a run, by the first
+// process that tells it.
+std::atomic<bool> g_toldNoLandlock{false};
+
+const char kPageProcessSource[] = ".\\PageProcess";
+// How often the channel thread reads the process's processor time: while
+// a request waits for its answer, and while none does.
+constexpr int kCpuReadWorkingMs = 100;
+constexpr int kCpuReadIdleMs = 500;
 
 std::mutex& SessionsLock() {
   static auto* lock = new std::mutex;
@@ -63,6 +77,14 @@ constexpr size_t kCopyPieceBytes = size_t{256} << 10;
 
 DWORD Now() { return GetTickCount(); }
 LONG Since(DWORD tick) { return static_cast<LONG>(Now() - tick); }
+// Processor time, and busy answers, are counted against the real clock,
+// as the process spends and sends them, even where a test has faked the
+// tick count.
+DWORD RealNow() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<DWORD>(static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000);
+}
 
 // "15 s", "0.2 s".
 std::string Seconds(DWORD ms) {
@@ -78,15 +100,26 @@ std::string SignalName(int sig) {
 
 // Why a process that ended by itself ended.
 std::string EndedBy(int status) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) == pagechannel::kPageBrokenExit) {
-    return "the page failed as it was drawn or as the pointer moved over it";
+  if (WIFEXITED(status)) {
+    const std::string code = std::to_string(WEXITSTATUS(status));
+    const char* cause = pagechannel::PageExitCause(WEXITSTATUS(status));
+    if (cause != nullptr) return std::string(cause) + " (exit code " + code + ")";
+    return "the page process ended with exit code " + code;
   }
-  if (WIFEXITED(status)) return "the page process ended with exit code " + std::to_string(WEXITSTATUS(status));
   if (!WIFSIGNALED(status)) return "the page process ended";
-  const int sig = WTERMSIG(status);
-  if (sig == SIGPROF) return "the page process was over its processor time for one request (SIGPROF)";
-  if (sig == SIGXCPU) return "the page process was over its processor time (SIGXCPU)";
-  return "the page process was ended by " + SignalName(sig);
+  return "the page process was ended by " + SignalName(WTERMSIG(status));
+}
+
+// "socket, kill, call 4242": the calls by this architecture's names.
+std::string CallNames(const std::vector<LONG>& numbers) {
+  std::string out;
+  for (const LONG number : numbers) {
+    if (!out.empty()) out += ", ";
+    char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
+    out += name != nullptr ? std::string(name) : "call " + std::to_string(number);
+    free(name);
+  }
+  return out;
 }
 
 // A picture of the shared memory as a bitmap of the lobby's, copied a
@@ -124,6 +157,77 @@ HBITMAP CopyPicture(const BYTE* bits, int width, int height) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// [SECTION] Processor time
+// ---------------------------------------------------------------------------
+
+void CPageCpuMeter::Count(uint64_t cpuNs, DWORD tick) {
+  if (!m_started) {
+    m_started = true;
+  } else {
+    const uint64_t spent = cpuNs > m_markCpu ? cpuNs - m_markCpu : 0;
+    if (m_working) {
+      m_chargedNs += spent;
+    } else {
+      const uint64_t wallNs = static_cast<uint64_t>(std::max(0, TickDiff(tick, m_markTick))) * 1000000;
+      const uint64_t allowed = wallNs / 100 * pagechannel::kIdleCpuPercent;
+      m_idleNs = m_idleNs + spent > allowed ? m_idleNs + spent - allowed : 0;
+    }
+  }
+  m_markCpu = std::max(m_markCpu, cpuNs);
+  m_markTick = tick;
+}
+
+void CPageCpuMeter::Working(uint64_t cpuNs, DWORD tick) {
+  // What the request answered before this one cost is done with.
+  if (!m_working) Count(cpuNs, tick);
+  m_working = true;
+  m_markCpu = std::max(m_markCpu, cpuNs);
+  m_markTick = tick;
+  m_chargedNs = 0;
+  m_readNs = 0;
+}
+
+void CPageCpuMeter::Idle(uint64_t cpuNs, DWORD tick) {
+  if (!m_working) {
+    Count(cpuNs, tick);
+    return;
+  }
+  m_working = false;
+  m_markCpu = std::max(m_markCpu, cpuNs);
+  m_markTick = tick;
+  m_chargedNs = 0;
+  m_readNs = 0;
+}
+
+void CPageCpuMeter::Fetching(uint64_t cpuNs, DWORD tick) {
+  if (!m_working) return;
+  const uint64_t spent = cpuNs > m_markCpu ? cpuNs - m_markCpu : 0;
+  const uint64_t wallNs = static_cast<uint64_t>(std::max(0, TickDiff(tick, m_markTick))) * 1000000;
+  m_chargedNs += spent - std::min(spent, wallNs);
+  m_readNs = m_chargedNs;
+  m_markCpu = std::max(m_markCpu, cpuNs);
+  m_markTick = tick;
+}
+
+std::string CPageCpuMeter::Read(uint64_t cpuNs, DWORD tick) {
+  if (m_working) {
+    // Not marked: what the process spends until it next says it is
+    // fetching may yet be left out.
+    m_readNs = m_chargedNs + (cpuNs > m_markCpu ? cpuNs - m_markCpu : 0);
+  } else {
+    Count(cpuNs, tick);
+  }
+  const DWORD budgetMs = static_cast<DWORD>(m_budgetNs / 1000000);
+  if (m_working && m_readNs > m_budgetNs) {
+    return "the page process was over its processor time for one request (" + Seconds(budgetMs) + ")";
+  }
+  if (m_idleNs > m_budgetNs) {
+    return "the page process spent over " + Seconds(budgetMs) + " of processor time with nothing to answer";
+  }
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------
 // [SECTION] Starting the process
 // ---------------------------------------------------------------------------
 
@@ -158,9 +262,14 @@ class CPageProcess::Channel {
   // Reading answers; "" or what is wrong with them.
   std::string ReadAnswers(bool* closed);
   std::string Answer(DWORD type, const std::string& payload);
+  std::string AnswerBusy(const std::string& payload);
   std::string AnswerLayout(const std::string& payload);
   std::string AnswerPicture(const std::string& payload);
   std::string AnswerDone(const std::string& payload);
+  std::string AnswerConfinement(const std::string& payload);
+  // The process's processor time so far, in nanoseconds (the last one
+  // read when it cannot be read any more).
+  uint64_t ProcessCpu();
   // Ends the process and waits for it; why it ended, given what the pane
   // knows (`why`: the pane ended it for that; "" it ended by itself).
   std::string Finish(const std::string& why);
@@ -169,6 +278,16 @@ class CPageProcess::Channel {
   void Answered() {
     if (m_sent.front().serial == m_moveInFlight) m_moveInFlight = 0;
     m_sent.pop_front();
+    if (m_sent.empty()) {
+      m_cpu.Idle(ProcessCpu(), RealNow());
+    } else {
+      m_cpu.Working(ProcessCpu(), RealNow());
+    }
+  }
+  // Whether the process may say it is fetching: the page it opens is not
+  // laid out yet, and its deadline has not passed.
+  bool MayFetch() {
+    return !m_sent.empty() && m_sent.front().type == pagechannel::kOpen && !m_sent.front().laidOut && !PastDeadline();
   }
   // Whether the page's deadline has passed since the open was written;
   // once it has, it stays passed.
@@ -185,6 +304,14 @@ class CPageProcess::Channel {
   CPageProcess& m_owner;
   pid_t m_pid = -1;
   int m_pidfd = -1;
+  clockid_t m_cpuClock = 0;
+  bool m_hasCpuClock = false;
+  uint64_t m_cpuRead = 0;
+  CPageCpuMeter m_cpu{m_owner.m_cpuBudgetMs};
+  DWORD m_startedAt = 0;  // RealNow()
+  uint64_t m_busyFrames = 0;
+  // What the process last told of its confinement.
+  std::optional<pagechannel::Confinement> m_confinement;
   int m_socket = -1;
   void* m_pictures = MAP_FAILED;
   std::string m_out;  // written from m_written on
@@ -294,8 +421,11 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
     return "the page program " + m_owner.m_program + " could not be started: " + strerror(err);
   }
   m_pidfd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  // Our child, unreaped until Finish: the clock cannot become another's.
+  m_hasCpuClock = clock_getcpuclockid(m_pid, &m_cpuClock) == 0;
   fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
   m_lastHeard = Now();
+  m_startedAt = RealNow();
   return std::string();
 }
 
@@ -309,12 +439,14 @@ std::string CPageProcess::Channel::Serve() {
     TakeRequests(&ending);
     if (ending) return Finish("the pane ended it");
     if (!Flush()) return Finish("");
-    int timeout = -1;
+    const std::string over = m_cpu.Read(ProcessCpu(), RealNow());
+    if (!over.empty()) return Finish(over);
+    int timeout = kCpuReadIdleMs;
     if (!m_sent.empty()) {
       std::string why;
       const LONG left = AnswerTimeLeft(&why);
       if (left <= 0) return Finish(why);
-      timeout = left;
+      timeout = std::min<LONG>(left, kCpuReadWorkingMs);
     }
     pollfd fds[2] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
                      {m_owner.m_wake, POLLIN, 0}};
@@ -336,13 +468,16 @@ LONG CPageProcess::Channel::AnswerTimeLeft(std::string* why) {
   const DWORD limit = pagechannel::AnswerLimitMs();
   const Sent& front = m_sent.front();
   const DWORD from = static_cast<LONG>(front.at - m_lastHeard) > 0 ? front.at : m_lastHeard;
-  LONG left = static_cast<LONG>(limit) - Since(from);
+  // A process at work on the answer is waited for longer; the budget of
+  // processor time bounds how long.
+  const LONG working = static_cast<LONG>(pagechannel::kWaitPerCpu * m_cpu.ChargedMs());
+  LONG left = static_cast<LONG>(limit) + working - Since(from);
   *why = "the page process gave no answer within " + Seconds(limit);
   // However busy it says it is, the page's layout is due by the page's
   // deadline and an answer's time after it: a process fetching past its
   // deadline is broken or lying.
   if (front.type == pagechannel::kOpen && !front.laidOut) {
-    const LONG due = static_cast<LONG>(m_owner.m_pageDeadlineMs + limit) - Since(front.at);
+    const LONG due = static_cast<LONG>(m_owner.m_pageDeadlineMs + limit) + working - Since(front.at);
     if (due < left) left = due;
     if (left <= 0 && PastDeadline()) {
       *why = "the page process laid out no page by the page's deadline of " + Seconds(m_owner.m_pageDeadlineMs) +
@@ -377,6 +512,7 @@ void CPageProcess::Channel::Write(const Outgoing& item) {
   // of them is ended by the watchdog soon.
   m_out += item.frame;
   if (item.serial == 0) return;
+  if (m_sent.empty()) m_cpu.Working(ProcessCpu(), RealNow());
   m_sent.push_back(Sent{item.serial, item.type, Now(), item.width, item.barWidth, false});
   if (item.type == pagechannel::kOpen && !m_opened) {
     m_opened = true;
@@ -401,6 +537,13 @@ bool CPageProcess::Channel::Flush() {
 }
 
 std::string CPageProcess::Channel::Finish(const std::string& why) {
+  // Once a process: a library that starts needing a call the filter
+  // refuses shows here rather than only as a blank pane.
+  if (m_confinement && !m_confinement->refused.empty()) {
+    const std::string line = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: " +
+                             CallNames(m_confinement->refused);
+    OutputWarning(kLogWarning, line.c_str(), kPageProcessSource, __LINE__);
+  }
   // A process that closed its channel is given a moment to end by itself,
   // so that its own reason is known.
   if (why.empty() && m_pidfd >= 0) {
@@ -441,9 +584,9 @@ std::string CPageProcess::Channel::ReadAnswers(bool* closed) {
     DWORD type = 0;
     std::string payload;
     while (m_reader.Next(&type, &payload)) {
-      // Whole frames are signs of life, busy ones only until the page's
-      // deadline: nothing is fetched past it.
-      if (type != pagechannel::kBusy || !PastDeadline()) m_lastHeard = Now();
+      // Answers are signs of life; busy ones count only while the page
+      // may be fetched (see AnswerBusy), reports of confinement never.
+      if (type != pagechannel::kBusy && type != pagechannel::kConfinement) m_lastHeard = Now();
       const std::string lie = Answer(type, payload);
       if (!lie.empty()) return lie;
     }
@@ -454,12 +597,63 @@ std::string CPageProcess::Channel::ReadAnswers(bool* closed) {
 
 std::string CPageProcess::Channel::Answer(DWORD type, const std::string& payload) {
   switch (type) {
-    case pagechannel::kBusy: return payload.empty() ? std::string() : "a busy frame with a payload";
+    case pagechannel::kBusy: return AnswerBusy(payload);
     case pagechannel::kLayout: return AnswerLayout(payload);
     case pagechannel::kPicture: return AnswerPicture(payload);
     case pagechannel::kDone: return AnswerDone(payload);
+    case pagechannel::kConfinement: return AnswerConfinement(payload);
     default: return "a request of its own (type " + std::to_string(type) + ")";
   }
+}
+
+std::string CPageProcess::Channel::AnswerBusy(const std::string& payload) {
+  if (!payload.empty()) return "a busy frame with a payload";
+  // Counted from the start, whatever the process says it is doing: more
+  // than a fetch sends is a lie, and would keep this thread reading.
+  const LONG living = std::max<LONG>(0, TickDiff(RealNow(), m_startedAt));
+  const uint64_t most = pagechannel::kBusyBurst + uint64_t{pagechannel::kMostBusyPerSecond} * living / 1000;
+  if (++m_busyFrames > most) {
+    return std::to_string(m_busyFrames) + " busy frames in " + Seconds(living) + ", more than a fetch sends";
+  }
+  // Nothing is fetched past the page's deadline, nor for a page laid out.
+  if (MayFetch()) {
+    m_lastHeard = Now();
+    m_cpu.Fetching(ProcessCpu(), RealNow());
+  }
+  return std::string();
+}
+
+std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload) {
+  pagechannel::Confinement told;
+  const std::string wrong = pagechannel::ParseConfinement(payload, &told);
+  if (!wrong.empty()) return wrong;
+  if (m_confinement) {
+    // Confined once; refused calls are not taken back, and a report comes
+    // only when there are more.
+    if (told.landlockAbi != m_confinement->landlockAbi) return "a confinement report of another Landlock ABI";
+    std::vector<LONG> before = m_confinement->refused;
+    std::vector<LONG> now = told.refused;
+    std::sort(before.begin(), before.end());
+    std::sort(now.begin(), now.end());
+    if (now.size() <= before.size() || !std::includes(now.begin(), now.end(), before.begin(), before.end())) {
+      return "a confinement report that adds no refused call to the one before";
+    }
+  } else if (told.landlockAbi == 0 && !g_toldNoLandlock.exchange(true)) {
+    OutputWarning(kLogWarning,
+                  "内核没有 Landlock, 网页进程仅受 seccomp 过滤器限制: the page process is confined by its seccomp "
+                  "filter alone",
+                  kPageProcessSource, __LINE__);
+  }
+  m_confinement = std::move(told);
+  return std::string();
+}
+
+uint64_t CPageProcess::Channel::ProcessCpu() {
+  timespec t{};
+  if (m_hasCpuClock && clock_gettime(m_cpuClock, &t) == 0) {
+    m_cpuRead = static_cast<uint64_t>(t.tv_sec) * 1000000000 + static_cast<uint64_t>(t.tv_nsec);
+  }
+  return m_cpuRead;
 }
 
 std::string CPageProcess::Channel::AnswerLayout(const std::string& payload) {
@@ -536,12 +730,14 @@ std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
 // [SECTION] The pane's side
 // ---------------------------------------------------------------------------
 
-CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs)
+CPageProcess::CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs,
+                           DWORD cpuBudgetMs)
     : m_program(std::move(program)),
       m_url(std::move(url)),
       m_window(window),
       m_message(message),
       m_pageDeadlineMs(std::min(pageDeadlineMs, pagechannel::kPageDeadlineMs)),
+      m_cpuBudgetMs(cpuBudgetMs),
       m_id(g_nextId++) {
   m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -557,7 +753,9 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
                                                   int paneHeight, int barWidth, HWND window, UINT message,
                                                   DWORD pageDeadlineMs) {
   Sweep();
-  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs));
+  const DWORD forTests = g_cpuBudgetForTests;
+  const DWORD budget = forTests != 0 ? std::min(forTests, pagechannel::RequestCpuMs()) : pagechannel::RequestCpuMs();
+  std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs, budget));
   const std::vector<std::string> environment = PageEnvironment();
   Outgoing open = session->Request(pagechannel::kOpen, width, paneHeight, barWidth);
   open.frame = pagechannel::Frame(
@@ -604,6 +802,10 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   });
   return session;
 }
+
+void CPageProcess::SetCpuBudgetForTests(DWORD ms) { g_cpuBudgetForTests = ms; }
+
+void CPageProcess::ForgetNoLandlockNoticeForTests() { g_toldNoLandlock = false; }
 
 void CPageProcess::Announce() {
   // One message until the pane takes what came, so the queue of a pane

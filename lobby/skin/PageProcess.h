@@ -9,24 +9,34 @@
 // copied out of the shared memory into a bitmap at once, and the pane's
 // window is told by a posted message. The process ends, killed
 // (SIGKILL), when it sends what it must not (a lie ends it: nothing it
-// sent later is believed), when a request has no answer within
-// AnswerLimitMs() of the request or its last sign of life (it sends signs
-// while it fetches, never while it lays out), or when the pane ends it.
-// Its signs of life are believed only until the page's deadline: a page
-// not laid out by then and the answer limit is ended as for silence,
-// however busy it says it is. Whichever way it ends, the pane is told
-// why, unless the pane ended it.
+// sent later is believed; so does a flood of busy answers), when a
+// request has no answer within AnswerLimitMs() of the request or its last
+// sign of life (it sends signs while it fetches, never while it lays out;
+// a process at work is waited for longer, see kWaitPerCpu), when it is
+// over its processor time (CPageCpuMeter: the thread reads the process's
+// clock of processor time, which the process cannot touch), or when the
+// pane ends it. Its signs of life are believed only until the page's
+// deadline: a page not laid out by then and the answer limit is ended as
+// for silence, however busy it says it is. Whichever way it ends, the
+// pane is told why, unless the pane ended it.
+//
+// The process also tells how it is confined; the lobby logs once per
+// process the calls its filter refused, by name, and once per run that
+// the kernel has no Landlock.
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
 // settings, nothing else of the lobby's (no automatic login, no proxy).
 //
 // Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
-//   PostMessage of the window layer; posix_spawn, memfd, eventfd.
+//   PostMessage of the window layer; the error log; libseccomp for the
+//   names of calls; posix_spawn, memfd, eventfd, the process's clock of
+//   processor time.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -36,6 +46,48 @@
 
 #include "lobby/webpage/PageChannel.h"
 #include "platform/afx/afx.h"
+
+// A page process's processor time as the pane counts it: what the oldest
+// unanswered request has cost, and what the process spends with nothing
+// to answer. Bookkeeping only, over readings of the process's clock
+// (nanoseconds) and the tick count the caller makes, so that tests can
+// feed it hours of a page in use.
+//
+// A request may cost `budgetMs`. Time the process spends while it
+// honestly says it is fetching is left out, up to one core's worth of the
+// time between two such words (the page's deadline bounds it; more cores
+// than one are no fetch). With nothing to answer, the process may use
+// kIdleCpuPercent of a core, and `budgetMs` more than that. Nothing is
+// counted over the process's whole life: each answer starts afresh.
+class CPageCpuMeter {
+ public:
+  explicit CPageCpuMeter(DWORD budgetMs) : m_budgetNs(uint64_t{budgetMs} * 1000000) {}
+  // A request is now the oldest unanswered one: the one before it was
+  // answered, or none was waiting.
+  void Working(uint64_t cpuNs, DWORD tick);
+  // No request is waiting for its answer.
+  void Idle(uint64_t cpuNs, DWORD tick);
+  // The process says, honestly, that it is fetching for the request.
+  void Fetching(uint64_t cpuNs, DWORD tick);
+  // "" while the process is within its budgets, else why it is not.
+  std::string Read(uint64_t cpuNs, DWORD tick);
+  // What the oldest unanswered request has been charged so far, as of
+  // the last reading.
+  DWORD ChargedMs() const { return static_cast<DWORD>(m_readNs / 1000000); }
+
+ private:
+  // Counts what was spent since the mark, and marks the reading.
+  void Count(uint64_t cpuNs, DWORD tick);
+
+  const uint64_t m_budgetNs;
+  bool m_working = false;
+  bool m_started = false;
+  uint64_t m_markCpu = 0;
+  DWORD m_markTick = 0;
+  uint64_t m_chargedNs = 0;  // of the request, up to the mark
+  uint64_t m_readNs = 0;     // of the request, at the last reading
+  uint64_t m_idleNs = 0;     // with nothing to answer, over the allowance
+};
 
 class CPageProcess {
  public:
@@ -74,6 +126,13 @@ class CPageProcess {
   static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url, int width,
                                              int paneHeight, int barWidth, HWND window, UINT message,
                                              DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
+  // The processor time a request of the processes started from now on
+  // may take: pagechannel::RequestCpuMs(), unless a test of the budget
+  // asks for less (0: back to it).
+  static void SetCpuBudgetForTests(DWORD ms);
+  // Lets the next process whose kernel has no Landlock log it again, as
+  // the first of a run does.
+  static void ForgetNoLandlockNoticeForTests();
   // Starts `program` as a page process: `channel` becomes its descriptor
   // 3 and `pictures` its 4 (both stay the caller's), /dev/null its 0-2 and
   // nothing else is inherited; no signal blocked or handled, a session of
@@ -126,7 +185,8 @@ class CPageProcess {
   };
   class Channel;
 
-  CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs);
+  CPageProcess(std::string program, std::string url, HWND window, UINT message, DWORD pageDeadlineMs,
+               DWORD cpuBudgetMs);
   // A request of `type` with the next serial, and one that carries the
   // pane's size held to the channel's bounds; the frame is the caller's to
   // make.
@@ -147,6 +207,7 @@ class CPageProcess {
   const HWND m_window;
   const UINT m_message;
   const DWORD m_pageDeadlineMs;
+  const DWORD m_cpuBudgetMs;
   UINT_PTR m_id;
   DWORD m_nextSerial = 1;  // the pane's thread only
   int m_wake = -1;         // eventfd: work for the thread

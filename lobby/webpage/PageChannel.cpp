@@ -1,5 +1,5 @@
 // The web pane's channel to its page process: frames, answers read as
-// outside input, clean text, the process's limits.
+// outside input, clean text, the process's limits and exit codes.
 //
 // [SECTION] Frames
 // [SECTION] Answers
@@ -9,7 +9,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +34,8 @@ bool IsFrameType(DWORD type) {
     case kBusy:
     case kLayout:
     case kPicture:
-    case kDone: return true;
+    case kDone:
+    case kConfinement: return true;
     default: return false;
   }
 }
@@ -93,6 +93,17 @@ void AppendCodePoint(char32_t cp, std::string* out) {
 std::string BusyFrame() {
   const FrameHeader header{kBusy, 0};
   return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused) {
+  const size_t calls = std::min(refused.size(), kMaxRefusedCalls);
+  std::string numbers;
+  for (size_t i = 0; i < calls; ++i) {
+    const LONG number = refused[i];
+    numbers.append(reinterpret_cast<const char*>(&number), sizeof number);
+  }
+  const ConfinementRecord r{static_cast<DWORD>(std::max(landlockAbi, 0)), static_cast<DWORD>(calls)};
+  return Frame(kConfinement, r, numbers);
 }
 
 void FrameReader::Add(const char* bytes, size_t n) {
@@ -206,6 +217,28 @@ std::string ParseDone(const std::string& payload, DoneRecord* out) {
   return std::string();
 }
 
+std::string ParseConfinement(const std::string& payload, Confinement* out) {
+  PayloadCursor in(payload);
+  ConfinementRecord r{};
+  if (!in.Take(&r)) return "a confinement report cut short";
+  if (r.landlockAbi > kMaxLandlockAbi) return "a confinement report of Landlock ABI " + std::to_string(r.landlockAbi);
+  if (r.calls > kMaxRefusedCalls) return "a confinement report of " + std::to_string(r.calls) + " refused calls";
+  out->landlockAbi = r.landlockAbi;
+  out->refused.clear();
+  for (DWORD i = 0; i < r.calls; ++i) {
+    LONG number = 0;
+    if (!in.Take(&number)) return "a confinement report cut short";
+    out->refused.push_back(number);
+  }
+  if (!in.AtEnd()) return "bytes after a confinement report";
+  std::vector<LONG> sorted = out->refused;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    return "a confinement report naming a refused call twice";
+  }
+  return std::string();
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Text
 // ---------------------------------------------------------------------------
@@ -249,6 +282,8 @@ bool LimitsAddressSpace() { return !kSanitized; }
 
 DWORD AnswerLimitMs() { return kSanitized ? 2 * kAnswerLimitMs : kAnswerLimitMs; }
 
+DWORD RequestCpuMs() { return kSanitized ? 4 * kRequestCpuMs : kRequestCpuMs; }
+
 bool ApplyPageProcessLimits() {
   bool ok = true;
   const auto set = [&ok](int resource, rlim_t soft, rlim_t hard) {
@@ -259,25 +294,21 @@ bool ApplyPageProcessLimits() {
   signal(SIGXFSZ, SIG_IGN);
   set(RLIMIT_FSIZE, 0, 0);
   set(RLIMIT_CORE, 0, 0);
-  set(RLIMIT_CPU, kProcessCpuSeconds, kProcessCpuSeconds);
   if (LimitsAddressSpace()) set(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
   return ok;
 }
 
-void StartRequestClock() {
-  const int budgetMs = kSanitized ? 4 * kRequestCpuMs : kRequestCpuMs;
-  itimerval timer{};
-  timer.it_value.tv_sec = budgetMs / 1000;
-  timer.it_value.tv_usec = (budgetMs % 1000) * 1000;
-  setitimer(ITIMER_PROF, &timer, nullptr);
-  // The system's limit counts whole seconds: the time spent so far and the
-  // budget rounded up, then kRequestCpuSeconds more.
-  rusage used{};
-  getrusage(RUSAGE_SELF, &used);
-  const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-  const rlim_t budget = static_cast<rlim_t>((budgetMs + 999) / 1000);
-  const rlimit limit{std::min<rlim_t>(spent + budget + kRequestCpuSeconds, kProcessCpuSeconds), kProcessCpuSeconds};
-  setrlimit(RLIMIT_CPU, &limit);
+const char* PageExitCause(int code) {
+  switch (code) {
+    case kExitPaneGone: return "the page process ended, taking its pane for gone";
+    case kExitNoPane: return "the page process ended, not started with a pane's channel and picture memory";
+    case kExitPageBroken: return "the page failed as it was drawn or as the pointer moved over it";
+    case kExitPaneLied: return "the page process ended, as the pane sent what it never sends";
+    case kExitNoTie: return "the page process ended, as it could not tie its life to the lobby's";
+    case kExitNoLimits: return "the page process ended, as it could not put itself under its limits";
+    case kExitNotConfined: return "the page process ended, as it could not confine itself";
+    default: return nullptr;
+  }
 }
 
 }  // namespace pagechannel

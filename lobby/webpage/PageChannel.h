@@ -18,12 +18,17 @@
 // page, rows top-down, 4 bytes a pixel (blue, green, red, 0), starting at
 // a row of the page: the pane scrolls within it without asking.
 //
+// Unasked, the process tells the pane how it is confined: once it has
+// confined itself, and again before its next answer whenever the calls
+// its filter refused grow.
+//
 // Everything the process sends is outside input to the pane: Parse*
 // answer an empty text for a well-formed answer within the bounds below,
 // else what is wrong with it.
 //
 // Also here: the system limits the page process puts itself under
-// (ApplyPageProcessLimits), shared with the tests' stand-in for it.
+// (ApplyPageProcessLimits), shared with the tests' stand-in for it, and
+// its exit codes.
 //
 // Depends on: platform/core (types); UTF-8 reading (HtmlText.h); POSIX
 //   resource limits. Not on the renderer: the lobby and the page process
@@ -45,9 +50,22 @@ namespace pagechannel {
 // Where the page process finds its channel and its picture memory.
 constexpr int kChannelFd = 3;
 constexpr int kPictureFd = 4;
-// The page process's exit code when the page failed as it was drawn or as
-// the pointer moved over it (litehtml threw, or memory ran out).
-constexpr int kPageBrokenExit = 3;
+
+// The page process's exit code: why it ended by itself. 1 is left to
+// what ends a process without asking it (the sanitizers' reports, a
+// library's exit).
+enum PageExit : int {
+  kExitPaneGone = 0,     // the pane closed the channel (before the process had started, too) or took no answer
+  kExitNoPane = 2,       // not started by a pane: no channel or picture memory of the kind a pane hands over
+  kExitPageBroken = 3,   // the page failed as it was drawn or as the pointer moved over it
+  kExitPaneLied = 4,     // the pane sent what it never sends
+  kExitNoTie = 5,        // its life could not be tied to the lobby's
+  kExitNoLimits = 6,     // its limits could not be set
+  kExitNotConfined = 7,  // it could not confine itself
+};
+// What ended a page process that exited with `code`, in the log's words;
+// null for a code that is not a PageExit.
+const char* PageExitCause(int code);
 
 constexpr int kSlots = 2;
 constexpr size_t kSlotBytes = size_t{8} << 20;
@@ -73,23 +91,40 @@ constexpr size_t kMaxFramePayload = size_t{1} << 21;
 
 // Answers while fetching come at least this often; an answer comes no
 // later than kAnswerLimitMs (see AnswerLimitMs) after a request or the
-// last sign of life, or the pane ends the process.
+// last sign of life, or the pane ends the process. A process at work
+// (using processor time for the request) is waited for longer, by
+// kWaitPerCpu times the processor time it spent: on a loaded machine a
+// lawful page gets only a share of a core, and the processor budget
+// below bounds the wait.
 constexpr DWORD kBusyIntervalMs = 250;
 constexpr DWORD kAnswerLimitMs = 3000;
+constexpr DWORD kWaitPerCpu = 4;
 // A page and everything it links are fetched within this of the request
 // that opens it; what has not come by then is left out. Busy answers
 // count as signs of life only until then: past it, the layout is due
 // within the answer limit like any other answer.
 constexpr DWORD kPageDeadlineMs = 15000;
-// Processor time one request may take: a page that needs more to be
-// made, laid out or drawn could not be shown within a second anyway, and
-// is ended (SIGPROF; sanitizer builds, which run several times slower,
-// allow four times as much). Behind it, the system's limit of processor
-// time (SIGXCPU) a few seconds past the start of each request, and for
-// the whole process, in seconds.
-constexpr int kRequestCpuMs = 1000;
-constexpr int kRequestCpuSeconds = 3;
-constexpr int kProcessCpuSeconds = 120;
+// Busy answers a second, on average since the process started, and a
+// few more: an honest fetch says it at most every kBusyIntervalMs. More
+// is a lie, one that would keep the pane's thread reading.
+constexpr DWORD kMostBusyPerSecond = 2 * 1000 / kBusyIntervalMs;
+constexpr DWORD kBusyBurst = 8;
+// Processor time one request may take, counted by the pane from the
+// process's own clock of processor time, which the process can neither
+// stop nor slow; past it the pane ends the process (sanitizer builds,
+// which run several times slower, allow four times as much; see
+// RequestCpuMs). The heaviest lawful pages (38,000 elements, 99,000
+// words, 190,000 Chinese characters, 700 KB of broken GBK) take at most
+// a third of it on a loaded machine: 0.5-1.8 s to their first picture at
+// a load of 14-30 on 8 cores. Time spent while the process honestly says
+// it is fetching is left out, up to one core's worth: the page's
+// deadline bounds it. Nothing limits a process's whole life: a page being
+// read is never ended for it.
+constexpr DWORD kRequestCpuMs = 6000;
+// With nothing to answer, a process may go on using a twentieth of a core
+// (the end of an answer, a name lookup given up); past kRequestCpuMs more
+// than that, it is ended as a runaway.
+constexpr DWORD kIdleCpuPercent = 5;
 constexpr uint64_t kAddressSpaceBytes = uint64_t{512} << 20;
 
 // ---------------------------------------------------------------------------
@@ -107,6 +142,7 @@ enum FrameType : DWORD {
   kLayout = 102,   // LayoutRecord, title, why, the addresses, LinkArea records
   kPicture = 103,  // PictureRecord
   kDone = 104,     // DoneRecord
+  kConfinement = 105,  // ConfinementRecord, then `calls` LONG call numbers; unasked
 };
 
 enum PointerKind : DWORD { kMove = 0, kLeave = 1, kDown = 2, kUp = 3 };
@@ -184,6 +220,14 @@ struct PictureRecord {
 struct DoneRecord {
   DWORD serial;
 };
+// How the process confined itself: the Landlock ABI it took (0: the
+// kernel has none, its filter alone confines it) and the calls its
+// filter refused so far (this architecture's numbers, each once, in the
+// order first refused; at most kMaxRefusedCalls, the first ones).
+struct ConfinementRecord {
+  DWORD landlockAbi;
+  DWORD calls;
+};
 #pragma pack(pop)
 static_assert(sizeof(FrameHeader) == 8, "frame header");
 static_assert(sizeof(OpenRecord) == 16, "open record");
@@ -195,6 +239,11 @@ static_assert(sizeof(LayoutRecord) == 36, "layout record");
 static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
+static_assert(sizeof(ConfinementRecord) == 8, "confinement record");
+
+constexpr size_t kMaxRefusedCalls = 512;
+// Landlock's versions count from 1, one a kernel release or so.
+constexpr DWORD kMaxLandlockAbi = 255;
 
 // A frame of `type`: the record, then `text` (may be empty).
 template <typename Record>
@@ -207,6 +256,8 @@ std::string Frame(FrameType type, const Record& record, const std::string& text 
   return out;
 }
 std::string BusyFrame();
+// The confinement report: `refused` cut to its first kMaxRefusedCalls.
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused);
 
 // Frames out of a byte stream: Add what came, then Next until it answers
 // false. A header of an unknown type or a payload over kMaxFramePayload
@@ -248,6 +299,14 @@ std::string ParseLayout(const std::string& payload, PageLayout* out);
 std::string ParsePicture(const std::string& payload, PictureRecord* out);
 std::string ParseDone(const std::string& payload, DoneRecord* out);
 
+struct Confinement {
+  DWORD landlockAbi = 0;
+  std::vector<LONG> refused;  // call numbers, as sent
+};
+// Also a well-formed report lies when it takes back what an earlier one
+// said: the pane checks that each holds the one before and more.
+std::string ParseConfinement(const std::string& payload, Confinement* out);
+
 // ---------------------------------------------------------------------------
 // Text
 
@@ -267,19 +326,20 @@ std::string CleanUtf8(const std::string& text, size_t maxBytes);
 
 // What the process holds itself to, from before it reads anything from
 // outside: address space kAddressSpaceBytes (not in sanitizer builds,
-// whose shadow memory needs terabytes of it), processor time
-// kProcessCpuSeconds in all, no file written (a file size limit of 0 with
-// SIGXFSZ ignored, so a write fails rather than kills) and no core file.
-// False when a limit cannot be set.
+// whose shadow memory needs terabytes of it), no file written (a file
+// size limit of 0 with SIGXFSZ ignored, so a write fails rather than
+// kills) and no core file. Its processor time is the pane's to watch: a
+// limit the process set itself it could lift once a page owned it, and a
+// limit for its whole life would end a page being read. False when a
+// limit cannot be set.
 bool ApplyPageProcessLimits();
-// Allows the request about to be handled kRequestCpuMs of processor time
-// from now (a timer of processor time, whose signal ends the process),
-// and kRequestCpuSeconds more before the system's limit ends it.
-void StartRequestClock();
 // Whether this build limits the address space.
 bool LimitsAddressSpace();
 // How long the pane waits for an answer: kAnswerLimitMs, twice that in
 // sanitizer builds.
 DWORD AnswerLimitMs();
+// Processor time one request may take: kRequestCpuMs, four times that in
+// sanitizer builds.
+DWORD RequestCpuMs();
 
 }  // namespace pagechannel

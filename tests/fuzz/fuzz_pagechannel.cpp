@@ -1,7 +1,7 @@
 // What a web pane reads from its page process, as untrusted bytes arriving
-// in reads of any size: frames assembled, answers parsed and checked, the
-// texts in them tested for clean UTF-8. Input: reads, each a little-endian
-// u16 length and its bytes.
+// in reads of any size: frames assembled, answers and confinement reports
+// parsed and checked, the texts in them tested for clean UTF-8. Input:
+// reads, each a little-endian u16 length and its bytes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -30,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)pagechannel::BandHeight(picture.width, picture.height);
       }
       if (type == pagechannel::kDone) (void)pagechannel::ParseDone(payload, &done);
+      if (type == pagechannel::kConfinement) {
+        pagechannel::Confinement confinement;
+        if (pagechannel::ParseConfinement(payload, &confinement).empty() &&
+            confinement.refused.size() > pagechannel::kMaxRefusedCalls) {
+          __builtin_trap();  // a report over its bound let through
+        }
+      }
       (void)pagechannel::IsCleanUtf8(payload);
     }
     if (!reader.Error().empty()) break;

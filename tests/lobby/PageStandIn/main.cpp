@@ -13,30 +13,39 @@
 //   title-not-utf8 address-past-its-frame area-of-no-link
 //   area-off-the-page garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
-//   silent exits killed-mid-answer crashes spins spins-past-its-timer
-//   allocates busy-for-ever
+//   silent exits-N killed-mid-answer crashes allocates busy-for-ever
+//   floods-busy report-of-600-calls
+//   spins spins-on-threads-while-busy spins-when-idle
 //   stops-after-page closes-channel-after-page
 //
-// "spins" and "allocates" send busy frames while they spin or reserve
-// memory, so that only the limits can end them; "spins-past-its-timer"
-// stops the timer of its request's processor time first, so that only the
-// system's limit can. "busy-for-ever" says it is fetching and never lays
-// out.
+// "exits-N" ends with exit code N. "allocates" sends busy frames while it
+// reserves memory, so that only its limit can end it. "spins" spins
+// without a word; "spins-on-threads-while-busy" spins on three threads
+// and says it is fetching as an honest fetch does; "spins-when-idle"
+// shows its page honestly, then spins with nothing to answer: only the
+// pane's count of processor time ends them. "busy-for-ever" says it is
+// fetching and never lays out; "floods-busy" says so as fast as the
+// channel takes it.
 //
 // Honest pages of other kinds: "busy-then-honest" says it is fetching for
-// a second first; "gives-up-3" says it gave up 3 of what the page links;
-// "links-to-HEX" links to the address HEX spells in hexadecimal (so that
-// any bytes get through the pane's GBK address); an address under
+// a second first; "fetches-costly-then-honest" spins for a second of
+// processor time while it says it is fetching; "costly-MS" spends MS
+// milliseconds of processor time on each answer; "gives-up-3" says it
+// gave up 3 of what the page links; "links-to-HEX" links to the address
+// HEX spells in hexadecimal (so that any bytes get through the pane's GBK
+// address); "sends-HEX" writes the bytes HEX spells onto the channel
+// first (confinement reports, well-formed or not); an address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lobby/webpage/PageChannel.h"
@@ -131,12 +140,42 @@ std::string HonestPicture(const Page& page, DWORD serial) {
   return Picture(page, serial, 0, BandHeight(page.width, page.paneHeight));
 }
 
+uint64_t CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+// Spends `ms` of processor time, saying it is fetching as an honest fetch
+// does when `busy`.
+void Spend(int ms, bool busy) {
+  const uint64_t until = CpuMs() + static_cast<uint64_t>(ms);
+  timespec last{};
+  clock_gettime(CLOCK_MONOTONIC, &last);
+  while (CpuMs() < until) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long since = (now.tv_sec - last.tv_sec) * 1000LL + (now.tv_nsec - last.tv_nsec) / 1000000;
+    if (busy && since >= static_cast<long long>(kBusyIntervalMs)) {
+      Write(BusyFrame());
+      last = now;
+    }
+  }
+  if (busy) Write(BusyFrame());
+}
+
+void SpinForEver() {
+  for (volatile unsigned long long i = 0;; i = i + 1) {
+  }
+}
+
 // Answers every request as the page process would, with the same green
 // band, until the pane closes the channel.
-void AnswerHonestly(Page page) {
+void AnswerHonestly(Page page, int costMs) {
   DWORD type = 0;
   std::string payload;
   while (Read(&type, &payload)) {
+    if (type != kRelease) Spend(costMs, false);
     switch (type) {
       case kResize: {
         const ResizeRecord r = As<ResizeRecord>(payload);
@@ -161,12 +200,6 @@ void BusyFor(int ms) {
   }
 }
 
-void Spin() {
-  for (unsigned long long i = 0;; ++i) {
-    if (i % 1000000 == 0) Write(BusyFrame());
-  }
-}
-
 void Allocate() {
   std::vector<void*> blocks;
   for (;;) {
@@ -181,13 +214,13 @@ void Allocate() {
 
 int main() {
   ApplyPageProcessLimits();
+  // Its processor time is the pane's to count, as the page process's is.
   void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
   if (memory == MAP_FAILED) return 2;
   g_pictures = static_cast<BYTE*>(memory);
   DWORD type = 0;
   std::string payload;
   if (!Read(&type, &payload) || type != kOpen || payload.size() < sizeof(OpenRecord)) return 2;
-  StartRequestClock();
   const OpenRecord open = As<OpenRecord>(payload);
   const std::string url = payload.substr(sizeof open);
   const std::string lie = url.substr(url.rfind('/') + 1);
@@ -205,10 +238,20 @@ int main() {
   if (linksTo) page.link = FromHex(lie.substr(9));
   if (lie == "gives-up-3") page.givenUp = 3;
   if (lie == "busy-then-honest") BusyFor(1000);
-  if (echo || linksTo || lie == "honest" || lie == "gives-up-3" || lie == "busy-then-honest") {
+  if (lie == "fetches-costly-then-honest") Spend(1000, true);
+  const int costMs = lie.rfind("costly-", 0) == 0 ? atoi(lie.c_str() + 7) : 0;
+  Spend(costMs, false);
+  if (lie.rfind("sends-", 0) == 0) Write(FromHex(lie.substr(6)));
+  if (echo || linksTo || lie == "honest" || lie == "gives-up-3" || lie == "busy-then-honest" ||
+      lie == "fetches-costly-then-honest" || costMs > 0 || lie.rfind("sends-", 0) == 0) {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
-    AnswerHonestly(page);
+    AnswerHonestly(page, costMs);
+  } else if (lie == "spins-when-idle") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    std::thread(SpinForEver).detach();
+    AnswerHonestly(page, 0);
   } else if (lie == "busy-for-ever") {
     BusyFor(-1);
   } else if (lie == "height-1e9") {
@@ -262,8 +305,8 @@ int main() {
     Write(Picture(page, 1, 7, 10));
   } else if (lie == "done-for-open") {
     Write(Frame(kDone, DoneRecord{1}));
-  } else if (lie == "exits") {
-    return 5;
+  } else if (lie.rfind("exits-", 0) == 0) {
+    return atoi(lie.c_str() + 6);
   } else if (lie == "killed-mid-answer") {
     // Half of its layout on the channel, then gone as a kill leaves it.
     const std::string layout = HonestLayout(page);
@@ -272,16 +315,20 @@ int main() {
   } else if (lie == "page-breaks") {
     // As the page process does when litehtml throws as it draws.
     Write(HonestLayout(page));
-    return kPageBrokenExit;
+    return kExitPageBroken;
   } else if (lie == "crashes") {
     __builtin_trap();
   } else if (lie == "spins") {
-    Spin();
-  } else if (lie == "spins-past-its-timer") {
-    // As a page process that no longer keeps to its own budget would.
-    const itimerval off{};
-    setitimer(ITIMER_PROF, &off, nullptr);
-    Spin();
+    SpinForEver();
+  } else if (lie == "spins-on-threads-while-busy") {
+    for (int i = 0; i < 3; ++i) std::thread(SpinForEver).detach();
+    BusyFor(-1);
+  } else if (lie == "floods-busy") {
+    for (;;) Write(BusyFrame());
+  } else if (lie == "report-of-600-calls") {
+    std::string numbers;
+    for (LONG n = 0; n < 600; ++n) numbers += Bytes(&n, sizeof n);
+    Write(Frame(kConfinement, ConfinementRecord{0, 600}, numbers));
   } else if (lie == "allocates") {
     Allocate();
   } else if (lie == "stops-after-page") {

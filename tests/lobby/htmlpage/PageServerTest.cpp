@@ -81,7 +81,7 @@ class BarePageProcess {
         m_layoutError = pagechannel::ParseLayout(payload, &m_layout);
       } else if (type == pagechannel::kPicture && m_laidOut && !m_pictured) {
         m_pictured = pagechannel::ParsePicture(payload, &m_picture).empty() && m_picture.slot < pagechannel::kSlots;
-      } else if (type != pagechannel::kBusy && !m_laidOut) {
+      } else if (type != pagechannel::kBusy && type != pagechannel::kConfinement && !m_laidOut) {
         m_layoutError = "a frame of type " + std::to_string(type) + " before the layout";
       }
     });

@@ -3,12 +3,14 @@
 // middle of a page, pages that run away in it, and a stand-in for it
 // (orv_page_standin) that lies or ends in every way the pane must
 // survive. Each time: the error page, one log line saying why, and the
-// next page shows. Also through the stand-in: the page's deadline, what
-// it gave up, and links followed as written.
+// next page shows. Also through the stand-in: the page's deadline, the
+// processor time the pane counts (and a page in use never ended for it),
+// what it gave up, how it is confined, and links followed as written.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
+#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/lobby/PageStandIn/StandInHex.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
@@ -159,23 +162,20 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
   for (const std::string& name : names) EXPECT_EQ(allowed.count(name), 1u) << name;
 
   const std::string limits = orvtest::ReadFile(proc + "/limits");
-  const auto limit = [&limits](const std::string& name) {
-    const size_t at = limits.find(name);
-    return at == std::string::npos ? std::string() : limits.substr(at + 26, 42);
+  const auto limit = [](const std::string& of, const std::string& name) {
+    const size_t at = of.find(name);
+    return at == std::string::npos ? std::string() : of.substr(at + 26, 42);
   };
-  std::istringstream cpu(limit("Max cpu time"));
-  long long cpuSoft = 0;
-  long long cpuHard = 0;
-  cpu >> cpuSoft >> cpuHard;
-  EXPECT_GT(cpuSoft, 0);
-  EXPECT_LE(cpuSoft, pagechannel::kProcessCpuSeconds);
-  EXPECT_EQ(cpuHard, pagechannel::kProcessCpuSeconds);
-  std::istringstream file(limit("Max file size"));
+  // No limit of its own on its processor time: the pane counts it, and a
+  // limit for its life would end a page being read.
+  const std::string lobbyLimits = orvtest::ReadFile("/proc/self/limits");
+  EXPECT_EQ(limit(limits, "Max cpu time"), limit(lobbyLimits, "Max cpu time"));
+  std::istringstream file(limit(limits, "Max file size"));
   std::string fileSoft, fileHard;
   file >> fileSoft >> fileHard;
   EXPECT_EQ(fileSoft + " " + fileHard, "0 0");
   if (pagechannel::LimitsAddressSpace()) {
-    std::istringstream space(limit("Max address space"));
+    std::istringstream space(limit(limits, "Max address space"));
     unsigned long long spaceSoft = 0;
     space >> spaceSoft;
     EXPECT_EQ(spaceSoft, pagechannel::kAddressSpaceBytes);
@@ -254,10 +254,23 @@ class StandInProcess : public PageProcessTest {
   orvtest::TempDir folder;
 };
 
+// The stand-in's address that writes `bytes` onto the channel before an
+// honest page.
+std::string Sending(const std::string& bytes) { return "sends-" + Hex(bytes); }
+
+std::string Report(DWORD abi, const std::vector<LONG>& calls, DWORD count) {
+  std::string numbers;
+  for (const LONG call : calls) numbers.append(reinterpret_cast<const char*>(&call), sizeof call);
+  return pagechannel::Frame(pagechannel::kConfinement, pagechannel::ConfinementRecord{abi, count}, numbers);
+}
+std::string Report(DWORD abi, const std::vector<LONG>& calls) {
+  return Report(abi, calls, static_cast<DWORD>(calls.size()));
+}
+
 TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageShows) {
   ExpectAnHonestPage();
   struct Case {
-    const char* lie;
+    std::string lie;
     std::string why;  // in the log line
   };
   const std::string silence = "no answer within " + std::to_string(pagechannel::AnswerLimitMs() / 1000) + " s";
@@ -280,19 +293,29 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"slot-7", "a picture in slot 7"},
       {"done-for-open", "done with no layout"},
       {"silent", silence},
-      {"exits", "exit code 5"},
+      {"exits-42", "the page process ended with exit code 42"},
+      {"exits-7", "it could not confine itself (exit code 7)"},
       {"killed-mid-answer", "ended by SIGKILL"},
-      {"page-breaks", "the page failed as it was drawn"},
+      {"page-breaks", "the page failed as it was drawn or as the pointer moved over it (exit code 3)"},
       {"crashes", "SIGILL"},
-      {"spins", "over its processor time for one request"},
-      {"spins-past-its-timer", "over its processor time (SIGXCPU)"},
       {"allocates", "SIGABRT"},
+      {"floods-busy", "busy frames in"},
+      // Confinement reports.
+      {"report-of-600-calls", "a confinement report of 600 refused calls"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 3)), "a confinement report cut short"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 1)), "bytes after a confinement report"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl, SYS_kill})), "naming a refused call twice"},
+      {Sending(Report(1000, {})), "a confinement report of Landlock ABI 1000"},
+      {Sending(Report(6, {}) + Report(5, {SYS_kill})), "a confinement report of another Landlock ABI"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}) + Report(6, {SYS_kill})), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_kill})), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_fcntl, SYS_socket})), "adds no refused call"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lie);
-    if (std::string(c.lie) == "allocates" && !pagechannel::LimitsAddressSpace()) continue;  // sanitizer builds
+    SCOPED_TRACE(c.lie.substr(0, 64));
+    if (c.lie == "allocates" && !pagechannel::LimitsAddressSpace()) continue;  // sanitizer builds
     orvtest::LogWatch log;
-    Open(std::string("http://standin.test/") + c.lie);
+    Open("http://standin.test/" + c.lie);
     EXPECT_TRUE(ShowsTheErrorPage());
     EXPECT_EQ(log.Count(kEndedLine), 1);
     EXPECT_EQ(log.Count(c.why), 1) << log.Since();
@@ -338,6 +361,102 @@ TEST_F(StandInProcess, APageNotLaidOutByItsDeadlineAndAnAnswersTimeIsEndedHoweve
     EXPECT_EQ(log.Count("laid out no page by the page's deadline of 0.2 s and"), c.shown ? 0 : 1) << log.Since();
   }
   ExpectAnHonestPage();
+}
+
+// The pane's count of processor time with a budget short enough for a
+// test.
+class ShortBudget : public StandInProcess {
+ protected:
+  static constexpr DWORD kBudgetMs = 500;
+  void SetUp() override {
+    StandInProcess::SetUp();
+    CPageProcess::SetCpuBudgetForTests(kBudgetMs);
+  }
+  void TearDown() override {
+    CPageProcess::SetCpuBudgetForTests(0);
+    StandInProcess::TearDown();
+  }
+};
+
+TEST_F(ShortBudget, AProcessOverItsProcessorTimeIsEndedHoweverItSpendsIt) {
+  pane.SetPageDeadline(2000);
+  ExpectAnHonestPage();
+  struct Case {
+    const char* page;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"spins", "over its processor time for one request (0.5 s)"},
+      // A fetch's time is left out as far as one core's, and only until
+      // the page's deadline.
+      {"spins-on-threads-while-busy", "over its processor time for one request (0.5 s)"},
+      // Its page shown, it spins with nothing to answer.
+      {"spins-when-idle", "spent over 0.5 s of processor time with nothing to answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    orvtest::LogWatch log;
+    pane.Navigate((std::string("http://standin.test/") + c.page).c_str());
+    ASSERT_TRUE(PumpUntil([&] { return ShowsTheErrorPage(); }));
+    EXPECT_FALSE(pane.GetBusy());
+    EXPECT_EQ(log.Count(kEndedLine), 1);
+    EXPECT_EQ(log.Count(c.why), 1) << log.Since();
+    ExpectAnHonestPage();
+  }
+}
+
+TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWhatItSpends) {
+  orvtest::LogWatch log;
+  // Twice the budget, spent while it says it is fetching.
+  Open("http://standin.test/fetches-costly-then-honest");
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  // Each answer costs a third of the budget, all of them together many
+  // budgets: laid out again, hovered, scrolled.
+  Open("http://standin.test/costly-" + std::to_string(kBudgetMs / 3));
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    pane.SetWindowPos(nullptr, 0, 0, i % 2 == 0 ? 300 : 400, 240, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(Loaded());
+    POINT p{20 + 10 * i, 100};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    platform::ui::MouseWheel(i < 6 ? -WHEEL_DELTA : WHEEL_DELTA);
+    platform::ui::PumpMessages();
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 150, 100), kStandInGreen);
+  }
+  EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+}
+
+TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
+  const char kRefusedLine[] = "网页进程有系统调用被拒绝";
+  // Told as they grew; 4242 is no call of this architecture.
+  const std::string page =
+      Sending(Report(6, {}) + Report(6, {SYS_kill}) + Report(6, {SYS_kill, SYS_fcntl, 4242}));
+  orvtest::LogWatch log;
+  Open("http://standin.test/" + page);
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  EXPECT_EQ(log.Count(kRefusedLine), 0);  // not while the process lives
+  ExpectAnHonestPage();                   // which ends it
+  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
+  EXPECT_EQ(log.Count(page + " " + kRefusedLine + ": kill, fcntl, call 4242"), 1) << log.Since();
+  EXPECT_EQ(log.Count(kRefusedLine), 1) << log.Since();
+  EXPECT_EQ(log.Count(kEndedLine), 0);
+  EXPECT_EQ(log.Count("Landlock"), 0);
+}
+
+TEST_F(StandInProcess, AKernelWithoutLandlockIsLoggedOnceARun) {
+  CPageProcess::ForgetNoLandlockNoticeForTests();
+  orvtest::LogWatch log;
+  for (const DWORD abi : {6u, 0u, 0u}) {
+    SCOPED_TRACE(abi);
+    Open("http://standin.test/" + Sending(Report(abi, {})));
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    EXPECT_EQ(log.Count("the page process is confined by its seccomp filter alone"), abi == 0 ? 1 : 0)
+        << log.Since();
+  }
+  EXPECT_EQ(log.Count("内核没有 Landlock"), 1);
+  EXPECT_EQ(log.Count(kEndedLine), 0);
 }
 
 TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuchOnce) {
@@ -400,6 +519,74 @@ TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy)
   EXPECT_TRUE(ShowsTheErrorPage());
   EXPECT_EQ(log.Count("网页打开失败"), 1);
   EXPECT_EQ(log.Count(std::string(kHtmlPageProgram) + " could not be started"), 1) << log.Since();
+}
+
+// The pane's count of processor time, fed readings of a process's clock
+// and the tick count as a process would make them, hours of them.
+TEST(PageCpuMeter, CountsEachRequestAndTimeWithNothingToAnswerNeverTheProcesssLife) {
+  enum Kind { kWork, kFetch, kIdle };
+  struct Step {
+    Kind kind;
+    DWORD ms;
+    double cores;  // used meanwhile
+    bool sameRequest = false;  // a request's work after its fetch
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int repeat;
+    const char* over;  // in why it is over its budget; "" within
+  };
+  constexpr DWORD kBudget = pagechannel::kRequestCpuMs;
+  const Case cases[] = {
+      {"30 minutes of hovering and scrolling", {{kWork, 30, 1}, {kIdle, 70, 0.01}}, 18000, ""},
+      {"a page fetched at a core, laid out at a third of the budget, then read for 30 minutes",
+       {{kFetch, 15000, 1}, {kWork, kBudget / 3, 1, true}, {kIdle, 30 * 60000, 0.001}},
+       1,
+       ""},
+      {"a new band each second for 30 minutes, each a fifth of the budget", {{kWork, kBudget / 5, 1}, {kIdle, 800, 0}},
+       1800, ""},
+      {"a name looked up for an hour after its page was shown", {{kWork, 100, 1}, {kIdle, 3600000, 0.02}}, 1, ""},
+      {"one request over its budget", {{kWork, kBudget + 300, 1}}, 1, "for one request"},
+      {"a request at a quarter of a core over its budget", {{kWork, 4 * kBudget + 1200, 0.25}}, 1, "for one request"},
+      {"a fetch on two cores", {{kFetch, 15000, 2}}, 1, "for one request"},
+      {"a fetch at a core, then a layout over the budget",
+       {{kFetch, 15000, 1}, {kWork, kBudget + 300, 1, true}},
+       1,
+       "for one request"},
+      {"spinning with nothing to answer", {{kWork, 10, 1}, {kIdle, 2 * kBudget, 1}}, 1, "with nothing to answer"},
+      {"answering at once and spinning between", {{kWork, 2, 1}, {kIdle, 14, 1}}, 2000, "with nothing to answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPageCpuMeter meter(kBudget);
+    double cpuNs = 1e9;  // what the process spent as it started
+    DWORD tick = 0xFFFF0000;  // the tick count wraps on the way
+    std::string why;
+    for (int round = 0; round < c.repeat && why.empty(); ++round) {
+      for (const Step& step : c.steps) {
+        if (step.kind == kIdle) {
+          meter.Idle(static_cast<uint64_t>(cpuNs), tick);
+        } else if (!step.sameRequest) {
+          meter.Working(static_cast<uint64_t>(cpuNs), tick);
+        }
+        for (DWORD ms = 0; ms < step.ms && why.empty(); ms += 10) {
+          tick += 10;
+          cpuNs += step.cores * 10e6;
+          if (step.kind == kFetch && ms % pagechannel::kBusyIntervalMs == 0) {
+            meter.Fetching(static_cast<uint64_t>(cpuNs), tick);
+          }
+          if (ms % 100 == 0) why = meter.Read(static_cast<uint64_t>(cpuNs), tick);
+        }
+        if (why.empty()) why = meter.Read(static_cast<uint64_t>(cpuNs), tick);
+      }
+    }
+    if (std::string(c.over).empty()) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find(c.over), std::string::npos) << why;
+    }
+  }
 }
 
 TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {
