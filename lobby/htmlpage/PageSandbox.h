@@ -7,22 +7,30 @@
 // user cares about, so before it reads a page the process gives up what
 // it never needs: it writes no file (none opened for writing, created,
 // truncated, removed, renamed or linked), starts no program, makes no
-// process but its own threads, signals and traces no other process, opens
-// no socket but the network's (so it reaches no local service by its
-// socket file), and gains no privilege. It keeps what a page needs:
-// reading files (fonts, fontconfig's configuration and caches, the
-// system's certificates and name service files; a filter of calls cannot
-// tell one file from another, so it reads what its user may read),
-// fetching over the network, its threads and memory, and its channel to
-// the pane.
+// process but its own threads, signals and traces no other process,
+// takes no file lock, cannot undo its tie to the lobby, and gains no
+// privilege. Of the local (Unix) sockets it keeps only connected stream
+// pairs: it opens none that could reach a socket file or an abstract name
+// (the lobby's window mailboxes, the session's services), and a stream
+// pair sends to no address. Its network sockets are TCP and UDP on IPv4
+// and IPv6; it listens on no port. It keeps what a page needs: reading
+// files (fonts, fontconfig's configuration and caches, the system's
+// certificates and name service files; a filter of calls cannot tell one
+// file from another, so it reads what its user may read), fetching over
+// the network, its threads and memory, and its channel to the pane.
 //
-// The seccomp filter lists what is allowed; every other call fails with
-// EPERM (clone3 with ENOSYS, so that the C library makes its threads with
-// clone, whose flags the filter can read). Failing rather than ending the
-// process lets the libraries take their own way round (fontconfig keeps a
-// cache it may not write, the resolver does without nscd's socket); a
-// process that cannot go on ends, and the pane shows its error page as for
-// any other end.
+// The seccomp filter lists the calls allowed, with the arguments they may
+// take. A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
+// the C library makes its threads with clone, whose flags the filter can
+// read), and its number is kept, so that a library that starts needing a
+// new call shows in the lobby's log rather than as a blank pane. Failing
+// rather than ending the process lets the libraries take their own way
+// round (fontconfig keeps a cache it may not write, the resolver does
+// without nscd's socket); a process that cannot go on ends, and the pane
+// shows its error page as for any other end. A call made while the
+// calling thread blocks SIGSYS (posix_spawn blocks every signal around
+// its clone) ends the process instead. A call of another architecture's
+// calling convention ends the process at once.
 //
 // Depends on: libseccomp; Linux (prctl, seccomp).
 #pragma once
@@ -33,6 +41,7 @@ namespace pagesandbox {
 
 // Ends the process (SIGKILL) when the thread that started it ends, as
 // when the lobby ends in any way. False when that cannot be asked for.
+// Called before Confine, which makes the signal final.
 bool EndWithParent();
 // Whether the pane hung up `channel`, its socket, already (looked at
 // without reading, so requests that came stay for later): a lobby that
@@ -41,14 +50,16 @@ bool EndWithParent();
 bool ChannelHungUp(int channel);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
-// root), and the filter above, for every
-// thread of the process and every thread made later. False when any of it
-// could not be set; the process must not go on then.
+// root), and the filter above, for every thread of the process and every
+// thread made later. False when any of it could not be set; the process
+// must not go on then.
 bool Confine();
 
 // Calls the filter refused since Confine, each once, by this
-// architecture's number, in the order they were first refused. Safe to
-// call from any thread at any time; empty before Confine.
+// architecture's number, in the order they were first refused (the first
+// 128 different ones). Safe to call from any thread at any time; empty
+// before Confine, and on architectures where the process cannot catch
+// its refused calls.
 std::vector<int> RefusedCalls();
 // The Landlock ABI version the process confined its file reads with, 0
 // when the kernel offers none (the filter alone confines it then) or
