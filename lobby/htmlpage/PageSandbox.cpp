@@ -1,13 +1,18 @@
 // The page process's confinement: the parent-death signal, the refused
-// calls it keeps, and the seccomp filter, an allow-list.
+// calls it keeps, Landlock over its files, and the seccomp filter, an
+// allow-list.
 //
 // [SECTION] The tie to the lobby
 // [SECTION] Refused calls
+// [SECTION] Landlock
 // [SECTION] The filter
 // [SECTION] Confine
 #include "lobby/htmlpage/PageSandbox.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <linux/capability.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
@@ -17,13 +22,21 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/core/Sanitized.h"
@@ -127,7 +140,227 @@ std::vector<int> RefusedCalls() {
   return calls;
 }
 
-int LandlockAbi() { return 0; }
+// ---------------------------------------------------------------------------
+// [SECTION] Landlock
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The kernel's Landlock interface, as far as this code uses it; the
+// system's headers may know fewer of its versions.
+#ifndef SYS_landlock_create_ruleset
+#define SYS_landlock_create_ruleset 444
+#define SYS_landlock_add_rule 445
+#define SYS_landlock_restrict_self 446
+#endif
+
+// The highest ABI whose rights this code knows.
+constexpr int kKnownLandlockAbi = 7;
+
+struct RulesetAttr {
+  uint64_t handledFs;
+  uint64_t handledNet;  // from ABI 4
+  uint64_t scoped;      // from ABI 6
+};
+struct PathBeneathAttr {
+  uint64_t allowed;
+  int32_t parentFd;
+} __attribute__((packed));
+static_assert(sizeof(PathBeneathAttr) == 12, "the kernel's layout");
+
+constexpr uint32_t kAskVersion = 1u << 0;
+constexpr int kRulePathBeneath = 1;
+
+constexpr uint64_t kFsReadFile = 1ull << 2;
+constexpr uint64_t kFsReadDir = 1ull << 3;
+constexpr uint64_t kFsAbi1 = (1ull << 13) - 1;  // execute, write, read, make and remove of every kind
+constexpr uint64_t kFsRefer = 1ull << 13;       // ABI 2: links and renames across folders
+constexpr uint64_t kFsTruncate = 1ull << 14;    // ABI 3
+constexpr uint64_t kFsIoctlDev = 1ull << 15;    // ABI 5
+constexpr uint64_t kNetBindTcp = 1ull << 0;     // ABI 4
+constexpr uint64_t kScopeAbstractUnixSocket = 1ull << 0;  // ABI 6
+constexpr uint64_t kScopeSignal = 1ull << 1;              // ABI 6
+
+std::atomic<int> g_landlockAbi{0};
+std::atomic<int> g_landlockCap{INT_MAX};
+
+int KernelLandlockAbi() {
+  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, kAskVersion);
+  return abi > 0 ? static_cast<int>(abi) : 0;
+}
+
+// Every file right the ABI knows: none is allowed but reading, beneath the
+// folders listed.
+uint64_t HandledFs(int abi) {
+  uint64_t rights = kFsAbi1;
+  if (abi >= 2) rights |= kFsRefer;
+  if (abi >= 3) rights |= kFsTruncate;
+  if (abi >= 5) rights |= kFsIoctlDev;
+  return rights;
+}
+
+std::string Env(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// What no rule may reach, the folder itself or anything in it: a rule on a
+// folder above one of these would let the process read it.
+std::vector<std::string> KeptApart() {
+  std::vector<std::string> apart = {"/home", "/root", "/tmp", "/var/tmp", "/dev/shm", "/run/user", "/proc"};
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  // The lobby's folder, which the page program shares.
+  if (n > 0) apart.push_back(FolderOf(std::string(exe, static_cast<size_t>(n))));
+  for (const char* name : {"HOME", "XDG_RUNTIME_DIR"}) {
+    if (!Env(name).empty()) apart.push_back(Env(name));
+  }
+  for (std::string& path : apart) {
+    const std::string real = RealPath(path);
+    if (!real.empty()) path = real;
+  }
+  return apart;
+}
+
+bool AtOrAbove(const std::string& folder, const std::string& path) {
+  if (folder == "/" || folder == path) return true;
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The folders and files a page's libraries read, where they are on this
+// system.
+std::vector<std::string> ReadablePlaces() {
+  std::vector<std::string> places = {
+      // Fonts, and fontconfig's configuration and caches.
+      "/etc/fonts", "/usr/share/fontconfig", "/usr/share/fonts", "/usr/local/share/fonts", "/usr/share/X11/fonts",
+      "/var/cache/fontconfig",
+      // Certificates and OpenSSL's configuration (/usr/lib/ssl holds links
+      // to them), and the public suffixes libcurl's cookies look up.
+      "/etc/ssl/certs", "/etc/ssl/openssl.cnf", "/usr/lib/ssl", "/usr/share/ca-certificates",
+      "/usr/local/share/ca-certificates", "/etc/pki/tls", "/etc/pki/ca-trust/extracted", "/usr/share/publicsuffix",
+      // The resolver and the name service.
+      "/etc/resolv.conf", "/etc/hosts", "/etc/host.conf", "/etc/nsswitch.conf", "/etc/gai.conf", "/etc/services",
+      "/etc/protocols",
+      // Locales, time zones, character sets (gconv) and shared libraries
+      // (the name service's modules load late).
+      "/usr/lib/locale", "/usr/share/locale", "/etc/localtime", "/etc/timezone", "/usr/share/zoneinfo",
+      "/etc/ld.so.cache", "/lib", "/lib64", "/usr/lib", "/usr/lib64", "/usr/local/lib",
+      // What the process may read of the kernel's.
+      "/dev/null", "/dev/urandom", "/proc/self"};
+  // The C library's folder, where the modules it loads late lie.
+  Dl_info libc{};
+  if (dladdr(reinterpret_cast<void*>(&getenv), &libc) != 0 && libc.dli_fname != nullptr) {
+    places.push_back(FolderOf(libc.dli_fname));
+  }
+  // The user's fonts and font configuration and caches, where fontconfig
+  // looks for them: from $HOME (the root folder without it) and the XDG
+  // folders, or the configuration the environment names.
+  const std::string home = Env("HOME");
+  const auto xdg = [&home](const char* name, const char* otherwise) {
+    const std::string value = Env(name);
+    return value.empty() ? home + otherwise : value;
+  };
+  places.push_back(xdg("XDG_CACHE_HOME", "/.cache") + "/fontconfig");
+  places.push_back(xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig");
+  places.push_back(xdg("XDG_DATA_HOME", "/.local/share") + "/fonts");
+  for (const char* name : {"/.fontconfig", "/.fonts", "/.fonts.conf", "/.fonts.conf.d"}) places.push_back(home + name);
+  if (!Env("FONTCONFIG_FILE").empty()) places.push_back(Env("FONTCONFIG_FILE"));
+  const std::string configPath = Env("FONTCONFIG_PATH");
+  for (size_t from = 0; from <= configPath.size();) {
+    const size_t colon = std::min(configPath.find(':', from), configPath.size());
+    if (colon > from) places.push_back(configPath.substr(from, colon - from));
+    from = colon + 1;
+  }
+  // The sanitizers name a report's functions from the program's and its
+  // libraries' own files: in their build, those files (not their folders).
+  if (platform::kSanitized) {
+    places.push_back("/proc/self/exe");
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+          if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
+            static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+          }
+          return 0;
+        },
+        &places);
+  }
+  return places;
+}
+
+// Allows reading beneath `path` (or the file itself). A place that is
+// missing, that reaches what is kept apart, or that the kernel takes no
+// rule for, is left out: the process reads less, never more.
+void AllowReading(int ruleset, const std::string& path, const std::vector<std::string>& apart) {
+  const std::string real = RealPath(path);
+  if (real.empty()) return;
+  for (const std::string& kept : apart) {
+    if (AtOrAbove(real, kept)) return;
+  }
+  const int fd = open(real.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0) {
+    const PathBeneathAttr rule{S_ISDIR(st.st_mode) ? kFsReadFile | kFsReadDir : kFsReadFile, fd};
+    syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0);
+  }
+  close(fd);
+}
+
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(tasks);
+  return count;
+}
+
+// True when the process is under Landlock, or the kernel has none.
+bool ConfineFiles() {
+  const int abi = std::min({KernelLandlockAbi(), kKnownLandlockAbi, g_landlockCap.load()});
+  if (abi <= 0) return true;
+  // A thread that runs already would stay free of it.
+  if (ThreadCount() != 1) return false;
+  RulesetAttr attr{HandledFs(abi), 0, 0};
+  size_t size = sizeof attr.handledFs;
+  if (abi >= 4) {
+    // Connecting stays allowed to any port; binding to none.
+    attr.handledNet = kNetBindTcp;
+    size = offsetof(RulesetAttr, scoped);
+  }
+  if (abi >= 6) {
+    // Neither signals nor abstract sockets reach past the process.
+    attr.scoped = kScopeAbstractUnixSocket | kScopeSignal;
+    size = sizeof attr;
+  }
+  const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, size, 0));
+  if (ruleset < 0) return false;
+  const std::vector<std::string> apart = KeptApart();
+  for (const std::string& place : ReadablePlaces()) AllowReading(ruleset, place, apart);
+  const bool ok = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+  close(ruleset);
+  if (ok) g_landlockAbi.store(abi);
+  return ok;
+}
+
+}  // namespace
+
+int LandlockAbi() { return g_landlockAbi.load(); }
+
+void CapLandlockAbiForTests(int abi) { g_landlockCap.store(abi); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The filter
@@ -316,6 +549,7 @@ bool Confine() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
   if (syscall(SYS_capset, &header, none) != 0) return false;
+  if (!ConfineFiles()) return false;
   if (kTrapsRefusedCalls && !CatchRefusedCalls()) return false;
   Filter filter;
   AllowMemoryAndTime(filter);

@@ -13,14 +13,24 @@
 // pairs: it opens none that could reach a socket file or an abstract name
 // (the lobby's window mailboxes, the session's services), and a stream
 // pair sends to no address. Its network sockets are TCP and UDP on IPv4
-// and IPv6; it listens on no port. It keeps what a page needs: reading
-// files (fonts, fontconfig's configuration and caches, the system's
-// certificates and name service files; a filter of calls cannot tell one
-// file from another, so it reads what its user may read), fetching over
-// the network, its threads and memory, and its channel to the pane.
+// and IPv6; it listens on no port. It reads only the system's files that
+// a page needs (fonts and fontconfig's configuration and caches, the
+// user's font folders and font caches among them, certificates, the
+// resolver's and name service's files, locales, time zones, character
+// sets and shared libraries) and its own /proc entry: not the user's
+// other files, not the lobby's folder, not /tmp, /dev/shm or the runtime
+// folder, not another process's /proc. It keeps what a page needs beyond
+// that: fetching over the network, its threads and memory, and its
+// channel to the pane.
 //
-// The seccomp filter lists the calls allowed, with the arguments they may
-// take. A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
+// Two layers hold it. A seccomp filter lists the calls allowed, with the
+// arguments they may take; Landlock, where the kernel has it, lists the
+// folders the process may read and refuses writing, binding a TCP port,
+// and signals and abstract sockets outside the process, whatever call
+// asks. A kernel without Landlock leaves the filter alone: it refuses
+// every write, but lets the process read what its user may read.
+//
+// A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
 // read), and its number is kept, so that a library that starts needing a
 // new call shows in the lobby's log rather than as a blank pane. Failing
@@ -32,7 +42,7 @@
 // its clone) ends the process instead. A call of another architecture's
 // calling convention ends the process at once.
 //
-// Depends on: libseccomp; Linux (prctl, seccomp).
+// Depends on: libseccomp; Linux (prctl, seccomp, Landlock when present).
 #pragma once
 
 #include <vector>
@@ -50,9 +60,11 @@ bool EndWithParent();
 bool ChannelHungUp(int channel);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
-// root), and the filter above, for every thread of the process and every
-// thread made later. False when any of it could not be set; the process
-// must not go on then.
+// root), Landlock where the kernel has it, and the filter above, for
+// every thread of the process and every thread made later. Called while
+// the process has one thread: Landlock binds only the thread that asks
+// and those it makes later. False when any of it could not be set; the
+// process must not go on then.
 bool Confine();
 
 // Calls the filter refused since Confine, each once, by this
@@ -61,10 +73,15 @@ bool Confine();
 // before Confine, and on architectures where the process cannot catch
 // its refused calls.
 std::vector<int> RefusedCalls();
-// The Landlock ABI version the process confined its file reads with, 0
+// The Landlock ABI version the process confined its files with: the
+// kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or
 // before Confine.
 int LandlockAbi();
+
+// Tests only: Confine takes at most Landlock ABI `abi`, 0 as on a kernel
+// without Landlock. Set before Confine, in the process that confines.
+void CapLandlockAbiForTests(int abi);
 
 // Whether this build lets through what the sanitizers' leak check needs:
 // it stops the process's threads with ptrace from a task of its own made

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,12 @@ inline std::string Describe(const Outcome& o) {
   text += ", refused calls {";
   for (const int number : o.refused) text += " " + std::to_string(number);
   return text + " }, ended " + o.ended;
+}
+
+// The Landlock ABI this kernel offers, 0 without.
+inline int KernelLandlockAbi() {
+  const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u /* the version */);
+  return abi > 0 ? static_cast<int>(abi) : 0;
 }
 
 }  // namespace confined

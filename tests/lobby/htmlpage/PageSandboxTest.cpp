@@ -5,7 +5,8 @@
 // form it allows and the forms beside them it refuses. The real page
 // process, started as a pane starts it, shows its confinement in /proc,
 // ends with the process that started it even while it fetches, and does
-// not start at all for a lobby already gone.
+// not start at all for a lobby already gone. What it may read is
+// PageSandboxFilesTest's.
 #include "lobby/htmlpage/PageSandbox.h"
 
 #include <arpa/inet.h>
