@@ -1,19 +1,26 @@
-// The page process's confinement. A child of the test confines itself as
-// the page process does, then tries each thing the page process must not
-// do (refused) and each thing it needs (still works). The real page
+// The page process's calls. A child of the test confines itself as the
+// page process does, then tries one thing the page process must not do
+// (refused, and named among its refused calls) or one it needs (still
+// works); each rule that reads a call's arguments is tried with every
+// form it allows and the forms beside them it refuses. The real page
 // process, started as a pane starts it, shows its confinement in /proc,
 // ends with the process that started it even while it fetches, and does
-// not start at all for a lobby already gone.
+// not start at all for a lobby already gone. What it may read is
+// PageSandboxFilesTest's.
 #include "lobby/htmlpage/PageSandbox.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/seccomp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -22,12 +29,14 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +48,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
+#include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
@@ -69,69 +79,18 @@ class SilentServer {
 // ---------------------------------------------------------------------------
 // The filter, in a child of the test
 
-// Whether `pid`, a child of the test, ends within `ms`: reaped, its wait
-// status in `status`. One that does not is killed and reaped.
-bool EndedWithin(pid_t pid, int ms, int* status) {
-  if (orvtest::WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, ms)) return true;
-  kill(pid, SIGKILL);
-  waitpid(pid, status, 0);
-  return false;
-}
-
-// What one try gave: its result, and errno when it failed.
-struct Outcome {
-  long result;
-  int error;
-};
+using confined::EndedWithin;
 
 struct Try {
   const char* name;
   std::function<long()> call;
   // Refused: -1 with one of these errors. Allowed: 0 or more.
   std::vector<int> refusedWith;
+  // Made with every signal blocked (posix_spawn blocks them around its
+  // clone): the refused call cannot reach the process's handler, and ends
+  // the process instead.
+  bool mayEndTheProcess = false;
 };
-
-// Runs `tries` in a child confined as the page process is; their outcomes
-// in order, fewer when the child ended early (then `ended` says how).
-std::vector<Outcome> RunConfined(const std::vector<Try>& tries, std::string* ended) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    if (!pagesandbox::Confine()) _exit(9);
-    for (const Try& t : tries) {
-      errno = 0;
-      const Outcome outcome{t.call(), errno};
-      if (write(report[1], &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) _exit(8);
-    }
-    _exit(0);
-  }
-  close(report[1]);
-  std::vector<Outcome> outcomes;
-  Outcome outcome{};
-  std::string bytes;
-  for (int round = 0; round < orvtest::kHangMs / 200 && outcomes.size() < tries.size(); ++round) {
-    pollfd p{report[0], POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char block[256];
-    const ssize_t n = read(report[0], block, sizeof block);
-    if (n <= 0) break;
-    bytes.append(block, static_cast<size_t>(n));
-    while (bytes.size() >= sizeof outcome) {
-      memcpy(&outcome, bytes.data(), sizeof outcome);
-      bytes.erase(0, sizeof outcome);
-      outcomes.push_back(outcome);
-    }
-  }
-  close(report[0]);
-  int status = 0;
-  const bool done = EndedWithin(child, orvtest::kHangMs, &status);
-  *ended = !done                ? "still running"
-           : WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
-                                 : "with status " + std::to_string(WEXITSTATUS(status));
-  return outcomes;
-}
 
 // Files a confined child tries to change, and what must stay of them.
 class PageSandboxFilter : public ::testing::Test {
@@ -228,7 +187,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
          errno = error;
          return error == 0 ? 0L : -1L;
        },
-       refused},
+       refused, true},
       {"fork", [] { return ForkAndEnd(false); }, refused},
       {"vfork", [] { return ForkAndEnd(true); }, refused},
       // Not refused as such: told it does not exist, the C library uses
@@ -277,16 +236,19 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
   if (!pagesandbox::LetsLeakCheckTrace()) {
     tries.push_back({"ptrace", [=] { return ptrace(PTRACE_PEEKUSER, parent, nullptr, nullptr); }, refused});
   }
-  std::string ended;
-  const std::vector<Outcome> outcomes = RunConfined(tries, &ended);
-  ASSERT_EQ(outcomes.size(), tries.size()) << "the child ended " << ended;
-  EXPECT_EQ(ended, "with status 0");
-  for (size_t i = 0; i < tries.size(); ++i) {
-    SCOPED_TRACE(tries[i].name);
-    EXPECT_EQ(outcomes[i].result, -1);
-    const std::vector<int>& errors = tries[i].refusedWith;
-    EXPECT_NE(std::find(errors.begin(), errors.end(), outcomes[i].error), errors.end())
-        << strerror(outcomes[i].error);
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.name);
+    const confined::Outcome outcome = confined::Run(t.call);
+    if (t.mayEndTheProcess && outcome.ended == "by signal " + std::to_string(SIGSYS)) continue;
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    EXPECT_EQ(outcome.result, -1);
+    const std::vector<int>& errors = t.refusedWith;
+    EXPECT_NE(std::find(errors.begin(), errors.end(), outcome.error), errors.end()) << strerror(outcome.error);
+    // What the filter refuses, it names; Landlock refuses with EACCES.
+    if (outcome.error == EPERM) {
+      EXPECT_FALSE(outcome.refused.empty()) << confined::Describe(outcome);
+    }
   }
   ExpectFilesUntouched();
 }
@@ -297,19 +259,19 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
   const int port = server.port();
   static volatile sig_atomic_t raised = 0;
   std::vector<Try> tries = {
-      {"reading a file",
-       [&] {
-         const int fd = open(kept.c_str(), O_RDONLY | O_CLOEXEC);
-         char text[8] = {};
+      {"reading a file of the system's",
+       [] {
+         const int fd = open("/etc/fonts/fonts.conf", O_RDONLY | O_CLOEXEC);
+         char text[5] = {};
          const long n = fd < 0 ? -1 : read(fd, text, sizeof text);
          if (fd >= 0) close(fd);
-         return n == 4 && memcmp(text, "kept", 4) == 0 ? 0L : -1L;
+         return n == 5 && memcmp(text, "<?xml", 5) == 0 ? 0L : -1L;
        },
        {}},
       {"a folder's names",
-       [&] {
+       [] {
          std::error_code error;
-         std::filesystem::directory_iterator names(folder, error);
+         std::filesystem::directory_iterator names("/usr/share/fonts", error);
          return error ? -1L : 0L;
        },
        {}},
@@ -326,10 +288,10 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
          return raise(SIGUSR1) == 0 && raised == 1 ? 0L : -1L;
        },
        {}},
-      {"lowering its own limit",
+      {"reading its own limit",
        [] {
-         const rlimit none{0, 0};
-         return static_cast<long>(setrlimit(RLIMIT_CORE, &none));
+         rlimit limit{};
+         return static_cast<long>(getrlimit(RLIMIT_NOFILE, &limit));
        },
        {}},
       {"memory", [] {
@@ -369,14 +331,354 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
        },
        {}},
   };
-  std::string ended;
-  const std::vector<Outcome> outcomes = RunConfined(tries, &ended);
-  ASSERT_EQ(outcomes.size(), tries.size()) << "the child ended " << ended;
-  EXPECT_EQ(ended, "with status 0");
-  for (size_t i = 0; i < tries.size(); ++i) {
-    EXPECT_GE(outcomes[i].result, 0) << tries[i].name << ": " << strerror(outcomes[i].error);
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.name);
+    const confined::Outcome outcome = confined::Run(t.call);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    EXPECT_GE(outcome.result, 0) << confined::Describe(outcome);
   }
 }
+
+// ---------------------------------------------------------------------------
+// The rules that read arguments: each allowed form and refused form
+// tried, so that a rule loosened or narrowed shows.
+
+struct Form {
+  const char* name;
+  long number;  // the call the rule decides
+  std::function<long()> call;
+  bool allowed;
+};
+
+int DevNull() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+long Fcntl(int command, long argument = 0) {
+  const int fd = DevNull();
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  const bool locks = command == F_SETLK || command == F_SETLKW || command == F_GETLK || command == F_OFD_SETLK ||
+                     command == F_OFD_SETLKW || command == F_OFD_GETLK;
+  return locks ? fcntl(fd, command, &lock) : fcntl(fd, command, argument);
+}
+
+long Ioctl(unsigned long request) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -2;
+  int value = 0;
+  return syscall(SYS_ioctl, pair[0], request, &value);
+}
+
+long Prctl(int option, unsigned long argument = 0) {
+  char name[16] = "page";
+  if (option == PR_SET_NAME || option == PR_GET_NAME) return prctl(option, name, 0, 0, 0);
+  if (option == PR_GET_PDEATHSIG) return prctl(option, &argument, 0, 0, 0);
+  return prctl(option, argument, 0, 0, 0);
+}
+
+// A task made by clone with `flags`, which ends at once; reaped.
+long Clone(int flags) {
+  static char stack[64 * 1024];
+  const int pid = clone([](void*) -> int { return static_cast<int>(syscall(SYS_exit, 0)); },
+                        stack + sizeof stack, flags, nullptr);
+  if (pid > 0) waitpid(pid, nullptr, __WALL);
+  return pid;
+}
+
+long Limits(pid_t pid, bool set) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -2;
+  return syscall(SYS_prlimit64, pid, RLIMIT_NOFILE, set ? &limit : nullptr, set ? nullptr : &limit);
+}
+
+long Open(int flags, const char* path = "/dev/null") { return syscall(SYS_openat, AT_FDCWD, path, flags, 0600); }
+
+TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
+  const pid_t parent = getpid();
+  const pid_t group = getpgrp();
+  const bool leakCheck = pagesandbox::LetsLeakCheckTrace();
+  const int stream = SOCK_STREAM;
+  const int datagram = SOCK_DGRAM;
+  const int flags = SOCK_CLOEXEC | SOCK_NONBLOCK;
+  const auto sock = [](int family, int type, int protocol) {
+    return [=] { return static_cast<long>(socket(family, type, protocol)); };
+  };
+  const auto pair = [](int family, int type, int protocol) {
+    return [=] {
+      int ends[2];
+      return static_cast<long>(socketpair(family, type, protocol, ends));
+    };
+  };
+  std::vector<Form> forms = {
+      {"TCP", SYS_socket, sock(AF_INET, stream, 0), true},
+      {"TCP named, with flags", SYS_socket, sock(AF_INET, stream | flags, IPPROTO_TCP), true},
+      {"TCP over IPv6", SYS_socket, sock(AF_INET6, stream, IPPROTO_TCP), true},
+      {"UDP", SYS_socket, sock(AF_INET, datagram | SOCK_CLOEXEC, 0), true},
+      {"UDP over IPv6 named", SYS_socket, sock(AF_INET6, datagram, IPPROTO_UDP), true},
+      {"MPTCP", SYS_socket, sock(AF_INET, stream, 262 /* IPPROTO_MPTCP */), false},
+      {"MPTCP over IPv6", SYS_socket, sock(AF_INET6, stream | flags, 262), false},
+      {"UDP-Lite", SYS_socket, sock(AF_INET, datagram, IPPROTO_UDPLITE), false},
+      {"a stream of UDP", SYS_socket, sock(AF_INET, stream, IPPROTO_UDP), false},
+      {"datagrams of TCP", SYS_socket, sock(AF_INET6, datagram, IPPROTO_TCP), false},
+      {"ICMP datagrams (ping)", SYS_socket, sock(AF_INET, datagram, IPPROTO_ICMP), false},
+      {"SCTP", SYS_socket, sock(AF_INET, SOCK_SEQPACKET, IPPROTO_SCTP), false},
+      {"raw", SYS_socket, sock(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6), false},
+      {"local stream", SYS_socket, sock(AF_UNIX, stream | SOCK_CLOEXEC, 0), false},
+      {"local datagrams", SYS_socket, sock(AF_UNIX, datagram, 0), false},
+      {"netlink", SYS_socket, sock(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, 0), false},
+      {"packet", SYS_socket, sock(AF_PACKET, datagram, 0), false},
+
+      {"a local stream pair", SYS_socketpair, pair(AF_UNIX, stream, 0), true},
+      {"a local stream pair with flags", SYS_socketpair, pair(AF_UNIX, stream | flags, 0), true},
+      {"a local datagram pair", SYS_socketpair, pair(AF_UNIX, datagram, 0), false},
+      {"a local datagram pair with flags", SYS_socketpair, pair(AF_UNIX, datagram | SOCK_CLOEXEC, 0), false},
+      {"a local packet pair", SYS_socketpair, pair(AF_UNIX, SOCK_SEQPACKET, 0), false},
+      {"a local stream pair of protocol 1", SYS_socketpair, pair(AF_UNIX, stream, 1), false},
+      {"a TCP pair", SYS_socketpair, pair(AF_INET, stream, 0), false},
+
+      {"F_GETFD", SYS_fcntl, [] { return Fcntl(F_GETFD); }, true},
+      {"F_SETFD", SYS_fcntl, [] { return Fcntl(F_SETFD, FD_CLOEXEC); }, true},
+      {"F_GETFL", SYS_fcntl, [] { return Fcntl(F_GETFL); }, true},
+      {"F_SETFL", SYS_fcntl, [] { return Fcntl(F_SETFL, O_NONBLOCK); }, true},
+      {"F_DUPFD", SYS_fcntl, [] { return Fcntl(F_DUPFD, 10); }, true},
+      {"F_DUPFD_CLOEXEC", SYS_fcntl, [] { return Fcntl(F_DUPFD_CLOEXEC, 10); }, true},
+      {"F_GET_SEALS", SYS_fcntl, [] { return Fcntl(F_GET_SEALS); }, true},
+      {"F_SETLK", SYS_fcntl, [] { return Fcntl(F_SETLK); }, false},
+      {"F_SETLKW", SYS_fcntl, [] { return Fcntl(F_SETLKW); }, false},
+      {"F_GETLK", SYS_fcntl, [] { return Fcntl(F_GETLK); }, false},
+      {"F_OFD_SETLK", SYS_fcntl, [] { return Fcntl(F_OFD_SETLK); }, false},
+      {"F_OFD_SETLKW", SYS_fcntl, [] { return Fcntl(F_OFD_SETLKW); }, false},
+      {"F_OFD_GETLK", SYS_fcntl, [] { return Fcntl(F_OFD_GETLK); }, false},
+      {"F_SETOWN", SYS_fcntl, [=] { return Fcntl(F_SETOWN, parent); }, false},
+      {"F_SETOWN_EX", SYS_fcntl, [] { return Fcntl(F_SETOWN_EX); }, false},
+      {"F_SETSIG", SYS_fcntl, [] { return Fcntl(F_SETSIG, SIGUSR1); }, false},
+      {"F_SETLEASE", SYS_fcntl, [] { return Fcntl(F_SETLEASE, F_RDLCK); }, false},
+      {"F_NOTIFY", SYS_fcntl, [] { return Fcntl(F_NOTIFY, DN_ACCESS); }, false},
+      {"F_ADD_SEALS", SYS_fcntl, [] { return Fcntl(F_ADD_SEALS, F_SEAL_SEAL); }, false},
+      {"F_SETPIPE_SZ", SYS_fcntl, [] { return Fcntl(F_SETPIPE_SZ, 1 << 20); }, false},
+      {"flock", SYS_flock, [] { return static_cast<long>(flock(DevNull(), LOCK_SH | LOCK_NB)); }, false},
+
+      {"FIONREAD", SYS_ioctl, [] { return Ioctl(FIONREAD); }, true},
+      {"FIONBIO", SYS_ioctl, [] { return Ioctl(FIONBIO); }, true},
+      {"TCGETS", SYS_ioctl, [] { return Ioctl(TCGETS); }, true},
+      {"TCSETS", SYS_ioctl, [] { return Ioctl(TCSETS); }, false},
+      {"TIOCSTI", SYS_ioctl, [] { return Ioctl(TIOCSTI); }, false},
+      {"TIOCLINUX", SYS_ioctl, [] { return Ioctl(TIOCLINUX); }, false},
+      {"TIOCNOTTY", SYS_ioctl, [] { return Ioctl(TIOCNOTTY); }, false},
+      {"TIOCSCTTY", SYS_ioctl, [] { return Ioctl(TIOCSCTTY); }, false},
+      {"TIOCGWINSZ", SYS_ioctl, [] { return Ioctl(TIOCGWINSZ); }, false},
+      {"FIOASYNC", SYS_ioctl, [] { return Ioctl(FIOASYNC); }, false},
+      {"FIOCLEX", SYS_ioctl, [] { return Ioctl(FIOCLEX); }, false},
+      {"SIOCGIFCONF", SYS_ioctl, [] { return Ioctl(SIOCGIFCONF); }, false},
+      {"FIONREAD with an upper half", SYS_ioctl, [] { return Ioctl((1ul << 32) | FIONREAD); }, false},
+
+      {"PR_SET_NAME", SYS_prctl, [] { return Prctl(PR_SET_NAME); }, true},
+      {"PR_GET_NAME", SYS_prctl, [] { return Prctl(PR_GET_NAME); }, true},
+      {"PR_GET_DUMPABLE", SYS_prctl, [] { return Prctl(PR_GET_DUMPABLE); }, true},
+      {"PR_GET_PDEATHSIG", SYS_prctl, [] { return Prctl(PR_GET_PDEATHSIG); }, true},
+      {"PR_SET_PDEATHSIG to none", SYS_prctl, [] { return Prctl(PR_SET_PDEATHSIG, 0); }, false},
+      {"PR_SET_PDEATHSIG to SIGTERM", SYS_prctl, [] { return Prctl(PR_SET_PDEATHSIG, SIGTERM); }, false},
+      // The leak checker's task ties itself to the process so.
+      {"PR_SET_PDEATHSIG to SIGKILL", SYS_prctl, [] { return Prctl(PR_SET_PDEATHSIG, SIGKILL); }, leakCheck},
+      {"PR_SET_PTRACER", SYS_prctl, [=] { return Prctl(PR_SET_PTRACER, parent); }, leakCheck},
+      {"PR_SET_DUMPABLE", SYS_prctl, [] { return Prctl(PR_SET_DUMPABLE, 0); }, false},
+      {"PR_SET_CHILD_SUBREAPER", SYS_prctl, [] { return Prctl(PR_SET_CHILD_SUBREAPER, 1); }, false},
+      {"PR_SET_NO_NEW_PRIVS", SYS_prctl, [] { return Prctl(PR_SET_NO_NEW_PRIVS, 1); }, false},
+      {"PR_SET_SECCOMP", SYS_prctl, [] { return Prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT); }, false},
+      {"PR_SET_MM", SYS_prctl, [] { return Prctl(PR_SET_MM, PR_SET_MM_START_BRK); }, false},
+      {"PR_CAP_AMBIENT", SYS_prctl, [] { return Prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL); }, false},
+      {"PR_SET_TIMERSLACK", SYS_prctl, [] { return Prctl(PR_SET_TIMERSLACK, 1); }, false},
+
+      {"a thread", SYS_clone,
+       [] {
+         bool ran = false;
+         std::thread([&ran] { ran = true; }).join();
+         return ran ? 0L : -1L;
+       },
+       true},
+      {"a process", SYS_clone, [] { return Clone(SIGCHLD); }, false},
+      {"a process sharing memory (vfork)", SYS_clone, [] { return Clone(CLONE_VM | CLONE_VFORK | SIGCHLD); }, false},
+      {"a task sharing memory, untraced (the leak checker's)", SYS_clone,
+       [] { return Clone(CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_UNTRACED); }, leakCheck},
+      {"a thread in a network namespace of its own", SYS_clone,
+       [] { return Clone(CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_NEWNET); }, false},
+      {"a process in a user namespace of its own", SYS_clone, [] { return Clone(CLONE_NEWUSER | SIGCHLD); }, false},
+
+      {"kill itself", SYS_kill, [] { return static_cast<long>(kill(getpid(), 0)); }, true},
+      {"kill another process", SYS_kill, [=] { return static_cast<long>(kill(parent, 0)); }, false},
+      {"kill its process group", SYS_kill, [] { return static_cast<long>(kill(0, 0)); }, false},
+      {"kill its process group by number", SYS_kill, [=] { return static_cast<long>(kill(-group, 0)); }, false},
+      {"kill every process", SYS_kill, [] { return static_cast<long>(kill(-1, 0)); }, false},
+      {"tgkill a thread of its own", SYS_tgkill, [] { return syscall(SYS_tgkill, getpid(), gettid(), 0); }, true},
+      {"tgkill another process", SYS_tgkill, [=] { return syscall(SYS_tgkill, parent, parent, 0); }, false},
+      {"tkill a thread of its own", SYS_tkill, [] { return syscall(SYS_tkill, gettid(), 0); }, false},
+      {"rt_sigqueueinfo to itself", SYS_rt_sigqueueinfo, [] { return SignalCall(SYS_rt_sigqueueinfo, getpid()); },
+       true},
+      {"rt_sigqueueinfo to another process", SYS_rt_sigqueueinfo,
+       [=] { return SignalCall(SYS_rt_sigqueueinfo, parent); }, false},
+      {"rt_tgsigqueueinfo to itself", SYS_rt_tgsigqueueinfo,
+       [] { return SignalCall(SYS_rt_tgsigqueueinfo, getpid()); }, true},
+      {"rt_tgsigqueueinfo to another process", SYS_rt_tgsigqueueinfo,
+       [=] { return SignalCall(SYS_rt_tgsigqueueinfo, parent); }, false},
+
+      {"its limits read", SYS_prlimit64, [] { return Limits(0, false); }, true},
+      {"its limits read by its number", SYS_prlimit64, [] { return Limits(getpid(), false); }, true},
+      {"its limits set", SYS_prlimit64, [] { return Limits(0, true); }, false},
+      {"its limits set by its number", SYS_prlimit64, [] { return Limits(getpid(), true); }, false},
+      {"another process's limits read", SYS_prlimit64, [=] { return Limits(parent, false); }, false},
+      {"another process's limits set", SYS_prlimit64, [=] { return Limits(parent, true); }, false},
+      {"getrlimit", SYS_getrlimit,
+       [] {
+         rlimit limit{};
+         return syscall(SYS_getrlimit, RLIMIT_NOFILE, &limit);
+       },
+       true},
+      {"setrlimit", SYS_setrlimit,
+       [] {
+         const rlimit none{0, 0};
+         return syscall(SYS_setrlimit, RLIMIT_CORE, &none);
+       },
+       false},
+
+      {"openat to read", SYS_openat, [] { return Open(O_RDONLY); }, true},
+      {"openat to read, with flags", SYS_openat, [] { return Open(O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); },
+       true},
+      {"openat a folder", SYS_openat, [] { return Open(O_RDONLY | O_DIRECTORY, "/proc/self"); }, true},
+      {"openat for a path only", SYS_openat, [] { return Open(O_PATH | O_NOFOLLOW); }, true},
+      {"openat to write", SYS_openat, [] { return Open(O_WRONLY); }, false},
+      {"openat to read and write", SYS_openat, [] { return Open(O_RDWR); }, false},
+      {"openat of access mode 3", SYS_openat, [] { return Open(O_ACCMODE); }, false},
+      {"openat creating", SYS_openat, [] { return Open(O_RDONLY | O_CREAT); }, false},
+      {"openat truncating", SYS_openat, [] { return Open(O_RDONLY | O_TRUNC); }, false},
+      {"openat an unnamed file", SYS_openat, [] { return Open(O_TMPFILE | O_RDWR, "/tmp"); }, false},
+      {"openat an unnamed file to read", SYS_openat, [] { return Open(O_TMPFILE & ~O_DIRECTORY, "/tmp"); }, false},
+#ifdef SYS_open
+      {"open to read", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CLOEXEC); }, true},
+      {"open to write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_WRONLY); }, false},
+      {"open to read and write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDWR); }, false},
+      {"open creating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CREAT, 0600); }, false},
+      {"open truncating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_TRUNC); }, false},
+      {"open an unnamed file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
+#endif
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const confined::Outcome outcome = confined::Run(form.call);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    if (form.allowed) {
+      EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
+    } else {
+      EXPECT_TRUE(outcome.RefusedByFilter(form.number)) << confined::Describe(outcome);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Local sockets: a stream pair is the only kind, and it reaches no other
+// socket, by its file or its abstract name.
+
+TEST(PageSandboxSockets, NoSocketItMaySendToAnAddressReachesALocalOne) {
+  orvtest::TempDir dir;
+  sockaddr_un named{};
+  named.sun_family = AF_UNIX;
+  const std::string path = dir / "mailbox";
+  ASSERT_LT(path.size(), sizeof named.sun_path);
+  memcpy(named.sun_path, path.c_str(), path.size());
+  sockaddr_un abstract{};
+  abstract.sun_family = AF_UNIX;
+  const std::string name = "orvtest-sandbox-mailbox-" + std::to_string(getpid());
+  memcpy(abstract.sun_path + 1, name.c_str(), name.size());
+  const socklen_t abstractSize = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  int mailboxes[2] = {socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0), socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+  ASSERT_EQ(bind(mailboxes[0], reinterpret_cast<sockaddr*>(&named), sizeof named), 0);
+  ASSERT_EQ(bind(mailboxes[1], reinterpret_cast<sockaddr*>(&abstract), abstractSize), 0);
+
+  const auto sendTo = [](int family, const sockaddr_un& to, socklen_t size) {
+    return [=] {
+      int ends[2] = {-1, -1};
+      if (family == AF_UNIX && socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return -2L;
+      if (family == AF_INET) ends[0] = socket(AF_INET, SOCK_DGRAM, 0);
+      return static_cast<long>(sendto(ends[0], "x", 1, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), size));
+    };
+  };
+  const auto sendMessage = [](const sockaddr_un& to, socklen_t size) {
+    return [=] {
+      int ends[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return -2L;
+      char byte = 'x';
+      iovec data{&byte, 1};
+      msghdr message{};
+      message.msg_name = const_cast<sockaddr_un*>(&to);
+      message.msg_namelen = size;
+      message.msg_iov = &data;
+      message.msg_iovlen = 1;
+      return static_cast<long>(sendmsg(ends[0], &message, MSG_NOSIGNAL));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<long()> call;
+  } tries[] = {
+      {"a stream pair to a socket file", sendTo(AF_UNIX, named, sizeof named)},
+      {"a stream pair to an abstract name", sendTo(AF_UNIX, abstract, abstractSize)},
+      {"a stream pair's message to a socket file", sendMessage(named, sizeof named)},
+      {"a stream pair's message to an abstract name", sendMessage(abstract, abstractSize)},
+      {"a UDP socket to a socket file", sendTo(AF_INET, named, sizeof named)},
+  };
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.name);
+    const confined::Outcome outcome = confined::Run(t.call);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.result, -1) << confined::Describe(outcome);
+    for (const int mailbox : mailboxes) {
+      char byte = 0;
+      EXPECT_EQ(recv(mailbox, &byte, 1, MSG_DONTWAIT), -1) << "delivered";
+    }
+  }
+  for (const int mailbox : mailboxes) close(mailbox);
+}
+
+// ---------------------------------------------------------------------------
+// Refused calls, named
+
+TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
+  EXPECT_TRUE(pagesandbox::RefusedCalls().empty()) << "the test's own process is not confined";
+  const pid_t parent = getpid();
+  const confined::Outcome outcome = confined::Run([parent] {
+    // A SIGSYS the process sends itself is no refused call.
+    if (raise(SIGSYS) != 0) return -10L;
+    int refusedWithEperm = 0;
+    const auto count = [&refusedWithEperm](long result) { refusedWithEperm += result == -1 && errno == EPERM; };
+    count(flock(DevNull(), LOCK_SH));
+    count(kill(parent, 0));
+    // From another thread, as from the first.
+    std::thread([&] { count(socket(AF_UNIX, SOCK_DGRAM, 0)); }).join();
+    count(flock(DevNull(), LOCK_EX));
+    // A library that takes SIGSYS for itself is refused.
+    count(signal(SIGSYS, SIG_IGN) == SIG_ERR ? -1 : 0);
+    count(kill(parent, 0));
+    return static_cast<long>(refusedWithEperm);
+  });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.ended, "with status 0");
+  EXPECT_EQ(outcome.result, 6);
+  EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
+}
+
+#if defined(__x86_64__)
+TEST(PageSandboxRefusedCalls, ACallOfAnotherArchitecturesConventionEndsTheWholeProcess) {
+  // x32's numbers, from a thread: the whole process ends, not the thread
+  // alone, so the call that waits for the thread never returns.
+  const confined::Outcome outcome = confined::Run([] {
+    std::thread([] { syscall(0x40000000 | SYS_getpid); }).join();
+    return 0L;
+  });
+  EXPECT_FALSE(outcome.reported);
+  EXPECT_EQ(outcome.ended, "by signal " + std::to_string(SIGSYS));
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // The real page process

@@ -1,0 +1,342 @@
+// What a confined page process may read, where the kernel has Landlock: a
+// child of the test confines itself as the page process does, with a
+// scratch $HOME, and opens the user's files, the lobby's folder, /tmp,
+// /dev/shm and another process's /proc entries (refused, though the test
+// itself reads each), the user's fonts and fontconfig's folders (read),
+// and still finds a font, reads certificates, looks a name up and fetches
+// a page. Without Landlock the filter alone confines it.
+#include "lobby/htmlpage/PageSandbox.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <netdb.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "platform/core/Sanitized.h"
+#include "platform/inet/inet.h"
+#include "tests/lobby/htmlpage/ConfinedChild.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
+
+// Named, not anonymous: the tests are compiled in batches.
+namespace sandboxfilestest {
+
+// 0 when `path` opens to read (a folder to list), else -1 with errno.
+long OpenToRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  close(fd);
+  return 0;
+}
+
+// 0 when `path` holds `start` at its beginning.
+long Begins(const std::string& path, const std::string& start) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string text(start.size(), '\0');
+  const ssize_t n = read(fd, text.data(), text.size());
+  close(fd);
+  return n == static_cast<ssize_t>(start.size()) && text == start ? 0 : -2;
+}
+
+// Whether the first bytes of `path` read.
+bool ReadsSome(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char bytes[4];
+  const bool read = ::read(fd, bytes, sizeof bytes) == sizeof bytes;
+  close(fd);
+  return read;
+}
+
+class PageSandboxFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::filesystem::canonical(dir.path()).string();
+    for (const char* folder : {"/.cache/fontconfig", "/.config/fontconfig", "/.local/share/fonts", "/.fonts",
+                               "/.fontconfig", "/Documents", "/.xdg-cache/fontconfig", "/.fontconfig-path"}) {
+      std::filesystem::create_directories(home + folder);
+    }
+    for (const char* file : {"/.cache/fontconfig/cache", "/.local/share/fonts/face.ttf", "/.fonts/face.ttf",
+                             "/.fontconfig/cache", "/Documents/notes.txt", "/secret.txt",
+                             "/.xdg-cache/fontconfig/cache", "/.fontconfig-path/fonts.conf"}) {
+      orvtest::WriteFile(home + file, "kept");
+    }
+    // Configurations fontconfig reads as the page process starts.
+    for (const char* file : {"/.config/fontconfig/fonts.conf", "/.fonts.conf"}) {
+      orvtest::WriteFile(home + file, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    }
+    chmod((home + "/secret.txt").c_str(), 0600);
+    char temporary[] = "/tmp/orvtest-sandbox-XXXXXX";
+    const int fd = mkstemp(temporary);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    tmpFile = temporary;
+    shmName = "/orvtest-sandbox-" + std::to_string(getpid());
+    const int shm = shm_open(shmName.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(shm, 0);
+    ASSERT_EQ(write(shm, "link", 4), 4);
+    close(shm);
+    // Dumpable, of the same user, and no child of the confined process.
+    sibling = fork();
+    if (sibling == 0) {
+      for (;;) pause();
+    }
+    ASSERT_GT(sibling, 0);
+  }
+  void TearDown() override {
+    if (sibling > 0) {
+      kill(sibling, SIGKILL);
+      waitpid(sibling, nullptr, 0);
+    }
+    if (!shmName.empty()) shm_unlink(shmName.c_str());
+    if (!tmpFile.empty()) unlink(tmpFile.c_str());
+  }
+
+  // The environment a page process might have: the scratch home, the XDG
+  // folders not set unless `xdgCache`.
+  std::function<void()> Home(int cap = INT_MAX, bool xdgCache = false) const {
+    const std::string folder = home;
+    return [folder, cap, xdgCache] {
+      setenv("HOME", folder.c_str(), 1);
+      for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH"}) {
+        unsetenv(name);
+      }
+      if (xdgCache) {
+        setenv("XDG_CACHE_HOME", (folder + "/.xdg-cache").c_str(), 1);
+      } else {
+        unsetenv("XDG_CACHE_HOME");
+      }
+      pagesandbox::CapLandlockAbiForTests(cap);
+    };
+  }
+
+  orvtest::TempDir dir;
+  std::string home;
+  std::string tmpFile;
+  std::string shmName;
+  pid_t sibling = -1;
+};
+
+struct Place {
+  const char* name;
+  std::string path;
+  bool readable;
+};
+
+void ExpectReadsOnly(const std::vector<Place>& places, const std::function<void()>& prepare) {
+  for (const Place& place : places) {
+    SCOPED_TRACE(std::string(place.name) + ": " + place.path);
+    // What the page process may not read, its user may.
+    if (!place.readable) {
+      ASSERT_EQ(OpenToRead(place.path), 0) << strerror(errno);
+    }
+    const confined::Outcome outcome = confined::Run([&place] { return OpenToRead(place.path); }, prepare);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_GT(outcome.landlockAbi, 0);
+    if (place.readable) {
+      EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+    } else {
+      EXPECT_EQ(outcome.result, -1);
+      EXPECT_EQ(outcome.error, EACCES) << confined::Describe(outcome);
+    }
+  }
+}
+
+TEST_F(PageSandboxFiles, ReadsTheSystemsFilesAndTheUsersFontsOnly) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string parent = "/proc/" + std::to_string(getpid());
+  const std::string other = "/proc/" + std::to_string(sibling);
+  std::vector<Place> places = {
+      {"a file of the user's", home + "/secret.txt", false},
+      {"a file in a folder of the user's", home + "/Documents/notes.txt", false},
+      {"the user's home", home, false},
+      {"fontconfig's cache of the user's", home + "/.cache/fontconfig/cache", true},
+      {"fontconfig's configuration of the user's", home + "/.config/fontconfig/fonts.conf", true},
+      {"the user's fonts", home + "/.local/share/fonts/face.ttf", true},
+      {"the user's fonts, the old folder", home + "/.fonts/face.ttf", true},
+      {"fontconfig's cache of the user's, the old folder", home + "/.fontconfig/cache", true},
+      {"fontconfig's configuration of the user's, the old file", home + "/.fonts.conf", true},
+      {"a program in the lobby's folder", orvtest::BuiltProgram(kHtmlPageProgram), false},
+      {"the lobby's folder", program.substr(0, program.rfind('/')), false},
+      // The sanitizers' reports read the program's own file.
+      {"its own program", program, platform::kSanitized},
+      {"a file in /tmp", tmpFile, false},
+      {"shared memory", "/dev/shm" + shmName, false},
+      {"another process's environment", other + "/environ", false},
+      {"another process's memory", other + "/mem", false},
+      {"another process's command line", other + "/cmdline", false},
+      {"the parent's environment", parent + "/environ", false},
+      {"the system's users", "/etc/passwd", false},
+      {"fontconfig's configuration", "/etc/fonts/fonts.conf", true},
+      {"the hosts the resolver knows", "/etc/hosts", true},
+      {"its own status", "/proc/self/status", true},
+      {"its own memory map", "/proc/self/maps", true},
+      {"/dev/null", "/dev/null", true},
+      {"/dev/urandom", "/dev/urandom", true},
+  };
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime != nullptr && OpenToRead(runtime) == 0) {
+    places.push_back({"the runtime folder", runtime, false});
+  }
+  ExpectReadsOnly(places, Home());
+}
+
+TEST_F(PageSandboxFiles, TakesTheUsersFontCacheFromItsXdgFolderWhereSet) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  ExpectReadsOnly({{"the XDG cache's fontconfig", home + "/.xdg-cache/fontconfig/cache", true},
+                   {"the XDG cache's other files", home + "/.xdg-cache", false},
+                   {"the cache fontconfig does not read then", home + "/.cache/fontconfig/cache", false}},
+                  Home(INT_MAX, true));
+}
+
+TEST_F(PageSandboxFiles, ReachesNothingAboveTheUsersHomeOrTheLobbysFolderWhateverTheEnvironmentNames) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
+  const std::string programFolder = program.substr(0, program.rfind('/'));
+  const std::string folder = home;
+  // Font configuration named by the environment, that would take in the
+  // whole home, the lobby's folder or everything.
+  const std::function<void()> prepare = [=] {
+    Home()();
+    setenv("FONTCONFIG_PATH", (folder + "/.fontconfig-path:" + folder + ":" + programFolder + ":/").c_str(), 1);
+    setenv("FONTCONFIG_FILE", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "/", 1);
+  };
+  ExpectReadsOnly({{"a configuration folder the environment names", home + "/.fontconfig-path/fonts.conf", true},
+                   {"a file of the user's", home + "/secret.txt", false},
+                   {"a program in the lobby's folder", orvtest::BuiltProgram(kHtmlPageProgram), false},
+                   {"the system's users", "/etc/passwd", false}},
+                  prepare);
+}
+
+TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches) {
+  orvtest::LocalHttpServer server;
+  orvtest::LocalHttpServer::Reply reply;
+  reply.body = "fetched";
+  server.Set("/page.html", reply);
+  const std::string url = "http://localhost:" + std::to_string(server.port()) + "/page.html";
+  struct Need {
+    const char* name;
+    std::function<long()> call;
+  };
+  std::vector<Need> needs = {
+      {"a font fontconfig matches",
+       [] {
+         FcConfig* config = FcInitLoadConfigAndFonts();
+         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+         FcConfigSubstitute(config, pattern, FcMatchPattern);
+         FcDefaultSubstitute(pattern);
+         FcResult result = FcResultNoMatch;
+         FcPattern* match = FcFontMatch(config, pattern, &result);
+         FcChar8* file = nullptr;
+         if (match == nullptr || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return -3L;
+         const bool read = ReadsSome(reinterpret_cast<const char*>(file));
+         return read && FcConfigGetFonts(config, FcSetSystem)->nfont > 0 ? 0L : -1L;
+       }},
+      {"localhost looked up",
+       [] {
+         addrinfo* found = nullptr;
+         const int error = getaddrinfo("localhost", "80", nullptr, &found);
+         if (found != nullptr) freeaddrinfo(found);
+         return error == 0 ? 0L : -1L;
+       }},
+      {"a page fetched over http",
+       [url] {
+         platform::InternetSettings settings;
+         settings.connectTimeoutMs = 10000;
+         settings.receiveTimeoutMs = 10000;
+         platform::InternetBatch batch(settings);
+         batch.Add(url, 1 << 20);
+         batch.Run(30000);
+         const platform::InternetBatch::Result& page = batch.Results().front();
+         return page.error.empty() && page.body == "fetched" ? 0L : -1L;
+       }},
+  };
+  const std::string bundle = "/etc/ssl/certs/ca-certificates.crt";
+  if (OpenToRead(bundle) == 0) {
+    needs.push_back({"the certificate bundle", [bundle] { return Begins(bundle, "-----BEGIN CERTIFICATE-----"); }});
+  }
+  // OpenSSL finds a certificate by its hash's name, a link into the
+  // system's certificates.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/etc/ssl/certs", error)) {
+    const std::string path = entry.path().string();
+    if (path.size() > 2 && path.compare(path.size() - 2, 2, ".0") == 0) {
+      needs.push_back({"a certificate by its hash", [path] { return Begins(path, "-----BEGIN CERTIFICATE-----"); }});
+      break;
+    }
+  }
+  for (const Need& need : needs) {
+    SCOPED_TRACE(need.name);
+    const confined::Outcome outcome = confined::Run(need.call, Home());
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+  }
+  EXPECT_GE(server.requests(), 1);
+}
+
+TEST_F(PageSandboxFiles, ConfinesWithEachAbiAndWithoutLandlockByTheFilterAlone) {
+  const int kernel = confined::KernelLandlockAbi();
+  const std::string secret = home + "/secret.txt";
+  // 1: the user's file read; 2: a font folder read; 4: writing refused.
+  const auto tryFiles = [secret] {
+    const bool writeRefused = open("/dev/null", O_WRONLY | O_CLOEXEC) == -1 && errno == EPERM;
+    return (OpenToRead(secret) == 0 ? 1L : 0L) | (OpenToRead("/usr/share/fonts") == 0 ? 2L : 0L) |
+           (writeRefused ? 4L : 0L);
+  };
+  std::vector<int> caps = {0};
+  for (int abi = 1; abi <= kernel; ++abi) caps.push_back(abi);
+  caps.push_back(INT_MAX);
+  for (const int cap : caps) {
+    SCOPED_TRACE("at most ABI " + std::to_string(cap));
+    const confined::Outcome outcome = confined::Run(tryFiles, Home(cap));
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    const int abi = std::min({cap, kernel, 7});
+    EXPECT_EQ(outcome.landlockAbi, abi);
+    EXPECT_EQ(outcome.result, abi == 0 ? 7 : 6) << confined::Describe(outcome);
+  }
+}
+
+TEST_F(PageSandboxFiles, DoesNotConfineItselfUnderLandlockWhileAnotherThreadRuns) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  // A thread Landlock would leave free; without Landlock the filter binds
+  // every thread.
+  for (const int cap : {INT_MAX, 0}) {
+    SCOPED_TRACE("at most ABI " + std::to_string(cap));
+    const std::function<void()> home = Home(cap);
+    const auto withAThread = [home] {
+      home();
+      // It waits for good, and makes no call the filter would refuse.
+      int never[2];
+      if (pipe(never) != 0) return;
+      std::thread([never] {
+        char byte;
+        (void)!read(never[0], &byte, 1);
+      }).detach();
+    };
+    const confined::Outcome outcome = confined::Run([] { return 0L; }, withAThread);
+    EXPECT_EQ(outcome.confined, cap == 0) << confined::Describe(outcome);
+  }
+}
+
+}  // namespace sandboxfilestest
