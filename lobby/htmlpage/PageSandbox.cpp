@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <linux/capability.h>
+#include <linux/netlink.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -400,6 +401,11 @@ class Filter {
     for (const scmp_datum_t value : values) Add(SCMP_ACT_ALLOW, call, {scmp_arg_cmp{arg, SCMP_CMP_EQ, value, 0}});
   }
   void Fail(const char* call, int error) { Add(SCMP_ACT_ERRNO(error), call, {}); }
+  // Refused as any other call, but not named: a refusal every lawful
+  // process meets would hide the one a library update brings.
+  void RefuseUnnamedWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
+    Add(SCMP_ACT_ERRNO(EPERM), call, std::vector<scmp_arg_cmp>(conditions));
+  }
   bool Load() { return m_ctx != nullptr && m_ok && seccomp_load(m_ctx) == 0; }
 
  private:
@@ -475,6 +481,11 @@ void AllowNetwork(Filter& f) {
       f.AllowWhen("socket", {Equal(0, family), Masked(1, kSocketTypeBits, SOCK_DGRAM), Equal(2, protocol)});
     }
   }
+  // Every name lookup first tries nscd's socket and asks the kernel over
+  // netlink which addresses the machine has; refused both, the C library
+  // reads the files and takes both kinds of address as there.
+  f.RefuseUnnamedWhen("socket", {Equal(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Equal(2, 0)});
+  f.RefuseUnnamedWhen("socket", {Equal(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Equal(2, NETLINK_ROUTE)});
   // Connected pairs of the stream kind (libcurl's wake-ups): a stream pair
   // sends to no address but its other end. A local datagram pair would
   // send to any socket file or abstract name.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/seccomp.h>
+#include <linux/netlink.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -218,8 +219,10 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
          return static_cast<long>(process_vm_readv(parent, &to, 1, &from, 1, 0));
        },
        refused},
-      {"a socket of the local kind", [] { return static_cast<long>(socket(AF_UNIX, SOCK_STREAM, 0)); }, refused},
-      {"a netlink socket", [] { return static_cast<long>(socket(AF_NETLINK, SOCK_RAW, 0)); }, refused},
+      // (The resolver's own tries, a local stream and netlink's routes, are
+      // refused unnamed: see the argument table.)
+      {"a socket of the local kind", [] { return static_cast<long>(socket(AF_UNIX, SOCK_DGRAM, 0)); }, refused},
+      {"a netlink socket", [] { return static_cast<long>(socket(AF_NETLINK, SOCK_RAW, NETLINK_AUDIT)); }, refused},
       {"a raw socket", [] { return static_cast<long>(socket(AF_INET, SOCK_RAW, IPPROTO_ICMP)); }, refused},
       {"listening on a port",
        [] {
@@ -349,6 +352,8 @@ struct Form {
   long number;  // the call the rule decides
   std::function<long()> call;
   bool allowed;
+  // Refused without being named: what every name lookup tries.
+  bool unnamed = false;
 };
 
 int DevNull() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
@@ -424,9 +429,13 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"ICMP datagrams (ping)", SYS_socket, sock(AF_INET, datagram, IPPROTO_ICMP), false},
       {"SCTP", SYS_socket, sock(AF_INET, SOCK_SEQPACKET, IPPROTO_SCTP), false},
       {"raw", SYS_socket, sock(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6), false},
-      {"local stream", SYS_socket, sock(AF_UNIX, stream | SOCK_CLOEXEC, 0), false},
+      {"local stream (nscd's)", SYS_socket, sock(AF_UNIX, stream | SOCK_CLOEXEC, 0), false, true},
+      {"local stream of protocol 1", SYS_socket, sock(AF_UNIX, stream, 1), false},
       {"local datagrams", SYS_socket, sock(AF_UNIX, datagram, 0), false},
-      {"netlink", SYS_socket, sock(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, 0), false},
+      {"netlink's routes (the resolver's)", SYS_socket, sock(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE),
+       false, true},
+      {"netlink's audit", SYS_socket, sock(AF_NETLINK, SOCK_RAW, NETLINK_AUDIT), false},
+      {"netlink's routes as datagrams", SYS_socket, sock(AF_NETLINK, datagram, NETLINK_ROUTE), false},
       {"packet", SYS_socket, sock(AF_PACKET, datagram, 0), false},
 
       {"a local stream pair", SYS_socketpair, pair(AF_UNIX, stream, 0), true},
@@ -569,6 +578,9 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
     EXPECT_EQ(outcome.ended, "with status 0");
     if (form.allowed) {
       EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
+    } else if (form.unnamed) {
+      EXPECT_TRUE(outcome.result == -1 && outcome.error == EPERM && !outcome.Refused(form.number))
+          << confined::Describe(outcome);
     } else {
       EXPECT_TRUE(outcome.RefusedByFilter(form.number)) << confined::Describe(outcome);
     }
@@ -665,6 +677,23 @@ TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
   EXPECT_EQ(outcome.ended, "with status 0");
   EXPECT_EQ(outcome.result, 6);
   EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
+}
+
+TEST(PageSandboxRefusedCalls, ANameLookupNamesNone) {
+  // The resolver's tries of nscd and netlink are refused every time: were
+  // they named, every page process's log line would carry them.
+  const confined::Outcome outcome = confined::Run([] {
+    addrinfo hints{};
+    hints.ai_flags = AI_ADDRCONFIG;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int error = getaddrinfo("localhost", "80", &hints, &found);
+    if (found != nullptr) freeaddrinfo(found);
+    return static_cast<long>(error);
+  });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_EQ(outcome.refused, std::vector<int>{});
 }
 
 #if defined(__x86_64__)
