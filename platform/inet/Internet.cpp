@@ -649,6 +649,7 @@ struct InternetBatch::Transfer {
   size_t index = 0;
   std::string url;
   std::string server;  // scheme, host and port
+  size_t* serverRunning = nullptr;  // the batch's count of those running to it
   size_t limit = 0;
   Pool* pool = nullptr;
   CURL* easy = nullptr;
@@ -714,6 +715,7 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
       t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
       t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
+      t->serverRunning = &per_server_[t->server];
     } catch (const CInternetException& e) {
       t->error = e.what();
     }
@@ -734,7 +736,7 @@ void InternetBatch::StartNext(Clock::time_point now) {
   }
   for (size_t i = first_waiting_; i < transfers_.size() && running_ < kInternetBatchAtOnce; ++i) {
     Transfer& t = *transfers_[i];
-    if (t.started || t.ended || per_server_[t.server] >= kInternetBatchPerServer) continue;
+    if (t.started || t.ended || *t.serverRunning >= kInternetBatchPerServer) continue;
     t.started = true;
     t.easy = curl_easy_init();
     if (t.easy == nullptr) {
@@ -748,19 +750,23 @@ void InternetBatch::StartNext(Clock::time_point now) {
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
     t.startedAt = now;
     ++running_;
-    ++per_server_[t.server];
+    ++*t.serverRunning;
     peak_running_ = std::max(peak_running_, running_);
-    if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
-      t.error = "could not be started";
+    const CURLMcode added = curl_multi_add_handle(multi, t.easy);
+    if (added != CURLM_OK) {
+      t.error = std::string("could not be started: ") + curl_multi_strerror(added);
       Finish(t, CURLE_FAILED_INIT);
     }
   }
 }
 
+// Only a transfer that libcurl reported done without an error, with an
+// answer of 200, is fetched; anything else fails with a reason.
 void InternetBatch::Finish(Transfer& t, int code) {
   if (t.ended) return;
   Result& r = results_[t.index];
   if (t.error.empty() && code != CURLE_OK) t.error = curl_easy_strerror(static_cast<CURLcode>(code));
+  if (t.error.empty() && t.easy == nullptr) t.error = "never started";
   if (t.error.empty()) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -769,6 +775,7 @@ void InternetBatch::Finish(Transfer& t, int code) {
   if (t.error.empty()) {
     const char* type = nullptr;
     if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) r.contentType = type;
+    r.error.clear();
   } else {
     t.pool->used -= r.body.size();
     std::string().swap(r.body);
@@ -779,7 +786,7 @@ void InternetBatch::Finish(Transfer& t, int code) {
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
     --running_;
-    --per_server_[t.server];
+    --*t.serverRunning;
   }
   t.ended = true;
 }
@@ -801,15 +808,22 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
     return true;
   }
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeLimitMs);
-  for (;;) {
+  for (size_t round = 0;; ++round) {
     if (settings_.stop && settings_.stop()) {
       EndAll(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK), false);
       return false;
     }
     StartNext(Clock::now());
-    if (running_ == 0) return true;  // none waits either: it would have started
+    if (running_ == 0) {
+      // None waits either, or it would have started: one that still does
+      // is a fault of this batch's own count, and must not pass as fetched.
+      EndAll("never started", false);
+      return true;
+    }
     int running = 0;
-    curl_multi_perform(multi, &running);
+    CURLMcode loop = curl_multi_perform(multi, &running);
+    if (round >= break_at_) loop = CURLM_INTERNAL_ERROR;
+    if (loop != CURLM_OK) return Broken(loop);
     int left = 0;
     bool ended = false;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
@@ -838,8 +852,14 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
     }
     if (ended) continue;  // free room for the next ones at once
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 100)), nullptr);
+    loop = curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 100)), nullptr);
+    if (loop != CURLM_OK) return Broken(loop);
   }
+}
+
+bool InternetBatch::Broken(int code) {
+  EndAll(std::string("transfers broke off: ") + curl_multi_strerror(static_cast<CURLMcode>(code)), false);
+  return true;
 }
 
 }  // namespace platform

@@ -1,14 +1,17 @@
 // Many GETs side by side within one time limit: each file whole or failed
-// alone, a bounded set of transfers at once, what is still on its way at
-// the limit given up, the stop check heard.
+// alone with a reason, a bounded set of transfers at once whose slots come
+// back, what is still on its way at the limit given up, the stop check
+// heard, a broken loop failing what waits.
 #include "platform/inet/inet.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -158,6 +161,76 @@ TEST_F(InternetBatchTest, TheStopCheckEndsTheBatchAndEachPoolBoundsItsBodies) {
   EXPECT_EQ(r[0].body.size() + r[1].body.size(), 600u);
   EXPECT_EQ(r[0].error + r[1].error, "too large");
   EXPECT_EQ(r[2].body, file.body);
+}
+
+TEST_F(InternetBatchTest, EveryFileComesWholeWhenMoreWaitThanMayRunAtOnce) {
+  // More files on one server than it may have at once, and more in all
+  // than may run at once: each slot must come back for the next to start.
+  struct Case {
+    int servers;
+    int filesEach;
+  };
+  const Case cases[] = {
+      {1, 2 * static_cast<int>(platform::kInternetBatchPerServer) + 1},
+      {3, static_cast<int>(platform::kInternetBatchPerServer) + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.servers);
+    std::vector<std::unique_ptr<orvtest::LocalHttpServer>> servers;
+    platform::InternetBatch batch(settings);
+    std::vector<std::string> bodies;
+    for (int s = 0; s < c.servers; ++s) {
+      servers.push_back(std::make_unique<orvtest::LocalHttpServer>());
+      for (int i = 0; i < c.filesEach; ++i) {
+        Reply file;
+        file.body = "file " + std::to_string(s) + "/" + std::to_string(i);
+        servers.back()->Set("/f" + std::to_string(i), file);
+        batch.Add(servers.back()->Url("/f" + std::to_string(i)), 4096);
+        bodies.push_back(file.body);
+      }
+    }
+    // Nothing counts as fetched before it is.
+    for (const platform::InternetBatch::Result& r : batch.Results()) EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    ASSERT_EQ(batch.Results().size(), bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      SCOPED_TRACE(bodies[i]);
+      EXPECT_TRUE(batch.Results()[i].error.empty()) << batch.Results()[i].error;
+      EXPECT_EQ(batch.Results()[i].body, bodies[i]);
+      EXPECT_FALSE(batch.Results()[i].givenUp);
+    }
+    EXPECT_LE(batch.PeakRunning(), platform::kInternetBatchAtOnce);
+  }
+}
+
+TEST_F(InternetBatchTest, ABrokenLoopFailsEveryFileNotFetched) {
+  // Some running, some waiting for their server's slots, when the loop
+  // breaks; and a loop that breaks once one file has come.
+  orvtest::SilentHttpServer silent;
+  Reply file;
+  file.body = "here";
+  server.Set("/here", file);
+  for (size_t breakAt : {size_t{0}, size_t{3}}) {
+    SCOPED_TRACE(breakAt);
+    platform::InternetBatch batch(settings);
+    batch.Add(server.Url("/here"), 4096);
+    for (size_t i = 0; i < platform::kInternetBatchPerServer + 2; ++i) batch.Add(silent.Url("/s"), 4096);
+    batch.BreakLoopAt(breakAt);
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    const std::vector<platform::InternetBatch::Result>& r = batch.Results();
+    for (size_t i = 1; i < r.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NE(r[i].error.find("broke off"), std::string::npos) << r[i].error;
+      EXPECT_TRUE(r[i].body.empty());
+      EXPECT_FALSE(r[i].givenUp);
+    }
+    // The file that was there before the loop broke stays fetched.
+    if (r[0].error.empty()) {
+      EXPECT_EQ(r[0].body, "here");
+    } else {
+      EXPECT_TRUE(r[0].body.empty());
+    }
+  }
 }
 
 }  // namespace
