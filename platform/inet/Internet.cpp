@@ -127,6 +127,9 @@ void SetTransferOptions(CURL* easy, const std::string& url, const char* protocol
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer ended while its server's name is still being looked up
+  // leaves the lookup to finish on its own instead of waiting for it.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
   if (!settings.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
@@ -782,6 +785,8 @@ void InternetBatch::Finish(Transfer& t, int code) {
     r.error = t.error;
   }
   if (t.easy != nullptr) {
+    // With the handle's quick exit, a lookup still under way is left to
+    // end on its own thread rather than waited for here.
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;

@@ -313,7 +313,9 @@ namespace platform {
 // (scheme, host and port), as browsers hold them: the rest wait in order,
 // and a server that never answers holds up only its own. The settings'
 // connect and receive time-outs hold for each transfer from when it
-// starts; the stop check is asked at least every 100 ms.
+// starts; the stop check is asked at least every 100 ms. A name still
+// being looked up holds up nothing: at the time limit it is given up like
+// any other, and the batch does not wait for the lookup to end.
 constexpr size_t kInternetBatchAtOnce = 16;
 constexpr size_t kInternetBatchPerServer = 6;
 

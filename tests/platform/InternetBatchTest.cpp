@@ -1,12 +1,19 @@
 // Many GETs side by side within one time limit: each file whole or failed
 // alone with a reason, a bounded set of transfers at once whose slots come
-// back, what is still on its way at the limit given up, the stop check
-// heard, a broken loop failing what waits.
+// back, what is still on its way at the limit given up (a name still being
+// looked up too, without waiting for it), the stop check heard, a broken
+// loop failing what waits.
 #include "platform/inet/inet.h"
+
+#include <dlfcn.h>
+#include <netdb.h>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +22,78 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScopedEnv.h"
 
+// [SECTION] A lookup the test holds
+//
+// libcurl looks names up with the C library's getaddrinfo on a thread of
+// its own. This program's getaddrinfo stands in front of the C library's:
+// every name passes through to it but kHeldName, whose lookup waits until
+// the test lets it go, as a lookup waits on name servers that do not
+// answer.
+
 namespace {
+
+constexpr char kHeldName[] = "held.lookup.test";
+
+struct HeldLookups {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool released = false;
+  int started = 0;
+  int ended = 0;
+};
+
+HeldLookups& Held() {
+  static HeldLookups held;
+  return held;
+}
+
+}  // namespace
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** res) {
+  using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+  static const Lookup next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+  if (node == nullptr || strcmp(node, kHeldName) != 0) return next(node, service, hints, res);
+  HeldLookups& held = Held();
+  std::unique_lock<std::mutex> lock(held.lock);
+  ++held.started;
+  held.changed.notify_all();
+  // Bounded, so that a batch that waits for the lookup fails its test
+  // instead of hanging it.
+  held.changed.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs), [&] { return held.released; });
+  ++held.ended;
+  held.changed.notify_all();
+  return EAI_NONAME;
+}
+
+namespace {
+
+// Holds lookups of kHeldName while it lives; lets them go and waits for
+// them to end as it goes.
+class HeldLookup {
+ public:
+  HeldLookup() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    Held().released = false;
+  }
+  ~HeldLookup() {
+    HeldLookups& held = Held();
+    std::unique_lock<std::mutex> lock(held.lock);
+    held.released = true;
+    held.changed.notify_all();
+    held.changed.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs),
+                          [&] { return held.ended == held.started; });
+  }
+  int started() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    return Held().started;
+  }
+  // Lookups under way now.
+  int waiting() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    return Held().started - Held().ended;
+  }
+};
 
 using Reply = orvtest::LocalHttpServer::Reply;
 
@@ -231,6 +309,25 @@ TEST_F(InternetBatchTest, ABrokenLoopFailsEveryFileNotFetched) {
       EXPECT_TRUE(r[0].body.empty());
     }
   }
+}
+
+TEST_F(InternetBatchTest, ANameStillBeingLookedUpIsGivenUpAtTheLimitWithoutWaitingForIt) {
+  HeldLookup held;
+  Reply file;
+  file.body = "here";
+  server.Set("/here", file);
+  platform::InternetBatch batch(settings);
+  batch.Add(std::string("http://") + kHeldName + "/p.png", 4096);
+  batch.Add(server.Url("/here"), 4096);
+  EXPECT_TRUE(batch.Run(500));
+  if (held.started() == 0) GTEST_SKIP() << "libcurl's lookups do not pass through this program's getaddrinfo here";
+  // The batch answered while the lookup still waited.
+  EXPECT_EQ(held.waiting(), 1);
+  const std::vector<platform::InternetBatch::Result>& r = batch.Results();
+  EXPECT_TRUE(r[0].givenUp);
+  EXPECT_FALSE(r[0].error.empty());
+  EXPECT_TRUE(r[1].error.empty()) << r[1].error;
+  EXPECT_EQ(r[1].body, "here");
 }
 
 }  // namespace
