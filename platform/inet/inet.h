@@ -139,6 +139,12 @@ struct InternetSettings {
   std::function<bool()> stop;  // asked while a transfer waits; true ends it
 };
 class InternetTransfer;
+
+// For tests: https transfers trust only the certificates of the PEM file
+// `path` from now on, in place of the system's (an empty path: the
+// system's again). False when the file gives no certificate; then nothing
+// changes. Sessions servers already gave are kept.
+bool TrustInternetCertificates(const std::string& path);
 }  // namespace platform
 
 class CHttpConnection;
@@ -316,6 +322,12 @@ namespace platform {
 // starts; the stop check is asked at least every 100 ms. A name still
 // being looked up holds up nothing: at the time limit it is given up like
 // any other, and the batch does not wait for the lookup to end.
+//
+// TLS costs a new connection little: the trusted certificates are read
+// once for the process, and the sessions servers give are kept for the
+// process and shared by every transfer, so a second connection to a server
+// resumes its session (transfers to one server within a batch also reuse
+// its connections where the server keeps them).
 constexpr size_t kInternetBatchAtOnce = 16;
 constexpr size_t kInternetBatchPerServer = 6;
 

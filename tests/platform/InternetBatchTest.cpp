@@ -2,11 +2,13 @@
 // alone with a reason, a bounded set of transfers at once whose slots come
 // back, what is still on its way at the limit given up (a name still being
 // looked up too, without waiting for it), the stop check heard, a broken
-// loop failing what waits.
+// loop failing what waits; over https, servers trusted or refused, and
+// sessions and connections kept.
 #include "platform/inet/inet.h"
 
 #include <dlfcn.h>
 #include <netdb.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
 
 // [SECTION] A lookup the test holds
 //
@@ -328,6 +332,116 @@ TEST_F(InternetBatchTest, ANameStillBeingLookedUpIsGivenUpAtTheLimitWithoutWaiti
   EXPECT_FALSE(r[0].error.empty());
   EXPECT_TRUE(r[1].error.empty()) << r[1].error;
   EXPECT_EQ(r[1].body, "here");
+}
+
+// [SECTION] https
+
+class InternetBatchHttpsTest : public InternetBatchTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::TrustInternetCertificates(ca.caFile())); }
+  void TearDown() override { platform::TrustInternetCertificates(""); }
+
+  // Fetches `count` files of `https` in one batch; answers how many came whole.
+  int FetchAll(orvtest::LocalHttpsServer& https, int count) {
+    platform::InternetBatch batch(settings);
+    for (int i = 0; i < count; ++i) batch.Add(https.Url("/p" + std::to_string(i) + ".png"), 4096);
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+      const platform::InternetBatch::Result& r = batch.Results()[static_cast<size_t>(i)];
+      EXPECT_TRUE(r.error.empty()) << r.error;
+      whole += r.body == "picture " + std::to_string(i) ? 1 : 0;
+    }
+    return whole;
+  }
+  static void SetFiles(orvtest::LocalHttpsServer& https, int count) {
+    for (int i = 0; i < count; ++i) https.Set("/p" + std::to_string(i) + ".png", "picture " + std::to_string(i));
+  }
+
+  orvtest::TestCertificateAuthority ca;
+};
+
+TEST_F(InternetBatchHttpsTest, OnlyServersTheTrustedCertificatesVouchForAreFetched) {
+  orvtest::LocalHttpsServer trusted(ca);
+  orvtest::TestCertificateAuthority otherCa;
+  orvtest::LocalHttpsServer stranger(otherCa);
+  trusted.Set("/a.png", "picture");
+  stranger.Set("/a.png", "picture");
+  struct Case {
+    std::string url;
+    bool fetched;
+  };
+  std::string named = trusted.Url("/a.png");
+  named.replace(named.find("127.0.0.1"), 9, "localhost");  // the certificate names 127.0.0.1 only
+  const Case cases[] = {
+      {trusted.Url("/a.png"), true},
+      {stranger.Url("/a.png"), false},
+      {named, false},
+  };
+  platform::InternetBatch batch(settings);
+  for (const Case& c : cases) batch.Add(c.url, 4096);
+  EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].url);
+    const platform::InternetBatch::Result& r = batch.Results()[i];
+    EXPECT_EQ(r.error.empty(), cases[i].fetched) << r.error;
+    if (!cases[i].fetched) {
+      EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(r.body, cases[i].fetched ? "picture" : "");
+  }
+
+  // The certificates were read once: a new server is trusted with the file
+  // gone. The system's certificates do not vouch for the test's servers.
+  orvtest::TempDir dir;
+  orvtest::WriteFile(dir / "ca.pem", orvtest::ReadFile(ca.caFile()));
+  ASSERT_TRUE(platform::TrustInternetCertificates(dir / "ca.pem"));
+  ASSERT_EQ(0, unlink((dir / "ca.pem").c_str()));
+  EXPECT_FALSE(platform::TrustInternetCertificates(dir / "ca.pem"));
+  orvtest::LocalHttpsServer later(ca);
+  later.Set("/a.png", "picture");
+  platform::InternetBatch trustedBatch(settings);
+  trustedBatch.Add(later.Url("/a.png"), 4096);
+  EXPECT_TRUE(trustedBatch.Run(orvtest::kHangMs));
+  EXPECT_TRUE(trustedBatch.Results()[0].error.empty()) << trustedBatch.Results()[0].error;
+
+  ASSERT_TRUE(platform::TrustInternetCertificates(""));
+  orvtest::LocalHttpsServer unknown(ca);
+  unknown.Set("/a.png", "picture");
+  platform::InternetBatch systemBatch(settings);
+  systemBatch.Add(unknown.Url("/a.png"), 4096);
+  EXPECT_TRUE(systemBatch.Run(orvtest::kHangMs));
+  EXPECT_FALSE(systemBatch.Results()[0].error.empty());
+  EXPECT_TRUE(systemBatch.Results()[0].body.empty());
+}
+
+TEST_F(InternetBatchHttpsTest, SessionsAreKeptForTheProcessAndConnectionsWhereTheServerKeepsThem) {
+  const int files = 3 * static_cast<int>(platform::kInternetBatchPerServer);
+  {
+    // A server that closes each connection: a connection that starts once
+    // one has ended resumes a session, and the next batch does too. (A
+    // session of TLS 1.3 serves one resumption: connections that start
+    // together before any ended make sessions of their own.)
+    orvtest::LocalHttpsServer closing(ca, 1, true);
+    SetFiles(closing, files);
+    EXPECT_EQ(FetchAll(closing, files), files);
+    EXPECT_EQ(closing.handshakes(), files);
+    EXPECT_GE(closing.resumed(), 1);
+    for (int batch = 1; batch <= 2; ++batch) {
+      SCOPED_TRACE(batch);
+      const int resumed = closing.resumed();
+      EXPECT_EQ(FetchAll(closing, 1), 1);
+      EXPECT_EQ(closing.resumed(), resumed + 1);
+    }
+  }
+  {
+    // A server that keeps them: no more connections than may run at once.
+    orvtest::LocalHttpsServer keeping(ca, 1, false);
+    SetFiles(keeping, files);
+    EXPECT_EQ(FetchAll(keeping, files), files);
+    EXPECT_EQ(keeping.requests(), files);
+    EXPECT_LE(keeping.handshakes(), static_cast<int>(platform::kInternetBatchPerServer));
+  }
 }
 
 }  // namespace
