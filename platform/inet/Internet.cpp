@@ -2,6 +2,7 @@
 // caller's Read drives libcurl), behind the class library's session,
 // connection and file objects.
 //
+// [SECTION] TLS
 // [SECTION] Transfers
 // [SECTION] Addresses
 // [SECTION] Errors
@@ -10,8 +11,10 @@
 // [SECTION] Connections
 // [SECTION] Batches
 //
-// Limits: http, https and passive ftp only; redirects are not followed.
-// Depends on: libcurl; inet.h and platform/core.
+// Limits: http, https and passive ftp only; redirects are not followed;
+// the trusted certificates are handed to libcurl's TLS as OpenSSL's, so
+// with a libcurl on another TLS library each connection reads them anew.
+// Depends on: libcurl, OpenSSL; inet.h and platform/core.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -19,12 +22,12 @@
 #include <mutex>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "platform/inet/inet.h"
 
 namespace platform {
-
-// [SECTION] Transfers
 
 namespace {
 
@@ -34,6 +37,128 @@ void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// [SECTION] TLS
+
+// Left to itself, libcurl reads the system's whole certificate bundle for
+// every new TLS connection (some 145 certificates, 20-40 ms of processor
+// time a connection, which a page of pictures on servers that close their
+// connections pays over and over) and forgets a server's session with the
+// transfer. So the trusted certificates are read into one store, once, and
+// lent to each connection, and one share keeps sessions and looked-up
+// names for every transfer of the process.
+class TrustStore {
+ public:
+  // Never destroyed: a transfer on another thread may still be connecting
+  // as the process ends.
+  static TrustStore& Get() {
+    static TrustStore* store = new TrustStore;
+    return *store;
+  }
+
+  // Gives `ctx` the store, built on first use; false when no certificate
+  // could be read (the connection then fails rather than trust nothing).
+  bool Lend(SSL_CTX* ctx) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (store_ == nullptr) store_ = Build(file_);
+    if (store_ == nullptr || X509_STORE_up_ref(store_) != 1) return false;
+    SSL_CTX_set_cert_store(ctx, store_);
+    return true;
+  }
+
+  bool Use(const std::string& file) {
+    X509_STORE* store = nullptr;
+    if (!file.empty()) {
+      store = Build(file);
+      if (store == nullptr) return false;
+    }
+    std::lock_guard<std::mutex> lock(lock_);
+    X509_STORE_free(store_);  // connections made with it keep their reference
+    store_ = store;           // the system's is built again when next wanted
+    file_ = file;
+    return true;
+  }
+
+ private:
+  // The certificates of `file`, or where libcurl itself would look.
+  static X509_STORE* Build(const std::string& file) {
+    std::string caFile = file;
+    std::string caPath;
+    if (file.empty()) {
+      CURL* easy = curl_easy_init();
+      char* where = nullptr;
+      if (easy != nullptr && curl_easy_getinfo(easy, CURLINFO_CAINFO, &where) == CURLE_OK && where != nullptr) {
+        caFile = where;
+      }
+      where = nullptr;
+      if (easy != nullptr && curl_easy_getinfo(easy, CURLINFO_CAPATH, &where) == CURLE_OK && where != nullptr) {
+        caPath = where;
+      }
+      curl_easy_cleanup(easy);
+    }
+    X509_STORE* store = X509_STORE_new();
+    if (store == nullptr) return nullptr;
+    bool loaded = !caFile.empty() && X509_STORE_load_file(store, caFile.c_str()) == 1;
+    // The folder is looked in only for an issuer the file lacks.
+    if (!caPath.empty() && X509_STORE_load_path(store, caPath.c_str()) == 1) loaded = true;
+    if (!loaded) {
+      X509_STORE_free(store);
+      return nullptr;
+    }
+    // As libcurl sets its own store: a certificate of the store may end a
+    // chain, whether or not it signed itself.
+    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_TRUSTED_FIRST);
+    return store;
+  }
+
+  std::mutex lock_;
+  std::string file_;  // empty: the system's
+  X509_STORE* store_ = nullptr;
+};
+
+CURLcode OnSslContext(CURL*, void* ctx, void*) {
+  return TrustStore::Get().Lend(static_cast<SSL_CTX*>(ctx)) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// Sessions and looked-up names, kept for the process and shared by every
+// transfer on every thread. Never cleaned up, for the same reason as the
+// store.
+CURLSH* TransferShare() {
+  static std::mutex locks[CURL_LOCK_DATA_LAST];
+  static CURLSH* share = [] {
+    CURLSH* made = curl_share_init();
+    if (made == nullptr) return made;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void*) {
+      locks[data].lock();
+    });
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void*) { locks[data].unlock(); });
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    return made;
+  }();
+  return share;
+}
+
+void SetTlsOptions(CURL* easy) {
+  CURLSH* share = TransferShare();
+  if (share != nullptr) curl_easy_setopt(easy, CURLOPT_SHARE, share);
+  if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) == CURLE_OK) {
+    // Nothing for libcurl to read: the store comes with the context.
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  }
+}
+
+}  // namespace
+
+bool TrustInternetCertificates(const std::string& path) {
+  GlobalInit();
+  return TrustStore::Get().Use(path);
+}
+
+// [SECTION] Transfers
+
+namespace {
 
 DWORD ErrorFromCurl(CURLcode code) {
   switch (code) {
@@ -117,7 +242,8 @@ std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT 
 }
 
 // The options every transfer starts with: its address and the protocols
-// it may speak, no redirects, no signals, the settings' connect time-out
+// it may speak, no redirects, no signals, the process's TLS store and
+// share, the settings' connect time-out
 // and agent, and its owner's callbacks for the body, the head and the
 // connection made, each called with `owner`.
 void SetTransferOptions(CURL* easy, const std::string& url, const char* protocols, const InternetSettings& settings,
@@ -127,6 +253,10 @@ void SetTransferOptions(CURL* easy, const std::string& url, const char* protocol
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer ended while its server's name is still being looked up
+  // leaves the lookup to finish on its own instead of waiting for it.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  SetTlsOptions(easy);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
   if (!settings.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
@@ -649,6 +779,7 @@ struct InternetBatch::Transfer {
   size_t index = 0;
   std::string url;
   std::string server;  // scheme, host and port
+  size_t* serverRunning = nullptr;  // the batch's count of those running to it
   size_t limit = 0;
   Pool* pool = nullptr;
   CURL* easy = nullptr;
@@ -714,6 +845,7 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
       t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
       t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
+      t->serverRunning = &per_server_[t->server];
     } catch (const CInternetException& e) {
       t->error = e.what();
     }
@@ -734,7 +866,7 @@ void InternetBatch::StartNext(Clock::time_point now) {
   }
   for (size_t i = first_waiting_; i < transfers_.size() && running_ < kInternetBatchAtOnce; ++i) {
     Transfer& t = *transfers_[i];
-    if (t.started || t.ended || per_server_[t.server] >= kInternetBatchPerServer) continue;
+    if (t.started || t.ended || *t.serverRunning >= kInternetBatchPerServer) continue;
     t.started = true;
     t.easy = curl_easy_init();
     if (t.easy == nullptr) {
@@ -748,19 +880,23 @@ void InternetBatch::StartNext(Clock::time_point now) {
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
     t.startedAt = now;
     ++running_;
-    ++per_server_[t.server];
+    ++*t.serverRunning;
     peak_running_ = std::max(peak_running_, running_);
-    if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
-      t.error = "could not be started";
+    const CURLMcode added = curl_multi_add_handle(multi, t.easy);
+    if (added != CURLM_OK) {
+      t.error = std::string("could not be started: ") + curl_multi_strerror(added);
       Finish(t, CURLE_FAILED_INIT);
     }
   }
 }
 
+// Only a transfer that libcurl reported done without an error, with an
+// answer of 200, is fetched; anything else fails with a reason.
 void InternetBatch::Finish(Transfer& t, int code) {
   if (t.ended) return;
   Result& r = results_[t.index];
   if (t.error.empty() && code != CURLE_OK) t.error = curl_easy_strerror(static_cast<CURLcode>(code));
+  if (t.error.empty() && t.easy == nullptr) t.error = "never started";
   if (t.error.empty()) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -769,17 +905,20 @@ void InternetBatch::Finish(Transfer& t, int code) {
   if (t.error.empty()) {
     const char* type = nullptr;
     if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) r.contentType = type;
+    r.error.clear();
   } else {
     t.pool->used -= r.body.size();
     std::string().swap(r.body);
     r.error = t.error;
   }
   if (t.easy != nullptr) {
+    // With the handle's quick exit, a lookup still under way is left to
+    // end on its own thread rather than waited for here.
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
     --running_;
-    --per_server_[t.server];
+    --*t.serverRunning;
   }
   t.ended = true;
 }
@@ -801,15 +940,22 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
     return true;
   }
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeLimitMs);
-  for (;;) {
+  for (size_t round = 0;; ++round) {
     if (settings_.stop && settings_.stop()) {
       EndAll(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK), false);
       return false;
     }
     StartNext(Clock::now());
-    if (running_ == 0) return true;  // none waits either: it would have started
+    if (running_ == 0) {
+      // None waits either, or it would have started: one that still does
+      // is a fault of this batch's own count, and must not pass as fetched.
+      EndAll("never started", false);
+      return true;
+    }
     int running = 0;
-    curl_multi_perform(multi, &running);
+    CURLMcode loop = curl_multi_perform(multi, &running);
+    if (round >= break_at_) loop = CURLM_INTERNAL_ERROR;
+    if (loop != CURLM_OK) return Broken(loop);
     int left = 0;
     bool ended = false;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
@@ -838,8 +984,14 @@ bool InternetBatch::Run(DWORD timeLimitMs) {
     }
     if (ended) continue;  // free room for the next ones at once
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 100)), nullptr);
+    loop = curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 100)), nullptr);
+    if (loop != CURLM_OK) return Broken(loop);
   }
+}
+
+bool InternetBatch::Broken(int code) {
+  EndAll(std::string("transfers broke off: ") + curl_multi_strerror(static_cast<CURLMcode>(code)), false);
+  return true;
 }
 
 }  // namespace platform

@@ -139,6 +139,12 @@ struct InternetSettings {
   std::function<bool()> stop;  // asked while a transfer waits; true ends it
 };
 class InternetTransfer;
+
+// For tests: https transfers trust only the certificates of the PEM file
+// `path` from now on, in place of the system's (an empty path: the
+// system's again). False when the file gives no certificate; then nothing
+// changes. Sessions servers already gave are kept.
+bool TrustInternetCertificates(const std::string& path);
 }  // namespace platform
 
 class CHttpConnection;
@@ -307,12 +313,21 @@ namespace platform {
 // Addresses are taken as AfxParseURL reads them and made into the request
 // as a connection's are (the same escapes and refusals); redirects are not
 // followed, https certificates are verified, and only an answer of 200
-// whose body came whole counts. At most kInternetBatchAtOnce transfers run
-// at once, and at most kInternetBatchPerServer to one server (scheme, host
-// and port), as browsers hold them: the rest wait in order, and a server
-// that never answers holds up only its own. The settings' connect and
-// receive time-outs hold for each transfer from when it starts; the stop
-// check is asked at least every 100 ms.
+// whose body came whole counts: every other file has an error that says
+// why, those that never started included. At most kInternetBatchAtOnce
+// transfers run at once, and at most kInternetBatchPerServer to one server
+// (scheme, host and port), as browsers hold them: the rest wait in order,
+// and a server that never answers holds up only its own. The settings'
+// connect and receive time-outs hold for each transfer from when it
+// starts; the stop check is asked at least every 100 ms. A name still
+// being looked up holds up nothing: at the time limit it is given up like
+// any other, and the batch does not wait for the lookup to end.
+//
+// TLS costs a new connection little: the trusted certificates are read
+// once for the process, and the sessions servers give are kept for the
+// process and shared by every transfer, so a second connection to a server
+// resumes its session (transfers to one server within a batch also reuse
+// its connections where the server keeps them).
 constexpr size_t kInternetBatchAtOnce = 16;
 constexpr size_t kInternetBatchPerServer = 6;
 
@@ -321,8 +336,8 @@ class InternetBatch {
   struct Result {
     std::string body;  // the whole body, when `error` is empty
     std::string contentType;
-    std::string error;     // empty: fetched
-    bool givenUp = false;  // still on its way (or waiting) when the time ran out
+    std::string error = "not fetched";  // empty: fetched, whole
+    bool givenUp = false;               // still on its way (or waiting) when the time ran out
   };
 
   explicit InternetBatch(const InternetSettings& settings);
@@ -338,14 +353,17 @@ class InternetBatch {
   // that would take its pool over fails as too large. No limit unless set.
   void SetPoolLimit(int pool, size_t bytes) { pools_[pool].limit = bytes; }
   // Runs every transfer until it has ended, until `timeLimitMs` has passed
-  // (those still running or waiting are ended and given up), or until the
-  // stop check says stop (they are ended as cancelled). Answers false
-  // when stopped.
+  // (those still running or waiting are ended and given up), until the
+  // stop check says stop (they are ended as cancelled), or until libcurl's
+  // loop fails (they fail with its error). Answers false when stopped.
   bool Run(DWORD timeLimitMs);
   const std::vector<Result>& Results() const { return results_; }
   std::vector<Result>& Results() { return results_; }
   // The most transfers that ran at once.
   size_t PeakRunning() const { return peak_running_; }
+  // For tests: libcurl's loop reports an error from its `round`th round on
+  // (counted from 0), as a loop that broke would.
+  void BreakLoopAt(size_t round) { break_at_ = round; }
 
  private:
   struct Transfer;
@@ -354,6 +372,8 @@ class InternetBatch {
   void Finish(Transfer& t, int code);
   // Ends every transfer not ended yet, `error` its reason.
   void EndAll(const std::string& error, bool givenUp);
+  // libcurl's loop failed with `code`: what has not ended fails with it.
+  bool Broken(int code);
 
   struct Pool {
     size_t limit = SIZE_MAX;
@@ -368,6 +388,7 @@ class InternetBatch {
   std::map<std::string, size_t> per_server_;  // transfers running to each
   size_t running_ = 0;
   size_t peak_running_ = 0;
+  size_t break_at_ = SIZE_MAX;
   void* multi_ = nullptr;
 };
 

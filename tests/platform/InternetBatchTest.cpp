@@ -1,18 +1,103 @@
 // Many GETs side by side within one time limit: each file whole or failed
-// alone, a bounded set of transfers at once, what is still on its way at
-// the limit given up, the stop check heard.
+// alone with a reason, a bounded set of transfers at once whose slots come
+// back, what is still on its way at the limit given up (a name still being
+// looked up too, without waiting for it), the stop check heard, a broken
+// loop failing what waits; over https, servers trusted or refused, and
+// sessions and connections kept.
 #include "platform/inet/inet.h"
+
+#include <dlfcn.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+// [SECTION] A lookup the test holds
+//
+// libcurl looks names up with the C library's getaddrinfo on a thread of
+// its own. This program's getaddrinfo stands in front of the C library's:
+// every name passes through to it but kHeldName, whose lookup waits until
+// the test lets it go, as a lookup waits on name servers that do not
+// answer.
 
 namespace {
+
+constexpr char kHeldName[] = "held.lookup.test";
+
+struct HeldLookups {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool released = false;
+  int started = 0;
+  int ended = 0;
+};
+
+HeldLookups& Held() {
+  static HeldLookups held;
+  return held;
+}
+
+}  // namespace
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** res) {
+  using Lookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+  static const Lookup next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+  if (node == nullptr || strcmp(node, kHeldName) != 0) return next(node, service, hints, res);
+  HeldLookups& held = Held();
+  std::unique_lock<std::mutex> lock(held.lock);
+  ++held.started;
+  held.changed.notify_all();
+  // Bounded, so that a batch that waits for the lookup fails its test
+  // instead of hanging it.
+  held.changed.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs), [&] { return held.released; });
+  ++held.ended;
+  held.changed.notify_all();
+  return EAI_NONAME;
+}
+
+namespace {
+
+// Holds lookups of kHeldName while it lives; lets them go and waits for
+// them to end as it goes.
+class HeldLookup {
+ public:
+  HeldLookup() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    Held().released = false;
+  }
+  ~HeldLookup() {
+    HeldLookups& held = Held();
+    std::unique_lock<std::mutex> lock(held.lock);
+    held.released = true;
+    held.changed.notify_all();
+    held.changed.wait_for(lock, std::chrono::milliseconds(orvtest::kHangMs),
+                          [&] { return held.ended == held.started; });
+  }
+  int started() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    return Held().started;
+  }
+  // Lookups under way now.
+  int waiting() {
+    std::lock_guard<std::mutex> lock(Held().lock);
+    return Held().started - Held().ended;
+  }
+};
 
 using Reply = orvtest::LocalHttpServer::Reply;
 
@@ -158,6 +243,205 @@ TEST_F(InternetBatchTest, TheStopCheckEndsTheBatchAndEachPoolBoundsItsBodies) {
   EXPECT_EQ(r[0].body.size() + r[1].body.size(), 600u);
   EXPECT_EQ(r[0].error + r[1].error, "too large");
   EXPECT_EQ(r[2].body, file.body);
+}
+
+TEST_F(InternetBatchTest, EveryFileComesWholeWhenMoreWaitThanMayRunAtOnce) {
+  // More files on one server than it may have at once, and more in all
+  // than may run at once: each slot must come back for the next to start.
+  struct Case {
+    int servers;
+    int filesEach;
+  };
+  const Case cases[] = {
+      {1, 2 * static_cast<int>(platform::kInternetBatchPerServer) + 1},
+      {3, static_cast<int>(platform::kInternetBatchPerServer) + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.servers);
+    std::vector<std::unique_ptr<orvtest::LocalHttpServer>> servers;
+    platform::InternetBatch batch(settings);
+    std::vector<std::string> bodies;
+    for (int s = 0; s < c.servers; ++s) {
+      servers.push_back(std::make_unique<orvtest::LocalHttpServer>());
+      for (int i = 0; i < c.filesEach; ++i) {
+        Reply file;
+        file.body = "file " + std::to_string(s) + "/" + std::to_string(i);
+        servers.back()->Set("/f" + std::to_string(i), file);
+        batch.Add(servers.back()->Url("/f" + std::to_string(i)), 4096);
+        bodies.push_back(file.body);
+      }
+    }
+    // Nothing counts as fetched before it is.
+    for (const platform::InternetBatch::Result& r : batch.Results()) EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    ASSERT_EQ(batch.Results().size(), bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      SCOPED_TRACE(bodies[i]);
+      EXPECT_TRUE(batch.Results()[i].error.empty()) << batch.Results()[i].error;
+      EXPECT_EQ(batch.Results()[i].body, bodies[i]);
+      EXPECT_FALSE(batch.Results()[i].givenUp);
+    }
+    EXPECT_LE(batch.PeakRunning(), platform::kInternetBatchAtOnce);
+  }
+}
+
+TEST_F(InternetBatchTest, ABrokenLoopFailsEveryFileNotFetched) {
+  // Some running, some waiting for their server's slots, when the loop
+  // breaks; and a loop that breaks once one file has come.
+  orvtest::SilentHttpServer silent;
+  Reply file;
+  file.body = "here";
+  server.Set("/here", file);
+  for (size_t breakAt : {size_t{0}, size_t{3}}) {
+    SCOPED_TRACE(breakAt);
+    platform::InternetBatch batch(settings);
+    batch.Add(server.Url("/here"), 4096);
+    for (size_t i = 0; i < platform::kInternetBatchPerServer + 2; ++i) batch.Add(silent.Url("/s"), 4096);
+    batch.BreakLoopAt(breakAt);
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    const std::vector<platform::InternetBatch::Result>& r = batch.Results();
+    for (size_t i = 1; i < r.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NE(r[i].error.find("broke off"), std::string::npos) << r[i].error;
+      EXPECT_TRUE(r[i].body.empty());
+      EXPECT_FALSE(r[i].givenUp);
+    }
+    // The file that was there before the loop broke stays fetched.
+    if (r[0].error.empty()) {
+      EXPECT_EQ(r[0].body, "here");
+    } else {
+      EXPECT_TRUE(r[0].body.empty());
+    }
+  }
+}
+
+TEST_F(InternetBatchTest, ANameStillBeingLookedUpIsGivenUpAtTheLimitWithoutWaitingForIt) {
+  HeldLookup held;
+  Reply file;
+  file.body = "here";
+  server.Set("/here", file);
+  platform::InternetBatch batch(settings);
+  batch.Add(std::string("http://") + kHeldName + "/p.png", 4096);
+  batch.Add(server.Url("/here"), 4096);
+  EXPECT_TRUE(batch.Run(500));
+  if (held.started() == 0) GTEST_SKIP() << "libcurl's lookups do not pass through this program's getaddrinfo here";
+  // The batch answered while the lookup still waited.
+  EXPECT_EQ(held.waiting(), 1);
+  const std::vector<platform::InternetBatch::Result>& r = batch.Results();
+  EXPECT_TRUE(r[0].givenUp);
+  EXPECT_FALSE(r[0].error.empty());
+  EXPECT_TRUE(r[1].error.empty()) << r[1].error;
+  EXPECT_EQ(r[1].body, "here");
+}
+
+// [SECTION] https
+
+class InternetBatchHttpsTest : public InternetBatchTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::TrustInternetCertificates(ca.caFile())); }
+  void TearDown() override { platform::TrustInternetCertificates(""); }
+
+  // Fetches `count` files of `https` in one batch; answers how many came whole.
+  int FetchAll(orvtest::LocalHttpsServer& https, int count) {
+    platform::InternetBatch batch(settings);
+    for (int i = 0; i < count; ++i) batch.Add(https.Url("/p" + std::to_string(i) + ".png"), 4096);
+    EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+      const platform::InternetBatch::Result& r = batch.Results()[static_cast<size_t>(i)];
+      EXPECT_TRUE(r.error.empty()) << r.error;
+      whole += r.body == "picture " + std::to_string(i) ? 1 : 0;
+    }
+    return whole;
+  }
+  static void SetFiles(orvtest::LocalHttpsServer& https, int count) {
+    for (int i = 0; i < count; ++i) https.Set("/p" + std::to_string(i) + ".png", "picture " + std::to_string(i));
+  }
+
+  orvtest::TestCertificateAuthority ca;
+};
+
+TEST_F(InternetBatchHttpsTest, OnlyServersTheTrustedCertificatesVouchForAreFetched) {
+  orvtest::LocalHttpsServer trusted(ca);
+  orvtest::TestCertificateAuthority otherCa;
+  orvtest::LocalHttpsServer stranger(otherCa);
+  trusted.Set("/a.png", "picture");
+  stranger.Set("/a.png", "picture");
+  struct Case {
+    std::string url;
+    bool fetched;
+  };
+  std::string named = trusted.Url("/a.png");
+  named.replace(named.find("127.0.0.1"), 9, "localhost");  // the certificate names 127.0.0.1 only
+  const Case cases[] = {
+      {trusted.Url("/a.png"), true},
+      {stranger.Url("/a.png"), false},
+      {named, false},
+  };
+  platform::InternetBatch batch(settings);
+  for (const Case& c : cases) batch.Add(c.url, 4096);
+  EXPECT_TRUE(batch.Run(orvtest::kHangMs));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].url);
+    const platform::InternetBatch::Result& r = batch.Results()[i];
+    EXPECT_EQ(r.error.empty(), cases[i].fetched) << r.error;
+    if (!cases[i].fetched) {
+      EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(r.body, cases[i].fetched ? "picture" : "");
+  }
+
+  // The certificates were read once: a new server is trusted with the file
+  // gone. The system's certificates do not vouch for the test's servers.
+  orvtest::TempDir dir;
+  orvtest::WriteFile(dir / "ca.pem", orvtest::ReadFile(ca.caFile()));
+  ASSERT_TRUE(platform::TrustInternetCertificates(dir / "ca.pem"));
+  ASSERT_EQ(0, unlink((dir / "ca.pem").c_str()));
+  EXPECT_FALSE(platform::TrustInternetCertificates(dir / "ca.pem"));
+  orvtest::LocalHttpsServer later(ca);
+  later.Set("/a.png", "picture");
+  platform::InternetBatch trustedBatch(settings);
+  trustedBatch.Add(later.Url("/a.png"), 4096);
+  EXPECT_TRUE(trustedBatch.Run(orvtest::kHangMs));
+  EXPECT_TRUE(trustedBatch.Results()[0].error.empty()) << trustedBatch.Results()[0].error;
+
+  ASSERT_TRUE(platform::TrustInternetCertificates(""));
+  orvtest::LocalHttpsServer unknown(ca);
+  unknown.Set("/a.png", "picture");
+  platform::InternetBatch systemBatch(settings);
+  systemBatch.Add(unknown.Url("/a.png"), 4096);
+  EXPECT_TRUE(systemBatch.Run(orvtest::kHangMs));
+  EXPECT_FALSE(systemBatch.Results()[0].error.empty());
+  EXPECT_TRUE(systemBatch.Results()[0].body.empty());
+}
+
+TEST_F(InternetBatchHttpsTest, SessionsAreKeptForTheProcessAndConnectionsWhereTheServerKeepsThem) {
+  const int files = 3 * static_cast<int>(platform::kInternetBatchPerServer);
+  {
+    // A server that closes each connection: a connection that starts once
+    // one has ended resumes a session, and the next batch does too. (A
+    // session of TLS 1.3 serves one resumption: connections that start
+    // together before any ended make sessions of their own.)
+    orvtest::LocalHttpsServer closing(ca, 1, true);
+    SetFiles(closing, files);
+    EXPECT_EQ(FetchAll(closing, files), files);
+    EXPECT_EQ(closing.handshakes(), files);
+    EXPECT_GE(closing.resumed(), 1);
+    for (int batch = 1; batch <= 2; ++batch) {
+      SCOPED_TRACE(batch);
+      const int resumed = closing.resumed();
+      EXPECT_EQ(FetchAll(closing, 1), 1);
+      EXPECT_EQ(closing.resumed(), resumed + 1);
+    }
+  }
+  {
+    // A server that keeps them: no more connections than may run at once.
+    orvtest::LocalHttpsServer keeping(ca, 1, false);
+    SetFiles(keeping, files);
+    EXPECT_EQ(FetchAll(keeping, files), files);
+    EXPECT_EQ(keeping.requests(), files);
+    EXPECT_LE(keeping.handshakes(), static_cast<int>(platform::kInternetBatchPerServer));
+  }
 }
 
 }  // namespace
