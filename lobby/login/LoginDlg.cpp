@@ -348,18 +348,20 @@ void CLoginDlg::BindSkin() {
   for (CSkinStatic* s : {&m_stcServer, &m_stcUser, &m_stcPsw, &m_stcAgAddress, &m_stcAgUser, &m_stcAgPort, &m_stcAgPsw})
     s->m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
 
-  const std::pair<CWnd*, const char*> places[] = {
-      {&m_cbServer, "COM_SERVER"},        {&m_cbUser, "COM_USERNAME"},        {&m_edPassword, "EDIT_PASSWORD"},
-      {&m_chkSavePsw, "BT_SAVEPSW"},      {&m_btLogin, "BT_MONEYMODE"},       {&m_btQuit, "BT_FREEMODE"},
-      {&m_btClear, "BT_CLEARSAVE"},       {&m_btForget, "BT_FORGETPSW"},      {&m_btApply, "BT_APPLY"},
-      {&m_btMoney, "BT_MONEY"},           {&m_btVip, "BT_VIP"},               {&m_btWeb, "BT_WEB"},
-      {&m_btBbs, "BT_BBS"},               {&m_btNetSet, "BT_NETSET"},         {&m_btNetSet2, "BT_NETSET2"},
-      {&m_chkUseProxy, "BT_USEAGENT"},    {&m_edAgAddress, "EDIT_AG_ADDRESS"}, {&m_edAgPort, "EDIT_AG_PORT"},
-      {&m_edAgUser, "EDIT_AG_USERNAME"},  {&m_edAgPsw, "EDIT_AG_PSW"},        {&m_btTest, "BT_AG_TEST"},
-      {&m_stcAgAddress, "STC_AG_ADDRESS"}, {&m_stcAgUser, "STC_AG_USERNAME"}, {&m_stcAgPort, "STC_AG_PORT"},
-      {&m_stcAgPsw, "STC_AG_PSW"},        {&m_stcServer, "STC_SERVER"},       {&m_stcUser, "STC_USERNAME"},
-      {&m_stcPsw, "STC_PSW"}};
-  for (const auto& p : places) PlaceControl(p.first, p.second);
+  // As a person reads them: each label before its field, row by row, the
+  // proxy panel below the rest.
+  const SSkinPlace places[] = {
+      {&m_stcServer, "STC_SERVER"},         {&m_cbServer, "COM_SERVER"},         {&m_stcUser, "STC_USERNAME"},
+      {&m_cbUser, "COM_USERNAME"},          {&m_stcPsw, "STC_PSW"},              {&m_edPassword, "EDIT_PASSWORD"},
+      {&m_chkSavePsw, "BT_SAVEPSW"},        {&m_btForget, "BT_FORGETPSW"},       {&m_btClear, "BT_CLEARSAVE"},
+      {&m_btLogin, "BT_MONEYMODE"},         {&m_btQuit, "BT_FREEMODE"},          {&m_btApply, "BT_APPLY"},
+      {&m_btMoney, "BT_MONEY"},             {&m_btVip, "BT_VIP"},                {&m_btWeb, "BT_WEB"},
+      {&m_btBbs, "BT_BBS"},                 {&m_btNetSet, "BT_NETSET"},          {&m_btNetSet2, "BT_NETSET2"},
+      {&m_chkUseProxy, "BT_USEAGENT"},      {&m_stcAgAddress, "STC_AG_ADDRESS"}, {&m_edAgAddress, "EDIT_AG_ADDRESS"},
+      {&m_stcAgPort, "STC_AG_PORT"},        {&m_edAgPort, "EDIT_AG_PORT"},       {&m_stcAgUser, "STC_AG_USERNAME"},
+      {&m_edAgUser, "EDIT_AG_USERNAME"},    {&m_stcAgPsw, "STC_AG_PSW"},         {&m_edAgPsw, "EDIT_AG_PSW"},
+      {&m_btTest, "BT_AG_TEST"}};
+  PlaceInReadingOrder(places);
   // The level page is not offered from here.
   m_btVip.EnableWindow(FALSE);
   ShowProxyPanel(FALSE);

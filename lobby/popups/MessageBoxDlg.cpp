@@ -171,7 +171,6 @@ void CMessageBoxDlg::DressButton(CSkinButton& button, UINT id, const char* secti
   button.SetWindowText(text);
   ApplyButtonBitmaps(&button, section, -1);
   ApplyDefaultButtonFont(&button, -1);
-  PlaceControl(&button, section);
 }
 
 BOOL CMessageBoxDlg::OnInitDialog() {
@@ -185,28 +184,22 @@ BOOL CMessageBoxDlg::OnInitDialog() {
   ApplyDefaultStaticFont(&m_Link);
   m_Link.m_byTitleAlign = SKIN_TITLE_TOP_LEFT;
 
-  switch (m_nType) {
-    case LOBBY_MB_OKCANCEL:
-      DressButton(m_btFirst, IDOK, "Bt_OK", "确定");
-      DressButton(m_btSecond, IDCANCEL, "Bt_Cancel", "取消");
-      break;
-    case LOBBY_MB_YESNO:
-      DressButton(m_btFirst, IDOK, "Bt_Yes", "是");
-      DressButton(m_btSecond, IDCANCEL, "Bt_No", "否");
-      break;
-    default: {
-      DressButton(m_btFirst, IDOK, "Bt_OK", "确定");
-      DressButton(m_btSecond, IDCANCEL, "Bt_Cancel", "取消");
-      m_btSecond.ShowWindow(SW_HIDE);
-      // The one button sits in the middle.
-      CRect client, button;
-      GetClientRect(&client);
-      m_btFirst.GetWindowRect(&button);
-      ScreenToClient(&button);
-      m_btFirst.SetWindowPos(nullptr, (client.Width() - button.Width()) / 2, button.top, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      break;
-    }
+  const bool yesNo = m_nType == LOBBY_MB_YESNO;
+  const char* firstSection = yesNo ? "Bt_Yes" : "Bt_OK";
+  const char* secondSection = yesNo ? "Bt_No" : "Bt_Cancel";
+  DressButton(m_btFirst, IDOK, firstSection, yesNo ? "是" : "确定");
+  DressButton(m_btSecond, IDCANCEL, secondSection, yesNo ? "否" : "取消");
+  const SSkinPlace places[] = {{&m_btFirst, firstSection}, {&m_btSecond, secondSection}};
+  PlaceInReadingOrder(places);
+  if (m_nType == LOBBY_MB_OK) {
+    m_btSecond.ShowWindow(SW_HIDE);
+    // The one button sits in the middle.
+    CRect client, button;
+    GetClientRect(&client);
+    m_btFirst.GetWindowRect(&button);
+    ScreenToClient(&button);
+    m_btFirst.SetWindowPos(nullptr, (client.Width() - button.Width()) / 2, button.top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   if (!m_bKeepCaption) SetWindowText(m_strCaption);

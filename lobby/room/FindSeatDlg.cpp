@@ -32,11 +32,11 @@ BOOL CFindSeatDlg::OnInitDialog() {
   m_btFind.SubclassDlgItem(IDC_FIND, this);
   ApplyButtonBitmaps(&m_btFind, "Bt_Find", -1);
   ApplyButtonFont(&m_btFind, "Bt_Find", -1);
-  PlaceControl(&m_btFind, "Bt_Find");
   m_btReturn.SubclassDlgItem(IDC_RETURN, this);
   ApplyButtonBitmaps(&m_btReturn, "Bt_Return", -1);
   ApplyButtonFont(&m_btReturn, "Bt_Return", -1);
-  PlaceControl(&m_btReturn, "Bt_Return");
+  const SSkinPlace places[] = {{&m_btFind, "Bt_Find"}, {&m_btReturn, "Bt_Return"}};
+  PlaceInReadingOrder(places);
   return FALSE;
 }
 

@@ -54,7 +54,8 @@ CSkinButton::CSkinButton()
       m_bGreyDisabled(TRUE),
       m_bPlainLook(FALSE),
       m_crFace(GetSysColor(COLOR_BTNFACE)),
-      m_crText(GetSysColor(COLOR_BTNTEXT)) {}
+      m_crText(GetSysColor(COLOR_BTNTEXT)),
+      m_bFocusLostByDisable(FALSE) {}
 
 CSkinButton::~CSkinButton() {
   if (!m_bShared) {
@@ -191,13 +192,29 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
     CopyParentBackground(mem);
     DrawContent(mem, local);
+    if (m_bFocused) DrawFocusMark(mem, local);
   });
+}
+
+// As the platform marks its own buttons: a dotted ring inside a push
+// button, round the text of a check box.
+void CSkinButton::DrawFocusMark(CDC* dc, const CRect& item) const {
+  CRect mark = item;
+  if (m_bCheckBox && !m_rcTitleBlock.IsRectEmpty()) {
+    mark = m_rcTitleBlock;
+    mark.InflateRect(1, 1);
+    mark.IntersectRect(mark, item);
+  } else {
+    mark.DeflateRect(3, 3);
+  }
+  if (!mark.IsRectEmpty()) dc->DrawFocusRect(mark);
 }
 
 void CSkinButton::DrawContent(CDC* dc, const CRect& item) {
   if (dc == nullptr) return;
   CString text;
   if (m_hWnd != nullptr) GetWindowText(text);
+  m_rcTitleBlock.SetRectEmpty();
   if (m_bPlainLook && m_Bitmaps[SKIN_BTN_NORMAL].hBitmap == nullptr) {
     DrawPlain(dc, item, text);
     return;
@@ -244,6 +261,11 @@ void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(colour);
   dc->DrawText(text, r, format);
+  if (m_bCheckBox) {
+    m_rcTitleBlock = r;
+    dc->DrawText(text, m_rcTitleBlock, DT_CALCRECT | DT_SINGLELINE);
+    m_rcTitleBlock.OffsetRect(0, (r.Height() - m_rcTitleBlock.Height()) / 2);
+  }
   dc->SelectObject(oldFont);
 }
 
@@ -315,11 +337,14 @@ void CSkinButton::DrawTitle(CDC* dc, const CString& text, const CRect&, CRect& t
     // From the top-left corner, still wrapping at the right edge.
     title.left += m_nTitleOffsetX;
     title.top += m_nTitleOffsetY;
+    m_rcTitleBlock = title;
+    dc->DrawText(text, m_rcTitleBlock, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
   } else {
     CRect measured = title;
     dc->DrawText(text, measured, DT_CALCRECT | DT_SINGLELINE);
     title = PlaceTitleBlock(title, measured.Size(), m_byTitleAlign);
     title.OffsetRect(m_nTitleOffsetX, m_nTitleOffsetY);
+    m_rcTitleBlock = title;
   }
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(m_crTitle[state]);
@@ -357,6 +382,8 @@ void CSkinButton::OnMouseLeave() { LeaveHover(); }
 
 void CSkinButton::OnKillFocus(CWnd* next) {
   CButton::OnKillFocus(next);
+  // The focus goes nowhere when the button is disabled while it has it.
+  m_bFocusLostByDisable = next == nullptr && (GetStyle() & WS_DISABLED) != 0;
   LeaveHover();
 }
 
@@ -368,7 +395,11 @@ void CSkinButton::OnCancelMode() {
 void CSkinButton::OnEnable(BOOL enable) {
   CButton::OnEnable(enable);
   if (enable) return;
-  if (CWnd* parent = GetParent()) {
+  // A button that had the focus hands it on; any other leaves it where
+  // it is.
+  const BOOL hadFocus = m_bFocusLostByDisable;
+  m_bFocusLostByDisable = FALSE;
+  if (CWnd* parent = hadFocus ? GetParent() : nullptr) {
     CWnd* next = parent->GetNextDlgTabItem(this);
     if (next != nullptr && next != this) next->SetFocus();
     else parent->SetFocus();

@@ -133,6 +133,7 @@ class CSkinButton : public CButton {
   // Image and title rectangles for an image of w x h in the item.
   CPoint PlaceImage(int w, int h, BOOL hasTitle, const CRect& item, CRect& title) const;
   void DrawPlain(CDC* dc, const CRect& item, const CString& text);
+  void DrawFocusMark(CDC* dc, const CRect& item) const;
 
   SSkinBitmap m_Bitmaps[SKIN_BTN_STATE_COUNT];
   BOOL m_bOwnBitmaps;
@@ -156,4 +157,9 @@ class CSkinButton : public CButton {
   COLORREF m_crFace;
   COLORREF m_crText;
   CSkinParentCache m_Cache;
+  // Where the last paint put the title, for the focus mark.
+  CRect m_rcTitleBlock;
+  // The focus went as the button was disabled (from OnKillFocus to
+  // OnEnable).
+  BOOL m_bFocusLostByDisable;
 };

@@ -155,6 +155,11 @@ BOOL CSkinDialog::PlaceControl(CWnd* control, const char* section) {
   return TRUE;
 }
 
+void CSkinDialog::PlaceInReadingOrder(const SSkinPlace* places, size_t count) {
+  if (places == nullptr) return;
+  for (size_t i = count; i-- > 0;) PlaceControl(places[i].pControl, places[i].pszSection);
+}
+
 BOOL CSkinDialog::ApplyButtonBitmaps(CSkinButton* button, const char* section, int cursorId) {
   if (button == nullptr || section == nullptr || section[0] == '\0') return FALSE;
   button->SetHoverCursor(cursorId, TRUE);

@@ -5,7 +5,9 @@
 // controls to sections of the same file. A derived dialog's OnInitDialog
 // calls, in this order: CSkinDialog::OnInitDialog, LoadSkin(GetSkinFolder(),
 // "Skin_<Name>.ini"), then for each control it dresses PlaceControl and the
-// Apply* helpers.
+// Apply* helpers. PlaceControl raises the control it places, and Tab and
+// Shift+Tab follow the z-order from the top: a dialog places its tab stops
+// from the last a person reads to the first (PlaceInReadingOrder).
 //
 // Control sections: Rect (x, y, w, h in window coordinates; only x and y
 // are used), Bmp_Up, Bmp_Down, Bmp_Over, Bmp_Dis (buttons), Bmp_Bg,
@@ -47,6 +49,19 @@ class CSkinDialog : public CDialog {
   // its size and raising it above its siblings. 0 without a control or
   // section.
   BOOL PlaceControl(CWnd* control, const char* section);
+  // A control and its section, for PlaceInReadingOrder.
+  struct SSkinPlace {
+    CWnd* pControl;
+    const char* pszSection;
+  };
+  // Places the controls listed in the order a person reads them. Tab
+  // follows the z-order from the top, and each placed control is raised,
+  // so they are placed from the last to the first.
+  void PlaceInReadingOrder(const SSkinPlace* places, size_t count);
+  template <size_t N>
+  void PlaceInReadingOrder(const SSkinPlace (&places)[N]) {
+    PlaceInReadingOrder(places, N);
+  }
   BOOL ApplyButtonBitmaps(CSkinButton* button, const char* section, int cursorId);
   BOOL ApplyButtonFont(CSkinButton* button, const char* section, int cursorId);
   BOOL ApplyDefaultButtonFont(CSkinButton* button, int cursorId);

@@ -90,7 +90,8 @@ BOOL CSkinScrollWnd::AttachTo(CWnd* control, HBITMAP bitmap) {
   // The border and the sunken edge go round the frame instead, outside
   // the bars.
   DWORD frameStyle = WS_CHILD | WS_CLIPCHILDREN | (style & WS_VISIBLE);
-  DWORD frameExStyle = 0;
+  // Tab goes on into the control, as it did before the frame was round it.
+  DWORD frameExStyle = WS_EX_CONTROLPARENT;
   int inset = 0;
   if ((style & WS_BORDER) != 0) {
     frameStyle |= WS_BORDER;
@@ -110,8 +111,8 @@ BOOL CSkinScrollWnd::AttachTo(CWnd* control, HBITMAP bitmap) {
   }
   // Just above the control in the dialog's order, where the control was.
   ::SetWindowPos(m_hWnd, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (!m_wndLimit.Create(nullptr, "LIMIT", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, innerW, innerH), this,
-                         kSkinScrollLimitId) ||
+  if (!m_wndLimit.CreateEx(WS_EX_CONTROLPARENT, nullptr, "LIMIT", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                           CRect(0, 0, innerW, innerH), this, kSkinScrollLimitId) ||
       !m_sbHorz.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 0, 0), this, kSkinScrollHorzId) ||
       !m_sbVert.Create(WS_CHILD | SBS_VERT, CRect(0, 0, 0, 0), this, kSkinScrollVertId)) {
     return FALSE;

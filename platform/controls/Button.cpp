@@ -43,6 +43,19 @@ void ButtonClick(HWND h, ButtonState* s) {
   NotifyCommand(h, BN_CLICKED);
 }
 
+// A check box's or radio button's focus mark: round its text as drawn
+// left and centred in `tr`, a pixel clear of it, within the button.
+void DrawTextFocusMark(HDC dc, const char* text, const RECT& tr, const RECT& client) {
+  if (text[0] == '\0') return;
+  RECT t{0, 0, 0, 0};
+  DrawText(dc, text, -1, &t, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+  const int top = tr.top + ((tr.bottom - tr.top) - (t.bottom - t.top)) / 2;
+  const RECT mark{std::max<LONG>(client.left, tr.left - 1), std::max<LONG>(client.top, top - 1),
+                  std::min<LONG>(client.right, tr.left + (t.right - t.left) + 1),
+                  std::min<LONG>(client.bottom, top + (t.bottom - t.top) + 1)};
+  DrawFocusRect(dc, &mark);
+}
+
 void ButtonPaint(HWND h, ButtonState* s, HDC dc) {
   RECT r;
   GetClientRect(h, &r);
@@ -85,6 +98,11 @@ void ButtonPaint(HWND h, ButtonState* s, HDC dc) {
     RECT tr = r;
     if (s->pushed) tr = OffsetRectBy(tr, 1, 1);
     DrawTextIn(dc, text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, textColour);
+    if (s->focus) {
+      // Inside the edges, where the face begins.
+      const RECT mark{e.left + 3, e.top + 3, e.right - 3, e.bottom - 3};
+      DrawFocusRect(dc, &mark);
+    }
   } else if (IsCheck(t) || IsRadio(t)) {
     if (HBRUSH b = ControlColours(h, WM_CTLCOLORSTATIC, dc)) FillRect(dc, &r, b);
     const int box = 13;
@@ -110,6 +128,7 @@ void ButtonPaint(HWND h, ButtonState* s, HDC dc) {
     else tr.right = bx - 4;
     const COLORREF c = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     DrawTextIn(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, c);
+    if (s->focus) DrawTextFocusMark(dc, text, tr, r);
   } else if (t == BS_GROUPBOX) {
     if (HBRUSH b = ControlColours(h, WM_CTLCOLORSTATIC, dc)) FillRect(dc, &r, b);
     RECT frame = r;

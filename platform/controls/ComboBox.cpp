@@ -469,7 +469,11 @@ LRESULT OnEnable(HWND h, ComboState* s, WPARAM w, LPARAM) {
 
 LRESULT ComboOnSetFocus(HWND h, ComboState* s, WPARAM, LPARAM) {
   if (s->edit != nullptr) {
-    SetFocus(s->edit);
+    // The edit takes the focus with its whole text chosen, so that what
+    // is typed next replaces it.
+    const HWND edit = s->edit;
+    SetFocus(edit);
+    if (IsWindow(edit) && GetFocus() == edit) SendMessage(edit, EM_SETSEL, 0, -1);
     return 0;
   }
   s->focus = true;

@@ -404,6 +404,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
 // DrawEdge with BDR_* and BF_* flags in the system's 3D colours.
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
+// The focus mark: every other pixel of the rectangle's one-pixel ring
+// inverted, so that drawing it again takes it away.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
 // DST_BITMAP only: `data` is the HBITMAP. DSS_DISABLED draws the bitmap's
 // non-white pixels embossed: in the 3D highlight colour one pixel down and
 // right, then in the 3D shadow colour in place.

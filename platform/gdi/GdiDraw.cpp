@@ -1,5 +1,5 @@
-// Fills, lines, 3D edges, the disabled look, and the fixed system colours
-// and metrics.
+// Fills, lines, 3D edges, the focus mark, the disabled look, and the fixed
+// system colours and metrics.
 //
 // Limits: straight lines with square pens; no curves or polygons.
 // Depends on: GdiPrivate.h.
@@ -156,6 +156,34 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     if (edge & BDR_RAISEDINNER) EdgeRing(dc, r, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW), flags);
     else EdgeRing(dc, r, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT), flags);
   }
+  return TRUE;
+}
+
+// The dots follow the surface's checkerboard, so marks that meet line up.
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+  DcObject* dc = AsDC(hdc);
+  if (dc == nullptr || rect == nullptr) return FALSE;
+  BitmapObject* target = dc->bitmap;
+  if (target == nullptr) return TRUE;
+  const int l = rect->left + dc->origin.x, t = rect->top + dc->origin.y;
+  const int r = rect->right + dc->origin.x, b = rect->bottom + dc->origin.y;
+  if (r <= l || b <= t) return TRUE;
+  auto invert = [&](int x1, int y1, int x2, int y2) {
+    std::vector<pixman_box32_t> boxes;
+    if (x2 <= x1 || y2 <= y1 || !ClipBoxes(dc, pixman_box32_t{x1, y1, x2, y2}, &boxes)) return;
+    for (const auto& box : boxes) {
+      for (int y = box.y1; y < box.y2; ++y) {
+        uint32_t* row = target->Row(y);
+        for (int x = box.x1; x < box.x2; ++x) {
+          if (((x + y) & 1) == 0) row[x] ^= 0xFFFFFFu;
+        }
+      }
+    }
+  };
+  invert(l, t, r, t + 1);
+  if (b - 1 > t) invert(l, b - 1, r, b);
+  invert(l, t + 1, l + 1, b - 1);
+  if (r - 1 > l) invert(r - 1, t + 1, r, b - 1);
   return TRUE;
 }
 

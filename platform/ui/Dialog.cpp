@@ -86,6 +86,17 @@ void TabOrder(Window* d, std::vector<Window*>* out) {
   }
 }
 
+// Where `control` stands in `order`: its own entry, or that of the control
+// it belongs to (the focus of a combo box sits in the box's edit); -1 when
+// it is not the dialog's.
+int PlaceInTabOrder(const std::vector<Window*>& order, Window* d, HWND control) {
+  for (Window* c = Find(control); c != nullptr && c != d; c = c->parent) {
+    const auto it = std::find(order.begin(), order.end(), c);
+    if (it != order.end()) return static_cast<int>(it - order.begin());
+  }
+  return -1;
+}
+
 HWND FirstTabStop(Window* d) {
   std::vector<Window*> order;
   TabOrder(d, &order);
@@ -93,6 +104,22 @@ HWND FirstTabStop(Window* d) {
     if (IsTabStop(c)) return c->handle;
   }
   return nullptr;
+}
+
+// The dialog whose controls Tab goes round: a dialog that is a control of
+// another (a WS_EX_CONTROLPARENT child, as a page is) hands Tab on to the
+// dialog it sits in, and keeps Enter and Escape for itself.
+HWND TabDialog(Window* d) {
+  auto inOther = [](const Window* w) {
+    return (w->style & WS_CHILD) != 0 && (w->exStyle & WS_EX_CONTROLPARENT) != 0 && w->parent != nullptr &&
+           w->parent != Desktop();
+  };
+  Window* outer = d;
+  for (Window* w = d; inOther(w);) {
+    w = w->parent;
+    if (w->dialog) outer = w;
+  }
+  return outer->handle;
 }
 
 void SaveFocus(Window* d) {
@@ -180,9 +207,11 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE t, HWND parent
     if ((dw = Find(d)) == nullptr) return nullptr;
     if ((SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) dw->defId = static_cast<int>(item.id);
   }
-  const HWND first = FirstTabStop(dw);
-  const LRESULT focusDefault = SendMessage(d, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
+  const LRESULT focusDefault = SendMessage(d, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(dw)), init);
   if ((dw = Find(d)) == nullptr) return nullptr;
+  // The procedure may have raised, shown or hidden controls: the default
+  // focus is the first tab stop as they stand now.
+  const HWND first = FirstTabStop(dw);
   if (focusDefault != 0 && first != nullptr && Find(first) != nullptr) {
     dw->lastFocus = first;
     if (IsWindowVisible(d)) SetFocus(first);
@@ -395,7 +424,7 @@ BOOL IsDialogMessage(HWND h, LPMSG msg) {
       case VK_TAB:
         if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) == 0) {
           const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-          HWND next = GetNextDlgTabItem(h, focus, back ? TRUE : FALSE);
+          HWND next = GetNextDlgTabItem(TabDialog(d), focus, back ? TRUE : FALSE);
           if (next != nullptr) {
             SetFocus(next);
             if ((SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) SendMessage(next, EM_SETSEL, 0, -1);
@@ -490,17 +519,16 @@ HWND GetNextDlgTabItem(HWND h, HWND control, BOOL previous) {
   TabOrder(d, &order);
   if (order.empty()) return nullptr;
   const int n = static_cast<int>(order.size());
-  int at = -1;
-  for (int i = 0; i < n; ++i) {
-    if (order[static_cast<size_t>(i)]->handle == control) at = i;
-  }
+  const int at = PlaceInTabOrder(order, d, control);
   const int step = previous ? -1 : 1;
+  // From the control on, round the dialog, its own entry last: alone, it
+  // keeps the focus.
   int i = at < 0 ? (previous ? n - 1 : 0) : at + step;
-  for (int k = 0; k < n; ++k, i += step) {
+  for (int k = 0; k < (at < 0 ? n : n - 1); ++k, i += step) {
     Window* c = order[static_cast<size_t>(((i % n) + n) % n)];
-    if (IsTabStop(c) && c->handle != control) return c->handle;
+    if (IsTabStop(c)) return c->handle;
   }
-  return nullptr;
+  return at >= 0 && IsTabStop(order[static_cast<size_t>(at)]) ? control : nullptr;
 }
 
 HWND GetNextDlgGroupItem(HWND h, HWND control, BOOL previous) {

@@ -28,6 +28,7 @@ class COwnerButton : public CButton {
 
 class ButtonTest : public DesktopTest {};
 
+
 TEST_F(ButtonTest, ClickNeedsPressAndReleaseOverTheButton) {
   CCommandHost host;
   ASSERT_TRUE(host.Make());
@@ -114,6 +115,49 @@ TEST_F(ButtonTest, OwnerDrawnButtonDrawsItselfPressedAndNormal) {
   Click(50, 25);
   Pump();
   EXPECT_EQ(host.commands.size(), 2u);
+}
+
+// The button with the focus shows a dotted mark: inside the edges of a
+// push button, round the text of a check box or radio button. It goes with
+// the focus.
+TEST_F(ButtonTest, TheFocusedButtonShowsADottedMark) {
+  CCommandHost host;
+  ASSERT_TRUE(host.Make());
+  CEdit other;
+  ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 200, 100, 220), &host, 2));
+  struct Case {
+    const char* what;
+    DWORD style;
+    RECT ring;  // 0 right: round the text, right of the box
+  };
+  const Case cases[] = {
+      {"push button", BS_PUSHBUTTON, {3, 3, 117, 27}},
+      {"default push button", BS_DEFPUSHBUTTON, {4, 4, 116, 26}},
+      {"check box", BS_AUTOCHECKBOX, {0, 0, 0, 0}},
+      {"radio button", BS_AUTORADIOBUTTON, {0, 0, 0, 0}},
+  };
+  const CRect place(10, 10, 130, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CButton b;
+    ASSERT_TRUE(b.Create("记住", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, place, &host, 100));
+    other.SetFocus();
+    const std::vector<COLORREF> plain = wintest::Grab(place);
+    b.SetFocus();
+    RECT ring{};
+    ASSERT_TRUE(wintest::IsFocusMark(plain, wintest::Grab(place), place.Width(), &ring));
+    if (c.ring.right != 0) {
+      EXPECT_EQ(CRect(ring), CRect(c.ring));
+    } else {
+      EXPECT_GE(ring.left, 13 + 2) << "right of the box";
+      EXPECT_GT(ring.right - ring.left, 20) << "round the text";
+      EXPECT_GT(ring.top, 0);
+      EXPECT_LT(ring.bottom, place.Height());
+    }
+    other.SetFocus();
+    EXPECT_EQ(wintest::Grab(place), plain);
+    b.DestroyWindow();
+  }
 }
 
 TEST_F(ButtonTest, StaticsLetThePointerThroughUnlessAskedToNotify) {

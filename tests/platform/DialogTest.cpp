@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "tests/platform/WinTestSupport.h"
 
@@ -124,6 +125,156 @@ TEST_F(DialogTest, EscapeCloseBoxAndTabOrderCancel) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL) << how;
   }
+}
+
+enum { kCity = 1010, kHidden = 1011, kDisabled = 1012, kNoStop = 1013, kPageEdit = 1020, kPageSend = 1021 };
+
+const DLGITEM kFormItems[] = {
+    {"Static", kLabel, WS_VISIBLE, 0, "用户名", {10, 10, 80, 28}},
+    {"Edit", kName, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, "", {90, 10, 250, 30}},
+    {"ComboBox", kCity, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 0, "", {90, 40, 250, 140}},
+    {"Button", kHidden, WS_TABSTOP, 0, "隐藏", {10, 70, 80, 90}},
+    {"Button", kDisabled, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 0, "不可用", {90, 70, 170, 90}},
+    {"Button", kNoStop, WS_VISIBLE, 0, "不停", {180, 70, 250, 90}},
+    {"Button", kRemember, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, "记住密码", {90, 100, 250, 120}},
+    {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {60, 140, 140, 165}},
+    {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {160, 140, 240, 165}},
+};
+const DLGTEMPLATE kForm = {WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, "表单", {100, 100, 360, 300},
+                           kFormItems, sizeof kFormItems / sizeof kFormItems[0], nullptr, 0};
+
+// A dialog that raises one control above the others as it opens, as a
+// skinned dialog does with the controls it places.
+class CRaisingDlg : public CDialog {
+ public:
+  explicit CRaisingDlg(int raise) : raise_(raise) { m_lpDialogTemplate = &kForm; }
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (raise_ != 0) GetDlgItem(raise_)->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return TRUE;
+  }
+
+ private:
+  int raise_;
+};
+
+// Tab and Shift+Tab walk the controls from the top of the z-order down,
+// passing over what cannot take the focus: statics, hidden and disabled
+// controls and those without WS_TABSTOP. A combo box counts by its edit.
+TEST_F(DialogTest, TabWalksTheTabStopsInZOrder) {
+  struct Case {
+    const char* what;
+    int raise;      // raised as the dialog opens (0: none)
+    int start;      // focused first
+    bool back;
+    std::vector<int> visits;
+  };
+  const Case cases[] = {
+      {"forward", 0, kName, false, {kCity, kRemember, IDOK, IDCANCEL, kName}},
+      {"back", 0, kName, true, {IDCANCEL, IDOK, kRemember, kCity, kName}},
+      {"from the combo box's edit", 0, kCity, false, {kRemember, IDOK}},
+      {"back from the combo box's edit", 0, kCity, true, {kName, IDCANCEL}},
+      {"from a control that is no tab stop", 0, kNoStop, false, {kRemember, IDOK}},
+      {"back from a control that is no tab stop", 0, kNoStop, true, {kCity, kName}},
+      {"a raised control comes first", kRemember, kName, false, {kCity, IDOK, IDCANCEL, kRemember, kName}},
+      {"back with a raised control", kRemember, kName, true, {kRemember, IDCANCEL, IDOK, kCity, kName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRaisingDlg dlg(c.raise);
+    ASSERT_TRUE(dlg.CreateIndirect(&kForm));
+    if (c.start == kNoStop) {
+      // Clicked: it takes the focus without being a tab stop.
+      const POINT p = CentreOf(dlg.m_hWnd, kNoStop);
+      platform::ui::Click(p.x, p.y);
+      Pump();
+    } else {
+      dlg.GetDlgItem(c.start)->SetFocus();
+    }
+    ASSERT_EQ(wintest::FocusedItem(dlg.m_hWnd), dlg.GetDlgItem(c.start)->m_hWnd);
+    EXPECT_EQ(wintest::TabWalk(dlg.m_hWnd, c.back, static_cast<int>(c.visits.size())), c.visits);
+    dlg.DestroyWindow();
+  }
+}
+
+// A dialog that opens with the focus on its first tab stop finds it after
+// its own set-up has raised its controls; what is typed after Tab replaces
+// the text of the field Tab lands in, a combo box's edit included.
+TEST_F(DialogTest, TheFirstFocusAndTypingFollowTheTabOrder) {
+  CRaisingDlg dlg(kCity);
+  ASSERT_TRUE(dlg.CreateIndirect(&kForm));
+  EXPECT_EQ(wintest::FocusedItem(dlg.m_hWnd), dlg.GetDlgItem(kCity)->m_hWnd);
+  dlg.SetDlgItemText(kName, "old");
+  dlg.SetDlgItemText(kCity, "北京");
+  EXPECT_EQ(wintest::TabWalk(dlg.m_hWnd, false, 1), std::vector<int>{kName});
+  platform::ui::TypeText("张三");
+  EXPECT_EQ(wintest::TabWalk(dlg.m_hWnd, true, 1), std::vector<int>{kCity});
+  platform::ui::TypeText("上海");
+  Pump();
+  CString name, city;
+  dlg.GetDlgItemText(kName, name);
+  dlg.GetDlgItemText(kCity, city);
+  EXPECT_EQ(name, "张三");
+  EXPECT_EQ(city, "上海");
+  dlg.DestroyWindow();
+}
+
+// A page (a child dialog Tab may enter) takes its place in the tab order
+// of the dialog it sits in, both ways; Enter in it still presses its own
+// default button.
+class CPageDlg : public CDialog {
+ public:
+  std::vector<int> commands;  // buttons clicked
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM) override {
+    if (HIWORD(static_cast<DWORD>(w)) == BN_CLICKED) commands.push_back(LOWORD(static_cast<DWORD>(w)));
+    return TRUE;
+  }
+};
+
+TEST_F(DialogTest, TabGoesThroughAPageAndOnAsIfItsControlsWereTheDialogs) {
+  static const DLGITEM outerItems[] = {
+      {"Edit", kName, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, "", {10, 10, 150, 30}},
+      {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {10, 140, 90, 165}},
+  };
+  static const DLGTEMPLATE outer = {WS_POPUP | WS_VISIBLE, 0, "外", {100, 100, 400, 280}, outerItems, 2, nullptr, 0};
+  static const DLGITEM pageItems[] = {
+      {"Edit", kPageEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, "", {0, 0, 120, 20}},
+      {"Button", kPageSend, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "发送", {130, 0, 190, 22}},
+  };
+  static const DLGTEMPLATE page = {WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, "", {10, 50, 210, 80},
+                                   pageItems, 2, nullptr, 0};
+  CPageDlg pageDlg;
+  CPageDlg outerDlg;
+  ASSERT_TRUE(outerDlg.CreateIndirect(&outer));
+  ASSERT_TRUE(pageDlg.CreateIndirect(&page, &outerDlg));
+  const HWND d = outerDlg.m_hWnd;
+  struct Case {
+    int start;
+    bool back;
+    std::vector<int> visits;
+  };
+  const Case cases[] = {
+      {kName, false, {IDOK, kPageEdit, kPageSend, kName}},
+      {kPageSend, false, {kName, IDOK, kPageEdit}},
+      {kPageEdit, true, {IDOK, kName, kPageSend, kPageEdit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ::SetFocus(::GetDlgItem(c.start == kName || c.start == IDOK ? d : pageDlg.m_hWnd, c.start));
+    EXPECT_EQ(wintest::TabWalk(d, c.back, static_cast<int>(c.visits.size())), c.visits);
+  }
+  pageDlg.GetDlgItem(kPageEdit)->SetFocus();
+  outerDlg.commands.clear();
+  Press(VK_RETURN);
+  Pump();
+  EXPECT_EQ(pageDlg.commands, std::vector<int>{kPageSend});
+  EXPECT_TRUE(outerDlg.commands.empty());
+  pageDlg.DestroyWindow();
+  outerDlg.DestroyWindow();
 }
 
 TEST_F(DialogTest, DataExchangeRefusesBadNumbersAndLimitsText) {

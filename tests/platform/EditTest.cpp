@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "tests/platform/WinTestSupport.h"
 
 using wintest::DesktopTest;
@@ -113,6 +116,52 @@ TEST_F(EditTest, ClicksPlaceTheCaret) {
   platform::ui::TypeText("^");
   Pump();
   EXPECT_EQ(Text(e), "^abcdef!");
+}
+
+// The focused edit shows its caret, a line of the text's colour where the
+// next character goes, in a box of its own and in a combo box's; without
+// the focus there is none. A combo box hands the focus to its edit with
+// the text chosen.
+TEST_F(EditTest, TheFocusedEditShowsItsCaret) {
+  CEdit e;
+  ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 30), &host, 1));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(10, 50, 200, 150), &host, 2));
+  CButton other;
+  ASSERT_TRUE(other.Create("x", WS_CHILD | WS_VISIBLE, CRect(10, 200, 60, 220), &host, 3));
+  CEdit comboEdit;
+  comboEdit.Attach(::GetDlgItem(combo.m_hWnd, IDC_COMBOEDIT));
+  for (CWnd* box : {static_cast<CWnd*>(&e), static_cast<CWnd*>(&combo)}) {
+    SCOPED_TRACE(box == &e ? "edit" : "combo box");
+    box->SetWindowText("ab");
+    CRect r;
+    box->GetWindowRect(&r);
+    other.SetFocus();
+    const std::vector<COLORREF> plain = wintest::Grab(r);
+    if (box == &combo) {
+      combo.SetFocus();
+      EXPECT_EQ(GetFocus(), comboEdit.m_hWnd);
+      EXPECT_EQ(comboEdit.GetSel(), MAKELONG(0, 2)) << "the text chosen";
+      comboEdit.SetSel(2, 2);
+    } else {
+      e.SetFocus();
+      e.SetSel(2, 2);
+    }
+    const std::vector<COLORREF> focused = wintest::Grab(r);
+    // The caret: one column, text-coloured, a line high.
+    std::set<int> columns;
+    int caret = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == focused[i]) continue;
+      columns.insert(static_cast<int>(i % static_cast<size_t>(r.Width())));
+      if (focused[i] == GetSysColor(COLOR_WINDOWTEXT)) ++caret;
+    }
+    EXPECT_EQ(columns.size(), 1u);
+    EXPECT_GE(caret, 10);
+    other.SetFocus();
+    EXPECT_EQ(wintest::Grab(r), plain);
+  }
+  comboEdit.Detach();
 }
 
 TEST_F(EditTest, MultiLineWrapsAndScrolls) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -136,6 +137,52 @@ inline COLORREF PixelAt(int x, int y) {
   return c;
 }
 
+// The desktop's pixels in `r`, row by row, once the desktop is composed.
+inline std::vector<COLORREF> Grab(const RECT& r) {
+  platform::ui::ComposeDesktop();
+  HDC dc = GetDC(nullptr);
+  std::vector<COLORREF> px;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    for (LONG x = r.left; x < r.right; ++x) px.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(nullptr, dc);
+  return px;
+}
+
+// Whether the change from `before` to `after` (w pixels a row) is a focus
+// mark: each changed pixel inverted, together every other pixel of one
+// rectangle's border and nothing else; `ring` gets the rectangle.
+inline ::testing::AssertionResult IsFocusMark(const std::vector<COLORREF>& before,
+                                              const std::vector<COLORREF>& after, int w, RECT* ring) {
+  RECT box{w, 1 << 20, -1, -1};
+  std::vector<POINT> changed;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    const POINT p{static_cast<LONG>(i % static_cast<size_t>(w)), static_cast<LONG>(i / static_cast<size_t>(w))};
+    if (after[i] != (before[i] ^ 0xFFFFFFu)) {
+      return ::testing::AssertionFailure() << "pixel " << p.x << "," << p.y << " changed but is not inverted";
+    }
+    changed.push_back(p);
+    box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x + 1),
+               std::max(box.bottom, p.y + 1)};
+  }
+  if (changed.empty()) return ::testing::AssertionFailure() << "no mark";
+  for (const POINT& p : changed) {
+    if (p.x != box.left && p.x != box.right - 1 && p.y != box.top && p.y != box.bottom - 1) {
+      return ::testing::AssertionFailure() << "pixel " << p.x << "," << p.y << " inside the ring";
+    }
+  }
+  const size_t width = static_cast<size_t>(box.right - box.left);
+  const size_t height = static_cast<size_t>(box.bottom - box.top);
+  const size_t border = width < 2 || height < 2 ? width * height : 2 * (width + height) - 4;
+  // Every other pixel: dotted, not solid.
+  if (changed.size() * 2 < border - 4 || changed.size() * 2 > border + 4) {
+    return ::testing::AssertionFailure() << changed.size() << " of " << border << " border pixels changed";
+  }
+  *ring = box;
+  return ::testing::AssertionSuccess();
+}
+
 // Runs `body` on a thread of its own while the test's UI thread runs a
 // loop; joined by the destructor.
 class Driver {
@@ -157,6 +204,36 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = orvtest::kHangMs
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return cond();
+}
+
+// The control of the dialog that has the focus (a combo box for the edit
+// inside it; a control of a page or frame that Tab goes into, itself), or
+// nullptr.
+inline HWND FocusedItem(HWND dialog) {
+  HWND f = GetFocus();
+  if (f == nullptr || !IsChild(dialog, f)) return nullptr;
+  for (HWND p = GetParent(f); p != dialog && (GetWindowLong(p, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) == 0;
+       p = GetParent(f)) {
+    f = p;
+  }
+  return f;
+}
+
+// Tab, or Shift+Tab with `back`, pressed `presses` times through the input
+// queue as a person presses it, on the UI thread: the id of the dialog's
+// control that has the focus after each press (0 for none).
+inline std::vector<int> TabWalk(HWND dialog, bool back, int presses) {
+  std::vector<int> ids;
+  for (int i = 0; i < presses; ++i) {
+    if (back) platform::ui::KeyDown(VK_SHIFT);
+    platform::ui::KeyDown(VK_TAB);
+    platform::ui::KeyUp(VK_TAB);
+    if (back) platform::ui::KeyUp(VK_SHIFT);
+    platform::ui::PumpMessages();
+    HWND f = FocusedItem(dialog);
+    ids.push_back(f != nullptr ? GetDlgCtrlID(f) : 0);
+  }
+  return ids;
 }
 
 }  // namespace wintest

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -782,6 +783,91 @@ TEST_F(LoginDialog, QuittingEndsTheLobbyUnlessADownloadRuns) {
   EXPECT_EQ(d.GetEndResult(), IDCANCEL);
   EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
   EXPECT_FALSE(d.IsWindowReady());
+}
+
+// Tab and Shift+Tab go round the controls as a person reads them, from
+// the password the dialog opens on: the disabled VIP button, the statics
+// and the hidden panel are passed over, the user name's combo box counts
+// by its edit.
+TEST_F(LoginDialog, TabGoesRoundTheControlsInReadingOrder) {
+  const std::vector<int> head = {IDC_LOGIN_COM_SERVER,   IDC_LOGIN_COM_USERNAME, IDC_LOGIN_EDIT_PASSWORD,
+                                 IDC_LOGIN_BT_SAVEPSW,   IDC_LOGIN_BT_FORGETPSW, IDC_LOGIN_BT_CLEARSAVE,
+                                 IDC_LOGIN_BT_MONEYMODE, IDC_LOGIN_BT_FREEMODE,  IDC_LOGIN_BT_APPLY,
+                                 IDC_LOGIN_BT_MONEY,     IDC_LOGIN_BT_WEB,       IDC_LOGIN_BT_BBS};
+  const std::vector<int> proxyFields = {IDC_LOGIN_EDIT_AG_ADDRESS, IDC_LOGIN_EDIT_AG_PORT, IDC_LOGIN_EDIT_AG_USERNAME,
+                                        IDC_LOGIN_EDIT_AG_PSW, IDC_LOGIN_BT_AG_TEST};
+  struct Case {
+    const char* what;
+    bool panel;
+    bool useProxy;
+    std::vector<int> tail;  // after the head, in reading order
+  };
+  std::vector<int> withFields = {IDC_LOGIN_BT_NETSET2, IDC_LOGIN_BT_USEAGENT};
+  withFields.insert(withFields.end(), proxyFields.begin(), proxyFields.end());
+  const Case cases[] = {
+      {"the dialog", false, false, {IDC_LOGIN_BT_NETSET}},
+      {"the proxy panel, no proxy", true, false, {IDC_LOGIN_BT_NETSET2, IDC_LOGIN_BT_USEAGENT}},
+      {"the proxy panel with a proxy", true, true, withFields},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_.m_nUseProxy = c.useProxy ? 1 : 0;
+    CLoginDlg& d = Open();
+    ASSERT_TRUE(d.IsSkinned());
+    ASSERT_TRUE(PumpUntil([&] { return wintest::FocusedItem(d.m_hWnd) == d.GetDlgItem(IDC_LOGIN_EDIT_PASSWORD)->m_hWnd; }));
+    if (c.panel) {
+      Click(IDC_LOGIN_BT_NETSET);
+      d.GetDlgItem(IDC_LOGIN_EDIT_PASSWORD)->SetFocus();
+    }
+    std::vector<int> cycle = head;
+    cycle.insert(cycle.end(), c.tail.begin(), c.tail.end());
+    // From the password on, round to the password again.
+    const auto at = std::find(cycle.begin(), cycle.end(), IDC_LOGIN_EDIT_PASSWORD);
+    std::vector<int> forward(at + 1, cycle.end());
+    forward.insert(forward.end(), cycle.begin(), at + 1);
+    EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, static_cast<int>(forward.size())), forward);
+    std::vector<int> back(forward.rbegin() + 1, forward.rend());
+    back.push_back(IDC_LOGIN_EDIT_PASSWORD);
+    EXPECT_EQ(wintest::TabWalk(d.m_hWnd, true, static_cast<int>(back.size())), back);
+    dlg_.reset();
+  }
+}
+
+// What is typed after Tab or Shift+Tab replaces the text of the field it
+// lands in, the user name's included; a click on the use-proxy check
+// leaves the focus on it while the fields it governs turn off.
+TEST_F(LoginDialog, TypingAfterTabFillsTheFieldItLandsIn) {
+  data_.m_nUseProxy = 1;
+  CLoginDlg& d = Open();
+  Type(IDC_LOGIN_COM_USERNAME, "demo");
+  Type(IDC_LOGIN_EDIT_PASSWORD, "secret");
+  CWnd* password = d.GetDlgItem(IDC_LOGIN_EDIT_PASSWORD);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->m_hWnd; }));
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, true, 1), std::vector<int>{IDC_LOGIN_COM_USERNAME});
+  platform::ui::TypeText("XY");
+  Pump();
+  EXPECT_EQ(d.GetText(IDC_LOGIN_COM_USERNAME), "XY");
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, 1), std::vector<int>{IDC_LOGIN_EDIT_PASSWORD});
+  platform::ui::TypeText("pw");
+  Pump();
+  EXPECT_EQ(d.GetText(IDC_LOGIN_EDIT_PASSWORD), "pw");
+  EXPECT_EQ(d.GetText(IDC_LOGIN_COM_USERNAME), "XY");
+  SavePicture("login_focus_password.png");
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, 1), std::vector<int>{IDC_LOGIN_BT_SAVEPSW});
+  SavePicture("login_focus_check.png");
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, 3), (std::vector<int>{IDC_LOGIN_BT_FORGETPSW, IDC_LOGIN_BT_CLEARSAVE,
+                                                                   IDC_LOGIN_BT_MONEYMODE}));
+  SavePicture("login_focus_button.png");
+
+  Click(IDC_LOGIN_BT_NETSET);
+  CWnd* useProxy = d.GetDlgItem(IDC_LOGIN_BT_USEAGENT);
+  CRect r;
+  useProxy->GetWindowRect(&r);
+  platform::ui::Click(r.left + 6, r.CenterPoint().y);
+  Pump();
+  EXPECT_EQ(data_.m_nUseProxy, 0);
+  EXPECT_FALSE(d.GetDlgItem(IDC_LOGIN_BT_AG_TEST)->IsWindowEnabled());
+  EXPECT_EQ(GetFocus(), useProxy->m_hWnd);
 }
 
 TEST_F(LoginDialog, Pictures) {

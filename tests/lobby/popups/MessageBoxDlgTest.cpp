@@ -139,6 +139,32 @@ TEST_F(MessageBoxDlgTest, CaptionsAndButtonsOfTheThreeKinds) {
   }
 }
 
+// A box opens on its first button; Tab and Shift+Tab go between its two
+// buttons as they are read, and stay on the one button of a box that has
+// one.
+TEST_F(MessageBoxDlgTest, TabGoesBetweenTheButtonsAsTheyAreRead) {
+  struct Case {
+    int type;
+    std::vector<int> forward;
+    std::vector<int> back;
+  };
+  const Case cases[] = {{LOBBY_MB_OK, {IDOK, IDOK}, {IDOK}},
+                        {LOBBY_MB_OKCANCEL, {IDCANCEL, IDOK}, {IDCANCEL, IDOK}},
+                        {LOBBY_MB_YESNO, {IDCANCEL, IDOK}, {IDCANCEL, IDOK}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto* box = new CMessageBoxDlg("内容", "标题", c.type);
+    ASSERT_TRUE(box->CreateModeless());
+    Pump();
+    EXPECT_EQ(GetFocus(), box->GetButton(1).m_hWnd);
+    EXPECT_EQ(::GetNextDlgTabItem(box->m_hWnd, nullptr, FALSE), box->GetButton(1).m_hWnd) << "the first tab stop";
+    EXPECT_EQ(wintest::TabWalk(box->m_hWnd, false, static_cast<int>(c.forward.size())), c.forward);
+    EXPECT_EQ(wintest::TabWalk(box->m_hWnd, true, static_cast<int>(c.back.size())), c.back);
+    box->DestroyWindow();
+    Pump();
+  }
+}
+
 TEST_F(MessageBoxDlgTest, EveryWayOfClosingAModalBoxGivesItsAnswer) {
   enum Action { kFirst, kSecond, kClose, kEscape };
   struct Case {

@@ -165,6 +165,35 @@ TEST_F(RoomChatWndTest, SendPathBuildsLinesAndShowsItsRefusalsAsTips) {
   SaveDesktopAsIs("room_chat.png");
 }
 
+// In the room the chat is a page of the room's dialog: Tab goes from its
+// input and send button on to the room's controls and back in, while
+// Enter in the input still sends the line and leaves the room alone.
+TEST_F(RoomChatWndTest, TabGoesThroughTheChatAndOnInTheRoom) {
+  static const DLGITEM items[] = {
+      {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "返回", {10, 10, 90, 36}}};
+  static const DLGTEMPLATE room = {WS_POPUP | WS_VISIBLE, 0, "房间", {500, 60, 900, 460}, items, 1, nullptr, 0};
+  CDialog roomDlg;
+  ASSERT_TRUE(roomDlg.CreateIndirect(&room));
+  CRoomChatWnd chat(&data_);
+  chat.SetDataFiles(platform::ToSystemPath(dir_ / "ChatData.ini").c_str(),
+                    platform::ToSystemPath(dir_ / "lobbycfg.ini").c_str());
+  chat.GetChat().SetClock([this] { return now_; });
+  ASSERT_TRUE(chat.Create(&roomDlg, CRect(10, 60, 350, 350)));
+  chat.EnableInput(TRUE);
+  chat.GetInput().SetFocus();
+  const HWND d = roomDlg.m_hWnd;
+  EXPECT_EQ(wintest::TabWalk(d, false, 3), (std::vector<int>{CRoomChatWnd::IDC_SEND, IDCANCEL, CRoomChatWnd::IDC_INPUT}));
+  EXPECT_EQ(wintest::TabWalk(d, true, 3), (std::vector<int>{IDCANCEL, CRoomChatWnd::IDC_SEND, CRoomChatWnd::IDC_INPUT}));
+  platform::ui::TypeText("大家好");
+  platform::ui::KeyDown(VK_RETURN);
+  platform::ui::KeyUp(VK_RETURN);
+  Pump();
+  EXPECT_EQ(chat.GetBuiltLines(), 1);
+  EXPECT_TRUE(roomDlg.IsWindowVisible()) << "the room's own Enter was not pressed";
+  chat.DestroyWindow();
+  roomDlg.DestroyWindow();
+}
+
 TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
   chat_->EnableInput(TRUE);
   const CRect faceButton = ScreenRect(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE));

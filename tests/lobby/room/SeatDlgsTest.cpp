@@ -350,6 +350,41 @@ TEST_F(SeatDlgsTest, FindTableListsAndTheTypeTheyGive) {
   }
 }
 
+// Tab and Shift+Tab go round the seat dialogs' fields and buttons as they
+// are read, from the field each opens on; the labels are passed over.
+// The automatic-seat panel's first tab stop is its first button.
+TEST_F(SeatDlgsTest, TabGoesRoundTheFieldsInReadingOrder) {
+  struct Case {
+    const char* what;
+    std::function<CSeatInputDlg*()> make;
+    std::vector<int> cycle;  // reading order, the field it opens on first
+  };
+  std::unique_ptr<CSeatInputDlg> dlg;
+  const Case cases[] = {
+      {"seat settings", [&] { return new CSeatSetDlg(&rules_); }, {CSeatPasswordDlg::IDC_PASSWORD, IDOK, IDCANCEL}},
+      {"find a table", [&] { return new CFindSeatByCondition(&rules_, 4); },
+       {CFindSeatByCondition::IDC_CONDITION, CFindSeatByCondition::IDC_COUNT, IDOK, IDCANCEL}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg.reset(c.make());
+    ASSERT_TRUE(dlg->Create());
+    Pump();
+    EXPECT_EQ(wintest::FocusedItem(dlg->m_hWnd), dlg->GetDlgItem(c.cycle[0])->m_hWnd);
+    std::vector<int> forward(c.cycle.begin() + 1, c.cycle.end());
+    forward.push_back(c.cycle[0]);
+    EXPECT_EQ(wintest::TabWalk(dlg->m_hWnd, false, static_cast<int>(forward.size())), forward);
+    const std::vector<int> back(c.cycle.rbegin(), c.cycle.rend());
+    EXPECT_EQ(wintest::TabWalk(dlg->m_hWnd, true, static_cast<int>(back.size())), back);
+    dlg->DestroyWindow();
+  }
+  // The automatic-seat panel: 找座 comes before 取消.
+  CFindSeatDlg panel(&rules_, nullptr);
+  ASSERT_TRUE(panel.Create(static_cast<CWnd*>(nullptr)));
+  EXPECT_EQ(::GetNextDlgTabItem(panel.m_hWnd, nullptr, FALSE), panel.GetDlgItem(CFindSeatDlg::IDC_FIND)->m_hWnd);
+  panel.DestroyWindow();
+}
+
 TEST_F(SeatDlgsTest, FindTableDialogPlacesAndListsOfOtherRooms) {
   CFindSeatByCondition dlg(&rules_, 3);
   ASSERT_TRUE(dlg.Create());

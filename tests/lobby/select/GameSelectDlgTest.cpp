@@ -529,6 +529,28 @@ TEST_F(GameSelectDlgTest, OwnPlayerPanelAndItsPopUp) {
   popup.DestroyWindow();
 }
 
+// Tab goes along the banner's buttons, then down the left column (the
+// player panel's button, the room tree inside its skinned scroll bars, the
+// advert) and on to the web pane; Shift+Tab goes back.
+TEST_F(GameSelectDlgTest, TabGoesAlongTheBannerThenDownTheColumns) {
+  Open();
+  const std::vector<int> cycle = {CGameSelectDlg::IDC_MONEY,  CGameSelectDlg::IDC_FRONT_PAGE,
+                                  CGameSelectDlg::IDC_BBS,    CGameSelectDlg::IDC_QQ,
+                                  CGameSelectDlg::IDC_CHANGE_PI, CGameSelectDlg::IDC_WIN_MIN,
+                                  CGameSelectDlg::IDC_WIN_CLOSE, CGameSelectDlg::IDC_OPEN_INFO,
+                                  CGameSelectDlg::IDC_TREE,   CGameSelectDlg::IDC_PANE_A,
+                                  CGameSelectDlg::IDC_PANE_B};
+  dlg_->GetDlgItem(CGameSelectDlg::IDC_MONEY)->SetFocus();
+  std::vector<int> forward(cycle.begin() + 1, cycle.end());
+  forward.push_back(cycle[0]);
+  EXPECT_EQ(wintest::TabWalk(dlg_->m_hWnd, false, static_cast<int>(forward.size())), forward);
+  const std::vector<int> back(cycle.rbegin(), cycle.rend());
+  EXPECT_EQ(wintest::TabWalk(dlg_->m_hWnd, true, static_cast<int>(back.size())), back);
+  dlg_->GetDlgItem(CGameSelectDlg::IDC_OPEN_INFO)->SetFocus();
+  wintest::TabWalk(dlg_->m_hWnd, false, 1);
+  EXPECT_EQ(GetFocus(), dlg_->GetTree().m_hWnd) << "the tree itself, not its frame";
+}
+
 TEST_F(GameSelectDlgTest, PlacementAndDraggingByTheCaptionBar) {
   // A screen of exactly 1024 x 768: at (0, 0) and fixed.
   Open();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
+#include "tests/support/Gallery.h"
 
 namespace {
 
@@ -325,6 +326,67 @@ TEST_F(SkinButtonTest, BitmapsThatCannotBeTakenLeaveAPlainButton) {
   EXPECT_EQ(button_.SetStateBitmaps(both, 0, both, 0, nullptr, 0, nullptr, 0), 0);
   EXPECT_NE(button_.GetStateBitmap(SKIN_BTN_HOVER).hMask, nullptr);
   EXPECT_FALSE(button_.HasPlainLook());
+}
+
+// The focused skinned button shows the platform's dotted mark: inside a
+// push button, bitmap or plain, round the title of a check box. A button
+// disabled while it has the focus hands it to the next tab stop; one
+// disabled without it leaves the focus where it is.
+TEST_F(SkinButtonTest, TheFocusedButtonShowsADottedMark) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool plain;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"bitmap push button", 0, false, "skin/button_focus.png"},
+      {"plain push button", 0, true, nullptr},
+      {"check box", BS_AUTOCHECKBOX, false, "skin/check_focus.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool check = c.style == BS_AUTOCHECKBOX;
+    IniText ini = ButtonIni();
+    if (c.plain) ini.Set("Btn_A", "Bmp_Up", "missing.bmp");
+    // Beside its image a check box's title stands on the dialog's light
+    // background.
+    if (check) ini.Set("Btn_A", "Up", "(20,40,90)");
+    before_ = [this, check] {
+      if (check) button_.SetImageLeftLayout();
+    };
+    CTestSkinDlg& d = Make(ini, c.style, check ? "记住密码" : "登录",
+                           [this](CTestSkinDlg* dlg) { dlg->ApplyButtonFont(&button_, "Btn_A", 0); });
+    CWnd* other = d.GetDlgItem(1002);
+    EXPECT_EQ(button_.HasPlainLook() != FALSE, c.plain);
+    const CRect r = Screen();
+    other->SetFocus();
+    const std::vector<COLORREF> plain = wintest::Grab(r);
+    button_.SetFocus();
+    const std::vector<COLORREF> focused = wintest::Grab(r);
+    RECT ring{};
+    ASSERT_TRUE(wintest::IsFocusMark(plain, focused, r.Width(), &ring));
+    if (check) {
+      EXPECT_GE(ring.left, 20) << "right of the image";
+      EXPECT_GT(ring.right - ring.left, 30) << "round the title";
+    } else {
+      EXPECT_EQ(CRect(ring), CRect(3, 3, r.Width() - 3, r.Height() - 3));
+    }
+    if (c.picture != nullptr) {
+      platform::ui::ComposeDesktop();
+      EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(c.picture)));
+    }
+    other->SetFocus();
+    EXPECT_EQ(wintest::Grab(r), plain);
+    // Disabled without the focus: the focus stays; with it: it moves on.
+    button_.EnableWindow(FALSE);
+    EXPECT_EQ(GetFocus(), other->m_hWnd);
+    button_.EnableWindow(TRUE);
+    button_.SetFocus();
+    button_.EnableWindow(FALSE);
+    EXPECT_EQ(GetFocus(), other->m_hWnd);
+    dlg_->DestroyWindow();
+  }
 }
 
 TEST_F(SkinButtonTest, TheHoverCursorAndTheDefaultButton) {

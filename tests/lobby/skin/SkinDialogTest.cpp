@@ -227,6 +227,33 @@ TEST_F(SkinDialogTest, ControlsArePlacedAtTheirSectionsRect) {
   EXPECT_FALSE(dlg_->PlaceControl(nullptr, "Btn_A"));
 }
 
+// Controls placed as a person reads them are tabbed in that order both
+// ways, whatever order the table made them in; the label among them is
+// passed over.
+TEST_F(SkinDialogTest, ControlsPlacedInReadingOrderAreTabbedInIt) {
+  static const DLGITEM items[] = {
+      {"Button", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, "取消", {10, 10, 90, 40}},
+      {"Edit", 1001, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, "", {10, 50, 90, 70}},
+      {"Button", IDOK, WS_VISIBLE | WS_TABSTOP, 0, "确定", {10, 80, 90, 110}},
+      {"Static", 1002, WS_VISIBLE, 0, "名字", {10, 120, 90, 140}},
+  };
+  IniText ini = FrameIni();
+  ini.Set("Stc_Name", "Rect", "(20,40,0,0)").Set("Edit_Name", "Rect", "(80,40,0,0)");
+  ini.Set("Bt_OK", "Rect", "(40,100,0,0)").Set("Bt_Cancel", "Rect", "(140,100,0,0)");
+  dress_ = [](CTestSkinDlg* d) {
+    const CSkinDialog::SSkinPlace places[] = {{d->GetDlgItem(1002), "Stc_Name"},
+                                              {d->GetDlgItem(1001), "Edit_Name"},
+                                              {d->GetDlgItem(IDOK), "Bt_OK"},
+                                              {d->GetDlgItem(IDCANCEL), "Bt_Cancel"}};
+    d->PlaceInReadingOrder(places);
+  };
+  CTestSkinDlg& d = Make(ini, items, 4);
+  EXPECT_EQ(::GetTopWindow(d), d.GetDlgItem(1002)->m_hWnd);
+  d.GetDlgItem(1001)->SetFocus();
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, 3), (std::vector<int>{IDOK, IDCANCEL, 1001}));
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, true, 3), (std::vector<int>{IDCANCEL, IDOK, 1001}));
+}
+
 TEST_F(SkinDialogTest, DefaultTextStylesAreReadWithTheSkin) {
   IniText ini = FrameIni();
   ini.Set("BT_Def_Font", "FontName", "黑体").Set("BT_Def_Font", "FontSize", "2").Set("BT_Def_Font", "Over", "(1,2,3)");
