@@ -14,7 +14,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
-#include "lobby/webpage/PageLinks.h"
+#include "lobby/webpage/LinkHitTest.h"
 #include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/LinkHitTest.h"
 
 namespace {
 
