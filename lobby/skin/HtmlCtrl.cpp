@@ -7,7 +7,6 @@
 // [SECTION] Pointer
 #include "lobby/skin/HtmlCtrl.h"
 
-#include <iconv.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
 #include "lobby/webpage/LinkHitTest.h"
+#include "lobby/webpage/PageAddress.h"
 #include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";
@@ -32,78 +32,6 @@ const char kLogSource[] = ".\\HtmlCtrl";
 void LogPage(const std::string& url, const char* what, const std::string& why) {
   const std::string line = platform::Utf8ToGbk(url) + what + platform::Utf8ToGbk(why);
   OutputWarning(kLogWarning, line.c_str(), kLogSource, __LINE__);
-}
-
-// Bytes of the UTF-8 character that starts `text` at `at` (the text is
-// clean UTF-8: the channel lets no other address through).
-size_t Utf8CharLen(const std::string& text, size_t at) {
-  const BYTE c = static_cast<BYTE>(text[at]);
-  const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  return std::min(n, text.size() - at);
-}
-
-// One character at a time from one encoding to another, through one
-// descriptor for a whole address: a page's address may hold a thousand
-// characters GBK lacks, and the click that follows it must stay quick.
-class CharConverter {
- public:
-  CharConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-  ~CharConverter() {
-    if (m_cd != kNone) iconv_close(m_cd);
-  }
-  CharConverter(const CharConverter&) = delete;
-  CharConverter& operator=(const CharConverter&) = delete;
-  // False when `character` has no conversion.
-  bool Convert(const std::string& character, std::string* out) {
-    if (m_cd == kNone) return false;
-    char buffer[16];
-    char* from = const_cast<char*>(character.data());
-    size_t left = character.size();
-    char* to = buffer;
-    size_t room = sizeof buffer;
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(m_cd, &from, &left, &to, &room) == static_cast<size_t>(-1) || left != 0) return false;
-    out->assign(buffer, static_cast<size_t>(to - buffer));
-    return true;
-  }
-
- private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  iconv_t m_cd;
-};
-
-// An address (UTF-8) as the pane's interface takes addresses, GBK,
-// without loss: a character that does not come back from GBK as it went
-// is percent-encoded as its UTF-8 bytes, as addresses carry any
-// character; every other character stays as written.
-std::string AddressToGbk(const std::string& utf8) {
-  const std::string whole = platform::Utf8ToGbk(utf8);
-  if (platform::GbkToUtf8(whole) == utf8) return whole;
-  static const char kHex[] = "0123456789ABCDEF";
-  CharConverter toGbk("GBK", "UTF-8");
-  CharConverter toUtf8("UTF-8", "GBK");
-  std::string out;
-  std::string gbk;
-  std::string back;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n = Utf8CharLen(utf8, at);
-    const std::string character = utf8.substr(at, n);
-    at += n;
-    if (n == 1) {
-      out += character;
-      continue;
-    }
-    if (toGbk.Convert(character, &gbk) && toUtf8.Convert(gbk, &back) && back == character) {
-      out += gbk;
-      continue;
-    }
-    for (const char byte : character) {
-      out += '%';
-      out += kHex[static_cast<BYTE>(byte) >> 4];
-      out += kHex[static_cast<BYTE>(byte) & 0x0F];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -180,7 +108,7 @@ void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector
 
 void CHtmlCtrl::OnAppLink(LPCTSTR) {}
 
-CString CHtmlCtrl::GetLocationURL() const { return CString(AddressToGbk(m_url).c_str()); }
+CString CHtmlCtrl::GetLocationURL() const { return CString(pageaddress::ToGbk(m_url).c_str()); }
 
 CString CHtmlCtrl::GetLocationName() const { return CString(platform::Utf8ToGbk(m_caption).c_str()); }
 
@@ -524,7 +452,7 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
   const bool follow = link >= 0 && link == m_nDownLink && static_cast<size_t>(link) < m_links.size();
   m_nDownLink = -1;
   if (!follow) return;
-  const std::string target = AddressToGbk(m_links[static_cast<size_t>(link)]);
+  const std::string target = pageaddress::ToGbk(m_links[static_cast<size_t>(link)]);
   Navigate(target.c_str());
 }
 

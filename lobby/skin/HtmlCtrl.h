@@ -36,9 +36,11 @@
 // are fetched up to a budget per page.
 //
 // Addresses are GBK in the control's interface, as all system text. A
-// link's address has whatever characters its page gave it: those GBK lacks
-// reach OnBeforeNavigate2 and the page process percent-encoded as UTF-8,
-// so a link is followed as written.
+// link's address is the one its page process resolved, as a browser takes
+// it from the page (its query percent-encoded in the page's encoding, see
+// PageAddress.h); characters GBK lacks reach OnBeforeNavigate2 and the
+// page process percent-encoded as UTF-8, so a link is fetched as its page
+// meant it.
 #pragma once
 
 #include <memory>

@@ -159,6 +159,43 @@ TEST_F(HtmlCtrlTest, ALinkWithACharacterGbkLacksIsFetchedPercentEncoded) {
   EXPECT_EQ(pane.navigations.back(), server.Url("/%F0%9F%98%80x"));
 }
 
+// A click on a link, end to end: the page process resolves it, the pane
+// passes it through its GBK interface, a new page process fetches it, and
+// the server sees the request line a browser would send.
+TEST_F(HtmlCtrlTest, AFollowedLinkIsRequestedAsABrowserRequestsIt) {
+  struct Case {
+    const char* name;
+    std::string page;  // the link's page, as served
+    std::string href;  // in the page's encoding
+    std::string target;
+  };
+  const std::string gbk = "<html><head><meta charset=\"gbk\"></head>";
+  const std::string utf8 = "<html><head><meta charset=\"utf-8\"></head>";
+  const Case cases[] = {
+      {"a GBK page: its query in GBK", gbk, "/echo/中文?q=中文", "/echo/%E4%B8%AD%E6%96%87?q=%D6%D0%CE%C4"},
+      {"a UTF-8 page: its query in UTF-8", utf8, u8"/echo/中文?q=中文",
+       "/echo/%E4%B8%AD%E6%96%87?q=%E4%B8%AD%E6%96%87"},
+      {"a line break within", gbk, "/a/line\nbreak.html", "/a/linebreak.html"},
+      {"characters GBK lacks", gbk, "/&#128512;?q=&#128512;", "/%F0%9F%98%80?q=%26%23128512%3B"},
+  };
+  LocalReply found;
+  found.body = "<html><head><title>found</title></head><body>x</body></html>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalReply page;
+    page.body = c.page + "<body style=\"margin:0\"><a href=\"" + c.href +
+                "\" style=\"display:block;width:100px;height:40px\">x</a></body></html>";
+    server.Set("/from.html", page);
+    server.Set(c.target, found);
+    Open("/from.html");
+    ASSERT_STRNE(pane.GetLocationName(), "found");
+    ClickPane(20, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "found"; }));
+    const std::string request = server.LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET " + c.target + " HTTP/1.1");
+  }
+}
+
 TEST_F(HtmlCtrlTest, APaneWithNothingToShowYetSaysThePageIsBeingOpened) {
   LocalReply stalled;
   stalled.stallBeforeHeaders = true;
