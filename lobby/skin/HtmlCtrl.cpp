@@ -208,6 +208,7 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   m_links = std::move(layout.links);
   m_areas = std::move(layout.areas);
   m_bErrorShown = false;
+  m_bFailed = (layout.flags & pagechannel::kFailed) != 0;
   m_nDownLink = -1;
   if (opened) m_nScrollY = 0;
   if (layout.serial == m_awaitedLayout) {
@@ -260,6 +261,7 @@ void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
   m_nDownLink = -1;
   m_nScrollY = 0;
   m_bErrorShown = true;
+  m_bFailed = true;
   m_bBusy = FALSE;
   if (made.bitmap != nullptr) {
     ShowPicture(made.bitmap, 0);

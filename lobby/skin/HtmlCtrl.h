@@ -79,6 +79,9 @@ class CHtmlCtrl : public CWnd {
   CString GetLocationName() const;
   // TRUE while a page is being fetched, or laid out at a new width.
   BOOL GetBusy() const { return m_bBusy; }
+  // TRUE while the pane shows the message for a page that could not be
+  // fetched or shown (until the next page's first picture replaces it).
+  BOOL ShowsErrorPage() const { return m_bFailed; }
   // How long the pages opened from now on have, from the request, for
   // themselves and all they link before the pane stops believing their
   // process busy; at most (and by default) kPageDeadlineMs. Tests shorten
@@ -152,7 +155,8 @@ class CHtmlCtrl : public CWnd {
   int m_nLayoutWidth = -1;
   std::vector<std::string> m_links;
   std::vector<pagechannel::LinkArea> m_areas;
-  bool m_bErrorShown = false;
+  bool m_bErrorShown = false;  // the pane's own message
+  bool m_bFailed = false;      // that, or the page process's
   // A layout that came, waiting for its picture.
   std::optional<pagechannel::PageLayout> m_pending;
   // Asked for and not come: the layout of an open or a new width, a band.
