@@ -10,6 +10,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
@@ -23,11 +25,57 @@ namespace {
 
 // Posted by a page process's thread when answers came (wParam: its id).
 constexpr UINT WM_HTMLCTRL_ANSWER = WM_APP + 0x2C2;
+// While a page is opened the pane looks this often whether what covers it
+// has moved, to move the line saying so.
+constexpr UINT_PTR kOpeningTimer = 1;
+constexpr UINT kOpeningCheckMs = 200;
+const char kOpeningLine[] = "正在打开网页…";
+// Room around the line in its box over a page.
+constexpr int kOpeningBoxX = 8;
+constexpr int kOpeningBoxY = 4;
+// Windows over the pane cut what is left of it into pieces; no more than
+// this many of the largest are kept.
+constexpr size_t kMostPieces = 64;
 // Pixels a scroll-bar arrow and a wheel notch move.
 constexpr int kLineStep = 20;
 constexpr int kWheelLines = 3;
 // The pane's log lines go where the pages' did.
 const char kLogSource[] = ".\\HtmlCtrl";
+
+int64_t Area(const CRect& r) { return int64_t{r.Width()} * r.Height(); }
+
+// `pieces` less `cover`: a piece it overlaps gives way to the bands above
+// and below the overlap and the parts left and right of it between them,
+// so that the widest bands stay whole.
+void Subtract(const CRect& cover, std::vector<CRect>* pieces) {
+  std::vector<CRect> out;
+  for (const CRect& p : *pieces) {
+    CRect overlap;
+    if (!overlap.IntersectRect(p, cover)) {
+      out.push_back(p);
+      continue;
+    }
+    if (overlap.top > p.top) out.emplace_back(p.left, p.top, p.right, overlap.top);
+    if (overlap.bottom < p.bottom) out.emplace_back(p.left, overlap.bottom, p.right, p.bottom);
+    if (overlap.left > p.left) out.emplace_back(p.left, overlap.top, overlap.left, overlap.bottom);
+    if (overlap.right < p.right) out.emplace_back(overlap.right, overlap.top, p.right, overlap.bottom);
+  }
+  if (out.size() > kMostPieces) {
+    std::stable_sort(out.begin(), out.end(), [](const CRect& a, const CRect& b) { return Area(a) > Area(b); });
+    out.resize(kMostPieces);
+  }
+  *pieces = std::move(out);
+}
+
+// `pieces` within `bounds`.
+void Clip(const CRect& bounds, std::vector<CRect>* pieces) {
+  std::vector<CRect> out;
+  for (const CRect& p : *pieces) {
+    CRect within;
+    if (within.IntersectRect(p, bounds)) out.push_back(within);
+  }
+  *pieces = std::move(out);
+}
 
 void LogPage(const std::string& url, const char* what, const std::string& why) {
   const std::string line = platform::Utf8ToGbk(url) + what + platform::Utf8ToGbk(why);
@@ -49,6 +97,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
 ON_WM_SETCURSOR()
+ON_WM_TIMER()
 ON_MESSAGE(WM_HTMLCTRL_ANSWER, &CHtmlCtrl::OnPageAnswer)
 END_MESSAGE_MAP()
 
@@ -141,7 +190,34 @@ void CHtmlCtrl::Load(const std::string& url) {
   m_process = CPageProcess::Start(program, url, m_nAskedWidth, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_hWnd,
                                   WM_HTMLCTRL_ANSWER, m_pageDeadlineMs);
   m_awaitedLayout = 1;  // the open's serial
-  if (m_hPicture == nullptr) Invalidate(FALSE);  // says the page is being opened
+  StartOpening();
+}
+
+void CHtmlCtrl::StartOpening() {
+  m_bOpening = true;
+  m_szOpeningLine = CSize();
+  SetTimer(kOpeningTimer, kOpeningCheckMs, nullptr);
+  Invalidate(FALSE);
+  UpdatePointer();
+}
+
+void CHtmlCtrl::EndOpening() {
+  if (!m_bOpening) return;
+  m_bOpening = false;
+  if (m_hWnd == nullptr) return;
+  KillTimer(kOpeningTimer);
+  Invalidate(FALSE);
+  UpdatePointer();
+}
+
+void CHtmlCtrl::OnTimer(UINT_PTR id) {
+  if (id != kOpeningTimer) {
+    CWnd::OnTimer(id);
+    return;
+  }
+  // A window may have come over the line, or gone from where it would
+  // rather stand.
+  if (m_szOpeningLine.cx > 0 && OpeningPlace(m_szOpeningLine) != m_rcOpeningPlace) Invalidate(FALSE);
 }
 
 void CHtmlCtrl::EndProcess() {
@@ -182,6 +258,7 @@ LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
 }
 
 void CHtmlCtrl::OnDestroy() {
+  m_bOpening = false;
   EndProcess();
   DropPicture();
   CWnd::OnDestroy();
@@ -215,6 +292,9 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
     m_awaitedLayout = 0;
     m_bBusy = FALSE;
   }
+  // Whichever layout of the new page shows first (a new width may have
+  // overtaken the open's own), the page is open.
+  EndOpening();
   ShowScrollRange();
 }
 
@@ -263,6 +343,7 @@ void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
   m_bErrorShown = true;
   m_bFailed = true;
   m_bBusy = FALSE;
+  EndOpening();
   if (made.bitmap != nullptr) {
     ShowPicture(made.bitmap, 0);
   } else {
@@ -395,22 +476,84 @@ void CHtmlCtrl::OnPaint() {
   if (m_hPicture != nullptr) {
     BitBlt(memory.GetSafeHdc(), 0, m_nPictureTop - m_nScrollY, m_nPictureWidth, m_nPictureHeight, m_hPictureDC, 0, 0,
            SRCCOPY);
+    if (m_bOpening) PaintOpening(&memory, true);
   } else if (m_bBusy) {
-    PaintOpening(&memory, client);
+    PaintOpening(&memory, false);
   }
 }
 
-void CHtmlCtrl::PaintOpening(CDC* dc, const CRect& client) {
+void CHtmlCtrl::PaintOpening(CDC* dc, bool overPage) {
   // In the font of the dialog the pane sits in, as its other text.
   HFONT font = nullptr;
   if (CWnd* parent = GetParent()) font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT));
   if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HGDIOBJ old = SelectObject(dc->GetSafeHdc(), font);
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
-  CRect line = client;
-  dc->DrawText("正在打开网页…", line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const CSize text = dc->GetTextExtent(kOpeningLine, static_cast<int>(sizeof kOpeningLine - 1));
+  const CSize box = overPage ? CSize(text.cx + 2 * kOpeningBoxX, text.cy + 2 * kOpeningBoxY) : text;
+  const CRect place = OpeningPlace(box);
+  // A paint may cover only part of the pane (what a window going away
+  // left): the line that moves is drawn whole, and gone whole from where
+  // it stood, by a paint of all of it.
+  if (box != m_szOpeningLine || place != m_rcOpeningPlace) Invalidate(FALSE);
+  m_szOpeningLine = box;
+  m_rcOpeningPlace = place;
+  if (!m_rcOpeningPlace.IsRectEmpty()) {
+    const CPoint centre = m_rcOpeningPlace.CenterPoint();
+    CRect line(CPoint(centre.x - box.cx / 2, centre.y - box.cy / 2), box);
+    // Over a page the line needs a ground of its own to be read.
+    if (overPage) {
+      dc->FillSolidRect(line, RGB(255, 255, 255));
+      dc->Draw3dRect(line, RGB(160, 160, 160), RGB(160, 160, 160));
+    }
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    dc->DrawText(kOpeningLine, line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
   SelectObject(dc->GetSafeHdc(), old);
+}
+
+CRect CHtmlCtrl::OpeningPlace(CSize line) const {
+  CRect client;
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  std::vector<CRect> pieces{client};
+  // Up the window tree: at each step the windows above in the same parent
+  // cover what they overlap, and the parent's client area (the screen, for
+  // a top-level window) bounds what is left.
+  const HWND desktop = ::GetDesktopWindow();
+  for (HWND w = m_hWnd; w != nullptr && w != desktop && !pieces.empty();) {
+    for (HWND above = ::GetWindow(w, GW_HWNDPREV); above != nullptr; above = ::GetWindow(above, GW_HWNDPREV)) {
+      if (!::IsWindowVisible(above) || ::IsIconic(above)) continue;
+      CRect cover;
+      ::GetWindowRect(above, &cover);
+      Subtract(cover, &pieces);
+    }
+    const HWND parent = ::GetAncestor(w, GA_PARENT);
+    if (parent == nullptr) break;
+    CRect bounds;
+    if (parent == desktop) {
+      ::GetWindowRect(parent, &bounds);
+    } else {
+      ::GetClientRect(parent, &bounds);
+      ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    }
+    Clip(bounds, &pieces);
+    w = parent;
+  }
+  // The largest piece that holds the line, else the largest.
+  const CRect* best = nullptr;
+  bool bestHolds = false;
+  for (const CRect& p : pieces) {
+    const bool holds = p.Width() >= line.cx && p.Height() >= line.cy;
+    if (best == nullptr || (holds && !bestHolds) || (holds == bestHolds && Area(p) > Area(*best))) {
+      best = &p;
+      bestHolds = holds;
+    }
+  }
+  if (best == nullptr) return CRect();
+  CRect place = *best;
+  place.OffsetRect(-client.left, -client.top);
+  return place;
 }
 
 // ---------------------------------------------------------------------------
@@ -458,12 +601,24 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
   Navigate(target.c_str());
 }
 
+HCURSOR CHtmlCtrl::PointerAt(CPoint point) const {
+  if (LinkAt(point) >= 0) return ::LoadCursor(nullptr, IDC_HAND);
+  return ::LoadCursor(nullptr, m_bOpening ? IDC_APPSTARTING : IDC_ARROW);
+}
+
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   if (hitTest != HTCLIENT) return CWnd::OnSetCursor(window, hitTest, message);
   // Asked before the move that brought the pointer here is told.
   CPoint point;
   ::GetCursorPos(&point);
   ScreenToClient(&point);
-  ::SetCursor(::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
+  ::SetCursor(PointerAt(point));
   return TRUE;
+}
+
+void CHtmlCtrl::UpdatePointer() {
+  CPoint point;
+  if (m_hWnd == nullptr || !::GetCursorPos(&point) || ::WindowFromPoint(point) != m_hWnd) return;
+  ScreenToClient(&point);
+  ::SetCursor(PointerAt(point));
 }
