@@ -246,8 +246,7 @@ void CLobbyWiring::ShowShop(const CRect& window) {
     m_pShop->Create(IDD_SHOP, m_pSelect);
   }
   if (m_pShop->m_hWnd == nullptr) return;
-  m_pShop->MoveWindow(&window);
-  m_pShop->ShowWindow(SW_SHOW);
+  m_pShop->ShowAt(window);
 }
 
 // ISeatRoom

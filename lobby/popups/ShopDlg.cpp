@@ -47,6 +47,13 @@ BOOL CShopDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CShopDlg::ShowAt(const CRect& window) {
+  MoveWindow(&window);
+  // A page still coming is left to come.
+  if (m_Page.m_hWnd != nullptr && m_Page.ShowsErrorPage() && !m_Page.GetBusy()) m_Page.Navigate(GetPageAddress());
+  ShowWindow(SW_SHOW);
+}
+
 void CShopDlg::OnOK() { ShowWindow(SW_HIDE); }
 void CShopDlg::OnCancel() { ShowWindow(SW_HIDE); }
 void CShopDlg::OnClose() { ShowWindow(SW_HIDE); }

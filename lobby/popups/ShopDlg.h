@@ -1,6 +1,8 @@
 // The prop shop ("道具商城"): the shop's web page in a pane over static
 // 1039 and a close button beside it. Game selection shows it; closing only
-// hides it.
+// hides it, and the page stays where the player left it, unless it could
+// not be shown: then the shop asks for its page again when it is shown
+// again, as the site may be back.
 //
 // The page is the title-advertisement page of game selection: the download
 // address prefix of the login answer followed by "Ad/Sel_Title_Ad.htm",
@@ -24,6 +26,9 @@ class CShopDlg : public CSkinDialog {
   CString GetPageAddress() const;
   CHtmlCtrl& GetPage() { return m_Page; }
   CSkinButton& GetCloseButton() { return m_btClose; }
+  // Shows the window at `window` (screen coordinates), asking for the page
+  // again when the pane shows the message for a page it could not show.
+  void ShowAt(const CRect& window);
 
   BOOL OnInitDialog() override;
 

@@ -7,14 +7,16 @@
 // [SECTION] Pointer
 #include "lobby/skin/HtmlCtrl.h"
 
-#include <iconv.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/MemDC.h"
-#include "lobby/webpage/PageLinks.h"
+#include "lobby/webpage/LinkHitTest.h"
+#include "lobby/webpage/PageAddress.h"
 #include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";
@@ -23,87 +25,61 @@ namespace {
 
 // Posted by a page process's thread when answers came (wParam: its id).
 constexpr UINT WM_HTMLCTRL_ANSWER = WM_APP + 0x2C2;
+// While a page is opened the pane looks this often whether what covers it
+// has moved, to move the line saying so.
+constexpr UINT_PTR kOpeningTimer = 1;
+constexpr UINT kOpeningCheckMs = 200;
+const char kOpeningLine[] = "正在打开网页…";
+// Room around the line in its box over a page.
+constexpr int kOpeningBoxX = 8;
+constexpr int kOpeningBoxY = 4;
+// Windows over the pane cut what is left of it into pieces; no more than
+// this many of the largest are kept.
+constexpr size_t kMostPieces = 64;
 // Pixels a scroll-bar arrow and a wheel notch move.
 constexpr int kLineStep = 20;
 constexpr int kWheelLines = 3;
 // The pane's log lines go where the pages' did.
 const char kLogSource[] = ".\\HtmlCtrl";
 
+int64_t Area(const CRect& r) { return int64_t{r.Width()} * r.Height(); }
+
+// `pieces` less `cover`: a piece it overlaps gives way to the bands above
+// and below the overlap and the parts left and right of it between them,
+// so that the widest bands stay whole.
+void Subtract(const CRect& cover, std::vector<CRect>* pieces) {
+  std::vector<CRect> out;
+  for (const CRect& p : *pieces) {
+    CRect overlap;
+    if (!overlap.IntersectRect(p, cover)) {
+      out.push_back(p);
+      continue;
+    }
+    if (overlap.top > p.top) out.emplace_back(p.left, p.top, p.right, overlap.top);
+    if (overlap.bottom < p.bottom) out.emplace_back(p.left, overlap.bottom, p.right, p.bottom);
+    if (overlap.left > p.left) out.emplace_back(p.left, overlap.top, overlap.left, overlap.bottom);
+    if (overlap.right < p.right) out.emplace_back(overlap.right, overlap.top, p.right, overlap.bottom);
+  }
+  if (out.size() > kMostPieces) {
+    std::stable_sort(out.begin(), out.end(), [](const CRect& a, const CRect& b) { return Area(a) > Area(b); });
+    out.resize(kMostPieces);
+  }
+  *pieces = std::move(out);
+}
+
+// `pieces` within `bounds`.
+void Clip(const CRect& bounds, std::vector<CRect>* pieces) {
+  std::vector<CRect> out;
+  for (const CRect& p : *pieces) {
+    CRect within;
+    if (within.IntersectRect(p, bounds)) out.push_back(within);
+  }
+  *pieces = std::move(out);
+}
+
 void LogPage(const std::string& url, const char* what, const std::string& why) {
   const std::string line = platform::Utf8ToGbk(url) + what + platform::Utf8ToGbk(why);
   OutputWarning(kLogWarning, line.c_str(), kLogSource, __LINE__);
-}
-
-// Bytes of the UTF-8 character that starts `text` at `at` (the text is
-// clean UTF-8: the channel lets no other address through).
-size_t Utf8CharLen(const std::string& text, size_t at) {
-  const BYTE c = static_cast<BYTE>(text[at]);
-  const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  return std::min(n, text.size() - at);
-}
-
-// One character at a time from one encoding to another, through one
-// descriptor for a whole address: a page's address may hold a thousand
-// characters GBK lacks, and the click that follows it must stay quick.
-class CharConverter {
- public:
-  CharConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-  ~CharConverter() {
-    if (m_cd != kNone) iconv_close(m_cd);
-  }
-  CharConverter(const CharConverter&) = delete;
-  CharConverter& operator=(const CharConverter&) = delete;
-  // False when `character` has no conversion.
-  bool Convert(const std::string& character, std::string* out) {
-    if (m_cd == kNone) return false;
-    char buffer[16];
-    char* from = const_cast<char*>(character.data());
-    size_t left = character.size();
-    char* to = buffer;
-    size_t room = sizeof buffer;
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(m_cd, &from, &left, &to, &room) == static_cast<size_t>(-1) || left != 0) return false;
-    out->assign(buffer, static_cast<size_t>(to - buffer));
-    return true;
-  }
-
- private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  iconv_t m_cd;
-};
-
-// An address (UTF-8) as the pane's interface takes addresses, GBK,
-// without loss: a character that does not come back from GBK as it went
-// is percent-encoded as its UTF-8 bytes, as addresses carry any
-// character; every other character stays as written.
-std::string AddressToGbk(const std::string& utf8) {
-  const std::string whole = platform::Utf8ToGbk(utf8);
-  if (platform::GbkToUtf8(whole) == utf8) return whole;
-  static const char kHex[] = "0123456789ABCDEF";
-  CharConverter toGbk("GBK", "UTF-8");
-  CharConverter toUtf8("UTF-8", "GBK");
-  std::string out;
-  std::string gbk;
-  std::string back;
-  for (size_t at = 0; at < utf8.size();) {
-    const size_t n = Utf8CharLen(utf8, at);
-    const std::string character = utf8.substr(at, n);
-    at += n;
-    if (n == 1) {
-      out += character;
-      continue;
-    }
-    if (toGbk.Convert(character, &gbk) && toUtf8.Convert(gbk, &back) && back == character) {
-      out += gbk;
-      continue;
-    }
-    for (const char byte : character) {
-      out += '%';
-      out += kHex[static_cast<BYTE>(byte) >> 4];
-      out += kHex[static_cast<BYTE>(byte) & 0x0F];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -121,6 +97,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
 ON_WM_SETCURSOR()
+ON_WM_TIMER()
 ON_MESSAGE(WM_HTMLCTRL_ANSWER, &CHtmlCtrl::OnPageAnswer)
 END_MESSAGE_MAP()
 
@@ -180,7 +157,7 @@ void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector
 
 void CHtmlCtrl::OnAppLink(LPCTSTR) {}
 
-CString CHtmlCtrl::GetLocationURL() const { return CString(AddressToGbk(m_url).c_str()); }
+CString CHtmlCtrl::GetLocationURL() const { return CString(pageaddress::ToGbk(m_url).c_str()); }
 
 CString CHtmlCtrl::GetLocationName() const { return CString(platform::Utf8ToGbk(m_caption).c_str()); }
 
@@ -213,7 +190,34 @@ void CHtmlCtrl::Load(const std::string& url) {
   m_process = CPageProcess::Start(program, url, m_nAskedWidth, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_hWnd,
                                   WM_HTMLCTRL_ANSWER, m_pageDeadlineMs);
   m_awaitedLayout = 1;  // the open's serial
-  if (m_hPicture == nullptr) Invalidate(FALSE);  // says the page is being opened
+  StartOpening();
+}
+
+void CHtmlCtrl::StartOpening() {
+  m_bOpening = true;
+  m_szOpeningLine = CSize();
+  SetTimer(kOpeningTimer, kOpeningCheckMs, nullptr);
+  Invalidate(FALSE);
+  UpdatePointer();
+}
+
+void CHtmlCtrl::EndOpening() {
+  if (!m_bOpening) return;
+  m_bOpening = false;
+  if (m_hWnd == nullptr) return;
+  KillTimer(kOpeningTimer);
+  Invalidate(FALSE);
+  UpdatePointer();
+}
+
+void CHtmlCtrl::OnTimer(UINT_PTR id) {
+  if (id != kOpeningTimer) {
+    CWnd::OnTimer(id);
+    return;
+  }
+  // A window may have come over the line, or gone from where it would
+  // rather stand.
+  if (m_szOpeningLine.cx > 0 && OpeningPlace(m_szOpeningLine) != m_rcOpeningPlace) Invalidate(FALSE);
 }
 
 void CHtmlCtrl::EndProcess() {
@@ -254,6 +258,7 @@ LRESULT CHtmlCtrl::OnPageAnswer(WPARAM process, LPARAM) {
 }
 
 void CHtmlCtrl::OnDestroy() {
+  m_bOpening = false;
   EndProcess();
   DropPicture();
   CWnd::OnDestroy();
@@ -280,12 +285,16 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   m_links = std::move(layout.links);
   m_areas = std::move(layout.areas);
   m_bErrorShown = false;
+  m_bFailed = (layout.flags & pagechannel::kFailed) != 0;
   m_nDownLink = -1;
   if (opened) m_nScrollY = 0;
   if (layout.serial == m_awaitedLayout) {
     m_awaitedLayout = 0;
     m_bBusy = FALSE;
   }
+  // Whichever layout of the new page shows first (a new width may have
+  // overtaken the open's own), the page is open.
+  EndOpening();
   ShowScrollRange();
 }
 
@@ -332,7 +341,9 @@ void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
   m_nDownLink = -1;
   m_nScrollY = 0;
   m_bErrorShown = true;
+  m_bFailed = true;
   m_bBusy = FALSE;
+  EndOpening();
   if (made.bitmap != nullptr) {
     ShowPicture(made.bitmap, 0);
   } else {
@@ -465,22 +476,84 @@ void CHtmlCtrl::OnPaint() {
   if (m_hPicture != nullptr) {
     BitBlt(memory.GetSafeHdc(), 0, m_nPictureTop - m_nScrollY, m_nPictureWidth, m_nPictureHeight, m_hPictureDC, 0, 0,
            SRCCOPY);
+    if (m_bOpening) PaintOpening(&memory, true);
   } else if (m_bBusy) {
-    PaintOpening(&memory, client);
+    PaintOpening(&memory, false);
   }
 }
 
-void CHtmlCtrl::PaintOpening(CDC* dc, const CRect& client) {
+void CHtmlCtrl::PaintOpening(CDC* dc, bool overPage) {
   // In the font of the dialog the pane sits in, as its other text.
   HFONT font = nullptr;
   if (CWnd* parent = GetParent()) font = reinterpret_cast<HFONT>(parent->SendMessage(WM_GETFONT));
   if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HGDIOBJ old = SelectObject(dc->GetSafeHdc(), font);
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
-  CRect line = client;
-  dc->DrawText("正在打开网页…", line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const CSize text = dc->GetTextExtent(kOpeningLine, static_cast<int>(sizeof kOpeningLine - 1));
+  const CSize box = overPage ? CSize(text.cx + 2 * kOpeningBoxX, text.cy + 2 * kOpeningBoxY) : text;
+  const CRect place = OpeningPlace(box);
+  // A paint may cover only part of the pane (what a window going away
+  // left): the line that moves is drawn whole, and gone whole from where
+  // it stood, by a paint of all of it.
+  if (box != m_szOpeningLine || place != m_rcOpeningPlace) Invalidate(FALSE);
+  m_szOpeningLine = box;
+  m_rcOpeningPlace = place;
+  if (!m_rcOpeningPlace.IsRectEmpty()) {
+    const CPoint centre = m_rcOpeningPlace.CenterPoint();
+    CRect line(CPoint(centre.x - box.cx / 2, centre.y - box.cy / 2), box);
+    // Over a page the line needs a ground of its own to be read.
+    if (overPage) {
+      dc->FillSolidRect(line, RGB(255, 255, 255));
+      dc->Draw3dRect(line, RGB(160, 160, 160), RGB(160, 160, 160));
+    }
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    dc->DrawText(kOpeningLine, line, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
   SelectObject(dc->GetSafeHdc(), old);
+}
+
+CRect CHtmlCtrl::OpeningPlace(CSize line) const {
+  CRect client;
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  std::vector<CRect> pieces{client};
+  // Up the window tree: at each step the windows above in the same parent
+  // cover what they overlap, and the parent's client area (the screen, for
+  // a top-level window) bounds what is left.
+  const HWND desktop = ::GetDesktopWindow();
+  for (HWND w = m_hWnd; w != nullptr && w != desktop && !pieces.empty();) {
+    for (HWND above = ::GetWindow(w, GW_HWNDPREV); above != nullptr; above = ::GetWindow(above, GW_HWNDPREV)) {
+      if (!::IsWindowVisible(above) || ::IsIconic(above)) continue;
+      CRect cover;
+      ::GetWindowRect(above, &cover);
+      Subtract(cover, &pieces);
+    }
+    const HWND parent = ::GetAncestor(w, GA_PARENT);
+    if (parent == nullptr) break;
+    CRect bounds;
+    if (parent == desktop) {
+      ::GetWindowRect(parent, &bounds);
+    } else {
+      ::GetClientRect(parent, &bounds);
+      ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
+    }
+    Clip(bounds, &pieces);
+    w = parent;
+  }
+  // The largest piece that holds the line, else the largest.
+  const CRect* best = nullptr;
+  bool bestHolds = false;
+  for (const CRect& p : pieces) {
+    const bool holds = p.Width() >= line.cx && p.Height() >= line.cy;
+    if (best == nullptr || (holds && !bestHolds) || (holds == bestHolds && Area(p) > Area(*best))) {
+      best = &p;
+      bestHolds = holds;
+    }
+  }
+  if (best == nullptr) return CRect();
+  CRect place = *best;
+  place.OffsetRect(-client.left, -client.top);
+  return place;
 }
 
 // ---------------------------------------------------------------------------
@@ -524,8 +597,13 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
   const bool follow = link >= 0 && link == m_nDownLink && static_cast<size_t>(link) < m_links.size();
   m_nDownLink = -1;
   if (!follow) return;
-  const std::string target = AddressToGbk(m_links[static_cast<size_t>(link)]);
+  const std::string target = pageaddress::ToGbk(m_links[static_cast<size_t>(link)]);
   Navigate(target.c_str());
+}
+
+HCURSOR CHtmlCtrl::PointerAt(CPoint point) const {
+  if (LinkAt(point) >= 0) return ::LoadCursor(nullptr, IDC_HAND);
+  return ::LoadCursor(nullptr, m_bOpening ? IDC_APPSTARTING : IDC_ARROW);
 }
 
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
@@ -534,6 +612,13 @@ BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   CPoint point;
   ::GetCursorPos(&point);
   ScreenToClient(&point);
-  ::SetCursor(::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW));
+  ::SetCursor(PointerAt(point));
   return TRUE;
+}
+
+void CHtmlCtrl::UpdatePointer() {
+  CPoint point;
+  if (m_hWnd == nullptr || !::GetCursorPos(&point) || ::WindowFromPoint(point) != m_hWnd) return;
+  ScreenToClient(&point);
+  ::SetCursor(PointerAt(point));
 }

@@ -13,9 +13,13 @@
 // click on one do not, as the pane knows the page's links as rectangles.
 //
 // Until a page's first picture comes the pane shows what it showed
-// before, or a short line saying the page is being opened. A page and all
-// it links are fetched within a deadline of the request; what had not come
-// by then is left out, and the log says how much.
+// before with a short line over it saying the page is being opened (the
+// line alone when it showed nothing), and the pointer over it is the busy
+// one. The line stands in the largest part of the pane that no other
+// window covers (a message box over the pane's middle, say), and moves
+// when what covers the pane does. A page and all it links are fetched
+// within a deadline of the request; what had not come by then is left
+// out, and the log says how much.
 //
 // A page that cannot be fetched, or costs more than a page may, shows a
 // short message drawn by the process; a process that dies, is killed (no
@@ -36,9 +40,11 @@
 // are fetched up to a budget per page.
 //
 // Addresses are GBK in the control's interface, as all system text. A
-// link's address has whatever characters its page gave it: those GBK lacks
-// reach OnBeforeNavigate2 and the page process percent-encoded as UTF-8,
-// so a link is followed as written.
+// link's address is the one its page process resolved, as a browser takes
+// it from the page (its query percent-encoded in the page's encoding, see
+// PageAddress.h); characters GBK lacks reach OnBeforeNavigate2 and the
+// page process percent-encoded as UTF-8, so a link is fetched as its page
+// meant it.
 #pragma once
 
 #include <memory>
@@ -77,6 +83,9 @@ class CHtmlCtrl : public CWnd {
   CString GetLocationName() const;
   // TRUE while a page is being fetched, or laid out at a new width.
   BOOL GetBusy() const { return m_bBusy; }
+  // TRUE while the pane shows the message for a page that could not be
+  // fetched or shown (until the next page's first picture replaces it).
+  BOOL ShowsErrorPage() const { return m_bFailed; }
   // How long the pages opened from now on have, from the request, for
   // themselves and all they link before the pane stops believing their
   // process busy; at most (and by default) kPageDeadlineMs. Tests shorten
@@ -103,6 +112,7 @@ class CHtmlCtrl : public CWnd {
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg void OnTimer(UINT_PTR id);
   afx_msg LRESULT OnPageAnswer(WPARAM process, LPARAM);
 
   DECLARE_MESSAGE_MAP()
@@ -132,13 +142,31 @@ class CHtmlCtrl : public CWnd {
   void SendPointer(pagechannel::PointerKind kind, CPoint point);
   // The link at a point of the pane, as an index of m_links; -1 for none.
   int LinkAt(CPoint point) const;
-  // The line shown while the pane has nothing to show yet.
-  void PaintOpening(CDC* dc, const CRect& client);
+  // The line saying a page is being opened: alone while the pane has
+  // nothing to show yet, else in a box over the page shown.
+  void PaintOpening(CDC* dc, bool overPage);
+  // Where the line goes: the largest part of the client area that no other
+  // window covers, or one that holds `line` if any does (client
+  // coordinates); empty when the whole pane is covered.
+  CRect OpeningPlace(CSize line) const;
+  // The line comes, and goes with the new page's first picture or its
+  // message.
+  void StartOpening();
+  void EndOpening();
+  // The pointer's shape for a point of the pane, and set again when the
+  // pointer is over the pane.
+  HCURSOR PointerAt(CPoint point) const;
+  void UpdatePointer();
 
   std::shared_ptr<CPageProcess> m_process;
   std::string m_url;      // UTF-8
   std::string m_caption;  // UTF-8: the title of the page shown
   BOOL m_bBusy = FALSE;
+  // A page asked for whose first picture has not come; where the line
+  // saying so was placed, and the size it needed.
+  bool m_bOpening = false;
+  CRect m_rcOpeningPlace;
+  CSize m_szOpeningLine;
   DWORD m_pageDeadlineMs = pagechannel::kPageDeadlineMs;
   int m_nScrollY = 0;
   bool m_bInScrollRange = false;
@@ -150,7 +178,8 @@ class CHtmlCtrl : public CWnd {
   int m_nLayoutWidth = -1;
   std::vector<std::string> m_links;
   std::vector<pagechannel::LinkArea> m_areas;
-  bool m_bErrorShown = false;
+  bool m_bErrorShown = false;  // the pane's own message
+  bool m_bFailed = false;      // that, or the page process's
   // A layout that came, waiting for its picture.
   std::optional<pagechannel::PageLayout> m_pending;
   // Asked for and not come: the layout of an open or a new width, a band.

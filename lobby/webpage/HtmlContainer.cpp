@@ -81,13 +81,14 @@ CHtmlContainer::~CHtmlContainer() {
 // [SECTION] Addresses and pictures
 // ---------------------------------------------------------------------------
 
-void CHtmlContainer::SetPageUrl(const std::string& url) {
+void CHtmlContainer::SetPageUrl(const std::string& url, pageaddress::Encoding encoding) {
   m_pageUrl = url;
   m_baseUrl.clear();
+  m_encoding = encoding;
 }
 
 std::string CHtmlContainer::Resolve(const char* src, const char* base) const {
-  const std::string reference = Trim(src != nullptr ? src : "");
+  const std::string reference = pageaddress::FromPage(Trim(src != nullptr ? src : ""), m_encoding);
   if (HtmlContainerHasScheme(reference)) return reference;
   std::string from = m_baseUrl.empty() ? m_pageUrl : m_baseUrl;
   if (base != nullptr && *base != '\0') from = Resolve(base);

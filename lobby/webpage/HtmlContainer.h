@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "lobby/webpage/HtmlText.h"
+#include "lobby/webpage/PageAddress.h"
 #include "platform/gdi/gdi.h"
 
 class CHtmlContainer final : public litehtml::document_container {
@@ -36,11 +37,13 @@ class CHtmlContainer final : public litehtml::document_container {
   CHtmlContainer& operator=(const CHtmlContainer&) = delete;
 
   // The page's address (UTF-8); relative addresses resolve against it, or
-  // against the page's own <base>.
-  void SetPageUrl(const std::string& url);
-  // An absolute address for `src` as the page wrote it (against `base`
-  // when given, else the page's base); addresses with a scheme of their
-  // own ("app:...") stay as written.
+  // against the page's own <base>. Queries the page writes are sent in
+  // `encoding`, the page's own.
+  void SetPageUrl(const std::string& url, pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8);
+  // An absolute address for `src` as the page wrote it, taken as browsers
+  // take it (pageaddress::FromPage), against `base` when given, else the
+  // page's base; addresses with a scheme of their own ("app:...") are not
+  // resolved.
   std::string Resolve(const char* src, const char* base = nullptr) const;
 
   // Style sheets the page links, fetched while the page is made: the
@@ -113,6 +116,7 @@ class CHtmlContainer final : public litehtml::document_container {
 
   std::string m_pageUrl;
   std::string m_baseUrl;
+  pageaddress::Encoding m_encoding = pageaddress::Encoding::kUtf8;
   std::string m_caption;
   std::string m_cursor;
   std::vector<std::string> m_wanted;

@@ -295,11 +295,13 @@ std::string HtmlEscape(const std::string& text) {
 
 }  // namespace
 
-std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType) {
+std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType, pageaddress::Encoding* encoding) {
+  if (encoding != nullptr) *encoding = pageaddress::Encoding::kUtf8;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
   Charset charset = CharsetNamed(CharsetParameter(contentType));
   if (charset == Charset::kUnknown) charset = MetaCharset(bytes);
   if (charset == Charset::kUnknown) charset = htmltext::IsValidUtf8(bytes) ? Charset::kUtf8 : Charset::kGbk;
+  if (encoding != nullptr && charset == Charset::kGbk) *encoding = pageaddress::Encoding::kGbk;
   return charset == Charset::kGbk ? platform::GbkToUtf8(bytes) : bytes;
 }
 
@@ -401,21 +403,22 @@ class CHtmlPage::Fetcher {
 CHtmlPage::~CHtmlPage() { m_document.reset(); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
-                                           Fetcher* fetch, CHtmlBounds* bounds) {
+                                           Fetcher* fetch, CHtmlBounds* bounds, pageaddress::Encoding encoding) {
   std::unique_ptr<CHtmlPage> page;
   Failure failure;
-  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, fetch, bounds); }, &failure)) return page;
+  if (Catching([&] { page = MakeUnguarded(url, utf8, width, height, fetch, bounds, encoding); }, &failure)) return page;
   return failure.cost ? RefusedPage(url, failure.why, width, height) : BrokenPage(url, failure.why, width, height);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, const std::string& utf8, int width,
-                                                    int height, Fetcher* fetch, CHtmlBounds* bounds) {
+                                                    int height, Fetcher* fetch, CHtmlBounds* bounds,
+                                                    pageaddress::Encoding encoding) {
   std::unique_ptr<CHtmlPage> page(new CHtmlPage);
   page->m_why.reserve(sizeof Failure::why);
   page->m_url = url;
   page->m_container = std::make_unique<CHtmlContainer>();
   CHtmlContainer& container = *page->m_container;
-  container.SetPageUrl(url);
+  container.SetPageUrl(url, encoding);
   container.SetViewport(width, height);
   std::set<std::string> givenUp;
   if (fetch != nullptr && bounds != nullptr) {
@@ -528,7 +531,8 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const st
 std::unique_ptr<CHtmlPage> CHtmlPage::FromFetched(const std::string& url, const std::string& bytes,
                                                   const std::string& contentType, int width, int height,
                                                   Fetcher* fetch) {
-  const std::string utf8 = HtmlTextToUtf8(bytes, contentType);
+  pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8;
+  const std::string utf8 = HtmlTextToUtf8(bytes, contentType, &encoding);
   // The page is measured before litehtml sees it: litehtml's cost grows
   // with nesting, words and selectors far faster than with the bytes.
   CHtmlBounds bounds;
@@ -546,7 +550,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::FromFetched(const std::string& url, const 
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
-  return Make(url, mended, width, height, fetch, &bounds);
+  return Make(url, mended, width, height, fetch, &bounds, encoding);
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, int height, const StopCheck& stop,

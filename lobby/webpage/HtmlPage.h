@@ -95,13 +95,16 @@ class CHtmlPage {
                                                 const std::string& contentType, int width, int height,
                                                 Fetcher* fetch);
   // `bounds` has measured the page and takes the style sheets it links
-  // (nullptr: the pane's own page, nothing to measure or fetch).
+  // (nullptr: the pane's own page, nothing to measure or fetch);
+  // `encoding` is the one the page was read in.
   static std::unique_ptr<CHtmlPage> Make(const std::string& url, const std::string& utf8, int width, int height,
-                                         Fetcher* fetch, CHtmlBounds* bounds);
+                                         Fetcher* fetch, CHtmlBounds* bounds,
+                                         pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8);
   // The page, its style sheets and pictures fetched; may throw as
   // litehtml does.
   static std::unique_ptr<CHtmlPage> MakeUnguarded(const std::string& url, const std::string& utf8, int width,
-                                                  int height, Fetcher* fetch, CHtmlBounds* bounds);
+                                                  int height, Fetcher* fetch, CHtmlBounds* bounds,
+                                                  pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8);
   // Decodes the pictures the page wanted, as fetched; false when `fetch`
   // was stopped.
   bool TakePictures(Fetcher* fetch);
@@ -127,5 +130,6 @@ class CHtmlPage {
 // mark, else the charset of `contentType`, else a <meta> charset near the
 // top of the page; GBK, GB2312 and GB18030 read as GBK, UTF-8 as UTF-8.
 // Text that declares nothing it knows is UTF-8 when it is valid UTF-8,
-// else GBK.
-std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType);
+// else GBK. `encoding`, when given, is told which it was read as.
+std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType,
+                           pageaddress::Encoding* encoding = nullptr);

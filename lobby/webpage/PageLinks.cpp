@@ -129,10 +129,3 @@ void FitPageLinks(size_t room, PageLinks* links) {
                                     [kept](const pagechannel::LinkArea& a) { return a.link >= kept; }),
                      links->areas.end());
 }
-
-int PageLinkAt(const std::vector<pagechannel::LinkArea>& areas, int x, int y) {
-  for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
-    if (x >= it->left && x <= it->right && y >= it->top && y <= it->bottom) return static_cast<int>(it->link);
-  }
-  return -1;
-}

@@ -10,6 +10,9 @@
 // lie over earlier ones. At most kMaxLinks addresses and kMaxLinkAreas
 // rectangles are kept, addresses of at most kMaxAddressBytes.
 //
+// The pane finds the link at a point with PageLinkAt (LinkHitTest.h),
+// which needs no renderer.
+//
 // Depends on: litehtml; the page's container (addresses resolve against
 //   the page); the channel's bounds.
 #pragma once
@@ -34,6 +37,3 @@ PageLinks CollectPageLinks(const CHtmlContainer& container, const litehtml::elem
 // layout answer carries them) and areas take at most `room` bytes; the
 // others go whole, address and areas, so every link kept still works.
 void FitPageLinks(size_t room, PageLinks* links);
-
-// The link at a point of the page, as an index of `links`; -1 for none.
-int PageLinkAt(const std::vector<pagechannel::LinkArea>& areas, int x, int y);

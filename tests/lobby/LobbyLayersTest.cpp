@@ -11,7 +11,9 @@
 // page library (webpage), so it includes that alone and none includes it;
 // install holds the lobby's data and no code, so nothing includes from it.
 // A folder the list does not know fails too, until it is given its place
-// here.
+// here. And the web pane, though webpage lies below it, reaches none of
+// litehtml's headers: pages are laid out in the page process, and in the
+// lobby only its own error page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +128,8 @@ Findings CheckLobbyLayers(const fs::path& root) {
         found.faults.push_back(where + ": the skin painter (tools) and the lobby include nothing of each other");
       } else if (fromLayer == kPage || toLayer == kPage) {
         if (fromLayer != kPage || toLayer != 0) {
-          found.faults.push_back(where + ": the page process (htmlpage) includes the skin alone, and none includes it");
+          found.faults.push_back(where + ": the page process (htmlpage) includes the page library (webpage) alone, "
+                                 "and none includes it");
         }
       } else if (toLayer > fromLayer) {
         found.faults.push_back(where + ", from " + to + ", a layer above " + from);
@@ -134,6 +137,26 @@ Findings CheckLobbyLayers(const fs::path& root) {
     }
   }
   return found;
+}
+
+// The headers of the project that `file` reaches through its includes, and
+// itself, each once; headers of the system are not followed.
+std::vector<fs::path> ReachedFrom(const fs::path& root, const fs::path& file) {
+  std::vector<fs::path> reached{file.lexically_normal()};
+  for (size_t next = 0; next < reached.size(); ++next) {
+    std::ifstream in(reached[next]);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::string name;
+      bool quoted = false;
+      if (!IncludedName(line, &name, &quoted)) continue;
+      const fs::path target = Resolve(root, reached[next], name, quoted);
+      std::error_code ec;
+      if (fs::exists(target, ec) && std::find(reached.begin(), reached.end(), target) == reached.end())
+        reached.push_back(target);
+    }
+  }
+  return reached;
 }
 
 }  // namespace lobbylayers
@@ -148,6 +171,23 @@ TEST(LobbyLayers, NoFolderIncludesOneAboveIt) {
   // The lobby's sources were read at all.
   EXPECT_GT(found.includes, 300);
   for (const std::string& fault : found.faults) ADD_FAILURE() << fault;
+}
+
+// The web pane finds a page's links by the rectangles the page process
+// sent: it has no use for a renderer.
+TEST(LobbyLayers, TheWebPaneIncludesNoRenderer) {
+  const fs::path root = ORV_SOURCE_DIR;
+  const std::vector<fs::path> reached = lobbylayers::ReachedFrom(root, root / "lobby/skin/HtmlCtrl.cpp");
+  EXPECT_GT(reached.size(), 3u);
+  for (const fs::path& file : reached) {
+    std::ifstream in(file);
+    std::string line;
+    bool quoted = false;
+    for (std::string name; std::getline(in, line);) {
+      if (lobbylayers::IncludedName(line, &name, &quoted) && name.rfind("litehtml", 0) == 0)
+        ADD_FAILURE() << file.lexically_relative(root).string() << " includes " << name;
+    }
+  }
 }
 
 // A lobby of one header a folder (lobby/<folder>/X.h) and one source that
@@ -174,7 +214,7 @@ TEST(LobbyLayers, NamesEveryIncludeThatClimbs) {
       {"lobby/app/A.cpp", "#include \"lobby/tools/X.h\"\n", "the skin painter (tools)"},
       {"lobby/tools/A.cpp", "#include \"lobby/tools/X.h\"\n#include \"platform/gdi/gdi.h\"\n", nullptr},
       {"lobby/htmlpage/A.cpp", "#include \"lobby/webpage/X.h\"\n#include \"lobby/htmlpage/X.h\"\n", nullptr},
-      {"lobby/htmlpage/A.cpp", "#include \"lobby/skin/X.h\"\n", "the page process (htmlpage)"},
+      {"lobby/htmlpage/A.cpp", "#include \"lobby/skin/X.h\"\n", "includes the page library (webpage) alone"},
       {"lobby/webpage/A.cpp", "#include \"lobby/skin/X.h\"\n", "a layer above webpage"},
       {"lobby/htmlpage/A.cpp", "#include \"lobby/core/X.h\"\n", "the page process (htmlpage)"},
       {"lobby/skin/A.cpp", "#include \"lobby/htmlpage/X.h\"\n", "the page process (htmlpage)"},

@@ -1,10 +1,12 @@
 // The web pane: pages fetched from a local server and drawn (text in GBK
 // and UTF-8 pages, a picture, a table, links), links followed within the
-// pane (characters GBK lacks included), "app:" links handed to the hook
-// instead, the line shown while a page is opened, the message for a page
-// that cannot be fetched, scrolling (a tall page a band at a time), the
-// pointer over links, and taking a static's place. Pages are made and
-// drawn by the page process beside the tests.
+// pane and requested as browsers request them (characters GBK lacks
+// included), "app:" links handed to the hook instead, the line and the
+// pointer shown while a page is opened (over the page before, and where no
+// window covers the pane), the message for a page that cannot be fetched,
+// scrolling (a tall page a band at a time), the pointer over links, and
+// taking a static's place. Pages are made and drawn by the page process
+// beside the tests.
 #include "lobby/skin/HtmlCtrl.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/webpage/HtmlPage.h"
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
@@ -159,26 +164,178 @@ TEST_F(HtmlCtrlTest, ALinkWithACharacterGbkLacksIsFetchedPercentEncoded) {
   EXPECT_EQ(pane.navigations.back(), server.Url("/%F0%9F%98%80x"));
 }
 
-TEST_F(HtmlCtrlTest, APaneWithNothingToShowYetSaysThePageIsBeingOpened) {
+// A click on a link, end to end: the page process resolves it, the pane
+// passes it through its GBK interface, a new page process fetches it, and
+// the server sees the request line a browser would send.
+TEST_F(HtmlCtrlTest, AFollowedLinkIsRequestedAsABrowserRequestsIt) {
+  struct Case {
+    const char* name;
+    std::string page;  // the link's page, as served
+    std::string href;  // in the page's encoding
+    std::string target;
+  };
+  const std::string gbk = "<html><head><meta charset=\"gbk\"></head>";
+  const std::string utf8 = "<html><head><meta charset=\"utf-8\"></head>";
+  const Case cases[] = {
+      {"a GBK page: its query in GBK", gbk, "/echo/中文?q=中文", "/echo/%E4%B8%AD%E6%96%87?q=%D6%D0%CE%C4"},
+      {"a UTF-8 page: its query in UTF-8", utf8, u8"/echo/中文?q=中文",
+       "/echo/%E4%B8%AD%E6%96%87?q=%E4%B8%AD%E6%96%87"},
+      {"a line break within", gbk, "/a/line\nbreak.html", "/a/linebreak.html"},
+      {"characters GBK lacks", gbk, "/&#128512;?q=&#128512;", "/%F0%9F%98%80?q=%26%23128512%3B"},
+  };
+  LocalReply found;
+  found.body = "<html><head><title>found</title></head><body>x</body></html>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalReply page;
+    page.body = c.page + "<body style=\"margin:0\"><a href=\"" + c.href +
+                "\" style=\"display:block;width:100px;height:40px\">x</a></body></html>";
+    server.Set("/from.html", page);
+    server.Set(c.target, found);
+    Open("/from.html");
+    ASSERT_STRNE(pane.GetLocationName(), "found");
+    ClickPane(20, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "found"; }));
+    const std::string request = server.LastRequest();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET " + c.target + " HTTP/1.1");
+  }
+}
+
+TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   LocalReply stalled;
   stalled.stallBeforeHeaders = true;
   server.Set("/slow.html", stalled);
   const COLORREF white = RGB(255, 255, 255);
   const RECT middle{100, 100, 300, 140};
+  const auto pointerOver = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    platform::ui::PumpMessages();
+    return GetCursor();
+  };
+  const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
   pane.Navigate(server.Url("/slow.html").c_str());
   ASSERT_TRUE(pane.GetBusy());
-  // A short line across the middle, and nothing else.
+  // A short line across the middle, and nothing else; the busy pointer.
   EXPECT_GT(InkIn(pane.m_hWnd, middle, white), 30);
   EXPECT_EQ(InkIn(pane.m_hWnd, RECT{0, 0, 400, 90}, white), 0);
   EXPECT_EQ(InkIn(pane.m_hWnd, RECT{0, 150, 400, 240}, white), 0);
+  EXPECT_EQ(pointerOver(300, 200), busy);
   SaveGallery("skin/webpane_opening.png");
-  // Gone with the page; a page shown stays while the next one is opened.
+  // Gone with the page.
   Open("/utf8.html");
   EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
+  EXPECT_EQ(GetCursor(), arrow);
+  // A page shown stays while the next one is opened, the line over it, and
+  // the pointer says so where it is not over a link.
   pane.Navigate(server.Url("/slow.html").c_str());
   ASSERT_TRUE(pane.GetBusy());
   EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kUtf8Background);
+  EXPECT_GT(InkIn(pane.m_hWnd, middle, kUtf8Background), 30);
+  EXPECT_EQ(GetCursor(), busy);
+  EXPECT_EQ(pointerOver(20, 206), LoadCursor(nullptr, IDC_HAND));
+  EXPECT_EQ(pointerOver(300, 200), busy);
+  SaveGallery("skin/webpane_opening_over_page.png");
+  // Until the next page's first picture.
+  LocalReply next;
+  next.body = kUtf8Page;
+  server.Set("/next.html", next);
+  pane.Navigate(server.Url("/next.html").c_str());
+  ASSERT_TRUE(Loaded());
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/next.html").c_str());
   EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
+// Windows may stand over a pane that opens a page (the welcome box over the
+// start page): the line stands where the pane is seen, and moves with
+// what covers it.
+TEST_F(HtmlCtrlTest, TheLineSayingAPageIsOpenedStandsWhereThePaneIsSeen) {
+  InstallMessageBoxDlg();
+  struct Cover {
+    bool sibling;  // a window of the pane's dialog, else a window of its own
+    CRect rect;    // its window, in the pane's client coordinates
+  };
+  struct Case {
+    const char* name;
+    std::vector<Cover> covers;
+    bool welcomeBox;  // the lobby's message box over the pane's middle
+    CRect seen;       // where the line is then seen, client coordinates
+    const char* gallery;
+  };
+  const Case cases[] = {
+      {"the welcome box", {}, true, CRect(), "skin/webpane_opening_covered.png"},
+      {"nothing over the pane", {}, false, CRect(0, 100, 400, 140), nullptr},
+      {"a window of the dialog over the middle", {{true, CRect(-10, 60, 410, 190)}}, false, CRect(0, 0, 400, 60),
+       nullptr},
+      {"a window of its own over the top", {{false, CRect(-30, -30, 430, 140)}}, false, CRect(0, 140, 400, 240),
+       nullptr},
+      {"windows over all but a corner",
+       {{true, CRect(0, 0, 400, 190)}, {false, CRect(0, 150, 240, 300)}}, false, CRect(240, 190, 400, 240), nullptr},
+  };
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  pane.Navigate(server.Url("/slow.html").c_str());
+  ASSERT_TRUE(pane.GetBusy());
+  CPoint origin(0, 0);
+  pane.ClientToScreen(&origin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<CWnd>> windows;
+    for (const Cover& cover : c.covers) {
+      auto w = std::make_unique<CWnd>();
+      CRect r = cover.rect;
+      r.OffsetRect(origin);
+      if (cover.sibling) host.ScreenToClient(&r);
+      ASSERT_TRUE(w->CreateEx(0, "Static", "", (cover.sibling ? WS_CHILD : WS_POPUP) | WS_VISIBLE | SS_BLACKRECT, r,
+                              cover.sibling ? &host : nullptr, 0));
+      w->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      windows.push_back(std::move(w));
+    }
+    CRect seen = c.seen;
+    if (c.welcomeBox) {
+      ShowMessageBoxAsync("欢迎来到碧澜苑（本地测试替身服务器，并非平台服务器）。", "");
+      ASSERT_TRUE(PumpUntil([&] { return GetMessageBoxHost()->GetOpenBoxes().size() == 1; }));
+      CWnd* box = GetMessageBoxHost()->GetOpenBoxes().front();
+      CRect r;
+      box->GetWindowRect(&r);
+      // Over the pane's middle, as the lobby's notice stands over game
+      // selection's start page.
+      box->SetWindowPos(nullptr, origin.x + 200 - r.Width() / 2, origin.y + 120 - r.Height() / 2, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      box->GetWindowRect(&r);
+      r.OffsetRect(-origin.x, -origin.y);
+      // The larger band the box leaves, above or below it.
+      seen = r.top >= 240 - r.bottom ? CRect(0, 0, 400, r.top) : CRect(0, r.bottom, 400, 240);
+    }
+    // What the desktop shows of the line within `seen`: its grey text (the
+    // covers are black, the box blue, the pane white).
+    const auto seenInk = [&] {
+      platform::ui::ComposeDesktop();
+      HDC dc = GetDC(nullptr);
+      int n = 0;
+      for (int y = seen.top; y < seen.bottom; ++y) {
+        for (int x = seen.left; x < seen.right; ++x) {
+          const COLORREF p = GetPixel(dc, origin.x + x, origin.y + y);
+          n += GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p) && GetRValue(p) > 32 && GetRValue(p) < 240;
+        }
+      }
+      ReleaseDC(nullptr, dc);
+      return n;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return seenInk() > 30; }));
+    if (c.gallery != nullptr) {
+      platform::ui::ComposeDesktop();
+      EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath(c.gallery)));
+    }
+    for (auto& w : windows) w->DestroyWindow();
+    GetMessageBoxHost()->CloseAll();
+    platform::ui::PumpMessages();
+  }
+  RemoveMessageBoxDlg();
 }
 
 TEST_F(HtmlCtrlTest, AnAppLinkGoesToTheHookAndNowhereElse) {

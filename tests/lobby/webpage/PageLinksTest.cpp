@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/LinkHitTest.h"
 
 namespace {
 
@@ -76,6 +77,49 @@ TEST(PageLinks, AClickFollowsTheLinkLitehtmlFollows) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(linked > 0, links.links.size() > 0);
+  }
+}
+
+// A link's address as the page process sends it, from the page as served:
+// what a browser would fetch for it, tabs and line breaks gone, the query
+// in the page's encoding, the path in UTF-8 (the fetch percent-encodes
+// it). This file's plain literals are GBK, its u8 literals UTF-8.
+TEST(PageLinks, AddressesAreTakenAsBrowsersTakeThem) {
+  const std::string gbk = "text/html; charset=GBK";
+  const std::string utf8 = "text/html; charset=utf-8";
+  struct Case {
+    const char* name;
+    std::string contentType;
+    std::string href;  // in the page's encoding
+    std::string link;  // UTF-8
+  };
+  const Case cases[] = {
+      {"GBK page: path in UTF-8, query in GBK", gbk, "/echo/中文?q=中文",
+       u8"http://127.0.0.1:1/echo/中文?q=%D6%D0%CE%C4"},
+      {"UTF-8 page: both in UTF-8", utf8, u8"/echo/中文?q=中文", u8"http://127.0.0.1:1/echo/中文?q=中文"},
+      {"a line break inside", gbk, "/a/line\nbreak.html", "http://127.0.0.1:1/a/linebreak.html"},
+      {"tabs and breaks around and within", utf8, "\t x.ht\tml?a=\r\n1 \n", "http://127.0.0.1:1/dir/x.html?a=1"},
+      {"spaces within", gbk, "/a b.html?q=中 文", "http://127.0.0.1:1/a%20b.html?q=%D6%D0%20%CE%C4"},
+      {"a query alone", gbk, "?q=碧澜苑", "http://127.0.0.1:1/dir/p.html?q=%B1%CC%C0%BD%D4%B7"},
+      {"an absolute address, its fragment kept in UTF-8", gbk, "HTTP://127.0.0.1:2/s?k=中#节",
+       u8"HTTP://127.0.0.1:2/s?k=%D6%D0#节"},
+      {"a character GBK lacks, as the reference browsers send", gbk, "/s?e=&#128512;x",
+       "http://127.0.0.1:1/s?e=%26%23128512%3Bx"},
+      {"a query already encoded", gbk, "/s?q=%D6%D0&r=%E4%B8%AD", "http://127.0.0.1:1/s?q=%D6%D0&r=%E4%B8%AD"},
+      {"an app: link keeps its text", gbk, "app:buy?name=中文\n", u8"app:buy?name=中文"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string html = "<html><body style=\"margin:0\"><a href=\"" + c.href +
+                             "\" style=\"display:block;width:50px;height:20px\">x</a></body></html>";
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes("http://127.0.0.1:1/dir/p.html", html, c.contentType, 400, 240, nullptr);
+    ASSERT_FALSE(page->Failed());
+    page->Document().render(400);
+    const PageLinks links = CollectPageLinks(page->Container(), page->Document().root());
+    ASSERT_EQ(links.links.size(), 1u);
+    EXPECT_EQ(links.links[0], c.link);
+    EXPECT_EQ(PageLinkAt(links.areas, 10, 10), 0);
   }
 }
 
