@@ -59,10 +59,28 @@ HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left) {
     if (left[why].nCount++ == 0) left[why].strFirst = file;
     return nullptr;
   }
-  auto* face = static_cast<HBITMAP>(
-      ::LoadImage(nullptr, file, IMAGE_BITMAP, m_nWidth[kind], m_nHeight[kind], LR_LOADFROMFILE));
+  HBITMAP face = Decode(kind, file);
   if (face != nullptr) m_nPixels += cost;
   return face;
+}
+
+HBITMAP CFaceImageLib::Decode(ENUM_FACE_KIND kind, const CString& file) const {
+  return static_cast<HBITMAP>(
+      ::LoadImage(nullptr, file, IMAGE_BITMAP, m_nWidth[kind], m_nHeight[kind], LR_LOADFROMFILE));
+}
+
+HBITMAP CFaceImageLib::LoadFaceCopy(ENUM_FACE_KIND kind, int n) const {
+  const CString file = GetFaceFile(kind, n);
+  platform::PictureInfo info;
+  if (!platform::ReadPictureFileInfo(file, &info)) return nullptr;
+  if (info.width > kMaxFaceSide || info.height > kMaxFaceSide) {
+    SLeftOut left[LEFT_COUNT];
+    left[LEFT_SIDE].nCount = 1;
+    left[LEFT_SIDE].strFirst = file;
+    LogLeftOut(left);
+    return nullptr;
+  }
+  return Decode(kind, file);
 }
 
 void CFaceImageLib::LogLeftOut(const SLeftOut* left) {

@@ -32,7 +32,7 @@ class CFaceImageLib {
   // draws them at 16 to 130 pixels) and that a face file may have.
   // SetFaces keeps what it is given within them.
   static constexpr int kMaxFaces = kMaxFileEntries;
-  static constexpr int kMaxFaceSide = 256;
+  static constexpr int kMaxFaceSide = kMaxFacePictureSide;
   // What the library decodes and keeps together, in pixels: every face
   // file's own and the picture made of it (the default faces take half a
   // million with every half face loaded).
@@ -73,6 +73,11 @@ class CFaceImageLib {
   // The half-body picture for `index` (GetHalfFaceIndex), loaded on first
   // use; NULL without one.
   HBITMAP GetHalfFace(int index);
+  // A picture of face n (1-based) of a kind at the kind's size, its file
+  // held to kMaxFaceSide as the library's own, outside the library's sum:
+  // the caller owns it. NULL for a missing file, or one past the side
+  // (logged).
+  HBITMAP LoadFaceCopy(ENUM_FACE_KIND kind, int n) const;
 
   // The transparent colour of the faces.
   static constexpr COLORREF kFaceKey = RGB(0, 128, 128);
@@ -90,6 +95,8 @@ class CFaceImageLib {
   // The face at the kind's size, or NULL: missing, or left out (counted in
   // `left`).
   HBITMAP Load(ENUM_FACE_KIND kind, int n, SLeftOut* left);
+  // The file's picture at the kind's size.
+  HBITMAP Decode(ENUM_FACE_KIND kind, const CString& file) const;
   static void LogLeftOut(const SLeftOut* left);
 
   int m_nFaceNum;

@@ -22,6 +22,9 @@ constexpr int kMaxFileEntries = 1000;
 // million pixels.
 constexpr int kMaxSkinBitmapSide = 1 << 12;
 constexpr int64_t kMaxSkinBitmapPixels = int64_t{1} << 24;
+// Faces, drawn at 16 to 130 pixels: the longest side one is made at, and
+// that its file may have (CFaceImageLib holds the faces' sum).
+constexpr int kMaxFacePictureSide = 256;
 // Emoticons, drawn 20 x 20: a side of a few hundred pixels, and what one
 // page of the picker decodes together (each picture's screen and frames).
 constexpr int kMaxChatFaceSide = 256;

@@ -210,4 +210,30 @@ TEST_F(FaceImages, AHalfFacePastTheSumIsLeftOutWithItsOwnLine) {
   EXPECT_NE(faces.GetFace(fit - 1), nullptr);
 }
 
+TEST_F(FaceImages, ACopyOfAFaceIsMadeAtTheFaceSizeFromAFileWithinTheSide) {
+  // Game selection's own face: the caller's picture, outside the sum.
+  const struct {
+    std::string file;
+    bool made;
+  } cases[] = {{orvtest::MakeMonoBmp(CFaceImageLib::kMaxFaceSide, CFaceImageLib::kMaxFaceSide), true},
+               {orvtest::MakeMonoBmp(2048, 2048), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    orvtest::WriteFile(dir_ / "f1.bmp", c.file);
+    data_.m_nFaceNum = 1;
+    data_.m_nFaceWidth = data_.m_nFaceHeight = 0;
+    CFaceImageLib faces;
+    faces.SetFaces(data_);
+    orvtest::LogWatch log;
+    HBITMAP copy = faces.LoadFaceCopy(CFaceImageLib::FACE_NORMAL, 1);
+    EXPECT_EQ(copy != nullptr, c.made);
+    EXPECT_EQ(log.Count("的边长超过"), c.made ? 0 : 1);
+    EXPECT_EQ(faces.GetPixels(), 0);
+    if (copy == nullptr) continue;
+    EXPECT_EQ(Info(copy).bmWidth, 32);
+    EXPECT_EQ(Info(copy).bmHeight, 32);
+    DeleteObject(copy);
+  }
+}
+
 }  // namespace
