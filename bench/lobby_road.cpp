@@ -11,6 +11,14 @@
 // requests (tree login, room tree, room login) sent by a plain blocking
 // socket that only waits for the answers' frames, with no lobby behind it:
 // what the servers and the loopback take.
+//
+// Then the same road with each set of extreme picture files in the
+// lobby's folder (LobbyRoad.h: 24 emoticons of 4096 x 4096, an 8192 x 8192
+// background of 11 skins, 1,000 faces of 256 x 256, 1,000 faces with sides
+// of 0 and files of 2048 x 2048), beside the shipped pictures: from the
+// lobby's start to the room tree after the login, at most 1.5 times the
+// shipped pictures' time (best of three each), and the process's peak
+// resident memory within 100 MB of theirs (the largest of the three).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -22,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +52,21 @@ constexpr double kGoalMs = 1500;
 constexpr int kRoadRuns = 3;
 constexpr int kReferenceRuns = 7;
 constexpr WORD kRoom = 101;
+// The extreme pictures' goals against the shipped ones'.
+constexpr double kPictureTimeFactor = 1.5;
+constexpr double kPictureMemoryMb = 100;
+
+using roadtest::EPictures;
+const struct {
+  EPictures set;
+  const char* name;
+} kPictureSets[] = {
+    {EPictures::kShipped, "the shipped pictures"},
+    {EPictures::kEmoticons, "24 emoticons of 4096 x 4096"},
+    {EPictures::kBackground, "an 8192 x 8192 Bg_Gradient.bmp"},
+    {EPictures::kFaces, "1,000 faces of 256 x 256"},
+    {EPictures::kFacesOfZeroSides, "1,000 faces of 2048 x 2048, sides of 0"},
+};
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
@@ -59,16 +84,36 @@ struct Split {
   double notice = -1;  // the welcome notice shows: logged in
   double tree = -1;    // game selection shows the room in its tree
   double room = -1;    // the room shows its tables and players
+  double startToTree = -1;  // the tree, from the lobby's start
 };
 
-// One road in this process: its times in ms from the login click, the
-// room's negative when it did not open.
-Split OneRoad() {
+// The process's peak resident memory in MB.
+double PeakRssMb() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  double kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+  }
+  std::fclose(status);
+  return kb / 1024;
+}
+
+// One road in this process, with a set of pictures from `store` in the
+// lobby's folder (its program folder): its times in ms from the login
+// click, the room's negative when it did not open.
+Split OneRoad(EPictures set, const std::string& store) {
   orvtest::LobbyServerDouble server(Demo(), 0);
   orvtest::TempDir folder;
   roadtest::LayOutProgramFolder(folder.path(), server.port(), Demo());
+  roadtest::PutPictures(folder.path(), set, store);
+  // Its log of its own, not the build's folder's a link would lead to.
+  std::filesystem::remove(folder / "Err");
+  platform::SetProgramFolder(platform::ToSystemPath(folder.path()) + "\\");
   roadtest::CLobbyRun run(folder.path());
   Split split;
+  const Clock::time_point begin = Clock::now();
   run.Run([&](roadtest::CLobbyRun& r) {
     if (!r.FillLogin("路人甲", "secret")) {
       std::fprintf(stderr, "lobby_road: the login dialog did not take the server, name and password\n");
@@ -80,7 +125,10 @@ Split OneRoad() {
       std::fprintf(stderr, "lobby_road: no welcome notice after the login\n");
       return false;
     }
-    if (!r.EnterRoom(kRoom, 4, [&] { split.tree = Ms(start); })) {
+    if (!r.EnterRoom(kRoom, 4, [&] {
+          split.tree = Ms(start);
+          split.startToTree = Ms(begin);
+        })) {
       std::fprintf(stderr, "lobby_road: the room did not open\n");
       return false;
     }
@@ -185,10 +233,43 @@ double OneReference(int port) {
 
 }  // namespace
 
+// A set's runs, each a process of its own: the best times, the largest
+// peak memory.
+struct SetRuns {
+  double best = 1e9, notice = 0, tree = 0, startToTree = 1e9, rssMb = 0;
+};
+
+bool RunSet(EPictures set, const std::string& store, SetRuns* runs) {
+  for (int i = 0; i < kRoadRuns; ++i) {
+    orvtest::ChildProcess child;
+    if (!child.Start({"/proc/self/exe", "--road", std::to_string(static_cast<int>(set)), store}, true)) return false;
+    std::string line;
+    double ms = -1, notice = 0, tree = 0, startToTree = -1, rss = -1;
+    while (child.ReadLine(&line, 60000)) {
+      if (line.rfind("road_ms=", 0) == 0) {
+        std::sscanf(line.c_str() + 8, "%lf %lf %lf %lf %lf", &ms, &notice, &tree, &startToTree, &rss);
+      }
+    }
+    if (child.Wait(60000) != 0 || ms < 0) {
+      std::fprintf(stderr, "lobby_road: run %d with set %d did not reach the room\n", i + 1, static_cast<int>(set));
+      return false;
+    }
+    if (ms < runs->best) {
+      runs->best = ms;
+      runs->notice = notice;
+      runs->tree = tree;
+    }
+    runs->startToTree = std::min(runs->startToTree, startToTree);
+    runs->rssMb = std::max(runs->rssMb, rss);
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--road") == 0) {
-    const Split split = OneRoad();
-    std::printf("road_ms=%.1f %.1f %.1f\n", split.room, split.notice, split.tree);
+  if (argc > 3 && std::strcmp(argv[1], "--road") == 0) {
+    const Split split = OneRoad(static_cast<EPictures>(std::atoi(argv[2])), argv[3]);
+    std::printf("road_ms=%.1f %.1f %.1f %.1f %.1f\n", split.room, split.notice, split.tree, split.startToTree,
+                PeakRssMb());
     return split.room < 0 ? 1 : 0;
   }
   // The lobby keeps one copy per user and a registry of its own: both in
@@ -198,25 +279,13 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   setenv("ORV_HEADLESS", "1", 1);
 
-  double best = 1e9, bestNotice = 0, bestTree = 0;
-  for (int i = 0; i < kRoadRuns; ++i) {
-    orvtest::ChildProcess child;
-    if (!child.Start({"/proc/self/exe", "--road"}, true)) return 1;
-    std::string line;
-    double ms = -1, notice = 0, tree = 0;
-    while (child.ReadLine(&line, 60000)) {
-      if (line.rfind("road_ms=", 0) == 0) std::sscanf(line.c_str() + 8, "%lf %lf %lf", &ms, &notice, &tree);
-    }
-    if (child.Wait(60000) != 0 || ms < 0) {
-      std::fprintf(stderr, "lobby_road: run %d did not reach the room\n", i + 1);
-      return 1;
-    }
-    if (ms < best) {
-      best = ms;
-      bestNotice = notice;
-      bestTree = tree;
-    }
+  orvtest::TempDir store;
+  roadtest::MakeExtremePictures(store.path());
+  SetRuns sets[std::size(kPictureSets)];
+  for (size_t i = 0; i < std::size(kPictureSets); ++i) {
+    if (!RunSet(kPictureSets[i].set, store.path(), &sets[i])) return 1;
   }
+  const double best = sets[0].best, bestNotice = sets[0].notice, bestTree = sets[0].tree;
 
   orvtest::LobbyServerDouble server(Demo(), 0);
   double reference = 1e9;
@@ -232,5 +301,19 @@ int main(int argc, char** argv) {
               "at %.1f ms, room in the tree at %.1f ms); reference, the same requests from a plain socket waiting "
               "only for the answers' frames: %.2f ms\n",
               kRoadRuns, best, kGoalMs, best < kGoalMs ? "met" : "NOT MET", bestNotice, bestTree, reference);
+  const SetRuns& shipped = sets[0];
+  std::printf("lobby_start_to_room_tree with %s (best of %d): %.1f ms; peak RSS (largest of %d): %.1f MB\n",
+              kPictureSets[0].name, kRoadRuns, shipped.startToTree, kRoadRuns, shipped.rssMb);
+  for (size_t i = 1; i < std::size(kPictureSets); ++i) {
+    const SetRuns& s = sets[i];
+    const double timeGoal = kPictureTimeFactor * shipped.startToTree;
+    const double memoryGoal = shipped.rssMb + kPictureMemoryMb;
+    std::printf("lobby_start_to_room_tree with %s: %.1f ms, %.2f x (goal: at most %.1f x, %.1f ms, %s); "
+                "peak RSS %.1f MB, %+.1f MB (goal: within %.0f MB, %.1f MB, %s); the room from the login click at "
+                "%.1f ms (%.1f ms with the shipped pictures)\n",
+                kPictureSets[i].name, s.startToTree, s.startToTree / shipped.startToTree, kPictureTimeFactor, timeGoal,
+                s.startToTree <= timeGoal ? "met" : "NOT MET", s.rssMb, s.rssMb - shipped.rssMb, kPictureMemoryMb,
+                memoryGoal, s.rssMb <= memoryGoal ? "met" : "NOT MET", s.best, shipped.best);
+  }
   return 0;
 }

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "base/ErrorLogSystem.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/skin/SkinBitmap.h"
 
+namespace {
+
+const char kFaceImageLibSource[] = ".\\FaceImageLib";
+
+}  // namespace
+
 CFaceImageLib* g_pFaceImageLib = nullptr;
 
-CFaceImageLib::CFaceImageLib() : m_nFaceNum(0), m_nWidth{}, m_nHeight{} {}
+CFaceImageLib::CFaceImageLib() : m_nFaceNum(0), m_nPixels(0), m_nWidth{}, m_nHeight{} {}
 
 void CFaceImageLib::SetFaces(const CLobbyData& data) {
   m_nFaceNum = std::clamp(data.m_nFaceNum, 0, kMaxFaces);
@@ -19,8 +26,9 @@ void CFaceImageLib::SetFaces(const CLobbyData& data) {
   const int heights[4] = {data.m_nFaceHeight, data.m_nSmallFaceHeight, data.m_nHalfFaceHeight,
                           data.m_nWholeFaceHeight};
   for (int kind = 0; kind < 4; ++kind) {
-    m_nWidth[kind] = std::clamp(widths[kind], 0, kMaxFaceSide);
-    m_nHeight[kind] = std::clamp(heights[kind], 0, kMaxFaceSide);
+    // A side of 0 is the kind's default, never the file's own size.
+    m_nWidth[kind] = widths[kind] > 0 ? std::min(widths[kind], kMaxFaceSide) : kDefaultWidth[kind];
+    m_nHeight[kind] = heights[kind] > 0 ? std::min(heights[kind], kMaxFaceSide) : kDefaultHeight[kind];
   }
 }
 
@@ -35,23 +43,70 @@ int CFaceImageLib::GetHalfFaceIndex(int index) const {
   return index % m_nFaceNum;
 }
 
-HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, int width, int height) const {
+HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left) {
+  const CString file = GetFaceFile(kind, n);
+  platform::PictureInfo info;
+  if (!platform::ReadPictureFileInfo(file, &info)) return nullptr;
+  // The file is decoded at its own size, then made at the kind's.
+  const int64_t cost = int64_t{info.width} * info.height + int64_t{m_nWidth[kind]} * m_nHeight[kind];
+  ENUM_LEFT_OUT why = LEFT_COUNT;
+  if (info.width > kMaxFaceSide || info.height > kMaxFaceSide) {
+    why = LEFT_SIDE;
+  } else if (m_nPixels + cost > kMaxFacePixels) {
+    why = LEFT_BUDGET;
+  }
+  if (why != LEFT_COUNT) {
+    if (left[why].nCount++ == 0) left[why].strFirst = file;
+    return nullptr;
+  }
+  HBITMAP face = Decode(kind, file);
+  if (face != nullptr) m_nPixels += cost;
+  return face;
+}
+
+HBITMAP CFaceImageLib::Decode(ENUM_FACE_KIND kind, const CString& file) const {
   return static_cast<HBITMAP>(
-      ::LoadImage(nullptr, GetFaceFile(kind, n), IMAGE_BITMAP, width, height, LR_LOADFROMFILE));
+      ::LoadImage(nullptr, file, IMAGE_BITMAP, m_nWidth[kind], m_nHeight[kind], LR_LOADFROMFILE));
+}
+
+HBITMAP CFaceImageLib::LoadFaceCopy(ENUM_FACE_KIND kind, int n) const {
+  const CString file = GetFaceFile(kind, n);
+  platform::PictureInfo info;
+  if (!platform::ReadPictureFileInfo(file, &info)) return nullptr;
+  if (info.width > kMaxFaceSide || info.height > kMaxFaceSide) {
+    SLeftOut left[LEFT_COUNT];
+    left[LEFT_SIDE].nCount = 1;
+    left[LEFT_SIDE].strFirst = file;
+    LogLeftOut(left);
+    return nullptr;
+  }
+  return Decode(kind, file);
+}
+
+void CFaceImageLib::LogLeftOut(const SLeftOut* left) {
+  if (left[LEFT_SIDE].nCount > 0) {
+    OutputWarning(kLogWarning, kFaceImageLibSource, __LINE__, "%d 个头像文件的边长超过 %d，不予显示，第一个：%s",
+                  left[LEFT_SIDE].nCount, kMaxFaceSide, left[LEFT_SIDE].strFirst.GetString());
+  }
+  if (left[LEFT_BUDGET].nCount > 0) {
+    OutputWarning(kLogWarning, kFaceImageLibSource, __LINE__, "头像合计超过 %lld 像素，%d 个头像不予显示，第一个：%s",
+                  static_cast<long long>(kMaxFacePixels), left[LEFT_BUDGET].nCount,
+                  left[LEFT_BUDGET].strFirst.GetString());
+  }
 }
 
 int CFaceImageLib::LoadFaceImages(const CLobbyData& data) {
   FreeFaceImages();
   SetFaces(data);
+  SLeftOut left[LEFT_COUNT];
   for (int n = 1; n <= m_nFaceNum; ++n) {
-    HBITMAP face = Load(FACE_NORMAL, n, m_nWidth[FACE_NORMAL], m_nHeight[FACE_NORMAL]);
+    HBITMAP face = Load(FACE_NORMAL, n, left);
     m_Faces.push_back(face);
     m_Masks.push_back(face != nullptr ? CreateBitmapMask(face, m_nWidth[FACE_NORMAL], m_nHeight[FACE_NORMAL], kFaceKey)
                                       : nullptr);
   }
-  for (int n = 1; n <= m_nFaceNum; ++n) {
-    m_SmallFaces.push_back(Load(FACE_SMALL, n, m_nWidth[FACE_SMALL], m_nHeight[FACE_SMALL]));
-  }
+  for (int n = 1; n <= m_nFaceNum; ++n) m_SmallFaces.push_back(Load(FACE_SMALL, n, left));
+  LogLeftOut(left);
   m_HalfFaces.assign(m_nFaceNum, nullptr);
   m_HalfTried.assign(m_nFaceNum, false);
   m_WholeFaces.assign(m_nFaceNum, nullptr);
@@ -63,7 +118,9 @@ HBITMAP CFaceImageLib::GetHalfFace(int index) {
   if (face < 0 || face >= static_cast<int>(m_HalfFaces.size())) return nullptr;
   if (!m_HalfTried[face]) {
     m_HalfTried[face] = true;
-    m_HalfFaces[face] = Load(FACE_HALF, face + 1, m_nWidth[FACE_HALF], m_nHeight[FACE_HALF]);
+    SLeftOut left[LEFT_COUNT];
+    m_HalfFaces[face] = Load(FACE_HALF, face + 1, left);
+    LogLeftOut(left);
   }
   return m_HalfFaces[face];
 }
@@ -77,4 +134,5 @@ void CFaceImageLib::FreeFaceImages() {
   }
   m_HalfTried.clear();
   m_nFaceNum = 0;
+  m_nPixels = 0;
 }

@@ -8,6 +8,13 @@
 // half faces are loaded on first use and kept. A missing file leaves an
 // empty picture (NULL) in its place and is not reported. The library owns
 // every picture it hands out.
+//
+// Each kind is made at the size the configuration gives, a side of 0 at
+// the kind's default. What a file costs is known from its header before it
+// is decoded: a file wider or taller than kMaxFaceSide, or one that would
+// take the library past kMaxFacePixels, is left out (an empty picture)
+// with a line in the log: one a picture for half faces, one for all the
+// faces and small faces a load leaves out by each bound.
 #pragma once
 
 #include <vector>
@@ -22,10 +29,18 @@ class CFaceImageLib {
   enum ENUM_FACE_KIND { FACE_NORMAL, FACE_SMALL, FACE_HALF, FACE_WHOLE };
 
   // The most faces, and the longest side a face is made at (the lobby
-  // draws them at 16 to 130 pixels). SetFaces keeps what it is given
-  // within them.
+  // draws them at 16 to 130 pixels) and that a face file may have.
+  // SetFaces keeps what it is given within them.
   static constexpr int kMaxFaces = kMaxFileEntries;
-  static constexpr int kMaxFaceSide = 256;
+  static constexpr int kMaxFaceSide = kMaxFacePictureSide;
+  // What the library decodes and keeps together, in pixels: every face
+  // file's own and the picture made of it (the default faces take half a
+  // million with every half face loaded).
+  static constexpr int64_t kMaxFacePixels = int64_t{1} << 22;
+  // The sizes a side of 0 stands for, by kind (the whole-body faces are
+  // never loaded).
+  static constexpr int kDefaultWidth[4] = {32, 16, 120, 120};
+  static constexpr int kDefaultHeight[4] = {32, 16, 130, 130};
 
   CFaceImageLib();
   ~CFaceImageLib() { FreeFaceImages(); }
@@ -35,6 +50,10 @@ class CFaceImageLib {
   // Takes the face count and folder prefixes of the configuration.
   void SetFaces(const CLobbyData& data);
   int GetFaceCount() const { return m_nFaceNum; }
+  // The size a kind is made at.
+  CSize GetFaceSize(ENUM_FACE_KIND kind) const { return CSize(m_nWidth[kind], m_nHeight[kind]); }
+  // The pixels the pictures loaded have cost (kMaxFacePixels).
+  int64_t GetPixels() const { return m_nPixels; }
   // The file of face n (1-based) of a kind.
   CString GetFaceFile(ENUM_FACE_KIND kind, int n) const;
   // The face a half-body request for `index` shows: -1 for a negative
@@ -54,6 +73,11 @@ class CFaceImageLib {
   // The half-body picture for `index` (GetHalfFaceIndex), loaded on first
   // use; NULL without one.
   HBITMAP GetHalfFace(int index);
+  // A picture of face n (1-based) of a kind at the kind's size, its file
+  // held to kMaxFaceSide as the library's own, outside the library's sum:
+  // the caller owns it. NULL for a missing file, or one past the side
+  // (logged).
+  HBITMAP LoadFaceCopy(ENUM_FACE_KIND kind, int n) const;
 
   // The transparent colour of the faces.
   static constexpr COLORREF kFaceKey = RGB(0, 128, 128);
@@ -62,9 +86,21 @@ class CFaceImageLib {
   static HBITMAP Slot(const std::vector<HBITMAP>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
   }
-  HBITMAP Load(ENUM_FACE_KIND kind, int n, int width, int height) const;
+  // Why a file is left out.
+  enum ENUM_LEFT_OUT { LEFT_SIDE, LEFT_BUDGET, LEFT_COUNT };
+  struct SLeftOut {
+    int nCount = 0;
+    CString strFirst;
+  };
+  // The face at the kind's size, or NULL: missing, or left out (counted in
+  // `left`).
+  HBITMAP Load(ENUM_FACE_KIND kind, int n, SLeftOut* left);
+  // The file's picture at the kind's size.
+  HBITMAP Decode(ENUM_FACE_KIND kind, const CString& file) const;
+  static void LogLeftOut(const SLeftOut* left);
 
   int m_nFaceNum;
+  int64_t m_nPixels;
   CString m_strPrefix[4];
   int m_nWidth[4];
   int m_nHeight[4];

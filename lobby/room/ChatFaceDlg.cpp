@@ -43,7 +43,13 @@ CChatFaceDlg::~CChatFaceDlg() { DropFaces(); }
 
 BOOL CChatFaceDlg::Create(CWnd* parent) {
   if (!CreateIndirect(&m_Template, parent)) return FALSE;
-  return GetShownFaces() > 0 || m_nFaceNum == 0;
+  return m_bFirstPage || m_nFaceNum == 0;
+}
+
+int CChatFaceDlg::GetShownFaces() const {
+  int shown = 0;
+  for (const auto& face : m_Faces) shown += face != nullptr ? 1 : 0;
+  return shown;
 }
 
 BOOL CChatFaceDlg::OnInitDialog() {
@@ -75,15 +81,35 @@ BOOL CChatFaceDlg::OnInitDialog() {
   m_stcFrame.SubclassDlgItem(IDC_FRAME, this);
   ApplyStaticBitmaps(&m_stcFrame, "Stc_Kuang", 0);
   m_bCreated = true;
-  LoadPage(0);
+  m_bFirstPage = LoadPage(0) != FALSE;
   return FALSE;
 }
 
 void CChatFaceDlg::DropFaces() {
   for (auto& face : m_Faces) {
-    if (face->m_hWnd != nullptr) face->DestroyWindow();
+    if (face != nullptr && face->m_hWnd != nullptr) face->DestroyWindow();
   }
   m_Faces.clear();
+}
+
+bool CChatFaceDlg::FaceFits(int index, const CString& file, int64_t* spent) const {
+  platform::PictureInfo info;
+  // A file that is no picture is the decoder's to refuse.
+  if (!platform::ReadPictureFileInfo(file, &info)) return true;
+  if (info.width > kMaxChatFaceSide || info.height > kMaxChatFaceSide) {
+    OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情 %d x %d 的边长超过 %d，不予显示<%d>：%s", info.width,
+                  info.height, kMaxChatFaceSide, index, file.GetString());
+    return false;
+  }
+  // The control's memory bitmap of the screen, and every frame's picture.
+  const int64_t cost = int64_t{info.width} * info.height + info.framePixels;
+  if (*spent + cost > kMaxChatFacePagePixels) {
+    OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情页合计超过 %lld 像素，表情不予显示<%d>：%s",
+                  static_cast<long long>(kMaxChatFacePagePixels), index, file.GetString());
+    return false;
+  }
+  *spent += cost;
+  return true;
 }
 
 BOOL CChatFaceDlg::LoadPage(int page) {
@@ -93,10 +119,15 @@ BOOL CChatFaceDlg::LoadPage(int page) {
   m_stcFrame.ShowWindow(SW_HIDE);
   m_nPage = page;
   const int first = layout.GetPageStart(page);
+  int64_t spent = 0;
   for (int index = first; index < m_nFaceNum && index < first + layout.GetPerPage(); ++index) {
     const CRect place = layout.GetSlotRect(index - first);
-    auto face = std::make_unique<CFacePicture>(this, index);
     const CString file = GetChatFaceFile(m_strFaceFolder, index);
+    if (!FaceFits(index, file, &spent)) {
+      m_Faces.push_back(nullptr);
+      continue;
+    }
+    auto face = std::make_unique<CFacePicture>(this, index);
     if (!face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first)) ||
         !face->LoadFile(file)) {
       OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());

@@ -8,7 +8,11 @@
 // Its skin file's [Stc_Face] gives FaceNum (how many), FacePath (their
 // folder below the program folder, pictures "<n>.gif" or "0<n>.gif" below
 // 10) and FaceBk (the colour behind them). A page whose picture cannot be
-// loaded shows none of its pictures.
+// loaded shows none of its pictures. What a picture costs is read from its
+// header before it is decoded: one wider or taller than kMaxChatFaceSide,
+// or one that would take the page past kMaxChatFacePagePixels
+// (FileBounds.h: each picture's screen and frames), is left out, its slot
+// empty, with a line in the log, and the rest of the page shows.
 #pragma once
 
 #include <functional>
@@ -53,15 +57,20 @@ class CChatFaceDlg : public CSkinDialog {
   ~CChatFaceDlg() override;
 
   // Modeless and hidden. FALSE when the first page cannot be loaded.
+  // The chat area makes it when it is first asked for: it reads every
+  // picture of its first page.
   BOOL Create(CWnd* parent = nullptr);
   using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   int GetFaceCount() const { return m_nFaceNum; }
   int GetPage() const { return m_nPage; }
-  // The pictures of the page shown (none after a failed page).
-  int GetShownFaces() const { return static_cast<int>(m_Faces.size()); }
-  CFacePicture* GetFace(int slot) { return slot >= 0 && slot < GetShownFaces() ? m_Faces[slot].get() : nullptr; }
+  // The pictures of the page shown (none after a failed page), and the one
+  // in a slot of it (NULL for an empty slot).
+  int GetShownFaces() const;
+  CFacePicture* GetFace(int slot) {
+    return slot >= 0 && slot < static_cast<int>(m_Faces.size()) ? m_Faces[slot].get() : nullptr;
+  }
   CWnd& GetFrame() { return m_stcFrame; }
   // Loads page `page`: FALSE (and no pictures) when one cannot be loaded.
   BOOL LoadPage(int page);
@@ -83,16 +92,20 @@ class CChatFaceDlg : public CSkinDialog {
 
  private:
   void DropFaces();
+  // Whether the picture of `index` in `file` fits the page's `spent`
+  // pixels (then added to them); logged when not.
+  bool FaceFits(int index, const CString& file, int64_t* spent) const;
 
   CRoomChat* m_pChat;
   CSkinButton m_btPrev;
   CSkinButton m_btClose;
   CSkinButton m_btNext;
   CSkinStatic m_stcFrame;
-  std::vector<std::unique_ptr<CFacePicture>> m_Faces;
+  std::vector<std::unique_ptr<CFacePicture>> m_Faces;  // by slot; NULL left out
   CString m_strFaceFolder;  // system path, ends with '\'
   COLORREF m_crFaceBk = RGB(255, 255, 255);
   int m_nFaceNum = 0;
   int m_nPage = 0;
   bool m_bCreated = false;
+  bool m_bFirstPage = false;  // the first page loaded
 };

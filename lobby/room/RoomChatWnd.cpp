@@ -89,7 +89,6 @@ BOOL CRoomChatWnd::OnInitDialog() {
   }
   m_dlgWav.Create(this);
   m_dlgText.Create(this);
-  m_dlgFace.Create(this);
   m_bCreated = true;
   CRect client;
   GetClientRect(&client);
@@ -170,7 +169,12 @@ void CRoomChatWnd::ShowPicker(CWnd* picker) {
 
 void CRoomChatWnd::OnShowWav() { ShowPicker(&m_dlgWav); }
 void CRoomChatWnd::OnShowWord() { ShowPicker(&m_dlgText); }
-void CRoomChatWnd::OnShowFace() { ShowPicker(&m_dlgFace); }
+void CRoomChatWnd::OnShowFace() {
+  // The emoticons are read when first asked for, not while the room is
+  // made between the login and the room tree.
+  if (m_dlgFace.m_hWnd == nullptr) m_dlgFace.Create(this);
+  ShowPicker(&m_dlgFace);
+}
 
 void CRoomChatWnd::OnLink(NMHDR* header, LRESULT* result) {
   *result = 0;

@@ -255,7 +255,9 @@ void CRoomDlg::SetupPlayerList() {
 void CRoomDlg::MakeSmallFaceList() {
   m_ilSmallFaces.DeleteImageList();
   if (g_pFaceImageLib == nullptr || g_pLobbyData == nullptr || g_pFaceImageLib->GetFaceCount() <= 0) return;
-  const int w = std::max(g_pLobbyData->m_nSmallFaceWidth, 1), h = std::max(g_pLobbyData->m_nSmallFaceHeight, 1);
+  // The size the library made them at (a side of 0 is its default).
+  const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
+  const int w = std::max<int>(size.cx, 1), h = std::max<int>(size.cy, 1);
   const int faces = g_pFaceImageLib->GetFaceCount();
   if (!m_ilSmallFaces.Create(w, h, ILC_COLOR24 | ILC_MASK, faces, 0)) return;
   // An empty image (all mask colour) for a face whose picture is missing.

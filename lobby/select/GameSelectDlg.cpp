@@ -452,8 +452,8 @@ void CGameSelectDlg::ShowOwnPlayer() {
     m_hFace = nullptr;
   }
   if (faces > 0 && face >= 0) {
-    const CString file = g_pFaceImageLib->GetFaceFile(CFaceImageLib::FACE_NORMAL, face % faces + 1);
-    m_hFace = static_cast<HBITMAP>(LoadImage(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    // At the face size, its file held to the faces' bound.
+    m_hFace = g_pFaceImageLib->LoadFaceCopy(CFaceImageLib::FACE_NORMAL, face % faces + 1);
   }
   if (m_stcFace.m_hWnd != nullptr) {
     if (m_hFace != nullptr) {

@@ -7,8 +7,28 @@
 // install uses (16 faces, 2 props, fonts of 8 to 11 points).
 #pragma once
 
+#include <cstdint>
+
 // Entries a file may count: faces, props, emoticons.
 constexpr int kMaxFileEntries = 1000;
+
+// Pictures read from files are held to a bound fit for where they are
+// drawn, and each collection of them to a budget for its sum, both checked
+// on the file's header before anything is decoded: a picture past either
+// is left out with one line in the log, and everything else is shown.
+//
+// Skin bitmaps: a side no longer than a screen's, and the copies the skins
+// share (one a file, SkinBitmap.h) together; the default skin's take 1.1
+// million pixels.
+constexpr int kMaxSkinBitmapSide = 1 << 12;
+constexpr int64_t kMaxSkinBitmapPixels = int64_t{1} << 24;
+// Faces, drawn at 16 to 130 pixels: the longest side one is made at, and
+// that its file may have (CFaceImageLib holds the faces' sum).
+constexpr int kMaxFacePictureSide = 256;
+// Emoticons, drawn 20 x 20: a side of a few hundred pixels, and what one
+// page of the picker decodes together (each picture's screen and frames).
+constexpr int kMaxChatFaceSide = 256;
+constexpr int64_t kMaxChatFacePagePixels = int64_t{1} << 21;
 
 // Text of the skinned controls, in points: the least the skin format
 // gives, and the most a control's text is made at.

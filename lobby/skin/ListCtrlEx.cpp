@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "lobby/skin/FileBounds.h"
+
 namespace {
 constexpr int kSmallFace = 16;
 }  // namespace
@@ -81,6 +83,13 @@ void CListCtrlEx::DrawFace(CDC* dc, const CRect& cell, int face) {
   if (face < 0) return;
   CString file;
   file.Format("%s%d.bmp", static_cast<LPCSTR>(m_strSmallFacePath), face + 1);
+  // Read at every paint: a file past the faces' side is not decoded (the
+  // face library logged it as it loaded the same file).
+  platform::PictureInfo info;
+  if (!platform::ReadPictureFileInfo(file, &info) || info.width > kMaxFacePictureSide ||
+      info.height > kMaxFacePictureSide) {
+    return;
+  }
   auto* bitmap = static_cast<HBITMAP>(::LoadImage(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   if (bitmap == nullptr) return;  // a missing face leaves the cell as it is
   CDC face_dc;

@@ -1,9 +1,110 @@
-// Masks, masked drawing, bitmap slots and the parent's pixels.
+// The shared skin bitmaps, masks, masked drawing, bitmap slots and the
+// parent's pixels.
+//
+// [SECTION] Shared skin bitmaps
+// [SECTION] Masks, drawing and slots
 #include "lobby/skin/SkinBitmap.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/ErrorLogSystem.h"
+#include "lobby/skin/FileBounds.h"
 
 namespace {
+
+const char kSkinBitmapSource[] = ".\\SkinBitmap";
+
+// ---------------------------------------------------------------------------
+// [SECTION] Shared skin bitmaps
+// ---------------------------------------------------------------------------
+
+// One copy of a file for one use: the file's own pixels, or those with a
+// transparent colour black and its mask.
+struct SSharedCopy {
+  std::string file;  // the file's identity (SkinFileIdentity)
+  bool keyed = false;
+  COLORREF key = 0;
+  HBITMAP bitmap = nullptr;
+  HBITMAP mask = nullptr;
+  int64_t pixels = 0;
+  int holders = 0;
+};
+
+struct SSkinBitmapCache {
+  std::mutex lock;
+  std::map<HBITMAP, std::unique_ptr<SSharedCopy>> copies;
+  // Refusals already logged: the file's identity and the bound.
+  std::set<std::string> logged;
+  int64_t pixels = 0;
+  int decodes = 0;
+};
+
+// Never destroyed: controls that outlive the program's statics still give
+// their copies back.
+SSkinBitmapCache& Cache() {
+  static auto* cache = new SSkinBitmapCache;
+  return *cache;
+}
+
+// Path, device, inode, size and time: a file written anew is another file.
+bool SkinFileIdentity(const std::string& osPath, std::string* identity) {
+  struct stat st{};
+  if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *identity = osPath + '|' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+              std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+              std::to_string(st.st_mtim.tv_nsec);
+  return true;
+}
+
+SSharedCopy* FindCopy(SSkinBitmapCache& cache, const std::string& file, const COLORREF* key) {
+  for (auto& [handle, copy] : cache.copies) {
+    if (copy->file == file && copy->keyed == (key != nullptr) && (key == nullptr || copy->key == *key)) {
+      return copy.get();
+    }
+  }
+  return nullptr;
+}
+
+// Logs a refusal of the file, by its side or by the copies' sum, once.
+void LogRefusal(SSkinBitmapCache& cache, const std::string& file, bool side, const char* path, int width, int height) {
+  if (!cache.logged.insert(file + (side ? "|side" : "|sum")).second) return;
+  if (side) {
+    OutputWarning(kLogWarning, kSkinBitmapSource, __LINE__, "皮肤位图 %d x %d 的边长超过 %d，不予显示：%s", width, height,
+                  kMaxSkinBitmapSide, path);
+  } else {
+    OutputWarning(kLogWarning, kSkinBitmapSource, __LINE__, "皮肤位图 %d x %d 使皮肤位图合计超过 %lld 像素，不予显示：%s",
+                  width, height, static_cast<long long>(kMaxSkinBitmapPixels), path);
+  }
+}
+
+// A copy of the file's own pixels: from the copy held of them, else
+// decoded.
+HBITMAP MakeCopy(SSkinBitmapCache& cache, const char* path, const std::string& file, int width, int height) {
+  if (SSharedCopy* own = FindCopy(cache, file, nullptr)) {
+    HBITMAP copy = CreateBitmap(width, height, 1, 32, nullptr);
+    HDC from = CreateCompatibleDC(nullptr);
+    HDC to = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFrom = SelectObject(from, own->bitmap);
+    HGDIOBJ oldTo = copy != nullptr ? SelectObject(to, copy) : nullptr;
+    const bool copied = oldFrom != nullptr && oldTo != nullptr && BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+    if (oldFrom != nullptr) SelectObject(from, oldFrom);
+    if (oldTo != nullptr) SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    if (copied) return copy;
+    if (copy != nullptr) DeleteObject(copy);
+  }
+  ++cache.decodes;
+  return static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
 
 HBITMAP CopyMask(HBITMAP mask, int width, int height) {
   HBITMAP copy = CreateBitmap(width, height, 1, 1, nullptr);
@@ -20,6 +121,110 @@ HBITMAP CopyMask(HBITMAP mask, int width, int height) {
 }
 
 }  // namespace
+
+HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) {
+  if (refused != nullptr) *refused = FALSE;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  std::string file;
+  if (!SkinFileIdentity(platform::MapPath(path), &file)) return nullptr;
+  SSkinBitmapCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (SSharedCopy* copy = FindCopy(cache, file, key)) {
+    ++copy->holders;
+    return copy->bitmap;
+  }
+  // What the copy will cost, from the header, before anything is decoded.
+  platform::PictureInfo info;
+  if (!platform::ReadPictureFileInfo(path, &info) || info.width <= 0 || info.height <= 0) return nullptr;
+  const bool side = info.width > kMaxSkinBitmapSide || info.height > kMaxSkinBitmapSide;
+  if (side || cache.pixels + int64_t{info.width} * info.height > kMaxSkinBitmapPixels) {
+    LogRefusal(cache, file, side, path, info.width, info.height);
+    if (refused != nullptr) *refused = TRUE;
+    return nullptr;
+  }
+  HBITMAP bitmap = MakeCopy(cache, path, file, info.width, info.height);
+  BITMAP bm{};
+  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth != info.width ||
+      bm.bmHeight != info.height) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return nullptr;
+  }
+  auto copy = std::make_unique<SSharedCopy>();
+  copy->file = file;
+  copy->keyed = key != nullptr;
+  copy->key = key != nullptr ? *key : 0;
+  copy->bitmap = bitmap;
+  copy->pixels = int64_t{bm.bmWidth} * bm.bmHeight;
+  copy->holders = 1;
+  if (key != nullptr) {
+    copy->mask = CreateBitmapMask(bitmap, bm.bmWidth, bm.bmHeight, *key);
+    if (copy->mask == nullptr) {
+      DeleteObject(bitmap);
+      return nullptr;
+    }
+  }
+  cache.pixels += copy->pixels;
+  cache.copies.emplace(bitmap, std::move(copy));
+  return bitmap;
+}
+
+void ReleaseSkinBitmap(HBITMAP bitmap) {
+  if (bitmap == nullptr) return;
+  SSkinBitmapCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  const auto at = cache.copies.find(bitmap);
+  if (at == cache.copies.end()) {
+    DeleteObject(bitmap);
+    return;
+  }
+  SSharedCopy& copy = *at->second;
+  if (--copy.holders > 0) return;
+  DeleteObject(copy.bitmap);
+  if (copy.mask != nullptr) DeleteObject(copy.mask);
+  cache.pixels -= copy.pixels;
+  cache.copies.erase(at);
+}
+
+BOOL IsSharedSkinBitmap(HBITMAP bitmap) {
+  SSkinBitmapCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  return bitmap != nullptr && cache.copies.count(bitmap) != 0;
+}
+
+HBITMAP GetSharedSkinMask(HBITMAP bitmap, COLORREF key) {
+  SSkinBitmapCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  const auto at = cache.copies.find(bitmap);
+  if (bitmap == nullptr || at == cache.copies.end() || !at->second->keyed || at->second->key != key) return nullptr;
+  return at->second->mask;
+}
+
+void FreeGivenBitmaps(const HBITMAP* bitmaps, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (bitmaps[i] == nullptr) continue;
+    if (IsSharedSkinBitmap(bitmaps[i])) {
+      ReleaseSkinBitmap(bitmaps[i]);
+      continue;
+    }
+    bool earlier = false;
+    for (int j = 0; j < i; ++j) earlier = earlier || bitmaps[j] == bitmaps[i];
+    if (!earlier) DeleteObject(bitmaps[i]);
+  }
+}
+
+SSkinBitmapCacheStats GetSkinBitmapCacheStats() {
+  SSkinBitmapCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  SSkinBitmapCacheStats stats;
+  stats.nCopies = static_cast<int>(cache.copies.size());
+  stats.nPixels = cache.pixels;
+  stats.nDecodes = cache.decodes;
+  return stats;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Masks, drawing and slots
+// ---------------------------------------------------------------------------
 
 HBITMAP CreateBitmapMask(HBITMAP bitmap, int width, int height, COLORREF transparent) {
   if (bitmap == nullptr || width <= 0 || height <= 0) return nullptr;
@@ -75,13 +280,13 @@ void DrawMaskedBitmap(CDC* dc, int x, int y, int width, int height, HBITMAP bitm
 }
 
 void FreeSkinBitmaps(SSkinBitmap* slots, int count, BOOL own) {
+  std::vector<HBITMAP> bitmaps;
   for (int i = 0; i < count; ++i) {
-    // One bitmap may fill several slots; it goes once.
-    bool earlier = false;
-    for (int j = 0; j < i; ++j) earlier = earlier || slots[j].hBitmap == slots[i].hBitmap;
-    if (own && slots[i].hBitmap != nullptr && !earlier) DeleteObject(slots[i].hBitmap);
-    if (slots[i].hMask != nullptr) DeleteObject(slots[i].hMask);
+    bitmaps.push_back(slots[i].hBitmap);
+    const bool cacheMask = slots[i].hMask == GetSharedSkinMask(slots[i].hBitmap, slots[i].crTransparent);
+    if (slots[i].hMask != nullptr && !cacheMask) DeleteObject(slots[i].hMask);
   }
+  if (own) FreeGivenBitmaps(bitmaps.data(), count);
   for (int i = 0; i < count; ++i) slots[i] = SSkinBitmap();
 }
 
@@ -100,6 +305,12 @@ int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const
     }
     s.nWidth = bm.bmWidth;
     s.nHeight = bm.bmHeight;
+    if (IsSharedSkinBitmap(s.hBitmap)) {
+      // A shared copy is masked once, for the colour it was made for.
+      s.hMask = GetSharedSkinMask(s.hBitmap, s.crTransparent);
+      if (s.hMask == nullptr) result = 2;
+      continue;
+    }
     // The same bitmap in a second slot has already lost its transparent
     // colour: it takes a copy of the first slot's mask.
     for (int j = 0; j < i && s.hMask == nullptr; ++j) {
@@ -110,17 +321,21 @@ int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const
   }
   if (result != 0) {
     for (int i = 0; i < count; ++i) {
-      if (slots[i].hMask != nullptr) DeleteObject(slots[i].hMask);
+      if (slots[i].hMask != nullptr && !IsSharedSkinBitmap(slots[i].hBitmap)) DeleteObject(slots[i].hMask);
       slots[i] = SSkinBitmap();
     }
   }
   if (own) {
+    // What no slot keeps in its place goes; a bitmap given away twice, one
+    // kept, stays if it is not shared.
+    std::vector<HBITMAP> given;
     for (int i = 0; i < count; ++i) {
-      bool kept = false, earlier = false;
+      if (bitmaps[i] == nullptr || slots[i].hBitmap == bitmaps[i]) continue;
+      bool kept = false;
       for (int j = 0; j < count; ++j) kept = kept || slots[j].hBitmap == bitmaps[i];
-      for (int j = 0; j < i; ++j) earlier = earlier || bitmaps[j] == bitmaps[i];
-      if (bitmaps[i] != nullptr && !kept && !earlier) DeleteObject(bitmaps[i]);
+      if (!kept || IsSharedSkinBitmap(bitmaps[i])) given.push_back(bitmaps[i]);
     }
+    FreeGivenBitmaps(given.data(), static_cast<int>(given.size()));
   }
   return result;
 }

@@ -1,9 +1,10 @@
-// What the skinned controls draw with: transparent masks, drawing through
-// them, taking a set of bitmaps into slots, the copy of the parent's pixels
-// that the see-through controls paint over, owner drawing through a memory
-// bitmap, and the title font.
+// What the skinned controls draw with: the skins' bitmaps shared and
+// bounded, transparent masks, drawing through them, taking a set of bitmaps
+// into slots, the copy of the parent's pixels that the see-through controls
+// paint over, owner drawing through a memory bitmap, and the title font.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/afx/afx.h"
@@ -16,6 +17,43 @@ struct SSkinBitmap {
   HBITMAP hMask = nullptr;
   COLORREF crTransparent = 0;
 };
+
+// Skin bitmaps from files, shared and bounded together. Every skin, button
+// state and static that names a file draws one copy of it: the cache keeps
+// a copy a file (its system path, size and time) and use, the file's own
+// pixels for the frames and backgrounds the skin window copies, and for the
+// controls a copy whose pixels of their transparent colour are black, with
+// its mask beside it, as TakeSkinBitmaps makes them. The second copy is
+// made from the first when that is held, so a file is decoded once. A copy
+// lives while something holds it.
+//
+// Before a file is decoded its header is read: a picture wider or taller
+// than kMaxSkinBitmapSide, or one that would take the copies held past
+// kMaxSkinBitmapPixels together (FileBounds.h), is refused with one line in
+// the log for the file, however many skins name it.
+//
+// The shared copy of the file at `path` (a system path): its own pixels
+// without `key`, else with the colour *key black and a mask kept beside
+// it. NULL when the file does not load; `refused` (may be null) then says
+// whether a bound refused it. Each bitmap given goes back through
+// ReleaseSkinBitmap once.
+HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused = nullptr);
+// Gives back a shared copy; any other bitmap is deleted.
+void ReleaseSkinBitmap(HBITMAP bitmap);
+BOOL IsSharedSkinBitmap(HBITMAP bitmap);
+// The mask the cache keeps beside a shared copy made for `key`; NULL for
+// any other bitmap or colour. The cache deletes it with the copy.
+HBITMAP GetSharedSkinMask(HBITMAP bitmap, COLORREF key);
+// Deletes bitmaps given away (each distinct one once) and gives back the
+// shared copies among them (each as often as it is listed).
+void FreeGivenBitmaps(const HBITMAP* bitmaps, int count);
+// What the cache holds, and how many files it has decoded.
+struct SSkinBitmapCacheStats {
+  int nCopies = 0;
+  int64_t nPixels = 0;
+  int nDecodes = 0;
+};
+SSkinBitmapCacheStats GetSkinBitmapCacheStats();
 
 // A monochrome mask of the bitmap, white where it has the transparent
 // colour and black elsewhere; those pixels of the bitmap become black, so
@@ -34,11 +72,14 @@ void DrawMaskedBitmap(CDC* dc, int x, int y, int width, int height, HBITMAP bitm
                       int ySrc = 0);
 
 // Fills `count` slots (emptied first) from `bitmaps` with their keys: each
-// bitmap's size and mask. 0; 1 when a bitmap cannot be read, 2 when a mask
-// cannot be made, and the slots are then left empty. With `own`, every
-// bitmap handed over that no slot keeps is deleted: it was given away.
+// bitmap's size and mask (a shared copy's is the cache's, for the key it
+// was made for). 0; 1 when a bitmap cannot be read, 2 when a mask cannot
+// be made, and the slots are then left empty. With `own`, every bitmap
+// handed over that no slot keeps is freed (FreeGivenBitmaps): it was given
+// away, and each slot keeps the one handed over in its place.
 int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const COLORREF* keys, BOOL own);
-// Empties the slots, deleting the masks, and the bitmaps with `own`.
+// Empties the slots, deleting the masks (but the cache's), and freeing the
+// bitmaps with `own`.
 void FreeSkinBitmaps(SSkinBitmap* slots, int count, BOOL own);
 
 // The parent's pixels under a control, kept in a bitmap of the control's

@@ -86,9 +86,8 @@ int CSkinButton::SetStateBitmaps(HBITMAP normal, COLORREF normalKey, HBITMAP hov
   const COLORREF keys[SKIN_BTN_STATE_COUNT] = {normalKey, hoverKey, pressedKey, disabledKey};
   const int result = TakeSkinBitmaps(m_Bitmaps, SKIN_BTN_STATE_COUNT, bitmaps, keys, m_bOwnBitmaps);
   if (m_bOwnBitmaps && normal == nullptr) {
-    for (HBITMAP b : {hover, pressed, disabled}) {
-      if (b != nullptr) DeleteObject(b);
-    }
+    const HBITMAP given[] = {hover, pressed, disabled};
+    FreeGivenBitmaps(given, 3);
   }
   if (result != 0) {
     m_bPlainLook = TRUE;

@@ -9,7 +9,7 @@
 //
 // Ownership: with the owns-bitmaps flag on (the default) every bitmap
 // handed to SetStateBitmaps becomes the button's, whether it keeps it or
-// not. CopySkinFrom shares another button's bitmaps, masks and cursor,
+// not; a shared skin bitmap (SkinBitmap.h) is given back, not deleted. CopySkinFrom shares another button's bitmaps, masks and cursor,
 // which that button must outlive.
 //
 // A button whose bitmaps could not be had (a failed SetStateBitmaps, or a

@@ -168,12 +168,12 @@ BOOL CSkinDialog::ApplyButtonBitmaps(CSkinButton* button, const char* section, i
     return TRUE;
   }
   const CString& folder = m_pSkinWindow->GetFolder();
-  const CString upName = ReadString(section, "Bmp_Up");
-  HBITMAP up = LoadSkinBitmap(folder, upName);
-  HBITMAP down = LoadSkinBitmap(folder, ReadString(section, "Bmp_Down"));
-  HBITMAP over = LoadSkinBitmap(folder, ReadString(section, "Bmp_Over"));
-  HBITMAP dis = LoadSkinBitmap(folder, ReadString(section, "Bmp_Dis"));
   const COLORREF key = m_pSkinWindow->GetColorKey();
+  const CString upName = ReadString(section, "Bmp_Up");
+  HBITMAP up = LoadSkinBitmap(folder, upName, &key);
+  HBITMAP down = LoadSkinBitmap(folder, ReadString(section, "Bmp_Down"), &key);
+  HBITMAP over = LoadSkinBitmap(folder, ReadString(section, "Bmp_Over"), &key);
+  HBITMAP dis = LoadSkinBitmap(folder, ReadString(section, "Bmp_Dis"), &key);
   button->SetStateBitmaps(up, key, over, key, down, key, dis, key);
   // A button whose picture was meant to be there but is not stays visible
   // as a plain button.
@@ -207,9 +207,12 @@ BOOL CSkinDialog::ApplyStaticBitmaps(CSkinStatic* control, const char* section, 
   static const char* const kKeys[SKIN_STC_SLOT_COUNT] = {
       "Bmp_Bg",    "Bmp_Top",   "Bmp_Top_Left",    "Bmp_Top_Right",    "Bmp_Left",
       "Bmp_Right", "Bmp_Bottom", "Bmp_Bottom_Left", "Bmp_Bottom_Right"};
+  const COLORREF key = m_pSkinWindow->GetColorKey();
   HBITMAP b[SKIN_STC_SLOT_COUNT];
-  for (int i = 0; i < SKIN_STC_SLOT_COUNT; ++i) b[i] = LoadSkinBitmap(m_pSkinWindow->GetFolder(), ReadString(section, kKeys[i]));
-  control->SetBitmaps(m_pSkinWindow->GetColorKey(), sizeMode, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
+  for (int i = 0; i < SKIN_STC_SLOT_COUNT; ++i) {
+    b[i] = LoadSkinBitmap(m_pSkinWindow->GetFolder(), ReadString(section, kKeys[i]), &key);
+  }
+  control->SetBitmaps(key, sizeMode, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
   return TRUE;
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/FileBounds.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "platform/core/RegularFile.h"
 
 namespace {
@@ -133,11 +134,14 @@ BOOL WriteSkinRegionFile(const char* path, HRGN region) {
   return fclose(file) == 0 && written;
 }
 
-HBITMAP LoadSkinBitmap(const char* folder, const char* name) {
+HBITMAP LoadSkinBitmap(const char* folder, const char* name, const COLORREF* key) {
   if (name == nullptr || name[0] == '\0') return nullptr;
   const CString path = CString(folder) + name;
-  auto* bitmap = static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (bitmap == nullptr) OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤位图读取失败：%s", path.GetString());
+  BOOL refused = FALSE;
+  HBITMAP bitmap = AcquireSkinBitmap(path, key, &refused);
+  if (bitmap == nullptr && !refused) {
+    OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤位图读取失败：%s", path.GetString());
+  }
   return bitmap;
 }
 
@@ -148,7 +152,9 @@ HBITMAP LoadSkinBitmap(const char* folder, const char* name) {
 CSkinWindow::CSkinWindow()
     : m_bLoaded(FALSE),
       m_bFrameFault(FALSE),
+      m_hFrame(nullptr),
       m_hOldFrame(nullptr),
+      m_hBackground(nullptr),
       m_bCaption(FALSE),
       m_nCaptionFontSize(12),
       m_crCaption(RGB(0, 0, 0)),
@@ -173,8 +179,14 @@ CSkinWindow::CSkinWindow()
       m_nPaintHeight(0) {}
 
 CSkinWindow::~CSkinWindow() {
-  if (m_hOldFrame != nullptr) m_dcFrame.SelectObject(m_hOldFrame);
   if (m_hOldPaint != nullptr) m_dcPaint.SelectObject(m_hOldPaint);
+  ReleaseSkinBitmap(m_hFrame);
+  ReleaseSkinBitmap(m_hBackground);
+}
+
+void CSkinWindow::SetBackground(HBITMAP bitmap) {
+  ReleaseSkinBitmap(m_hBackground);
+  m_hBackground = bitmap;
 }
 
 CString CSkinWindow::ReadString(const char* section, const char* key, const char* def) const {
@@ -229,9 +241,9 @@ void CSkinWindow::LoadBackground() {
   m_szMin = ReadSize("Background", "MinSize");
   m_bHaveMaxSize = m_Ini.LoadProfileInt("Background", "HaveMaxSize", 0) != 0;
   m_szMax = ReadSize("Background", "MaxSize");
-  m_bmpBackground.DeleteObject();
+  SetBackground(nullptr);
   if (m_Ini.LoadProfileInt("Background", "HaveBitmap", 0) != 0) {
-    m_bmpBackground.Attach(LoadSkinBitmap(m_strFolder, ReadString("Background", "Bitmap")));
+    SetBackground(LoadSkinBitmap(m_strFolder, ReadString("Background", "Bitmap")));
   }
   m_byBitmapType = std::min<BYTE>(static_cast<BYTE>(m_Ini.LoadProfileInt("Background", "BitmapType", 0)), 4);
   const int alpha = m_Ini.LoadProfileInt("Background", "Alpha", 255);
@@ -242,15 +254,12 @@ void CSkinWindow::LoadBackground() {
 }
 
 void CSkinWindow::LoadFrame() {
-  if (m_hOldFrame != nullptr) {
-    m_dcFrame.SelectObject(m_hOldFrame);
-    m_hOldFrame = nullptr;
-  }
-  m_bmpFrame.DeleteObject();
+  ReleaseSkinBitmap(m_hFrame);
+  m_hFrame = nullptr;
   CString name;
   if (m_Ini.LoadProfileInt("Skin", "HaveBitmap", 0) != 0) {
     name = ReadString("Skin", "Bitmap");
-    m_bmpFrame.Attach(LoadSkinBitmap(m_strFolder, name));
+    m_hFrame = LoadSkinBitmap(m_strFolder, name);
   }
   bool anyPart = false;
   for (const SPartSection& s : kPartSections) {
@@ -262,7 +271,7 @@ void CSkinWindow::LoadFrame() {
   }
   // Frame parts with nothing to cut them from are better not drawn at all:
   // the dialog then keeps the platform's own frame.
-  m_bFrameFault = anyPart && m_bmpFrame.m_hObject == nullptr;
+  m_bFrameFault = anyPart && m_hFrame == nullptr;
   if (m_bFrameFault && name.IsEmpty()) {
     OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤文件有边框部件却没有边框位图：%s", m_Ini.GetPath());
   }
@@ -379,11 +388,17 @@ CDC* CSkinWindow::GetPaintBuffer(CDC*, int width, int height) {
 }
 
 BOOL CSkinWindow::SelectFrame() {
-  if (m_bmpFrame.m_hObject == nullptr) return FALSE;
+  if (m_hFrame == nullptr) return FALSE;
   if (m_hOldFrame != nullptr) return TRUE;
   if (m_dcFrame.m_hDC == nullptr && !m_dcFrame.CreateCompatibleDC(nullptr)) return FALSE;
-  m_hOldFrame = m_dcFrame.SelectObject(m_bmpFrame.m_hObject);
+  m_hOldFrame = m_dcFrame.SelectObject(m_hFrame);
   return m_hOldFrame != nullptr;
+}
+
+void CSkinWindow::DeselectFrame() {
+  if (m_hOldFrame == nullptr) return;
+  m_dcFrame.SelectObject(m_hOldFrame);
+  m_hOldFrame = nullptr;
 }
 
 void CSkinWindow::BlitPart(CDC* dc, int part, int x, int y) {
@@ -517,6 +532,7 @@ void CSkinWindow::DrawFrameTo(CDC* dc, int width, int height, const char* text, 
     dc->BitBlt(0, 0, width, top, band, 0, 0, SRCCOPY);
     band->SelectClipRgn(nullptr);
   }
+  DeselectFrame();
 }
 
 void CSkinWindow::DrawCaptionText(CDC* band, int width, const char* text) {
@@ -546,14 +562,15 @@ BOOL CSkinWindow::DrawBackground(CWnd* window, CDC* dc) {
   // Without a colour of its own the client gets the platform's face
   // colour, so no stale pixels show where the bitmap does not reach.
   dc->FillSolidRect(client, m_bHaveColor ? m_crBackground : GetSysColor(COLOR_3DFACE));
-  if (m_bmpBackground.m_hObject == nullptr) return TRUE;
+  if (m_hBackground == nullptr) return TRUE;
   BITMAP bm{};
-  m_bmpBackground.GetBitmap(&bm);
+  ::GetObject(m_hBackground, sizeof bm, &bm);
   const int w = bm.bmWidth, h = bm.bmHeight;
   if (w <= 0 || h <= 0) return TRUE;
   CDC mem;
   if (!mem.CreateCompatibleDC(dc)) return TRUE;
-  const HGDIOBJ old = mem.SelectObject(m_bmpBackground.m_hObject);
+  const HGDIOBJ old = mem.SelectObject(m_hBackground);
+  if (old == nullptr) return TRUE;
   const int cw = client.Width(), ch = client.Height();
   switch (m_byBitmapType) {
     case 0:
@@ -641,12 +658,15 @@ HRGN CSkinWindow::LoadRegionFile() const {
 
 HRGN CSkinWindow::RegionFromBitmap() {
   if (m_strShapeBmp.IsEmpty()) return nullptr;
-  CBitmap shape;
-  if (!shape.Attach(LoadSkinBitmap(m_strFolder, m_strShapeBmp))) return nullptr;
+  HBITMAP shape = LoadSkinBitmap(m_strFolder, m_strShapeBmp);
+  if (shape == nullptr) return nullptr;
   BITMAP bm{};
-  shape.GetBitmap(&bm);
+  ::GetObject(shape, sizeof bm, &bm);
   std::vector<BYTE> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
-  if (bits.empty() || shape.GetBitmapBits(static_cast<DWORD>(bits.size()), bits.data()) != bits.size()) return nullptr;
+  const bool read = !bits.empty() && ::GetBitmapBits(shape, static_cast<LONG>(bits.size()), bits.data()) ==
+                                         static_cast<LONG>(bits.size());
+  ReleaseSkinBitmap(shape);
+  if (!read) return nullptr;
   // Runs of pixels that differ from the colour key, row by row.
   std::vector<RECT> runs;
   for (int y = 0; y < bm.bmHeight; ++y) {
@@ -746,8 +766,7 @@ void CSkinWindow::ApplyShape(CWnd* window, const char* size, const char* bitmap,
   s.cy = std::clamp<LONG>(s.cy, 10, 2000);
   m_strShapeBmp = ReadString("Shape", bitmap);
   m_strShapeData = ReadString("Shape", data);
-  m_bmpBackground.DeleteObject();
-  m_bmpBackground.Attach(LoadSkinBitmap(m_strFolder, ReadString("Background", background)));
+  SetBackground(LoadSkinBitmap(m_strFolder, ReadString("Background", background)));
   if (window == nullptr) return;
   CRect before;
   window->GetWindowRect(&before);

@@ -105,9 +105,12 @@ HRGN ReadSkinRegionFile(const char* path);
 // Writes the region as a cache file: its byte count, then its region data.
 BOOL WriteSkinRegionFile(const char* path, HRGN region);
 
-// A bitmap named by a skin (folder + name), or NULL for an empty name or a
-// file that does not load, which is logged.
-HBITMAP LoadSkinBitmap(const char* folder, const char* name);
+// The shared copy (SkinBitmap.h) of a bitmap named by a skin (folder +
+// name): the file's own pixels, or with `key` those of that colour black
+// and a mask kept beside them, for the controls. NULL for an empty name or
+// a file that does not load (logged) or that a bound refuses (logged once
+// for the file). Given back through ReleaseSkinBitmap.
+HBITMAP LoadSkinBitmap(const char* folder, const char* name, const COLORREF* key = nullptr);
 
 class CSkinWindow {
  public:
@@ -198,7 +201,9 @@ class CSkinWindow {
   COLORREF GetCaptionColor() const { return m_crCaption; }
   BOOL HasBackgroundColor() const { return m_bHaveColor; }
   COLORREF GetBackgroundColor() const { return m_crBackground; }
-  HBITMAP GetBackgroundBitmap() const { return static_cast<HBITMAP>(m_bmpBackground.m_hObject); }
+  // Shared with every skin that names the file: drawn from, never selected
+  // into a DC that keeps it.
+  HBITMAP GetBackgroundBitmap() const { return m_hBackground; }
   BYTE GetBitmapType() const { return m_byBitmapType; }
   BYTE GetAlpha() const { return m_byAlpha; }
   BOOL GetBodyMove() const { return m_bBodyMove; }
@@ -219,7 +224,11 @@ class CSkinWindow {
   void LoadFrame();
   void LoadShape();
   void ApplyShape(CWnd* window, const char* size, const char* bitmap, const char* data, const char* background);
+  // The frame bitmap is shared: selected into the frame DC only while the
+  // frame is drawn.
   BOOL SelectFrame();
+  void DeselectFrame();
+  void SetBackground(HBITMAP bitmap);
   int PartWidth(int part) const;
   int PartHeight(int part) const;
   BOOL Have(int part) const { return m_Parts[part].bHave; }
@@ -235,10 +244,10 @@ class CSkinWindow {
   BOOL m_bLoaded;
   BOOL m_bFrameFault;  // the frame bitmap is named but did not load
 
-  CBitmap m_bmpFrame;
+  HBITMAP m_hFrame;  // shared, as the background
   CDC m_dcFrame;
   HGDIOBJ m_hOldFrame;
-  CBitmap m_bmpBackground;
+  HBITMAP m_hBackground;
 
   CFont m_fontCaption;
   BOOL m_bCaption;

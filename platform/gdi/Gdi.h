@@ -17,7 +17,8 @@
 // [SECTION] Regions
 // [SECTION] Text
 // [SECTION] System         colours, metrics, work area, device caps
-// [SECTION] Files          LoadImage from a BMP file, PNG snapshots
+// [SECTION] Files          LoadImage from a BMP file, picture sizes from
+//                          their headers, PNG snapshots
 //
 // Limits: no mapping modes, paths or palettes; solid and null pens only;
 //   32-bit colour and one-bit bitmaps only; StretchBlt samples the nearest
@@ -26,6 +27,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Geometry.h"
@@ -496,6 +498,26 @@ namespace platform {
 // placements. Setting the size resets the work area to the whole screen.
 void SetScreenSize(int width, int height);
 void SetWorkArea(const RECT& area);
+// What a picture file declares of its size, read from its header without
+// decoding a pixel, so that a caller holds a picture to its bound before it
+// costs anything: a BMP, JPEG, PNG or GIF (the formats LoadImage and
+// OleLoadPicture read). A GIF gives its logical screen, and how many images
+// it holds with their pixels together, from their descriptors; any other
+// picture is one image of its own size. A decoder may still refuse what the
+// header declares.
+struct PictureInfo {
+  int width = 0;
+  int height = 0;
+  int frames = 0;
+  int64_t framePixels = 0;
+};
+// False when the bytes are none of the four formats, or end before the
+// size (a GIF that ends early gives the images counted so far).
+bool ReadPictureInfo(const void* data, size_t size, PictureInfo* info);
+// The same from a file (system path), reading only its header, but the
+// whole of a GIF and of a JPEG whose frame header lies past the first 64
+// KB; false too when it is no regular file.
+bool ReadPictureFileInfo(const char* path, PictureInfo* info);
 // Writes a bitmap, or what a DC holds, as an opaque PNG file (OS path).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath);
 bool SaveDCPng(HDC dc, const std::string& osPath);

@@ -8,7 +8,10 @@
 #include "lobby/app/LobbyStart.h"
 #include "lobby/room/RoomDlg.h"
 #include "platform/ui/Desktop.h"
+#include "tests/lobby/skin/GifFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
 
 namespace roadtest {
 
@@ -134,6 +137,78 @@ void LayOutProgramFolder(const fs::path& folder, int port, const orvtest::LobbyD
     if (name.empty() || fs::exists(folder / name)) continue;
     fs::create_directories(folder / name);
     fs::create_symlink(orvtest::BuiltProgram("orv_game_double"), folder / name / (name + ".exe"));
+  }
+}
+
+void MakeExtremePictures(const fs::path& store) {
+  fs::create_directories(store);
+  orvtest::WriteFile(store / "emoticon.gif", giftest::MakeGif(4096, 4096, {giftest::Solid(0, 0, 4096, 4096, 3)}));
+  orvtest::WriteFile(store / "Bg_Gradient.bmp", orvtest::MakeMonoBmp(8192, 8192, false, 0x3C78C8));
+  orvtest::WriteFile(store / "face256.bmp", orvtest::MakeMonoBmp(256, 256, false, 0xC87830));
+  orvtest::WriteFile(store / "face2048.bmp", orvtest::MakeMonoBmp(2048, 2048, false, 0xC87830));
+}
+
+namespace {
+
+// A folder in place of the link LayOutProgramFolder made, linking what the
+// linked folder holds; a folder already its own stays.
+void OwnFolder(const fs::path& link) {
+  if (!fs::is_symlink(link)) return;
+  const fs::path target = fs::read_symlink(link);
+  fs::remove(link);
+  fs::create_directories(link);
+  for (const fs::directory_entry& e : fs::directory_iterator(target)) {
+    fs::create_symlink(e.path(), link / e.path().filename());
+  }
+}
+
+// 1,000 faces of each kind, every file `file`: at 256 x 256 (and the
+// shipped sizes of small and half faces), or with sides of 0.
+void PutFaces(const fs::path& face, bool zeroSides, const fs::path& file) {
+  const struct {
+    const char* kind;
+    const char* width;
+    const char* height;
+  } kinds[] = {{"Face", "256", "256"}, {"SmallFace", "16", "16"}, {"HalfFace", "120", "130"}};
+  std::string ini = "[Face]\r\nFaceNum=1000\r\n";
+  for (const auto& k : kinds) {
+    const std::string kind = k.kind;
+    ini += kind + "Width=" + (zeroSides ? "0" : k.width) + "\r\n" + kind + "Height=" + (zeroSides ? "0" : k.height) +
+           "\r\n" + kind + "Path=" + kind + "s\\\r\n";
+    fs::create_directories(face / (kind + "s"));
+    for (int n = 1; n <= 1000; ++n) fs::create_symlink(file, face / (kind + "s") / (std::to_string(n) + ".bmp"));
+  }
+  fs::remove(face / "Face.ini");
+  orvtest::WriteFile(face / "Face.ini", ini);
+}
+
+}  // namespace
+
+void PutPictures(const fs::path& folder, EPictures set, const fs::path& store) {
+  if (set == EPictures::kShipped) return;
+  const fs::path skin = folder / "Skin", face = folder / "Face";
+  OwnFolder(skin);
+  OwnFolder(face);
+  switch (set) {
+    case EPictures::kEmoticons:
+      fs::remove(skin / "ChatFace");
+      fs::create_directories(skin / "ChatFace");
+      for (int i = 0; i < 24; ++i) {
+        fs::create_symlink(store / "emoticon.gif", skin / "ChatFace" / ((i < 10 ? "0" : "") + std::to_string(i) + ".gif"));
+      }
+      break;
+    case EPictures::kBackground:
+      fs::remove(skin / "Bg_Gradient.bmp");
+      fs::create_symlink(store / "Bg_Gradient.bmp", skin / "Bg_Gradient.bmp");
+      break;
+    case EPictures::kFaces:
+      PutFaces(face, false, store / "face256.bmp");
+      break;
+    case EPictures::kFacesOfZeroSides:
+      PutFaces(face, true, store / "face2048.bmp");
+      break;
+    case EPictures::kShipped:
+      break;
   }
 }
 

@@ -6,7 +6,7 @@
 //
 // [SECTION] The UI thread's hand   CUiHand
 // [SECTION] Windows                small looks at the window layer (UI thread)
-// [SECTION] The program folder     LayOutProgramFolder
+// [SECTION] The program folder     LayOutProgramFolder, extreme pictures
 // [SECTION] The run                CLobbyRun and the steps both roads take
 #pragma once
 
@@ -75,6 +75,21 @@ HWND FindWindowByDialogItem(UINT id);
 // list of one line naming `port` and every game of `demo` installed as the
 // game program double.
 void LayOutProgramFolder(const std::filesystem::path& folder, int port, const orvtest::LobbyDemoData& demo);
+
+// Picture files an outside review put in the lobby's folder, each within
+// the platform's own bound but costly together: the 24 emoticons as
+// 4096 x 4096 one-frame GIFs; Skin\Bg_Gradient.bmp, the background of 11
+// skins, as an 8192 x 8192 1-bit BMP; Face\Face.ini naming 1,000 faces of
+// 256 x 256 (their files as large); or naming 1,000 faces with sides of 0
+// and files of 2048 x 2048.
+enum class EPictures { kShipped, kEmoticons, kBackground, kFaces, kFacesOfZeroSides };
+// The files the sets link to, made into `store` once.
+void MakeExtremePictures(const std::filesystem::path& store);
+// Gives a folder laid out by LayOutProgramFolder Skin and Face folders of
+// its own, linking the build's files but those of `set`, linked from
+// `store` (sets but the two of faces go together). The lobby reads them
+// when the folder is its program folder (platform::SetProgramFolder).
+void PutPictures(const std::filesystem::path& folder, EPictures set, const std::filesystem::path& store);
 
 // [SECTION] The run
 

@@ -58,4 +58,41 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   return s;
 }
 
+// A 1-bit BMP of width x height, every pixel the palette's first colour
+// (0xRRGGBB); with `headerOnly` its 62 bytes of headers and palette alone,
+// declaring the size without a pixel behind it.
+inline std::string MakeMonoBmp(int width, int height, bool headerOnly = false, uint32_t colour = 0) {
+  const size_t stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t pixels = stride * static_cast<size_t>(height < 0 ? -height : height);
+  std::string s = "BM";
+  Put32(s, static_cast<uint32_t>(62 + pixels));
+  Put32(s, 0);
+  Put32(s, 62);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(height));
+  Put16(s, 1);
+  Put16(s, 1);
+  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  Put32(s, colour & 0xFFFFFF);
+  Put32(s, 0xFFFFFF);
+  if (!headerOnly) s.append(pixels, '\0');
+  return s;
+}
+
+// The first bytes of a GIF whose screen and one image declare width x
+// height, with an empty image behind them: what its header says, nothing a
+// decoder makes a picture of.
+inline std::string MakeGifHeader(int width, int height) {
+  std::string s = "GIF89a";
+  Put16(s, static_cast<uint32_t>(width));
+  Put16(s, static_cast<uint32_t>(height));
+  s += std::string("\x80\x00\x00\xFF\x00\x00\x00\x00\xFF\x2C", 10);
+  Put32(s, 0);
+  Put16(s, static_cast<uint32_t>(width));
+  Put16(s, static_cast<uint32_t>(height));
+  s += std::string("\x00\x02\x00\x3B", 4);
+  return s;
+}
+
 }  // namespace orvtest

@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/lobby/LobbyUiTestSupport.h"
+#include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgOpenStub.h"
 
@@ -256,11 +258,13 @@ TEST_F(RoomChatWndTest, PickersStandOverTheEmoticonButtonAndFillTheInput) {
 TEST_F(RoomChatWndTest, EmoticonsAppendTheirCodes) {
   chat_->EnableInput(TRUE);
   CChatFaceDlg& face = chat_->GetFacePicker();
+  // Made, and its pictures read, only when first asked for.
+  EXPECT_EQ(face.m_hWnd, nullptr);
+  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).y);
+  Pump();
   // The default skin's 24 emoticons fit one page of 10 × 6.
   EXPECT_EQ(face.GetFaceCount(), 24);
   ASSERT_EQ(face.GetShownFaces(), 24);
-  Click(Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).x, Centre(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)).y);
-  Pump();
   ASSERT_TRUE(face.IsWindowVisible());
   CRect place = ScreenRect(&face);
   EXPECT_EQ(place, PlaceChatPicker(ScreenRect(chat_->GetDlgItem(CRoomChatWnd::IDC_FACE)), place.Size()));
@@ -330,6 +334,74 @@ TEST_F(RoomChatWndTest, AnEmoticonCountBeyondItsBoundIsLoggedAndBounded) {
     EXPECT_EQ(log.Count("[Stc_Face]FaceNum的值"), c.logged);
     if (picker.m_hWnd != nullptr) picker.DestroyWindow();
   }
+}
+
+TEST_F(RoomChatWndTest, EmoticonsPastTheirSideOrThePagesSumAreLeftOutWithALineEach) {
+  // A page of 20: two past the side, then pictures that fill the page's
+  // sum to the pixel (an animation among them, its frames counted), then
+  // two more past it. Each costs its screen and its frames.
+  const int side = kMaxChatFaceSide;
+  const std::string still = giftest::MakeGif(side, side, {giftest::Solid(0, 0, side, side, 2)});
+  const std::string animation = giftest::MakeGif(
+      side, side / 2, {giftest::Solid(0, 0, side, side / 2, 1), giftest::Solid(0, 0, side, side / 2, 2),
+                       giftest::Solid(0, 0, side, side / 2, 3)});
+  const int fill = static_cast<int>(kMaxChatFacePagePixels / (2 * int64_t{side} * side));
+  ASSERT_EQ(fill, 16);
+  struct Case {
+    std::string file;
+    const char* line;  // the line of a picture left out
+  };
+  std::vector<Case> cases = {{giftest::MakeGif(side + 1, 1, {giftest::Solid(0, 0, side + 1, 1, 1)}), "的边长超过"},
+                             {orvtest::MakeGifHeader(4096, 4096), "的边长超过"}};
+  for (int i = 0; i < fill; ++i) cases.push_back({i == 5 ? animation : still, nullptr});
+  cases.push_back({giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 5)}), "表情页合计超过"});
+  cases.push_back({still, "表情页合计超过"});
+  // The default skin's picker, its emoticons these.
+  orvtest::TempDir dir;
+  std::filesystem::create_directories(dir / "Skin/Face");
+  std::string defaultSkin = platform::GetProgramFolder() + "Skin\\";
+  std::replace(defaultSkin.begin(), defaultSkin.end(), '\\', '/');
+  for (const char* bitmap : {"Chat_Face_Bg.bmp", "Chat_Face_Frame.bmp", "Btn_Normal.bmp", "Btn_Hover.bmp", "Btn_Down.bmp",
+                             "Btn_Disabled.bmp"}) {
+    std::filesystem::copy_file(defaultSkin + bitmap, dir / (std::string("Skin/") + bitmap));
+  }
+  std::string ini = orvtest::ReadFile(defaultSkin + CChatFaceDlg::kSkinFile);
+  ini.replace(ini.find("FaceNum=24"), 10, "FaceNum=" + std::to_string(cases.size()));
+  ini.replace(ini.find("FacePath=Skin\\ChatFace"), 22, "FacePath=Skin\\Face");
+  orvtest::WriteFile(dir / (std::string("Skin/") + CChatFaceDlg::kSkinFile), ini);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + ".gif";
+    orvtest::WriteFile(dir / ("Skin/Face/" + name), cases[i].file);
+  }
+  const std::string before = platform::GetProgramFolder();
+  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+  orvtest::LogWatch log;
+  CChatFaceDlg picker(&chat_->GetChat());
+  EXPECT_TRUE(picker.Create(&host_));
+  platform::SetProgramFolder(before);
+  int shown = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    CFacePicture* face = picker.GetFace(static_cast<int>(i));
+    EXPECT_EQ(face == nullptr, cases[i].line != nullptr);
+    if (face == nullptr) continue;
+    ++shown;
+    EXPECT_EQ(face->GetIndex(), static_cast<int>(i));
+    CRect place;
+    face->GetWindowRect(&place);
+    picker.ScreenToClient(&place);
+    EXPECT_EQ(place, SChatFaceLayout(CChatFaceDlg::kWidth, CChatFaceDlg::kHeight).GetSlotRect(static_cast<int>(i)));
+  }
+  EXPECT_EQ(picker.GetShownFaces(), fill);
+  EXPECT_EQ(shown, fill);
+  EXPECT_EQ(log.Count("的边长超过"), 2);
+  EXPECT_EQ(log.Count("表情页合计超过"), 2);
+  EXPECT_EQ(log.Count("表情无法读取"), 0);
+  picker.SetWindowPos(&CWnd::wndTop, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  picker.ShowWindow(SW_SHOWNOACTIVATE);
+  Pump();
+  SaveDesktopAsIs("chat_face_left_out.png");
+  picker.DestroyWindow();
 }
 
 TEST_F(RoomChatWndTest, LinksOpenOnlyAsWebAddresses) {

@@ -14,7 +14,9 @@
 #include "lobby/skin/SkinScrollWnd.h"
 #include "tests/lobby/skin/ScrollTestSupport.h"
 #include "tests/platform/UiTestSupport.h"
+#include "lobby/skin/FileBounds.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -360,6 +362,23 @@ TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
   EXPECT_EQ(list.GetRowFace(4), 1);
   EXPECT_EQ(list.GetRowFace(0), 1);  // player 6, face 1000
   EXPECT_EQ(FacePixel(5), kFace[0]);
+}
+
+TEST_F(PlayerListFaceTest, AFaceFilePastTheFacesSideIsNotDrawn) {
+  // Face 3's file, of face 1's colour: at the side it shows, one pixel past
+  // it the file is not decoded at every paint.
+  const struct {
+    int width;
+    bool shown;
+  } cases[] = {{kMaxFacePictureSide, true}, {kMaxFacePictureSide + 1, false}};
+  list.SetFaceSettings(3, prefix_);
+  list.AddOrUpdatePlayer(Player(1, "p", 0, 2), FALSE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    orvtest::WriteFile(dir_ / "s3.bmp", orvtest::MakeMonoBmp(c.width, 16, false, 0xC81E1E));
+    list.Invalidate();
+    EXPECT_EQ(FacePixel(0) == kFace[0], c.shown);
+  }
 }
 
 TEST_F(PlayerListTest, TheWheelGoesToTheRoomAndTheListStays) {
