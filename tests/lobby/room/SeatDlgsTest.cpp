@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/popups/AlphaDlg.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/FindSeatDlg.h"
 #include "lobby/room/RequireSeatPsw.h"
@@ -287,6 +289,43 @@ TEST_F(SeatDlgsTest, PasswordPromptAnswersReachTheSeatRules) {
   // Only the right password went out, with the request.
   ASSERT_TRUE(PumpNet([&] { return server_->Count(CMD_SIT_DOWN) == 1; }));
   EXPECT_EQ(SitDowns(), std::vector<std::string>{"1 2 abc"});
+}
+
+// The skinned box runs a loop of its own, in which the room still takes
+// clicks. A timer plays the player: from within the box's loop it clicks
+// the taken seat again three times, then answers the box.
+struct BoxWatch {
+  std::function<void()> clickAgain;
+  std::set<HWND> boxes;  // seen up
+  int ticks = 0;
+};
+BoxWatch* g_watch = nullptr;
+
+void WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  auto* box = dynamic_cast<CMessageBoxDlg*>(CWnd::FromHandle(GetActiveWindow()));
+  if (g_watch == nullptr || box == nullptr || !box->IsWindowVisible()) return;
+  g_watch->boxes.insert(box->m_hWnd);
+  if (++g_watch->ticks <= 3) {
+    g_watch->clickAgain();
+    return;
+  }
+  if (g_watch->ticks == 4) SaveDesktopAsIs("seat_taken_box.png");
+  Click(Centre(box->GetDlgItem(IDOK)).x, Centre(box->GetDlgItem(IDOK)).y);
+}
+
+TEST_F(SeatDlgsTest, ATakenSeatClickedWhileItsBoxIsUpOpensNoOther) {
+  InstallMessageBoxDlg();
+  BoxWatch watch;
+  std::vector<int> meanwhile;
+  watch.clickAgain = [&] { meanwhile.push_back(SeatClick(2, 0)); };
+  g_watch = &watch;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchBoxes);
+  EXPECT_EQ(SeatClick(2, 0), CSeatRules::SEAT_CLICK_REFUSED);
+  KillTimer(nullptr, timer);
+  g_watch = nullptr;
+  RemoveMessageBoxDlg();
+  EXPECT_EQ(watch.boxes.size(), 1u);
+  EXPECT_EQ(meanwhile, std::vector<int>(3, CSeatRules::SEAT_CLICK_DROPPED));
 }
 
 TEST_F(SeatDlgsTest, PromptTypingStopsAtTheFieldsLength) {
