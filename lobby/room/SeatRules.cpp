@@ -1,5 +1,6 @@
 #include "lobby/room/SeatRules.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -94,10 +95,19 @@ void LayoutFanChooser(BOOL hasNegative, CRect buttons[kFanButtonCount]) {
   }
 }
 
-CRect PlaceFanChooser(CPoint startButton) {
-  const int left = startButton.x - 120;
-  const int top = startButton.y + 2;
-  return CRect(left, top, left + 330, top + 25);
+CRect PlaceFanChooser(const CRect& table, const CRect& bounds) {
+  constexpr int w = kFanChooserWidth, h = kFanChooserHeight;
+  int left = bounds.CenterPoint().x - w / 2;
+  int top = bounds.bottom - h;
+  if (!table.IsRectEmpty()) {
+    left = table.CenterPoint().x - w / 2;
+    top = table.bottom + h <= bounds.bottom ? table.bottom : table.top - h;
+  }
+  // Bounds narrower or lower than the strip keep its left and top edges,
+  // where its label starts.
+  left = std::max(static_cast<int>(bounds.left), std::min(left, static_cast<int>(bounds.right) - w));
+  top = std::max(static_cast<int>(bounds.top), std::min(top, static_cast<int>(bounds.bottom) - h));
+  return CRect(left, top, left + w, top + h);
 }
 
 // [SECTION] Find a table

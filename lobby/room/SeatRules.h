@@ -115,8 +115,13 @@ SFanChooser BuildFanChooser(const SSToCTableFan& fan, double score);
 // x = 100 (127 when the negative-score button stands at 100), 27 apart,
 // at y = 7.
 void LayoutFanChooser(BOOL hasNegative, CRect buttons[kFanButtonCount]);
-// The chooser's place, 330 × 25, for the grid's start-button position.
-CRect PlaceFanChooser(CPoint startButton);
+constexpr int kFanChooserWidth = 330;
+constexpr int kFanChooserHeight = 25;
+// The chooser's place for a table's cell (screen coordinates; empty when
+// the table is not in view): centred under the cell, or over it where
+// `bounds` (the grid's area, itself within the screen) leave no room
+// under it, and moved inside `bounds` as far as they allow.
+CRect PlaceFanChooser(const CRect& table, const CRect& bounds);
 
 // [SECTION] Find a table
 

@@ -435,14 +435,34 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
   Pump();
   EXPECT_FALSE(dlg.IsWindowVisible());
   dlg.Prepare(BuildFanChooser(room_.fan, 1000));
-  dlg.ShowAt(CPoint(300, 200));
+  // Under the table's cell, within the grid and the 800 x 600 screen.
+  struct Place {
+    const char* what;
+    CRect table, grid, expected;
+  };
+  const Place places[] = {
+      {"room under the table", {200, 100, 385, 290}, {10, 10, 760, 586}, {127, 290, 457, 315}},
+      {"a right-hand table", {560, 100, 745, 290}, {10, 10, 760, 586}, {430, 290, 760, 315}},
+      {"a left-hand table", {12, 100, 197, 290}, {10, 10, 760, 586}, {10, 290, 340, 315}},
+      {"the grid's bottom row", {200, 390, 385, 580}, {10, 10, 760, 586}, {127, 365, 457, 390}},
+      {"a grid past the screen's right", {900, 100, 1085, 290}, {500, 10, 1250, 586}, {470, 290, 800, 315}},
+      {"a grid past the screen's bottom", {200, 500, 385, 690}, {10, 10, 760, 900}, {127, 475, 457, 500}},
+      {"a grid off the screen", {1200, 100, 1385, 290}, {1000, 10, 1750, 586}, {470, 290, 800, 315}},
+      {"a table out of view", {}, {10, 10, 760, 586}, {220, 561, 550, 586}},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.what);
+    dlg.ShowAt(p.table, p.grid);
+    Pump();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_NE(GetActiveWindow(), dlg.m_hWnd);
+    EXPECT_EQ(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
+    CRect w;
+    dlg.GetWindowRect(&w);
+    EXPECT_TRUE(w == p.expected) << w.left << "," << w.top << " " << w.right << "," << w.bottom;
+  }
+  dlg.ShowAt(CRect(200, 100, 385, 290), CRect(10, 10, 760, 586));
   Pump();
-  EXPECT_TRUE(dlg.IsWindowVisible());
-  EXPECT_NE(GetActiveWindow(), dlg.m_hWnd);
-  EXPECT_EQ(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
-  CRect w;
-  dlg.GetWindowRect(&w);
-  EXPECT_EQ(w, CRect(180, 202, 510, 227));
   struct Button {
     int index;
     const char* text;
