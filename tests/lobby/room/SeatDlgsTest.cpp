@@ -173,10 +173,7 @@ TEST_F(SeatDlgsTest, SeatSettingsTakeAtMostTenBytesAndMaskThem) {
   EXPECT_NE(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
   CRect client;
   dlg.GetClientRect(&client);
-  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
-  const CRect edit = PlaceInParent(&dlg, &dlg.GetEdit());
-  EXPECT_EQ(edit.right, client.right);
-  EXPECT_EQ(edit.top, 0);
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 9));
   EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDOK)).TopLeft(), CPoint(100, client.Height() - 30));
   EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDCANCEL)).TopLeft(), CPoint(200, client.Height() - 30));
   EXPECT_EQ(dlg.GetEdit().GetPasswordChar(), '*');
@@ -326,6 +323,71 @@ TEST_F(SeatDlgsTest, ATakenSeatClickedWhileItsBoxIsUpOpensNoOther) {
   RemoveMessageBoxDlg();
   EXPECT_EQ(watch.boxes.size(), 1u);
   EXPECT_EQ(meanwhile, std::vector<int>(3, CSeatRules::SEAT_CLICK_DROPPED));
+}
+
+// Both password dialogs: every control inside the client area, off the
+// frame by a margin; the edit beside the label, not over it, and level
+// with it.
+TEST_F(SeatDlgsTest, PasswordDialogsKeepTheirControlsOffTheFrame) {
+  constexpr int kMargin = 2;
+  struct Case {
+    const char* what;
+    std::function<CSeatPasswordDlg*()> make;
+  };
+  const Case cases[] = {
+      {"seat settings", [&] { return new CSeatSetDlg(&rules_); }},
+      {"password prompt", [] { return new CRequireSeatPsw; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CSeatPasswordDlg> dlg(c.make());
+    ASSERT_TRUE(dlg->Create());
+    Pump();
+    CRect client;
+    dlg->GetClientRect(&client);
+    CRect inner = client;
+    inner.DeflateRect(kMargin, kMargin);
+    for (UINT id : {static_cast<UINT>(CSeatPasswordDlg::IDC_LABEL), static_cast<UINT>(CSeatPasswordDlg::IDC_PASSWORD),
+                    static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)}) {
+      const CRect r = PlaceInParent(dlg.get(), dlg->GetDlgItem(id));
+      CRect within;
+      within.IntersectRect(r, inner);
+      EXPECT_EQ(within, r) << "control " << id << " at " << r.left << "," << r.top << " " << r.right << ","
+                           << r.bottom << " in " << client.Width() << "x" << client.Height();
+    }
+    const CRect label = PlaceInParent(dlg.get(), dlg->GetDlgItem(CSeatPasswordDlg::IDC_LABEL));
+    const CRect edit = PlaceInParent(dlg.get(), &dlg->GetEdit());
+    EXPECT_GE(edit.left, label.right);
+    // The label's text starts at its top; the edit's is centred in it.
+    EXPECT_NEAR(edit.CenterPoint().y, label.top + 6, 3);
+    dlg->DestroyWindow();
+  }
+}
+
+// Tab and Shift+Tab go round the prompt as it is read: the edit it opens
+// on, 确定, 取消.
+TEST_F(SeatDlgsTest, TabGoesRoundThePromptInReadingOrder) {
+  CRequireSeatPsw dlg;
+  ASSERT_TRUE(dlg.Create());
+  Pump();
+  const auto focused = [&] {
+    CWnd* focus = CWnd::GetFocus();
+    return focus != nullptr && focus->GetParent() == &dlg ? focus->GetDlgCtrlID() : 0;
+  };
+  const auto press = [&](bool back) {
+    if (back) platform::ui::KeyDown(VK_SHIFT);
+    platform::ui::KeyDown(VK_TAB);
+    platform::ui::KeyUp(VK_TAB);
+    if (back) platform::ui::KeyUp(VK_SHIFT);
+    Pump();
+    return focused();
+  };
+  EXPECT_EQ(focused(), static_cast<int>(CSeatPasswordDlg::IDC_PASSWORD));
+  std::vector<int> forward, back;
+  for (int i = 0; i < 3; ++i) forward.push_back(press(false));
+  for (int i = 0; i < 3; ++i) back.push_back(press(true));
+  EXPECT_EQ(forward, (std::vector<int>{IDOK, IDCANCEL, CSeatPasswordDlg::IDC_PASSWORD}));
+  EXPECT_EQ(back, (std::vector<int>{IDCANCEL, IDOK, CSeatPasswordDlg::IDC_PASSWORD}));
 }
 
 TEST_F(SeatDlgsTest, PromptTypingStopsAtTheFieldsLength) {
