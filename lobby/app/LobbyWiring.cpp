@@ -282,7 +282,8 @@ void CLobbyWiring::PrepareFanChooser(const SFanChooser& chooser) {
 
 void CLobbyWiring::ShowFanChooser() {
   if (m_pFanChooser != nullptr && m_pFanChooser->m_hWnd != nullptr && HasRoom())
-    m_pFanChooser->ShowAt(m_pRoom->GetGrid().StartButtonPos());
+    m_pFanChooser->ShowAt(m_pRoom->GetGrid().GetTableOnScreen(m_pRoom->GetGrid().GetSelectedTable()),
+                          m_pRoom->GetGrid().GetViewportOnScreen());
 }
 
 int CLobbyWiring::AskTablePassword(CString* typed) { return CRequireSeatPsw::Ask(m_pRoom.get(), typed); }

@@ -26,9 +26,11 @@ struct STitlePlace {
   int x, y;
 };
 const STitlePlace kTitle2[] = {{SKIN_TITLE_BOTTOM, 25, 10}, {SKIN_TITLE_BOTTOM, -10, 10}};
-const STitlePlace kTitle3[] = {{SKIN_TITLE_BOTTOM, 25, 10}, {SKIN_TITLE_BOTTOM, 0, 10}, {SKIN_TITLE_BOTTOM, -10, 10}};
+const STitlePlace kTitle3[] = {{SKIN_TITLE_BOTTOM, 25, 10}, {SKIN_TITLE_BOTTOM, 0, 10}, {SKIN_TITLE_BOTTOM, -17, 11}};
+// Right, bottom and left under their figures, clear of the felt; the top
+// one over his.
 const STitlePlace kTitle4[] = {
-    {SKIN_TITLE_TOP, 0, -30}, {SKIN_TITLE_BOTTOM, 0, 10}, {SKIN_TITLE_BOTTOM, -10, 10}, {SKIN_TITLE_TOP, -5, -35}};
+    {SKIN_TITLE_BOTTOM, -4, 11}, {SKIN_TITLE_BOTTOM, 0, 12}, {SKIN_TITLE_BOTTOM, -11, 11}, {SKIN_TITLE_TOP, 0, -16}};
 
 const STitlePlace& TitlePlace(int seats, int seat) {
   return seats == 2 ? kTitle2[seat] : seats == 3 ? kTitle3[seat] : kTitle4[seat];

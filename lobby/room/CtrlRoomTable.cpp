@@ -173,8 +173,9 @@ int CCtrlRoomTable::Populate() {
         table->m_ptCell = CPoint(x, y);
         if (index == m_nSelected) {
           const SSkinBitmap& b = m_btStart.GetStateBitmap(SKIN_BTN_NORMAL);
-          const CPoint at(x + cell.cx / 2 - kStartLeft, y + cell.cy - kStartUp);
-          m_rcStart = CRect(at, CSize(b.hBitmap != nullptr ? b.nWidth : 40, b.hBitmap != nullptr ? b.nHeight : 20));
+          const CSize size(b.hBitmap != nullptr ? b.nWidth : 40, b.hBitmap != nullptr ? b.nHeight : 20);
+          // Within the cell, its bottom a pixel above the next row.
+          m_rcStart = CRect(CPoint(x + cell.cx / 2 + kStartFromCentre, y + cell.cy - size.cy - 1), size);
         }
         CString title;
         title.Format("- %d -", index + 1);
@@ -253,10 +254,18 @@ int CCtrlRoomTable::SelectTable(int table, BOOL fromServer, int flags) {
   return 1;
 }
 
-CPoint CCtrlRoomTable::StartButtonPos() const {
-  CPoint at = m_rcStart.TopLeft() + m_rcViewport.TopLeft();
-  if (m_hWnd != nullptr) ClientToScreen(&at);
-  return at;
+CRect CCtrlRoomTable::GetTableOnScreen(int table) const {
+  const CCtrlOneTable* shown = FindShownTable(table);
+  if (shown == nullptr || m_pHolder == nullptr || m_hWnd == nullptr) return CRect();
+  CRect r(shown->m_ptCell + m_rcViewport.TopLeft(), m_pHolder->GetCellSize());
+  ClientToScreen(&r);
+  return r;
+}
+
+CRect CCtrlRoomTable::GetViewportOnScreen() const {
+  CRect r = m_rcViewport;
+  if (m_hWnd != nullptr) ClientToScreen(&r);
+  return r;
 }
 
 void CCtrlRoomTable::OnVScroll(UINT code, UINT pos, CScrollBar*) { Scroll(static_cast<int>(code), static_cast<int>(pos)); }

@@ -29,9 +29,10 @@ class CCtrlRoomTable : public CSkinStatic {
   static constexpr int kMaxTables = 3000;
   // The range a room may name; only 2, 3 and 4 seats have pictures.
   static constexpr int kMaxSeats = 10;
-  // The start button's place in a cell: left of the cell's bottom centre.
-  static constexpr int kStartLeft = 20;
-  static constexpr int kStartUp = 25;
+  // The start button's place in a cell: on the line of the table's number
+  // (the cell's bottom), its left edge this far right of the centre, clear
+  // of the number and of the bottom player's name above it.
+  static constexpr int kStartFromCentre = 40;
 
   CCtrlRoomTable();
   ~CCtrlRoomTable() override;
@@ -53,8 +54,10 @@ class CCtrlRoomTable : public CSkinStatic {
   // button at it, 2 and 3 hide it; 1 and 3 (or fromServer) scroll it to
   // the first row.
   int SelectTable(int table, BOOL fromServer, int flags);
-  // The start button's top-left corner on the screen.
-  CPoint StartButtonPos() const;
+  // A shown table's cell on the screen; empty when it is not in view.
+  CRect GetTableOnScreen(int table) const;
+  // The area the tables are drawn in, on the screen.
+  CRect GetViewportOnScreen() const;
   void SetStartVisible(BOOL visible) { m_bStartVisible = visible; }
   BOOL IsStartVisible() const { return m_bStartVisible; }
   // Leaving the room window: nothing is hovered any more.

@@ -66,8 +66,9 @@ void CSeatPasswordDlg::DressOwnControls() {
 }
 
 void CSeatPasswordDlg::PlaceOwnControls(int cx, int) {
-  MoveItem(IDC_LABEL, 10, 5);
+  // The edit stands off the frame, its text level with the label's.
+  MoveItem(IDC_LABEL, 10, 9);
   CRect edit;
   m_Edit.GetWindowRect(&edit);
-  MoveItem(IDC_PASSWORD, cx - edit.Width(), 0);
+  MoveItem(IDC_PASSWORD, cx - edit.Width() - 10, 4);
 }

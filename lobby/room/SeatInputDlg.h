@@ -1,6 +1,6 @@
 // The shape shared by the room's small seat dialogs (the seat settings,
 // the password prompt, the find-a-table search): 400 × 100, topmost, a
-// label at (10, 5), input at the top right, OK at (100, bottom - 30) and
+// label at the top left, input at the top right, OK at (100, bottom - 30) and
 // Cancel at (200, bottom - 30), both from the skin sections "Bt_OK" and
 // "Bt_Cancel". A derived dialog gives its template items, its skin file
 // and its own controls' places.
@@ -47,7 +47,8 @@ class CSeatInputDlg : public CSkinDialog {
   bool m_bCreated = false;
 };
 
-// The two password dialogs: a label and a masked edit at the top right.
+// The two password dialogs: a label at (10, 9) and a masked edit at the
+// top right, 10 pixels in from the right and 4 down.
 class CSeatPasswordDlg : public CSeatInputDlg {
  public:
   enum { IDC_LABEL = 1092, IDC_PASSWORD = 1093 };

@@ -1,5 +1,6 @@
 #include "lobby/room/SeatRules.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -94,10 +95,19 @@ void LayoutFanChooser(BOOL hasNegative, CRect buttons[kFanButtonCount]) {
   }
 }
 
-CRect PlaceFanChooser(CPoint startButton) {
-  const int left = startButton.x - 120;
-  const int top = startButton.y + 2;
-  return CRect(left, top, left + 330, top + 25);
+CRect PlaceFanChooser(const CRect& table, const CRect& bounds) {
+  constexpr int w = kFanChooserWidth, h = kFanChooserHeight;
+  int left = bounds.CenterPoint().x - w / 2;
+  int top = bounds.bottom - h;
+  if (!table.IsRectEmpty()) {
+    left = table.CenterPoint().x - w / 2;
+    top = table.bottom + h <= bounds.bottom ? table.bottom : table.top - h;
+  }
+  // Bounds narrower or lower than the strip keep its left and top edges,
+  // where its label starts.
+  left = std::max(static_cast<int>(bounds.left), std::min(left, static_cast<int>(bounds.right) - w));
+  top = std::max(static_cast<int>(bounds.top), std::min(top, static_cast<int>(bounds.bottom) - h));
+  return CRect(left, top, left + w, top + h);
 }
 
 // [SECTION] Find a table
@@ -161,14 +171,14 @@ BOOL CSeatRules::CheckPassword(const SSToCTableStateData& table, CString* given)
     return TRUE;
   }
   m_strTypedPassword.Empty();
-  if (m_pRoom->AskTablePassword(&m_strTypedPassword) != IDOK) {
+  if (AskPassword(&m_strTypedPassword) != IDOK) {
     m_strTypedPassword.Empty();
-    ShowMessageBox(nullptr, kEnterPasswordText, kWrongPasswordCaption, LOBBY_MB_OK);
+    Tell(kEnterPasswordText, kWrongPasswordCaption);
     return FALSE;
   }
   if (m_strTypedPassword != tablePassword) {
     m_strTypedPassword.Empty();
-    ShowMessageBox(nullptr, kWrongPasswordText, kWrongPasswordCaption, LOBBY_MB_OK);
+    Tell(kWrongPasswordText, kWrongPasswordCaption);
     return FALSE;
   }
   *given = m_strTypedPassword;
@@ -180,12 +190,13 @@ int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
     OutputWarning(kLogWarning, kSeatRulesSource, __LINE__, "座位不存在<%u,%u>", table, seat);
     return SEAT_CLICK_IGNORED;
   }
+  if (m_nAsking > 0) return SEAT_CLICK_DROPPED;
   if (IsAutoSeatRoom() && !fromServer) {
     m_pGame->SendToGame();
     return SEAT_CLICK_GAME_CALLED;
   }
   if (m_pGame->IsGameRunning()) {
-    ShowMessageBox(nullptr, kSeatGameRunningText, "", LOBBY_MB_OK);
+    Tell(kSeatGameRunningText, "");
     m_pGame->SendToGame();
     return SEAT_CLICK_GAME_CALLED;
   }
@@ -202,11 +213,11 @@ int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
     m_pRoom->PrepareFanChooser(BuildFanChooser(m_pRoom->GetTableFan(), score));
   } else {
     if (GetTableRate(record) <= kTableRateNotChosen) {
-      ShowMessageBox(nullptr, kTableNotReadyText, kSeatHintCaption, LOBBY_MB_OK);
+      Tell(kTableNotReadyText, kSeatHintCaption);
       return SEAT_CLICK_REFUSED;
     }
     if (score < record.nMinScore || score > record.nMaxScore) {
-      ShowMessageBox(nullptr, kScoreMismatchText, kSeatHintCaption, LOBBY_MB_OK);
+      Tell(kScoreMismatchText, kSeatHintCaption);
       return SEAT_CLICK_REFUSED;
     }
   }
@@ -216,7 +227,7 @@ int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
   m_strTypedPassword.Empty();
 
   if (m_pRoom->IsSeatTaken(table, seat)) {
-    ShowMessageBox(nullptr, kSeatTakenText, "", LOBBY_MB_OK);
+    Tell(kSeatTakenText, "");
     return SEAT_CLICK_REFUSED;
   }
 
@@ -229,6 +240,19 @@ int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
   if (opens) m_pRoom->ShowFanChooser();
   SendSitDown(table, seat, 1, record.byHasPsw != 0 ? password : m_strOwnPassword);
   return SEAT_CLICK_SENT;
+}
+
+void CSeatRules::Tell(const char* text, const char* caption) {
+  ++m_nAsking;
+  ShowMessageBox(nullptr, text, caption, LOBBY_MB_OK);
+  --m_nAsking;
+}
+
+int CSeatRules::AskPassword(CString* typed) {
+  ++m_nAsking;
+  const int answer = m_pRoom->AskTablePassword(typed);
+  --m_nAsking;
+  return answer;
 }
 
 BOOL CSeatRules::SendSitDown(WORD table, WORD seat, BYTE kind) {
@@ -276,7 +300,7 @@ int CSeatRules::ChooseFan(int button) {
 
 void CSeatRules::RequestAutoSeat() {
   if (IsAutoSeatRoom() && m_pGame->IsGameRunning()) {
-    ShowMessageBox(nullptr, kAutoSeatGameRunningText, "", LOBBY_MB_OK);
+    Tell(kAutoSeatGameRunningText, "");
     m_pGame->SendToGame();
   } else {
     SendToServer(CMD_FIND_SEAT, ORV_SERVER_LOBBY, ORV_PARAM_NONE, ORV_PARAM_NONE, ORV_PARAM_NONE, nullptr, 0);
@@ -315,14 +339,14 @@ int CSeatRules::FindTableByCondition(int type) {
       return index;
     }
   }
-  ShowMessageBox(nullptr, kNoTableFoundText, kNoTableFoundCaption, LOBBY_MB_OK);
+  Tell(kNoTableFoundText, kNoTableFoundCaption);
   return -1;
 }
 
 BOOL CSeatRules::SetOwnTablePassword(const char* password) {
   const CString text(password != nullptr ? password : "");
   if (text.GetLength() > kMaxTablePassword) {
-    ShowMessageBox(nullptr, kPasswordTooLongText, kInputErrorCaption, LOBBY_MB_OK);
+    Tell(kPasswordTooLongText, kInputErrorCaption);
     return FALSE;
   }
   m_strOwnPassword = text;

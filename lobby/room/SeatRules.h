@@ -15,7 +15,9 @@
 //     only calls a running game forward.
 //  2. While a game runs: "正在游戏中！" and the game is called forward.
 //  3. Less than 1000 ms after the last request that passed this step, the
-//     request is dropped without a word.
+//     request is dropped without a word; so is a click that comes while a
+//     box or the password prompt of seating is up (they run modal loops,
+//     in which the room still takes clicks): one box at a time.
 //  4. The player opens the table when nobody sits there, or only he does;
 //     otherwise he joins it, which needs a table whose 番 is chosen (rate
 //     above 0.001: "该桌还未准备好") and a score within the table's limits
@@ -113,8 +115,13 @@ SFanChooser BuildFanChooser(const SSToCTableFan& fan, double score);
 // x = 100 (127 when the negative-score button stands at 100), 27 apart,
 // at y = 7.
 void LayoutFanChooser(BOOL hasNegative, CRect buttons[kFanButtonCount]);
-// The chooser's place, 330 × 25, for the grid's start-button position.
-CRect PlaceFanChooser(CPoint startButton);
+constexpr int kFanChooserWidth = 330;
+constexpr int kFanChooserHeight = 25;
+// The chooser's place for a table's cell (screen coordinates; empty when
+// the table is not in view): centred under the cell, or over it where
+// `bounds` (the grid's area, itself within the screen) leave no room
+// under it, and moved inside `bounds` as far as they allow.
+CRect PlaceFanChooser(const CRect& table, const CRect& bounds);
 
 // [SECTION] Find a table
 
@@ -166,7 +173,7 @@ class CSeatRules {
   enum ENUM_SEAT_CLICK {
     SEAT_CLICK_IGNORED,     // a table or seat out of range
     SEAT_CLICK_GAME_CALLED, // the game was called forward instead
-    SEAT_CLICK_DROPPED,     // within the rate limit
+    SEAT_CLICK_DROPPED,     // within the rate limit, or while a box is up
     SEAT_CLICK_REFUSED,     // refused with a box
     SEAT_CLICK_SENT,        // the sit-down request was sent
   };
@@ -221,6 +228,9 @@ class CSeatRules {
   // carries for a table that has one.
   BOOL CheckPassword(const SSToCTableStateData& table, CString* given);
   BOOL SendSitDown(WORD table, WORD seat, BYTE kind, const CString& password);
+  // The boxes and the prompt of seating, counted while they are up.
+  void Tell(const char* text, const char* caption);
+  int AskPassword(CString* typed);
 
   ISeatRoom* m_pRoom;
   CGameLaunch* m_pGame;
@@ -236,4 +246,5 @@ class CSeatRules {
   BOOL m_bFromFind = FALSE;
   bool m_bRequested = false;  // a request passed the rate limit before
   DWORD m_dwLastRequest = 0;
+  int m_nAsking = 0;  // boxes and prompts of seating up
 };

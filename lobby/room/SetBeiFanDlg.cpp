@@ -1,5 +1,7 @@
 #include "lobby/room/SetBeiFanDlg.h"
 
+#include <algorithm>
+
 namespace {
 
 #define ORV_FAN_ITEM(i) \
@@ -21,8 +23,7 @@ BEGIN_MESSAGE_MAP(CSetBeiFanDlg, CSkinDialog)
 END_MESSAGE_MAP()
 
 CSetBeiFanDlg::CSetBeiFanDlg(CSeatRules* rules, CWnd* parent) : CSkinDialog(IDD, parent), m_pRules(rules) {
-  const CRect place = PlaceFanChooser(CPoint(0, 0));
-  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, place.Width(), place.Height()}, kSetBeiFanDlgItems);
+  SetTemplate(WS_POPUP, WS_EX_TOOLWINDOW, "", {0, 0, kFanChooserWidth, kFanChooserHeight}, kSetBeiFanDlgItems);
 }
 
 BOOL CSetBeiFanDlg::Create(CWnd* parent) { return CreateIndirect(&m_Template, parent); }
@@ -55,8 +56,15 @@ void CSetBeiFanDlg::Prepare(const SFanChooser& chooser) {
   PlaceControls();
 }
 
-void CSetBeiFanDlg::ShowAt(CPoint startButton) {
-  const CRect place = PlaceFanChooser(startButton);
+void CSetBeiFanDlg::ShowAt(const CRect& table, const CRect& grid) {
+  const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  CRect bounds;
+  // A grid partly off the screen is cut to it; one wholly off it gives way.
+  if (!bounds.IntersectRect(grid, screen)) bounds = screen;
+  CRect place = PlaceFanChooser(table, bounds);
+  // A grid narrower than the strip on the screen: the screen holds it.
+  place.OffsetRect(std::max(screen.left - place.left, std::min(0, static_cast<int>(screen.right - place.right))),
+                   std::max(screen.top - place.top, std::min(0, static_cast<int>(screen.bottom - place.bottom))));
   SetWindowPos(&CWnd::wndTopMost, place.left, place.top, place.Width(), place.Height(), SWP_NOACTIVATE);
   SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   PlaceControls();

@@ -1,5 +1,6 @@
 // The 番 chooser of a player who opens a table: a strip of 330 × 25 under
-// the table with the label "请您设置倍番数" and eight small buttons, the
+// the table (over it at the grid's bottom), within the grid and the
+// screen, with the label "请您设置倍番数" and eight small buttons, the
 // options 0 to 6 and the negative-score option 7. The room creates it
 // hidden, the seat rules prepare it (BuildFanChooser) and show it at the
 // table; a button sets the table's 番 and launches the game through the
@@ -24,9 +25,9 @@ class CSetBeiFanDlg : public CSkinDialog {
 
   // Dresses the eight buttons as the chooser says and lays them out.
   void Prepare(const SFanChooser& chooser);
-  // Shows the strip, without taking the focus, at the table whose start
-  // button would stand at `startButton` (screen coordinates).
-  void ShowAt(CPoint startButton);
+  // Shows the strip, without taking the focus, at a table's cell within
+  // the grid's area (both screen coordinates; see PlaceFanChooser).
+  void ShowAt(const CRect& table, const CRect& grid);
 
   CSkinButton& GetFanButton(int index) { return m_btFan[index]; }
   BOOL HasNegativeOption() const { return m_bHasNegative; }

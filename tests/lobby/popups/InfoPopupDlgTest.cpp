@@ -83,11 +83,13 @@ TEST_F(InfoPopupTest, ControlsSitWhereTheLayoutsSay) {
     const char* name;
     std::function<CInfoPopupDlg*()> make;
     UINT id;
-    CPoint picture, nameText, firstLine, close;
+    CPoint picture, nameText, firstLine;
+    int lineStep;
+    CPoint close;
   };
   const Case cases[] = {
-      {"own", [] { return new CMeInfoDlg; }, IDD_ME_INFO, {43, 15}, {43, 150}, {43, 204}, {-1, -1}},
-      {"other", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {11, 27}, {194, 17}, {194, 71}, {313, 10}},
+      {"own", [] { return new CMeInfoDlg; }, IDD_ME_INFO, {59, 6}, {59, 140}, {59, 192}, 19, {-1, -1}},
+      {"other", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {11, 27}, {194, 17}, {194, 71}, 27, {313, 10}},
   };
   HBITMAP face = PaintFace(120, 130, RGB(60, 125, 211));
   for (const Case& c : cases) {
@@ -99,7 +101,7 @@ TEST_F(InfoPopupTest, ControlsSitWhereTheLayoutsSay) {
     EXPECT_EQ(ClientPlace(dlg->GetPicture()), c.picture);
     EXPECT_EQ(ClientPlace(dlg->GetText(0)), c.nameText);
     for (int i = 1; i < kInfoTextCount; ++i) {
-      EXPECT_EQ(ClientPlace(dlg->GetText(i)), CPoint(c.firstLine.x, c.firstLine.y + 27 * (i - 1)));
+      EXPECT_EQ(ClientPlace(dlg->GetText(i)), CPoint(c.firstLine.x, c.firstLine.y + c.lineStep * (i - 1)));
     }
     CWnd* close = dlg->GetDlgItem(IDC_INFO_CLOSE);
     EXPECT_EQ(close != nullptr, c.close.x >= 0);
@@ -114,7 +116,7 @@ TEST_F(InfoPopupTest, ControlsSitWhereTheLayoutsSay) {
     // A size change puts every control back in its place.
     dlg->GetText(3).SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     dlg->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 300));
-    EXPECT_EQ(ClientPlace(dlg->GetText(3)), CPoint(c.firstLine.x, c.firstLine.y + 54));
+    EXPECT_EQ(ClientPlace(dlg->GetText(3)), CPoint(c.firstLine.x, c.firstLine.y + 2 * c.lineStep));
     // Emptied texts; the picture was never the dialog's.
     dlg->ClearInfo();
     for (int i = 0; i < kInfoTextCount; ++i) EXPECT_STREQ(TextOf(dlg->GetText(i)), "");
@@ -122,6 +124,57 @@ TEST_F(InfoPopupTest, ControlsSitWhereTheLayoutsSay) {
     dlg.reset();
     BITMAP info{};
     EXPECT_NE(GetObject(face, sizeof info, &info), 0) << "the face library still owns the picture";
+  }
+  DeleteObject(face);
+}
+
+// Both pop-ups at the size they are shown at (我的信息 as game selection
+// opens it, 246 x 306), filled as the lobby fills them (a name of three
+// lines): the picture and every line inside the client area, off the
+// frame, and each line's text drawn whole in it.
+TEST_F(InfoPopupTest, EveryLineStaysOffTheFrame) {
+  constexpr int kMargin = 4;
+  struct Case {
+    const char* name;
+    std::function<CInfoPopupDlg*()> make;
+    UINT id;
+    CSize window;  // as shown; (0, 0) its own
+  };
+  const Case cases[] = {
+      {"own", [] { return new CMeInfoDlg; }, IDD_ME_INFO, {246, 306}},
+      {"other", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {0, 0}},
+  };
+  HBITMAP face = PaintFace(120, 130, RGB(60, 125, 211));
+  const CString texts[kInfoTextCount] = {"碧澜苑老玩家\n\n(一代宗师)", "功力：123456.0", "赢：1234 输：567 和：89",
+                                         "江湖阅历：123456", "状态：游戏中"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CInfoPopupDlg> dlg(c.make());
+    Show(*dlg, c.id, 20, 20);
+    if (c.window.cx > 0) dlg->SetWindowPos(nullptr, 0, 0, c.window.cx, c.window.cy, SWP_NOMOVE | SWP_NOZORDER);
+    dlg->SetInfo(face, texts);
+    Pump();
+    CRect client;
+    dlg->GetClientRect(&client);
+    CRect inner = client;
+    inner.DeflateRect(kMargin, kMargin);
+    std::vector<CWnd*> parts = {&dlg->GetPicture()};
+    for (int i = 0; i < kInfoTextCount; ++i) parts.push_back(&dlg->GetText(i));
+    for (CWnd* part : parts) {
+      const CRect r = lobbyuitest::ClientRectOf(*part);
+      CRect within;
+      within.IntersectRect(r, inner);
+      EXPECT_EQ(within, r) << "control " << part->GetDlgCtrlID() << " at " << r.left << "," << r.top << " "
+                           << r.right << "," << r.bottom << " in " << client.Width() << "x" << client.Height();
+    }
+    // The last line is drawn where it stands: dark text on the light
+    // ground, as far down as the frame leaves it.
+    const CRect last = lobbyuitest::ClientRectOf(dlg->GetText(kInfoTextCount - 1));
+    EXPECT_GT(lobbyuitest::CountPixels(dlg->m_hWnd, last,
+                                       [](COLORREF k) { return GetRValue(k) + GetGValue(k) + GetBValue(k) < 300; }),
+              20);
+    if (c.window.cx > 0) lobbyuitest::SaveGallery("me_info_shown.png");
+    dlg->DestroyWindow();
   }
   DeleteObject(face);
 }
@@ -158,7 +211,9 @@ TEST_F(InfoPopupTest, Gallery) {
   CPlayerInfoDlg player;
   Show(player, IDD_PLAYER_INFO, 278, 12);
   Fill(player, other, "雨夜听箫\n一代宗师");
-  EXPECT_GT(lobbyuitest::InkIn(me.m_hWnd, RECT{43, 204, 200, 224}, RGB(0, 0, 0)), 0);
+  EXPECT_GT(lobbyuitest::CountPixels(me.m_hWnd, RECT{59, 192, 200, 210},
+                                     [](COLORREF k) { return GetRValue(k) + GetGValue(k) + GetBValue(k) < 300; }),
+            20);
   lobbyuitest::SaveGallery("info_popups.png");
   me.DestroyWindow();
   player.DestroyWindow();

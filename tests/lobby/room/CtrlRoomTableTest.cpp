@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/room/RoomData.h"
+#include "lobby/room/SetBeiFanDlg.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
 
@@ -386,6 +387,50 @@ std::string Describe(const CRect& r) {
          std::to_string(r.top);
 }
 
+// The pixels between two rectangles, across or along: 0 where they meet.
+int Gap(const CRect& a, const CRect& b) {
+  const int dx = std::max({0, static_cast<int>(a.left - b.right), static_cast<int>(b.left - a.right)});
+  const int dy = std::max({0, static_cast<int>(a.top - b.bottom), static_cast<int>(b.top - a.bottom)});
+  return std::max(dx, dy);
+}
+
+// The ink of a seat's figure: its picture drawn alone at its place in a
+// cell, where it differs from the ground.
+CRect FigureInk(CCtrlOneTable_Res* holder, const CCtrlOneTable* t, int seat) {
+  CSkinButton* picture = holder->GetSeatPicture(seat, t->GetSeatKindShown(seat));
+  if (picture == nullptr) return CRect();
+  const CSize cell = t->GetCellSize();
+  CDC mem;
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap bitmap;
+  bitmap.CreateBitmap(cell.cx, cell.cy, 1, 32, nullptr);
+  CBitmap* old = mem.SelectObject(&bitmap);
+  const COLORREF ground = RGB(1, 2, 3);
+  mem.FillSolidRect(0, 0, cell.cx, cell.cy, ground);
+  picture->DrawContent(&mem, t->GetSeatRect(seat));
+  CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (int y = 0; y < cell.cy; ++y)
+    for (int x = 0; x < cell.cx; ++x)
+      if (mem.GetPixel(x, y) != ground)
+        r = CRect(std::min<int>(r.left, x), std::min<int>(r.top, y), std::max<int>(r.right, x + 1),
+                  std::max<int>(r.bottom, y + 1));
+  mem.SelectObject(old);
+  return r.left == INT_MAX ? CRect() : r;
+}
+
+// Whether every pixel of a table picture within `area` (cut to the cell)
+// has one colour: nothing is drawn there but the ground.
+bool PlainGround(const std::vector<COLORREF>& pixels, int width, CRect area) {
+  const int height = static_cast<int>(pixels.size()) / width;
+  area.IntersectRect(CRect(area), CRect(0, 0, width, height));
+  if (area.IsRectEmpty()) return true;
+  const COLORREF ground = pixels[static_cast<size_t>(area.top * width + area.left)];
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (pixels[static_cast<size_t>(y * width + x)] != ground) return false;
+  return true;
+}
+
 // The table's name (its first 番 label) is drawn after the seats, so
 // wherever it met a seat it would cover a player's figure or his name. For
 // each table shape and each kind of name: the name's ink meets no seat,
@@ -475,6 +520,68 @@ TEST_F(CtrlRoomTableTest, TheTableNameKeepsClearOfSeatsAndPlayers) {
   }
 }
 
+// Every player's name stands beside his own figure (at most a few pixels
+// off, nearer to it than to any other figure), whole inside the cell, on
+// plain ground: off every figure, hand, lock, the felt and the other
+// names. Full tables of ready players with 12-byte names, the longest,
+// with scores above zero and below (whose figures carry a mark).
+TEST_F(CtrlRoomTableTest, EachNameStandsByItsOwnSeat) {
+  constexpr int kBeside = 5;
+  const char* const longName = "碧澜苑老玩家";
+  for (int run = 0; run < 6; ++run) {
+    const int seats = 2 + run / 2;
+    const double score = run % 2 == 0 ? 10 : -10;
+    SCOPED_TRACE(std::to_string(seats) + " seats, score " + std::to_string(score));
+    Make(4, seats);
+    const auto seatAll = [&](int unnamed) {
+      for (int seat = 0; seat < seats; ++seat)
+        view_.Seat(static_cast<DWORD>(seat + 1), seat + 1, score, 5, 0, static_cast<WORD>(seat),
+                   seat == unnamed ? "" : longName);
+    };
+    SSToCTableStateData state;
+    state.byHasPsw = 1;
+    const float rate = 64.0f;
+    std::memcpy(state.byFan, &rate, sizeof rate);
+    view_.data.SetTableState(0, state);
+    seatAll(-1);
+    grid_->Populate();
+    CCtrlOneTable* t = grid_->FindShownTable(0);
+    ASSERT_NE(t, nullptr);
+    const CSize cell = t->GetCellSize();
+    std::vector<CRect> figures;
+    for (int seat = 0; seat < seats; ++seat) {
+      ASSERT_TRUE(t->IsReady(seat));
+      figures.push_back(FigureInk(grid_->GetHolder(), t, seat));
+      ASSERT_FALSE(figures.back().IsRectEmpty()) << "seat " << seat << "'s figure";
+    }
+    const std::vector<COLORREF> named = DrawTable(t);
+    for (int seat = 0; seat < seats; ++seat) {
+      SCOPED_TRACE("seat " + std::to_string(seat) + " (" + GetSeatPosName(seats, seat) + ")");
+      seatAll(seat);
+      grid_->Populate();
+      const std::vector<COLORREF> unnamed = DrawTable(t);
+      const CRect name = Difference(named, unnamed, cell.cx);
+      ASSERT_FALSE(name.IsRectEmpty());
+      EXPECT_LE(Gap(name, figures[seat]), kBeside) << "the name, " << Describe(name) << ", and the figure, "
+                                                   << Describe(figures[seat]);
+      for (int other = 0; other < seats; ++other) {
+        if (other == seat) continue;
+        EXPECT_LT(Gap(name, figures[seat]), Gap(name, figures[other]))
+            << "the name, " << Describe(name) << ", is as near seat " << other << "'s figure, "
+            << Describe(figures[other]);
+      }
+      EXPECT_TRUE(CRect(2, 2, cell.cx - 2, cell.cy - 2).PtInRect(name.TopLeft()) &&
+                  CRect(2, 2, cell.cx - 1, cell.cy - 1).PtInRect(name.BottomRight()))
+          << "the name, " << Describe(name) << ", in a cell of " << cell.cx << "x" << cell.cy;
+      CRect around = name;
+      around.InflateRect(1, 1);
+      EXPECT_TRUE(PlainGround(unnamed, cell.cx, around)) << "something under the name, " << Describe(name);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // [SECTION] Mouse
 
 TEST_F(CtrlRoomTableTest, SeatsAreHitAndClickedWhereTheyAreDrawn) {
@@ -536,7 +643,7 @@ TEST_F(CtrlRoomTableTest, StartButtonStates) {
   CCtrlOneTable* t = grid_->FindShownTable(5);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(grid_->GetStartRect().TopLeft(),
-            t->m_ptCell + CPoint(185 / 2 - CCtrlRoomTable::kStartLeft, 172 - CCtrlRoomTable::kStartUp));
+            t->m_ptCell + CPoint(185 / 2 + CCtrlRoomTable::kStartFromCentre, 172 - grid_->GetStartRect().Height() - 1));
   const CPoint start = grid_->GetViewportRect().TopLeft() + grid_->GetStartRect().CenterPoint();
   grid_->OnGridMouseMove(0, start.x, start.y);
   EXPECT_EQ(grid_->GetHovered(), &grid_->GetStartButton());
@@ -566,6 +673,97 @@ TEST_F(CtrlRoomTableTest, StartButtonStates) {
   // No such table.
   EXPECT_EQ(grid_->SelectTable(3000, TRUE, 0), 0);
   EXPECT_EQ(grid_->GetSelectedTable(), 1500);
+}
+
+// The start button stands beside the table's number, on its line, and
+// over nothing else the table draws (seats, names, hands), inside its
+// cell: for each seat count, at a full table of long names.
+TEST_F(CtrlRoomTableTest, TheStartButtonLeavesTheTableNumberInSight) {
+  for (int seats = 2; seats <= 4; ++seats) {
+    SCOPED_TRACE(seats);
+    Make(40, seats);
+    for (int seat = 0; seat < seats; ++seat)
+      view_.Seat(static_cast<DWORD>(seat + 1), seat + 1, 10, 5, 5, static_cast<WORD>(seat), "碧澜苑老玩家");
+    ASSERT_EQ(grid_->SelectTable(5, FALSE, 0), 1);
+    ASSERT_TRUE(grid_->IsStartVisible());
+    CCtrlOneTable* t = grid_->FindShownTable(5);
+    ASSERT_NE(t, nullptr);
+    const CSize cell = t->GetCellSize();
+    CRect start = grid_->GetStartRect();
+    start.OffsetRect(-t->m_ptCell.x, -t->m_ptCell.y);
+    EXPECT_TRUE(CRect(1, 1, cell.cx - 1, cell.cy - 1).PtInRect(start.TopLeft()) &&
+                CRect(1, 1, cell.cx, cell.cy).PtInRect(start.BottomRight()))
+        << "the button, " << Describe(start) << ", in a cell of " << cell.cx << "x" << cell.cy;
+    const std::vector<COLORREF> drawn = DrawTable(t);
+    CRect around = start;
+    around.InflateRect(1, 1);
+    EXPECT_TRUE(PlainGround(drawn, cell.cx, around)) << "something under the button, " << Describe(start);
+    CString number;
+    t->GetWindowText(number);
+    t->SetWindowText("");
+    const CRect numberInk = Difference(drawn, DrawTable(t), cell.cx);
+    t->SetWindowText(number);
+    ASSERT_FALSE(numberInk.IsRectEmpty());
+    EXPECT_GE(Gap(numberInk, start), 2) << "the number, " << Describe(numberInk) << ", and the button, "
+                                        << Describe(start);
+    // On the number's line.
+    EXPECT_LT(start.top, numberInk.bottom);
+    EXPECT_GT(start.bottom, numberInk.top);
+    if (seats == 4) Save("room_grid_start_4.png");
+    TearDown();
+    SetUp();
+  }
+}
+
+// The 番 chooser at any table in view: under the table's cell, or over it
+// at the grid's bottom, never over the cell's part in view, and inside
+// the grid. The picture shows it at the right-hand table of the first row.
+TEST_F(CtrlRoomTableTest, TheFanChooserStaysInsideTheGridAtEveryTable) {
+  for (int seats = 2; seats <= 4; ++seats) {
+    SCOPED_TRACE(seats);
+    Make(40, seats);
+    const CRect grid = grid_->GetViewportOnScreen();
+    int placed = 0;
+    for (int table = 0; table < 40; ++table) {
+      const CRect cell = grid_->GetTableOnScreen(table);
+      if (grid_->FindShownTable(table) == nullptr) {
+        EXPECT_TRUE(cell.IsRectEmpty()) << table;
+        continue;
+      }
+      const CRect place = PlaceFanChooser(cell, grid);
+      EXPECT_EQ(place.Size(), CSize(kFanChooserWidth, kFanChooserHeight));
+      CRect inView;
+      inView.IntersectRect(cell, grid);
+      CRect inside;
+      inside.IntersectRect(place, grid);
+      EXPECT_EQ(inside, place) << "table " << table << ": " << Describe(place) << " in " << Describe(grid);
+      EXPECT_FALSE(Meets(place, inView)) << "table " << table << ": " << Describe(place) << " over "
+                                         << Describe(inView);
+      ++placed;
+    }
+    EXPECT_EQ(placed, grid_->GetVisibleCount());
+    if (seats == 4) {
+      CSetBeiFanDlg chooser(nullptr);
+      ASSERT_TRUE(chooser.Create());
+      SSToCTableFan fan;
+      fan.byCount = 3;
+      const float rates[] = {1.0f, 2.0f, 4.0f};
+      for (int i = 0; i < 3; ++i) fan.fRate[i] = rates[i];
+      fan.byHasSpecial = 1;
+      fan.dwSpecialID = static_cast<DWORD>(-10);
+      chooser.Prepare(BuildFanChooser(fan, 1000));
+      const int right = grid_->GetColumns() - 1;
+      const CRect cell = grid_->GetTableOnScreen(right);
+      chooser.ShowAt(cell, grid);
+      CRect shown;
+      chooser.GetWindowRect(&shown);
+      EXPECT_EQ(shown, PlaceFanChooser(cell, grid));
+      Save("room_grid_fan_right.png");
+      chooser.DestroyWindow();
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

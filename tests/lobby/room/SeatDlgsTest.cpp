@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/popups/AlphaDlg.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/FindSeatDlg.h"
 #include "lobby/room/RequireSeatPsw.h"
@@ -171,10 +173,7 @@ TEST_F(SeatDlgsTest, SeatSettingsTakeAtMostTenBytesAndMaskThem) {
   EXPECT_NE(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
   CRect client;
   dlg.GetClientRect(&client);
-  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 5));
-  const CRect edit = PlaceInParent(&dlg, &dlg.GetEdit());
-  EXPECT_EQ(edit.right, client.right);
-  EXPECT_EQ(edit.top, 0);
+  EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(CSeatPasswordDlg::IDC_LABEL)).TopLeft(), CPoint(10, 9));
   EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDOK)).TopLeft(), CPoint(100, client.Height() - 30));
   EXPECT_EQ(PlaceInParent(&dlg, dlg.GetDlgItem(IDCANCEL)).TopLeft(), CPoint(200, client.Height() - 30));
   EXPECT_EQ(dlg.GetEdit().GetPasswordChar(), '*');
@@ -287,6 +286,108 @@ TEST_F(SeatDlgsTest, PasswordPromptAnswersReachTheSeatRules) {
   // Only the right password went out, with the request.
   ASSERT_TRUE(PumpNet([&] { return server_->Count(CMD_SIT_DOWN) == 1; }));
   EXPECT_EQ(SitDowns(), std::vector<std::string>{"1 2 abc"});
+}
+
+// The skinned box runs a loop of its own, in which the room still takes
+// clicks. A timer plays the player: from within the box's loop it clicks
+// the taken seat again three times, then answers the box.
+struct BoxWatch {
+  std::function<void()> clickAgain;
+  std::set<HWND> boxes;  // seen up
+  int ticks = 0;
+};
+BoxWatch* g_watch = nullptr;
+
+void WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  auto* box = dynamic_cast<CMessageBoxDlg*>(CWnd::FromHandle(GetActiveWindow()));
+  if (g_watch == nullptr || box == nullptr || !box->IsWindowVisible()) return;
+  g_watch->boxes.insert(box->m_hWnd);
+  if (++g_watch->ticks <= 3) {
+    g_watch->clickAgain();
+    return;
+  }
+  if (g_watch->ticks == 4) SaveDesktopAsIs("seat_taken_box.png");
+  Click(Centre(box->GetDlgItem(IDOK)).x, Centre(box->GetDlgItem(IDOK)).y);
+}
+
+TEST_F(SeatDlgsTest, ATakenSeatClickedWhileItsBoxIsUpOpensNoOther) {
+  InstallMessageBoxDlg();
+  BoxWatch watch;
+  std::vector<int> meanwhile;
+  watch.clickAgain = [&] { meanwhile.push_back(SeatClick(2, 0)); };
+  g_watch = &watch;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, WatchBoxes);
+  EXPECT_EQ(SeatClick(2, 0), CSeatRules::SEAT_CLICK_REFUSED);
+  KillTimer(nullptr, timer);
+  g_watch = nullptr;
+  RemoveMessageBoxDlg();
+  EXPECT_EQ(watch.boxes.size(), 1u);
+  EXPECT_EQ(meanwhile, std::vector<int>(3, CSeatRules::SEAT_CLICK_DROPPED));
+}
+
+// Both password dialogs: every control inside the client area, off the
+// frame by a margin; the edit beside the label, not over it, and level
+// with it.
+TEST_F(SeatDlgsTest, PasswordDialogsKeepTheirControlsOffTheFrame) {
+  constexpr int kMargin = 2;
+  struct Case {
+    const char* what;
+    std::function<CSeatPasswordDlg*()> make;
+  };
+  const Case cases[] = {
+      {"seat settings", [&] { return new CSeatSetDlg(&rules_); }},
+      {"password prompt", [] { return new CRequireSeatPsw; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CSeatPasswordDlg> dlg(c.make());
+    ASSERT_TRUE(dlg->Create());
+    Pump();
+    CRect client;
+    dlg->GetClientRect(&client);
+    CRect inner = client;
+    inner.DeflateRect(kMargin, kMargin);
+    for (UINT id : {static_cast<UINT>(CSeatPasswordDlg::IDC_LABEL), static_cast<UINT>(CSeatPasswordDlg::IDC_PASSWORD),
+                    static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)}) {
+      const CRect r = PlaceInParent(dlg.get(), dlg->GetDlgItem(id));
+      CRect within;
+      within.IntersectRect(r, inner);
+      EXPECT_EQ(within, r) << "control " << id << " at " << r.left << "," << r.top << " " << r.right << ","
+                           << r.bottom << " in " << client.Width() << "x" << client.Height();
+    }
+    const CRect label = PlaceInParent(dlg.get(), dlg->GetDlgItem(CSeatPasswordDlg::IDC_LABEL));
+    const CRect edit = PlaceInParent(dlg.get(), &dlg->GetEdit());
+    EXPECT_GE(edit.left, label.right);
+    // The label's text starts at its top; the edit's is centred in it.
+    EXPECT_NEAR(edit.CenterPoint().y, label.top + 6, 3);
+    dlg->DestroyWindow();
+  }
+}
+
+// Tab and Shift+Tab go round the prompt as it is read: the edit it opens
+// on, 确定, 取消.
+TEST_F(SeatDlgsTest, TabGoesRoundThePromptInReadingOrder) {
+  CRequireSeatPsw dlg;
+  ASSERT_TRUE(dlg.Create());
+  Pump();
+  const auto focused = [&] {
+    CWnd* focus = CWnd::GetFocus();
+    return focus != nullptr && focus->GetParent() == &dlg ? focus->GetDlgCtrlID() : 0;
+  };
+  const auto press = [&](bool back) {
+    if (back) platform::ui::KeyDown(VK_SHIFT);
+    platform::ui::KeyDown(VK_TAB);
+    platform::ui::KeyUp(VK_TAB);
+    if (back) platform::ui::KeyUp(VK_SHIFT);
+    Pump();
+    return focused();
+  };
+  EXPECT_EQ(focused(), static_cast<int>(CSeatPasswordDlg::IDC_PASSWORD));
+  std::vector<int> forward, back;
+  for (int i = 0; i < 3; ++i) forward.push_back(press(false));
+  for (int i = 0; i < 3; ++i) back.push_back(press(true));
+  EXPECT_EQ(forward, (std::vector<int>{IDOK, IDCANCEL, CSeatPasswordDlg::IDC_PASSWORD}));
+  EXPECT_EQ(back, (std::vector<int>{IDCANCEL, IDOK, CSeatPasswordDlg::IDC_PASSWORD}));
 }
 
 TEST_F(SeatDlgsTest, PromptTypingStopsAtTheFieldsLength) {
@@ -431,14 +532,34 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
   Pump();
   EXPECT_FALSE(dlg.IsWindowVisible());
   dlg.Prepare(BuildFanChooser(room_.fan, 1000));
-  dlg.ShowAt(CPoint(300, 200));
+  // Under the table's cell, within the grid and the 800 x 600 screen.
+  struct Place {
+    const char* what;
+    CRect table, grid, expected;
+  };
+  const Place places[] = {
+      {"room under the table", {200, 100, 385, 290}, {10, 10, 760, 586}, {127, 290, 457, 315}},
+      {"a right-hand table", {560, 100, 745, 290}, {10, 10, 760, 586}, {430, 290, 760, 315}},
+      {"a left-hand table", {12, 100, 197, 290}, {10, 10, 760, 586}, {10, 290, 340, 315}},
+      {"the grid's bottom row", {200, 390, 385, 580}, {10, 10, 760, 586}, {127, 365, 457, 390}},
+      {"a grid past the screen's right", {900, 100, 1085, 290}, {500, 10, 1250, 586}, {470, 290, 800, 315}},
+      {"a grid past the screen's bottom", {200, 500, 385, 690}, {10, 10, 760, 900}, {127, 475, 457, 500}},
+      {"a grid off the screen", {1200, 100, 1385, 290}, {1000, 10, 1750, 586}, {470, 290, 800, 315}},
+      {"a table out of view", {}, {10, 10, 760, 586}, {220, 561, 550, 586}},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.what);
+    dlg.ShowAt(p.table, p.grid);
+    Pump();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_NE(GetActiveWindow(), dlg.m_hWnd);
+    EXPECT_EQ(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
+    CRect w;
+    dlg.GetWindowRect(&w);
+    EXPECT_TRUE(w == p.expected) << w.left << "," << w.top << " " << w.right << "," << w.bottom;
+  }
+  dlg.ShowAt(CRect(200, 100, 385, 290), CRect(10, 10, 760, 586));
   Pump();
-  EXPECT_TRUE(dlg.IsWindowVisible());
-  EXPECT_NE(GetActiveWindow(), dlg.m_hWnd);
-  EXPECT_EQ(dlg.GetExStyle() & WS_EX_TOPMOST, 0u);
-  CRect w;
-  dlg.GetWindowRect(&w);
-  EXPECT_EQ(w, CRect(180, 202, 510, 227));
   struct Button {
     int index;
     const char* text;

@@ -8,7 +8,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <climits>
 #include <limits>
 #include <cstring>
@@ -53,6 +55,7 @@ class SeatRoom : public lobbytest::TablesRoom {
   void ShowFanChooser() override { calls.push_back("ShowFanChooser"); }
   int AskTablePassword(CString* typed) override {
     calls.push_back("AskTablePassword");
+    if (whileAsked) whileAsked();
     *typed = passwordTyped;
     return passwordAnswer;
   }
@@ -66,6 +69,8 @@ class SeatRoom : public lobbytest::TablesRoom {
   bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
   BYTE loginMode = 2;
+  // Runs while the prompt is up, as the room's clicks do in its loop.
+  std::function<void()> whileAsked;
   CString passwordTyped;
   int passwordAnswer = IDOK;
   SFanChooser chooser;
@@ -363,6 +368,76 @@ TEST_F(SeatRulesTest, RequestsWithinASecondAreDroppedWhereverTheyComeFrom) {
   EXPECT_EQ(rules_.OnSeatClick(5, 0, FALSE), CSeatRules::SEAT_CLICK_DROPPED);
   now_ += kSeatRequestIntervalMs;
   EXPECT_EQ(rules_.OnSeatClick(5, 0, FALSE), CSeatRules::SEAT_CLICK_SENT);
+}
+
+// A box or the password prompt runs a modal loop, in which the room still
+// takes clicks: a click then, on the same seat or a free one, opens
+// nothing and sends nothing. Once the box is answered, clicks work again.
+TEST_F(SeatRulesTest, OneBoxAtATime) {
+  struct Case {
+    const char* what;
+    WORD table, seat;
+    const char* typed;  // at the prompt; nullptr: cancelled
+    bool running;       // a game runs
+    const char* box;
+  };
+  const Case cases[] = {
+      {"seat taken", 2, 0, "", false, "该座位已经有人坐下了！|"},
+      {"no 番 chosen yet", 3, 1, "", false, "该桌还未准备好|提示"},
+      {"score below the table's", 4, 1, "", false, "您的分数不符合本桌设置|提示"},
+      {"password wrong", 1, 1, "abd", false, "您输入的密码不正确|密码不正确"},
+      {"password not given", 1, 1, nullptr, false, "请您输入密码|密码不正确"},
+      {"a game runs", 0, 0, "", true, "正在游戏中！|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch_.running = c.running;
+    room_.passwordAnswer = c.typed != nullptr ? IDOK : IDCANCEL;
+    room_.passwordTyped = c.typed != nullptr ? c.typed : "";
+    boxes_.clear();
+    room_.calls.clear();
+    std::vector<int> meanwhile;
+    // Clicks a second apart, past the rate limit: the same seat, then a
+    // free one.
+    const auto clickAgain = [&] {
+      for (const auto& at : {std::pair<WORD, WORD>{c.table, c.seat}, {0, 1}}) {
+        now_ += 2 * kSeatRequestIntervalMs;
+        meanwhile.push_back(rules_.OnSeatClick(at.first, at.second, FALSE));
+      }
+    };
+    room_.whileAsked = clickAgain;
+    SetMessageBoxHooks(
+        [&](HWND, const char* text, const char* caption, int) {
+          boxes_.push_back(std::string(text) + "|" + caption);
+          clickAgain();
+          return IDOK;
+        },
+        [](const CString&, const CString&) {});
+    now_ += 2 * kSeatRequestIntervalMs;
+    rules_.OnSeatClick(c.table, c.seat, FALSE);
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.box});
+    const size_t asked = c.table == 1 ? 2 : 0;  // the prompt's clicks, then the box's
+    EXPECT_EQ(meanwhile, std::vector<int>(asked + 2, CSeatRules::SEAT_CLICK_DROPPED));
+    EXPECT_LE(std::count(room_.calls.begin(), room_.calls.end(), "AskTablePassword"), 1);
+    EXPECT_EQ(std::count_if(room_.calls.begin(), room_.calls.end(),
+                            [](const std::string& call) { return call.rfind("SelectTable", 0) == 0; }),
+              0);
+    EXPECT_EQ(launch_.called, c.running ? 1 : 0);
+    launch_.called = 0;
+
+    // Answered: the next click asks again.
+    SetMessageBoxHooks(
+        [&](HWND, const char* text, const char* caption, int) {
+          boxes_.push_back(std::string(text) + "|" + caption);
+          return IDOK;
+        },
+        [](const CString&, const CString&) {});
+    room_.whileAsked = nullptr;
+    now_ += 2 * kSeatRequestIntervalMs;
+    rules_.OnSeatClick(c.table, c.seat, FALSE);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{c.box, c.box}));
+    launch_.called = 0;
+  }
 }
 
 TEST_F(SeatRulesTest, ARunningGameIsCalledForward) {
