@@ -16,11 +16,13 @@
 // is asked for again each second, so the window appears once a window
 // manager gets to it.
 //
-// Minimised as a whole: the last top-level window minimised iconifies the OS
-// window (Window.cpp); when the OS window is shown again (its window
-// manager, a taskbar, an activation) the minimised windows come back,
-// drawn and taking input, and a close asked for while iconified brings
-// them back first, so that the question a close may ask can be answered.
+// Minimised as a whole: a window the program minimises iconifies the OS
+// window (Window.cpp), with whatever else is shown; when the OS window is
+// shown again (its window manager, a taskbar, an activation) the minimised
+// windows come back, drawn and taking input, and a close asked for while
+// iconified brings them back first, so that the question a close may ask
+// can be answered. Without a window manager nothing iconifies the OS
+// window: a click or a key brings back what was minimised.
 //
 // Limits: one OS window, scaled; keys map to the virtual keys the lobby uses;
 //   input methods that talk to SDL outside the X connection are heard at
@@ -289,9 +291,9 @@ class SdlDisplay : public Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        // Where no window manager iconified the window, the empty desktop
-        // left after the minimise takes a click to bring the windows back.
-        if (e.type == SDL_MOUSEBUTTONDOWN && !AnyTopLevelShown() && RestoreIconicTopLevels()) break;
+        // Input on a window that should be iconified: no window manager
+        // did it, and the input brings the minimised windows back.
+        if (e.type == SDL_MOUSEBUTTONDOWN && RestoreIconicTopLevels()) break;
         const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                            : e.button.button == SDL_BUTTON_RIGHT ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -308,7 +310,7 @@ class SdlDisplay : public Backend {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (e.type == SDL_KEYDOWN && !AnyTopLevelShown() && RestoreIconicTopLevels()) break;
+        if (e.type == SDL_KEYDOWN && RestoreIconicTopLevels()) break;
         if (const UINT vk = VirtualKey(e.key.keysym.sym)) {
           if (e.type == SDL_KEYDOWN) {
             KeyDown(vk);

@@ -459,13 +459,13 @@ class Backend {
   // Shows the composed frame when the desktop changed.
   virtual void Present() = 0;
   virtual void SetCursorShape(HCURSOR) {}
-  // Iconifies the OS window: the last top-level window shown was minimised.
+  // Iconifies the OS window: the program minimised one of its windows.
   virtual void Minimise() {}
 };
-// The OS window is shown again after it was iconified: the top-level
-// windows minimised come back in their own stacking order, the window that
-// was active when the OS window went (or the top-most that can be) active
-// again. False when none was minimised.
+// The OS window is shown again after it was iconified: the minimised
+// top-level windows come back where they were in the stacking order, the
+// one minimised last (or else the top-most that can be) active. False when
+// none was minimised.
 bool RestoreIconicTopLevels();
 Backend* CurrentBackend();  // nullptr when headless
 void SetBackend(Backend* b);

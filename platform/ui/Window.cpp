@@ -1032,7 +1032,7 @@ namespace {
 
 constexpr int kIconicX = -32000, kIconicY = -32000;
 
-// The window minimised last when the OS window was iconified with it: the
+// The window minimised last, with which the OS window was iconified: the
 // one to activate when the OS window comes back.
 HWND g_activeWhenIconified = nullptr;
 
@@ -1073,8 +1073,9 @@ void ShowOwned(Window* owner) {
   }
 }
 
-// Back from minimised or maximised to the saved placement, on top.
-BOOL RestorePlacement(HWND h, BOOL wasVisible, UINT activate) {
+// Back from minimised or maximised to the saved placement (on top unless
+// `flags` say otherwise).
+BOOL RestorePlacement(HWND h, BOOL wasVisible, UINT flags) {
   Window* w = Find(h);
   if (w == nullptr) return wasVisible;
   if (!wasVisible) Send(w, WM_SHOWWINDOW, TRUE, 0);
@@ -1083,7 +1084,7 @@ BOOL RestorePlacement(HWND h, BOOL wasVisible, UINT activate) {
   const RECT r = w->restore;
   w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
   SetWindowPos(h, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+               SWP_SHOWWINDOW | SWP_FRAMECHANGED | flags);
   if (wasMinimised && (w = Find(h)) != nullptr && w->IsTopLevel()) ShowOwned(w);
   return wasVisible;
 }
@@ -1126,13 +1127,11 @@ BOOL ShowWindow(HWND h, int command) {
         }
         if (wasActive) ActivateNext(w);
         FocusLost(w);
+        // The program has one OS window: its own minimise iconifies it,
+        // with whatever else is shown, as its window manager's would.
         if (top && CurrentBackend() != nullptr) {
-          bool anyShown = false;
-          for (Window* t : Desktop()->children) anyShown = anyShown || IsShown(t);
-          if (!anyShown) {
-            g_activeWhenIconified = h;
-            CurrentBackend()->Minimise();
-          }
+          g_activeWhenIconified = h;
+          CurrentBackend()->Minimise();
         }
       }
       return wasVisible;
@@ -1179,13 +1178,14 @@ namespace platform::ui {
 bool RestoreIconicTopLevels() {
   std::vector<HWND> iconic;
   const std::vector<Window*>& v = Desktop()->children;
-  for (auto it = v.rbegin(); it != v.rend(); ++it) {  // bottom first: each comes on top
-    if (((*it)->style & (WS_VISIBLE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MINIMIZE)) iconic.push_back((*it)->handle);
+  for (Window* t : v) {
+    if ((t->style & (WS_VISIBLE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MINIMIZE)) iconic.push_back(t->handle);
   }
   const HWND wanted = g_activeWhenIconified;
   g_activeWhenIconified = nullptr;
   if (iconic.empty()) return false;
-  for (HWND h : iconic) RestorePlacement(h, TRUE, SWP_NOACTIVATE);
+  // Where each was in the stacking order, as the OS window left them.
+  for (HWND h : iconic) RestorePlacement(h, TRUE, SWP_NOACTIVATE | SWP_NOZORDER);
   auto usable = [](Window* t) {
     return t != nullptr && IsShown(t) && (t->style & WS_DISABLED) == 0 && (t->exStyle & WS_EX_NOACTIVATE) == 0;
   };

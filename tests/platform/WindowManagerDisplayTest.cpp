@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/image/Image.h"
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
@@ -36,8 +35,8 @@
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
 #include <SDL_syswm.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+
+#include "tests/support/XClient.h"
 
 namespace {
 
@@ -45,118 +44,6 @@ constexpr UINT kButtonId = 7;
 // The host's place on the desktop and its button's, in the host.
 constexpr int kHostX = 100, kHostY = 80, kHostW = 300, kHostH = 200;
 constexpr int kButtonX = 40, kButtonY = 50, kButtonW = 120, kButtonH = 40;
-
-// A client of the X server besides the program's own: what a window
-// manager, a taskbar or xdotool sends, and what the screen shows.
-class XClient {
- public:
-  XClient() = default;
-  ~XClient() {
-    if (x_ != nullptr) XCloseDisplay(x_);
-  }
-  XClient(const XClient&) = delete;
-  XClient& operator=(const XClient&) = delete;
-
-  bool Open(const std::string& display) {
-    x_ = XOpenDisplay(display.c_str());
-    return x_ != nullptr;
-  }
-  ::Display* get() const { return x_; }
-  ::Window Root() const { return DefaultRootWindow(x_); }
-
-  bool Viewable(::Window w) const {
-    XWindowAttributes a{};
-    return XGetWindowAttributes(x_, w, &a) != 0 && a.map_state == IsViewable;
-  }
-  bool ManagerRuns() const {
-    const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(x_, Root(), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                          &left, &data) == Success &&
-                       count == 1;
-    if (data != nullptr) XFree(data);
-    return named;
-  }
-
-  // As a taskbar or `xdotool windowactivate` asks the window manager.
-  void Activate(::Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager or taskbar
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(x_);
-  }
-  // As `xdotool windowmap` asks: an iconified window goes back to normal.
-  void AskToMap(::Window w) {
-    XMapWindow(x_, w);
-    XFlush(x_);
-  }
-  // As the window manager's own minimise button.
-  void Iconify(::Window w) {
-    XIconifyWindow(x_, w, DefaultScreen(x_));
-    XFlush(x_);
-  }
-  // As the window manager's close button.
-  void AskToClose(::Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, w, False, NoEventMask, &e);
-    XFlush(x_);
-  }
-  // A click of the left button at `x`, `y` of window `w`, through the
-  // server, as a person's.
-  void Click(::Window w, int x, int y) {
-    int rx = 0, ry = 0;
-    ::Window child = None;
-    XTranslateCoordinates(x_, w, Root(), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(x_, DefaultScreen(x_), rx, ry, CurrentTime);
-    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
-    XFlush(x_);
-  }
-  // What the screen shows of window `w` at `x`, `y`.
-  COLORREF Shown(::Window w, int x, int y) {
-    // The server refuses to read a window that is not wholly on the screen,
-    // and Xlib's default answer to a refusal ends the process.
-    XSync(x_, False);
-    int (*old)(::Display*, XErrorEvent*) = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    XSync(x_, False);
-    XSetErrorHandler(old);
-    if (image == nullptr) return CLR_INVALID;
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  // The whole screen as a PNG picture.
-  bool SaveScreen(const std::string& path) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(x_, Root(), &a) == 0) return false;
-    XImage* image = XGetImage(x_, Root(), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    std::vector<uint32_t> px(static_cast<size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) px[static_cast<size_t>(y) * a.width + x] = 0xFF000000u | XGetPixel(image, x, y);
-    }
-    XDestroyImage(image);
-    return platform::image::WritePng(path, px.data(), a.width, a.height, a.width, false);
-  }
-
- private:
-  ::Display* x_ = nullptr;
-};
 
 // A window manager that is still starting: it holds the map requests of
 // new windows (it has taken the root's redirection) and answers none, then
@@ -202,7 +89,7 @@ class StartingManager {
     }
   }
 
-  XClient x_;
+  orvtest::XClient x_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
 };
@@ -230,19 +117,7 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
     manager_.Kill();
   }
 
-  // Openbox on the test's server, once it has said it manages the screen.
-  bool StartManager(std::string* why) {
-    if (!manager_.Start({"openbox", "--sm-disable"})) {
-      *why = "openbox cannot be started";
-      return false;
-    }
-    if (!orvtest::WaitUntil([&] { return client_.ManagerRuns() || manager_.Wait(0) != -1; }, orvtest::kHangMs) ||
-        !client_.ManagerRuns()) {
-      *why = "openbox did not start";
-      return false;
-    }
-    return true;
-  }
+  bool StartManager(std::string* why) { return orvtest::StartOpenbox(manager_, client_, why); }
 
   bool StartDisplay(std::string* why) {
     started_ = platform::ui::StartDisplay("window manager test", why);
@@ -316,7 +191,7 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
 
   orvtest::VirtualX x_;
   std::deque<orvtest::ScopedEnv> env_;  // never moved: each puts its variable back once
-  XClient client_;
+  orvtest::XClient client_;
   orvtest::ChildProcess manager_;
   bool started_ = false;
   wintest::Recorder rec_;
@@ -332,6 +207,7 @@ struct RestoreRow {
   const char* name;
   Minimise minimise;
   Restore restore;
+  bool besideANotice;  // a window of the program that no one owns is shown too
 };
 
 TEST_F(WindowManagerDisplayTest, MinimisedAndBroughtBackTheWindowIsDrawnAndTakesClicks) {
@@ -344,12 +220,20 @@ TEST_F(WindowManagerDisplayTest, MinimisedAndBroughtBackTheWindowIsDrawnAndTakes
   ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os) && ScreenShowsTheDesktop(os); }));
 
   const RestoreRow rows[] = {
-      {"window_manager_then_activation", Minimise::kWindowManager, Restore::kActivation},
-      {"own_button_then_activation", Minimise::kOwnButton, Restore::kActivation},
-      {"own_button_then_map_request", Minimise::kOwnButton, Restore::kMapRequest},
+      {"window_manager_then_activation", Minimise::kWindowManager, Restore::kActivation, false},
+      {"own_button_then_activation", Minimise::kOwnButton, Restore::kActivation, false},
+      {"own_button_then_map_request", Minimise::kOwnButton, Restore::kMapRequest, false},
+      {"own_button_beside_a_notice", Minimise::kOwnButton, Restore::kActivation, true},
   };
   for (const RestoreRow& row : rows) {
     SCOPED_TRACE(row.name);
+    HWND notice = nullptr;
+    if (row.besideANotice) {
+      notice = CreateWindowEx(0, "Static", "notice", WS_POPUP | WS_VISIBLE | WS_BORDER, 450, 300, 200, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+      ASSERT_NE(notice, nullptr);
+      SetActiveWindow(host_);
+    }
     if (row.minimise == Minimise::kOwnButton) {
       // What the skinned "_" does.
       PostMessage(host_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -369,6 +253,11 @@ TEST_F(WindowManagerDisplayTest, MinimisedAndBroughtBackTheWindowIsDrawnAndTakes
     EXPECT_TRUE(RunUntil([&] { return ScreenShowsTheDesktop(os); })) << "the screen does not show the window";
     EXPECT_TRUE(client_.SaveScreen(orvtest::GalleryPath(std::string("platform/restored_") + row.name + ".png")));
     EXPECT_TRUE(ButtonTakesAClick(os));
+    if (notice != nullptr) {
+      EXPECT_TRUE(IsWindowVisible(notice));
+      EXPECT_EQ(client_.Shown(os, 550, 350), wintest::PixelAt(550, 350));
+      DestroyWindow(notice);
+    }
   }
 }
 
