@@ -247,8 +247,9 @@ class SdlDisplay : public Backend {
     X11FocusWithoutManager(window_);
   }
 
-  // The OS window shown again after it was iconified, by whoever: the
-  // windows minimised with it come back and the frame is shown anew.
+  // The OS window shown, at last or again after it was iconified, by
+  // whoever: the windows minimised with it come back, and the frame, which
+  // SDL did not show while the window was hidden, is shown anew.
   void WindowBack() {
     WindowShown();
     RestoreIconicTopLevels();
