@@ -89,7 +89,9 @@ class LobbyDisplayTest : public ::testing::Test {
     if (ec) fs::copy_file(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby");
   }
 
-  bool StartLobby() { return lobby_.Start({folder_ / "OrvLobby"}); }
+  // Their output is taken (a few lines, left unread) rather than the
+  // test's, which they would hold open should the test die before them.
+  bool StartLobby() { return lobby_.Start({folder_ / "OrvLobby"}, true, true); }
 
   // The lobby's X window once it exists (inside the manager's frame).
   ::Window LobbyWindow() {
@@ -140,7 +142,7 @@ class LobbyDisplayTest : public ::testing::Test {
 TEST_F(LobbyDisplayTest, StartedWithItsWindowManagerItShowsGameSelectionAndTakesClicks) {
   // At the same moment: the manager may still be starting when the lobby
   // asks for its window to be shown.
-  if (!manager_.Start({"openbox", "--sm-disable"})) GTEST_SKIP() << "openbox cannot be started";
+  if (!manager_.Start({"openbox", "--sm-disable"}, true, true)) GTEST_SKIP() << "openbox cannot be started";
   ASSERT_TRUE(StartLobby());
   ASSERT_TRUE(server_.WaitForCount(CMD_ROOM_TREE_REQUEST, 1, kLobbyRunMs)) << "the lobby did not reach game selection";
   const ::Window w = LobbyWindow();

@@ -176,8 +176,10 @@ class XClient {
 // Starts openbox on the display `x` is a client of, and waits until it
 // says it manages the screen (it may still be starting: see the display's
 // bounded wait for its window). False, with the reason, when it cannot.
+// Its output is taken (and left unread: a line or two) rather than the
+// test's, which a manager outliving a test that died would hold open.
 inline bool StartOpenbox(ChildProcess& openbox, const XClient& x, std::string* why) {
-  if (!openbox.Start({"openbox", "--sm-disable"})) {
+  if (!openbox.Start({"openbox", "--sm-disable"}, true, true)) {
     *why = "openbox cannot be started";
     return false;
   }
