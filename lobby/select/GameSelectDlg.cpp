@@ -699,11 +699,11 @@ CHtmlCtrl* CGameSelectDlg::GetPaneB() const { return m_pPaneB.get(); }
 
 void CGameSelectDlg::OnOK() { OnCancel(); }
 
+// Enter and Esc end game selection, and the lobby, as its close does: the
+// servers hear the player leave, and the lobby ends once the log-off had
+// its time.
 void CGameSelectDlg::OnCancel() {
-  GetLobbyShell().SetLobbyState(LOBBY_STATE_QUIT);
-  if (m_pHost != nullptr && m_pHost->HasRoom()) m_pHost->DestroyRoom();
-  DestroyOwned();
-  CSkinDialog::OnCancel();
+  if (!m_Logic.IsLogoutPending()) m_Logic.Logout();
 }
 
 void CGameSelectDlg::DestroyOwned() {

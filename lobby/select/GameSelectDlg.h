@@ -145,7 +145,8 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   void SetInstallCheck(IGameInstallCheck* install) { m_Logic.SetInstallCheck(install); }
   // Started by the launcher once it downloads a game's program.
   void StartRetryTimer();
-  // Ends the dialog's run (cancel): LobbyState 0.
+  // Ends the dialog's run as Enter and Esc do: the player is logged off,
+  // then LobbyState 0.
   void Cancel() { OnCancel(); }
 
   // The windows around game selection (NULL: none); it outlives the

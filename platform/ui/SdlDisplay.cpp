@@ -9,11 +9,28 @@
 // other processes would have to be looked for in short naps. On other
 // drivers it still naps (Wait).
 //
+// The window is shown whatever state the window manager is in: the display
+// asks for the map and waits for it a bounded time (SDL's own show waits
+// without limit, and a window manager that is still starting may never
+// answer); until the window has been shown, the UI thread naps and the map
+// is asked for again each second, so the window appears once a window
+// manager gets to it.
+//
+// Minimised as a whole: a window the program minimises iconifies the OS
+// window (Window.cpp), with whatever else is shown; when the OS window is
+// shown again (its window manager, a taskbar, an activation) the minimised
+// windows come back, drawn and taking input, and a close asked for while
+// iconified brings them back first, so that the question a close may ask
+// can be answered. Without a window manager nothing iconifies the OS
+// window: a click or a key brings back what was minimised.
+//
 // Limits: one OS window, scaled; keys map to the virtual keys the lobby uses;
 //   input methods that talk to SDL outside the X connection are heard at
 //   the next wake; not exercised under AddressSanitizer.
 // Depends on: SDL2; WinPrivate.h, SdlDisplayX11.h.
 #include <SDL.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +66,18 @@ UINT VirtualKey(SDL_Keycode key) {
   return 0;
 }
 
+// How long opening the display waits for the window manager to show its
+// window, and how often the map is asked for again until it is shown.
+constexpr Uint32 kMapWaitMs = 1000;
+constexpr Uint32 kMapAskAgainMs = 1000;
+
+bool AnyTopLevelShown() {
+  for (Window* t : Desktop()->children) {
+    if (IsShown(t)) return true;
+  }
+  return false;
+}
+
 SDL_SystemCursor SystemCursor(HCURSOR cursor) {
   switch (static_cast<UINT>(reinterpret_cast<uintptr_t>(CursorName(cursor)))) {
     case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
@@ -71,12 +100,19 @@ class SdlDisplay : public Backend {
   bool Open(const std::string& title, std::string* error) {
     // The program decides what its signals do, not the display.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that brings the window the focus acts too, as on the system
+    // the program was written for. SDL drops a click it takes within a few
+    // milliseconds of the focus, and it takes them when the UI thread gets
+    // to them: a window brought back while the thread was busy would lose
+    // the first click.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL video", error);
     wakeEvent_ = SDL_RegisterEvents(1);
     const SIZE size = GetDesktopSize();
     // The title is the program's GBK text; the OS wants UTF-8.
+    // Hidden until the map is asked for here: SDL's own show would wait.
     window_ = SDL_CreateWindow(GbkToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx,
-                               size.cy, SDL_WINDOW_RESIZABLE);
+                               size.cy, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return Fail("cannot open a window", error);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return Fail("cannot draw into the window", error);
@@ -86,6 +122,7 @@ class SdlDisplay : public Backend {
       connection_ = X11ConnectionOf(window_);
       open_ = true;
     }
+    ShowWindowBounded();
     return true;
   }
 
@@ -95,6 +132,7 @@ class SdlDisplay : public Backend {
       open_ = false;
       connection_ = -1;
     }
+    shown_ = false;
     for (auto& c : cursors_) SDL_FreeCursor(c.second);
     cursors_.clear();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -116,10 +154,17 @@ class SdlDisplay : public Backend {
       Handle(e);
       any = true;
     }
+    if (!shown_ && window_ != nullptr && SDL_GetTicks() - mapAskedAt_ >= kMapAskAgainMs) {
+      // A window manager that was starting may have dropped the first.
+      X11AskToMap(window_);
+      mapAskedAt_ = SDL_GetTicks();
+    }
     return any;
   }
 
-  int Descriptor() const override { return connection_; }
+  // Until the window has been shown the thread naps, so that the map is
+  // asked for again.
+  int Descriptor() const override { return shown_ ? connection_ : -1; }
 
   void Wait(int ms) override {
     SDL_Event e;
@@ -134,7 +179,7 @@ class SdlDisplay : public Backend {
     // descriptor ends the sleep. Elsewhere one pending wake-up event is
     // enough, however many threads call.
     std::lock_guard<std::mutex> g(lock_);
-    if (!open_ || connection_ >= 0 || wakePending_.exchange(true)) return;
+    if (!open_ || (connection_ >= 0 && shown_) || wakePending_.exchange(true)) return;
     SDL_Event e{};
     e.type = wakeEvent_;
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
@@ -174,6 +219,49 @@ class SdlDisplay : public Backend {
   }
 
  private:
+  // Asks for the map and waits for it up to kMapWaitMs; SDL's events of
+  // the wait stay queued for Pump.
+  void ShowWindowBounded() {
+    if (!X11AskToMap(window_)) {
+      SDL_ShowWindow(window_);
+      WindowShown();
+      return;
+    }
+    mapAskedAt_ = SDL_GetTicks();
+    for (;;) {
+      SDL_PumpEvents();
+      if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) {
+        WindowShown();
+        return;
+      }
+      const Uint32 waited = SDL_GetTicks() - mapAskedAt_;
+      if (waited >= kMapWaitMs) return;
+      pollfd p{connection_, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<Uint32>(kMapWaitMs - waited, 50)));
+    }
+  }
+
+  void WindowShown() {
+    if (shown_) return;
+    shown_ = true;
+    X11FocusWithoutManager(window_);
+  }
+
+  // The OS window shown, at last or again after it was iconified, by
+  // whoever: the windows minimised with it come back, and the frame, which
+  // SDL did not show while the window was hidden, is shown anew.
+  void WindowBack() {
+    WindowShown();
+    RestoreIconicTopLevels();
+    MarkDesktopDirty();
+    Show();
+  }
+
+  // Brings the iconified OS window back, as its window manager would.
+  void RestoreOsWindow() {
+    if (!X11AskToMap(window_)) SDL_RestoreWindow(window_);
+  }
+
   bool Fail(const char* what, std::string* error) {
     if (error != nullptr) *error = std::string(what) + ": " + SDL_GetError();
     Close();
@@ -204,6 +292,9 @@ class SdlDisplay : public Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        // Input on a window that should be iconified: no window manager
+        // did it, and the input brings the minimised windows back.
+        if (e.type == SDL_MOUSEBUTTONDOWN && RestoreIconicTopLevels()) break;
         const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                            : e.button.button == SDL_BUTTON_RIGHT ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -220,6 +311,7 @@ class SdlDisplay : public Backend {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        if (e.type == SDL_KEYDOWN && RestoreIconicTopLevels()) break;
         if (const UINT vk = VirtualKey(e.key.keysym.sym)) {
           if (e.type == SDL_KEYDOWN) {
             KeyDown(vk);
@@ -236,6 +328,10 @@ class SdlDisplay : public Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             Show();
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+            WindowBack();
             break;
           case SDL_WINDOWEVENT_LEAVE:
             // The pointer left the desktop: hover states end, unless a
@@ -255,7 +351,12 @@ class SdlDisplay : public Backend {
   }
 
   // Closing the OS window closes the active window, as its close box would.
-  static void CloseRequested() {
+  void CloseRequested() {
+    const bool iconified = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (iconified || !AnyTopLevelShown()) {
+      RestoreIconicTopLevels();
+      RestoreOsWindow();
+    }
     HWND target = Input().active;
     if (target == nullptr) {
       for (Window* t : Desktop()->children) {
@@ -278,6 +379,8 @@ class SdlDisplay : public Backend {
   std::mutex lock_;      // open_ and connection_ against Wake from other threads
   int connection_ = -1;  // the X connection; -1 off X11 and while closed
   bool open_ = false;
+  std::atomic<bool> shown_{false};  // the window manager has shown the window once
+  Uint32 mapAskedAt_ = 0;
   std::atomic<bool> wakePending_{false};
 };
 

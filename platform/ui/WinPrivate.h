@@ -212,6 +212,7 @@ struct Window {
   COLORREF colourKey = 0;
   HICON icons[2] = {nullptr, nullptr};
   RECT restore{};  // placement before minimise or maximise
+  bool hiddenWithOwner = false;  // hidden when its owner was minimised, back when it is restored
 
   // Painting: the client part waiting to be painted, in client
   // coordinates, whether it wants erasing, and the frame.
@@ -458,8 +459,14 @@ class Backend {
   // Shows the composed frame when the desktop changed.
   virtual void Present() = 0;
   virtual void SetCursorShape(HCURSOR) {}
+  // Iconifies the OS window: the program minimised one of its windows.
   virtual void Minimise() {}
 };
+// The OS window is shown again after it was iconified: the minimised
+// top-level windows come back where they were in the stacking order, the
+// one minimised last (or else the top-most that can be) active. False when
+// none was minimised.
+bool RestoreIconicTopLevels();
 Backend* CurrentBackend();  // nullptr when headless
 void SetBackend(Backend* b);
 // Paints what waits and composes the desktop frame (the layer keeps it).

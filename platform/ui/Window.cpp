@@ -1032,8 +1032,61 @@ namespace {
 
 constexpr int kIconicX = -32000, kIconicY = -32000;
 
+// The window minimised last, with which the OS window was iconified: the
+// one to activate when the OS window comes back.
+HWND g_activeWhenIconified = nullptr;
+
 void SaveRestore(Window* w) {
   if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) w->restore = w->rect;
+}
+
+bool OwnedBy(const Window* t, const Window* owner) {
+  for (const Window* o = t->owner; o != nullptr; o = o->owner) {
+    if (o == owner) return true;
+  }
+  return false;
+}
+
+// Owned windows go with their owner's minimise and come back with its
+// restore, so that a minimised program leaves none of its windows shown.
+void HideOwned(Window* owner) {
+  std::vector<HWND> owned;
+  for (Window* t : Desktop()->children) {
+    if (IsShown(t) && OwnedBy(t, owner)) owned.push_back(t->handle);
+  }
+  for (HWND o : owned) {
+    ShowWindow(o, SW_HIDE);
+    if (Window* t = Find(o)) t->hiddenWithOwner = true;
+  }
+}
+
+void ShowOwned(Window* owner) {
+  std::vector<HWND> owned;
+  for (Window* t : Desktop()->children) {
+    if (t->hiddenWithOwner && OwnedBy(t, owner)) owned.push_back(t->handle);
+  }
+  for (HWND o : owned) {
+    Window* t = Find(o);
+    if (t == nullptr || !t->hiddenWithOwner) continue;
+    t->hiddenWithOwner = false;
+    ShowWindow(o, SW_SHOWNA);
+  }
+}
+
+// Back from minimised or maximised to the saved placement (on top unless
+// `flags` say otherwise).
+BOOL RestorePlacement(HWND h, BOOL wasVisible, UINT flags) {
+  Window* w = Find(h);
+  if (w == nullptr) return wasVisible;
+  if (!wasVisible) Send(w, WM_SHOWWINDOW, TRUE, 0);
+  if ((w = Find(h)) == nullptr) return wasVisible;
+  const bool wasMinimised = (w->style & WS_MINIMIZE) != 0;
+  const RECT r = w->restore;
+  w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+  SetWindowPos(h, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_SHOWWINDOW | SWP_FRAMECHANGED | flags);
+  if (wasMinimised && (w = Find(h)) != nullptr && w->IsTopLevel()) ShowOwned(w);
+  return wasVisible;
 }
 
 }  // namespace
@@ -1043,6 +1096,8 @@ BOOL ShowWindow(HWND h, int command) {
   UI_CALL(ShowWindow(h, command));
   Window* w = Find(h);
   if (w == nullptr || w == Desktop()) return FALSE;
+  // What the program asks for itself overrides a show with the owner.
+  w->hiddenWithOwner = false;
   const BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
   const bool top = w->IsTopLevel();
   UINT noActivate = top ? 0 : SWP_NOACTIVATE;
@@ -1066,12 +1121,17 @@ BOOL ShowWindow(HWND h, int command) {
         SetWindowPos(h, nullptr, kIconicX, kIconicY, 160, 24,
                      SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         if ((w = Find(h)) == nullptr) return wasVisible;
+        if (top) {
+          HideOwned(w);
+          if ((w = Find(h)) == nullptr) return wasVisible;
+        }
         if (wasActive) ActivateNext(w);
         FocusLost(w);
+        // The program has one OS window: its own minimise iconifies it,
+        // with whatever else is shown, as its window manager's would.
         if (top && CurrentBackend() != nullptr) {
-          bool anyShown = false;
-          for (Window* t : Desktop()->children) anyShown = anyShown || IsShown(t);
-          if (!anyShown) CurrentBackend()->Minimise();
+          g_activeWhenIconified = h;
+          CurrentBackend()->Minimise();
         }
       }
       return wasVisible;
@@ -1082,23 +1142,17 @@ BOOL ShowWindow(HWND h, int command) {
       SaveRestore(w);
       const MINMAXINFO mm = QueryMinMax(w);
       if ((w = Find(h)) == nullptr) return wasVisible;
+      const bool wasMinimised = (w->style & WS_MINIMIZE) != 0;
       w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
       SetWindowPos(h, HWND_TOP, mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxSize.x, mm.ptMaxSize.y,
                    SWP_SHOWWINDOW | SWP_FRAMECHANGED | noActivate);
+      if (wasMinimised && top && (w = Find(h)) != nullptr) ShowOwned(w);
       return wasVisible;
     }
     case SW_RESTORE:
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
-      if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0) {
-        if (!wasVisible) Send(w, WM_SHOWWINDOW, TRUE, 0);
-        if ((w = Find(h)) == nullptr) return wasVisible;
-        const RECT r = w->restore;
-        w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-        SetWindowPos(h, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | noActivate);
-        return wasVisible;
-      }
+      if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0) return RestorePlacement(h, wasVisible, noActivate);
       [[fallthrough]];
     case SW_SHOW:
     case SW_SHOWNOACTIVATE:
@@ -1118,6 +1172,38 @@ BOOL ShowWindow(HWND h, int command) {
       return wasVisible;
   }
 }
+
+namespace platform::ui {
+
+bool RestoreIconicTopLevels() {
+  std::vector<HWND> iconic;
+  const std::vector<Window*>& v = Desktop()->children;
+  for (Window* t : v) {
+    if ((t->style & (WS_VISIBLE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MINIMIZE)) iconic.push_back(t->handle);
+  }
+  const HWND wanted = g_activeWhenIconified;
+  g_activeWhenIconified = nullptr;
+  if (iconic.empty()) return false;
+  // Where each was in the stacking order, as the OS window left them.
+  for (HWND h : iconic) RestorePlacement(h, TRUE, SWP_NOACTIVATE | SWP_NOZORDER);
+  auto usable = [](Window* t) {
+    return t != nullptr && IsShown(t) && (t->style & WS_DISABLED) == 0 && (t->exStyle & WS_EX_NOACTIVATE) == 0;
+  };
+  Window* next = Find(wanted);
+  if (!usable(next)) {
+    next = nullptr;
+    for (Window* t : Desktop()->children) {
+      if (usable(t)) {
+        next = t;
+        break;
+      }
+    }
+  }
+  if (next != nullptr) ActivateWindow(next, WA_ACTIVE);
+  return true;
+}
+
+}  // namespace platform::ui
 
 BOOL IsWindowVisible(HWND h) {
   UI_CALL(IsWindowVisible(h));

@@ -217,4 +217,51 @@ TEST_F(SdlDisplayTest, DoubleClicksAndTheWheelReachTheWindowUnderThePointer) {
   DestroyWindow(r);
 }
 
+// The program's own minimise leaves nothing of it shown: the windows the
+// minimised one owns go with it, and the OS window is iconified. Without a
+// window manager to iconify it, the bare desktop stays up: a click on it
+// brings the windows back (and does nothing else). When the OS window
+// comes back (here the event a window manager's restore gives), the
+// windows come back as they were, the minimised one active.
+TEST_F(SdlDisplayTest, MinimisedWithItsOwnedWindowsAndBroughtBack) {
+  CButton b;
+  ASSERT_TRUE(b.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &host_, 100));
+  HWND owned = CreateWindowEx(0, "Static", "owned", WS_POPUP | WS_VISIBLE, 500, 400, 100, 50, host_.m_hWnd, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(owned, nullptr);
+  SDL_Window* w = OsWindow();
+  ASSERT_NE(w, nullptr);
+  RunFrames(2);
+
+  enum class Back { kClickOnTheBareDesktop, kRestoredByTheManager };
+  for (const Back back : {Back::kClickOnTheBareDesktop, Back::kRestoredByTheManager}) {
+    SCOPED_TRACE(back == Back::kClickOnTheBareDesktop ? "click" : "restored");
+    host_.SetActiveWindow();
+    host_.PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(RunUntil([&] { return host_.IsIconic() != FALSE; }));
+    EXPECT_FALSE(IsWindowVisible(owned));
+    EXPECT_EQ(wintest::PixelAt(50, 25), RGB(10, 20, 30));
+
+    host_.commands.clear();
+    if (back == Back::kClickOnTheBareDesktop) {
+      PushClick(w, 50, 25);
+    } else {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(w);
+      e.window.event = SDL_WINDOWEVENT_RESTORED;
+      Push(e);
+    }
+    ASSERT_TRUE(RunUntil([&] { return host_.IsIconic() == FALSE; }));
+    RunFrames(3);
+    EXPECT_TRUE(IsWindowVisible(owned));
+    EXPECT_EQ(GetActiveWindow(), host_.m_hWnd);
+    EXPECT_NE(wintest::PixelAt(50, 25), RGB(10, 20, 30));
+    EXPECT_TRUE(host_.commands.empty()) << "the click that brought the windows back reached the button";
+  }
+  PushClick(w, 50, 25);
+  ASSERT_TRUE(RunUntil([&] { return !host_.commands.empty(); }));
+  DestroyWindow(owned);
+}
+
 }  // namespace

@@ -426,6 +426,36 @@ TEST_F(GameSelectDlgTest, WindowCloseMessageLogsOutToo) {
   ASSERT_TRUE(Pump([&] { return server_->Count(CMD_TREE_LOGOFF) == 1; }));
 }
 
+// Enter and Esc end game selection, and with it the lobby, as they always
+// did, but as its close does: the servers hear the player leave first.
+// Said after a click in the web pane, where the keys reach the dialog.
+TEST_F(GameSelectDlgTest, EnterAndEscapeLogOffAsTheCloseDoes) {
+  const std::pair<const char*, UINT> keys[] = {{"Esc", VK_ESCAPE}, {"Enter", VK_RETURN}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.first);
+    CloseWindows();
+    lobbytest::ReleaseDouble(server_);
+    shell_.state = LOBBY_STATE_GAME_SELECT;
+    Connect();
+    platform::FakeClock clock(50000);
+    Open();
+    events_.clear();
+    const CPoint pane = Centre(*dlg_->GetPaneB());
+    Click(pane.x, pane.y);
+    Pump();
+    platform::ui::KeyDown(key.second);
+    platform::ui::KeyUp(key.second);
+    Pump();
+    EXPECT_FALSE(dlg_->IsWindowVisible());
+    EXPECT_TRUE(dlg_->GetLogic().IsLogoutPending());
+    ASSERT_TRUE(Pump([&] { return server_->Count(CMD_TREE_LOGOFF) == 1; }));
+    clock.Advance(1000);
+    Pump();
+    EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
+    EXPECT_EQ(events_, (lobbytest::Events{"Shell.SetLobbyState 0", "Shell.EndCurrentModal 2"}));
+  }
+}
+
 TEST_F(GameSelectDlgTest, PageButtonsAndAppLinks) {
   Open();
   dlg_->m_Pages.strSite = "https://www.example.test/";
