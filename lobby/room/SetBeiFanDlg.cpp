@@ -7,10 +7,12 @@ namespace {
 #define ORV_FAN_ITEM(i) \
   {"Button", CSetBeiFanDlg::IDC_FAN_FIRST + (i), WS_TABSTOP, 0, "", {100 + 27 * (i), 7, 125 + 27 * (i), 19}}
 
+// The negative option, when shown, stands before the others, so it comes
+// first in the tab order too.
 const DLGITEM kSetBeiFanDlgItems[] = {
     {"Static", CSetBeiFanDlg::IDC_LABEL, WS_VISIBLE, 0, CSetBeiFanDlg::kLabel, {5, 7, 95, 21}},
-    ORV_FAN_ITEM(0), ORV_FAN_ITEM(1), ORV_FAN_ITEM(2), ORV_FAN_ITEM(3),
-    ORV_FAN_ITEM(4), ORV_FAN_ITEM(5), ORV_FAN_ITEM(6), ORV_FAN_ITEM(7),
+    ORV_FAN_ITEM(7), ORV_FAN_ITEM(0), ORV_FAN_ITEM(1), ORV_FAN_ITEM(2),
+    ORV_FAN_ITEM(3), ORV_FAN_ITEM(4), ORV_FAN_ITEM(5), ORV_FAN_ITEM(6),
 };
 
 #undef ORV_FAN_ITEM

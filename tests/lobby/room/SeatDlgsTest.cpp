@@ -606,6 +606,45 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
   EXPECT_TRUE(dlg.GetFanButton(2).IsWindowEnabled());
 }
 
+TEST_F(SeatDlgsTest, FanChooserTabsInReadingOrder) {
+  room_.fan.byCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    room_.fan.fRate[i] = static_cast<float>(i + 1);
+    room_.fan.dwID[i] = static_cast<DWORD>(-100);  // within reach of any score here
+  }
+  room_.fan.byHasSpecial = 1;
+  room_.fan.dwSpecialID = static_cast<DWORD>(-10);
+  room_.fan.fSpecialRate = 0.5f;
+  CSetBeiFanDlg dlg(&rules_);
+  ASSERT_TRUE(dlg.Create());
+  Pump();
+  const int first = CSetBeiFanDlg::IDC_FAN_FIRST;
+  struct Case {
+    const char* what;
+    double score;
+    std::vector<int> cycle;  // from the first tab stop
+  };
+  // The negative option, drawn leftmost, comes first when it may be taken.
+  const Case cases[] = {
+      {"negative score", -20, {first + 7, first, first + 1, first + 2}},
+      {"negative option out of reach", 1000, {first, first + 1, first + 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg.Prepare(BuildFanChooser(room_.fan, c.score));
+    dlg.ShowAt(CRect(200, 100, 385, 290), CRect(10, 10, 760, 586));
+    Pump();
+    // The dialog manager's walk, as Tab takes it: the strip never takes the
+    // keyboard from the room, but a person reads it left to right.
+    std::vector<int> walked;
+    CWnd* at = dlg.GetNextDlgTabItem(nullptr);
+    for (size_t i = 0; i < c.cycle.size() && at != nullptr; ++i, at = dlg.GetNextDlgTabItem(at)) {
+      walked.push_back(at->GetDlgCtrlID());
+    }
+    EXPECT_EQ(walked, c.cycle);
+  }
+}
+
 // A stand-in for the table grid: counts the wheel turns it gets.
 class GridStandIn : public CWnd {
  public:
