@@ -36,7 +36,7 @@ int Write(const WriterRow& row, DWORD code, const char* text, const char* file, 
     full = row.prefix;
     full += text;
   }
-  return GetErrorLogSystem()->WriteLog(code, row.level, full.c_str(), file, line, 0, 0);
+  return GetErrorLogSystem()->WriteOrKeep(code, row.level, full.c_str(), file, line);
 }
 
 int WriteFormatted(const WriterRow& row, DWORD code, const char* file, int line, const char* format, va_list args)
@@ -83,7 +83,60 @@ void StopLogAtExitOnce() {
 CErrorLogSystem::CErrorLogSystem(const char* name, const char* text) : CLogSystem(name, text) {}
 
 int CErrorLogSystem::Init(const char* folder, const char* unused) {
-  return CLogSystem::Init(folder, LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, unused);
+  // Held while the early lines go out, so that a writer that found the log
+  // not yet running cannot keep a line after them that no one would write.
+  std::lock_guard<std::mutex> lock(m_EarlyLock);
+  if (m_Stage != Stage::kNotStarted) return 0;
+  if (CLogSystem::Init(folder, LOGSAVEMODE_DAILY, LOGFILETYPE_TEXT, unused) != 1) return 0;
+  m_Stage = Stage::kRunning;
+  for (const SEarlyLine& early : m_Early) {
+    WriteLog(early.code, early.level, early.text.c_str(), early.file.c_str(), early.line, 1, early.time);
+  }
+  if (m_nEarlyDropped > 0) {
+    char text[kTextSize];
+    snprintf(text, sizeof(text), "[警告]日志系统启动前的日志超过%u条，其后的%u条没有记录",
+             static_cast<unsigned>(kMaxEarlyLines), static_cast<unsigned>(m_nEarlyDropped));
+    WriteLog(kLogWarning, kWarning.level, text, ".\\ErrorLogSystem", __LINE__, 0, 0);
+  }
+  m_Early.clear();
+  m_Early.shrink_to_fit();
+  m_nEarlyDropped = 0;
+  return 1;
+}
+
+int CErrorLogSystem::Clean() {
+  {
+    std::lock_guard<std::mutex> lock(m_EarlyLock);
+    m_Stage = Stage::kEnded;
+    m_Early.clear();
+    m_Early.shrink_to_fit();
+    m_nEarlyDropped = 0;
+  }
+  return CLogSystem::Clean();
+}
+
+int CErrorLogSystem::WriteOrKeep(DWORD code, DWORD level, const char* text, const char* file, int line) {
+  const int written = WriteLog(code, level, text, file, line, 0, 0);
+  if (written != -1) return written;
+  std::lock_guard<std::mutex> lock(m_EarlyLock);
+  switch (m_Stage) {
+    case Stage::kRunning:
+      // Started between the two looks.
+      return WriteLog(code, level, text, file, line, 0, 0);
+    case Stage::kEnded:
+      return -1;
+    case Stage::kNotStarted:
+      break;
+  }
+  // The level is the started log's to judge: a program sets it from the
+  // settings it is reading.
+  if (m_Early.size() >= kMaxEarlyLines) {
+    ++m_nEarlyDropped;
+  } else {
+    m_Early.push_back(SEarlyLine{code, level, text != nullptr ? text : "", file != nullptr ? file : "", line,
+                                 CurrentTime()});
+  }
+  return -1;
 }
 
 int CErrorLogSystem::WriteError(DWORD code, const char* file, int line, const char* format, ...) {
@@ -94,7 +147,7 @@ int CErrorLogSystem::WriteError(DWORD code, const char* file, int line, const ch
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
   }
-  return WriteLog(code, GetErrorLevel(code), text, file, line, 0, 0);
+  return WriteOrKeep(code, GetErrorLevel(code), text, file, line);
 }
 
 DWORD GetErrorLevel(DWORD code) { return 1 + (code >> 30); }

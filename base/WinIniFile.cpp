@@ -1,7 +1,10 @@
 #include "base/WinIniFile.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ERString.h"
@@ -98,7 +101,34 @@ CSize ParseSize(const std::string& value) {
 bool OffScreen(int v) { return v < -platform::kCoordLimit || v > platform::kCoordLimit; }
 bool Oversized(int v) { return v > platform::kCoordLimit; }
 
+// Whether a value past its bound is reported for the first time: every
+// control reads its file through a reader of its own, so the same value of
+// the same file would otherwise be logged once a control. Remembered by a
+// hash of the file, section, key and value (an edited value is new); once
+// kMaxReported are remembered, later ones are logged without being kept.
+constexpr size_t kMaxReported = 4096;
+
+bool FirstReport(const char* path, const char* section, const char* key, const std::string& value) {
+  uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](const std::string& part) {
+    for (char c : part) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    hash = (hash ^ 0xFFu) * 1099511628211ull;  // no GBK text holds 0xFF
+  };
+  add(path);
+  add(TrimLower(section, section + strlen(section)));
+  add(TrimLower(key, key + strlen(key)));
+  add(value);
+  // Never destroyed: readers at exit still find them.
+  static std::mutex* const lock = new std::mutex;
+  static std::unordered_set<uint64_t>* const reported = new std::unordered_set<uint64_t>;
+  std::lock_guard<std::mutex> guard(*lock);
+  if (reported->count(hash) != 0) return false;
+  if (reported->size() < kMaxReported) reported->insert(hash);
+  return true;
+}
+
 void LogOffScreen(const char* path, const char* section, const char* key, const std::string& value) {
+  if (!FirstReport(path, section, key, value)) return;
   OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s超出屏幕范围（±%d），已限制", path,
                 section, key, value.c_str(), platform::kCoordLimit);
 }
@@ -339,16 +369,23 @@ CSize CWinIniFile::LoadScreenSize(const char* section, const char* key, CSize de
   return platform::ClampSize(s);
 }
 
-int CWinIniFile::LoadBoundedInt(const char* section, const char* key, int def, int lo, int hi, bool* beyond) const {
+int CWinIniFile::LoadBoundedInt(const char* section, const char* key, int def, int lo, int hi, bool* beyond,
+                                const char* refused) const {
   if (beyond != nullptr) *beyond = false;
   const std::string* v = Find(section, key);
   if (v == nullptr) return def;
   const int value = platform::StrToL32(Squeeze(*v).c_str());
   if (value >= lo && value <= hi) return value;
   const int bound = value < lo ? lo : hi;
-  OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s不在%d到%d之内，取%d", m_szPath, section,
-                key, v->c_str(), lo, hi, bound);
   if (beyond != nullptr) *beyond = true;
+  if (!FirstReport(m_szPath, section, key, *v)) return bound;
+  if (beyond != nullptr) {
+    OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s不在%d到%d之内，%s不予采用", m_szPath,
+                  section, key, v->c_str(), lo, hi, refused != nullptr ? refused : "");
+  } else {
+    OutputWarning(kLogWarning, kWinIniFile, __LINE__, "INI文件%s中[%s]%s的值%s不在%d到%d之内，取%d", m_szPath,
+                  section, key, v->c_str(), lo, hi, bound);
+  }
   return bound;
 }
 

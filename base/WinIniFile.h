@@ -55,17 +55,22 @@ class CWinIniFile {
   // files), bounded to what a screen holds: x and y within
   // +-platform::kCoordLimit, widths, heights and sizes from 0 to it, so that
   // a rectangle's far edges stay within twice the bound. A value past the
-  // bound is logged, one line a key. The default is given back as it is.
+  // bound is logged, once for each file, key and value in the process. The
+  // default is given back as it is.
   CRect LoadScreenRect(const char* section, const char* key, CRect def) const;
   CPoint LoadScreenPoint(const char* section, const char* key, CPoint def) const;
   CSize LoadScreenSize(const char* section, const char* key, CSize def) const;
   // A number that sizes a loop or an allocation (a count of records, a
   // font size...), bounded where it is read: a value from lo to hi
-  // (lo <= hi) as the file gives it; one beyond is logged, one line naming
-  // the file, key and value, and gives the nearer bound. `beyond`, when
-  // given, tells whether it was, for a caller that refuses the file
-  // instead. The default is given back as it is.
-  int LoadBoundedInt(const char* section, const char* key, int def, int lo, int hi, bool* beyond = nullptr) const;
+  // (lo <= hi) as the file gives it; one beyond gives the nearer bound and
+  // is logged, one line naming the file, key and value, once for each file,
+  // key and value in the process (every control that reads it would log it
+  // again). `beyond`, when given, tells whether it was, for a caller that
+  // refuses what the value counts instead: the line then says that
+  // `refused` (a name such as "道具列表", or nothing) is not taken. The
+  // default is given back as it is.
+  int LoadBoundedInt(const char* section, const char* key, int def, int lo, int hi, bool* beyond = nullptr,
+                     const char* refused = nullptr) const;
 
   // 0, or 0x80004005 when the object is not bound or the write fails.
   HRESULT SaveProfileInt(const char* section, const char* key, int value) const;

@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "base/ERString.h"
 #include "base/OrvFile.h"
 #include "base/ErrorLogSystem.h"
+#include "gamesdk/PictureSize.h"
 
 namespace {
 
@@ -50,7 +52,11 @@ SResFileHeader::SResFileHeader() {
 }
 
 SResFilePicData::SResFilePicData(const SResFilePicData& other)
-    : dwID(other.dwID), dwColorKey(other.dwColorKey), dwWidth(other.dwWidth), dwHeight(other.dwHeight) {
+    : dwID(other.dwID),
+      dwColorKey(other.dwColorKey),
+      dwWidth(other.dwWidth),
+      dwHeight(other.dwHeight),
+      byRefused(other.byRefused) {
   std::memcpy(szFileName, other.szFileName, sizeof(szFileName));
   pTexture = other.pTexture;
   if (pTexture != nullptr) pTexture->AddRef();
@@ -66,6 +72,7 @@ SResFilePicData& SResFilePicData::operator=(const SResFilePicData& other) {
   pTexture = other.pTexture;
   dwWidth = other.dwWidth;
   dwHeight = other.dwHeight;
+  byRefused = other.byRefused;
   return *this;
 }
 
@@ -441,12 +448,90 @@ IDirect3DTexture8* CResMng::LoadTexture(const char* path, DWORD colorKey, DWORD*
   return texture;
 }
 
+CString CResMng::PicFilePath(const SResFilePicData& pic) const {
+  CString path;
+  path.Format("%s%s\\%s", m_strResPath.GetString(), m_header.szPicPath, pic.szFileName);
+  return path;
+}
+
+SResFilePicData* CResMng::FindTwin(const SResFilePicData& pic) {
+  for (SResFilePicData* p : m_listPic) {
+    if (p == &pic || (p->pTexture == nullptr && p->byRefused == 0) || p->dwColorKey != pic.dwColorKey) continue;
+    if (platform::GbkCompareNoCase(p->szFileName, pic.szFileName) == 0) return p;
+  }
+  return nullptr;
+}
+
+void CResMng::LogRefused(const SResFilePicData& pic, const char* why) {
+  OutputWarning(kLogWarning, kResMngFile, __LINE__, "CResMng::GetPicTextureByID图片ID<%d>的图片文件<%s>%s，不予加载!",
+                static_cast<int>(pic.dwID), pic.szFileName, why);
+}
+
+CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* height, SResFilePicData** twin) {
+  *width = *height = 0;
+  if (twin != nullptr) *twin = nullptr;
+  if (pic->byRefused != 0) return PictureFit::kRefused;
+  if (pic->pTexture != nullptr) {
+    *width = pic->dwWidth;
+    *height = pic->dwHeight;
+    return PictureFit::kFits;
+  }
+  if (SResFilePicData* other = FindTwin(*pic)) {
+    // Its file was weighed already, and logged if it was refused.
+    if (other->byRefused != 0) {
+      pic->byRefused = 1;
+      return PictureFit::kRefused;
+    }
+    *width = other->dwWidth;
+    *height = other->dwHeight;
+    if (twin != nullptr) *twin = other;
+    return PictureFit::kFits;
+  }
+  switch (ReadPictureFileSize(PicFilePath(*pic), width, height)) {
+    case PictureSizeResult::kMissing:
+      return PictureFit::kMissing;
+    case PictureSizeResult::kUnreadable:
+      LogRefused(*pic, "的文件头读不出图片大小");
+      pic->byRefused = 1;
+      return PictureFit::kRefused;
+    case PictureSizeResult::kOk:
+      break;
+  }
+  if (*width > kMaxPictureSide || *height > kMaxPictureSide) {
+    CString why;
+    why.Format("的大小<%u x %u>超过<%u x %u>", static_cast<unsigned>(*width), static_cast<unsigned>(*height),
+               static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
+    LogRefused(*pic, why);
+    pic->byRefused = 1;
+    *width = *height = 0;
+    return PictureFit::kRefused;
+  }
+  return PictureFit::kFits;
+}
+
 IDirect3DTexture8* CResMng::GetPicTextureByID(SResFilePicData* pic) {
   if (pic == nullptr) return nullptr;
-  if (pic->pTexture == nullptr && m_pDevice != nullptr) {
-    CString path;
-    path.Format("%s%s\\%s", m_strResPath.GetString(), m_header.szPicPath, pic->szFileName);
-    pic->pTexture = LoadTexture(path, pic->dwColorKey, &pic->dwWidth, &pic->dwHeight);
+  if (pic->pTexture != nullptr || m_pDevice == nullptr) return pic->pTexture;
+  DWORD width = 0, height = 0;
+  SResFilePicData* twin = nullptr;
+  if (Measure(pic, &width, &height, &twin) != PictureFit::kFits) return nullptr;
+  if (twin != nullptr) {
+    pic->pTexture = twin->pTexture;
+    pic->pTexture->AddRef();
+    pic->dwWidth = twin->dwWidth;
+    pic->dwHeight = twin->dwHeight;
+    return pic->pTexture;
+  }
+  pic->pTexture = LoadTexture(PicFilePath(*pic), pic->dwColorKey, &pic->dwWidth, &pic->dwHeight);
+  // The header's size is what the picture was weighed by: a file that
+  // decodes to another is not shown.
+  if (pic->pTexture != nullptr && (pic->dwWidth != width || pic->dwHeight != height)) {
+    CString why;
+    why.Format("解码后的大小<%u x %u>与文件头的<%u x %u>不符", static_cast<unsigned>(pic->dwWidth),
+               static_cast<unsigned>(pic->dwHeight), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    LogRefused(*pic, why);
+    pic->ReleaseTexture();
+    pic->byRefused = 1;
   }
   return pic->pTexture;
 }
@@ -480,6 +565,16 @@ bool SizeModeOk(BYTE sizeMode, CSize size) {
   return sizeMode == 0 || (sizeMode == 1 && size.cx > 0 && size.cy > 0);
 }
 
+// The records that share a texture: the same file, whatever its case, and
+// the same colour key.
+std::string FileKey(const SResFilePicData& pic) {
+  std::string key(pic.szFileName);
+  platform::GbkMakeLower(&key[0]);
+  char colorKey[16];
+  snprintf(colorKey, sizeof colorKey, "|%08X", static_cast<unsigned>(pic.dwColorKey));
+  return key + colorKey;
+}
+
 }  // namespace
 
 COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
@@ -491,6 +586,16 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
   own = *gif;
   own.wFrameNum = static_cast<WORD>(own.listPic.size());
   pic->SetSizeMode(sizeMode, size);
+  // The animation's picture files, each weighed once in the order the
+  // frames show them, however many frames or records name it.
+  struct Weighed {
+    bool shown;
+    int64_t pixels;
+  };
+  std::map<std::string, Weighed> files;
+  int64_t pixels = 0;
+  int leftOut = 0;
+  const SResFilePicData* firstLeftOut = nullptr;
   for (SResFileGif_PicData& frame : own.listPic) {
     frame.SetTexture(nullptr, 0, 0);
     SResFilePicData* source = GetPicRes(frame.dwPicID);
@@ -500,14 +605,33 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
-    IDirect3DTexture8* texture = GetPicTextureByID(source);
-    if (texture == nullptr) {
-      OutputError(kLogError, kResMngFile, kLinePicLoad,
-                  "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
-                  static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
-      continue;
+    auto file = files.find(FileKey(*source));
+    if (file == files.end()) {
+      DWORD width = 0, height = 0;
+      const PictureFit fit = Measure(source, &width, &height, nullptr);
+      const int64_t cost = int64_t{width} * height;
+      const bool shown = fit != PictureFit::kRefused && pixels + cost <= kMaxAnimationPixels;
+      if (fit == PictureFit::kFits && !shown && leftOut++ == 0) firstLeftOut = source;
+      if (shown) pixels += cost;
+      file = files.emplace(FileKey(*source), Weighed{shown, shown ? cost : 0}).first;
+      if (shown && GetPicTextureByID(source) == nullptr) {
+        OutputError(kLogError, kResMngFile, kLinePicLoad,
+                    "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
+                    static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
+        // What does not load costs the others nothing.
+        pixels -= file->second.pixels;
+        file->second = Weighed{false, 0};
+      }
     }
-    frame.SetTexture(texture, source->dwWidth, source->dwHeight);
+    if (!file->second.shown) continue;
+    IDirect3DTexture8* texture = GetPicTextureByID(source);
+    if (texture != nullptr) frame.SetTexture(texture, source->dwWidth, source->dwHeight);
+  }
+  if (leftOut > 0 && m_setOverBudget.size() < 2 * kMaxRecords && m_setOverBudget.insert(gif->dwID).second) {
+    OutputWarning(kLogWarning, kResMngFile, __LINE__,
+                  "CResMng::BuildOrvPic动画ID<%d>的图片共超过%lld像素，<%d>张图片不予显示，第一张是图片ID<%d>的图片文件<%s>!",
+                  static_cast<int>(gif->dwID), static_cast<long long>(kMaxAnimationPixels), leftOut,
+                  static_cast<int>(firstLeftOut->dwID), firstLeftOut->szFileName);
   }
   pic->Init();
   pic->Play();

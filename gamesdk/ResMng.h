@@ -4,6 +4,14 @@
 // pictures made from animation ids. Every node reaches the one manager
 // through CResMng::m_pResMng.
 //
+// A package is outside input, and a small one can name one large picture
+// file many times: the records that name the same file (with the same
+// colour key) share one texture, decoded once; a picture is weighed by the
+// size its file's header gives before it is decoded; and the pictures of
+// one animation are kept within a budget of pixels, each file counted once.
+// A picture past a bound is left out with one log line, and everything
+// else is shown.
+//
 // A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
 // 0xFFFFFFFF means none.
 //
@@ -18,7 +26,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
+#include <set>
 
 #include "base/OrvArchive.h"
 #include "gamesdk/OrvDXSoundMng.h"
@@ -62,6 +72,7 @@ struct SResFilePicData {
   IDirect3DTexture8* pTexture = nullptr;  // loaded on first use, one reference
   DWORD dwWidth = 0;                      // of the picture file
   DWORD dwHeight = 0;
+  BYTE byRefused = 0;  // the file is past its bound or has no size: never loaded
 
   SResFilePicData() = default;
   // Copies share the texture, each with its own reference.
@@ -114,6 +125,13 @@ class CResMng {
     RES_ERR_WRITE = -10,     // the package could not be written whole
   };
 
+  // A picture is loaded only when its file's header gives sides of at most
+  // kMaxPictureSide (the most the device takes); the picture files one
+  // animation shows hold at most kMaxAnimationPixels together, as the
+  // lobby's animated pictures do.
+  static constexpr DWORD kMaxPictureSide = 4096;
+  static constexpr int64_t kMaxAnimationPixels = int64_t{1} << 24;
+
   CResMng();
   virtual ~CResMng();
   CResMng(const CResMng&) = delete;
@@ -155,14 +173,16 @@ class CResMng {
   SResFileGif_PicData* GetGif_PicRes(DWORD gifId, WORD index);
   CRect Editer_GetPicResRectByID(DWORD id);
 
-  // Textures.
+  // Textures: one for each picture file and colour key, shared by the
+  // records that name it; none for a picture past its bound.
   IDirect3DTexture8* GetPicTextureByID(SResFilePicData* pic);
   IDirect3DTexture8* GetPicTextureByID(DWORD id);
   BOOL ReleasePicBmpRes(SResFilePicData* pic);
   BOOL ReleasePicBmpRes(DWORD id);
   BOOL ReleaseAllPicBmpRes();
 
-  // Animated pictures; the caller gives them back with ReleaseOrvPic.
+  // Animated pictures; the caller gives them back with ReleaseOrvPic. The
+  // frames of a picture left out of an animation show nothing.
   COrvPic* BuildOrvPic(DWORD gifId, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWORD colorKey);
@@ -217,6 +237,23 @@ class CResMng {
   void Store(COrvArchive& ar);
   IDirect3DTexture8* LoadTexture(const char* path, DWORD colorKey, DWORD* width, DWORD* height);
 
+  // What a picture costs before it is loaded.
+  enum class PictureFit {
+    kFits,     // its size is known and within its bound
+    kMissing,  // its file does not open: a load fails, as it always did
+    kRefused,  // past its bound or without a size, logged once for its file
+  };
+  CString PicFilePath(const SResFilePicData& pic) const;
+  // Another record of the same file and colour key whose texture is loaded,
+  // or that was refused.
+  SResFilePicData* FindTwin(const SResFilePicData& pic);
+  // The picture's size from its texture, its twin's or its file's header;
+  // `twin` (may be null) gets a twin whose texture it can share.
+  PictureFit Measure(SResFilePicData* pic, DWORD* width, DWORD* height, SResFilePicData** twin);
+  // Logged when a picture is refused: its file once for all the records
+  // that name it.
+  void LogRefused(const SResFilePicData& pic, const char* why);
+
   CString m_strResFile;
   CString m_strHFile;
   CString m_strResPath;
@@ -230,6 +267,9 @@ class CResMng {
   DWORD m_dwSoundBuilt = 0;
   DWORD m_dwEffectOn = 1;
   SoundListener* m_pSoundListener = nullptr;  // not owned
+  // Animations whose pictures past the budget were logged (as many as a
+  // package may hold).
+  std::set<DWORD> m_setOverBudget;
 };
 
 // The kind of a resource id: 1 picture, 2 animation, 3 sound.

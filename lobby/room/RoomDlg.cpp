@@ -171,8 +171,9 @@ bool CRoomDlg::LoadItemList() {
     return false;
   }
   m_Items.clear();
+  // A list that is refused costs its props, not the room.
   std::vector<DWORD> ids;
-  if (!ReadRoomItemIds(ini, &ids)) return false;
+  ReadRoomItemIds(ini, &ids);
   for (DWORD id : ids) {
     SRoomItem item;
     item.dwItemID = id;

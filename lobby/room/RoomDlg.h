@@ -253,6 +253,8 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
  private:
   // The steps of opening; false stops it.
   void MakeSubDialogs();
+  // False only for a list file that cannot be read (a broken install); a
+  // list the file gives wrong leaves the room without props.
   bool LoadItemList();
   bool LoadScrollBarBitmaps();
   void SkinControls();

@@ -24,10 +24,10 @@ const char kRoomPropsSource[] = ".\\RoomDlg";
 bool ReadRoomItemIds(const CWinIniFile& ini, std::vector<DWORD>* ids) {
   ids->clear();
   bool beyond = false;
-  const int count = ini.LoadBoundedInt("Total", "ItemNum", -1, 0, CRoomProps::kMaxItems, &beyond);
+  const int count = ini.LoadBoundedInt("Total", "ItemNum", -1, 0, CRoomProps::kMaxItems, &beyond, "道具列表");
   if (beyond) return false;  // the reader logged it
   if (count < 0) {
-    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具列表缺少[Total] ItemNum：%s", ini.GetPath());
+    OutputWarning(kLogWarning, kRoomPropsSource, __LINE__, "道具列表缺少[Total] ItemNum，不予采用：%s", ini.GetPath());
     return false;
   }
   for (int i = 0; i < count; ++i) {

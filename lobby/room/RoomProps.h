@@ -40,8 +40,9 @@ struct RoomItem {
 
 // Reads a props list file: the ids of [Item0] ItemID, [Item1] ItemID...
 // (0 for an entry without one), as many as [Total] ItemNum says. False,
-// logged once, with `ids` emptied, when the count is missing or outside 0
-// to CRoomProps::kMaxItems: the file is refused, never looped over.
+// logged, with `ids` emptied, when the count is missing or outside 0 to
+// CRoomProps::kMaxItems: the list is refused, never looped over, and the
+// room goes on without props.
 bool ReadRoomItemIds(const CWinIniFile& ini, std::vector<DWORD>* ids);
 
 // The props bar and the broadcast dialogs.

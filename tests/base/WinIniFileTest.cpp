@@ -135,8 +135,8 @@ TEST_F(WinIniFileTest, ColoursRectanglesPointsAndSizes) {
 
 // Geometry bounded to what a screen holds: each number clamped before
 // the edges are summed, so nothing wraps; the default comes back as given.
-// Each read past the bound is logged, one line; a negative size is the
-// format's 0 and says nothing.
+// A value past the bound is logged, one line for the three reads of it; a
+// negative size is the format's 0 and says nothing.
 TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
   constexpr int kL = platform::kCoordLimit;
   struct Case {
@@ -147,12 +147,12 @@ TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
     int logged;  // lines of the three reads
   } cases[] = {
       {"(10,20,-5,30)", {10, 20, 10, 50}, {10, 20}, {10, 20}, 0},
-      {"(2147483647,-2147483648,2147483647,2147483647)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}, 3},
-      {"(0,2147483647,4,1)", {0, kL, 4, kL + 1}, {0, kL}, {0, kL}, 3},
-      {"(-268435456,268435456,268435456,-268435456)", {-kL, kL, 0, kL}, {-kL, kL}, {0, kL}, 3},
-      {"(99999999999,-99999999999,99999999999,5)", {kL, -kL, 2 * kL, -kL + 5}, {kL, -kL}, {kL, 0}, 3},
+      {"(2147483647,-2147483648,2147483647,2147483647)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}, 1},
+      {"(0,2147483647,4,1)", {0, kL, 4, kL + 1}, {0, kL}, {0, kL}, 1},
+      {"(-268435456,268435456,268435456,-268435456)", {-kL, kL, 0, kL}, {-kL, kL}, {0, kL}, 1},
+      {"(99999999999,-99999999999,99999999999,5)", {kL, -kL, 2 * kL, -kL + 5}, {kL, -kL}, {kL, 0}, 1},
       {"(1048576,-1048576,1048576,1048576)", {kL, -kL, 2 * kL, 0}, {kL, -kL}, {kL, 0}, 0},
-      {"(1048577,-1048577)", {kL, -kL, kL, -kL}, {kL, -kL}, {kL, 0}, 3},
+      {"(1048577,-1048577)", {kL, -kL, kL, -kL}, {kL, -kL}, {kL, 0}, 1},
       {"(5,6,1048577,-3)", {5, 6, 5 + kL, 6}, {5, 6}, {5, 6}, 1},
       {"junk", {0, 0, 0, 0}, {0, 0}, {0, 0}, 0},
   };
@@ -178,16 +178,22 @@ TEST_F(WinIniFileTest, ScreenGeometryIsBoundedBeforeItIsSummed) {
 }
 
 // Counts and sizes that run loops: within the bounds as written, past
-// them the nearer bound, said so and logged once; a missing or empty
-// value gives the default unchecked.
+// them the nearer bound, said so and logged once for the file, key and
+// value however many readers read it; a caller that refuses instead gets
+// a line that says so. A missing or empty value gives the default
+// unchecked.
 TEST(WinIniFile, BoundedNumbersGiveTheBoundAndOneLogLine) {
   TempDir dir;
-  const std::string path = dir / "counts.ini";
-  WriteFile(path,
-            "[n]\nzero=0\nneg=-1\nbound=1000\npast=1001\nhuge=2000000000\nmin=-2147483648\n"
-            "wide=99999999999\nspaced= 1 000\ntext=abc\nempty=\n");
-  CWinIniFile ini;
-  ASSERT_EQ(S_OK, ini.Init(path.c_str(), 1));
+  const std::string text =
+      "[n]\nzero=0\nneg=-1\nbound=1000\npast=1001\nhuge=2000000000\nmin=-2147483648\n"
+      "wide=99999999999\nspaced= 1 000\ntext=abc\nempty=\n";
+  const std::string taken = dir / "counts.ini", refused = dir / "refused.ini";
+  WriteFile(taken, text);
+  WriteFile(refused, text);
+  CWinIniFile first, second, refusing;
+  ASSERT_EQ(S_OK, first.Init(taken.c_str(), 1));
+  ASSERT_EQ(S_OK, second.Init(taken.c_str(), 1));
+  ASSERT_EQ(S_OK, refusing.Init(refused.c_str(), 1));
   struct Case {
     const char* key;
     int lo;
@@ -202,16 +208,32 @@ TEST(WinIniFile, BoundedNumbersGiveTheBoundAndOneLogLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.lo));
     orvtest::LogCapture log;
+    EXPECT_EQ(c.value, first.LoadBoundedInt("N", c.key, -5, c.lo, 1000));
+    EXPECT_EQ(c.value, second.LoadBoundedInt(" n ", c.key, -5, c.lo, 1000)) << "another control, the same value";
     bool beyond = !c.beyond;
-    EXPECT_EQ(c.value, ini.LoadBoundedInt("N", c.key, -5, c.lo, 1000, &beyond));
+    EXPECT_EQ(c.value, first.LoadBoundedInt("n", c.key, -5, c.lo, 1000, &beyond));
     EXPECT_EQ(c.beyond, beyond);
-    EXPECT_EQ(c.value, ini.LoadBoundedInt("n", c.key, -5, c.lo, 1000));
+    beyond = !c.beyond;
+    EXPECT_EQ(c.value, refusing.LoadBoundedInt("N", c.key, -5, c.lo, 1000, &beyond, "列表"));
+    EXPECT_EQ(c.beyond, beyond);
     if (!log.ok()) continue;
     const std::string text = log.Finish();
-    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "INI文件" + path + "中[N]" + c.key + "的值")) << text;
-    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "[n]" + std::string(c.key) + "的值"));
-    const std::string bound = "不在" + std::to_string(c.lo) + "到1000之内，取" + std::to_string(c.value);
-    EXPECT_EQ(c.beyond ? 2 : 0, Occurrences(text, bound));
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "INI文件" + taken + "中[N]" + c.key + "的值")) << text;
+    EXPECT_EQ(0, Occurrences(text, "[n]" + std::string(c.key) + "的值"));
+    const std::string bound = "不在" + std::to_string(c.lo) + "到1000之内，";
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, bound + "取" + std::to_string(c.value)));
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, "INI文件" + refused + "中[N]" + c.key + "的值"));
+    EXPECT_EQ(c.beyond ? 1 : 0, Occurrences(text, bound + "列表不予采用"));
+  }
+  // The file edited: its new value is news.
+  WriteFile(taken, "[n]\npast=1002\n");
+  CWinIniFile edited;
+  ASSERT_EQ(S_OK, edited.Init(taken.c_str(), 1));
+  orvtest::LogCapture log;
+  EXPECT_EQ(1000, edited.LoadBoundedInt("n", "past", 0, 0, 1000));
+  EXPECT_EQ(1000, edited.LoadBoundedInt("n", "past", 0, 0, 1000));
+  if (log.ok()) {
+    EXPECT_EQ(1, Occurrences(log.Finish(), "[n]past的值1002不在0到1000之内，取1000"));
   }
 }
 

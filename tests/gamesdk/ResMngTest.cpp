@@ -13,6 +13,7 @@
 #include "base/ErrorLogSystem.h"
 #include "base/OrvMemoryFile.h"
 #include "tests/support/GfxScene.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -538,12 +539,148 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
   EXPECT_EQ(3, built.listPic.front().rcPic.right);
 }
 
-// The process-wide log is started once in a process: this is the one test
-// that reads it.
+// Pictures weighed by their files' headers before they are decoded: one at
+// its bound is shown; one past its side, or past what its animation may
+// show with the pictures before it, is left out with one log line however
+// often the animation is built, and the rest is shown. The records that
+// name one file share its texture.
+TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
+  orvtest::TempDir dir;
+  std::filesystem::create_directory(dir / "pic");
+  const int side = static_cast<int>(CResMng::kMaxPictureSide);
+  {
+    const std::vector<DWORD> square(static_cast<size_t>(side) * side, 0xFF204060u);
+    ASSERT_TRUE(platform::gfx::SavePng(dir / "pic/big.png", square.data(), side, side, side));
+    const std::vector<DWORD> row(static_cast<size_t>(side) + 1, 0xFF605040u);
+    ASSERT_TRUE(platform::gfx::SavePng(dir / "pic/wide.png", row.data(), side + 1, 1, side + 1));
+    const DWORD four[4] = {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFF0A0B0Cu};
+    ASSERT_TRUE(platform::gfx::SavePng(dir / "pic/small.png", four, 2, 2, 2));
+    orvtest::WriteFile(dir / "pic/bad.png", "no picture here");
+  }
+  CResMng m;
+  m.SetResFileName((platform::ToSystemPath(dir.path()) + "\\").c_str(), "x.res", "x.h");
+  m.SetPicPath("pic");
+  const struct {
+    DWORD id;
+    const char* file;
+    DWORD key;
+  } records[] = {{100001, "big.png", 0},     {100002, "wide.png", 0},    {100003, "small.png", 0},
+                 {100004, "bad.png", 0},     {100005, "missing.png", 0}, {100006, "BIG.PNG", 0},
+                 {100007, "big.png", 0xFF204060u}};
+  for (const auto& r : records) {
+    SResFilePicData p = Pic(r.id, r.file, r.key);
+    ASSERT_TRUE(m.AddPicRes(p));
+  }
+  orvtest::GfxScene scene(8, 8);
+  m.SetDevice(scene.device());
+
+  const std::string over = "的图片共超过16777216像素，<1>张图片不予显示，第一张是";
+  struct Row {
+    const char* what;
+    std::vector<DWORD> frames;
+    std::vector<bool> shown;
+    std::vector<std::pair<std::string, int>> logged;  // after two builds
+  } rows[] = {
+      {"one file at its bound, named by two records", {100001, 100006, 100001}, {true, true, true}, {}},
+      {"a picture past its side",
+       {100002, 100003},
+       {false, true},
+       {{"CResMng::GetPicTextureByID图片ID<100002>的图片文件<wide.png>的大小<4097 x 1>超过<4096 x 4096>，不予加载!", 1}}},
+      {"past the budget after the file at its bound",
+       {100001, 100003, 100001},
+       {true, false, true},
+       {{"CResMng::BuildOrvPic动画ID<200003>" + over + "图片ID<100003>的图片文件<small.png>!", 1}}},
+      {"the budget taken by a small one first",
+       {100003, 100006},
+       {true, false},
+       {{"动画ID<200004>" + over + "图片ID<100006>的图片文件<BIG.PNG>!", 1}}},
+      {"the file again with another colour key",
+       {100007, 100001},
+       {true, false},
+       {{"动画ID<200005>" + over + "图片ID<100001>的图片文件<big.png>!", 1}}},
+      {"a file without a size, and one that is missing",
+       {100004, 100005, 100003, 100005},
+       {false, false, true, false},
+       {{"图片ID<100004>的图片文件<bad.png>的文件头读不出图片大小，不予加载!", 1},
+        {"动画ID<200006>第<1>帧,对应的图片ID<100005>的图片文件<missing.png>加载失败!", 2}}},
+  };
+  DWORD gifId = 200001;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    orvtest::LogCapture log;
+    SResFileGifData g = Gif(gifId++, row.what, 25, 1, 0);
+    for (size_t i = 0; i < row.frames.size(); ++i) {
+      SResFileGif_PicData f = GifFrame(row.frames[i], {0, 0, 2, 2}, static_cast<WORD>(i));
+      ASSERT_TRUE(m.AddGif_PicRes(g, f));
+    }
+    for (int build = 0; build < 2; ++build) {
+      COrvPic* pic = m.BuildOrvPic(&g, 0, CSize());
+      ASSERT_NE(nullptr, pic);
+      size_t i = 0;
+      for (const SResFileGif_PicData& frame : pic->GetGifData().listPic) {
+        const SResFilePicData* source = m.GetPicRes(frame.dwPicID);
+        EXPECT_EQ(row.shown[i], frame.pTexture != nullptr) << "frame " << i;
+        if (frame.pTexture != nullptr) {
+          EXPECT_EQ(source->pTexture, frame.pTexture) << "frame " << i;
+        }
+        ++i;
+      }
+      m.ReleaseOrvPic(pic);
+    }
+    if (!log.ok()) continue;
+    const std::string text = log.Finish();
+    int lines = 0;
+    for (const auto& line : row.logged) {
+      EXPECT_EQ(line.second, orvtest::Occurrences(text, line.first)) << line.first;
+      lines += line.second;
+    }
+    EXPECT_EQ(lines, orvtest::Occurrences(text, "CResMng::")) << text;
+  }
+  // One texture for the file and its records, whatever case they name it
+  // in; the colour key makes another. The files past their bounds were
+  // never decoded.
+  IDirect3DTexture8* big = m.GetPicRes(100001)->pTexture;
+  ASSERT_NE(nullptr, big);
+  EXPECT_EQ(big, m.GetPicRes(100006)->pTexture);
+  EXPECT_EQ(CRect(0, 0, side, side), m.Editer_GetPicResRectByID(100006));
+  EXPECT_NE(nullptr, m.GetPicRes(100007)->pTexture);
+  EXPECT_NE(big, m.GetPicRes(100007)->pTexture);
+  for (DWORD refused : {100002u, 100004u}) {
+    EXPECT_EQ(nullptr, m.GetPicTextureByID(refused)) << refused;
+    EXPECT_EQ(0u, m.GetPicRes(refused)->dwWidth) << refused;
+  }
+
+  // The review's package, with a smaller file: a thousand records of it,
+  // an animation of a frame each. One texture shows them all.
+  const std::vector<DWORD> tile(256 * 256, 0xFF406080u);
+  ASSERT_TRUE(platform::gfx::SavePng(dir / "pic/tile.png", tile.data(), 256, 256, 256));
+  SResFileGifData many = Gif(200100, "many", 25, 1, 0);
+  for (DWORD i = 0; i < 1000; ++i) {
+    SResFilePicData p = Pic(110000 + i, "tile.png");
+    ASSERT_TRUE(m.AddPicRes(p));
+    SResFileGif_PicData f = GifFrame(110000 + i, {0, 0, 256, 256}, static_cast<WORD>(i));
+    ASSERT_TRUE(m.AddGif_PicRes(many, f));
+  }
+  orvtest::LogCapture log;
+  COrvPic* pic = m.BuildOrvPic(&many, 0, CSize());
+  ASSERT_NE(nullptr, pic);
+  ASSERT_EQ(1000u, pic->GetGifData().listPic.size());
+  IDirect3DTexture8* one = m.GetPicRes(110000)->pTexture;
+  ASSERT_NE(nullptr, one);
+  int shared = 0;
+  for (const SResFileGif_PicData& frame : pic->GetGifData().listPic) shared += frame.pTexture == one ? 1 : 0;
+  EXPECT_EQ(1000, shared);
+  m.ReleaseOrvPic(pic);
+  if (log.ok()) {
+    EXPECT_EQ(0, orvtest::Occurrences(log.Finish(), "CResMng::"));
+  }
+  m.SetDevice(nullptr);
+}
+
 TEST_F(ResMngTest, FailuresAreLogged) {
   orvtest::TempDir dir;
   const std::string folder = platform::ToSystemPath(dir.path()) + "\\";
-  ASSERT_EQ(1, InitErrorLogSystem(folder.c_str()));
+  orvtest::LogCapture log;
   orvtest::WriteFile(dir / "bad.res", PackageBytes().Header(1001, 20000, 1002, 0, 0).str());
   CResMng m;
   m.SetResFileName(folder.c_str(), "bad.res", "bad.h");
@@ -555,14 +692,11 @@ TEST_F(ResMngTest, FailuresAreLogged) {
   m.AddGif_PicRes(g, f);
   COrvPic* pic = m.BuildOrvPic(&g, 0, CSize());
   m.ReleaseOrvPic(pic);
-  ReleaseErrorLogSystem();
-  std::string log;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    if (entry.is_regular_file() && entry.path().extension() == ".Err") log += orvtest::ReadFile(entry.path());
-  }
-  EXPECT_NE(std::string::npos, log.find("CResMng::Load错误，错误码<-2>"));
-  EXPECT_NE(std::string::npos, log.find("CResMng::BuildOrvPic动画ID<200001>第<3>帧,对应的图片ID<100042>没有找到!"));
-  EXPECT_NE(std::string::npos, log.find("1270"));
+  if (!log.ok()) GTEST_SKIP() << "the process-wide log already ran in this process";
+  const std::string text = log.Finish();
+  EXPECT_NE(std::string::npos, text.find("CResMng::Load错误，错误码<-2>"));
+  EXPECT_NE(std::string::npos, text.find("CResMng::BuildOrvPic动画ID<200001>第<3>帧,对应的图片ID<100042>没有找到!"));
+  EXPECT_NE(std::string::npos, text.find("1270"));
 }
 
 }  // namespace

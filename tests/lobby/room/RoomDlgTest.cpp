@@ -2,14 +2,15 @@
 // selection's logic against the local test double of the platform's
 // servers, over loopback: entering a room, its tables and players
 // arriving, live user-state, table-state and 番 messages, leaving and
-// entering another room, and a room that cannot be built.
+// entering another room, a props list that costs only the props, and a
+// room that cannot be built.
 //
 // [SECTION] Fixture
 // [SECTION] Entering
 // [SECTION] Live updates
 // [SECTION] Leaving and another room
 // [SECTION] Wheel and dragging
-// [SECTION] A room that cannot open
+// [SECTION] Props lists and a room that cannot open
 #include "lobby/room/RoomDlg.h"
 
 #include <cstring>
@@ -539,44 +540,95 @@ TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
   EXPECT_EQ(still, after);
 }
 
-// [SECTION] A room that cannot open
+// [SECTION] Props lists and a room that cannot open
 
-TEST_F(RoomDlgTest, ARoomWithoutItsPropsListRefusesAsAWhole) {
-  // Program folders whose skin lacks [Total] ItemNum, or counts more props
-  // than a list may hold.
-  const char* const lists[] = {"[Total]\r\nCount=2\r\n", "[Total]\r\nItemNum=2000000000\r\n"};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(lists[i]);
-    orvtest::TempDir dir;
-    const std::filesystem::path skin = std::filesystem::path(dir.path()) / "Skin";
+// A copy of the program folder's skin with a props list of its own ("" leaves
+// the list out), made the program folder until Leave; the copy stays as
+// long as the object, for the pictures the room loads later.
+class OwnSkinFolder {
+ public:
+  explicit OwnSkinFolder(const std::string& list) : before_(platform::GetProgramFolder()) {
+    const std::filesystem::path skin = std::filesystem::path(dir_.path()) / "Skin";
     std::filesystem::create_directories(skin);
-    std::string programOs = platform::GetProgramFolder();
+    std::string programOs = before_;
     for (char& c : programOs)
       if (c == '\\') c = '/';
     std::filesystem::copy(programOs + "Skin", skin, std::filesystem::copy_options::recursive);
-    orvtest::WriteFile((skin / "Skin_Item.ini").string(), lists[i]);
-    const std::string before = platform::GetProgramFolder();
-    platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+    for (const auto& entry : std::filesystem::directory_iterator(skin)) {
+      std::string name = entry.path().filename().string();
+      for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+      if (name == "skin_item.ini") std::filesystem::remove(entry.path());
+    }
+    if (!list.empty()) orvtest::WriteFile((skin / "Skin_Item.ini").string(), list);
+    platform::SetProgramFolder(platform::ToSystemPath(dir_.path()) + "\\");
+  }
+  ~OwnSkinFolder() { Leave(); }
+  void Leave() { platform::SetProgramFolder(before_); }
 
+ private:
+  orvtest::TempDir dir_;
+  std::string before_;
+};
+
+// The review's file: one prop more than a list may hold. The room opens,
+// shows its tables and players, and its props bar stays empty when the
+// server's props list comes; the log says the list was refused.
+TEST_F(RoomDlgTest, APropsListPastItsBoundCostsThePropsNotTheRoom) {
+  orvtest::LogWatch log;
+  OwnSkinFolder folder("[Total]\r\nItemNum=1001\r\n[Item0]\r\nItemID=1007\r\n");
+  Open();
+  folder.Leave();
+  Enter(kRoom4, 5);
+  EXPECT_TRUE(room_->IsOpened());
+  EXPECT_TRUE(room_->IsWindowVisible());
+  EXPECT_EQ(room_->GetGrid().GetTableCount(), 40);
+  EXPECT_EQ(room_->GetPlayerList().GetItemCount(), 5);
+  EXPECT_TRUE(room_->GetItems().empty());
+  EXPECT_TRUE(room_->IsPropBarFilled());
+  EXPECT_EQ(room_->GetPropBar().GetShownCount(), 0);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(log.Count("[Total]ItemNum的值1001不在0到1000之内，道具列表不予采用"), 1);
+  EXPECT_EQ(log.Count("ItemNum的值1001不在0到1000之内，取"), 0);
+  Save("room_props_refused.png");
+}
+
+// Other lists: one without its count, or far past the bound, costs the
+// props as well; a list file that is not there at all is a broken install,
+// and the room refuses as a whole, as it does for its other skin files.
+TEST_F(RoomDlgTest, PropsListFilesTheRoomOpensWithOrNot) {
+  const struct {
+    const char* list;
+    bool opens;
+  } cases[] = {
+      {"[Total]\r\nCount=2\r\n", true},
+      {"[Total]\r\nItemNum=2000000000\r\n", true},
+      {"", false},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    OwnSkinFolder folder(c.list);
     CRoomDlg room;
     room.SetHost(&host_);
-    const int& created = host_.created;
-    const int& shown = host_.shown;
     ASSERT_TRUE(room.Create());
-    platform::SetProgramFolder(before);
-    EXPECT_FALSE(room.IsOpened());
-    EXPECT_EQ(created, i + 1);
-    // Nothing reaches it, and what it holds exists.
-    EXPECT_FALSE(room.IsWindowReady());
-    EXPECT_NE(g_LobbySinks.pRoom, &room);
+    folder.Leave();
+    EXPECT_EQ(host_.created, ++made);
+    EXPECT_TRUE(room.GetItems().empty());
+    EXPECT_EQ(room.IsOpened(), c.opens);
+    EXPECT_EQ(room.IsWindowReady(), c.opens);
+    EXPECT_EQ(g_LobbySinks.pRoom == &room, c.opens);
+    // What a room that did not open holds exists all the same.
     EXPECT_NE(room.GetGrid().m_hWnd, nullptr);
     EXPECT_NE(room.GetPlayerList().m_hWnd, nullptr);
-    EXPECT_TRUE(room.GetItems().empty());
+    if (c.opens) {
+      EXPECT_TRUE(boxes_.empty());
+      continue;
+    }
     room.ResetForRoom();
     room.ShowRoom();
     EXPECT_FALSE(room.IsWindowVisible());
     EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kCannotOpenText});
-    EXPECT_EQ(shown, i + 1);
+    EXPECT_EQ(host_.shown, 1);
     boxes_.clear();
   }
 }

@@ -171,6 +171,9 @@ TEST_F(RoomPropsTest, PropsListFiles) {
       EXPECT_EQ(props_.GetItems()[999].dwItemID, 1008u);
     }
     EXPECT_EQ(log.Count("ItemNum"), c.logged);
+    // A refused list says so; it never claims a count was taken.
+    EXPECT_EQ(log.Count("不予采用"), c.logged);
+    EXPECT_EQ(log.Count("之内，取"), 0);
   }
   EXPECT_EQ(props_.LoadItemList(platform::ToSystemPath(dir_ / "none") + "\\"), -1);
 }
