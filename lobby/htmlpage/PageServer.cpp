@@ -26,7 +26,9 @@ std::string Bytes(const void* data, size_t n) { return std::string(static_cast<c
 }  // namespace
 
 CPageServer::CPageServer(int channel, BYTE* pictures)
-    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {}
+    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {
+  HtmlPageHeapInLargePages();
+}
 
 CPageServer::~CPageServer() {
   m_page.reset();

@@ -5,7 +5,11 @@
 // [SECTION] Picture sizes
 // [SECTION] Fetching
 // [SECTION] Pages
+// [SECTION] The page process's memory
 #include "lobby/webpage/HtmlPage.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +27,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlBounds.h"
+#include "platform/core/Sanitized.h"
 #include "platform/inet/inet.h"
 
 namespace {
@@ -624,4 +629,31 @@ bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
   return Guard([&](litehtml::document& document) {
     document.draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
   });
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The page process's memory
+// ---------------------------------------------------------------------------
+
+// A large page's document touches some 80 MB of fresh memory, and in a
+// virtual machine each 4 KB page first touched costs tens of microseconds,
+// more than making the document itself takes: the heap is grown once and
+// kept, and the kernel asked to back it with 2 MB pages, a fault each.
+// Large blocks come from it too, rather than from a mapping of their own
+// each time they grow.
+void HtmlPageHeapInLargePages() {
+  if (platform::kSanitized) return;  // the sanitizers' allocator is not the C library's
+  constexpr size_t kHeapBytes = size_t{128} << 20;
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHeapBytes));
+  mallopt(M_MMAP_MAX, 0);
+  void* block = malloc(kHeapBytes);
+  mallopt(M_MMAP_MAX, 65536);
+  if (block == nullptr) return;
+  const auto at = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (at + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (at + kHeapBytes) & ~(kLargePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  free(block);
 }

@@ -129,3 +129,7 @@ class CHtmlPage {
 // Text that declares nothing it knows is UTF-8 when it is valid UTF-8,
 // else GBK.
 std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType);
+
+// For a process that makes one page, before it does: its heap made ready
+// for a large page's document, in large pages of memory.
+void HtmlPageHeapInLargePages();
