@@ -123,6 +123,10 @@ class CHtmlBounds {
   const std::vector<std::string>& LinkedStyleSheets() const { return m_linkedSheets; }
   const std::vector<std::string>& LinkedPictures() const { return m_linkedPictures; }
   const std::string& BaseAddress() const { return m_baseAddress; }
+  // Whether a style sheet added may style an element by what the pointer
+  // did (:hover, :active, :visited): any that names them, or escapes a
+  // character, as far as can be told from its text.
+  bool StylesPointerStates() const { return m_pointerStates; }
 
   int Depth() const { return m_depth; }
   size_t Elements() const { return m_elements; }
@@ -185,4 +189,5 @@ class CHtmlBounds {
   std::vector<std::string> m_linkedSheets;
   std::vector<std::string> m_linkedPictures;
   std::string m_baseAddress;
+  bool m_pointerStates = false;
 };

@@ -171,6 +171,7 @@ litehtml::uint_ptr CHtmlContainer::create_font(const litehtml::tchar_t* faceName
   font->descent = tm.tmDescent;
   font->height = tm.tmHeight;
   font->xHeight = std::max<int>(1, tm.tmAscent / 2);
+  m_tallestFont = std::max(m_tallestFont, std::max(font->height, font->ascent + font->descent));
   if (fm != nullptr) {
     fm->ascent = font->ascent;
     fm->descent = font->descent;

@@ -5,6 +5,7 @@
 // [SECTION] Picture sizes
 // [SECTION] Fetching
 // [SECTION] Pages
+// [SECTION] Drawing and pointing at part of a page
 // [SECTION] The page process's memory
 #include "lobby/webpage/HtmlPage.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -403,7 +405,10 @@ class CHtmlPage::Fetcher {
 // [SECTION] Pages
 // ---------------------------------------------------------------------------
 
-CHtmlPage::~CHtmlPage() { m_document.reset(); }
+CHtmlPage::~CHtmlPage() {
+  m_over.reset();
+  m_document.reset();
+}
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
                                            Fetcher* fetch, CHtmlBounds* bounds) {
@@ -468,6 +473,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
   page->m_givenUp = static_cast<DWORD>(givenUp.size());
+  page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
@@ -622,12 +628,194 @@ bool CHtmlPage::Guard(Step&& step) {
 }
 
 bool CHtmlPage::LayOut(int width) {
+  m_paintedKnown = false;
   return Guard([width](litehtml::document& document) { document.render(width); });
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Drawing and pointing at part of a page
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Rows of the page, from the lowest to the highest added.
+struct Rows {
+  int64_t top = INT64_MAX;
+  int64_t bottom = INT64_MIN;
+  void Add(int64_t a, int64_t b) {
+    top = std::min(top, std::min(a, b));
+    bottom = std::max(bottom, std::max(a, b));
+  }
+  void Add(const Rows& r) {
+    top = std::min(top, r.top);
+    bottom = std::max(bottom, r.bottom);
+  }
+};
+
+// The rows an element paints on itself, its children apart, placed from
+// `origin` as litehtml places it: its border box, the boxes of an inline
+// element's lines, a list item's marker beside its first line.
+void OwnRows(litehtml::element& e, int64_t origin, Rows* rows) {
+  const litehtml::position& p = e.get_position();
+  rows->Add(origin + p.y - e.padding_top() - e.border_top(), origin + p.bottom() + e.padding_bottom() + e.border_bottom());
+  const litehtml::style_display display = e.get_display();
+  if (display == litehtml::display_inline || display == litehtml::display_table_row) {
+    litehtml::position::vector boxes;
+    e.get_inline_boxes(boxes);
+    for (const litehtml::position& b : boxes) rows->Add(origin + b.y, origin + b.bottom());
+  }
+  if (display == litehtml::display_list_item) rows->Add(origin + p.y, origin + p.y + e.line_height());
+}
+
+bool IsTableGroupOrRow(litehtml::style_display d) {
+  return d == litehtml::display_table_row_group || d == litehtml::display_table_header_group ||
+         d == litehtml::display_table_footer_group || d == litehtml::display_table_row;
+}
+
+}  // namespace
+
+// Sets aside, for its life, the parts of the page that paint nothing on
+// the page's rows [top, bottom) nor a glyph's reach around them: litehtml
+// passes over what is set aside (skipped) in drawing and in finding the
+// element under the pointer, and nowhere else in those steps.
+class CHtmlPage::SetAside {
+ public:
+  SetAside(CHtmlPage& page, int64_t top, int64_t bottom) {
+    if (!page.m_paintedKnown) page.MeasurePainted();
+    const int64_t reach = 2 * int64_t{page.m_container->TallestFont()} + 1;
+    top -= reach;
+    bottom += reach;
+    const std::vector<Painted>& painted = page.m_painted;
+    // The root stays.
+    for (size_t i = 1; i < painted.size();) {
+      const Painted& p = painted[i];
+      if (p.always || !p.aside || (p.bottom >= top && p.top <= bottom)) {
+        ++i;
+        continue;
+      }
+      if (!p.element->skip()) {
+        p.element->skip(true);
+        m_set.push_back(p.element);
+      }
+      i = p.end;
+    }
+  }
+  ~SetAside() {
+    for (litehtml::element* e : m_set) e->skip(false);
+  }
+  SetAside(const SetAside&) = delete;
+  SetAside& operator=(const SetAside&) = delete;
+
+ private:
+  std::vector<litehtml::element*> m_set;
+};
+
+void CHtmlPage::MeasurePainted() {
+  m_painted.clear();
+  m_paintedKnown = true;
+  litehtml::element::ptr root = m_document->root();
+  if (root == nullptr) return;
+  // Each element with children, open while its children are measured,
+  // with where they are placed from: as litehtml draws them (a table's
+  // groups, rows and cells from the table) and as it finds them under the
+  // pointer (from their parent).
+  struct Frame {
+    litehtml::element::ptr element;
+    size_t painted;
+    size_t next;
+    size_t children;
+    int64_t drawY;
+    int64_t findY;
+    int64_t tableY;
+    bool boxesOfChildren;  // its own boxes are made of its children's
+    Rows rows;
+  };
+  std::vector<Frame> open;
+  const auto visit = [this, &open](litehtml::element::ptr e, int64_t drawY, int64_t findY, int64_t tableY,
+                                   bool parentBoxes) {
+    Rows rows;
+    OwnRows(*e, drawY, &rows);
+    OwnRows(*e, findY, &rows);
+    // Drawn where the pane shows it, whatever part of the page that is.
+    const bool fixed = e->get_element_position() == litehtml::element_position_fixed;
+    if (fixed) {
+      for (const Frame& f : open) m_painted[f.painted].always = true;
+    }
+    const size_t children = e->get_children_count();
+    if (children == 0) {
+      if (!open.empty()) open.back().rows.Add(rows);
+      return;
+    }
+    const int64_t y = e->get_position().y;
+    const litehtml::style_display display = e->get_display();
+    const bool table = display == litehtml::display_table || display == litehtml::display_inline_table;
+    const int64_t childTableY = table ? drawY + y : tableY;
+    const int64_t childDrawY = table || IsTableGroupOrRow(display) ? childTableY : drawY + y;
+    const bool boxesOfChildren = display == litehtml::display_inline || display == litehtml::display_table_row;
+    // A table draws its groups and rows whether set aside or not: what
+    // the cells hold is set aside instead.
+    m_painted.push_back({e.get(), 0, 0, 0, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
+    open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
+                    boxesOfChildren, rows});
+  };
+  visit(std::move(root), 0, 0, 0, false);
+  while (!open.empty()) {
+    Frame& f = open.back();
+    if (f.next < f.children) {
+      litehtml::element::ptr child = f.element->get_child(static_cast<int>(f.next++));
+      if (child != nullptr) visit(std::move(child), f.drawY, f.findY, f.tableY, f.boxesOfChildren);
+      continue;
+    }
+    Painted& p = m_painted[f.painted];
+    p.top = f.rows.top;
+    p.bottom = f.rows.bottom;
+    p.end = m_painted.size();
+    const Rows rows = f.rows;
+    open.pop_back();
+    if (!open.empty()) open.back().rows.Add(rows);
+  }
+}
+
+litehtml::element::ptr CHtmlPage::ElementAt(int x, int y, int clientX, int clientY) {
+  SetAside aside(*this, y, y + 1);
+  return m_document->root()->get_element_by_point(x, y, clientX, clientY);
 }
 
 bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
   return Guard([&](litehtml::document& document) {
+    SetAside aside(*this, int64_t{clip.top()} - y, int64_t{clip.bottom()} - y);
     document.draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
+  });
+}
+
+bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed) {
+  *changed = false;
+  if (m_broken || m_document == nullptr) return false;
+  if (!m_pointerStyles) return true;
+  return Guard([&](litehtml::document& document) {
+    litehtml::position::vector redraw;
+    if (kind == pagechannel::kMove) {
+      litehtml::element::ptr over = ElementAt(x, y, clientX, clientY);
+      // litehtml sets :hover on the element and those around it as the
+      // pointer comes over it; while it stays, nothing changes.
+      if (m_overKnown && over == m_over) return;
+      *changed = document.on_mouse_over(x, y, clientX, clientY, redraw);
+      m_over = std::move(over);
+      m_overKnown = true;
+    } else {
+      switch (kind) {
+        case pagechannel::kLeave: *changed = document.on_mouse_leave(redraw); break;
+        case pagechannel::kDown: *changed = document.on_lbutton_down(x, y, clientX, clientY, redraw); break;
+        case pagechannel::kUp: *changed = document.on_lbutton_up(x, y, clientX, clientY, redraw); break;
+        default: break;
+      }
+      // Left, or pressed where the element under the pointer may not have
+      // been told it is over it: the next move tells litehtml.
+      m_over.reset();
+      m_overKnown = false;
+    }
+    // Restyled: what paints where may have changed too.
+    if (*changed) m_paintedKnown = false;
   });
 }
 
