@@ -166,6 +166,93 @@ Charset MetaCharset(const std::string& bytes) {
   return Charset::kUnknown;
 }
 
+// GBK read as platform::GbkToUtf8 reads it, from a table that reader
+// fills once: it goes back to the system's converter after each unit no
+// character has ('?'), and a page of them costs it more than the page's
+// layout.
+class GbkReader {
+ public:
+  GbkReader() {
+    // Every two-byte unit, then every byte that does not lead one, each
+    // followed by a line break to tell where its reading ends.
+    std::string units;
+    for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
+      for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        units += static_cast<char>(lead);
+        units += static_cast<char>(trail);
+        units += '\n';
+      }
+    }
+    for (int b = 0; b < 256; ++b) {
+      if (b >= kFirstLead && b <= kLastLead) continue;
+      units += static_cast<char>(b);
+      units += '\n';
+    }
+    const std::string read = platform::GbkToUtf8(units);
+    size_t at = 0;
+    const auto next = [&read, &at](Utf8* out) {
+      const size_t end = read.find('\n', at + 1);  // a line break may be the unit itself
+      if (end == std::string::npos || end - at > sizeof out->bytes) return false;
+      out->length = static_cast<uint8_t>(end - at);
+      memcpy(out->bytes, read.data() + at, out->length);
+      at = end + 1;
+      return true;
+    };
+    for (Utf8& u : m_pairs) {
+      if (!next(&u)) return;
+    }
+    for (int b = 0; b < 256; ++b) {
+      if (b >= kFirstLead && b <= kLastLead) continue;
+      if (!next(&m_bytes[b])) return;
+    }
+    m_ready = at == read.size();
+  }
+
+  std::string ToUtf8(const std::string& gbk) const {
+    if (!m_ready) return platform::GbkToUtf8(gbk);
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t n = gbk.size();
+    for (size_t i = 0; i < n;) {
+      const unsigned char b = s[i];
+      if (b < kFirstLead || b > kLastLead) {
+        Append(m_bytes[b], &out);
+        ++i;
+      } else if (i + 1 < n && s[i + 1] >= kFirstTrail) {
+        // A lead and any byte that may trail one are a unit, read or not.
+        Append(m_pairs[static_cast<size_t>(b - kFirstLead) * kTrails + (s[i + 1] - kFirstTrail)], &out);
+        i += 2;
+      } else {
+        out += '?';
+        ++i;
+      }
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kFirstLead = 0x81;
+  static constexpr int kLastLead = 0xFE;
+  static constexpr int kFirstTrail = 0x40;
+  static constexpr int kLastTrail = 0xFF;
+  static constexpr size_t kTrails = kLastTrail - kFirstTrail + 1;
+  struct Utf8 {
+    uint8_t length = 0;
+    char bytes[4] = {};
+  };
+  static void Append(const Utf8& u, std::string* out) { out->append(u.bytes, u.length); }
+
+  Utf8 m_pairs[(kLastLead - kFirstLead + 1) * kTrails];
+  Utf8 m_bytes[256];
+  bool m_ready = false;
+};
+
+std::string GbkToUtf8(const std::string& gbk) {
+  static const GbkReader reader;
+  return reader.ToUtf8(gbk);
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Picture sizes
 // ---------------------------------------------------------------------------
@@ -307,7 +394,7 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
   Charset charset = CharsetNamed(CharsetParameter(contentType));
   if (charset == Charset::kUnknown) charset = MetaCharset(bytes);
   if (charset == Charset::kUnknown) charset = htmltext::IsValidUtf8(bytes) ? Charset::kUtf8 : Charset::kGbk;
-  return charset == Charset::kGbk ? platform::GbkToUtf8(bytes) : bytes;
+  return charset == Charset::kGbk ? GbkToUtf8(bytes) : bytes;
 }
 
 // ---------------------------------------------------------------------------
