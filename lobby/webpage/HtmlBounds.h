@@ -41,9 +41,7 @@ struct HtmlBoundsLimits {
   // shows: some 0.4 microseconds a character, every paint.
   size_t maxWordChars = 8192;
   // Building the document: each element and each word costs some, and
-  // more the deeper it is, as styles are inherited down the tree. Drawing
-  // goes over every element too, so this also keeps a paint of the UI
-  // thread short.
+  // more the deeper it is, as styles are inherited down the tree.
   uint64_t maxBuildWork = 2000000;
   // All the page's style sheets together.
   size_t maxStyleBytes = size_t{1} << 20;

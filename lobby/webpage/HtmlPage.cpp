@@ -36,13 +36,12 @@ namespace {
 
 const char kHtmlPageSource[] = ".\\HtmlCtrl";
 
-// What one page may bring; more is refused rather than risk the lobby.
+// What one page may bring; more is refused rather than risk the process.
 constexpr size_t kMaxPageBytes = size_t{4} << 20;
 constexpr size_t kMaxStyleSheetBytes = size_t{1} << 20;
 constexpr size_t kMaxPictureBytes = size_t{8} << 20;
 constexpr size_t kMaxStyleSheets = 32;
-// All the pictures of one page together, as fetched and as decoded: a
-// page cannot make the lobby hold more than this for it.
+// All the pictures of one page together, as fetched and as decoded.
 constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
 constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
 // A pane's page should come quickly; a silent server is given up sooner
@@ -550,9 +549,9 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     };
   }
   {
-    // Panes load on threads of their own; the default style sheet they
-    // all start from is litehtml's shared state, so one page is made at a
-    // time.
+    // The lobby makes its error pages on its panes' channel threads, and
+    // the default style sheet every page starts from is litehtml's shared
+    // state: one page is made at a time.
     static std::mutex making;
     std::lock_guard<std::mutex> hold(making);
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());

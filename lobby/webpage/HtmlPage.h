@@ -3,11 +3,14 @@
 // into a litehtml document together with the style sheets and pictures it
 // names. A page that cannot be fetched becomes a short message instead.
 //
-// A page and everything it links come by one deadline: the style sheets
-// the page names are fetched side by side before the document is made,
-// its pictures side by side after, and what has not come by the deadline
-// is left out (a sheet unused, a picture blank) and counted (GivenUp).
-// A page that has not come itself by then is the message.
+// A page and everything it links come by one deadline: first the page,
+// then the style sheets and pictures its markup names, side by side; the
+// document is made with those sheets (one a sheet imports is fetched as
+// litehtml asks for it), then the pictures only its styles name
+// (backgrounds, list images) are fetched side by side. What has not come
+// by the deadline is left out (a sheet unused, a picture blank) and
+// counted (GivenUp). A page that has not come itself by then is the
+// message.
 //
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
@@ -15,8 +18,8 @@
 //
 // litehtml was not written for hostile input and throws from deep inside
 // (std::bad_alloc first of all): making a page catches every exception and
-// gives the error page instead, and LayOut, Draw and Guarded do the same
-// for the steps that follow. Only memory too short to make even the error
+// gives the error page instead, and LayOut, Draw, Pointer and Guarded do
+// the same for the steps that follow. Only memory too short to make even the error
 // page comes out, as std::bad_alloc.
 #pragma once
 
