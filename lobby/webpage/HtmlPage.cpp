@@ -798,9 +798,7 @@ class CHtmlPage::SetAside {
 
 void CHtmlPage::MeasurePainted() {
   m_painted.clear();
-  m_paintedKnown = true;
   litehtml::element::ptr root = m_document->root();
-  if (root == nullptr) return;
   // Each element with children, open while its children are measured,
   // with where they are placed from: as litehtml draws them (a table's
   // groups, rows and cells from the table) and as it finds them under the
@@ -844,7 +842,7 @@ void CHtmlPage::MeasurePainted() {
     open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
                     boxesOfChildren, rows});
   };
-  visit(std::move(root), 0, 0, 0, false);
+  if (root != nullptr) visit(std::move(root), 0, 0, 0, false);
   while (!open.empty()) {
     Frame& f = open.back();
     if (f.next < f.children) {
@@ -860,6 +858,7 @@ void CHtmlPage::MeasurePainted() {
     open.pop_back();
     if (!open.empty()) open.back().rows.Add(rows);
   }
+  m_paintedKnown = true;
 }
 
 litehtml::element::ptr CHtmlPage::ElementAt(int x, int y, int clientX, int clientY) {
