@@ -30,6 +30,33 @@
 // process does, with the peak memory it took; beside them, for reference,
 // an ordinary shop page of tables, lists and links.
 //
+// BM_Request: the heaviest pages within every bound a page is held to
+// (190,000 Chinese characters of GBK text, in paragraphs of 200 and in
+// one; 700 KB of bytes no GBK character has, read as GBK; 99,000 words,
+// in paragraphs of 100 and in one), each opened in a bare page process
+// as a pane opens it, in the lobby's largest pane (745 x 610), from a
+// server of this process: the page process's processor time from the
+// request to its first band, and of it in the kernel, the median of
+// three processes, beside the goal of a third of a request's budget.
+// BM_Phases: the same steps in a fresh process of this program, each
+// step's processor time. BM_Read: a long notice of 87,000 pixels in that
+// pane, the wheel turned 8 and then 20 notches a second (3 lines a notch)
+// for 6 s each, then the pointer moved along its lines 60 times a second
+// for 5 s: the page process's processor time a second (goal: 150 ms).
+//
+// Measured (8 cores, load average under 1), before: the heaviest pages
+// 590-680 ms a request (0.9-1.9 s at load average 11-40, past the
+// budget), the wheel 100 and 303 ms a second, the pointer 911 ms a
+// second (every band and every move went over the whole page). After:
+// 270-420 ms a request (the Chinese pages the most), the wheel 17 and 50
+// ms a second, the pointer 22 ms a second. What a request spends now:
+// litehtml making some 200,000 elements, about half of it (and the fresh
+// memory they take, 100-150 ms in the kernel in this virtual machine);
+// laying the page out twice, with and without the scroll bar's room
+// (70-110 ms); the drawing layer rendering every glyph it measures (some
+// 130 ms of the Chinese pages); the page parsed twice, for its bounds and
+// by litehtml (10-45 ms).
+//
 // Measured before the page process (one core): the review's pages refused
 // in at most 168 ms and 3 MB; the largest pages within the bounds (38,000
 // spans; 99,000 words; 190,000 Chinese characters) 435 ms and 47 MB,
@@ -59,7 +86,11 @@
 // each for 160-240 ms of processor time; the UI thread's longest step
 // under 12 ms.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -76,10 +107,13 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
+#include "lobby/webpage/HtmlBounds.h"
 #include "lobby/webpage/HtmlPage.h"
 #include "lobby/webpage/PageChannel.h"
+#include "lobby/webpage/PageLinks.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
@@ -275,31 +309,45 @@ void ResetPeak() {
   }
 }
 
+// What /proc says of a process of ours: its name, state, and processor
+// time (ms). False when it is not there, or not ours.
+struct ProcessStat {
+  std::string name;
+  std::string state;
+  double cpuMs = 0;
+  double systemMs = 0;  // of cpuMs, in the kernel
+};
+bool ReadProcessStat(const std::filesystem::path& folder, ProcessStat* out) {
+  std::ifstream in(folder / "stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t open = stat.find('(');
+  const size_t close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return false;
+  out->name = stat.substr(open + 1, close - open - 1);
+  std::istringstream fields(stat.substr(close + 2));
+  long long parent = 0;
+  fields >> out->state >> parent;
+  if (parent != getpid()) return false;
+  std::string skip;
+  for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp to cmajflt
+  long long user = 0;
+  long long system = 0;
+  fields >> user >> system;
+  out->cpuMs = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  out->systemMs = static_cast<double>(system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return true;
+}
+
 // The processor time (ms) the page process of this benchmark has taken,
 // while it runs: what the page cost, whatever else the machine does. -1
 // when none runs (it ended, or was killed).
 double PageProcessCpuMs() {
   double ms = -1;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t open = stat.find('(');
-    const size_t close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    if (stat.substr(open + 1, close - open - 1) != kHtmlPageProgram) continue;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string state;
-    long long parent = 0;
-    fields >> state >> parent;
-    if (parent != getpid() || state == "Z") continue;
-    std::string skip;
-    for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp to cmajflt
-    long long user = 0;
-    long long system = 0;
-    fields >> user >> system;
-    ms = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    ProcessStat stat;
+    if (!ReadProcessStat(entry.path(), &stat) || stat.name != kHtmlPageProgram || stat.state == "Z") continue;
+    ms = stat.cpuMs;
   }
   return ms;
 }
@@ -369,9 +417,9 @@ class PageServer {
 };
 
 struct PaneHost {
-  PaneHost() {
-    host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
-    pane.Create(CRect(10, 10, 10 + kWidth, 10 + kHeight), &host, 100);
+  explicit PaneHost(int width = kWidth, int height = kHeight) {
+    host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, height + 20), nullptr, 0);
+    pane.Create(CRect(10, 10, 10 + width, 10 + height), &host, 100);
   }
   ~PaneHost() { host.DestroyWindow(); }
   CWnd host;
@@ -570,6 +618,398 @@ void RegisterPages() {
   }
 }
 
+// ---------------------------------------------------------------------------
+// One request: the heaviest lawful pages, opened in a bare page process
+
+// The lobby's largest pane (the game selection's page), where notices are
+// read; its scroll bar as the pane sends it.
+constexpr int kReadWidth = 745;
+constexpr int kReadHeight = 610;
+// A request may take a third of its budget: the rest is room for a
+// loaded machine.
+constexpr double kRequestGoalMs = pagechannel::kRequestCpuMs / 3.0;
+
+// The address of `html` on a server of this process that says nothing of
+// its encoding, as many sites serve GBK pages (the web pages double says
+// UTF-8): the page's own <meta> or its bytes tell.
+std::string Site(const std::string& path, const std::string& html) {
+  static orvtest::LocalHttpServer site;
+  orvtest::LocalHttpServer::Reply reply;
+  reply.body = html;
+  reply.headers = "Content-Type: text/html\r\n";
+  site.Set(path, reply);
+  return site.Url(path);
+}
+
+// The page process started as a pane starts it, spoken to bare, its
+// processor time read from /proc.
+class BareProcess {
+ public:
+  BareProcess() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    m_socket = pair[0];
+    m_pid = realpage::Spawn(pair[1], &m_pictures);
+    close(pair[1]);
+  }
+  ~BareProcess() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_socket >= 0) close(m_socket);
+    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
+  }
+  BareProcess(const BareProcess&) = delete;
+  BareProcess& operator=(const BareProcess&) = delete;
+
+  bool ok() const { return m_pid > 0 && m_socket >= 0; }
+  // -1 once it has gone.
+  double CpuMs() const { return Stat().cpuMs; }
+  double SystemMs() const { return Stat().systemMs; }
+  // Waits until it has started and waits for its first request: asleep,
+  // its processor time standing still.
+  bool Idle() {
+    double last = -2;
+    for (int i = 0; i < 500; ++i) {
+      ProcessStat stat;
+      if (!ReadProcessStat("/proc/" + std::to_string(m_pid), &stat) || stat.state == "Z") return false;
+      if (stat.state == "S" && stat.cpuMs == last) return true;
+      last = stat.cpuMs;
+      Sleep(20);
+    }
+    return false;
+  }
+  void Send(const std::string& frame) {
+    for (size_t at = 0; at < frame.size();) {
+      const ssize_t n = send(m_socket, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      at += static_cast<size_t>(n);
+    }
+  }
+  // Reads answers until the picture of `serial` has come (its slot given
+  // back at once, as the pane does), within `ms`.
+  bool Pictured(DWORD serial, int ms) {
+    const Clock::time_point start = Clock::now();
+    bool pictured = false;
+    while (!pictured && Clock::now() - start < std::chrono::milliseconds(ms)) {
+      const bool open = realpage::ReadFrames(m_socket, 50, &m_reader, [&](DWORD type, const std::string& payload) {
+        if (type == pagechannel::kLayout) {
+          pagechannel::ParseLayout(payload, &layout);
+        } else if (type == pagechannel::kPicture) {
+          pagechannel::PictureRecord r{};
+          if (!pagechannel::ParsePicture(payload, &r).empty()) return;
+          Send(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot}));
+          pictured = pictured || r.serial == serial;
+        }
+      });
+      if (!open) return false;
+    }
+    return pictured;
+  }
+
+  pagechannel::PageLayout layout;
+
+ private:
+  ProcessStat Stat() const {
+    ProcessStat stat;
+    if (!ReadProcessStat("/proc/" + std::to_string(m_pid), &stat) || stat.state == "Z") stat.cpuMs = stat.systemMs = -1;
+    return stat;
+  }
+
+  pid_t m_pid = -1;
+  int m_socket = -1;
+  void* m_pictures = MAP_FAILED;
+  pagechannel::FrameReader m_reader;
+};
+
+struct RequestFigures {
+  std::string name;
+  double kb = 0;
+  double cpuMs = -1;  // the median of the runs
+  double systemMs = -1;  // of it, in the kernel
+  std::string result;
+  std::string why;
+};
+std::vector<RequestFigures>& RequestTable() {
+  static std::vector<RequestFigures> table;
+  return table;
+}
+
+// The page's open, as one request: fetched from a server of this
+// process, made, laid out and its first band drawn, in processor time of
+// the page process from the request to the band (the median of three
+// processes).
+void Request(benchmark::State& state, const hostilepages::Page& page) {
+  const std::string url = Site(std::string("/request/") + page.name + ".html", page.html);
+  RequestFigures figures;
+  figures.name = page.name;
+  figures.kb = static_cast<double>(page.html.size()) / 1024.0;
+  std::vector<std::pair<double, double>> runs;
+  for (auto _ : state) {
+    for (int run = 0; run < 3; ++run) {
+      BareProcess process;
+      if (!process.ok() || !process.Idle()) {
+        state.SkipWithError("the page process did not start");
+        return;
+      }
+      const double before = process.CpuMs();
+      const double systemBefore = process.SystemMs();
+      process.Send(pagechannel::Frame(pagechannel::kOpen,
+                                      pagechannel::OpenRecord{1, kReadWidth, kReadHeight, GetSystemMetrics(SM_CXVSCROLL)},
+                                      url));
+      const bool pictured = process.Pictured(1, 30000);
+      const double after = process.CpuMs();
+      const double system = process.SystemMs() - systemBefore;
+      figures.result = !pictured                                         ? "killed"
+                       : (process.layout.flags & pagechannel::kRefused) ? "refused"
+                       : (process.layout.flags & pagechannel::kFailed)  ? "failed"
+                                                                          : "shown";
+      figures.why = process.layout.why;
+      if (!pictured || after < 0) break;
+      runs.emplace_back(after - before, system);
+    }
+  }
+  if (!runs.empty()) {
+    std::sort(runs.begin(), runs.end());
+    figures.cpuMs = runs[runs.size() / 2].first;
+    figures.systemMs = runs[runs.size() / 2].second;
+  }
+  state.counters["page_KB"] = figures.kb;
+  state.counters["request_cpu_ms"] = figures.cpuMs;
+  state.counters["goal_ms"] = kRequestGoalMs;
+  state.counters["of_budget"] = figures.cpuMs / pagechannel::kRequestCpuMs;
+  state.SetLabel(figures.result + (figures.why.empty() ? "" : ": " + figures.why));
+  RequestTable().push_back(figures);
+}
+
+// The heaviest pages within every bound a page is held to, of the kinds
+// that came nearest the budget.
+std::vector<hostilepages::Page> HeaviestLawfulPages() {
+  return {
+      {"chinese_190000_in_paragraphs_of_200", hostilepages::ChineseParagraphs(190000, 200)},
+      {"chinese_190000_in_one_paragraph", hostilepages::ChineseParagraphs(190000, 190000)},
+      {"invalid_gbk_700_kb", hostilepages::InvalidGbk(700 * 1024)},
+      {"words_99000_in_paragraphs_of_100", hostilepages::WordParagraphs(99000, 100)},
+      {"words_99000_in_one_paragraph", hostilepages::WordParagraphs(99000, 99000)},
+  };
+}
+
+// Where one request's time goes: its steps as the page process takes
+// them, in a fresh process of this program (as the page process is fresh:
+// no font, no glyph known yet), each in that thread's processor time: the
+// text read as UTF-8, the page measured against its bounds, the document
+// made (read and measured again, parsed, styled, checked), laid out at the
+// pane's width and again without the scroll bar's room, its links
+// collected, the first band drawn.
+constexpr char kPhasesOption[] = "--phases-of";
+
+// In the fresh process: the steps of the page `name`, a line each.
+int PrintPhases(const std::string& name) {
+  for (const hostilepages::Page& page : HeaviestLawfulPages()) {
+    if (page.name != name) continue;
+    HtmlPageHeapInLargePages();
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const int width = kReadWidth - bar;
+    const int band = pagechannel::BandHeight(width, kReadHeight);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(width, band, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto step = [](const char* what, const std::function<void()>& work) {
+      const double start = ThreadCpuMs();
+      work();
+      printf("%s=%.1f\n", what, ThreadCpuMs() - start);
+    };
+    std::string utf8;
+    step("decode", [&] { utf8 = HtmlTextToUtf8(page.html, "text/html"); });
+    step("measure", [&] { CHtmlBounds().CheckPage(utf8); });
+    std::unique_ptr<CHtmlPage> made;
+    step("make", [&] {
+      made = CHtmlPage::FromBytes("http://127.0.0.1/p.html", page.html, "text/html", kReadWidth, kReadHeight, nullptr);
+    });
+    step("layout", [&] {
+      made->Container().SetViewport(kReadWidth, kReadHeight);
+      made->LayOut(kReadWidth);
+    });
+    step("layout_without_the_bar", [&] {
+      made->Container().SetViewport(width, kReadHeight);
+      made->LayOut(width);
+    });
+    step("links", [&] { CollectPageLinks(made->Container(), made->Document().root()); });
+    step("band", [&] {
+      RECT all{0, 0, width, band};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      made->Draw(dc, 0, 0, litehtml::position(0, 0, width, band));
+      SelectClipRgn(dc, nullptr);
+    });
+    printf("shown=%d\n", made->Failed() ? 0 : 1);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return 0;
+  }
+  return 1;
+}
+
+struct PhaseFigures {
+  std::string name;
+  std::vector<std::pair<std::string, double>> ms;
+};
+std::vector<PhaseFigures>& PhaseTable() {
+  static std::vector<PhaseFigures> table;
+  return table;
+}
+
+void Phases(benchmark::State& state, const hostilepages::Page& page) {
+  PhaseFigures figures;
+  figures.name = page.name;
+  for (auto _ : state) {
+    orvtest::ChildProcess child;
+    if (!child.Start({"/proc/self/exe", kPhasesOption, page.name}, true)) {
+      state.SkipWithError("could not start this program again");
+      return;
+    }
+    std::string line;
+    while (child.ReadLine(&line, 60000)) {
+      const size_t at = line.find('=');
+      if (at == std::string::npos) continue;
+      figures.ms.emplace_back(line.substr(0, at), atof(line.c_str() + at + 1));
+      state.counters[line.substr(0, at)] = figures.ms.back().second;
+    }
+  }
+  PhaseTable().push_back(figures);
+}
+
+void PrintPhaseTable() {
+  if (PhaseTable().empty()) return;
+  printf("\nwhere one request's time goes (ms of processor time, in a fresh process):\n");
+  for (const PhaseFigures& f : PhaseTable()) {
+    printf("%-40s", f.name.c_str());
+    for (const auto& step : f.ms) printf(" %s %.0f", step.first.c_str(), step.second);
+    printf("\n");
+  }
+}
+
+void RegisterRequests() {
+  for (const hostilepages::Page& p : HeaviestLawfulPages()) {
+    benchmark::RegisterBenchmark((std::string("BM_Request/") + p.name).c_str(),
+                                 [p](benchmark::State& state) { Request(state, p); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark((std::string("BM_Phases/") + p.name).c_str(),
+                                 [p](benchmark::State& state) { Phases(state, p); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+}
+
+void PrintRequestTable() {
+  if (RequestTable().empty()) return;
+  printf("\n%-40s %-8s %8s %8s %10s %8s %10s %7s\n", "one request (open)", "result", "page KB", "cpu ms",
+         "in kernel", "goal ms", "of budget", "goal");
+  for (const RequestFigures& f : RequestTable()) {
+    printf("%-40s %-8s %8.0f %8.0f %10.0f %8.0f %9.0f%% %7s\n", f.name.c_str(), f.result.c_str(), f.kb, f.cpuMs,
+           f.systemMs, kRequestGoalMs, 100.0 * f.cpuMs / pagechannel::kRequestCpuMs,
+           f.result == "shown" && f.cpuMs >= 0 && f.cpuMs <= kRequestGoalMs ? "met" : "MISSED");
+  }
+  printf("(goal: at most a third of a request's budget of %d ms of processor time)\n", pagechannel::kRequestCpuMs);
+}
+
+// ---------------------------------------------------------------------------
+// Reading a long page: wheel scrolling and the pointer over its links
+
+// A long notice: sections of a heading and four paragraphs, about 87,000
+// pixels high in the pane.
+constexpr int kNoticeSections = 240;
+// Notches a second of a wheel turned steadily as one reads, and spun to
+// get on, each 3 lines of the pane.
+constexpr int kReadingNotches = 8;
+constexpr int kSpinningNotches = 20;
+constexpr int kScrollSeconds = 6;
+// Pointer moves a second (a mouse reports at least this often), each a
+// few pixels along the lines.
+constexpr int kMovesPerSecond = 60;
+constexpr int kHoverSeconds = 5;
+// Processor time of the page process a second of reading.
+constexpr double kReadGoalMs = 150;
+
+struct ReadFigures {
+  std::string what;
+  double cpuMsPerSecond = -1;
+  std::string detail;
+};
+std::vector<ReadFigures>& ReadTable() {
+  static std::vector<ReadFigures> table;
+  return table;
+}
+
+// Runs `step` every 1000 / `perSecond` ms for `seconds`, pumping the
+// pane's messages and painting between, as a screen would: the page
+// process's processor time a second (-1 when it went).
+double CpuPerSecondWhile(PaneHost& h, int perSecond, int seconds, const std::function<void(int)>& step) {
+  const double before = PageProcessCpuMs();
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < perSecond * seconds; ++i) {
+    step(i);
+    const Clock::time_point next = start + std::chrono::milliseconds(1000LL * (i + 1) / perSecond);
+    while (Clock::now() < next) {
+      platform::ui::PumpMessages();
+      h.host.UpdateWindow();
+      Sleep(2);
+    }
+  }
+  const double after = PageProcessCpuMs();
+  if (before < 0 || after < 0) return -1;
+  return (after - before) / (Ms(Clock::now() - start) / 1000.0);
+}
+
+void Read(benchmark::State& state) {
+  const std::string url = Site("/read/notice.html", hostilepages::LongNotice(kNoticeSections));
+  for (auto _ : state) {
+    PaneHost h(kReadWidth, kReadHeight);
+    h.pane.Navigate(url.c_str());
+    const Clock::time_point start = Clock::now();
+    while (h.pane.GetBusy() && Clock::now() - start < std::chrono::seconds(60)) {
+      platform::ui::PumpMessages();
+      h.host.UpdateWindow();
+      Sleep(1);
+    }
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    h.pane.GetScrollInfo(SB_VERT, &si);
+    const int pageHeight = si.nMax + 1;
+    // Settled: its first band in.
+    CpuPerSecondWhile(h, 10, 1, [](int) {});
+    std::vector<ReadFigures> figures;
+    for (const int notches : {kReadingNotches, kSpinningNotches}) {
+      const double scrolled = CpuPerSecondWhile(h, notches, kScrollSeconds, [&](int) {
+        h.pane.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(100, 100));
+      });
+      figures.push_back({"wheel scrolling, " + std::to_string(notches) + " notches a second", scrolled,
+                         "page " + std::to_string(pageHeight) + " px"});
+      state.counters["scroll_cpu_ms_a_second_at_" + std::to_string(notches)] = scrolled;
+    }
+    // Along the lines the pane shows, over words and links.
+    const double hovered = CpuPerSecondWhile(h, kMovesPerSecond, kHoverSeconds, [&](int i) {
+      const int along = i * 9;
+      platform::ui::MouseMove(10 + 20 + along % (kReadWidth - 60), 10 + 30 + (along / (kReadWidth - 60)) * 11 % 550);
+    });
+    figures.push_back({"pointer over the page, " + std::to_string(kMovesPerSecond) + " moves a second", hovered, ""});
+    h.host.DestroyWindow();
+    state.counters["hover_cpu_ms_a_second"] = hovered;
+    state.counters["goal_ms_a_second"] = kReadGoalMs;
+    ReadTable() = figures;
+  }
+}
+
+void PrintReadTable() {
+  if (ReadTable().empty()) return;
+  printf("\n%-50s %16s %16s %7s\n", "reading a long page", "cpu ms a second", "goal", "");
+  for (const ReadFigures& f : ReadTable()) {
+    printf("%-50s %16.0f %16.0f %7s %s\n", f.what.c_str(), f.cpuMsPerSecond, kReadGoalMs,
+           f.cpuMsPerSecond >= 0 && f.cpuMsPerSecond <= kReadGoalMs ? "met" : "MISSED", f.detail.c_str());
+  }
+}
+
 std::vector<std::function<void()>>& EndActions() {
   static std::vector<std::function<void()>> actions;
   return actions;
@@ -582,12 +1022,18 @@ std::vector<std::function<void()>>& EndActions() {
 void orvtest::AtTestsEnd(std::function<void()> done) { EndActions().push_back(std::move(done)); }
 
 int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], kPhasesOption) == 0) return PrintPhases(argv[2]);
   RegisterPanes();
   RegisterPages();
+  RegisterRequests();
+  benchmark::RegisterBenchmark("BM_Read/long_notice", Read)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable();
+  PrintRequestTable();
+  PrintPhaseTable();
+  PrintReadTable();
   for (auto& done : EndActions()) done();
   return 0;
 }

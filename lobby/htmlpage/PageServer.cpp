@@ -26,7 +26,9 @@ std::string Bytes(const void* data, size_t n) { return std::string(static_cast<c
 }  // namespace
 
 CPageServer::CPageServer(int channel, BYTE* pictures)
-    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {}
+    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {
+  HtmlPageHeapInLargePages();
+}
 
 CPageServer::~CPageServer() {
   m_page.reset();
@@ -146,16 +148,7 @@ void CPageServer::View(const pagechannel::ViewRecord& r) {
 
 void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
   bool changed = false;
-  const bool stepped = m_page->Guarded([&r, &changed](litehtml::document& document) {
-    litehtml::position::vector redraw;
-    switch (r.kind) {
-      case pagechannel::kMove: changed = document.on_mouse_over(r.x, r.y, r.clientX, r.clientY, redraw); break;
-      case pagechannel::kLeave: changed = document.on_mouse_leave(redraw); break;
-      case pagechannel::kDown: changed = document.on_lbutton_down(r.x, r.y, r.clientX, r.clientY, redraw); break;
-      case pagechannel::kUp: changed = document.on_lbutton_up(r.x, r.y, r.clientX, r.clientY, redraw); break;
-      default: break;
-    }
-  });
+  const bool stepped = m_page->Pointer(r.kind, r.x, r.y, r.clientX, r.clientY, &changed);
   if (!stepped || !changed || !SendPicture(r.serial)) SendDone(r.serial);
 }
 

@@ -653,6 +653,18 @@ bool TakesSelectors(const std::string& pseudoClass) {
   return NameIn(pseudoClass, {"not", "is", "matches", "any", "-webkit-any", "-moz-any", "where", "has"});
 }
 
+// Pointer states by name in any case, or any escape, which might spell
+// them: comments and strings included, as what matters is never missing
+// one.
+bool MentionsPointerStates(const std::string& css) {
+  std::string lower(css);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* state : {"hover", "active", "visited", "\\"}) {
+    if (lower.find(state) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string LowerTrimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n\f");
   if (a == std::string::npos) return std::string();
@@ -870,6 +882,7 @@ std::string CHtmlBounds::Mended(const std::string& utf8) const {
 }
 
 std::string CHtmlBounds::AddStyleSheet(const std::string& css) {
+  m_pointerStates = m_pointerStates || MentionsPointerStates(css);
   m_styleBytes += css.size();
   if (m_styleBytes > m_limits.maxStyleBytes) {
     return "style sheets larger than " + std::to_string(m_limits.maxStyleBytes >> 10) + " KB";

@@ -41,9 +41,7 @@ struct HtmlBoundsLimits {
   // shows: some 0.4 microseconds a character, every paint.
   size_t maxWordChars = 8192;
   // Building the document: each element and each word costs some, and
-  // more the deeper it is, as styles are inherited down the tree. Drawing
-  // goes over every element too, so this also keeps a paint of the UI
-  // thread short.
+  // more the deeper it is, as styles are inherited down the tree.
   uint64_t maxBuildWork = 2000000;
   // All the page's style sheets together.
   size_t maxStyleBytes = size_t{1} << 20;
@@ -123,6 +121,10 @@ class CHtmlBounds {
   const std::vector<std::string>& LinkedStyleSheets() const { return m_linkedSheets; }
   const std::vector<std::string>& LinkedPictures() const { return m_linkedPictures; }
   const std::string& BaseAddress() const { return m_baseAddress; }
+  // Whether a style sheet added may style an element by what the pointer
+  // did (:hover, :active, :visited): any that names them, or escapes a
+  // character, as far as can be told from its text.
+  bool StylesPointerStates() const { return m_pointerStates; }
 
   int Depth() const { return m_depth; }
   size_t Elements() const { return m_elements; }
@@ -185,4 +187,5 @@ class CHtmlBounds {
   std::vector<std::string> m_linkedSheets;
   std::vector<std::string> m_linkedPictures;
   std::string m_baseAddress;
+  bool m_pointerStates = false;
 };

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -59,6 +61,11 @@ SIZE PictureSize(IPicture* picture) {
 
 }  // namespace
 
+// A page measures the same few words and characters again and again: each
+// text's width is kept, for as many texts as are worth keeping.
+constexpr size_t kMaxKeptWidths = 16384;
+constexpr size_t kMaxKeptTextBytes = 32;
+
 struct CHtmlContainer::Font {
   HFONT font = nullptr;
   int id = 0;  // which font of the page
@@ -68,6 +75,7 @@ struct CHtmlContainer::Font {
   int xHeight = 0;
   bool strike = false;
   bool overline = false;
+  std::unordered_map<std::string, int> widths;
 };
 
 CHtmlContainer::CHtmlContainer() : m_hMeasureDC(CreateCompatibleDC(nullptr)) {}
@@ -172,6 +180,7 @@ litehtml::uint_ptr CHtmlContainer::create_font(const litehtml::tchar_t* faceName
   font->descent = tm.tmDescent;
   font->height = tm.tmHeight;
   font->xHeight = std::max<int>(1, tm.tmAscent / 2);
+  m_tallestFont = std::max(m_tallestFont, std::max(font->height, font->ascent + font->descent));
   if (fm != nullptr) {
     fm->ascent = font->ascent;
     fm->descent = font->descent;
@@ -192,6 +201,13 @@ void CHtmlContainer::delete_font(litehtml::uint_ptr handle) {
 int CHtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<Font*>(handle);
   if (font == nullptr || text == nullptr) return 0;
+  const size_t bytes = strlen(text);
+  std::string kept;
+  if (bytes <= kMaxKeptTextBytes && !GlyphsOverBudget()) {
+    kept.assign(text, bytes);
+    const auto it = font->widths.find(kept);
+    if (it != font->widths.end()) return it->second;
+  }
   const std::u16string wide = htmltext::Utf8ToUtf16(text);
   const uint64_t glyphBytes = static_cast<uint64_t>(std::max(1, font->height)) * std::max(1, font->height);
   for (const char16_t c : wide) {
@@ -202,6 +218,7 @@ int CHtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
   SIZE size{0, 0};
   GetTextExtentPoint32W(m_hMeasureDC, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(m_hMeasureDC, old);
+  if (!kept.empty() && font->widths.size() < kMaxKeptWidths) font->widths.emplace(std::move(kept), size.cx);
   return size.cx;
 }
 

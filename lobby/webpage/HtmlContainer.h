@@ -68,6 +68,10 @@ class CHtmlContainer final : public litehtml::document_container {
   bool GlyphsOverBudget() const { return m_glyphBytes > kGlyphBudget; }
   static constexpr const char* kOverGlyphBudget = "more glyphs than a page may draw";
 
+  // The height of the tallest font the page has asked for: how far a
+  // glyph may reach outside its text's box.
+  int TallestFont() const { return m_tallestFont; }
+
   // The pointer the page asks for ("pointer" over links), and its title.
   const std::string& GetCursor() const { return m_cursor; }
   const std::string& GetCaption() const { return m_caption; }
@@ -125,6 +129,7 @@ class CHtmlContainer final : public litehtml::document_container {
   std::unordered_set<uint64_t> m_glyphs;  // font and character measured
   uint64_t m_glyphBytes = 0;
   int m_nFonts = 0;
+  int m_tallestFont = 0;
   std::vector<litehtml::position> m_clips;
   int m_viewWidth = 0;
   int m_viewHeight = 0;

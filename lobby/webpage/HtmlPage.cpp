@@ -5,11 +5,17 @@
 // [SECTION] Picture sizes
 // [SECTION] Fetching
 // [SECTION] Pages
+// [SECTION] Drawing and pointing at part of a page
+// [SECTION] The page process's memory
 #include "lobby/webpage/HtmlPage.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,19 +29,19 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlBounds.h"
+#include "platform/core/Sanitized.h"
 #include "platform/inet/inet.h"
 
 namespace {
 
 const char kHtmlPageSource[] = ".\\HtmlCtrl";
 
-// What one page may bring; more is refused rather than risk the lobby.
+// What one page may bring; more is refused rather than risk the process.
 constexpr size_t kMaxPageBytes = size_t{4} << 20;
 constexpr size_t kMaxStyleSheetBytes = size_t{1} << 20;
 constexpr size_t kMaxPictureBytes = size_t{8} << 20;
 constexpr size_t kMaxStyleSheets = 32;
-// All the pictures of one page together, as fetched and as decoded: a
-// page cannot make the lobby hold more than this for it.
+// All the pictures of one page together, as fetched and as decoded.
 constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
 constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
 // A pane's page should come quickly; a silent server is given up sooner
@@ -157,6 +163,93 @@ Charset MetaCharset(const std::string& bytes) {
     if (c != Charset::kUnknown) return c;
   }
   return Charset::kUnknown;
+}
+
+// GBK read as platform::GbkToUtf8 reads it, from a table that reader
+// fills once: it goes back to the system's converter after each unit no
+// character has ('?'), and a page of them costs it more than the page's
+// layout.
+class GbkReader {
+ public:
+  GbkReader() {
+    // Every two-byte unit, then every byte that does not lead one, each
+    // followed by a line break to tell where its reading ends.
+    std::string units;
+    for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
+      for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        units += static_cast<char>(lead);
+        units += static_cast<char>(trail);
+        units += '\n';
+      }
+    }
+    for (int b = 0; b < 256; ++b) {
+      if (b >= kFirstLead && b <= kLastLead) continue;
+      units += static_cast<char>(b);
+      units += '\n';
+    }
+    const std::string read = platform::GbkToUtf8(units);
+    size_t at = 0;
+    const auto next = [&read, &at](Utf8* out) {
+      const size_t end = read.find('\n', at + 1);  // a line break may be the unit itself
+      if (end == std::string::npos || end - at > sizeof out->bytes) return false;
+      out->length = static_cast<uint8_t>(end - at);
+      memcpy(out->bytes, read.data() + at, out->length);
+      at = end + 1;
+      return true;
+    };
+    for (Utf8& u : m_pairs) {
+      if (!next(&u)) return;
+    }
+    for (int b = 0; b < 256; ++b) {
+      if (b >= kFirstLead && b <= kLastLead) continue;
+      if (!next(&m_bytes[b])) return;
+    }
+    m_ready = at == read.size();
+  }
+
+  std::string ToUtf8(const std::string& gbk) const {
+    if (!m_ready) return platform::GbkToUtf8(gbk);
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t n = gbk.size();
+    for (size_t i = 0; i < n;) {
+      const unsigned char b = s[i];
+      if (b < kFirstLead || b > kLastLead) {
+        Append(m_bytes[b], &out);
+        ++i;
+      } else if (i + 1 < n && s[i + 1] >= kFirstTrail) {
+        // A lead and any byte that may trail one are a unit, read or not.
+        Append(m_pairs[static_cast<size_t>(b - kFirstLead) * kTrails + (s[i + 1] - kFirstTrail)], &out);
+        i += 2;
+      } else {
+        out += '?';
+        ++i;
+      }
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kFirstLead = 0x81;
+  static constexpr int kLastLead = 0xFE;
+  static constexpr int kFirstTrail = 0x40;
+  static constexpr int kLastTrail = 0xFF;
+  static constexpr size_t kTrails = kLastTrail - kFirstTrail + 1;
+  struct Utf8 {
+    uint8_t length = 0;
+    char bytes[4] = {};
+  };
+  static void Append(const Utf8& u, std::string* out) { out->append(u.bytes, u.length); }
+
+  Utf8 m_pairs[(kLastLead - kFirstLead + 1) * kTrails];
+  Utf8 m_bytes[256];
+  bool m_ready = false;
+};
+
+std::string GbkToUtf8(const std::string& gbk) {
+  static const GbkReader reader;
+  return reader.ToUtf8(gbk);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +395,7 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
   if (charset == Charset::kUnknown) charset = MetaCharset(bytes);
   if (charset == Charset::kUnknown) charset = htmltext::IsValidUtf8(bytes) ? Charset::kUtf8 : Charset::kGbk;
   if (encoding != nullptr && charset == Charset::kGbk) *encoding = pageaddress::Encoding::kGbk;
-  return charset == Charset::kGbk ? platform::GbkToUtf8(bytes) : bytes;
+  return charset == Charset::kGbk ? GbkToUtf8(bytes) : bytes;
 }
 
 // ---------------------------------------------------------------------------
@@ -400,7 +493,10 @@ class CHtmlPage::Fetcher {
 // [SECTION] Pages
 // ---------------------------------------------------------------------------
 
-CHtmlPage::~CHtmlPage() { m_document.reset(); }
+CHtmlPage::~CHtmlPage() {
+  m_over.reset();
+  m_document.reset();
+}
 
 std::unique_ptr<CHtmlPage> CHtmlPage::Make(const std::string& url, const std::string& utf8, int width, int height,
                                            Fetcher* fetch, CHtmlBounds* bounds, pageaddress::Encoding encoding) {
@@ -456,9 +552,9 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     };
   }
   {
-    // Panes load on threads of their own; the default style sheet they
-    // all start from is litehtml's shared state, so one page is made at a
-    // time.
+    // The lobby makes its error pages on its panes' channel threads, and
+    // the default style sheet every page starts from is litehtml's shared
+    // state: one page is made at a time.
     static std::mutex making;
     std::lock_guard<std::mutex> hold(making);
     page->m_document = litehtml::document::createFromUTF8(utf8.c_str(), &container, &Context());
@@ -466,6 +562,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
   page->m_givenUp = static_cast<DWORD>(givenUp.size());
+  page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
   if (over.empty() && bounds != nullptr) over = bounds->CheckLayout(page->m_document->root());
@@ -621,11 +718,219 @@ bool CHtmlPage::Guard(Step&& step) {
 }
 
 bool CHtmlPage::LayOut(int width) {
+  m_paintedKnown = false;
   return Guard([width](litehtml::document& document) { document.render(width); });
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Drawing and pointing at part of a page
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Rows of the page, from the lowest to the highest added.
+struct Rows {
+  int64_t top = INT64_MAX;
+  int64_t bottom = INT64_MIN;
+  void Add(int64_t a, int64_t b) {
+    top = std::min(top, std::min(a, b));
+    bottom = std::max(bottom, std::max(a, b));
+  }
+  void Add(const Rows& r) {
+    top = std::min(top, r.top);
+    bottom = std::max(bottom, r.bottom);
+  }
+};
+
+// The rows an element paints on itself, its children apart, placed from
+// `origin` as litehtml places it: its border box, the boxes of an inline
+// element's lines, a list item's marker beside its first line.
+void OwnRows(litehtml::element& e, int64_t origin, Rows* rows) {
+  const litehtml::position& p = e.get_position();
+  rows->Add(origin + p.y - e.padding_top() - e.border_top(), origin + p.bottom() + e.padding_bottom() + e.border_bottom());
+  const litehtml::style_display display = e.get_display();
+  if (display == litehtml::display_inline || display == litehtml::display_table_row) {
+    litehtml::position::vector boxes;
+    e.get_inline_boxes(boxes);
+    for (const litehtml::position& b : boxes) rows->Add(origin + b.y, origin + b.bottom());
+  }
+  if (display == litehtml::display_list_item) rows->Add(origin + p.y, origin + p.y + e.line_height());
+}
+
+bool IsTableGroupOrRow(litehtml::style_display d) {
+  return d == litehtml::display_table_row_group || d == litehtml::display_table_header_group ||
+         d == litehtml::display_table_footer_group || d == litehtml::display_table_row;
+}
+
+}  // namespace
+
+// Sets aside, for its life, the parts of the page that paint nothing on
+// the page's rows [top, bottom) nor a glyph's reach around them: litehtml
+// passes over what is set aside (skipped) in drawing and in finding the
+// element under the pointer, and nowhere else in those steps.
+class CHtmlPage::SetAside {
+ public:
+  SetAside(CHtmlPage& page, int64_t top, int64_t bottom) {
+    if (!page.m_paintedKnown) page.MeasurePainted();
+    const int64_t reach = 2 * int64_t{page.m_container->TallestFont()} + 1;
+    top -= reach;
+    bottom += reach;
+    const std::vector<Painted>& painted = page.m_painted;
+    // The root stays.
+    for (size_t i = 1; i < painted.size();) {
+      const Painted& p = painted[i];
+      if (p.always || !p.aside || (p.bottom >= top && p.top <= bottom)) {
+        ++i;
+        continue;
+      }
+      if (!p.element->skip()) {
+        p.element->skip(true);
+        m_set.push_back(p.element);
+      }
+      i = p.end;
+    }
+  }
+  ~SetAside() {
+    for (litehtml::element* e : m_set) e->skip(false);
+  }
+  SetAside(const SetAside&) = delete;
+  SetAside& operator=(const SetAside&) = delete;
+
+ private:
+  std::vector<litehtml::element*> m_set;
+};
+
+void CHtmlPage::MeasurePainted() {
+  m_painted.clear();
+  litehtml::element::ptr root = m_document->root();
+  // Each element with children, open while its children are measured,
+  // with where they are placed from: as litehtml draws them (a table's
+  // groups, rows and cells from the table) and as it finds them under the
+  // pointer (from their parent).
+  struct Frame {
+    litehtml::element::ptr element;
+    size_t painted;
+    size_t next;
+    size_t children;
+    int64_t drawY;
+    int64_t findY;
+    int64_t tableY;
+    bool boxesOfChildren;  // its own boxes are made of its children's
+    Rows rows;
+  };
+  std::vector<Frame> open;
+  const auto visit = [this, &open](litehtml::element::ptr e, int64_t drawY, int64_t findY, int64_t tableY,
+                                   bool parentBoxes) {
+    Rows rows;
+    OwnRows(*e, drawY, &rows);
+    OwnRows(*e, findY, &rows);
+    // Drawn where the pane shows it, whatever part of the page that is.
+    const bool fixed = e->get_element_position() == litehtml::element_position_fixed;
+    if (fixed) {
+      for (const Frame& f : open) m_painted[f.painted].always = true;
+    }
+    const size_t children = e->get_children_count();
+    if (children == 0) {
+      if (!open.empty()) open.back().rows.Add(rows);
+      return;
+    }
+    const int64_t y = e->get_position().y;
+    const litehtml::style_display display = e->get_display();
+    const bool table = display == litehtml::display_table || display == litehtml::display_inline_table;
+    const int64_t childTableY = table ? drawY + y : tableY;
+    const int64_t childDrawY = table || IsTableGroupOrRow(display) ? childTableY : drawY + y;
+    const bool boxesOfChildren = display == litehtml::display_inline || display == litehtml::display_table_row;
+    // A table draws its groups and rows whether set aside or not: what
+    // the cells hold is set aside instead.
+    m_painted.push_back({e.get(), 0, 0, 0, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
+    open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
+                    boxesOfChildren, rows});
+  };
+  if (root != nullptr) visit(std::move(root), 0, 0, 0, false);
+  while (!open.empty()) {
+    Frame& f = open.back();
+    if (f.next < f.children) {
+      litehtml::element::ptr child = f.element->get_child(static_cast<int>(f.next++));
+      if (child != nullptr) visit(std::move(child), f.drawY, f.findY, f.tableY, f.boxesOfChildren);
+      continue;
+    }
+    Painted& p = m_painted[f.painted];
+    p.top = f.rows.top;
+    p.bottom = f.rows.bottom;
+    p.end = m_painted.size();
+    const Rows rows = f.rows;
+    open.pop_back();
+    if (!open.empty()) open.back().rows.Add(rows);
+  }
+  m_paintedKnown = true;
+}
+
+litehtml::element::ptr CHtmlPage::ElementAt(int x, int y, int clientX, int clientY) {
+  SetAside aside(*this, y, y + 1);
+  return m_document->root()->get_element_by_point(x, y, clientX, clientY);
 }
 
 bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
   return Guard([&](litehtml::document& document) {
+    SetAside aside(*this, int64_t{clip.top()} - y, int64_t{clip.bottom()} - y);
     document.draw(reinterpret_cast<litehtml::uint_ptr>(dc), x, y, &clip);
   });
+}
+
+bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed) {
+  *changed = false;
+  if (m_broken || m_document == nullptr) return false;
+  if (!m_pointerStyles) return true;
+  return Guard([&](litehtml::document& document) {
+    litehtml::position::vector redraw;
+    if (kind == pagechannel::kMove) {
+      litehtml::element::ptr over = ElementAt(x, y, clientX, clientY);
+      // litehtml sets :hover on the element and those around it as the
+      // pointer comes over it; while it stays, nothing changes.
+      if (m_overKnown && over == m_over) return;
+      *changed = document.on_mouse_over(x, y, clientX, clientY, redraw);
+      m_over = std::move(over);
+      m_overKnown = true;
+    } else {
+      switch (kind) {
+        case pagechannel::kLeave: *changed = document.on_mouse_leave(redraw); break;
+        case pagechannel::kDown: *changed = document.on_lbutton_down(x, y, clientX, clientY, redraw); break;
+        case pagechannel::kUp: *changed = document.on_lbutton_up(x, y, clientX, clientY, redraw); break;
+        default: break;
+      }
+      // Left, or pressed where the element under the pointer may not have
+      // been told it is over it: the next move tells litehtml.
+      m_over.reset();
+      m_overKnown = false;
+    }
+    // Restyled: what paints where may have changed too.
+    if (*changed) m_paintedKnown = false;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The page process's memory
+// ---------------------------------------------------------------------------
+
+// A large page's document touches some 80 MB of fresh memory, and in a
+// virtual machine each 4 KB page first touched costs tens of microseconds,
+// more than making the document itself takes: the heap is grown once and
+// kept, and the kernel asked to back it with 2 MB pages, a fault each.
+// Large blocks come from it too, rather than from a mapping of their own
+// each time they grow.
+void HtmlPageHeapInLargePages() {
+  if (platform::kSanitized) return;  // the sanitizers' allocator is not the C library's
+  constexpr size_t kHeapBytes = size_t{128} << 20;
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHeapBytes));
+  mallopt(M_MMAP_MAX, 0);
+  void* block = malloc(kHeapBytes);
+  mallopt(M_MMAP_MAX, 65536);
+  if (block == nullptr) return;
+  const auto at = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (at + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (at + kHeapBytes) & ~(kLargePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  free(block);
 }

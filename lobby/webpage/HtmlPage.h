@@ -3,11 +3,14 @@
 // into a litehtml document together with the style sheets and pictures it
 // names. A page that cannot be fetched becomes a short message instead.
 //
-// A page and everything it links come by one deadline: the style sheets
-// the page names are fetched side by side before the document is made,
-// its pictures side by side after, and what has not come by the deadline
-// is left out (a sheet unused, a picture blank) and counted (GivenUp).
-// A page that has not come itself by then is the message.
+// A page and everything it links come by one deadline: first the page,
+// then the style sheets and pictures its markup names, side by side; the
+// document is made with those sheets (one a sheet imports is fetched as
+// litehtml asks for it), then the pictures only its styles name
+// (backgrounds, list images) are fetched side by side. What has not come
+// by the deadline is left out (a sheet unused, a picture blank) and
+// counted (GivenUp). A page that has not come itself by then is the
+// message.
 //
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
@@ -15,16 +18,18 @@
 //
 // litehtml was not written for hostile input and throws from deep inside
 // (std::bad_alloc first of all): making a page catches every exception and
-// gives the error page instead, and LayOut, Draw and Guarded do the same
-// for the steps that follow. Only memory too short to make even the error
+// gives the error page instead, and LayOut, Draw, Pointer and Guarded do
+// the same for the steps that follow. Only memory too short to make even the error
 // page comes out, as std::bad_alloc.
 #pragma once
 
 #include <litehtml/litehtml.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lobby/webpage/HtmlContainer.h"
 #include "lobby/webpage/PageChannel.h"
@@ -76,13 +81,26 @@ class CHtmlPage {
   DWORD GivenUp() const { return m_givenUp; }
 
   // The document laid out at `width` and drawn, as litehtml's render and
-  // draw, and any other step on it (pointer events) through Guarded. An
-  // exception from inside litehtml ends only the step: it is logged, with
-  // FailureWhy() saying what happened, and the answer is false. The page
-  // is then broken: its holder shows the error page in its place, and
-  // every later step answers false without touching the document.
+  // draw, pointer events as its handlers take them, and any other step on
+  // it through Guarded. An exception from inside litehtml ends only the
+  // step: it is logged, with FailureWhy() saying what happened, and the
+  // answer is false. The page is then broken: its holder shows the error
+  // page in its place, and every later step answers false without
+  // touching the document.
+  //
+  // litehtml draws and finds the element under the pointer by going over
+  // every element of the page, however little of it is wanted, so Draw
+  // and Pointer first set aside the parts of the page that paint nothing
+  // near what is wanted; what is drawn, and what the pointer is over,
+  // stay as litehtml makes them.
   bool LayOut(int width);
   bool Draw(HDC dc, int x, int y, const litehtml::position& clip);
+  // A pointer event (pagechannel::PointerKind) at (x, y) of the page,
+  // (clientX, clientY) of the pane; `changed` tells whether the page looks
+  // different now. A move that stays over the same element, or any event
+  // on a page whose style sheets style no pointer state (:hover, :active,
+  // :visited), changes nothing and is not given to litehtml.
+  bool Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed);
   bool Guarded(const std::function<void(litehtml::document&)>& step);
   bool Broken() const { return m_broken; }
 
@@ -114,6 +132,22 @@ class CHtmlPage {
   // The error page for a page litehtml failed on (`why` is logged).
   static std::unique_ptr<CHtmlPage> BrokenPage(const std::string& url, const std::string& why, int width, int height);
 
+  // What each element with children paints, in document order: the
+  // page's rows its subtree may paint on, and where the subtree ends.
+  struct Painted {
+    litehtml::element* element;
+    int64_t top;
+    int64_t bottom;
+    size_t end;     // the index after its subtree
+    bool always;    // painted wherever the page is shown: holds a fixed element
+    bool aside;     // may be set aside (no inline parent's boxes are made of it)
+  };
+  class SetAside;
+  // m_painted for the document as laid out and styled now.
+  void MeasurePainted();
+  // The element under (x, y) of the page, as litehtml finds it.
+  litehtml::element::ptr ElementAt(int x, int y, int clientX, int clientY);
+
   // The document calls its container while it is destroyed, so the
   // container is declared first and goes last.
   std::unique_ptr<CHtmlContainer> m_container;
@@ -124,6 +158,13 @@ class CHtmlPage {
   bool m_broken = false;
   DWORD m_givenUp = 0;
   std::string m_why;
+  // Whether the page's style sheets may style pointer states at all.
+  bool m_pointerStyles = false;
+  std::vector<Painted> m_painted;
+  bool m_paintedKnown = false;
+  // The element litehtml has the pointer over, its :hover set, when known.
+  litehtml::element::ptr m_over;
+  bool m_overKnown = false;
 };
 
 // The text of a page as UTF-8. The encoding is taken from a byte-order
@@ -133,3 +174,7 @@ class CHtmlPage {
 // else GBK. `encoding`, when given, is told which it was read as.
 std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType,
                            pageaddress::Encoding* encoding = nullptr);
+
+// For a process that makes one page, before it does: its heap made ready
+// for a large page's document, in large pages of memory.
+void HtmlPageHeapInLargePages();

@@ -4,6 +4,8 @@
 // them without keeping megabytes of markup.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,89 @@ inline std::string OrdinaryPage() {
   page += "</table><ul>";
   for (int i = 0; i < 40; ++i) page += "<li><a href=\"/item" + std::to_string(i) + ".html\">Item</a> news</li>";
   return page + "</ul></body></html>";
+}
+
+// `count` characters of Chinese text in GBK, from the common characters
+// in a fixed order (a step that visits each of them before repeating),
+// with a comma every 13 and a full stop every 29.
+inline std::string ChineseText(int count, int from = 0) {
+  constexpr int kCommon = 3755;  // 0xB0A1 to 0xD7F9, in rows of 94
+  std::string text;
+  text.reserve(2 * static_cast<size_t>(count));
+  for (int i = from; i < from + count; ++i) {
+    if (i % 29 == 28) {
+      text += "\xA1\xA3";
+    } else if (i % 13 == 12) {
+      text += "\xA3\xAC";
+    } else {
+      const int c = static_cast<int>((static_cast<int64_t>(i) * 7919) % kCommon);
+      text += static_cast<char>(0xB0 + c / 94);
+      text += static_cast<char>(0xA1 + c % 94);
+    }
+  }
+  return text;
+}
+
+// `count` English-like words of 2 to 8 letters, each followed by a space.
+inline std::string Words(int count) {
+  static const char* const kStems[] = {"ab", "mahjong", "card", "table", "round", "player", "room", "seat",
+                                       "zone", "prize", "notice", "update", "rule", "game", "hand", "score"};
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += kStems[(i * 7) % 16];
+    if (i % 3 == 0) text += "s";
+    text += ' ';
+  }
+  return text;
+}
+
+// The heaviest pages within every bound of what a page may cost, of three
+// kinds: Chinese text (a GBK page), bytes no GBK character has (a page
+// that declares nothing and is not UTF-8, so is read as GBK), and words.
+inline std::string ChineseParagraphs(int characters, int perParagraph) {
+  std::string page = "<html><head><meta charset=\"gbk\"></head><body>";
+  for (int at = 0; at < characters; at += perParagraph) {
+    page += "<p>" + ChineseText(std::min(perParagraph, characters - at), at) + "</p>";
+  }
+  return page;
+}
+inline std::string InvalidGbk(size_t bytes) {
+  // A lead byte before a byte no character ends with, and bytes no
+  // character starts with: each sequence shows as '?'.
+  const std::string word = "\x81\x7F\xFF\x80\x81\x7F\xFE\x7F ";
+  std::string page = "<html><body>";
+  for (int words = 0; page.size() + word.size() < bytes; ++words) {
+    if (words % 100 == 0) page += "<p>";
+    page += word;
+  }
+  return page;
+}
+inline std::string WordParagraphs(int words, int perParagraph) {
+  std::string page = "<html><body>";
+  for (int at = 0; at < words; at += perParagraph) page += "<p>" + Words(std::min(perParagraph, words - at)) + "</p>";
+  return page;
+}
+
+// A long notice as sites write them: a GBK page of headed sections, each
+// a few paragraphs of Chinese text with links in it, links that change as
+// the pointer goes over them.
+inline std::string LongNotice(int sections) {
+  std::string page =
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><style>"
+      "body { font-size: 14px; line-height: 1.6; color: #333333; } h3 { color: #003399; }"
+      "a { color: #0044aa; text-decoration: none; } a:hover { color: #ff6600; text-decoration: underline; }"
+      "</style></head><body>";
+  int at = 0;
+  for (int s = 0; s < sections; ++s) {
+    page += "<h3>" + ChineseText(12, at) + "</h3>";
+    at += 12;
+    for (int p = 0; p < 4; ++p) {
+      page += "<p>" + ChineseText(60, at) + "<a href=\"/notice/" + std::to_string(s) + "_" + std::to_string(p) +
+              ".html\">" + ChineseText(8, at + 60) + "</a>" + ChineseText(80, at + 68) + "</p>";
+      at += 148;
+    }
+  }
+  return page + "</body></html>";
 }
 
 struct Page {
