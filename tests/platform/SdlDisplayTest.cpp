@@ -37,9 +37,7 @@ class SdlDisplayTest : public wintest::DesktopTest {
 #endif
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     platform::ui::SetDesktopColour(RGB(10, 20, 30));
     ASSERT_TRUE(host_.Make());
     if (!platform::ui::StartDisplay("display test", &why)) GTEST_SKIP() << "SDL cannot show a window: " << why;

@@ -103,9 +103,7 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
 #endif
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     ASSERT_TRUE(client_.Open(x_.display));
     platform::ui::SetDesktopColour(RGB(10, 20, 30));
   }

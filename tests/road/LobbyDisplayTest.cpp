@@ -67,9 +67,7 @@ class LobbyDisplayTest : public ::testing::Test {
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
     ASSERT_TRUE(client_.Open(x_.display));
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     env_.emplace_back("XDG_RUNTIME_DIR", runtimeDir_.path());
     // The lobby's registry and the window manager's settings.
     env_.emplace_back("XDG_CONFIG_HOME", configDir_.path());
