@@ -156,19 +156,6 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
     return None;
   }
 
-  // Lets the UI thread wait and handle messages, as its loop does, until
-  // `done` holds (bounded). A thread timer ends each wait.
-  static bool RunUntil(const std::function<bool()>& done) {
-    const UINT_PTR clock = SetTimer(nullptr, 0, 20, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      WaitMessage();
-      Pump();
-    }
-    KillTimer(nullptr, clock);
-    return done();
-  }
-
   // The screen shows the desktop the layer composed where the program's
   // window lies: the host, its button and the bare desktop beside them.
   bool ScreenShowsTheDesktop(::Window os) {
