@@ -34,8 +34,7 @@
 #include "tests/support/VirtualX.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
-#include <SDL_syswm.h>
-
+#include "tests/platform/SdlXWindow.h"
 #include "tests/support/XClient.h"
 
 namespace {
@@ -143,19 +142,6 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
               nullptr);
   }
 
-  // The X window under the display's only OS window.
-  static ::Window OsWindow() {
-    for (Uint32 id = 1; id < 64; ++id) {
-      SDL_Window* w = SDL_GetWindowFromID(id);
-      if (w == nullptr) continue;
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return None;
-      return info.info.x11.window;
-    }
-    return None;
-  }
-
   // The screen shows the desktop the layer composed where the program's
   // window lies: the host, its button and the bare desktop beside them.
   bool ScreenShowsTheDesktop(::Window os) {
@@ -200,7 +186,7 @@ TEST_F(WindowManagerDisplayTest, MinimisedAndBroughtBackTheWindowIsDrawnAndTakes
   if (!StartManager(&why)) GTEST_SKIP() << why;
   if (!StartDisplay(&why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os) && ScreenShowsTheDesktop(os); }));
 
@@ -251,7 +237,7 @@ TEST_F(WindowManagerDisplayTest, TheManagersCloseWhileMinimisedBringsTheWindowBa
   if (!StartManager(&why)) GTEST_SKIP() << why;
   if (!StartDisplay(&why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os); }));
   PostMessage(host_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -298,7 +284,7 @@ TEST_F(WindowManagerDisplayTest, AManagerStillStartingHoldsNeitherTheProgramNorI
   if (!shown) GTEST_SKIP() << "SDL cannot show a window: " << why;
 
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   // The program goes on: its windows work while the manager holds the map.
   PostMessage(host_, WM_COMMAND, kButtonId, 0);
