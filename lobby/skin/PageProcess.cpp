@@ -177,14 +177,18 @@ void CPageCpuMeter::Count(uint64_t cpuNs, DWORD tick) {
   m_markTick = tick;
 }
 
-void CPageCpuMeter::Working(uint64_t cpuNs, DWORD tick) {
-  // What the request answered before this one cost is done with.
-  if (!m_working) Count(cpuNs, tick);
-  m_working = true;
+void CPageCpuMeter::Begin(bool working, uint64_t cpuNs, DWORD tick) {
+  m_working = working;
   m_markCpu = std::max(m_markCpu, cpuNs);
   m_markTick = tick;
   m_chargedNs = 0;
   m_readNs = 0;
+}
+
+void CPageCpuMeter::Working(uint64_t cpuNs, DWORD tick) {
+  // What the request answered before this one cost is done with.
+  if (!m_working) Count(cpuNs, tick);
+  Begin(true, cpuNs, tick);
 }
 
 void CPageCpuMeter::Idle(uint64_t cpuNs, DWORD tick) {
@@ -192,11 +196,7 @@ void CPageCpuMeter::Idle(uint64_t cpuNs, DWORD tick) {
     Count(cpuNs, tick);
     return;
   }
-  m_working = false;
-  m_markCpu = std::max(m_markCpu, cpuNs);
-  m_markTick = tick;
-  m_chargedNs = 0;
-  m_readNs = 0;
+  Begin(false, cpuNs, tick);
 }
 
 void CPageCpuMeter::Fetching(uint64_t cpuNs, DWORD tick) {

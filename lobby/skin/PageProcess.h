@@ -78,6 +78,8 @@ class CPageCpuMeter {
  private:
   // Counts what was spent since the mark, and marks the reading.
   void Count(uint64_t cpuNs, DWORD tick);
+  // Working or idle from the reading on, with nothing charged yet.
+  void Begin(bool working, uint64_t cpuNs, DWORD tick);
 
   const uint64_t m_budgetNs;
   bool m_working = false;

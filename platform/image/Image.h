@@ -1,10 +1,11 @@
-// Picture files read into 0xAARRGGBB pixels, and PNG files written, for
-// both drawing layers: the device's textures and the window layer's
-// bitmaps and pictures. Every reader takes the whole file in memory and
-// treats it as outside input: a truncated or lying file is a clean failure,
-// nothing is read past its end, and the picture's size is checked against
-// the caller's side limit, kMaxPixels and what the file can hold before
-// anything is allocated for it.
+// Picture files read into 0xAARRGGBB pixels, the sides their headers
+// declare, and PNG files written, for both drawing layers: the device's
+// textures and the window layer's bitmaps and pictures. Every reader
+// takes the whole file in memory and treats it as outside input: a
+// truncated or lying file is a clean failure, nothing is read past its
+// end, and the picture's size is checked against the caller's side limit,
+// kMaxPixels and what the file can hold before anything is allocated for
+// it.
 //
 // Limits: kMaxPixels and kMaxFileBytes, whatever side limit the caller
 //   gives; PNG is the only format written.
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,41 @@ bool WritePng(const std::string& osPath, const uint32_t* px, int width, int heig
 // and anything but a regular file (a pipe or a device), are refused
 // unread.
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error);
+
+// The sides a picture file declares, read from its header before a pixel is
+// decoded, so that a caller holds it to a bound before it costs anything.
+// Each is read from the fields the decoders above take it from, so a file
+// they decode never shows one size here and another there; they may still
+// refuse what a header declares.
+//
+// What the bytes held: the sides, not all of the answer yet (more of the
+// file may hold it), or nothing the format's decoder reads.
+enum class HeaderRead { kSides, kShort, kNone };
+// Of bytes whose signature says the format: the sides as the file states
+// them (a top-down bitmap's height as its count of rows); kSides may still
+// give a side of 0 or below, for the caller to refuse.
+HeaderRead BmpSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+HeaderRead PngSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+// Searched through the segments as the decoder reads them, however far in
+// the frame header lies.
+HeaderRead JpegSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+
+// The first bytes of a file, which hold the header of every format but
+// what large metadata or a GIF's images push further.
+constexpr size_t kHeadBytes = size_t{64} << 10;
+// `read` over the first kHeadBytes of the regular file at an
+// operating-system path and, when those end short of its answer, over the
+// whole file (up to kMaxFileBytes). False when no regular file opens
+// there; else `got` is the last answer (kShort: the file ends first), or
+// kNone when the file cannot be read, or not whole where that was needed.
+using HeaderReader = std::function<HeaderRead(const uint8_t* data, size_t size)>;
+bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got);
+
+// Numbers as picture files store them, read from bytes known to be there.
+inline uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
+inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>((p[0] << 8) | p[1]); }
+inline uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
 
 // Little-endian reads that never pass the end.
 class ByteReader {

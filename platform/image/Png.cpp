@@ -39,11 +39,6 @@ void OnWarning(png_structp, png_const_charp) {}
 // more than its image data can inflate to is lying about its size.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
-uint32_t Be32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
 // Walks the chunks after the signature up to IEND before libpng sees any:
 // libpng takes a chunk's length as the size of a buffer to read it into,
 // so a chunk longer than what is left of the file is refused here. Sums

@@ -8,6 +8,7 @@
 #include "lobby/webpage/PageAddress.h"
 #include "lobby/webpage/PageChannel.h"
 #include "platform/inet/inet.h"
+#include "tests/support/AddressAsSent.h"
 
 namespace {
 
@@ -60,28 +61,11 @@ void CheckPageAddress(const std::string& written) {
   }
 }
 
-// An address as a fetch sends it: every byte beyond ASCII percent-encoded.
-std::string AsSent(const std::string& utf8) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
-    }
-  }
-  return out;
-}
-
 // A link the pane may follow crosses its GBK interface and is sent as it
 // would have been without.
 void CheckPaneAddress(const std::string& link) {
   if (!pagechannel::IsFollowableAddress(link)) return;
-  if (AsSent(platform::GbkToUtf8(pageaddress::ToGbk(link))) != AsSent(link)) __builtin_trap();
+  if (orvtest::AsSent(platform::GbkToUtf8(pageaddress::ToGbk(link))) != orvtest::AsSent(link)) __builtin_trap();
 }
 
 }  // namespace

@@ -156,11 +156,14 @@ TEST(PictureSize, TheHeaderGivesTheSizeTheDeviceDecodes) {
   }
 }
 
-// The fuzzers' seeds of the device's formats: wherever the device decodes
+// The fuzzers' seeds of the device's formats and of both header readers
+// (JPEG segments of length 0, stuffed zeros before the frame, more
+// segments than a walk would want to take): wherever the device decodes
 // one, its header gives the same size.
 TEST(PictureSize, EverySeedTheDeviceDecodesMeasuresAlike) {
   int decoded = 0;
-  for (const char* what : {"bmp", "png", "jpeg", "picture_dds", "picture_ppm", "picture_tga"}) {
+  for (const char* what :
+       {"bmp", "png", "jpeg", "picture_dds", "picture_ppm", "picture_tga", "pictureinfo", "picturesize"}) {
     const std::filesystem::path seeds = std::filesystem::path(ORV_SOURCE_DIR) / "tests/fuzz/corpus" / what;
     for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
       SCOPED_TRACE(entry.path().string());

@@ -14,6 +14,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
@@ -257,18 +258,13 @@ TEST_F(HttpDownloadTest, ConnectionFailuresAndMisuseThrow) {
 }
 
 TEST(HttpsDownload, SpeaksTlsAndRefusesAnUntrustedCertificate) {
-  orvtest::TempDir dir;
   orvtest::ScopedEnv noProxy("no_proxy", "*");
-  orvtest::ChildProcess openssl;
-  ASSERT_TRUE(
-      openssl.Start({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                     "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir / "key.pem", "-out", dir / "cert.pem"},
-                    true));
-  ASSERT_EQ(0, openssl.Wait(30000));
-  orvtest::WriteFile(dir / "file.txt", "secret");
-  orvtest::ChildProcess server;
-  const INTERNET_PORT port = StartPythonServer(
-      &server, {ORV_SOURCE_DIR "/tests/support/https_server.py", dir / "cert.pem", dir / "key.pem", dir.path()});
+  // Its certificate is signed by an authority of the test's own, which
+  // nothing trusts.
+  orvtest::TestCertificateAuthority authority;
+  orvtest::LocalHttpsServer server(authority);
+  server.Set("/file.txt", "secret", "text/plain");
+  const INTERNET_PORT port = static_cast<INTERNET_PORT>(server.port());
   ASSERT_NE(0, port);
 
   CInternetSession session;

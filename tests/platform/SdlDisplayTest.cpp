@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 
@@ -37,9 +36,7 @@ class SdlDisplayTest : public wintest::DesktopTest {
 #endif
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     platform::ui::SetDesktopColour(RGB(10, 20, 30));
     ASSERT_TRUE(host_.Make());
     if (!platform::ui::StartDisplay("display test", &why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
@@ -54,18 +51,8 @@ class SdlDisplayTest : public wintest::DesktopTest {
     x_.Stop();
   }
 
-  // Lets the UI thread wait and handle messages, as its loop does, until
-  // `done` holds (bounded). A thread timer ends each wait: at rest the
-  // loop sleeps until work comes.
-  static bool RunUntil(const std::function<bool()>& done) {
-    FrameClock clock;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      WaitMessage();
-      Pump();
-    }
-    return done();
-  }
+  // `n` waits of the UI thread's loop, each ended by a thread timer at the
+  // latest.
   static void RunFrames(int n) {
     FrameClock clock;
     for (int i = 0; i < n; ++i) {

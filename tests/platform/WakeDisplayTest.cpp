@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,7 +28,8 @@
 #include "tests/support/VirtualX.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
-#include <SDL_syswm.h>
+#include "tests/platform/SdlXWindow.h"
+#include "tests/support/XClient.h"
 
 namespace {
 
@@ -72,36 +72,6 @@ bool SleepsForWork(pid_t tid) {
   return poll && std::stoul(count, nullptr, 16) >= 2;
 }
 
-// What a window manager sends when its close box is pressed, from an X
-// connection of its own.
-bool AskToClose(::Window window) {
-  Display* x = XOpenDisplay(nullptr);
-  if (x == nullptr) return false;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(x, window, False, NoEventMask, &e) != 0;
-  XCloseDisplay(x);  // flushes
-  return sent;
-}
-
-// The X window under the display's only OS window.
-std::optional<::Window> OsWindow() {
-  for (Uint32 id = 1; id < 64; ++id) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w == nullptr) continue;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return info.info.x11.window;
-  }
-  return std::nullopt;
-}
-
 class WakeDisplayTest : public wintest::DesktopTest, public ::testing::WithParamInterface<Row> {
  protected:
   void SetUp() override {
@@ -133,10 +103,10 @@ TEST_P(WakeDisplayTest, WhatArrivesEndsASleepWithoutTimers) {
   ASSERT_NE(w, nullptr);
   SetWindowText(w, title.c_str());
   Pump();
-  std::optional<::Window> osWindow;
+  ::Window osWindow = None;
   if (row.source == Source::kCloseFromWindowManager) {
-    osWindow = OsWindow();
-    if (!osWindow) GTEST_SKIP() << "the display's window is not an X window";
+    osWindow = wintest::DisplayXWindow();
+    if (osWindow == None) GTEST_SKIP() << "the display's window is not an X window";
   }
 
   wintest::Recorder rec;
@@ -182,9 +152,13 @@ TEST_P(WakeDisplayTest, WhatArrivesEndsASleepWithoutTimers) {
       case Source::kPostFromAnotherThread:
         PostMessage(w, WM_USER, 0, 0);
         break;
-      case Source::kCloseFromWindowManager:
-        AskToClose(*osWindow);
+      case Source::kCloseFromWindowManager: {
+        // What a window manager sends when its close box is pressed, from
+        // an X connection of its own.
+        orvtest::XClient manager;
+        if (manager.Open("")) manager.AskToClose(osWindow);
         break;
+      }
     }
     std::unique_lock<std::mutex> g(lock);
     if (!cv.wait_for(g, std::chrono::milliseconds(orvtest::kHangMs), [&] { return ended; })) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -41,6 +42,19 @@ class DesktopTest : public ::testing::Test {
     platform::ui::PumpMessages();
   }
   static void Pump() { platform::ui::PumpMessages(); }
+  // Lets the UI thread wait and handle messages, as its loop does, until
+  // `done` holds (bounded). A thread timer ends each wait: at rest the
+  // loop sleeps until work comes.
+  static bool RunUntil(const std::function<bool()>& done) {
+    const UINT_PTR clock = SetTimer(nullptr, 0, 20, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      WaitMessage();
+      Pump();
+    }
+    KillTimer(nullptr, clock);
+    return done();
+  }
 };
 
 // A window class whose procedure records the messages it gets (names of

@@ -34,8 +34,7 @@
 #include "tests/support/VirtualX.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
-#include <SDL_syswm.h>
-
+#include "tests/platform/SdlXWindow.h"
 #include "tests/support/XClient.h"
 
 namespace {
@@ -103,9 +102,7 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
 #endif
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     ASSERT_TRUE(client_.Open(x_.display));
     platform::ui::SetDesktopColour(RGB(10, 20, 30));
   }
@@ -143,32 +140,6 @@ class WindowManagerDisplayTest : public wintest::DesktopTest {
                            kButtonH, host_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)), nullptr,
                            nullptr),
               nullptr);
-  }
-
-  // The X window under the display's only OS window.
-  static ::Window OsWindow() {
-    for (Uint32 id = 1; id < 64; ++id) {
-      SDL_Window* w = SDL_GetWindowFromID(id);
-      if (w == nullptr) continue;
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(w, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return None;
-      return info.info.x11.window;
-    }
-    return None;
-  }
-
-  // Lets the UI thread wait and handle messages, as its loop does, until
-  // `done` holds (bounded). A thread timer ends each wait.
-  static bool RunUntil(const std::function<bool()>& done) {
-    const UINT_PTR clock = SetTimer(nullptr, 0, 20, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      WaitMessage();
-      Pump();
-    }
-    KillTimer(nullptr, clock);
-    return done();
   }
 
   // The screen shows the desktop the layer composed where the program's
@@ -215,7 +186,7 @@ TEST_F(WindowManagerDisplayTest, MinimisedAndBroughtBackTheWindowIsDrawnAndTakes
   if (!StartManager(&why)) GTEST_SKIP() << why;
   if (!StartDisplay(&why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os) && ScreenShowsTheDesktop(os); }));
 
@@ -266,7 +237,7 @@ TEST_F(WindowManagerDisplayTest, TheManagersCloseWhileMinimisedBringsTheWindowBa
   if (!StartManager(&why)) GTEST_SKIP() << why;
   if (!StartDisplay(&why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os); }));
   PostMessage(host_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -313,7 +284,7 @@ TEST_F(WindowManagerDisplayTest, AManagerStillStartingHoldsNeitherTheProgramNorI
   if (!shown) GTEST_SKIP() << "SDL cannot show a window: " << why;
 
   MakeHost();
-  const ::Window os = OsWindow();
+  const ::Window os = wintest::DisplayXWindow();
   ASSERT_NE(os, static_cast<::Window>(None));
   // The program goes on: its windows work while the manager holds the map.
   PostMessage(host_, WM_COMMAND, kButtonId, 0);

@@ -18,7 +18,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/OrvPkHeader.h"
@@ -36,7 +35,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using orvtest::LobbyServerDouble;
 
 constexpr int kLobbyRunMs = 60000;
@@ -67,9 +65,7 @@ class LobbyDisplayTest : public ::testing::Test {
     std::string why;
     if (!x_.Start(&why)) GTEST_SKIP() << "no virtual X server: " << why;
     ASSERT_TRUE(client_.Open(x_.display));
-    env_.emplace_back("DISPLAY", x_.display);
-    env_.emplace_back("SDL_VIDEODRIVER", "x11");
-    env_.emplace_back("SDL_RENDER_DRIVER", "software");
+    orvtest::ShowSdlOn(x_.display, &env_);
     env_.emplace_back("XDG_RUNTIME_DIR", runtimeDir_.path());
     // The lobby's registry and the window manager's settings.
     env_.emplace_back("XDG_CONFIG_HOME", configDir_.path());
@@ -77,16 +73,7 @@ class LobbyDisplayTest : public ::testing::Test {
     env_.emplace_back(kAutoLoginVariable, "*&1&demo&demo");
     env_.emplace_back("WAYLAND_DISPLAY");
     env_.emplace_back("ORV_HEADLESS");
-    roadtest::LayOutProgramFolder(folder_.path(), server_.port(), LobbyServerDouble::DefaultDemo());
-    // An automatic login takes the list's second line.
-    std::ofstream list(folder_ / "data/ServerList.txt", std::ios::trunc | std::ios::binary);
-    list << "No\tName\tAddress\tPort\r\n";
-    for (int line = 1; line <= 2; ++line) list << line << "\t本地测试替身\t127.0.0.1\t" << server_.port() << "\r\n";
-    list.close();
-    fs::remove(folder_ / "OrvLobby");
-    std::error_code ec;
-    fs::create_hard_link(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby", ec);
-    if (ec) fs::copy_file(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby");
+    roadtest::LayOutLobbyProgram(folder_.path(), server_.port(), LobbyServerDouble::DefaultDemo());
   }
 
   // Their output is taken (a few lines, left unread) rather than the

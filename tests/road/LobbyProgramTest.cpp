@@ -11,7 +11,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using orvtest::LobbyServerDouble;
 
 // Start-up and a login take a while under the sanitizers.
@@ -49,15 +47,7 @@ class LobbyWorld {
         headless_("ORV_HEADLESS"),
         login_(kAutoLoginVariable),
         server_(LobbyServerDouble::DefaultDemo()) {
-    roadtest::LayOutProgramFolder(folder_.path(), server_.port(), LobbyServerDouble::DefaultDemo());
-    std::ofstream list(folder_ / "data/ServerList.txt", std::ios::trunc | std::ios::binary);
-    list << "No\tName\tAddress\tPort\r\n";
-    for (int line = 1; line <= 2; ++line) list << line << "\t本地测试替身\t127.0.0.1\t" << server_.port() << "\r\n";
-    list.close();
-    fs::remove(folder_ / "OrvLobby");
-    std::error_code ec;
-    fs::create_hard_link(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby", ec);
-    if (ec) fs::copy_file(orvtest::BuiltProgram("OrvLobby"), folder_ / "OrvLobby");
+    roadtest::LayOutLobbyProgram(folder_.path(), server_.port(), LobbyServerDouble::DefaultDemo());
   }
 
   // The lobby with its standard output and error read together.

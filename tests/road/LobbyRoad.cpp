@@ -140,6 +140,18 @@ void LayOutProgramFolder(const fs::path& folder, int port, const orvtest::LobbyD
   }
 }
 
+void LayOutLobbyProgram(const fs::path& folder, int port, const orvtest::LobbyDemoData& demo) {
+  LayOutProgramFolder(folder, port, demo);
+  std::ofstream list(folder / "data/ServerList.txt", std::ios::trunc | std::ios::binary);
+  list << "No\tName\tAddress\tPort\r\n";
+  for (int line = 1; line <= 2; ++line) list << line << "\t本地测试替身\t127.0.0.1\t" << port << "\r\n";
+  list.close();
+  fs::remove(folder / "OrvLobby");
+  std::error_code ec;
+  fs::create_hard_link(orvtest::BuiltProgram("OrvLobby"), folder / "OrvLobby", ec);
+  if (ec) fs::copy_file(orvtest::BuiltProgram("OrvLobby"), folder / "OrvLobby");
+}
+
 void MakeExtremePictures(const fs::path& store) {
   fs::create_directories(store);
   orvtest::WriteFile(store / "emoticon.gif", giftest::MakeGif(4096, 4096, {giftest::Solid(0, 0, 4096, 4096, 3)}));

@@ -6,7 +6,8 @@
 //
 // [SECTION] The UI thread's hand   CUiHand
 // [SECTION] Windows                small looks at the window layer (UI thread)
-// [SECTION] The program folder     LayOutProgramFolder, extreme pictures
+// [SECTION] The program folder     LayOutProgramFolder, LayOutLobbyProgram,
+//                                  extreme pictures
 // [SECTION] The run                CLobbyRun and the steps both roads take
 #pragma once
 
@@ -75,6 +76,11 @@ HWND FindWindowByDialogItem(UINT id);
 // list of one line naming `port` and every game of `demo` installed as the
 // game program double.
 void LayOutProgramFolder(const std::filesystem::path& folder, int port, const orvtest::LobbyDemoData& demo);
+// The same for the lobby program run in a process of its own: its server
+// list names `port` on both lines (an automatic login takes the second),
+// and the program itself is linked in (copied where it cannot be), so that
+// the folder is the program's own.
+void LayOutLobbyProgram(const std::filesystem::path& folder, int port, const orvtest::LobbyDemoData& demo);
 
 // Picture files an outside review put in the lobby's folder, each within
 // the platform's own bound but costly together: the 24 emoticons as

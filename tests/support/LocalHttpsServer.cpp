@@ -134,7 +134,7 @@ void LocalHttpsServer::Set(const std::string& path, const std::string& body, con
 }
 
 std::string LocalHttpsServer::Url(const std::string& path, int server) const {
-  return "https://127.0.0.1:" + std::to_string(ports_.at(static_cast<size_t>(server))) + path;
+  return "https://127.0.0.1:" + std::to_string(port(server)) + path;
 }
 
 void LocalHttpsServer::Accept() {

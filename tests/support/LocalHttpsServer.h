@@ -59,6 +59,7 @@ class LocalHttpsServer {
 
   void Set(const std::string& path, const std::string& body, const std::string& contentType = "image/png");
   std::string Url(const std::string& path, int server = 0) const;
+  int port(int server = 0) const { return ports_.at(static_cast<size_t>(server)); }
   int servers() const { return static_cast<int>(ports_.size()); }
   // Connections whose handshake completed, and those that resumed a session.
   int handshakes() const { return handshakes_.load(); }

@@ -80,6 +80,12 @@ bool VirtualX::Failed(const std::string& what, std::string* why) {
   return false;
 }
 
+void ShowSdlOn(const std::string& display, std::deque<ScopedEnv>* env) {
+  env->emplace_back("DISPLAY", display);
+  env->emplace_back("SDL_VIDEODRIVER", "x11");
+  env->emplace_back("SDL_RENDER_DRIVER", "software");
+}
+
 bool TestDisplay::Open(std::string* why) {
   const char* given = std::getenv("DISPLAY");
   std::string display = given != nullptr ? given : "";
@@ -87,9 +93,7 @@ bool TestDisplay::Open(std::string* why) {
     if (!x_.Start(why)) return false;
     display = x_.display;
   }
-  env_.emplace_back("DISPLAY", display);
-  env_.emplace_back("SDL_VIDEODRIVER", "x11");
-  env_.emplace_back("SDL_RENDER_DRIVER", "software");
+  ShowSdlOn(display, &env_);
   return true;
 }
 

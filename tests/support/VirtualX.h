@@ -31,6 +31,10 @@ class VirtualX {
   pid_t pid_ = -1;
 };
 
+// Points SDL at `display`, X11 with its software renderer, while `env`
+// holds the settings: for this process, and the programs it starts.
+void ShowSdlOn(const std::string& display, std::deque<ScopedEnv>* env);
+
 // The display a test shows its windows on: $DISPLAY when it is set (CI
 // exports its own virtual server), else an Xvfb of the test's own. While
 // it lives, SDL uses X11 with its software renderer.

@@ -31,6 +31,7 @@ class XClient {
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
 
+  // `display` as Xlib takes it; empty for the one $DISPLAY names.
   bool Open(const std::string& display) {
     x_ = XOpenDisplay(display.c_str());
     return x_ != nullptr;
@@ -63,15 +64,8 @@ class XClient {
 
   // As a taskbar or `xdotool windowactivate` asks the window manager.
   void Activate(::Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager or taskbar
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(x_);
+    // 2: from a pager or taskbar.
+    Send(w, "_NET_ACTIVE_WINDOW", 2, Root(), SubstructureRedirectMask | SubstructureNotifyMask);
   }
   // As `xdotool windowmap` asks: an iconified window goes back to normal.
   void AskToMap(::Window w) {
@@ -85,15 +79,7 @@ class XClient {
   }
   // As the window manager's close button.
   void AskToClose(::Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, w, False, NoEventMask, &e);
-    XFlush(x_);
+    Send(w, "WM_PROTOCOLS", static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False)), w, NoEventMask);
   }
   // A click of the left button at `x`, `y` of window `w`, through the
   // server, as a person's.
@@ -138,6 +124,20 @@ class XClient {
   }
 
  private:
+  // A client message `type` about window `w` whose data start with
+  // `first` and the time, sent to `to` for those who select `mask` there.
+  void Send(::Window w, const char* type, long first, ::Window to, long mask) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, to, False, mask, &e);
+    XFlush(x_);
+  }
+
   // Runs `call` with the server's refusals (a window gone, a picture
   // outside the screen) taken as a failure, where Xlib's default answer
   // ends the process.

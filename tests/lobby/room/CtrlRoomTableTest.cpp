@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -348,21 +349,26 @@ TEST_F(CtrlRoomTableTest, MahjongGameMarkFollowsTheLastOccupiedSeat) {
 
 // [SECTION] Table names
 
-// A table control drawn alone on a grey ground, its pixels row by row.
-std::vector<COLORREF> DrawTable(CCtrlOneTable* t) {
-  const CSize cell = t->GetCellSize();
+// What `draw` draws in a table's cell of `cell` on a ground of `ground`,
+// the pixels row by row.
+std::vector<COLORREF> DrawInCell(CSize cell, COLORREF ground, const std::function<void(CDC*)>& draw) {
   CDC mem;
   mem.CreateCompatibleDC(nullptr);
   CBitmap bitmap;
   bitmap.CreateBitmap(cell.cx, cell.cy, 1, 32, nullptr);
   CBitmap* old = mem.SelectObject(&bitmap);
-  mem.FillSolidRect(0, 0, cell.cx, cell.cy, RGB(128, 128, 128));
-  t->DrawTo(&mem, CPoint(0, 0));
+  mem.FillSolidRect(0, 0, cell.cx, cell.cy, ground);
+  draw(&mem);
   std::vector<COLORREF> pixels;
   for (int y = 0; y < cell.cy; ++y)
     for (int x = 0; x < cell.cx; ++x) pixels.push_back(mem.GetPixel(x, y));
   mem.SelectObject(old);
   return pixels;
+}
+
+// A table control drawn alone on a grey ground, its pixels row by row.
+std::vector<COLORREF> DrawTable(CCtrlOneTable* t) {
+  return DrawInCell(t->GetCellSize(), RGB(128, 128, 128), [t](CDC* dc) { t->DrawTo(dc, CPoint(0, 0)); });
 }
 
 // The smallest rectangle around the pixels where two pictures of a table
@@ -400,22 +406,10 @@ CRect FigureInk(CCtrlOneTable_Res* holder, const CCtrlOneTable* t, int seat) {
   CSkinButton* picture = holder->GetSeatPicture(seat, t->GetSeatKindShown(seat));
   if (picture == nullptr) return CRect();
   const CSize cell = t->GetCellSize();
-  CDC mem;
-  mem.CreateCompatibleDC(nullptr);
-  CBitmap bitmap;
-  bitmap.CreateBitmap(cell.cx, cell.cy, 1, 32, nullptr);
-  CBitmap* old = mem.SelectObject(&bitmap);
   const COLORREF ground = RGB(1, 2, 3);
-  mem.FillSolidRect(0, 0, cell.cx, cell.cy, ground);
-  picture->DrawContent(&mem, t->GetSeatRect(seat));
-  CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-  for (int y = 0; y < cell.cy; ++y)
-    for (int x = 0; x < cell.cx; ++x)
-      if (mem.GetPixel(x, y) != ground)
-        r = CRect(std::min<int>(r.left, x), std::min<int>(r.top, y), std::max<int>(r.right, x + 1),
-                  std::max<int>(r.bottom, y + 1));
-  mem.SelectObject(old);
-  return r.left == INT_MAX ? CRect() : r;
+  const std::vector<COLORREF> drawn =
+      DrawInCell(cell, ground, [&](CDC* dc) { picture->DrawContent(dc, t->GetSeatRect(seat)); });
+  return Difference(drawn, std::vector<COLORREF>(drawn.size(), ground), cell.cx);
 }
 
 // Whether every pixel of a table picture within `area` (cut to the cell)

@@ -148,6 +148,19 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
     return out;
   }
 
+  // The room's three 番 options at `rates`, each taken from its score in
+  // `mins` on, and the negative option (0.5 from -10).
+  void OfferFans(const float (&rates)[3], const int (&mins)[3]) {
+    room_.fan.byCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      room_.fan.fRate[i] = rates[i];
+      room_.fan.dwID[i] = static_cast<DWORD>(mins[i]);
+    }
+    room_.fan.byHasSpecial = 1;
+    room_.fan.dwSpecialID = static_cast<DWORD>(-10);
+    room_.fan.fSpecialRate = 0.5f;
+  }
+
   // Each seat request a second after the last.
   int SeatClick(WORD table, WORD seat) {
     now_ += 1000;
@@ -516,16 +529,8 @@ TEST_F(SeatDlgsTest, FindTableDialogPlacesAndListsOfOtherRooms) {
 }
 
 TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
-  room_.fan.byCount = 3;
   const float rates[] = {1.0f, 2.5f, 4.0f};
-  const int mins[] = {0, 500, 2000};
-  for (int i = 0; i < 3; ++i) {
-    room_.fan.fRate[i] = rates[i];
-    room_.fan.dwID[i] = static_cast<DWORD>(mins[i]);
-  }
-  room_.fan.byHasSpecial = 1;
-  room_.fan.dwSpecialID = static_cast<DWORD>(-10);
-  room_.fan.fSpecialRate = 0.5f;
+  OfferFans(rates, {0, 500, 2000});
 
   CSetBeiFanDlg dlg(&rules_);
   ASSERT_TRUE(dlg.Create());
@@ -607,14 +612,7 @@ TEST_F(SeatDlgsTest, FanChooserButtonsLaunchWithTheirRate) {
 }
 
 TEST_F(SeatDlgsTest, FanChooserTabsInReadingOrder) {
-  room_.fan.byCount = 3;
-  for (int i = 0; i < 3; ++i) {
-    room_.fan.fRate[i] = static_cast<float>(i + 1);
-    room_.fan.dwID[i] = static_cast<DWORD>(-100);  // within reach of any score here
-  }
-  room_.fan.byHasSpecial = 1;
-  room_.fan.dwSpecialID = static_cast<DWORD>(-10);
-  room_.fan.fSpecialRate = 0.5f;
+  OfferFans({1, 2, 3}, {-100, -100, -100});  // within reach of any score here
   CSetBeiFanDlg dlg(&rules_);
   ASSERT_TRUE(dlg.Create());
   Pump();

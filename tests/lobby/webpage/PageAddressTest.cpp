@@ -8,25 +8,9 @@
 #include <string>
 
 #include "platform/core/Gbk.h"
+#include "tests/support/AddressAsSent.h"
 
 namespace {
-
-// An address as a fetch sends it: every byte beyond ASCII percent-encoded.
-std::string AsSent(const std::string& utf8) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
-    }
-  }
-  return out;
-}
 
 // This file's plain literals are GBK, its u8 literals UTF-8.
 TEST(PageAddress, ThePanesInterfaceTakesEveryAddressWithoutLoss) {
@@ -48,7 +32,7 @@ TEST(PageAddress, ThePanesInterfaceTakesEveryAddressWithoutLoss) {
     EXPECT_EQ(gbk, c.gbk);
     // What the pane hands the page process is sent as the first address
     // would have been.
-    EXPECT_EQ(AsSent(platform::GbkToUtf8(gbk)), AsSent(c.utf8));
+    EXPECT_EQ(orvtest::AsSent(platform::GbkToUtf8(gbk)), orvtest::AsSent(c.utf8));
   }
 }
 
