@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/MemDC.h"
 #include "lobby/webpage/LinkHitTest.h"
 #include "lobby/webpage/PageAddress.h"
-#include "lobby/skin/PageProcess.h"
 
 const char kHtmlPageProgram[] = "OrvHtmlPage";
 

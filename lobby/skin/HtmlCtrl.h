@@ -52,8 +52,8 @@
 #include <string>
 #include <vector>
 
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
-#include "lobby/skin/PageProcess.h"
 #include "platform/afx/afx.h"
 
 // The page process's program, beside the running program.

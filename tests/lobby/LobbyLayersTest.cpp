@@ -1,5 +1,5 @@
-// The lobby's folders stand in layers, lowest first: webpage, skin, core,
-// popups, download, login, select, link, room, app. A source file may
+// The lobby's folders stand in layers, lowest first: webpage, pagehost,
+// skin, core, popups, download, login, select, link, room, app. A source file may
 // include its own folder and the folders below it, never one above: the
 // compiler would take an upward include, so this test reads every #include
 // line of lobby/<folder>/ (quoted or angled, relative paths resolved as
@@ -28,8 +28,8 @@ namespace lobbylayers {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLayers = {"webpage", "skin",   "core", "popups", "download",
-                                          "login",   "select", "link", "room",   "app"};
+const std::vector<std::string> kLayers = {"webpage", "pagehost", "skin", "core", "popups", "download",
+                                          "login",   "select",   "link", "room", "app"};
 const char kApart[] = "tools";
 const char kPageProcess[] = "htmlpage";
 constexpr int kTools = -1;

@@ -46,8 +46,8 @@
 #include <thread>
 #include <vector>
 
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
-#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"

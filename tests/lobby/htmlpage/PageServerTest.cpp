@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
-#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"

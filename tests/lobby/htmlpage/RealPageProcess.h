@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
-#include "lobby/skin/PageProcess.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
 

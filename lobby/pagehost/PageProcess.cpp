@@ -1,12 +1,11 @@
-// The lobby's side of a page process: starting it, its channel thread, the
-// watchdog and its count of processor time.
+// The lobby's side of a page process: starting it, its channel thread and
+// the watchdog.
 //
-// [SECTION] Processor time
 // [SECTION] Starting the process
 // [SECTION] The channel thread
 // [SECTION] Answers
 // [SECTION] The pane's side
-#include "lobby/skin/PageProcess.h"
+#include "lobby/pagehost/PageProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -86,13 +85,6 @@ DWORD RealNow() {
   return static_cast<DWORD>(static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000);
 }
 
-// "15 s", "0.2 s".
-std::string Seconds(DWORD ms) {
-  std::string text = std::to_string(ms / 1000);
-  if (ms % 1000 != 0) text += "." + std::to_string(ms % 1000 / 100);
-  return text + " s";
-}
-
 std::string SignalName(int sig) {
   const char* name = sigabbrev_np(sig);
   return std::string("SIG") + (name != nullptr ? name : std::to_string(sig).c_str());
@@ -155,77 +147,6 @@ HBITMAP CopyPicture(const BYTE* bits, int width, int height) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// [SECTION] Processor time
-// ---------------------------------------------------------------------------
-
-void CPageCpuMeter::Count(uint64_t cpuNs, DWORD tick) {
-  if (!m_started) {
-    m_started = true;
-  } else {
-    const uint64_t spent = cpuNs > m_markCpu ? cpuNs - m_markCpu : 0;
-    if (m_working) {
-      m_chargedNs += spent;
-    } else {
-      const uint64_t wallNs = static_cast<uint64_t>(std::max(0, TickDiff(tick, m_markTick))) * 1000000;
-      const uint64_t allowed = wallNs / 100 * pagechannel::kIdleCpuPercent;
-      m_idleNs = m_idleNs + spent > allowed ? m_idleNs + spent - allowed : 0;
-    }
-  }
-  m_markCpu = std::max(m_markCpu, cpuNs);
-  m_markTick = tick;
-}
-
-void CPageCpuMeter::Begin(bool working, uint64_t cpuNs, DWORD tick) {
-  m_working = working;
-  m_markCpu = std::max(m_markCpu, cpuNs);
-  m_markTick = tick;
-  m_chargedNs = 0;
-  m_readNs = 0;
-}
-
-void CPageCpuMeter::Working(uint64_t cpuNs, DWORD tick) {
-  // What the request answered before this one cost is done with.
-  if (!m_working) Count(cpuNs, tick);
-  Begin(true, cpuNs, tick);
-}
-
-void CPageCpuMeter::Idle(uint64_t cpuNs, DWORD tick) {
-  if (!m_working) {
-    Count(cpuNs, tick);
-    return;
-  }
-  Begin(false, cpuNs, tick);
-}
-
-void CPageCpuMeter::Fetching(uint64_t cpuNs, DWORD tick) {
-  if (!m_working) return;
-  const uint64_t spent = cpuNs > m_markCpu ? cpuNs - m_markCpu : 0;
-  const uint64_t wallNs = static_cast<uint64_t>(std::max(0, TickDiff(tick, m_markTick))) * 1000000;
-  m_chargedNs += spent - std::min(spent, wallNs);
-  m_readNs = m_chargedNs;
-  m_markCpu = std::max(m_markCpu, cpuNs);
-  m_markTick = tick;
-}
-
-std::string CPageCpuMeter::Read(uint64_t cpuNs, DWORD tick) {
-  if (m_working) {
-    // Not marked: what the process spends until it next says it is
-    // fetching may yet be left out.
-    m_readNs = m_chargedNs + (cpuNs > m_markCpu ? cpuNs - m_markCpu : 0);
-  } else {
-    Count(cpuNs, tick);
-  }
-  const DWORD budgetMs = static_cast<DWORD>(m_budgetNs / 1000000);
-  if (m_working && m_readNs > m_budgetNs) {
-    return "the page process was over its processor time for one request (" + Seconds(budgetMs) + ")";
-  }
-  if (m_idleNs > m_budgetNs) {
-    return "the page process spent over " + Seconds(budgetMs) + " of processor time with nothing to answer";
-  }
-  return std::string();
-}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Starting the process
@@ -472,7 +393,7 @@ LONG CPageProcess::Channel::AnswerTimeLeft(std::string* why) {
   // processor time bounds how long.
   const LONG working = static_cast<LONG>(pagechannel::kWaitPerCpu * m_cpu.ChargedMs());
   LONG left = static_cast<LONG>(limit) + working - Since(from);
-  *why = "the page process gave no answer within " + Seconds(limit);
+  *why = "the page process gave no answer within " + SecondsText(limit);
   // However busy it says it is, the page's layout is due by the page's
   // deadline and an answer's time after it: a process fetching past its
   // deadline is broken or lying.
@@ -480,8 +401,8 @@ LONG CPageProcess::Channel::AnswerTimeLeft(std::string* why) {
     const LONG due = static_cast<LONG>(m_owner.m_pageDeadlineMs + limit) + working - Since(front.at);
     if (due < left) left = due;
     if (left <= 0 && PastDeadline()) {
-      *why = "the page process laid out no page by the page's deadline of " + Seconds(m_owner.m_pageDeadlineMs) +
-             " and " + Seconds(limit) + " more";
+      *why = "the page process laid out no page by the page's deadline of " + SecondsText(m_owner.m_pageDeadlineMs) +
+             " and " + SecondsText(limit) + " more";
     }
   }
   return left;
@@ -613,7 +534,7 @@ std::string CPageProcess::Channel::AnswerBusy(const std::string& payload) {
   const LONG living = std::max<LONG>(0, TickDiff(RealNow(), m_startedAt));
   const uint64_t most = pagechannel::kBusyBurst + uint64_t{pagechannel::kMostBusyPerSecond} * living / 1000;
   if (++m_busyFrames > most) {
-    return std::to_string(m_busyFrames) + " busy frames in " + Seconds(living) + ", more than a fetch sends";
+    return std::to_string(m_busyFrames) + " busy frames in " + SecondsText(living) + ", more than a fetch sends";
   }
   // Nothing is fetched past the page's deadline, nor for a page laid out.
   if (MayFetch()) {
