@@ -84,9 +84,11 @@ inline void Tell(int fd, Report report, const std::vector<int>& refused) {
 }  // namespace detail
 
 // Runs `call` in a child that first runs `prepare` (its environment, a
-// thread of its own), then confines itself. The child ends with status 0
-// once it has told its outcome.
-inline Outcome Run(const std::function<long()>& call, const std::function<void()>& prepare = {}) {
+// thread of its own), then confines itself, allowed to connect to `ports`
+// beside the web's. The child ends with status 0 once it has told its
+// outcome.
+inline Outcome Run(const std::function<long()>& call, const std::function<void()>& prepare = {},
+                   const std::vector<uint16_t>& ports = {}) {
   Outcome outcome;
   int pipe[2];
   if (pipe2(pipe, O_CLOEXEC) != 0) {
@@ -98,7 +100,7 @@ inline Outcome Run(const std::function<long()>& call, const std::function<void()
     close(pipe[0]);
     if (prepare) prepare();
     detail::Report report{};
-    report.confined = pagesandbox::Confine() ? 1 : 0;
+    report.confined = pagesandbox::Confine(ports) ? 1 : 0;
     report.landlockAbi = pagesandbox::LandlockAbi();
     if (report.confined == 0) {
       detail::Tell(pipe[1], report, {});
