@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -457,17 +458,16 @@ std::vector<Place> ReadablePlaces(const std::vector<std::string>& apart) {
   return places;
 }
 
-// The entries of its own /proc the libraries read: the C library its
-// stack's bounds (maps), the sanitizers its memory and state; not its
-// network tables (net), its mounts or its file descriptors. In the leak
-// checker's build, its threads too (task), which the checker lists and
-// reads the first one's status of.
+// The entries of its own /proc the libraries may read: its status and
+// memory (the C library reads the first thread's stack's bounds from
+// maps, the sanitizers its memory for their reports); not its network
+// tables (net), its mounts, its descriptors or its environment. In the
+// leak checker's build, its threads too (task), which the checker lists
+// and reads the first one's status of.
 std::vector<Place> OwnProcEntries() {
   const std::string self = "/proc/" + std::to_string(getpid());
   std::vector<Place> entries;
-  for (const char* name : {"/status", "/stat", "/statm", "/maps", "/auxv", "/cmdline", "/environ"}) {
-    entries.push_back({self + name});
-  }
+  for (const char* name : {"/status", "/stat", "/statm", "/maps"}) entries.push_back({self + name});
   if (LetsLeakCheckTrace()) {
     entries.push_back({self + "/task", true});
     entries.push_back({self + "/task/" + std::to_string(getpid()) + "/status"});
@@ -600,9 +600,15 @@ class Filter {
   }
   // Allowed when integer argument `arg` is one of `values`.
   void AllowWhenOneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values);
-  // Allowed when integer argument `arg` is not `value` and the other
-  // conditions hold.
-  void AllowWhenNot(const char* call, unsigned arg, scmp_datum_t value, std::initializer_list<scmp_arg_cmp> others);
+  // Allowed when integer argument `arg` is none of `values`.
+  void AllowWhenNoneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
+    AddWhenNoneOf(SCMP_ACT_ALLOW, call, arg, values);
+  }
+  // Fails with `error`, unnamed, when integer argument `arg` is none of
+  // `values`.
+  void FailWhenNoneOf(const char* call, int error, unsigned arg, std::initializer_list<scmp_datum_t> values) {
+    AddWhenNoneOf(SCMP_ACT_ERRNO(error), call, arg, values);
+  }
   void Fail(const char* call, int error) { Add(SCMP_ACT_ERRNO(error), call, {}); }
   // Refused as any other call, but not named: a refusal every lawful
   // process meets would hide the one a library update brings.
@@ -612,6 +618,7 @@ class Filter {
   bool Load() { return m_ctx != nullptr && m_ok && seccomp_load(m_ctx) == 0; }
 
  private:
+  void AddWhenNoneOf(uint32_t action, const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values);
   void Add(uint32_t action, const char* call, const std::vector<scmp_arg_cmp>& conditions) {
     const int number = seccomp_syscall_resolve_name(call);
     if (number < 0 || m_ctx == nullptr) return;
@@ -642,16 +649,25 @@ void Filter::AllowWhenOneOf(const char* call, unsigned arg, std::initializer_lis
   for (const scmp_datum_t value : values) Add(SCMP_ACT_ALLOW, call, {Int(arg, value)});
 }
 
-void Filter::AllowWhenNot(const char* call, unsigned arg, scmp_datum_t value,
-                          std::initializer_list<scmp_arg_cmp> others) {
-  // Masked compares test equality only: a value other than `value` agrees
-  // with it above some bit and differs at that bit, one rule per bit.
-  for (int bit = 31; bit >= 0; --bit) {
-    const scmp_datum_t mask = kLowHalf & ~((scmp_datum_t{1} << bit) - 1);
-    std::vector<scmp_arg_cmp> conditions(others);
-    conditions.push_back(Masked(arg, mask, value ^ (scmp_datum_t{1} << bit)));
-    Add(SCMP_ACT_ALLOW, call, conditions);
-  }
+void Filter::AddWhenNoneOf(uint32_t action, const char* call, unsigned arg,
+                           std::initializer_list<scmp_datum_t> values) {
+  // Masked compares test equality only, so the values that are none of
+  // these are cut into blocks that share their top bits and hold none of
+  // them, one rule a block (some 32 rules for each value).
+  std::vector<scmp_datum_t> excluded;
+  for (const scmp_datum_t value : values) excluded.push_back(value & kLowHalf);
+  const std::function<void(scmp_datum_t, int)> cover = [&](scmp_datum_t prefix, int bits) {
+    const scmp_datum_t mask = bits == 0 ? 0 : kLowHalf & ~((scmp_datum_t{1} << (32 - bits)) - 1);
+    const bool holdsOne = std::any_of(excluded.begin(), excluded.end(),
+                                      [&](scmp_datum_t value) { return (value & mask) == prefix; });
+    if (!holdsOne) {
+      Add(action, call, {Masked(arg, mask, prefix)});
+    } else if (bits < 32) {
+      cover(prefix, bits + 1);
+      cover(prefix | (scmp_datum_t{1} << (31 - bits)), bits + 1);
+    }
+  };
+  cover(0, 0);
 }
 
 // A socket type with its flags taken off, as the kernel reads it.
@@ -759,14 +775,18 @@ void AllowThreadsAndSignals(Filter& f) {
   f.Allow({"futex", "set_robust_list", "set_tid_address", "rseq", "sched_yield", "exit", "exit_group",
            "restart_syscall", "gettid", "getpid", "getppid", "getuid", "geteuid", "getgid", "getegid", "getresuid",
            "getresgid", "getgroups"});
-  // Its own processors (by 0, or by its pid: the first thread's), no other
-  // process's.
+  // Its own processors (by 0, or by its pid: the first thread's). Any
+  // other pid, another process's or a thread of its own (which the filter
+  // cannot tell apart), is answered as by a kernel without the call, which
+  // the C library takes in its stride (pthread_getattr_np, the
+  // sanitizers' every thread).
   f.AllowWhenOneOf("sched_getaffinity", 0, {0, self});
+  f.FailWhenNoneOf("sched_getaffinity", ENOSYS, 0, {0, self});
   f.Allow({"rt_sigprocmask", "rt_sigreturn", "sigaltstack", "rt_sigsuspend", "rt_sigtimedwait", "rt_sigpending"});
   // Any handler but SIGSYS's, which names the refused calls: a library
   // that took it would end the process at its next refused call. (A
   // process set on it can still block SIGSYS; it then ends the same way.)
-  f.AllowWhenNot("rt_sigaction", 0, SIGSYS, {});
+  f.AllowWhenNoneOf("rt_sigaction", 0, {SIGSYS});
   f.AllowWhen("rt_sigaction", {Int(0, SIGSYS), Long(1, 0)});
   // Signals to itself (raise, abort, a thread of its own) and to no other
   // process: tkill names a thread without its process, so it is refused.

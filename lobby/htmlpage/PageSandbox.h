@@ -13,11 +13,12 @@
 // sockets it keeps only connected stream pairs: it opens none that could
 // reach a socket file or an abstract name (the lobby's window mailboxes,
 // the session's services), and a stream pair sends to no address. Its
-// network sockets are TCP and UDP on IPv4 and IPv6; it listens on no
-// port, sends no datagram to an address of its choosing but through a
-// connected socket, and, where the kernel's Landlock has network rules,
-// connects only to the ports the web uses (http's, https's and the name
-// service's) and those the lobby names (its site's, the page's own). It
+// network sockets are TCP and UDP on IPv4 and IPv6; it binds and listens
+// on no port, sendto names no address (a datagram goes where its socket
+// connected, as the resolver sends them), and, where the kernel's
+// Landlock has network rules, it connects over TCP only to the ports the
+// web uses (http's, https's and the name service's) and those the lobby
+// names (its site's, the page's own). It
 // reads only the system's files that a page needs (fonts and fontconfig's
 // configuration and caches, the user's font folders, font configuration
 // and font caches among them, certificates, the resolver's and name
@@ -49,11 +50,13 @@
 // rules (before ABI 4) lets it connect to any port.
 //
 // What neither layer can refuse: a datagram socket that sends without
-// being connected (write, send, sendmsg) is given a port by the kernel
-// even when the send fails, and while it stays unconnected it receives
-// from anyone. The filter reads no address in a message header, and the
-// resolver needs datagrams (over TCP, name service is not answered on
-// every network).
+// being connected (write, send, or sendmsg and sendmmsg with an address
+// in their message header) is given a port by the kernel, even when the
+// send fails, and while it stays unconnected it takes datagrams from
+// anyone. The filter can read neither a message header's address nor
+// whether a socket is connected, Landlock has no rules for UDP, and
+// without datagrams name lookups would go over TCP, which not every
+// network's name server answers.
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can

@@ -11,9 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +59,35 @@ struct Outcome {
 
 namespace detail {
 
+// Whether every thread of the test but the caller waits in a call that
+// holds no lock of the memory allocator's (a server polling, a thread
+// waiting on a condition). fork copies the calling thread alone: a lock
+// another held at that moment stays held in the child for good, and the
+// sanitizers' allocator takes none around fork.
+inline bool OtherThreadsWait() {
+  static const long kWaits[] = {SYS_poll,          SYS_ppoll,   SYS_epoll_wait, SYS_epoll_pwait, SYS_accept,
+                                SYS_accept4,       SYS_read,    SYS_recvfrom,   SYS_nanosleep,   SYS_clock_nanosleep,
+                                SYS_futex,         SYS_select,  SYS_pselect6,   SYS_wait4,       SYS_pause,
+                                SYS_rt_sigtimedwait};
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return true;
+  const std::string self = std::to_string(gettid());
+  bool waiting = true;
+  while (const dirent* entry = readdir(tasks)) {
+    const std::string task = entry->d_name;
+    if (task[0] == '.' || task == self) continue;
+    std::string call;
+    std::ifstream("/proc/self/task/" + task + "/syscall") >> call;
+    // "running", or the number of the call it is in; a thread that has
+    // ended has none.
+    if (call.empty()) continue;
+    const long number = call.find_first_not_of("-0123456789") == std::string::npos ? atol(call.c_str()) : -2;
+    waiting = waiting && std::find(std::begin(kWaits), std::end(kWaits), number) != std::end(kWaits);
+  }
+  closedir(tasks);
+  return waiting;
+}
+
 // What the child writes: fixed fields, then the refused numbers.
 struct Report {
   int confined;
@@ -95,6 +128,7 @@ inline Outcome Run(const std::function<long()>& call, const std::function<void()
     outcome.ended = "never started";
     return outcome;
   }
+  orvtest::WaitUntil(detail::OtherThreadsWait, orvtest::kHangMs);
   const pid_t child = fork();
   if (child == 0) {
     close(pipe[0]);

@@ -208,6 +208,7 @@ TEST_F(PageSandboxFiles, ReadsTheSystemsFilesAndTheUsersFontsOnly) {
       {"its mounts", "/proc/self/mountinfo", false},
       {"its mounts, the old list", "/proc/self/mounts", false},
       {"its descriptors", "/proc/self/fdinfo/0", false},
+      {"its environment", "/proc/self/environ", false},
       {"/dev/null", "/dev/null", true},
       {"/dev/urandom", "/dev/urandom", true},
   };

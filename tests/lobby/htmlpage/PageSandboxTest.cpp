@@ -274,7 +274,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
          cpu_set_t set;
          return static_cast<long>(sched_getaffinity(parent, sizeof set, &set));
        },
-       refused},
+       {ENOSYS}},
       {"signals of its I/O to another process", [=] { return static_cast<long>(fcntl(0, F_SETOWN, parent)); },
        refused},
       {"another process's limits",
@@ -452,8 +452,10 @@ struct Form {
   long number;  // the call the rule decides
   std::function<long()> call;
   bool allowed;
-  // Refused without being named: what every name lookup tries.
+  // Refused without being named: what every name lookup tries, and what
+  // the C library takes as a call the kernel lacks (with ENOSYS).
   bool unnamed = false;
+  int error = EPERM;
 };
 
 int DevNull() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
@@ -552,7 +554,7 @@ void ExpectForms(const std::vector<Form>& forms) {
     if (form.allowed) {
       EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
     } else if (form.unnamed) {
-      EXPECT_TRUE(outcome.result == -1 && outcome.error == EPERM && !outcome.Refused(form.number))
+      EXPECT_TRUE(outcome.result == -1 && outcome.error == form.error && !outcome.Refused(form.number))
           << confined::Describe(outcome);
     } else {
       EXPECT_TRUE(outcome.RefusedByFilter(form.number)) << confined::Describe(outcome);
@@ -760,7 +762,21 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
 
       {"sched_getaffinity of itself", SYS_sched_getaffinity, [] { return Affinity(0); }, true},
       {"sched_getaffinity of itself by its pid", SYS_sched_getaffinity, [] { return Affinity(getpid()); }, true},
-      {"sched_getaffinity of another process", SYS_sched_getaffinity, [=] { return Affinity(parent); }, false},
+      {"sched_getaffinity of another process", SYS_sched_getaffinity, [=] { return Affinity(parent); }, false, true,
+       ENOSYS},
+      {"sched_getaffinity of another process, its pid's complement", SYS_sched_getaffinity,
+       [=] { return Affinity(static_cast<pid_t>(~static_cast<unsigned>(getpid()))); }, false, true, ENOSYS},
+      {"the attributes of a thread of its own", SYS_sched_getaffinity,
+       [] {
+         long result = -1;
+         std::thread([&result] {
+           pthread_attr_t attr;
+           result = pthread_getattr_np(pthread_self(), &attr);
+           if (result == 0) pthread_attr_destroy(&attr);
+         }).join();
+         return result;
+       },
+       true},
 
       {"rt_sigaction of SIGUSR1", SYS_rt_sigaction, [] { return SignalAction(SIGUSR1, true); }, true},
       {"rt_sigaction asking SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, false); }, true},
@@ -852,7 +868,11 @@ TEST(PageSandboxArguments, EachRuleReadsAnIntegersLowHalfAsTheKernelDoes) {
        [=] { return Clock(SYS_clock_gettime, ProcessClock(parent), kUpper); }, false},
       {"sched_getaffinity of itself", SYS_sched_getaffinity, [] { return Affinity(0, kUpper); }, true},
       {"sched_getaffinity of another process", SYS_sched_getaffinity, [=] { return Affinity(parent, kUpper); },
-       false},
+       false, true, ENOSYS},
+      // SIGSYS's number with bit 31 set: no signal, which the kernel
+      // refuses itself.
+      {"rt_sigaction of a number whose low half is no signal", SYS_rt_sigaction,
+       [] { return SignalAction(SIGSYS, true, kUpper | (1L << 31)); }, true},
   };
   ExpectForms(forms);
 }
