@@ -291,9 +291,10 @@ struct Place {
 };
 
 // Whether `path` is fontconfig's configuration: an XML document of
-// fontconfig's, as far as its first 4 KB tell.
+// fontconfig's, as far as its first 4 KB tell. (A device or a pipe is
+// none, and is not waited for.)
 bool IsFontConfiguration(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st {};
   char head[4096];
@@ -493,7 +494,9 @@ void AllowReading(int ruleset, const Place& place, const std::vector<std::string
   if (fd < 0) return;
   struct stat st {};
   if (fstat(fd, &st) == 0) {
-    const uint64_t allowed = !S_ISDIR(st.st_mode) ? kFsReadFile : place.listOnly ? kFsReadDir : kFsReadFile | kFsReadDir;
+    const uint64_t allowed = !S_ISDIR(st.st_mode) ? kFsReadFile
+                             : place.listOnly      ? kFsReadDir
+                                                   : kFsReadFile | kFsReadDir;
     const PathBeneathAttr rule{allowed, fd};
     syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0);
   }

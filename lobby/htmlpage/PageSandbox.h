@@ -71,12 +71,13 @@
 // calling convention ends the process at once.
 //
 // A resolver file replaced by rename (a network change) stays readable
-// where the system keeps it in a folder of its own under /run (a symlink
-// from /etc, as systemd-resolved, resolvconf and NetworkManager make it):
-// the rule is on that folder. A plain file in /etc is ruled as the file
-// it was when the process confined itself; each page has a process of its
-// own, so only the page being fetched as the file is replaced looks
-// names up with the C library's defaults.
+// where the system keeps it in a folder under /run that holds the
+// resolver's state only, reached by a symlink from /etc (systemd-resolved's
+// and resolvconf's): the rule is on that folder. A file in /etc, or in a
+// folder that holds more (NetworkManager's), is ruled as the file it was
+// when the process confined itself; each page has a process of its own,
+// so only the page being fetched as the file is replaced looks names up
+// with the C library's defaults.
 //
 // Depends on: libseccomp; Linux (prctl, seccomp, Landlock when present);
 //   the C library's user database.

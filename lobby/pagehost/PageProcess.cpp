@@ -355,7 +355,9 @@ std::vector<std::string> CPageProcess::PageEnvironment() {
   for (const char* name : kPassedEnvironment) {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
-  if (const char* home = getenv("HOME")) environment.push_back(std::string(pagesandbox::kLobbyHomeVariable) + "=" + home);
+  if (const char* home = getenv("HOME")) {
+    environment.push_back(std::string(pagesandbox::kLobbyHomeVariable) + "=" + home);
+  }
   return environment;
 }
 
@@ -520,11 +522,11 @@ bool CPageProcess::Channel::Flush() {
 
 std::string CPageProcess::Channel::Finish(const std::string& why) {
   // Once a process: a library that starts needing a call the filter
-  // refuses shows here rather than only as a blank pane.
-  // Every one, on as many lines as they take: a log line holds
-  // CLogSystem::kTextSize bytes with its terminator, its level's mark
-  // ("[警告]") and the page's address among them, a line break in the
-  // address written as two characters.
+  // refuses shows here rather than only as a blank pane. Every one, on as
+  // many lines as they take: a log line holds CLogSystem::kTextSize bytes
+  // with its terminator, its level's mark ("[警告]") and the page's
+  // address among them, a line break in the address written as two
+  // characters.
   if (m_confinement && !m_confinement->refused.empty()) {
     const std::string head = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: ";
     const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
@@ -646,8 +648,9 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
     }
     if (!platform::InternetLendsCertificateStore() && !g_toldTls.exchange(true)) {
       OutputWarning(kLogWarning,
-                    ("libcurl 的 TLS 不是 OpenSSL, 每个连接重新读取证书: libcurl's TLS is " +
-                     platform::InternetTlsName() + ", not OpenSSL: each connection reads the certificates anew")
+                    ("libcurl 的 TLS 不是大厅所用的 OpenSSL, 每个连接重新读取证书: libcurl's TLS is " +
+                     platform::InternetTlsName() +
+                     ", not the OpenSSL the lobby uses: each connection reads the certificates anew")
                         .c_str(),
                     kPageProcessSource, __LINE__);
     }

@@ -63,6 +63,18 @@ long Begins(const std::string& path, const std::string& start) {
   return n == static_cast<ssize_t>(start.size()) && text == start ? 0 : -2;
 }
 
+// 0 when `url` is fetched and holds `body`.
+long Fetches(const std::string& url, const std::string& body) {
+  platform::InternetSettings settings;
+  settings.connectTimeoutMs = 10000;
+  settings.receiveTimeoutMs = 10000;
+  platform::InternetBatch batch(settings);
+  batch.Add(url, 1 << 20);
+  batch.Run(30000);
+  const platform::InternetBatch::Result& page = batch.Results().front();
+  return page.error.empty() && page.body == body ? 0L : -1L;
+}
+
 // Whether the first bytes of `path` read.
 bool ReadsSome(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -373,28 +385,8 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
          if (found != nullptr) freeaddrinfo(found);
          return error == 0 ? 0L : -1L;
        }},
-      {"a page fetched over http",
-       [url] {
-         platform::InternetSettings settings;
-         settings.connectTimeoutMs = 10000;
-         settings.receiveTimeoutMs = 10000;
-         platform::InternetBatch batch(settings);
-         batch.Add(url, 1 << 20);
-         batch.Run(30000);
-         const platform::InternetBatch::Result& page = batch.Results().front();
-         return page.error.empty() && page.body == "fetched" ? 0L : -1L;
-       }},
-      {"a page fetched over https",
-       [secureUrl] {
-         platform::InternetSettings settings;
-         settings.connectTimeoutMs = 10000;
-         settings.receiveTimeoutMs = 10000;
-         platform::InternetBatch batch(settings);
-         batch.Add(secureUrl, 1 << 20);
-         batch.Run(30000);
-         const platform::InternetBatch::Result& page = batch.Results().front();
-         return page.error.empty() && page.body == "fetched securely" ? 0L : -1L;
-       }},
+      {"a page fetched over http", [url] { return Fetches(url, "fetched"); }},
+      {"a page fetched over https", [secureUrl] { return Fetches(secureUrl, "fetched securely"); }},
   };
   const std::string bundle = "/etc/ssl/certs/ca-certificates.crt";
   if (OpenToRead(bundle) == 0) {

@@ -100,13 +100,7 @@ struct DatagramSocket {
   int port = 0;
 };
 
-sockaddr_in Loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
+using orvtest::Loopback;
 
 // The port `fd` is bound to, 0 for none.
 int PortOf(int fd) {
@@ -413,7 +407,8 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
       {"its processors",
        [] {
          cpu_set_t set;
-         return static_cast<long>(sched_getaffinity(0, sizeof set, &set) | sched_getaffinity(getpid(), sizeof set, &set));
+         return static_cast<long>(sched_getaffinity(0, sizeof set, &set) |
+                                  sched_getaffinity(getpid(), sizeof set, &set));
        },
        {}},
       {"a name looked up",
@@ -512,7 +507,9 @@ long Sendto(int type, bool toAnAddress) {
 
 // A process's clock of processor time by its pid (0: the caller's own),
 // as the kernel numbers it: `kind` 2 all of it, 1 in user mode.
-clockid_t ProcessClock(pid_t pid, int kind = 2) { return static_cast<clockid_t>((~static_cast<unsigned>(pid) << 3) | kind); }
+clockid_t ProcessClock(pid_t pid, int kind = 2) {
+  return static_cast<clockid_t>((~static_cast<unsigned>(pid) << 3) | kind);
+}
 clockid_t ThreadClock() {
   clockid_t clock{};
   return pthread_getcpuclockid(pthread_self(), &clock) == 0 ? clock : CLOCK_THREAD_CPUTIME_ID;
@@ -737,8 +734,8 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"sendto an address", SYS_sendto, [] { return Sendto(SOCK_DGRAM, true); }, false},
       {"sendto an address from a stream", SYS_sendto, [] { return Sendto(SOCK_STREAM, true); }, false},
 
-      {"clock_gettime of the monotonic clock", SYS_clock_gettime, [] { return Clock(SYS_clock_gettime, CLOCK_MONOTONIC); },
-       true},
+      {"clock_gettime of the monotonic clock", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, CLOCK_MONOTONIC); }, true},
       {"clock_gettime of its processor time", SYS_clock_gettime,
        [] { return Clock(SYS_clock_gettime, CLOCK_PROCESS_CPUTIME_ID); }, true},
       {"clock_gettime of its processor time by its pid", SYS_clock_gettime,
@@ -747,8 +744,8 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
        [] { return Clock(SYS_clock_gettime, ProcessClock(0)); }, true},
       {"clock_gettime of its user time by its pid", SYS_clock_gettime,
        [] { return Clock(SYS_clock_gettime, ProcessClock(getpid(), 1)); }, true},
-      {"clock_gettime of a thread of its own", SYS_clock_gettime, [] { return Clock(SYS_clock_gettime, ThreadClock()); },
-       true},
+      {"clock_gettime of a thread of its own", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, ThreadClock()); }, true},
       {"clock_gettime of another process's processor time", SYS_clock_gettime,
        [=] { return Clock(SYS_clock_gettime, ProcessClock(parent)); }, false},
       {"clock_gettime of another process's user time", SYS_clock_gettime,
