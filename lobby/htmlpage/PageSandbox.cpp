@@ -45,6 +45,10 @@
 
 #include "platform/core/Sanitized.h"
 
+#if ORV_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace pagesandbox {
 
 // ---------------------------------------------------------------------------
@@ -853,6 +857,13 @@ bool Confine(const std::vector<uint16_t>& ports) {
     if (!home.empty() && setenv("HOME", home.c_str(), 1) != 0) return false;
   }
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+#if ORV_SANITIZED
+  // The sanitizers' hook for sandboxes: they keep the process's mappings
+  // for their reports, and ThreadSanitizer ends the thread of its own it
+  // starts in a forked process, which Landlock would leave free.
+  __sanitizer_sandbox_arguments sandbox{0, -1, 0};
+  __sanitizer_sandbox_on_notify(&sandbox);
+#endif
   // A lobby run by root would hand its capabilities down: reading any
   // process's memory, any file whatever its mode. The page needs none.
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};

@@ -31,9 +31,23 @@
 #define ORV_LEAK_CHECKED 0
 #endif
 
+// ThreadSanitizer's build: it keeps the signal handlers a process sets
+// and holds the kernel's for itself.
+#if defined(__SANITIZE_THREAD__)
+#define ORV_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ORV_THREAD_SANITIZED 1
+#endif
+#endif
+#ifndef ORV_THREAD_SANITIZED
+#define ORV_THREAD_SANITIZED 0
+#endif
+
 namespace platform {
 
 inline constexpr bool kSanitized = ORV_SANITIZED != 0;
 inline constexpr bool kLeakChecked = ORV_LEAK_CHECKED != 0;
+inline constexpr bool kThreadSanitized = ORV_THREAD_SANITIZED != 0;
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lobby/htmlpage/PageSandbox.h"
@@ -128,6 +129,14 @@ inline Outcome Run(const std::function<long()>& call, const std::function<void()
     outcome.ended = "never started";
     return outcome;
   }
+  // ThreadSanitizer starts a thread of its own in a forked child, which
+  // Confine ends through the sanitizers' hook for sandboxes: the hook
+  // knows of it once the process has made a thread.
+  static const bool madeAThread = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)madeAThread;
   orvtest::WaitUntil(detail::OtherThreadsWait, orvtest::kHangMs);
   const pid_t child = fork();
   if (child == 0) {

@@ -49,6 +49,7 @@
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "platform/core/Sanitized.h"
 #include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
@@ -1067,6 +1068,13 @@ TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
   });
   ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
   EXPECT_EQ(outcome.ended, "with status 0");
+  // ThreadSanitizer keeps a process's signal handlers itself: setting one
+  // asks nothing of the kernel.
+  if (platform::kThreadSanitized) {
+    EXPECT_EQ(outcome.result, 5);
+    EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket}));
+    return;
+  }
   EXPECT_EQ(outcome.result, 6);
   EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
 }
