@@ -251,7 +251,7 @@ std::string DatabaseHome() {
 // The home fontconfig takes the user's fonts from: the process's own HOME
 // (the tests'), else the lobby's, else the user database's.
 std::string FontHome() {
-  for (const std::string& home : {Env("HOME"), Env(kLobbyHomeVariable)}) {
+  for (const std::string& home : {Env("HOME"), Env(pagechannel::kLobbyHomeVariable)}) {
     if (!home.empty()) return home;
   }
   return DatabaseHome();
@@ -266,7 +266,7 @@ std::vector<std::string> KeptApart() {
   // The lobby's folder, which the page program shares.
   if (n > 0) apart.push_back(FolderOf(std::string(exe, static_cast<size_t>(n))));
   // Every home the process may be told of, and the one the system knows.
-  for (const char* name : {"HOME", kLobbyHomeVariable, "XDG_RUNTIME_DIR"}) {
+  for (const char* name : {"HOME", pagechannel::kLobbyHomeVariable, "XDG_RUNTIME_DIR"}) {
     if (!Env(name).empty()) apart.push_back(Env(name));
   }
   const std::string home = DatabaseHome();
@@ -536,7 +536,7 @@ bool ConfineWithLandlock(const std::vector<uint16_t>& ports) {
   if (ThreadCount() != 1) return false;
   RulesetAttr attr{HandledFs(abi), 0, 0};
   size_t size = sizeof attr.handledFs;
-  if (abi >= kLandlockNetworkAbi) {
+  if (abi >= static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
     // Binding to no port; connecting to those listed only.
     attr.handledNet = kNetBindTcp | kNetConnectTcp;
     size = offsetof(RulesetAttr, scoped);
@@ -552,7 +552,7 @@ bool ConfineWithLandlock(const std::vector<uint16_t>& ports) {
   const std::vector<std::string> apart = KeptApart();
   for (const Place& place : ReadablePlaces(apart)) AllowReading(ruleset, place, apart);
   AllowReadingOwnProc(ruleset);
-  if (abi >= kLandlockNetworkAbi) {
+  if (abi >= static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
     std::vector<uint16_t> allowed(std::begin(kWebPorts), std::end(kWebPorts));
     allowed.insert(allowed.end(), ports.begin(), ports.end());
     for (const uint16_t port : allowed) {
@@ -831,10 +831,10 @@ void AllowLeakCheck(Filter& f) {
 
 std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
   std::vector<uint16_t> ports;
-  const size_t prefix = strlen(kPortsArgument);
+  const size_t prefix = strlen(pagechannel::kPortsArgument);
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] != nullptr ? argv[i] : "";
-    if (argument.compare(0, prefix, kPortsArgument) != 0) continue;
+    if (argument.compare(0, prefix, pagechannel::kPortsArgument) != 0) continue;
     for (size_t from = prefix; from <= argument.size();) {
       const size_t comma = std::min(argument.find(',', from), argument.size());
       const std::string number = argument.substr(from, comma - from);

@@ -32,12 +32,13 @@
 //
 // The user's home is known whatever the environment says: from the
 // system's user database, and the lobby's home, which the lobby passes
-// under a name of its own (kLobbyHomeVariable); a page process has no
-// HOME of its own but the one Confine gives it for fontconfig. No rule
-// reaches a folder at or above a home, and what the environment names for
-// fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the XDG folders) is taken
-// only for what font configuration is: files that are fontconfig's
-// configuration, their include folders, font caches and font folders.
+// under a name of its own (pagechannel::kLobbyHomeVariable); a page
+// process has no HOME of its own but the one Confine gives it for
+// fontconfig. No rule reaches a folder at or above a home, and what the
+// environment names for fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the
+// XDG folders) is taken only for what font configuration is: files that
+// are fontconfig's configuration, their include folders, font caches and
+// font folders.
 //
 // Two layers hold it. A seccomp filter lists the calls allowed, with the
 // arguments they may take, each integer argument compared as the kernel
@@ -86,15 +87,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "lobby/webpage/PageChannel.h"
+
 namespace pagesandbox {
 
-// The lobby's home, in the page process's environment: the lobby passes
-// no HOME, so that nothing in the process takes the user's files for its
-// own, but its home is kept apart and its fonts are read.
-inline constexpr char kLobbyHomeVariable[] = "ORV_LOBBY_HOME";
-// The page process's argument naming the ports it may connect to beside
-// the web's: "--ports=16980,8080".
-inline constexpr char kPortsArgument[] = "--ports=";
 // The web's ports, which every page process may connect to: http's,
 // https's and the name service's.
 inline constexpr uint16_t kWebPorts[] = {80, 443, 53};
@@ -109,8 +105,8 @@ bool EndWithParent();
 // went while the page was fetched.
 bool ChannelHungUp(int channel);
 
-// The ports `arguments` (the page process's, past its name) name with
-// kPortsArgument; those that are no port are left out.
+// The ports the page process's arguments name with
+// pagechannel::kPortsArgument; those that are no port are left out.
 std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
@@ -133,9 +129,8 @@ std::vector<int> RefusedCalls();
 // The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or
-// before Confine; its network rules from ABI 4 (kLandlockNetworkAbi).
+// before Confine; its network rules from pagechannel::kLandlockNetworkAbi.
 int LandlockAbi();
-inline constexpr int kLandlockNetworkAbi = 4;
 
 // Tests only: Confine takes at most Landlock ABI `abi`, 0 as on a kernel
 // without Landlock. Set before Confine, in the process that confines.

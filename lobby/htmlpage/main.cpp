@@ -2,7 +2,7 @@
 // page it opens and talks to it over the channel it hands over (see
 // lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
 // its own. Its arguments name the ports it may connect to beside the
-// web's (kPortsArgument in PageSandbox.h): its page's and the lobby's
+// web's (pagechannel::kPortsArgument): its page's and the lobby's
 // site's. First it ties its life to the lobby's; before it reads anything
 // it puts itself under its limits (address space, no file written) and
 // confines itself (PageSandbox.h). Its processor time is watched by the

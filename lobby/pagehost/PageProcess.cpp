@@ -27,7 +27,6 @@
 #include <cstring>
 
 #include "base/ErrorLogSystem.h"
-#include "lobby/htmlpage/PageSandbox.h"
 #include "lobby/webpage/HtmlPage.h"
 #include "platform/inet/inet.h"
 
@@ -356,7 +355,7 @@ std::vector<std::string> CPageProcess::PageEnvironment() {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
   if (const char* home = getenv("HOME")) {
-    environment.push_back(std::string(pagesandbox::kLobbyHomeVariable) + "=" + home);
+    environment.push_back(std::string(pagechannel::kLobbyHomeVariable) + "=" + home);
   }
   return environment;
 }
@@ -374,7 +373,7 @@ std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
     ports += std::to_string(port);
   }
   if (ports.empty()) return {};
-  return {pagesandbox::kPortsArgument + ports};
+  return {pagechannel::kPortsArgument + ports};
 }
 
 void CPageProcess::SetSite(const std::string& url) {
@@ -637,7 +636,7 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
                     "内核没有 Landlock, 网页进程仅受 seccomp 过滤器限制: the page process is confined by its seccomp "
                     "filter alone",
                     kPageProcessSource, __LINE__);
-    } else if (told.landlockAbi > 0 && told.landlockAbi < pagesandbox::kLandlockNetworkAbi &&
+    } else if (told.landlockAbi > 0 && told.landlockAbi < pagechannel::kLandlockNetworkAbi &&
                !g_toldNoLandlock.exchange(true)) {
       OutputWarning(kLogWarning,
                     ("内核的 Landlock 没有网络规则, 网页进程可连接任何端口: the kernel's Landlock (ABI " +

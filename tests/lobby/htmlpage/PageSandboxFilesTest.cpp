@@ -274,7 +274,7 @@ TEST_F(PageSandboxFiles, KnowsTheHomeWithoutHomeAndTakesFontSettingsOnlyForWhatT
     return [=] {
       lobbyHome();
       unsetenv("HOME");
-      setenv(pagesandbox::kLobbyHomeVariable, folder.c_str(), 1);
+      setenv(pagechannel::kLobbyHomeVariable, folder.c_str(), 1);
       if (!file.empty()) setenv("FONTCONFIG_FILE", file.c_str(), 1);
       if (!path.empty()) setenv("FONTCONFIG_PATH", path.c_str(), 1);
     };

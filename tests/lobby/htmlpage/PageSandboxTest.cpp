@@ -1010,8 +1010,8 @@ TEST(PageSandboxSockets, ConnectsOnlyToTheWebsPortsAndThoseTheLobbyNames) {
     };
   };
   const std::vector<uint16_t> ports = {static_cast<uint16_t>(named.port())};
-  for (const int cap : {INT_MAX, pagesandbox::kLandlockNetworkAbi - 1, 0}) {
-    const bool rules = std::min(cap, kernel) >= pagesandbox::kLandlockNetworkAbi;
+  for (const int cap : {INT_MAX, static_cast<int>(pagechannel::kLandlockNetworkAbi) - 1, 0}) {
+    const bool rules = std::min(cap, kernel) >= static_cast<int>(pagechannel::kLandlockNetworkAbi);
     SCOPED_TRACE("at most ABI " + std::to_string(cap));
     const auto prepare = [cap] { pagesandbox::CapLandlockAbiForTests(cap); };
     const confined::Outcome toNamed = confined::Run(connectTo(named.port()), prepare, ports);
@@ -1027,7 +1027,9 @@ TEST(PageSandboxSockets, ConnectsOnlyToTheWebsPortsAndThoseTheLobbyNames) {
       EXPECT_EQ(toOther.result, 0) << confined::Describe(toOther);
     }
   }
-  if (kernel < pagesandbox::kLandlockNetworkAbi) GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  if (kernel < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  }
 }
 
 // The page process's arguments name the ports it may connect to.

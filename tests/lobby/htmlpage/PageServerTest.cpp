@@ -299,7 +299,7 @@ TEST_F(PageServerTest, APageAndAllItLinksAreGivenUpAtOneDeadline) {
 // as any picture that cannot be fetched, where the kernel's Landlock has
 // network rules: the page shows without it.
 TEST_F(PageServerTest, APictureOnAPortTheLobbyDoesNotNameIsGivenUp) {
-  if (confined::KernelLandlockAbi() < pagesandbox::kLandlockNetworkAbi) {
+  if (confined::KernelLandlockAbi() < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
     GTEST_SKIP() << "the kernel's Landlock has no network rules";
   }
   orvtest::LocalHttpServer other;
