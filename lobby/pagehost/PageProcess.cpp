@@ -62,6 +62,10 @@ std::string& Site() {
   static auto* site = new std::string;
   return *site;
 }
+std::vector<std::string>& ServersForTests() {
+  static auto* servers = new std::vector<std::string>;
+  return *servers;
+}
 
 const char kPageProcessSource[] = ".\\PageProcess";
 // How often the channel thread reads the process's processor time: while
@@ -361,13 +365,15 @@ std::vector<std::string> CPageProcess::PageEnvironment() {
 }
 
 std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
-  std::string site;
+  std::vector<std::string> servers = {url};
   {
     std::lock_guard<std::mutex> hold(SiteLock());
-    site = Site();
+    servers.push_back(Site());
+    servers.insert(servers.end(), ServersForTests().begin(), ServersForTests().end());
   }
   std::string ports;
-  for (const INTERNET_PORT port : {PortOf(url), PortOf(site)}) {
+  for (const std::string& server : servers) {
+    const INTERNET_PORT port = PortOf(server);
     if (port == 0) continue;
     if (!ports.empty()) ports += ",";
     ports += std::to_string(port);
@@ -379,6 +385,11 @@ std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
 void CPageProcess::SetSite(const std::string& url) {
   std::lock_guard<std::mutex> hold(SiteLock());
   Site() = url;
+}
+
+void CPageProcess::AllowServersForTests(const std::vector<std::string>& urls) {
+  std::lock_guard<std::mutex> hold(SiteLock());
+  ServersForTests() = urls;
 }
 
 std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment,

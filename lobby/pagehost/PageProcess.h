@@ -114,6 +114,9 @@ class CPageProcess {
   // whose port every page process started from now on may connect to;
   // none until set.
   static void SetSite(const std::string& url);
+  // Tests only: the servers of `urls` too, for tests of what a page's
+  // slow servers cost (none: back to the site's alone).
+  static void AllowServersForTests(const std::vector<std::string>& urls);
   // The page process's picture memory: kPictureMemoryBytes, sealed at that
   // size, so the process cannot shrink it under the lobby's mapping. -1
   // (errno set) when it cannot be made.
