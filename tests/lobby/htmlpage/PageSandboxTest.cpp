@@ -1009,7 +1009,8 @@ TEST(PageSandboxSockets, ConnectsOnlyToTheWebsPortsAndThoseTheLobbyNames) {
       return static_cast<long>(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address));
     };
   };
-  const std::vector<uint16_t> ports = {static_cast<uint16_t>(named.port())};
+  // (A page of https names https's port again.)
+  const std::vector<uint16_t> ports = {static_cast<uint16_t>(named.port()), 443};
   for (const int cap : {INT_MAX, static_cast<int>(pagechannel::kLandlockNetworkAbi) - 1, 0}) {
     const bool rules = std::min(cap, kernel) >= static_cast<int>(pagechannel::kLandlockNetworkAbi);
     SCOPED_TRACE("at most ABI " + std::to_string(cap));
