@@ -18,17 +18,16 @@
 // connected, as the resolver sends them), and, where the kernel's
 // Landlock has network rules, it connects over TCP only to the ports the
 // web uses (http's, https's and the name service's) and those the lobby
-// names (its site's, the page's own). It
-// reads only the system's files that a page needs (fonts and fontconfig's
-// configuration and caches, the user's font folders, font configuration
-// and font caches among them, certificates, the resolver's and name
-// service's files, locales, time zones, character sets and shared
-// libraries) and the entries of its own /proc that the libraries read:
-// not the user's other files, not the lobby's folder, not /tmp, /dev/shm
-// or the runtime folder, not another process's /proc, not its own
-// network tables or mounts. It keeps what a page needs beyond that:
-// fetching over the network, its threads and memory, and its channel to
-// the pane.
+// names (its site's, the page's own). It reads only the system's files
+// that a page needs (fonts and fontconfig's configuration and caches, the
+// user's font folders, font configuration and font caches among them,
+// certificates, the resolver's and name service's files, locales, time
+// zones, character sets and shared libraries) and the entries of its own
+// /proc that the libraries read: not the user's other files, not the
+// lobby's folder, not /tmp, /dev/shm or the runtime folder, not another
+// process's /proc, not its own network tables or mounts. It keeps what a
+// page needs beyond that: fetching over the network, its threads and
+// memory, and its channel to the pane.
 //
 // The user's home is known whatever the environment says: from the
 // system's user database, and the lobby's home, which the lobby passes
