@@ -13,13 +13,14 @@ namespace orvtest {
 
 struct ProcStat {
   std::string name;  // the program's name, its first 15 characters
-  char state = 0;    // R, S, D, Z, X...; 0 when there is no such file
+  char state = 0;    // R, S, D, Z, X...; 0 when the process or thread is gone
   pid_t parent = 0;
 };
 
-// `path` is /proc/<pid>/stat, or /proc/self/task/<tid>/stat for a thread.
+// `path` is /proc/<pid>/stat, or /proc/self/task/<tid>/stat for a thread;
+// a process or thread that ended before or while it was read is gone.
 inline ProcStat ReadProcStat(const std::string& path) {
-  const std::string stat = ReadFile(path);
+  const std::string stat = ReadIfThere(path).value_or(std::string());
   ProcStat s;
   // The name, in parentheses, may hold any character, ')' too: the fields
   // after it are counted from the last ')'.

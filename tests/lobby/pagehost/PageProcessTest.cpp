@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -519,6 +520,35 @@ TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy)
   EXPECT_TRUE(ShowsTheErrorPage());
   EXPECT_EQ(log.Count("网页打开失败"), 1);
   EXPECT_EQ(log.Count(std::string(kHtmlPageProgram) + " could not be started"), 1) << log.Since();
+}
+
+// The tests find page processes by reading the /proc entries of every
+// process, any of which may end between the listing and the reading, or
+// while its entry is read: such an entry reads as gone, never as an error.
+TEST(ProcEntries, OfAProcessThatEndedReadAsGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (;;) pause();
+  }
+  const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+  const int opened = open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(opened, 0);
+  EXPECT_EQ(orvtest::ReadProcStat(stat).parent, getpid());
+  EXPECT_TRUE(orvtest::ReadIfThere(stat).has_value());
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_GE(opened, 0);
+  // Opened again through the descriptor of the entry as it was, the entry
+  // opens, and its process is found gone as it is read.
+  const std::string reopened = "/proc/self/fd/" + std::to_string(opened);
+  for (const std::string& path : {stat, reopened}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(orvtest::ReadIfThere(path).has_value());
+    EXPECT_EQ(orvtest::ReadFile(path), "");
+    EXPECT_EQ(orvtest::ReadProcStat(path).state, 0);
+  }
+  close(opened);
 }
 
 TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {
