@@ -406,6 +406,29 @@ TEST_F(ShortBudget, AProcessOverItsProcessorTimeIsEndedHoweverItSpendsIt) {
   }
 }
 
+TEST_F(ShortBudget, AProcessAnsweringEveryMoveInTimeWhileSixThreadsSpinIsEndedForMoreThanOneCore) {
+  // A budget that an answer's 100 ms on six cores stays well within, so
+  // that only the count beyond one core can end it.
+  CPageProcess::SetCpuBudgetForTests(4 * kBudgetMs);
+  orvtest::LogWatch log;
+  Open("http://standin.test/spins-six-threads-while-answering");
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  // The pointer keeps moving, faster than the moves are answered: a
+  // request is always waiting for its answer.
+  int moves = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    POINT p{20 + 10 * (++moves % 2), 100};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    return ShowsTheErrorPage();
+  }));
+  EXPECT_FALSE(pane.GetBusy());
+  EXPECT_EQ(log.Count(kEndedLine), 1);
+  EXPECT_EQ(log.Count("spent over 2 s of processor time beyond one core's worth"), 1) << log.Since();
+  EXPECT_EQ(log.Count("processor time"), 1) << log.Since();
+  ExpectAnHonestPage();
+}
+
 TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWhatItSpends) {
   orvtest::LogWatch log;
   // Twice the budget, spent while it says it is fetching.
