@@ -55,8 +55,6 @@ const char kPageProcessSource[] = ".\\PageProcess";
 // the process's clock can wake it (see WatchCpu).
 constexpr int kCpuReadWorkingMs = 100;
 constexpr int kCpuReadIdleMs = 500;
-// The channel threads' name, as /proc and top show it.
-const char kChannelThreadName[] = "OrvPageChannel";
 
 // The signal a timer on a page process's clock sends the channel thread
 // that watches it: blocked in that thread and read from a signalfd, never

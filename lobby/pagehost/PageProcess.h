@@ -53,6 +53,9 @@
 
 class CPageProcess {
  public:
+  // The name of the threads that talk to page processes, as /proc and
+  // top show it.
+  static constexpr char kChannelThreadName[] = "OrvPageChannel";
   // The message shown for a page that could not be shown, as a picture.
   struct ErrorPicture {
     HBITMAP bitmap = nullptr;  // the taker's to delete
