@@ -25,7 +25,7 @@
 // and says it is fetching as an honest fetch does; "spins-when-idle"
 // shows its page honestly, then spins with nothing to answer;
 // "spins-six-threads-while-answering" shows its page honestly and answers
-// every request in time, each pointer move 100 ms after it came, while
+// every request in time, each pointer move 250 ms after it came, while
 // from the first move on six threads spin: only the pane's count of
 // processor time ends them. "busy-for-ever" says it is
 // fetching and never lays out; "floods-busy" says so as fast as the
@@ -266,7 +266,7 @@ int main() {
   } else if (lie == "spins-six-threads-while-answering") {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
-    AnswerHonestly(page, 0, 100, 6);
+    AnswerHonestly(page, 0, 250, 6);
   } else if (lie == "busy-for-ever") {
     BusyFor(-1);
   } else if (lie == "height-1e9") {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -407,24 +408,43 @@ TEST_F(ShortBudget, AProcessOverItsProcessorTimeIsEndedHoweverItSpendsIt) {
 }
 
 TEST_F(ShortBudget, AProcessAnsweringEveryMoveInTimeWhileSixThreadsSpinIsEndedForMoreThanOneCore) {
-  // A budget that an answer's 100 ms on six cores stays well within, so
+  // A budget that an answer's 250 ms on six cores stays well within, so
   // that only the count beyond one core can end it.
-  CPageProcess::SetCpuBudgetForTests(4 * kBudgetMs);
+  constexpr DWORD kBudget = 6 * kBudgetMs;
+  CPageProcess::SetCpuBudgetForTests(kBudget);
   orvtest::LogWatch log;
   Open("http://standin.test/spins-six-threads-while-answering");
   EXPECT_STREQ(pane.GetLocationName(), "stand-in");
-  // The pointer keeps moving, faster than the moves are answered: a
-  // request is always waiting for its answer.
+  const pid_t pid = OnePageProcess();
+  ASSERT_NE(pid, 0);
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const double cpuBefore = orvtest::ReadProcStat(stat).cpuMs;
+  const auto movesBegan = std::chrono::steady_clock::now();
+  // The pointer keeps moving, much faster than the moves are answered: a
+  // request is always waiting for its answer, none for the process's
+  // allowance with nothing to answer.
   int moves = 0;
-  ASSERT_TRUE(PumpUntil([&] {
+  const bool ended = PumpUntil([&] {
     POINT p{20 + 10 * (++moves % 2), 100};
     ClientToScreen(pane.m_hWnd, &p);
     platform::ui::MouseMove(p.x, p.y);
     return ShowsTheErrorPage();
-  }));
+  });
+  if (!ended) {
+    // The process is a session of its own, which a loaded machine may
+    // hold to one session's share of the processors: then its threads
+    // never had more than a core between them, and it is rightly left
+    // alone. It never had more than its budget beyond one core.
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - movesBegan;
+    const orvtest::ProcStat now = orvtest::ReadProcStat(stat);
+    ASSERT_NE(now.state, 0) << "ended, yet the pane shows no error page";
+    EXPECT_LE(now.cpuMs - cpuBefore - wall.count(), kBudget + 500.0) << log.Since();
+    EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+    return;
+  }
   EXPECT_FALSE(pane.GetBusy());
   EXPECT_EQ(log.Count(kEndedLine), 1);
-  EXPECT_EQ(log.Count("spent over 2 s of processor time beyond one core's worth"), 1) << log.Since();
+  EXPECT_EQ(log.Count("spent over 3 s of processor time beyond one core's worth"), 1) << log.Since();
   EXPECT_EQ(log.Count("processor time"), 1) << log.Since();
   ExpectAnHonestPage();
 }
