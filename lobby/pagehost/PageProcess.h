@@ -17,10 +17,10 @@
 // clock of processor time, which the process cannot touch, at each
 // request, answer and word of the process, and when a timer on that clock
 // goes off; so a process that spends nothing never wakes the thread), or
-// when the pane ends it. Its signs of life are believed only until the page's
-// deadline: a page not laid out by then and the answer limit is ended as
-// for silence, however busy it says it is. Whichever way it ends, the
-// pane is told why, unless the pane ended it.
+// when the pane ends it. Its signs of life are believed only until the
+// page's deadline: a page not laid out by then and the answer limit is
+// ended as for silence, however busy it says it is. Whichever way it
+// ends, the pane is told why, unless the pane ended it.
 //
 // The process also tells how it is confined; the lobby logs once per
 // process the calls its filter refused, by name, and once per run that

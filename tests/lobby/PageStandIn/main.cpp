@@ -27,9 +27,8 @@
 // "spins-six-threads-while-answering" shows its page honestly and answers
 // every request in time, each pointer move 250 ms after it came, while
 // from the first move on six threads spin: only the pane's count of
-// processor time ends them. "busy-for-ever" says it is
-// fetching and never lays out; "floods-busy" says so as fast as the
-// channel takes it.
+// processor time ends them. "busy-for-ever" says it is fetching and never
+// lays out; "floods-busy" says so as fast as the channel takes it.
 //
 // Honest pages of other kinds: "busy-then-honest" says it is fetching for
 // a second first; "fetches-costly-then-honest" spins for a second of
