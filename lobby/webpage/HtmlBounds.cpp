@@ -806,6 +806,9 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       m_attributeText[attribute->name].Add(attribute->value);
       if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
       if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
+      if (strcasecmp(attribute->name, "href") == 0 || strcasecmp(attribute->name, "src") == 0) {
+        KeepControlCharacters(utf8, *attribute);
+      }
     }
     if (e.tag == GUMBO_TAG_LINK) NoteLinked(e, "href", "rel", "stylesheet", &sheets);
     if (e.tag == GUMBO_TAG_IMG) NoteLinked(e, "src", nullptr, nullptr, &pictures);
@@ -862,20 +865,40 @@ void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attri
   const int span = Span(attribute.value, limit, &mend);
   const GumboStringPiece& value = attribute.original_value;
   if (!mend || value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
-  m_spanClamps.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, span});
+  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, "\"" + std::to_string(span) + "\""});
 }
 
+void CHtmlBounds::KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute) {
+  const GumboStringPiece& value = attribute.original_value;
+  if (value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
+  const auto replaced = [](unsigned char c) {
+    return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+  };
+  const std::string_view written(value.data, value.length);
+  if (std::none_of(written.begin(), written.end(), replaced)) return;
+  std::string kept;
+  for (const char c : written) {
+    if (replaced(static_cast<unsigned char>(c))) {
+      kept += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+    } else {
+      kept += c;
+    }
+  }
+  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, std::move(kept)});
+}
+
+
 std::string CHtmlBounds::Mended(const std::string& utf8) const {
-  std::vector<SpanClamp> clamps = m_spanClamps;
-  std::sort(clamps.begin(), clamps.end(), [](const SpanClamp& a, const SpanClamp& b) { return a.at < b.at; });
+  std::vector<Mend> mends = m_mends;
+  std::sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) { return a.at < b.at; });
   std::string out;
   out.reserve(utf8.size());
   size_t from = 0;
-  for (const SpanClamp& clamp : clamps) {
-    if (clamp.at < from) continue;  // an element the parser made again from the same tag
-    out.append(utf8, from, clamp.at - from);
-    out += "\"" + std::to_string(clamp.value) + "\"";
-    from = clamp.at + clamp.length;
+  for (const Mend& mend : mends) {
+    if (mend.at < from) continue;  // an element the parser made again from the same tag
+    out.append(utf8, from, mend.at - from);
+    out += mend.value;
+    from = mend.at + mend.length;
   }
   out.append(utf8, from, std::string::npos);
   return out;

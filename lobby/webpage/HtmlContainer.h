@@ -41,9 +41,9 @@ class CHtmlContainer final : public litehtml::document_container {
   // `encoding`, the page's own.
   void SetPageUrl(const std::string& url, pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8);
   // An absolute address for `src` as the page wrote it, taken as browsers
-  // take it (pageaddress::FromPage), against `base` when given, else the
-  // page's base; addresses with a scheme of their own ("app:...") are not
-  // resolved.
+  // take it (pageaddress::Resolve), against `base` when given, else the
+  // page's base; addresses with a scheme of their own ("app:...") as
+  // written; empty where a browser finds no address.
   std::string Resolve(const char* src, const char* base = nullptr) const;
 
   // Style sheets the page links, fetched while the page is made: the

@@ -234,11 +234,39 @@ std::string EscapeObject(const std::string& object, bool ftp) {
   return out;
 }
 
-std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT port, const std::string& object,
-                     bool ftp) {
+// The object of a web address as browsers send it: in the path the
+// characters they escape there ('"', '<', '>', '`', '{', '}', '^'), in the
+// query those they escape there ('"', '<', '>', '\''), and bytes beyond
+// ASCII are escaped; everything else goes as it stands, a '%' that starts
+// no escape and a backslash included. Control characters are refused.
+std::string EscapeWebObject(const std::string& object) {
+  std::string out = (object.empty() || object[0] != '/') ? "/" : "";
+  bool query = false;
+  for (const char ch : object) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) throw CInternetException(ERROR_INTERNET_INVALID_URL, "control character in path");
+    query = query || c == '?';
+    if (c == ' ' || c >= 0x80 || c == '#' || strchr(query ? "\"<>'" : "\"<>`{}^", c) != nullptr) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT port, const std::string& escaped) {
   if (!IsValidHost(host)) throw CInternetException(ERROR_INTERNET_INVALID_URL, "bad server name");
   const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  return std::string(scheme) + "://" + name + ":" + std::to_string(port) + EscapeObject(object, ftp);
+  return std::string(scheme) + "://" + name + ":" + std::to_string(port) + escaped;
+}
+
+std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT port, const std::string& object,
+                     bool ftp) {
+  return BuildUrl(scheme, host, port, EscapeObject(object, ftp));
 }
 
 // The options every transfer starts with: its address and the protocols
@@ -843,8 +871,8 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
   } else {
     try {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
-      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
-      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
+      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, EscapeWebObject(object.str()));
+      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/");
       t->serverRunning = &per_server_[t->server];
     } catch (const CInternetException& e) {
       t->error = e.what();
