@@ -155,6 +155,8 @@ class CHtmlBounds {
   // The work of one selector, added up; `admitted` gets how many elements
   // its last part may apply to.
   std::string CheckSelector(const std::string& selector, uint64_t* admitted);
+  std::string TooDeep() const;
+  std::string TooManyElements() const;
   std::string TooManyWords() const;
   std::string TooLongAWord() const;
   // Notes the address in `address` of an element (<link>, <img>, <base>)

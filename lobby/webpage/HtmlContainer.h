@@ -66,7 +66,8 @@ class CHtmlContainer final : public litehtml::document_container {
   // budget allows is measured no further (its widths are guesses) and
   // answers true here, to be shown as the error page.
   bool GlyphsOverBudget() const { return m_glyphBytes > kGlyphBudget; }
-  static constexpr const char* kOverGlyphBudget = "more glyphs than a page may draw";
+  static constexpr const char* kOverGlyphBudget =
+      "glyphs of more than 16 MB to draw, a glyph the square of its font's height in bytes";
 
   // The height of the tallest font the page has asked for: how far a
   // glyph may reach outside its text's box.
