@@ -611,10 +611,18 @@ size_t Utf8CharLen(const std::string& text, size_t at) {
 std::string Resolve(const std::string& base, const std::string& written, Encoding page) {
   const std::string text = Trimmed(written);
   if (HasOtherScheme(text)) return text;
-  const std::string baseText = Trimmed(base);
-  WebAddress from;
-  const bool hasBase = SchemeEnd(baseText) != std::string::npos && !HasOtherScheme(baseText) &&
-                       AddressParser(baseText, nullptr, Encoding::kUtf8).Parse(&from);
+  // A page resolves all its addresses against one base, one after another,
+  // and draws its pictures by them: the base is read once.
+  thread_local std::string lastBase;
+  thread_local WebAddress from;
+  thread_local bool hasBase = false;
+  if (base != lastBase || lastBase.empty()) {
+    const std::string baseText = Trimmed(base);
+    from = WebAddress();
+    hasBase = SchemeEnd(baseText) != std::string::npos && !HasOtherScheme(baseText) &&
+              AddressParser(baseText, nullptr, Encoding::kUtf8).Parse(&from);
+    lastBase = base;
+  }
   WebAddress url;
   if (!AddressParser(text, hasBase ? &from : nullptr, page).Parse(&url)) return std::string();
   return url.Written();
