@@ -1,4 +1,8 @@
 // Addresses from a page and through the pane's interface.
+//
+// [SECTION] Percent-encoding
+// [SECTION] Hosts
+// [SECTION] Parsing
 #include "lobby/webpage/PageAddress.h"
 
 #include <iconv.h>
