@@ -779,6 +779,11 @@ class CHtmlPage::SetAside {
     // The root stays.
     for (size_t i = 1; i < painted.size();) {
       const Painted& p = painted[i];
+      if (p.fixed) {
+        // Drawn where the pane shows it, and all it holds with it.
+        i = p.end;
+        continue;
+      }
       if (p.always || !p.aside || (p.bottom >= top && p.top <= bottom)) {
         ++i;
         continue;
@@ -842,7 +847,7 @@ void CHtmlPage::MeasurePainted() {
     const bool boxesOfChildren = display == litehtml::display_inline || display == litehtml::display_table_row;
     // A table draws its groups and rows whether set aside or not: what
     // the cells hold is set aside instead.
-    m_painted.push_back({e.get(), 0, 0, 0, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
+    m_painted.push_back({e.get(), 0, 0, 0, fixed, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
     open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
                     boxesOfChildren, rows});
   };

@@ -140,6 +140,7 @@ class CHtmlPage {
     int64_t bottom;
     size_t end;     // the index after its subtree
     bool always;    // painted wherever the page is shown: holds a fixed element
+    bool fixed;     // is one: painted wherever the page is shown, all of it
     bool aside;     // may be set aside (no inline parent's boxes are made of it)
   };
   class SetAside;

@@ -96,6 +96,10 @@ std::vector<Page> ReachingPages() {
            "<div style=\"height:600px;background:#00ffff\">after</div>"
            "<p style=\"position:relative;z-index:3;top:-700px;background:#ffcc00\">stacked</p>" +
            Repeat("<p>" + words + "</p>", 20)},
+      {"a fixed box holding elements of its own",
+       "<html><body style=\"margin:0\"><div style=\"position:fixed;top:0;left:0;width:220px;"
+       "background:#ffeecc\"><a href=\"/x\">a link</a> <i>and <b>words</b></i><p><b>a paragraph</b></p></div>" +
+           Repeat("<p>" + words + "</p>", 20)},
       {"padded spans across lines, inline blocks, generated content",
        "<html><head><style>p::before { content: \"> \" } i { display: inline-block; height: 150px; width: 40px;"
        " background: #dddddd }</style></head><body>" +
