@@ -7,6 +7,9 @@
 // (far down a long page, in siblings, in sizes and generated content).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -358,8 +361,9 @@ std::vector<Page> MovingHovers() {
        "</style></head><body><div class=menu><a href=\"/target\">menu</a><ul><li>first</li><li>second</li>"
        "<li>third</li></ul></div>" + after},
       {"generated content",
-       "<html><head><style>a:hover { color: #cc0000 } a:hover::before { content: \"[\" } a:hover::after { content: \" and a note long "
-       "enough to take a line of its own, or most of one\" } p::after { content: \".\" }</style></head><body><p>" +
+       "<html><head><style>a:hover { color: #cc0000 } a:hover::before { content: \"[\" } a:hover::after {"
+       " content: \" and a note long enough to take a line of its own, or most of one\" }"
+       " p::after { content: \".\" }</style></head><body><p>" +
            words + "<a href=\"/target\">the target</a></p>" + after},
       {"siblings after a heading",
        "<html><head><style>h3:hover ~ p { margin-left: 60px; font-size: 18px } h3:hover + p { color: #cc0000 }"
