@@ -50,8 +50,9 @@
 // pointer moved along the line of every link the view shows, 10 pixels a
 // move, from the words before it over it to the words after it and back
 // (720 moves, 80 of them hover changes): the page process's processor
-// time a move, beside the goals of 5 ms and of the longer notice costing
-// at most 1.5 times the shorter.
+// time a move, the median of 5 runs of each notice taken in turn, beside
+// the goals of 5 ms and of the longer notice costing at most 1.5 times
+// the shorter.
 //
 // Measured (8 cores, load average under 1), before: the heaviest pages
 // 590-680 ms a request (0.9-1.9 s at load average 11-40, past the
@@ -66,15 +67,18 @@
 // 130 ms of the Chinese pages); the page parsed twice, for its bounds and
 // by litehtml (10-45 ms).
 //
-// The pointer over the notices (8 cores, load average 13-15), before:
-// 0.92-0.99 and 3.9-5.2 ms a move, the longer 4.0-5.3 times the shorter:
+// The pointer over the notices (8 cores, load average 10-17), before:
+// 0.87-0.99 and 3.9-5.2 ms a move, the longer 4.0-5.3 times the shorter:
 // each hover change went over the whole page three times (litehtml
 // finding the element under the pointer again, restyling, and the next
-// band measuring again what paints where). After: 0.56-0.69 and 0.61-0.78
-// ms, 1.08-1.14 times; most of it is the band drawn again after each hover
-// change (4-5 ms), the rest grows only with the blocks side by side at the
-// pointer's level (litehtml looks at each child of the element it goes
-// into).
+// band measuring again what paints where). After: 0.52-0.67 and 0.71-0.82
+// ms, 1.2-1.4 times; most of it is the band drawn again after each hover
+// change (4-5 ms, whose share of the machine's caches and cores a busy
+// machine makes vary by a fifth), the rest grows only with the blocks side
+// by side at the pointer's level (litehtml looks at each child of the
+// element it goes into: some 0.03 ms a move more for the longer notice),
+// and the first move reads the page's pointer selectors (12 ms for the
+// longer).
 //
 // Measured before the page process (one core): the review's pages refused
 // in at most 168 ms and 3 MB; the largest pages within the bounds (38,000
@@ -1065,117 +1069,126 @@ constexpr int kHoverReachPx = 30;
 constexpr double kHoverGoalMs = 5;
 constexpr double kHoverGrowthGoal = 1.5;
 
+// Runs of each notice, one after the other in turn, so that a machine
+// busy with other work weighs on both alike; the median is taken.
+constexpr int kHoverRuns = 5;
+
 struct HoverFigures {
   int sections = 0;
   int pageHeight = 0;
-  int moves = 0;
+  int moves = 0;    // a run
   int changes = 0;  // moves that changed the page: a band drawn again
-  double msPerMove = -1;
+  std::vector<double> msPerMove;  // each run's
+  double Median() const {
+    if (msPerMove.empty()) return -1;
+    std::vector<double> sorted = msPerMove;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
 };
 std::vector<HoverFigures>& HoverTable() {
   static std::vector<HoverFigures> table;
   return table;
 }
 
-// The notice opened in a bare page process as the pane opens it, then for
-// each view the band around it asked for, as the pane asks, and the
-// pointer moved over it, each move answered before the next: the page
-// process's processor time a move.
-void Hover(benchmark::State& state, int sections) {
-  const std::string url =
-      Site("/hover/notice_" + std::to_string(sections) + ".html", hostilepages::LongNotice(sections));
-  HoverFigures figures;
-  figures.sections = sections;
+// One run: the notice at `url` opened in a bare page process as the pane
+// opens it, then for each view the band around it asked for, as the pane
+// asks, and the pointer moved over it, each move answered before the
+// next; the page process's processor time a move is added to `figures`.
+// What went wrong, or "".
+std::string HoverRun(const std::string& url, HoverFigures* figures) {
+  BareProcess process;
+  if (!process.ok() || !process.Idle()) return "the page process did not start";
+  DWORD serial = 1;
+  process.Send(pagechannel::Frame(
+      pagechannel::kOpen, pagechannel::OpenRecord{serial, kReadWidth, kReadHeight, GetSystemMetrics(SM_CXVSCROLL)},
+      url));
+  if (!process.Pictured(serial, 30000) || process.layout.flags != 0) return "the notice was not shown";
+  const int width = process.layout.width;
+  const int height = process.layout.height;
+  const int band = pagechannel::BandHeight(width, kReadHeight);
+  figures->pageHeight = height;
+  figures->moves = figures->changes = 0;
+  double cpuMs = 0;
+  for (const int viewTop : {0, (height - kReadHeight) / 2, height - kReadHeight}) {
+    const int bandTop = std::clamp(viewTop - (band - kReadHeight) / 2, 0, std::max(0, height - band));
+    process.Send(pagechannel::Frame(pagechannel::kView, pagechannel::ViewRecord{++serial, bandTop, kReadHeight}));
+    if (!process.Pictured(serial, 10000)) return "no band came";
+    std::vector<std::pair<int, int>> path;
+    for (const pagechannel::LinkArea& a : process.layout.areas) {
+      const int y = (a.top + a.bottom) / 2;
+      if (y < viewTop + 10 || y >= viewTop + kReadHeight - 10) continue;
+      const int from = std::max<int>(0, a.left - kHoverReachPx);
+      const int to = std::min<int>(width - 1, a.right + kHoverReachPx);
+      for (int x = from; x <= to; x += kHoverStepPx) path.emplace_back(x, y);
+      for (int x = to; x >= from; x -= kHoverStepPx) path.emplace_back(x, y);
+    }
+    const double before = process.CpuClockMs();
+    for (const auto& [x, y] : path) {
+      process.Send(pagechannel::Frame(
+          pagechannel::kPointer, pagechannel::PointerRecord{++serial, pagechannel::kMove, x, y, x, y - viewTop}));
+      bool pictured = false;
+      if (!process.Answered(serial, 10000, &pictured)) return "a move had no answer";
+      ++figures->moves;
+      figures->changes += pictured ? 1 : 0;
+    }
+    const double after = process.CpuClockMs();
+    if (before < 0 || after < 0) return "the page process went";
+    cpuMs += after - before;
+  }
+  if (figures->moves == 0) return "no link to move over";
+  figures->msPerMove.push_back(cpuMs / figures->moves);
+  return std::string();
+}
+
+void Hover(benchmark::State& state) {
+  std::vector<HoverFigures> notices;
+  std::vector<std::string> urls;
+  for (const int sections : {kShortNoticeSections, kLongNoticeSections}) {
+    notices.emplace_back();
+    notices.back().sections = sections;
+    urls.push_back(Site("/hover/notice_" + std::to_string(sections) + ".html", hostilepages::LongNotice(sections)));
+  }
   for (auto _ : state) {
-    BareProcess process;
-    if (!process.ok() || !process.Idle()) {
-      state.SkipWithError("the page process did not start");
-      return;
-    }
-    DWORD serial = 1;
-    process.Send(pagechannel::Frame(
-        pagechannel::kOpen, pagechannel::OpenRecord{serial, kReadWidth, kReadHeight, GetSystemMetrics(SM_CXVSCROLL)},
-        url));
-    if (!process.Pictured(serial, 30000) || process.layout.flags != 0) {
-      state.SkipWithError("the notice was not shown");
-      return;
-    }
-    const int width = process.layout.width;
-    const int height = process.layout.height;
-    const int band = pagechannel::BandHeight(width, kReadHeight);
-    figures.pageHeight = height;
-    double cpuMs = 0;
-    for (const int viewTop : {0, (height - kReadHeight) / 2, height - kReadHeight}) {
-      const int bandTop = std::clamp(viewTop - (band - kReadHeight) / 2, 0, std::max(0, height - band));
-      process.Send(pagechannel::Frame(pagechannel::kView, pagechannel::ViewRecord{++serial, bandTop, kReadHeight}));
-      if (!process.Pictured(serial, 10000)) {
-        state.SkipWithError("no band came");
-        return;
-      }
-      std::vector<std::pair<int, int>> path;
-      for (const pagechannel::LinkArea& a : process.layout.areas) {
-        const int y = (a.top + a.bottom) / 2;
-        if (y < viewTop + 10 || y >= viewTop + kReadHeight - 10) continue;
-        const int from = std::max<int>(0, a.left - kHoverReachPx);
-        const int to = std::min<int>(width - 1, a.right + kHoverReachPx);
-        for (int x = from; x <= to; x += kHoverStepPx) path.emplace_back(x, y);
-        for (int x = to; x >= from; x -= kHoverStepPx) path.emplace_back(x, y);
-      }
-      const double before = process.CpuClockMs();
-      for (const auto& [x, y] : path) {
-        process.Send(pagechannel::Frame(
-            pagechannel::kPointer, pagechannel::PointerRecord{++serial, pagechannel::kMove, x, y, x, y - viewTop}));
-        bool pictured = false;
-        if (!process.Answered(serial, 10000, &pictured)) {
-          state.SkipWithError("a move had no answer");
+    for (int run = 0; run < kHoverRuns; ++run) {
+      for (size_t i = 0; i < notices.size(); ++i) {
+        const std::string wrong = HoverRun(urls[i], &notices[i]);
+        if (!wrong.empty()) {
+          state.SkipWithError(wrong.c_str());
           return;
         }
-        ++figures.moves;
-        figures.changes += pictured ? 1 : 0;
       }
-      const double after = process.CpuClockMs();
-      if (before < 0 || after < 0) {
-        state.SkipWithError("the page process went");
-        return;
-      }
-      cpuMs += after - before;
     }
-    figures.msPerMove = cpuMs / figures.moves;
   }
-  state.counters["page_px"] = figures.pageHeight;
-  state.counters["changes"] = figures.changes;
-  state.counters["cpu_ms_a_move"] = figures.msPerMove;
+  for (const HoverFigures& f : notices) {
+    state.counters["cpu_ms_a_move_" + std::to_string(f.sections)] = f.Median();
+  }
   state.counters["goal_ms"] = kHoverGoalMs;
-  HoverTable().push_back(figures);
+  HoverTable() = notices;
 }
 
 void RegisterHover() {
-  for (const int sections : {kShortNoticeSections, kLongNoticeSections}) {
-    benchmark::RegisterBenchmark(("BM_Hover/notice_of_" + std::to_string(sections) + "_sections").c_str(),
-                                 [sections](benchmark::State& state) { Hover(state, sections); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-  }
+  benchmark::RegisterBenchmark("BM_Hover/notices_of_30_and_300_sections", Hover)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
 }
 
 void PrintHoverTable() {
   if (HoverTable().empty()) return;
-  double shortest = -1;
-  for (const HoverFigures& f : HoverTable()) {
-    if (f.sections == kShortNoticeSections) shortest = f.msPerMove;
-  }
+  const double shorter = HoverTable().front().Median();
   printf("\n%-40s %9s %7s %8s %12s %8s %14s %7s\n", "the pointer over a notice's links", "page px", "moves",
          "changes", "cpu ms/move", "goal ms", "of the shorter", "goal");
   for (const HoverFigures& f : HoverTable()) {
-    const double growth = shortest > 0 ? f.msPerMove / shortest : -1;
-    const bool met = f.msPerMove >= 0 && f.msPerMove <= kHoverGoalMs && growth >= 0 && growth <= kHoverGrowthGoal;
+    const double ms = f.Median();
+    const double growth = shorter > 0 ? ms / shorter : -1;
+    const bool met = ms >= 0 && ms <= kHoverGoalMs && growth >= 0 && growth <= kHoverGrowthGoal;
     printf("%-40s %9d %7d %8d %12.2f %8.0f %13.2fx %7s\n",
-           ("notice of " + std::to_string(f.sections) + " sections").c_str(), f.pageHeight, f.moves, f.changes,
-           f.msPerMove, kHoverGoalMs, growth, met ? "met" : "MISSED");
+           ("notice of " + std::to_string(f.sections) + " sections").c_str(), f.pageHeight, f.moves, f.changes, ms,
+           kHoverGoalMs, growth, met ? "met" : "MISSED");
   }
   printf("(goals: at most %.0f ms of the page process's processor time a move, and the longer notice at most %.1f "
-         "times the shorter)\n",
-         kHoverGoalMs, kHoverGrowthGoal);
+         "times the shorter; the median of %d runs each, in turn)\n",
+         kHoverGoalMs, kHoverGrowthGoal, kHoverRuns);
 }
 
 std::vector<std::function<void()>>& EndActions() {
