@@ -71,14 +71,14 @@
 // 0.87-0.99 and 3.9-5.2 ms a move, the longer 4.0-5.3 times the shorter:
 // each hover change went over the whole page three times (litehtml
 // finding the element under the pointer again, restyling, and the next
-// band measuring again what paints where). After: 0.52-0.67 and 0.71-0.82
-// ms, 1.2-1.4 times; most of it is the band drawn again after each hover
-// change (4-5 ms, whose share of the machine's caches and cores a busy
-// machine makes vary by a fifth), the rest grows only with the blocks side
-// by side at the pointer's level (litehtml looks at each child of the
-// element it goes into: some 0.03 ms a move more for the longer notice),
-// and the first move reads the page's pointer selectors (12 ms for the
-// longer).
+// band measuring again what paints where). After: 0.51-0.67 and 0.60-0.88
+// ms, 1.2-1.4 times (once 1.7, at load average 15); most of it is the
+// band drawn again after each hover change (4-5 ms, which a busy machine
+// makes vary by a fifth), the rest grows only with the blocks side by side
+// at the pointer's level (litehtml looks at each child of the element it
+// goes into: 0.03-0.07 ms a move more for the longer notice, measured in
+// one process), and the first move reads the page's pointer selectors
+// (12 ms for the longer).
 //
 // Measured before the page process (one core): the review's pages refused
 // in at most 168 ms and 3 MB; the largest pages within the bounds (38,000
