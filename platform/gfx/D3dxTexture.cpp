@@ -3,6 +3,7 @@
 // Limits: the picture formats of Picture.h.
 // Depends on: Picture.h, SoftDevice.h.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Picture.h"
@@ -58,17 +59,16 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
   if (picture.fileFormat == D3DXIFF_BMP && EndsWithNoCase(file, ".dib")) picture.fileFormat = D3DXIFF_DIB;
 
   const D3DFORMAT textureFormat = format == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
-  SoftTexture* made = NewTexture(device, picture.width, picture.height, textureFormat, 0, pool);
-  if (made == nullptr) return D3DERR_INVALIDCALL;
-  DWORD* dst = made->Level().Pixels();
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const DWORD c = picture.pixels[i];
-    dst[i] = (colorKey != 0 && c == colorKey) ? 0 : c;
+  if (colorKey != 0) {
+    for (DWORD& c : picture.pixels) c = c == colorKey ? 0 : c;
   }
   if (info != nullptr) {
     *info = D3DXIMAGE_INFO{static_cast<UINT>(picture.width), static_cast<UINT>(picture.height), 1, 1, picture.format,
                            picture.fileFormat};
   }
+  // The decoded pixels become the texture's.
+  SoftTexture* made = NewTexture(device, picture.width, picture.height, textureFormat, pool, std::move(picture.pixels));
+  if (made == nullptr) return D3DERR_INVALIDCALL;
   *texture = made;
   return D3D_OK;
 }
