@@ -1,4 +1,5 @@
-// JPEG through libjpeg, read straight into BGRA rows (0xAARRGGBB in memory).
+// JPEG through libjpeg, read straight into BGRA rows (0xAARRGGBB in memory),
+// whole or reduced by libjpeg to 1/2, 1/4 or 1/8 of its size.
 //
 // Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
 //   that ends early is refused, not padded; at most 4096 pixels per byte
@@ -36,8 +37,10 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 
 // The libjpeg calls that may jump back; no object with a destructor lives
 // across the jump.
+// `minWidth` x `minHeight` above 0: decoded at the smallest of 1/2, 1/4
+// and 1/8 that still covers it.
 bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
-              Image* out, const char** why) {
+                  int minWidth, int minHeight, Image* out, const char** why) {
   *why = "bad JPEG data";
   if (setjmp(error->jump) != 0) return false;
   jpeg_create_decompress(info);
@@ -57,6 +60,16 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t*
   out->format = info->jpeg_color_space == JCS_GRAYSCALE ? PixelFormat::kGrey : PixelFormat::kRgb24;
   info->out_color_space = JCS_EXT_BGRA;
   info->mem->max_memory_to_use = 256L << 20;
+  if (minWidth > 0 && minHeight > 0) {
+    // libjpeg rounds a reduced side up.
+    for (unsigned denom = 8; denom > 1; denom /= 2) {
+      if ((w + denom - 1) / denom >= minWidth && (h + denom - 1) / denom >= minHeight) {
+        info->scale_num = 1;
+        info->scale_denom = denom;
+        break;
+      }
+    }
+  }
   jpeg_start_decompress(info);
   out->width = static_cast<int>(info->output_width);
   out->height = static_cast<int>(info->output_height);
@@ -71,9 +84,8 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t*
   return !error->truncated;
 }
 
-}  // namespace
-
-bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+bool Decode(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
+            std::string* error) {
   if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
     if (error != nullptr) *error = "not a JPEG file";
     return false;
@@ -84,7 +96,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::
   jump.base.error_exit = OnJpegError;
   jump.base.emit_message = OnMessage;
   const char* why = nullptr;
-  const bool ok = ReadJpegRows(&info, &jump, data, size, maxSide, out, &why);
+  const bool ok = ReadJpegRows(&info, &jump, data, size, maxSide, minWidth, minHeight, out, &why);
   jpeg_destroy_decompress(&info);
   if (!ok) {
     out->px.clear();
@@ -93,6 +105,17 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::
   }
   for (uint32_t& p : out->px) p |= 0xFF000000u;
   return true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  return Decode(data, size, maxSide, 0, 0, out, error);
+}
+
+bool DecodeJpegReduced(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
+                       std::string* error) {
+  return Decode(data, size, maxSide, minWidth, minHeight, out, error);
 }
 
 }  // namespace platform::image

@@ -80,6 +80,33 @@ inline std::string MakeMonoBmp(int width, int height, bool headerOnly = false, u
   return s;
 }
 
+// A 24-bit BMP of the picture `rgb` gives (0xRRGGBB at x, y), rows
+// bottom-up as most files store them.
+inline std::string MakeBmp24(int width, int height, const std::function<uint32_t(int, int)>& rgb) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::string s = "BM";
+  Put32(s, static_cast<uint32_t>(54 + stride * static_cast<size_t>(height)));
+  Put32(s, 0);
+  Put32(s, 54);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(height));
+  Put16(s, 1);
+  Put16(s, 24);
+  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  std::string row(stride, '\0');
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = rgb(x, y);
+      row[3 * static_cast<size_t>(x)] = static_cast<char>(p & 0xFF);
+      row[3 * static_cast<size_t>(x) + 1] = static_cast<char>((p >> 8) & 0xFF);
+      row[3 * static_cast<size_t>(x) + 2] = static_cast<char>((p >> 16) & 0xFF);
+    }
+    s += row;
+  }
+  return s;
+}
+
 // The first bytes of a GIF whose screen and one image declare width x
 // height, with an empty image behind them: what its header says, nothing a
 // decoder makes a picture of.
