@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "lobby/skin/MemDC.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
 constexpr int kPieceHeight = 16;
 
+// Read at the size it is drawn at; a piece left out draws nothing.
 HBITMAP LoadPiece(LPCSTR file, int width) {
   if (file == nullptr || *file == '\0') return nullptr;
-  return static_cast<HBITMAP>(::LoadImage(nullptr, file, IMAGE_BITMAP, width, kPieceHeight, LR_LOADFROMFILE));
+  return LoadSkinPicture(file, SkinPictureUse("表头位图", width, kPieceHeight, platform::image::PictureFit::kScaled));
 }
 
 void Blit(CDC* dc, HBITMAP bitmap, int x, int width, int srcWidth) {

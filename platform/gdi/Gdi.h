@@ -532,6 +532,13 @@ bool ReadPictureFileInfo(const char* path, PictureInfo* info);
 // caller keeps it beside the bitmap.
 HBITMAP LoadPictureBitmap(const char* path, const image::PictureUse& use, image::PictureCollection* collection,
                           image::PictureAdmission* admission, bool quiet = false);
+// The second half of it: the picture of an admission the caller made
+// through PictureDoor::Process(), decoded into a bitmap; NULL when it
+// fails (the charge is then given back).
+HBITMAP DecodePictureBitmap(image::PictureAdmission* admission);
+// A bitmap that takes a decoded picture's pixels (emptying it), opaque;
+// NULL when it is empty or past the drawing layer's size.
+HBITMAP MakePictureBitmap(image::Image* picture);
 // Writes a bitmap, or what a DC holds, as an opaque PNG file (OS path).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath);
 bool SaveDCPng(HDC dc, const std::string& osPath);

@@ -66,14 +66,22 @@ HBITMAP LoadPictureBitmap(const char* path, const image::PictureUse& use, image:
     a = image::PictureAdmission();
     return nullptr;
   }
-  image::PictureDoor& door = image::PictureDoor::Process();
-  a = door.Admit(path, use, collection, quiet);
+  a = image::PictureDoor::Process().Admit(path, use, collection, quiet);
+  return DecodePictureBitmap(&a);
+}
+
+HBITMAP DecodePictureBitmap(image::PictureAdmission* admission) {
   Image picture;
-  if (!a.Admitted() || !door.Decode(&a, &picture)) return nullptr;
+  if (admission == nullptr || !admission->Admitted() ||
+      !image::PictureDoor::Process().Decode(admission, &picture)) {
+    return nullptr;
+  }
   BitmapObject* b = Adopt(&picture);
-  if (b == nullptr) a.charge.Release();
+  if (b == nullptr) admission->charge.Release();
   return reinterpret_cast<HBITMAP>(b);
 }
+
+HBITMAP MakePictureBitmap(Image* picture) { return reinterpret_cast<HBITMAP>(Adopt(picture)); }
 
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath) {
   BitmapObject* b = AsBitmap(bitmap);

@@ -262,7 +262,8 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
   DecodedSize(head, use, &a.width, &a.height);
   const int64_t cost = int64_t{a.width} * a.height + (use.countFrames ? head.framePixels : 0);
   if (collection != nullptr) {
-    PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height};
+    PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
+                               use.variant};
     PictureVerdict verdict = PictureVerdict::kAdmitted;
     {
       std::lock_guard<std::mutex> hold(collection->lock_);
@@ -374,7 +375,7 @@ bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, I
   return false;
 }
 
-void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why) {
+void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why, bool quiet) {
   const std::string& name = a->name;
   a->verdict = PictureVerdict::kUndecodable;
   a->charge.Release();
@@ -385,7 +386,7 @@ void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why)
   const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
   const std::string line = why.empty() ? Format("%s无法解码，不予显示：%s", a->use.name, name.c_str())
                                        : Format("%s无法解码（%s），不予显示：%s", a->use.name, why.c_str(), name.c_str());
-  LogOnce(source + "|undecodable", line, false, a);
+  LogOnce(source + "|undecodable", line, quiet, a);
 }
 
 bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {

@@ -109,6 +109,10 @@ struct PictureUse {
   int drawHeight = 0;
   // An animation's images are held beside its screen, and count with it.
   bool countFrames = false;
+  // Copies of one file at one size that the caller keeps apart (a second
+  // copy with a transparent colour made black) are charged apart by their
+  // variant, all within the file's share.
+  unsigned variant = 0;
 };
 
 class PictureDoor;
@@ -134,13 +138,14 @@ class PictureCollection {
  private:
   friend class PictureDoor;
   friend class PictureCharge;
-  // One file (or bytes' name) at one decoded size.
+  // One file (or bytes' name) at one decoded size, one variant.
   struct Key {
     std::string source;
     int width = 0;
     int height = 0;
+    unsigned variant = 0;
     bool operator<(const Key& o) const {
-      return std::tie(source, width, height) < std::tie(o.source, o.width, o.height);
+      return std::tie(source, width, height, variant) < std::tie(o.source, o.width, o.height, o.variant);
     }
   };
   struct Held {
@@ -260,9 +265,10 @@ class PictureDoor {
   bool DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* admission, Image* out,
                    std::string* error = nullptr);
   // A picture the caller decoded itself (a GIF through the drawing layer)
-  // that failed: remembered and logged as Decode does, its charge given
-  // back. `why` may be empty.
-  void ReportUndecodable(PictureAdmission* admission, const std::string& why);
+  // that failed: remembered and logged as Decode does (with `quiet` the
+  // line is only handed back in the admission), its charge given back.
+  // `why` may be empty.
+  void ReportUndecodable(PictureAdmission* admission, const std::string& why, bool quiet = false);
 
   // How many files have been decoded through Decode (for tests and
   // benchmarks: one decode a file and size).
