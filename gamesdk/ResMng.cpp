@@ -12,8 +12,6 @@
 #include <map>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "base/ERString.h"
 #include "base/OrvFile.h"
 #include "base/ErrorLogSystem.h"
@@ -450,22 +448,18 @@ CString CResMng::PicFilePath(const char* fileName) const {
 
 namespace {
 
-// The file at an operating-system path however it is named: its device,
-// inode, size and time; empty where no file stands there.
-std::string FileIdentity(const std::string& osPath) {
-  struct stat st {};
-  if (::stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-  char id[96];
-  snprintf(id, sizeof id, "%llx:%llx:%llx:%llx.%09ld", static_cast<unsigned long long>(st.st_dev),
-           static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
-           static_cast<unsigned long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
-  return id;
-}
-
 std::string LowerName(const char* fileName) {
   std::string name(fileName);
   platform::GbkMakeLower(&name[0]);
   return name;
+}
+
+// The records that show one texture: the same file, whatever its case, and
+// the same colour key.
+std::string FileKey(const SResFilePicData& pic) {
+  char colorKey[16];
+  snprintf(colorKey, sizeof colorKey, "|%08X", static_cast<unsigned>(pic.dwColorKey));
+  return LowerName(pic.szFileName) + colorKey;
 }
 
 }  // namespace
@@ -479,10 +473,8 @@ CResMng::FileFacts& CResMng::Facts(const char* fileName) {
   const std::string name = LowerName(fileName);
   auto known = m_mapFiles.find(name);
   if (known != m_mapFiles.end()) return known->second;
-  const std::string osPath = platform::MapPath(PicFilePath(fileName).str());
   FileFacts facts;
-  facts.identity = FileIdentity(osPath);
-  if (facts.identity.empty()) facts.identity = osPath;
+  facts.identified = platform::image::IdentifyFile(platform::MapPath(PicFilePath(fileName).str()), &facts.identity);
   return m_mapFiles.emplace(name, facts).first->second;
 }
 
@@ -540,24 +532,52 @@ CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWO
                                           IDirect3DTexture8** texture) {
   if (m_byKeysStale != 0) {
     m_mapKeys.clear();
-    for (const SResFilePicData* p : m_listPic) m_mapKeys[Facts(p->szFileName).identity].insert(p->dwColorKey);
+    for (const SResFilePicData* p : m_listPic) {
+      const FileFacts& facts = Facts(p->szFileName);
+      if (facts.identified != 0) m_mapKeys[facts.identity].insert(p->dwColorKey);
+    }
     m_byKeysStale = 0;
   }
   const FileFacts& facts = Facts(pic.szFileName);
-  const std::set<DWORD>& keys = m_mapKeys[facts.identity];
+  std::set<DWORD> keys{pic.dwColorKey};
+  if (facts.identified != 0) keys = m_mapKeys[facts.identity];
   const CString path = PicFilePath(pic.szFileName);
-  const CPackageTextures::Source source{facts.identity, path.GetString(), width, height, &keys};
+  const CPackageTextures::Source source{path.GetString(), width, height, &keys};
+  std::string line;
   DWORD decodedWidth = 0, decodedHeight = 0;
-  const CPackageTextures::Result got = m_textures.Get(source, pic.dwColorKey, texture, &decodedWidth, &decodedHeight);
-  // The header's size is what the picture was weighed by: a file that
-  // decodes to another is not shown.
-  if (got == CPackageTextures::Result::kWrongSize) {
-    CString why;
-    why.Format("解码后的大小<%u x %u>与文件头的<%u x %u>不符", static_cast<unsigned>(decodedWidth),
-               static_cast<unsigned>(decodedHeight), static_cast<unsigned>(width), static_cast<unsigned>(height));
-    LogRefused(pic, why);
+  const CPackageTextures::Result got =
+      m_textures.Get(source, pic.dwColorKey, texture, &line, &decodedWidth, &decodedHeight);
+  LogDoorLine(line);
+  CString why;
+  switch (got) {
+    case CPackageTextures::Result::kWrongSize:
+      // The header's size is what the picture was weighed by: a file that
+      // decodes to another is not shown.
+      why.Format("解码后的大小<%u x %u>与文件头的<%u x %u>不符", static_cast<unsigned>(decodedWidth),
+                 static_cast<unsigned>(decodedHeight), static_cast<unsigned>(width), static_cast<unsigned>(height));
+      LogRefused(pic, why);
+      break;
+    case CPackageTextures::Result::kOverBudget:
+    case CPackageTextures::Result::kOverShare:
+      // Left out while the package holds too much; it may show later.
+      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(FileKey(pic)).second) {
+        if (got == CPackageTextures::Result::kOverBudget) {
+          why.Format("使资源包同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
+        } else {
+          why.Format("超过资源包每个文件%lld像素的份额", static_cast<long long>(m_textures.Share()));
+        }
+        OutputWarning(kLogWarning, kResMngFile, __LINE__, "CResMng::GetPicTextureByID图片ID<%d>的图片文件<%s>%s，不予显示!",
+                      static_cast<int>(pic.dwID), pic.szFileName, why.GetString());
+      }
+      break;
+    default:
+      break;
   }
   return got;
+}
+
+void CResMng::LogDoorLine(const std::string& line) {
+  if (!line.empty()) OutputWarning(kLogWarning, line.c_str(), kResMngFile, __LINE__);
 }
 
 IDirect3DTexture8* CResMng::GetPicTextureByID(SResFilePicData* pic) {
@@ -602,14 +622,6 @@ namespace {
 
 bool SizeModeOk(BYTE sizeMode, CSize size) {
   return sizeMode == 0 || (sizeMode == 1 && size.cx > 0 && size.cy > 0);
-}
-
-// The records that show one texture: the same file, whatever its case, and
-// the same colour key.
-std::string FileKey(const SResFilePicData& pic) {
-  char colorKey[16];
-  snprintf(colorKey, sizeof colorKey, "|%08X", static_cast<unsigned>(pic.dwColorKey));
-  return LowerName(pic.szFileName) + colorKey;
 }
 
 }  // namespace
@@ -663,14 +675,7 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
       if (got == CPackageTextures::Result::kMade) {
         weighed.pixels = cost;
         pixels += cost;
-      } else if (got == CPackageTextures::Result::kOverBudget) {
-        if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(key).second) {
-          OutputWarning(kLogWarning, kResMngFile, __LINE__,
-                        "CResMng::BuildOrvPic动画ID<%d>的图片ID<%d>的图片文件<%s>与资源包已有的图片共超过%lld像素，不予显示!",
-                        static_cast<int>(gif->dwID), static_cast<int>(source->dwID), source->szFileName,
-                        static_cast<long long>(m_textures.Budget()));
-        }
-      } else if (shown && got != CPackageTextures::Result::kWrongSize) {
+      } else if (shown && (got == CPackageTextures::Result::kFailed)) {
         OutputError(kLogError, kResMngFile, kLinePicLoad,
                     "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
                     static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
@@ -709,11 +714,11 @@ COrvPic* CResMng::BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWOR
   IDirect3DTexture8* texture = nullptr;
   if (ReadPictureFileSize(filePath, &width, &height) == PictureSizeResult::kOk && width <= kMaxPictureSide &&
       height <= kMaxPictureSide) {
-    std::string identity = FileIdentity(platform::MapPath(filePath.str()));
-    if (identity.empty()) identity = platform::MapPath(filePath.str());
     const std::set<DWORD> keys{colorKey};
-    const CPackageTextures::Source source{identity, filePath.GetString(), width, height, &keys};
-    if (m_textures.Get(source, colorKey, &texture) != CPackageTextures::Result::kMade) texture = nullptr;
+    const CPackageTextures::Source source{filePath.GetString(), width, height, &keys};
+    std::string line;
+    if (m_textures.Get(source, colorKey, &texture, &line) != CPackageTextures::Result::kMade) texture = nullptr;
+    LogDoorLine(line);
   }
   if (texture != nullptr) {
     frame.SetTexture(texture, width, height);

@@ -135,7 +135,7 @@ class CResMng {
   // animation shows hold at most kMaxAnimationPixels together, as the
   // lobby's animated pictures do; the package's textures at most
   // kMaxPackagePixels together.
-  static constexpr DWORD kMaxPictureSide = 4096;
+  static constexpr DWORD kMaxPictureSide = CPackageTextures::kMaxSide;
   static constexpr int64_t kMaxAnimationPixels = int64_t{1} << 24;
   static constexpr int64_t kMaxPackagePixels = CPackageTextures::kBudgetPixels;
 
@@ -257,7 +257,8 @@ class CResMng {
   // What is known of a picture file the package names, read once for its
   // name (without regard to case).
   struct FileFacts {
-    std::string identity;  // the file however it is named, or its path where it does not open
+    BYTE identified = 0;  // a file stands there
+    platform::image::FileIdentity identity;  // the file however it is named
     BYTE headerRead = 0;
     BYTE refused = 0;  // logged, and never loaded
     PictureFit fit = PictureFit::kMissing;
@@ -275,8 +276,11 @@ class CResMng {
   void LogRefused(SResFilePicData& pic, const char* why);
   // A new reference on the package's texture of the record's file and
   // colour key, measured at `width` x `height`. A file that decodes to
-  // another size is refused and logged.
+  // another size is refused, one past the package's budget or a file's
+  // share left out; each logged once.
   CPackageTextures::Result Acquire(SResFilePicData& pic, DWORD width, DWORD height, IDirect3DTexture8** texture);
+  // A line of the picture door's, as the package's.
+  void LogDoorLine(const std::string& line);
 
   CString m_strResFile;
   CString m_strHFile;
@@ -298,7 +302,7 @@ class CResMng {
   // Picture files by name, lower-cased; the colour keys each file (by its
   // identity) is named under, made again after the records change.
   std::map<std::string, FileFacts> m_mapFiles;
-  std::map<std::string, std::set<DWORD>> m_mapKeys;
+  std::map<platform::image::FileIdentity, std::set<DWORD>> m_mapKeys;
   BYTE m_byKeysStale = 1;
   // Pictures left out for the package's budget, logged once each (file and
   // colour key).

@@ -1,4 +1,4 @@
-// Picture files into textures.
+// Picture files, and pictures decoded elsewhere, into textures.
 //
 // Limits: the picture formats of Picture.h.
 // Depends on: Picture.h, SoftDevice.h.
@@ -21,6 +21,26 @@ bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
   if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return DecodeDds(data, size, out);
   if (size >= 2 && data[0] == 'P' && (data[1] == '6' || data[1] == '3')) return DecodePpm(data, size, out);
   return DecodeTga(data, size, out);
+}
+
+HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
+                                 IDirect3DTexture8** texture) {
+  if (texture != nullptr) *texture = nullptr;
+  if (device == nullptr || picture == nullptr || texture == nullptr || !PictureSizeOk(picture->width, picture->height) ||
+      picture->px.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  if (colorKey != 0) {
+    for (uint32_t& c : picture->px) c = c == colorKey ? 0 : c;
+  }
+  SoftTexture* made =
+      NewTexture(device, picture->width, picture->height, D3DFMT_A8R8G8B8, pool, std::move(picture->px));
+  picture->px.clear();
+  picture->width = picture->height = 0;
+  if (made == nullptr) return D3DERR_INVALIDCALL;
+  *texture = made;
+  return D3D_OK;
 }
 
 namespace {

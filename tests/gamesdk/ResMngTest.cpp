@@ -599,10 +599,10 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
        {100003, 100006},
        {true, false},
        {{"动画ID<200004>" + over + "图片ID<100006>的图片文件<BIG.PNG>!", 1}}},
-      {"the file again with another colour key",
+      {"the file at its bound again with a colour key in it: no room for a copy beside it",
        {100007, 100001},
-       {true, false},
-       {{"动画ID<200005>" + over + "图片ID<100001>的图片文件<big.png>!", 1}}},
+       {false, true},
+       {{"图片ID<100007>的图片文件<big.png>超过资源包每个文件16777216像素的份额，不予显示!", 1}}},
       {"a file without a size, and one that is missing",
        {100004, 100005, 100003, 100005},
        {false, false, true, false},
@@ -647,17 +647,17 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
   }
   // Nothing is held once the pictures are given back. One texture for the
   // file and its records, whatever case they name it in; a colour key in
-  // the picture makes another. The files past their bounds were never
-  // decoded, each file once for each build that showed it.
+  // the picture would make another, which a file at the side bound has no
+  // room for. The files past their bounds were never decoded, each file
+  // once for each build that showed it.
   EXPECT_EQ(0, m.GetTextures().Pixels());
   EXPECT_EQ(2 * 6, m.GetTextures().Decodes());
   IDirect3DTexture8* big = m.GetPicTextureByID(100001);
   ASSERT_NE(nullptr, big);
   EXPECT_EQ(big, m.GetPicTextureByID(100006));
   EXPECT_EQ(CRect(0, 0, side, side), m.Editer_GetPicResRectByID(100006));
-  EXPECT_NE(nullptr, m.GetPicTextureByID(100007));
-  EXPECT_NE(big, m.GetPicRes(100007)->pTexture);
-  EXPECT_EQ(2 * 6 + 1, m.GetTextures().Decodes()) << "the key's copy made from the shared decode";
+  EXPECT_EQ(nullptr, m.GetPicTextureByID(100007));
+  EXPECT_EQ(2 * 6 + 1, m.GetTextures().Decodes());
   for (DWORD refused : {100002u, 100004u}) {
     EXPECT_EQ(nullptr, m.GetPicTextureByID(refused)) << refused;
     EXPECT_EQ(0u, m.GetPicRes(refused)->dwWidth) << refused;
