@@ -454,14 +454,6 @@ std::string LowerName(const char* fileName) {
   return name;
 }
 
-// The records that show one texture: the same file, whatever its case, and
-// the same colour key.
-std::string FileKey(const SResFilePicData& pic) {
-  char colorKey[16];
-  snprintf(colorKey, sizeof colorKey, "|%08X", static_cast<unsigned>(pic.dwColorKey));
-  return LowerName(pic.szFileName) + colorKey;
-}
-
 }  // namespace
 
 void CResMng::ForgetFiles() {
@@ -478,11 +470,31 @@ CResMng::FileFacts& CResMng::Facts(const char* fileName) {
   return m_mapFiles.emplace(name, facts).first->second;
 }
 
+std::string CResMng::TextureKey(const SResFilePicData& pic) {
+  const FileFacts& facts = Facts(pic.szFileName);
+  char key[128];
+  if (facts.identified != 0) {
+    const platform::image::FileIdentity& f = facts.identity;
+    snprintf(key, sizeof key, "%llx:%llx:%llx:%llx|%08X", static_cast<unsigned long long>(f.device),
+             static_cast<unsigned long long>(f.inode), static_cast<unsigned long long>(f.size),
+             static_cast<unsigned long long>(f.modifiedNs), static_cast<unsigned>(pic.dwColorKey));
+    return key;
+  }
+  snprintf(key, sizeof key, "|%08X", static_cast<unsigned>(pic.dwColorKey));
+  return LowerName(pic.szFileName) + key;
+}
+
+bool CResMng::Refused(FileFacts& facts) {
+  if (facts.refused == 0 && facts.identified != 0 && m_setRefusedFiles.count(facts.identity) != 0) facts.refused = 1;
+  return facts.refused != 0;
+}
+
 void CResMng::LogRefused(SResFilePicData& pic, const char* why) {
   pic.byRefused = 1;
   FileFacts& facts = Facts(pic.szFileName);
-  if (facts.refused != 0) return;
+  if (Refused(facts)) return;
   facts.refused = 1;
+  if (facts.identified != 0 && m_setRefusedFiles.size() < 2 * kMaxRecords) m_setRefusedFiles.insert(facts.identity);
   OutputWarning(kLogWarning, kResMngFile, __LINE__, "CResMng::GetPicTextureByID图片ID<%d>的图片文件<%s>%s，不予加载!",
                 static_cast<int>(pic.dwID), pic.szFileName, why);
 }
@@ -496,7 +508,7 @@ CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* 
     return PictureFit::kFits;
   }
   FileFacts& facts = Facts(pic->szFileName);
-  if (facts.refused != 0) {
+  if (Refused(facts)) {
     // Its file was weighed already, and logged.
     pic->byRefused = 1;
     return PictureFit::kRefused;
@@ -560,7 +572,7 @@ CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWO
     case CPackageTextures::Result::kOverBudget:
     case CPackageTextures::Result::kOverShare:
       // Left out while the package holds too much; it may show later.
-      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(FileKey(pic)).second) {
+      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(TextureKey(pic)).second) {
         if (got == CPackageTextures::Result::kOverBudget) {
           why.Format("使资源包同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
         } else {
@@ -656,7 +668,7 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
-    const std::string key = FileKey(*source);
+    const std::string key = TextureKey(*source);
     auto file = files.find(key);
     if (file == files.end()) {
       Weighed weighed{0, nullptr, 0, 0};

@@ -267,6 +267,11 @@ class CResMng {
   };
   CString PicFilePath(const char* fileName) const;
   FileFacts& Facts(const char* fileName);
+  // Refused under this name or another of its file.
+  bool Refused(FileFacts& facts);
+  // The records that show one texture: one file, however named, and one
+  // colour key.
+  std::string TextureKey(const SResFilePicData& pic);
   // What was read of the files goes when their folder or records change.
   void ForgetFiles();
   // The picture's size from its texture or its file's header.
@@ -305,8 +310,9 @@ class CResMng {
   std::map<platform::image::FileIdentity, std::set<DWORD>> m_mapKeys;
   BYTE m_byKeysStale = 1;
   // Pictures left out for the package's budget, logged once each (file and
-  // colour key).
+  // colour key); files refused, by their identity.
   std::set<std::string> m_setOverPackage;
+  std::set<platform::image::FileIdentity> m_setRefusedFiles;
 };
 
 // The kind of a resource id: 1 picture, 2 animation, 3 sound.
