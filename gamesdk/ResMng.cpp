@@ -687,7 +687,7 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
       if (got == CPackageTextures::Result::kMade) {
         weighed.pixels = cost;
         pixels += cost;
-      } else if (shown && (got == CPackageTextures::Result::kFailed)) {
+      } else if (shown && got == CPackageTextures::Result::kFailed) {
         OutputError(kLogError, kResMngFile, kLinePicLoad,
                     "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
                     static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
