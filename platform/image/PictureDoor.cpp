@@ -260,7 +260,12 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
     return a;
   }
   DecodedSize(head, use, &a.width, &a.height);
-  const int64_t cost = int64_t{a.width} * a.height + (use.countFrames ? head.framePixels : 0);
+  // A still picture holds its own pixels. An animation holds its images
+  // beside its screen where the use counts them; where it does not, its
+  // reader still decodes an image, which may be larger than the screen:
+  // the images together bound it.
+  const int64_t own = int64_t{a.width} * a.height;
+  const int64_t cost = use.countFrames ? own + head.framePixels : (FixedSize(use) ? own : std::max(own, head.framePixels));
   if (collection != nullptr) {
     PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
                                use.variant};

@@ -95,11 +95,11 @@ class PicturesRoad : public ::testing::Test {
 
 TEST_F(PicturesRoad, TheLobbyLogsInWithHugeEmoticonsAHugeBackgroundAndAThousandFaces) {
   const std::string log = Walk({EPictures::kEmoticons, EPictures::kBackground, EPictures::kFaces}, "huge");
-  // The background once, not once for each of its skins; the faces past
-  // the sum in one line, with a line for each half face shown past it; the
-  // emoticons never read on the way.
+  // The background once, not once for each of its skins; the 1,000 faces,
+  // each kind one file named 1,000 ways, one picture a kind within the
+  // sum; the emoticons never read on the way.
   EXPECT_EQ(Count(log, "皮肤位图 8192 x 8192 的边长超过"), 1);
-  EXPECT_GE(Count(log, "头像合计超过"), 1);
+  EXPECT_EQ(Count(log, "头像合计超过"), 0);
   EXPECT_LE(Count(log, "不予显示"), 4);
   EXPECT_EQ(Count(log, "表情"), 0);
 }
