@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "platform/gfx/Picture.h"
 #include "platform/gdi/Codecs.h"
@@ -76,12 +79,13 @@ std::string PngChunk(const char* type, const std::string& data, int64_t length =
   return s;
 }
 
-// The signature and a header of 8-bit RGBA pixels.
-std::string PngHead(uint32_t width, uint32_t height) {
+// The signature and a header of 8-bit RGBA pixels, in rows or interlaced.
+std::string PngHead(uint32_t width, uint32_t height, bool interlaced = false) {
   std::string ihdr;
   PutBe32(ihdr, width);
   PutBe32(ihdr, height);
-  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  ihdr += std::string("\x08\x06\x00\x00", 4);
+  ihdr += static_cast<char>(interlaced ? 1 : 0);
   return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
 }
 
@@ -356,4 +360,113 @@ TEST(Image, FilesThatExpandLegitimatelyAreRead) {
   std::string error;
   ASSERT_TRUE(platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error)) << error << " " << png.size();
   EXPECT_EQ(flat, image.px);
+}
+
+namespace {
+
+// A zlib stream of `rows`, flushed at their end (`*rowsEnd` bytes), then
+// `surplusMiB` MiB of zeros that no row needs, each MiB the same few bytes
+// of deflate, then the stream's end and checksum: a file of about 1 KB a
+// GiB of surplus.
+std::string DeflateWithSurplus(const std::string& rows, int surplusMiB, size_t* rowsEnd) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, deflateInit(&z, 9));
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  auto run = [&](const std::string& in) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&z, Z_FULL_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  run(rows);
+  *rowsEnd = out.size();
+  const std::string mib(size_t{1} << 20, '\0');
+  run(mib);
+  deflateEnd(&z);
+  const std::string block = out.substr(*rowsEnd);
+  out.resize(*rowsEnd);
+  uLong adler = adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+  const uLong zeros = adler32(1, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+  for (int i = 0; i < surplusMiB; ++i) {
+    out += block;
+    adler = adler32_combine(adler, zeros, static_cast<z_off_t>(mib.size()));
+  }
+  out += std::string("\x03\x00", 2);  // the last block: empty
+  PutBe32(out, static_cast<uint32_t>(adler));
+  return out;
+}
+
+// The rows of a 64 x 64 RGBA picture of one colour, filter bytes
+// included; interlaced, the rows of its seven passes.
+std::string PlainRows(uint32_t rgba, bool interlaced) {
+  const int side = 64;
+  std::string pixel;
+  PutBe32(pixel, rgba);
+  std::string rows;
+  auto add = [&](int width, int height) {
+    for (int y = 0; y < height; ++y) {
+      rows += '\0';
+      for (int x = 0; x < width; ++x) rows += pixel;
+    }
+  };
+  if (!interlaced) {
+    add(side, side);
+    return rows;
+  }
+  const int x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  const int y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  for (int pass = 0; pass < 7; ++pass) add((side - x0[pass] + dx[pass] - 1) / dx[pass], (side - y0[pass] + dy[pass] - 1) / dy[pass]);
+  return rows;
+}
+
+}  // namespace
+
+// Compressed data past the last row costs nothing: a picture of 64 x 64
+// whose image data inflates to a GiB more than its rows reads at once,
+// and what follows its rows is never read, not even the checksums of the
+// chunks that hold it. A picture whose rows are not all there is still
+// refused.
+TEST(Image, PngImageDataPastTheLastRowIsNotRead) {
+  enum Stream { kWhole, kRowsOnly, kRowsCut };
+  struct Case {
+    const char* what;
+    bool interlaced;
+    Stream stream;
+    bool oneChunk;      // else the rows' data in a chunk of its own, the rest in chunks after it
+    bool spoilSurplus;  // the surplus chunks' checksums wrong
+    bool ok;
+  } cases[] = {
+      {"a GiB of zeros after the rows, in one chunk", false, kWhole, true, false, true},
+      {"a GiB after the rows, in chunks never read", false, kWhole, false, true, true},
+      {"interlaced, in chunks never read", true, kWhole, false, true, true},
+      {"the stream cut after the rows, without its end", false, kRowsOnly, false, false, true},
+      {"the rows cut short", false, kRowsCut, false, false, false},
+  };
+  for (const Case& c : cases) {
+    size_t rowsEnd = 0;
+    std::string stream = DeflateWithSurplus(PlainRows(0x3366CCFFu, c.interlaced), 1024, &rowsEnd);
+    if (c.stream != kWhole) stream.resize(c.stream == kRowsOnly ? rowsEnd : rowsEnd - 40);
+    const size_t first = c.oneChunk ? stream.size() : std::min(rowsEnd, stream.size());
+    std::string png = PngHead(64, 64, c.interlaced) + PngChunk("IDAT", stream.substr(0, first));
+    for (size_t at = first; at < stream.size(); at += 65536) {
+      std::string chunk = PngChunk("IDAT", stream.substr(at, 65536));
+      if (c.spoilSurplus) chunk.back() = static_cast<char>(chunk.back() ^ 0x55);
+      png += chunk;
+    }
+    png += PngChunk("IEND", "");
+    EXPECT_LT(png.size(), size_t{2} << 20) << c.what;
+    platform::image::Image image;
+    std::string error;
+    const bool read = platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error);
+    EXPECT_EQ(c.ok, read) << c.what << ": " << error;
+    if (!read) continue;
+    int right = 0;
+    for (uint32_t p : image.px) right += p == 0xFF3366CCu ? 1 : 0;
+    EXPECT_EQ(64 * 64, right) << c.what;
+  }
 }
