@@ -206,6 +206,39 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
 }
 
+// Each scan of a progressive file costs the whole picture: a file whose
+// last scan is repeated past the scans any encoder makes is refused, and
+// one of an encoder's own scans is read.
+TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
+  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; },
+                                                    true);
+  const size_t lastScan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  const auto repeated = [&](int times) {
+    std::string s = progressive.substr(0, progressive.size() - 2);
+    for (int i = 0; i < times; ++i) s += scan;
+    return s + "\xFF\xD9";
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read;
+  };
+  const Case cases[] = {{"an encoder's scans", progressive, true},
+                        {"the last scan 40 times more", repeated(40), true},
+                        {"the last scan 1,000 times more", repeated(1000), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::image::Image image;
+    std::string error;
+    EXPECT_EQ(platform::image::DecodeJpeg(Bytes(c.file), c.file.size(), 4096, &image, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error, "too many JPEG scans");
+    }
+  }
+}
+
 TEST(Image, PngFilesWrittenWithOrWithoutAlphaReadBack) {
   orvtest::TempDir dir;
   const uint32_t px[4] = {0x80FF0000u, 0xFF00FF00u, 0x000000FFu, 0xFFFFFFFFu};  // 2 x 2, pitch 2

@@ -24,8 +24,10 @@ inline void Put32(std::string& s, uint32_t v) {
   Put16(s, v >> 16);
 }
 
-// A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y).
-inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb) {
+// A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y),
+// or a progressive one of libjpeg's scans.
+inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb,
+                            bool progressive = false) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -39,6 +41,7 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
