@@ -11,6 +11,7 @@
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace orvtest {
 
@@ -108,6 +109,110 @@ inline std::string MakeBmp24(int width, int height, const std::function<uint32_t
     s += row;
   }
   return s;
+}
+
+// Big-endian fields, as PNG stores them, and a PNG chunk's checksum.
+inline void PutBe32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+
+inline uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// One PNG chunk with its CRC; `length` other than the data's size makes it
+// lie about its length.
+inline std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
+  std::string s;
+  PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
+  const std::string body = std::string(type, 4) + data;
+  s += body;
+  PutBe32(s, Crc32(body));
+  return s;
+}
+
+// The signature and a header of 8-bit RGBA pixels, in rows or interlaced.
+inline std::string PngHead(uint32_t width, uint32_t height, bool interlaced = false) {
+  std::string ihdr;
+  PutBe32(ihdr, width);
+  PutBe32(ihdr, height);
+  ihdr += std::string("\x08\x06\x00\x00", 4);
+  ihdr += static_cast<char>(interlaced ? 1 : 0);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
+}
+
+// A zlib stream of `rows`, flushed at their end (`*rowsEnd` bytes), then
+// `surplusMiB` MiB of zeros that no row needs, each MiB the same few bytes
+// of deflate, then the stream's end and checksum: a file of about 1 KB a
+// GiB of surplus.
+inline std::string DeflateWithSurplus(const std::string& rows, int surplusMiB, size_t* rowsEnd) {
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) return std::string();
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  auto run = [&](const std::string& in) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&z, Z_FULL_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  run(rows);
+  *rowsEnd = out.size();
+  const std::string mib(size_t{1} << 20, '\0');
+  run(mib);
+  deflateEnd(&z);
+  const std::string block = out.substr(*rowsEnd);
+  out.resize(*rowsEnd);
+  uLong adler = adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+  const uLong zeros = adler32(1, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+  for (int i = 0; i < surplusMiB; ++i) {
+    out += block;
+    adler = adler32_combine(adler, zeros, static_cast<z_off_t>(mib.size()));
+  }
+  out += std::string("\x03\x00", 2);  // the last block: empty
+  PutBe32(out, static_cast<uint32_t>(adler));
+  return out;
+}
+
+// The rows of a 64 x 64 RGBA picture of one colour, filter bytes
+// included; interlaced, the rows of its seven passes.
+inline std::string PlainRows(uint32_t rgba, bool interlaced) {
+  const int side = 64;
+  std::string pixel;
+  PutBe32(pixel, rgba);
+  std::string rows;
+  auto add = [&](int width, int height) {
+    for (int y = 0; y < height; ++y) {
+      rows += '\0';
+      for (int x = 0; x < width; ++x) rows += pixel;
+    }
+  };
+  if (!interlaced) {
+    add(side, side);
+    return rows;
+  }
+  const int x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  const int y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  for (int pass = 0; pass < 7; ++pass) add((side - x0[pass] + dx[pass] - 1) / dx[pass], (side - y0[pass] + dy[pass] - 1) / dy[pass]);
+  return rows;
+}
+
+
+// A 64 x 64 PNG of one colour whose image data inflates to `surplusMiB`
+// MiB of zeros after its rows: a file of about 1 KB a GiB of surplus.
+inline std::string MakePngWithSurplus(uint32_t rgba, int surplusMiB) {
+  size_t rowsEnd = 0;
+  return PngHead(64, 64) + PngChunk("IDAT", DeflateWithSurplus(PlainRows(rgba, false), surplusMiB, &rowsEnd)) +
+         PngChunk("IEND", "");
 }
 
 // The first bytes of a GIF whose screen and one image declare width x
