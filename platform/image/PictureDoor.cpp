@@ -246,7 +246,8 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
                                     const PictureUse& use, PictureCollection* collection, bool quiet,
                                     PictureAdmission a) {
   a.head = head;
-  if (!headRead) {
+  // A GIF's screen may declare a side of 0, which nothing draws.
+  if (!headRead || head.width <= 0 || head.height <= 0) {
     a.head.format = PictureFormat::kUnknown;
     Refuse(name, PictureVerdict::kUnreadable, use, collection, quiet, &a);
     return a;

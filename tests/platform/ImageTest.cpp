@@ -43,19 +43,9 @@ std::string Bmp32(const std::vector<uint32_t>& px, const uint32_t (&masks)[4]) {
   return s;
 }
 
+// A 24-bit bitmap of grey 0x40.
 std::string Bmp24(int width, int height) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  Put32(s, 14 + 40 + stride * static_cast<uint32_t>(height));
-  Put32(s, 0);
-  Put32(s, 14 + 40);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 24);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
-  return s + std::string(stride * static_cast<uint32_t>(height), '\x40');
+  return orvtest::MakeBmp24(width, height, [](int, int) { return 0x404040u; });
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }

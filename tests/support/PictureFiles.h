@@ -62,22 +62,30 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   return s;
 }
 
+// A bitmap file's headers: the file header and a 40-byte info header of
+// `bits` a pixel, before `palette` colour entries and `pixelBytes` of rows.
+inline std::string BmpHeaders(int width, int height, int bits, size_t palette, size_t pixelBytes) {
+  const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette);
+  std::string s = "BM";
+  Put32(s, static_cast<uint32_t>(offset + pixelBytes));
+  Put32(s, 0);
+  Put32(s, offset);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(height));
+  Put16(s, 1);
+  Put16(s, static_cast<uint32_t>(bits));
+  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  return s;
+}
+
 // A 1-bit BMP of width x height, every pixel the palette's first colour
 // (0xRRGGBB); with `headerOnly` its 62 bytes of headers and palette alone,
 // declaring the size without a pixel behind it.
 inline std::string MakeMonoBmp(int width, int height, bool headerOnly = false, uint32_t colour = 0) {
   const size_t stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
   const size_t pixels = stride * static_cast<size_t>(height < 0 ? -height : height);
-  std::string s = "BM";
-  Put32(s, static_cast<uint32_t>(62 + pixels));
-  Put32(s, 0);
-  Put32(s, 62);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 1);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  std::string s = BmpHeaders(width, height, 1, 2, pixels);
   Put32(s, colour & 0xFFFFFF);
   Put32(s, 0xFFFFFF);
   if (!headerOnly) s.append(pixels, '\0');
@@ -88,16 +96,7 @@ inline std::string MakeMonoBmp(int width, int height, bool headerOnly = false, u
 // bottom-up as most files store them.
 inline std::string MakeBmp24(int width, int height, const std::function<uint32_t(int, int)>& rgb) {
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  Put32(s, static_cast<uint32_t>(54 + stride * static_cast<size_t>(height)));
-  Put32(s, 0);
-  Put32(s, 54);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 24);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  std::string s = BmpHeaders(width, height, 24, 0, stride * static_cast<size_t>(height));
   std::string row(stride, '\0');
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
