@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
@@ -255,27 +257,35 @@ void CRoomDlg::SetupPlayerList() {
   m_PlayerList.GetSortHeader().SetBitmapFiles(files[0], files[1], files[2], files[3]);
 }
 
-// One image a small face the face library kept, at the size the library
-// made it (the size the list draws), copied from the library's picture: a
-// face the library left out or whose file is missing has no image, and its
-// rows show no face. The library counted these copies in its budget.
+// One image a small-face picture the face library kept, at the size the
+// library made it (the size the list draws), copied from the library's
+// picture: faces whose files are one share their image, and a face the
+// library left out or whose file is missing has none, so its rows show no
+// face. The library counted these copies in its budget.
 void CRoomDlg::MakeSmallFaceList() {
   m_ilSmallFaces.DeleteImageList();
   std::vector<int> images;
   if (g_pFaceImageLib != nullptr && g_pLobbyData != nullptr && g_pFaceImageLib->GetFaceCount() > 0) {
     const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
     const int faces = g_pFaceImageLib->GetFaceCount();
-    int kept = 0;
-    for (int i = 0; i < faces; ++i) kept += g_pFaceImageLib->GetSmallFace(i) != nullptr ? 1 : 0;
-    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK, kept, 0)) {
+    std::map<HBITMAP, int> imageOf;
+    for (int i = 0; i < faces; ++i) {
+      if (HBITMAP face = g_pFaceImageLib->GetSmallFace(i)) imageOf.emplace(face, -1);
+    }
+    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK,
+                              static_cast<int>(imageOf.size()), 0)) {
       images.assign(static_cast<size_t>(faces), -1);
       for (int i = 0; i < faces; ++i) {
         HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
         if (face == nullptr) continue;
-        CBitmap image;
-        image.Attach(face);
-        images[static_cast<size_t>(i)] = m_ilSmallFaces.Add(&image, kSmallFaceMask);
-        image.Detach();
+        int& image = imageOf[face];
+        if (image < 0) {
+          CBitmap picture;
+          picture.Attach(face);
+          image = m_ilSmallFaces.Add(&picture, kSmallFaceMask);
+          picture.Detach();
+        }
+        images[static_cast<size_t>(i)] = image;
       }
     }
   }

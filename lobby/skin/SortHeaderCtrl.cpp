@@ -143,7 +143,10 @@ void CSortHeaderCtrl::OnPaint() {
   dc.FillSolidRect(&client, kSortHeaderBack);
   CFont* oldFont = dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  // White on the skin's pieces; without them (missing, or left out) a
+  // plain header of raised items and the system's text colour.
+  const bool plain = m_hSpan == nullptr;
+  dc.SetTextColor(plain ? ::GetSysColor(COLOR_BTNTEXT) : RGB(255, 255, 255));
   const int count = GetItemCount();
   // The first column as the player sees it: the one that stands leftmost,
   // whatever its index.
@@ -166,6 +169,7 @@ void CSortHeaderCtrl::OnPaint() {
     }
     Blit(&dc, m_hSpan, r.left + 2, r.right - 2 - (r.left + 2), 1);
     Blit(&dc, m_hEnd, r.right - 2, 2, 2);
+    if (plain) dc.Draw3dRect(&r, ::GetSysColor(COLOR_3DHILIGHT), ::GetSysColor(COLOR_3DSHADOW));
     char title[64] = {};
     HDITEM item{};
     item.mask = HDI_TEXT;

@@ -543,7 +543,7 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
       picture->get_Height(&h);
       // What it holds is what its header was weighed by, never more.
       const int64_t pixels = int64_t{MulDiv(w, 96, 2540)} * MulDiv(h, 96, 2540);
-      if (pixels <= int64_t{admission.width} * admission.height) {
+      if (pixels <= admission.charge.Pixels()) {
         m_container->AddPicture(url, picture);
         kept.push_back(std::move(admission.charge));
       } else {

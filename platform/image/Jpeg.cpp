@@ -3,7 +3,8 @@
 //
 // Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
 //   that ends early is refused, not padded; at most 4096 pixels per byte
-//   of the file; libjpeg is told to keep its working memory under 256 MB.
+//   of the file and 64 scans; libjpeg is told to keep its working memory
+//   under 256 MB.
 // Depends on: libjpeg (with its BGRA extension); Image.h.
 #include <csetjmp>
 #include <cstdio>
@@ -21,9 +22,23 @@ struct ErrorJump {
   jpeg_error_mgr base;
   jmp_buf jump;
   bool truncated;
+  bool tooManyScans;
+  jpeg_progress_mgr progress;
 };
 
+// Each scan of a file of several scans costs the whole picture's blocks
+// however few bytes it holds, and libjpeg only warns of scans that refine
+// nothing: past this many the file is refused. An encoder's progressive
+// files have 6 to 10 scans, a baseline one a scan or one a component.
+constexpr int kMaxScans = 64;
+
 void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+void OnProgress(j_common_ptr info) {
+  if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+  auto* error = reinterpret_cast<ErrorJump*>(info->err);
+  error->tooManyScans = true;
+  longjmp(error->jump, 1);
+}
 // libjpeg pads a file that ends early with grey and only warns; such a
 // file is refused like every other truncated picture.
 void OnMessage(j_common_ptr info, int level) {
@@ -42,8 +57,13 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
                   int minWidth, int minHeight, Image* out, const char** why) {
   *why = "bad JPEG data";
-  if (setjmp(error->jump) != 0) return false;
+  if (setjmp(error->jump) != 0) {
+    if (error->tooManyScans) *why = "too many JPEG scans";
+    return false;
+  }
   jpeg_create_decompress(info);
+  // Set once created: creating clears it.
+  info->progress = &error->progress;
   jpeg_mem_src(info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
   const int64_t w = info->image_width, h = info->image_height;
@@ -95,6 +115,7 @@ bool Decode(const uint8_t* data, size_t size, int maxSide, int minWidth, int min
   info.err = jpeg_std_error(&jump.base);
   jump.base.error_exit = OnJpegError;
   jump.base.emit_message = OnMessage;
+  jump.progress.progress_monitor = OnProgress;
   const char* why = nullptr;
   const bool ok = ReadJpegRows(&info, &jump, data, size, maxSide, minWidth, minHeight, out, &why);
   jpeg_destroy_decompress(&info);

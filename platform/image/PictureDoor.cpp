@@ -246,7 +246,8 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
                                     const PictureUse& use, PictureCollection* collection, bool quiet,
                                     PictureAdmission a) {
   a.head = head;
-  if (!headRead) {
+  // A GIF's screen may declare a side of 0, which nothing draws.
+  if (!headRead || head.width <= 0 || head.height <= 0) {
     a.head.format = PictureFormat::kUnknown;
     Refuse(name, PictureVerdict::kUnreadable, use, collection, quiet, &a);
     return a;
@@ -260,7 +261,12 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
     return a;
   }
   DecodedSize(head, use, &a.width, &a.height);
-  const int64_t cost = int64_t{a.width} * a.height + (use.countFrames ? head.framePixels : 0);
+  // A still picture holds its own pixels. An animation holds its images
+  // beside its screen where the use counts them; where it does not, its
+  // reader still decodes an image, which may be larger than the screen:
+  // the images together bound it.
+  const int64_t own = int64_t{a.width} * a.height;
+  const int64_t cost = use.countFrames ? own + head.framePixels : (FixedSize(use) ? own : std::max(own, head.framePixels));
   if (collection != nullptr) {
     PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
                                use.variant};

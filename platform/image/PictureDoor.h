@@ -107,7 +107,9 @@ struct PictureUse {
   PictureFit fit = PictureFit::kOwnSize;
   int drawWidth = 0;
   int drawHeight = 0;
-  // An animation's images are held beside its screen, and count with it.
+  // An animation's images are held beside its screen, and count with it;
+  // without, a GIF costs its screen or its images together, whichever is
+  // more (its reader may decode an image larger than the screen).
   bool countFrames = false;
   // Copies of one file at one size that the caller keeps apart (a second
   // copy with a transparent colour made black) are charged apart by their

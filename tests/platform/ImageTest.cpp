@@ -14,8 +14,13 @@
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
+using orvtest::DeflateWithSurplus;
+using orvtest::PlainRows;
+using orvtest::PngChunk;
+using orvtest::PngHead;
 using orvtest::Put16;
 using orvtest::Put32;
+using orvtest::PutBe32;
 
 namespace {
 
@@ -38,57 +43,12 @@ std::string Bmp32(const std::vector<uint32_t>& px, const uint32_t (&masks)[4]) {
   return s;
 }
 
+// A 24-bit bitmap of grey 0x40.
 std::string Bmp24(int width, int height) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  Put32(s, 14 + 40 + stride * static_cast<uint32_t>(height));
-  Put32(s, 0);
-  Put32(s, 14 + 40);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 24);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
-  return s + std::string(stride * static_cast<uint32_t>(height), '\x40');
+  return orvtest::MakeBmp24(width, height, [](int, int) { return 0x404040u; });
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-void PutBe32(std::string& s, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-}
-
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// One PNG chunk with its CRC; `length` other than the data's size makes it
-// lie about its length.
-std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
-  std::string s;
-  PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
-  const std::string body = std::string(type, 4) + data;
-  s += body;
-  PutBe32(s, Crc32(body));
-  return s;
-}
-
-// The signature and a header of 8-bit RGBA pixels, in rows or interlaced.
-std::string PngHead(uint32_t width, uint32_t height, bool interlaced = false) {
-  std::string ihdr;
-  PutBe32(ihdr, width);
-  PutBe32(ihdr, height);
-  ihdr += std::string("\x08\x06\x00\x00", 4);
-  ihdr += static_cast<char>(interlaced ? 1 : 0);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
-}
-
 
 bool UiBmp(const std::string& s, platform::gdi::Image* image, std::string* error = nullptr) {
   return platform::gdi::DecodeBmp(Bytes(s), s.size(), image, error);
@@ -204,6 +164,39 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   EXPECT_FALSE(platform::gdi::DecodeJpeg(Bytes(lying), lying.size(), &image, &error));
   EXPECT_EQ("bad JPEG size", error);
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
+}
+
+// Each scan of a progressive file costs the whole picture: a file whose
+// last scan is repeated past the scans any encoder makes is refused, and
+// one of an encoder's own scans is read.
+TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
+  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; },
+                                                    true);
+  const size_t lastScan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  const auto repeated = [&](int times) {
+    std::string s = progressive.substr(0, progressive.size() - 2);
+    for (int i = 0; i < times; ++i) s += scan;
+    return s + "\xFF\xD9";
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read;
+  };
+  const Case cases[] = {{"an encoder's scans", progressive, true},
+                        {"the last scan 40 times more", repeated(40), true},
+                        {"the last scan 1,000 times more", repeated(1000), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::image::Image image;
+    std::string error;
+    EXPECT_EQ(platform::image::DecodeJpeg(Bytes(c.file), c.file.size(), 4096, &image, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error, "too many JPEG scans");
+    }
+  }
 }
 
 TEST(Image, PngFilesWrittenWithOrWithoutAlphaReadBack) {
@@ -361,70 +354,6 @@ TEST(Image, FilesThatExpandLegitimatelyAreRead) {
   ASSERT_TRUE(platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error)) << error << " " << png.size();
   EXPECT_EQ(flat, image.px);
 }
-
-namespace {
-
-// A zlib stream of `rows`, flushed at their end (`*rowsEnd` bytes), then
-// `surplusMiB` MiB of zeros that no row needs, each MiB the same few bytes
-// of deflate, then the stream's end and checksum: a file of about 1 KB a
-// GiB of surplus.
-std::string DeflateWithSurplus(const std::string& rows, int surplusMiB, size_t* rowsEnd) {
-  z_stream z{};
-  EXPECT_EQ(Z_OK, deflateInit(&z, 9));
-  std::string out;
-  std::vector<unsigned char> buffer(1 << 16);
-  auto run = [&](const std::string& in) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    do {
-      z.next_out = buffer.data();
-      z.avail_out = static_cast<uInt>(buffer.size());
-      deflate(&z, Z_FULL_FLUSH);
-      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  };
-  run(rows);
-  *rowsEnd = out.size();
-  const std::string mib(size_t{1} << 20, '\0');
-  run(mib);
-  deflateEnd(&z);
-  const std::string block = out.substr(*rowsEnd);
-  out.resize(*rowsEnd);
-  uLong adler = adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
-  const uLong zeros = adler32(1, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
-  for (int i = 0; i < surplusMiB; ++i) {
-    out += block;
-    adler = adler32_combine(adler, zeros, static_cast<z_off_t>(mib.size()));
-  }
-  out += std::string("\x03\x00", 2);  // the last block: empty
-  PutBe32(out, static_cast<uint32_t>(adler));
-  return out;
-}
-
-// The rows of a 64 x 64 RGBA picture of one colour, filter bytes
-// included; interlaced, the rows of its seven passes.
-std::string PlainRows(uint32_t rgba, bool interlaced) {
-  const int side = 64;
-  std::string pixel;
-  PutBe32(pixel, rgba);
-  std::string rows;
-  auto add = [&](int width, int height) {
-    for (int y = 0; y < height; ++y) {
-      rows += '\0';
-      for (int x = 0; x < width; ++x) rows += pixel;
-    }
-  };
-  if (!interlaced) {
-    add(side, side);
-    return rows;
-  }
-  const int x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
-  const int y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
-  for (int pass = 0; pass < 7; ++pass) add((side - x0[pass] + dx[pass] - 1) / dx[pass], (side - y0[pass] + dy[pass] - 1) / dy[pass]);
-  return rows;
-}
-
-}  // namespace
 
 // Compressed data past the last row costs nothing: a picture of 64 x 64
 // whose image data inflates to a GiB more than its rows reads at once,

@@ -336,6 +336,11 @@ TEST_F(GameSelectDlgTest, WithoutItsGameListTheWindowShowsItsSkinOnlyAndWithoutI
       CWnd* frame = dlg_->GetDlgItem(CGameSelectDlg::IDC_TREE);
       ASSERT_NE(frame, nullptr);
       EXPECT_NE(frame->m_hWnd, dlg_->GetTree().m_hWnd);
+      EXPECT_TRUE(lobbytest::PumpLobby([this] { return dlg_->GetTree().GetCount() > 0; }));
+      dlg_->ShowWindow(SW_SHOW);
+      dlg_->GetTree().Expand(dlg_->GetTree().GetRootItem(), TVE_EXPAND);
+      lobbytest::PumpLobby([] { return false; }, 100);
+      SaveGallery("game_select_plain_tree_bars.png");
     } else {
       EXPECT_EQ(dlg_->GetTree().GetCount(), 0u);
     }
