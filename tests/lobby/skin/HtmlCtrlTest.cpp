@@ -579,23 +579,27 @@ TEST(HtmlTextToUtf8, TakesTheEncodingThePageDeclares) {
   }
 }
 
-TEST_F(HtmlCtrlTest, APagesPicturesHaveABudget) {
-  // Two pictures of nine million pixels each: the first fits the page's
-  // budget, the second does not and is left out.
+TEST_F(HtmlCtrlTest, APagesPicturesHaveABudgetThatNoOnePictureTakesMoreThanAQuarterOf) {
+  // One picture past a quarter of the page's budget, left out; then four
+  // of four million pixels, which fit; then one more, past the budget and
+  // left out.
   LocalReply big;
-  big.body = giftest::MakeGif(3000, 3000, {giftest::Solid(0, 0, 3000, 3000, 3)});
-  server.Set("/big1.gif", big);
-  server.Set("/big2.gif", big);
+  big.body = giftest::MakeGif(2100, 2000, {giftest::Solid(0, 0, 2100, 2000, 3)});
+  server.Set("/big0.gif", big);
+  big.body = giftest::MakeGif(2000, 2000, {giftest::Solid(0, 0, 2000, 2000, 3)});
+  for (int i = 1; i <= 5; ++i) server.Set("/big" + std::to_string(i) + ".gif", big);
   LocalReply page;
-  page.body =
-      "<html><body style=\"margin:0;background-color:#ffffff\">"
-      "<img src=\"big1.gif\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">"
-      "<img src=\"big2.gif\" style=\"position:absolute;left:100px;top:0;width:50px;height:50px\">"
-      "</body></html>";
+  page.body = "<html><body style=\"margin:0;background-color:#ffffff\">";
+  for (int i = 0; i <= 5; ++i) {
+    page.body += "<img src=\"big" + std::to_string(i) + ".gif\" style=\"position:absolute;left:" +
+                 std::to_string(60 * i) + "px;top:0;width:50px;height:50px\">";
+  }
+  page.body += "</body></html>";
   server.Set("/big.html", page);
   Open("/big.html");
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 25, 25), RGB(0, 0, 255));
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 125, 25), RGB(255, 255, 255));
+  for (int i = 0; i <= 5; ++i) {
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 60 * i + 25, 25), i == 0 || i == 5 ? RGB(255, 255, 255) : RGB(0, 0, 255)) << i;
+  }
 }
 
 TEST_F(HtmlCtrlTest, TheAnswersContentTypeDecidesTheEncoding) {

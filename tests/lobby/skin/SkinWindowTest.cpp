@@ -197,7 +197,10 @@ TEST(SkinWindowLoad, FramePartsWithoutTheirBitmapMakeTheSkinUnusable) {
   CSkinWindow none;
   none.Load(nullptr, f.folder().c_str(), "skin2.ini");
   EXPECT_FALSE(none.IsUsable());
-  EXPECT_EQ(log.Count("皮肤位图读取失败"), 2);
+  // The missing file is the skin's to tell; the broken one the picture
+  // door's, once.
+  EXPECT_EQ(log.Count("皮肤位图读取失败"), 1);
+  EXPECT_EQ(log.Count("皮肤位图的文件头读不出图片大小"), 1);
   EXPECT_EQ(log.Count("没有边框位图"), 1);
   // A skin without frame parts needs no frame bitmap.
   f.Ini("skin3.ini", IniText().Set("Background", "HaveColor", "1"));
