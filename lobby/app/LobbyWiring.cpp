@@ -46,6 +46,12 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   m_Launch.SetRetryTimer([this] {
     if (m_pSelect != nullptr) m_pSelect->StartRetryTimer();
   });
+  // A game is started from the room, a program checked from game
+  // selection: the launcher's boxes go over whichever is shown.
+  m_Launch.SetBoxOwner([this]() -> HWND {
+    if (HasRoom() && m_pRoom->IsWindowVisible()) return m_pRoom->m_hWnd;
+    return m_pSelect != nullptr ? m_pSelect->m_hWnd : nullptr;
+  });
 }
 
 // IGameSelectHost

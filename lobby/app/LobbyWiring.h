@@ -109,6 +109,8 @@ class CLobbyWiring : public IGameSelectHost,
   bool IsSeatTaken(WORD table, WORD seat) const override;
   const SSToCTableFan& GetTableFan() const override;
   BYTE GetLoginMode() const override;
+  // Seating's and the props' boxes: the room's.
+  HWND GetBoxOwner() const override { return HasRoom() ? m_pRoom->m_hWnd : nullptr; }
   void HideFanChooser() override;
   void PrepareFanChooser(const SFanChooser& chooser) override;
   void ShowFanChooser() override;
