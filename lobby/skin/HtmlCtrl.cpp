@@ -602,8 +602,11 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
 }
 
 HCURSOR CHtmlCtrl::PointerAt(CPoint point) const {
-  if (LinkAt(point) >= 0) return ::LoadCursor(nullptr, IDC_HAND);
-  return ::LoadCursor(nullptr, m_bOpening ? IDC_APPSTARTING : IDC_ARROW);
+  // While a page opens the pane is busy, over a link of the page before
+  // too: that page is on its way out, and the pointer says what the pane
+  // is doing until the new one shows.
+  if (m_bOpening) return ::LoadCursor(nullptr, IDC_APPSTARTING);
+  return ::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW);
 }
 
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {

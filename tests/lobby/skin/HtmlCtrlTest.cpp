@@ -235,7 +235,8 @@ TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kUtf8Background);
   EXPECT_GT(InkIn(pane.m_hWnd, middle, kUtf8Background), 30);
   EXPECT_EQ(GetCursor(), busy);
-  EXPECT_EQ(pointerOver(20, 206), LoadCursor(nullptr, IDC_HAND));
+  // Over a link of the page before too: that page is going.
+  EXPECT_EQ(pointerOver(20, 206), busy);
   EXPECT_EQ(pointerOver(300, 200), busy);
   SaveGallery("skin/webpane_opening_over_page.png");
   // Until the next page's first picture.
@@ -496,6 +497,40 @@ TEST_F(HtmlCtrlTest, ThePointerOverALinkIsAHandAndItsHoverStyleFollows) {
   moveTo(300, 200);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
   ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 140, 85) == panetest::kBlue; }));
+}
+
+// A click on a link to a page that is slow to come, the pointer left on
+// the link: the busy pointer from the click until the new page's first
+// picture, then the new page's own, where the pointer is, without a move.
+TEST_F(HtmlCtrlTest, AClickOnALinkShowsTheBusyPointerUntilTheNextPageShows) {
+  const std::string link =
+      "<html><head><style>a { display:block; position:absolute; left:50px; top:50px; width:100px; height:40px;"
+      " background-color:#0000ff }</style></head><body><a href=\"/next.html\">link</a></body></html>";
+  LocalReply first;
+  first.body = link;
+  server.Set("/first.html", first);
+  server.Set("/next.html", orvtest::LocalHttpServer::Dripping(link));
+  Open("/first.html");
+  const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+  POINT onLink{60, 60};
+  ClientToScreen(pane.m_hWnd, &onLink);
+  platform::ui::MouseMove(onLink.x, onLink.y);
+  platform::ui::PumpMessages();
+  ASSERT_EQ(GetCursor(), hand);
+  platform::ui::Click(onLink.x, onLink.y);
+  platform::ui::PumpMessages();
+  ASSERT_TRUE(pane.GetBusy());
+  EXPECT_EQ(GetCursor(), busy);
+  // The page process has the request, and the page is still coming.
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() >= 2; }));
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(pane.GetBusy());
+  EXPECT_EQ(GetCursor(), busy);
+  server.Release(link.size());
+  ASSERT_TRUE(Loaded());
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/next.html").c_str());
+  EXPECT_EQ(GetCursor(), hand);
 }
 
 TEST_F(HtmlCtrlTest, ANewNavigationSupersedesOneStillLoading) {
