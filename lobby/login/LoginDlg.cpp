@@ -716,8 +716,15 @@ void CLoginDlg::ShowProxyPanel(BOOL show) {
   for (UINT id : kPanelIds) {
     if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
   }
-  m_btNetSet.ShowWindow(show ? SW_HIDE : SW_SHOW);
-  m_btNetSet2.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  // 网络设置 takes its twin's place, and the focus with it when the twin
+  // had it (a press by the keyboard): a hidden control keeps no focus, and
+  // the next Tab would start over at the top.
+  CSkinButton& coming = show ? m_btNetSet2 : m_btNetSet;
+  CSkinButton& going = show ? m_btNetSet : m_btNetSet2;
+  const bool focused = going.m_hWnd != nullptr && ::GetFocus() == going.m_hWnd;
+  coming.ShowWindow(SW_SHOW);
+  if (focused) GotoDlgCtrl(&coming);
+  going.ShowWindow(SW_HIDE);
 }
 
 void CLoginDlg::OpenProxyPanel() {
