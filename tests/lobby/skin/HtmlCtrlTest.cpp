@@ -444,6 +444,54 @@ TEST_F(HtmlCtrlTest, ThePageScrollsWithTheWheelAndTheBar) {
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
 }
 
+// The pane shows that it has the focus by a dotted frame inside its
+// edge, gone with the focus; while it has it, the keys scroll the page.
+TEST_F(HtmlCtrlTest, TheFocusedPaneShowsAFrameAndScrollsByTheKeys) {
+  LocalReply reply;
+  reply.body = "<html><body style=\"margin:0\"><div style=\"height:2000px;background-color:#ffffff\">x</div></body></html>";
+  server.Set("/long.html", reply);
+  Open("/long.html");
+  CButton other;
+  ASSERT_TRUE(other.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 252, 8, 260), &host, 7));  // takes the focus away
+  CRect client;
+  pane.GetClientRect(&client);
+  const COLORREF white = RGB(255, 255, 255);
+  // The frame's dots along the pane's top, a pixel in.
+  const auto frame = [&] { return InkIn(pane.m_hWnd, RECT{20, 1, client.right - 20, 2}, white); };
+  other.SetFocus();
+  platform::ui::PumpMessages();
+  EXPECT_EQ(frame(), 0);
+  ClickPane(client.right / 2, 100);
+  ASSERT_EQ(GetFocus(), pane.m_hWnd);
+  EXPECT_GT(frame(), 0);
+  SaveGallery("skin/webpane_focused.png");
+
+  const int page = client.Height() - 20;
+  const int end = 2000 - client.Height();
+  struct Step {
+    UINT key;
+    int at;  // where the page is scrolled to after it
+  };
+  const Step steps[] = {{VK_DOWN, 20},         {VK_DOWN, 40},   {VK_UP, 20},   {VK_NEXT, 20 + page},
+                        {VK_PRIOR, 20},        {VK_END, end},   {VK_DOWN, end}, {VK_HOME, 0},
+                        {VK_UP, 0},            {VK_NEXT, page}};
+  for (const Step& step : steps) {
+    platform::ui::KeyDown(step.key);
+    platform::ui::KeyUp(step.key);
+    platform::ui::PumpMessages();
+    EXPECT_EQ(pane.GetScrollPos(SB_VERT), step.at) << "key " << step.key;
+  }
+  EXPECT_GT(frame(), 0) << "the frame stays where it is as the page scrolls";
+  other.SetFocus();
+  platform::ui::PumpMessages();
+  EXPECT_EQ(frame(), 0);
+  // Without the focus the keys are not the pane's.
+  platform::ui::KeyDown(VK_HOME);
+  platform::ui::KeyUp(VK_HOME);
+  platform::ui::PumpMessages();
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), page);
+}
+
 TEST_F(HtmlCtrlTest, ATallPageScrollsWithinItsBandAndAsksForTheNextOne) {
   // 500 rows of 20 pixels, red and blue by turns: far taller than a band.
   std::string tall = "<html><body style=\"margin:0\">";
