@@ -117,7 +117,13 @@ void CLobbyWiring::SendToGame() { m_Launch.SendToGame(); }
 void CLobbyWiring::ShowGameSelect() {
   HideWaitingPanel();
   HideFanChooser();
-  if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
+  if (m_pSelect == nullptr || m_pSelect->m_hWnd == nullptr) return;
+  m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
+  // The room that went had the keyboard: with no window of the lobby
+  // active now, game selection takes it, as the room took it from game
+  // selection, rather than leaving the keys to no one until a click.
+  const HWND active = ::GetActiveWindow();
+  if (active == nullptr || !::IsWindowVisible(active)) m_pSelect->SetActiveWindow();
 }
 
 void CLobbyWiring::OwnPlayerChanged() {

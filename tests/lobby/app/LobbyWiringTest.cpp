@@ -219,9 +219,12 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_EQ(+w.GetSeatRules().GetPendingSeat(), 2);
   SaveDesktop("road_3_seat.png");
 
-  // Leaving: the room hides, game selection shows again.
+  // Leaving: the room hides, game selection shows again, and takes the
+  // keyboard the room had.
+  ASSERT_EQ(::GetActiveWindow(), room.m_hWnd);
   room.ReturnToGameSelect();
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_EQ(::GetActiveWindow(), dlg_->m_hWnd);
   EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
   SaveDesktop("road_4_back.png");
