@@ -15,9 +15,9 @@
 // Until a page's first picture comes the pane shows what it showed
 // before with a short line over it saying the page is being opened (the
 // line alone when it showed nothing), and the pointer over it is the busy
-// one, over a link of the page before too. The line stands in the largest part of the pane that no other
-// window covers (a message box over the pane's middle, say), and moves
-// when what covers the pane does. A page and all it links are fetched
+// one, over a link of the page before too. The line stands in the largest
+// part of the pane that no other window covers (a message box over the
+// pane's middle, say), and moves when what covers the pane does. A page and all it links are fetched
 // within a deadline of the request; what had not come by then is left
 // out, and the log says how much.
 //
