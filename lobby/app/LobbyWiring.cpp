@@ -38,20 +38,23 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   select->SetInstallCheck(&m_Launch);
   // A missing or outdated game program the player agrees to fetch comes
   // through the download dialog, over the desktop.
-  m_Launch.SetDownloadDialog([](const SDownloadRequest& request) {
-    CDownloadDlg download;
+  // A game is started from the room, a program checked from game
+  // selection: the launcher's boxes and its download go over whichever is
+  // shown, modal to it.
+  m_Launch.SetDownloadDialog([this](const SDownloadRequest& request) {
+    CDownloadDlg download(CWnd::FromHandle(LaunchDialog()));
     download.SetRequest(request);
     return static_cast<int>(download.DoModal());
   });
   m_Launch.SetRetryTimer([this] {
     if (m_pSelect != nullptr) m_pSelect->StartRetryTimer();
   });
-  // A game is started from the room, a program checked from game
-  // selection: the launcher's boxes go over whichever is shown.
-  m_Launch.SetBoxOwner([this]() -> HWND {
-    if (HasRoom() && m_pRoom->IsWindowVisible()) return m_pRoom->m_hWnd;
-    return m_pSelect != nullptr ? m_pSelect->m_hWnd : nullptr;
-  });
+  m_Launch.SetBoxOwner([this] { return LaunchDialog(); });
+}
+
+HWND CLobbyWiring::LaunchDialog() const {
+  if (HasRoom() && m_pRoom->IsWindowVisible()) return m_pRoom->m_hWnd;
+  return m_pSelect != nullptr ? m_pSelect->m_hWnd : nullptr;
 }
 
 // IGameSelectHost

@@ -131,6 +131,9 @@ class CLobbyWiring : public IGameSelectHost,
   void StartBroadcastPolling() override;
 
  private:
+  // The dialog a launch or a program check comes from: the room while it
+  // is shown, else game selection.
+  HWND LaunchDialog() const;
   void MakeLinkWindow();
   void ReturnFromFindSeat();
 

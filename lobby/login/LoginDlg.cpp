@@ -604,7 +604,8 @@ void CLoginDlg::TakeLoginResult(DWORD userID, WORD success, short code, const SS
     if (!BuildLobbyUpdateRequest(data.m_strDownURL, body.szUpdateFile, sizeof body.szUpdateFile, folder, &request)) {
       Box(kDownloadFailedText, LOBBY_MB_OK, kDownloadErrorCaption);
     } else {
-      CDownloadDlg download;
+      // Modal to the login: nothing here is pressed while it downloads.
+      CDownloadDlg download(this);
       download.SetRequest(request);
       // The updater is started only for a file that arrived whole and
       // signed; if it cannot start, the player stays here with the reason.

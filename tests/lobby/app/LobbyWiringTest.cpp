@@ -340,6 +340,8 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     boxes_.clear();
     yesNo_ = IDYES;
     SDownloadRequest seen;
+    HWND owner = nullptr;
+    bool selectionWaits = false;
     lobbyuitest::CTimerActor actor;
     actor.Start([&] {
       HWND shown = FindWindow(nullptr, "碧澜苑 - 下载");
@@ -347,6 +349,9 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
       auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(shown));
       ASSERT_NE(download, nullptr);
       seen = download->GetRequest();
+      // Over game selection, which waits for it.
+      owner = ::GetWindow(shown, GW_OWNER);
+      selectionWaits = !dlg_->IsWindowEnabled();
       if (c.installed) SaveDesktop("road_6_download.png");
       download->PostMessage(WM_COMMAND, IDCANCEL);
     });
@@ -359,6 +364,8 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     EXPECT_EQ(seen.strFileName, c.file);
     EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
     EXPECT_EQ(seen.strLocalPath, data_.m_strProgramFolder + "download\\" + c.file);
+    EXPECT_EQ(owner, dlg_->m_hWnd);
+    EXPECT_TRUE(selectionWaits);
     // Cancelled: the player stays in game selection.
     platform::ui::PumpMessages();
     EXPECT_FALSE(dlg_->GetLogic().IsDownloading());
