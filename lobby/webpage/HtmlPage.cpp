@@ -28,6 +28,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlBounds.h"
+#include "lobby/webpage/PointerRestyle.h"
 #include "platform/core/Sanitized.h"
 #include "platform/image/PictureDoor.h"
 #include "platform/inet/inet.h"
@@ -659,6 +660,7 @@ bool CHtmlPage::Guard(Step&& step) {
 
 bool CHtmlPage::LayOut(int width) {
   m_paintedKnown = false;
+  m_width = width;
   return Guard([width](litehtml::document& document) { document.render(width); });
 }
 
@@ -705,12 +707,16 @@ bool IsTableGroupOrRow(litehtml::style_display d) {
 }  // namespace
 
 // Sets aside, for its life, the parts of the page that paint nothing on
-// the page's rows [top, bottom) nor a glyph's reach around them: litehtml
-// passes over what is set aside (skipped) in drawing and in finding the
-// element under the pointer, and nowhere else in those steps.
+// the page's rows [top, bottom) nor a glyph's reach around them, and
+// nothing `touched` holds: litehtml passes over what is set aside
+// (skipped) in drawing, in finding the element under the pointer and in
+// restyling after a pointer event, and nowhere else in those steps.
 class CHtmlPage::SetAside {
  public:
-  SetAside(CHtmlPage& page, int64_t top, int64_t bottom) {
+  // No rows of the page: what `touched` holds alone stays.
+  static constexpr int64_t kNoRows = INT64_MAX / 4;
+
+  SetAside(CHtmlPage& page, int64_t top, int64_t bottom, const CPointerRestyle::Touched* touched = nullptr) {
     if (!page.m_paintedKnown) page.MeasurePainted();
     const int64_t reach = 2 * int64_t{page.m_container->TallestFont()} + 1;
     top -= reach;
@@ -719,6 +725,16 @@ class CHtmlPage::SetAside {
     // The root stays.
     for (size_t i = 1; i < painted.size();) {
       const Painted& p = painted[i];
+      if (touched != nullptr && touched->inside.count(p.element) != 0) {
+        // What may be restyled stays whole, and the way down to it.
+        i = touched->rootSet.count(p.element) != 0 ? p.end : i + 1;
+        continue;
+      }
+      if (p.fixed) {
+        // Drawn where the pane shows it, and all it holds with it.
+        i = p.end;
+        continue;
+      }
       if (p.always || !p.aside || (p.bottom >= top && p.top <= bottom)) {
         ++i;
         continue;
@@ -782,7 +798,7 @@ void CHtmlPage::MeasurePainted() {
     const bool boxesOfChildren = display == litehtml::display_inline || display == litehtml::display_table_row;
     // A table draws its groups and rows whether set aside or not: what
     // the cells hold is set aside instead.
-    m_painted.push_back({e.get(), 0, 0, 0, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
+    m_painted.push_back({e.get(), 0, 0, 0, fixed, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
     open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
                     boxesOfChildren, rows});
   };
@@ -820,32 +836,69 @@ bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
 bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed) {
   *changed = false;
   if (m_broken || m_document == nullptr) return false;
-  if (!m_pointerStyles) return true;
-  return Guard([&](litehtml::document& document) {
-    litehtml::position::vector redraw;
-    if (kind == pagechannel::kMove) {
-      litehtml::element::ptr over = ElementAt(x, y, clientX, clientY);
-      // litehtml sets :hover on the element and those around it as the
-      // pointer comes over it; while it stays, nothing changes.
-      if (m_overKnown && over == m_over) return;
-      *changed = document.on_mouse_over(x, y, clientX, clientY, redraw);
-      m_over = std::move(over);
-      m_overKnown = true;
-    } else {
+  if (!m_pointerStyles || kind > pagechannel::kUp) return true;
+  bool moved = false;
+  const bool stepped = Guard([&](litehtml::document& document) {
+    litehtml::element::ptr over;
+    if (kind != pagechannel::kLeave) over = ElementAt(x, y, clientX, clientY);
+    // litehtml sets :hover on the element and those around it as the
+    // pointer comes over it; while it stays, nothing changes.
+    if (kind == pagechannel::kMove && m_overKnown && over == m_over) return;
+    if (m_restyle == nullptr) m_restyle = std::make_unique<CPointerRestyle>(document.root());
+    // Pressing sets :active on the element under the pointer and those
+    // around it; releasing, or the pointer's leaving, takes it away.
+    const bool pressing = m_mayBeActive || kind == pagechannel::kDown || kind == pagechannel::kUp;
+    litehtml::element::ptr before;
+    if (m_overStated) before = std::const_pointer_cast<litehtml::element>(document.get_over_element());
+    const CPointerRestyle::Touched touched = m_restyle->TouchedBy(before, over, pressing);
+    const CPointerRestyle::Watch watch(touched);
+    {
+      // Where litehtml looks for the element under the pointer, and what
+      // the event may restyle.
+      const bool at = kind != pagechannel::kLeave;
+      SetAside aside(*this, at ? y : SetAside::kNoRows, at ? y + 1 : -SetAside::kNoRows, &touched);
+      litehtml::position::vector redraw;
       switch (kind) {
+        case pagechannel::kMove: *changed = document.on_mouse_over(x, y, clientX, clientY, redraw); break;
         case pagechannel::kLeave: *changed = document.on_mouse_leave(redraw); break;
         case pagechannel::kDown: *changed = document.on_lbutton_down(x, y, clientX, clientY, redraw); break;
         case pagechannel::kUp: *changed = document.on_lbutton_up(x, y, clientX, clientY, redraw); break;
         default: break;
       }
+    }
+    const bool foreseen =
+        (kind == pagechannel::kLeave || document.get_over_element() == over) && CPointerRestyle::AsForeseen(touched);
+    if (kind == pagechannel::kMove) {
+      m_over = std::move(over);
+      m_overKnown = true;
+    } else {
       // Left, or pressed where the element under the pointer may not have
       // been told it is over it: the next move tells litehtml.
       m_over.reset();
       m_overKnown = false;
     }
-    // Restyled: what paints where may have changed too.
-    if (*changed) m_paintedKnown = false;
+    if (kind != pagechannel::kMove) m_mayBeActive = kind == pagechannel::kDown;
+    m_overStated = kind != pagechannel::kLeave;
+    if (!foreseen) {
+      // litehtml changed states where they were not foreseen: the whole
+      // page restyled as they now are, and laid out again.
+      litehtml::position::vector redraw;
+      *changed = document.root()->find_styles_changes(redraw, 0, 0) || *changed;
+      moved = *changed;
+      if (moved) CPointerRestyle::ForgetPlaces(document.root());
+    } else {
+      moved = *changed && watch.Moved(*m_restyle);
+      if (moved) {
+        for (const litehtml::element::ptr& root : touched.roots) CPointerRestyle::ForgetPlaces(root);
+      }
+    }
   });
+  if (!stepped || !moved) return stepped;
+  // Restyled into another size or place: laid out again as it now is
+  // (and what paints where measured again, as the restyle may have made
+  // some of it anew).
+  m_paintedKnown = false;
+  return m_width <= 0 || LayOut(m_width);
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,7 @@ void OnWarning(png_structp, png_const_charp) {}
 // two bits each, less the stream's own bytes); a picture whose pixels need
 // more than its image data can inflate to is lying about its size.
 constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr size_t kImageDataReadBytes = 1024;
 
 // Walks the chunks after the signature up to IEND before libpng sees any:
 // libpng takes a chunk's length as the size of a buffer to read it into,
@@ -88,6 +89,11 @@ bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t i
   // chunk but the header, palette, transparency and image data is passed
   // over unread.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // libpng reads image data this much at a time, and after the last row it
+  // still inflates what it has read before it reads again (ReadFromMemory):
+  // a kilobyte inflates to a megabyte at most, where its default of 8 KB
+  // could make 8 MB.
+  png_set_compression_buffer_size(png, kImageDataReadBytes);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0;
