@@ -239,7 +239,7 @@ void CRoomDlg::SetupPlayerList() {
   m_PlayerList.InsertColumns();
   m_PlayerList.SetWheelTarget(m_hWnd);
   // The small faces' prefix already starts at the program folder.
-  if (g_pLobbyData != nullptr) m_PlayerList.SetFaceSettings(g_pLobbyData->m_nFaceNum, g_pLobbyData->m_strSmallFacePath);
+  if (g_pLobbyData != nullptr) m_PlayerList.SetFaceCount(g_pLobbyData->m_nFaceNum);
   const CString background = GetSkinFolder() + kListBackground;
   BOOL refused = FALSE;
   if (!m_PlayerList.SetBackgroundPicture(background, &refused) && !refused)

@@ -19,12 +19,12 @@ constexpr int kMaxFileEntries = 1000;
 //
 // Skin bitmaps: a side no longer than a screen's, and the copies the skins
 // share (one a file, SkinBitmap.h) together; the default skin's files take
-// 1.2 million pixels, and their copies held at once at most 1.5 million
-// (the largest file, the room's grid, 0.44 million). No one file's copies
-// may take more than a quarter of the sum: a background of 4,096 x 1,024
-// or 2,048 x 2,048 is shown, and still leaves eight times what the whole
-// default skin holds for every other picture; a 4,096 x 4,096 one is left
-// out rather than shutting out the rest.
+// 1.2 million pixels, the largest of them (the room's grid) 0.44 million,
+// and the copies held with game selection and the room open 0.93 million.
+// No one file's copies may take more than a quarter of the sum: a
+// background of 4,096 x 1,024 or 2,048 x 2,048 is shown, and still leaves
+// thirteen times what the default skin holds for every other picture; a
+// 4,096 x 4,096 one is left out rather than shutting out the rest.
 constexpr int kMaxSkinBitmapSide = 1 << 12;
 constexpr int64_t kMaxSkinBitmapPixels = int64_t{1} << 24;
 constexpr int64_t kMaxSkinBitmapShare = kMaxSkinBitmapPixels / 4;

@@ -31,8 +31,6 @@ class CListCtrlEx : public CListCtrl {
     m_crOdd = odd;
     m_crText = text;
   }
-  // Small face n (from 0) is the file "%s%d.bmp" with `prefix` and n + 1.
-  void SetSmallFacePath(const CString& prefix) { m_strSmallFacePath = prefix; }
   const std::vector<SFaceEntry>& GetFaceList() const { return m_FaceList; }
   // The face row `row` shows, or -1.
   int GetRowFace(int row) const;
@@ -67,7 +65,6 @@ class CListCtrlEx : public CListCtrl {
   DECLARE_MESSAGE_MAP()
 
   std::vector<SFaceEntry> m_FaceList;
-  CString m_strSmallFacePath;
   CImageList* m_pFaceImages = nullptr;
   std::vector<int> m_FaceImage;
 

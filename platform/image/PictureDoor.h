@@ -121,7 +121,8 @@ class PictureDoor;
 
 // Pictures held together within a budget of pixels, no one file above
 // its fair share. What each picture holds is charged when it is let in and
-// given back when its charge goes (PictureCharge). Thread-safe.
+// given back when its charge goes (PictureCharge), which must be before the
+// collection goes. Thread-safe.
 class PictureCollection {
  public:
   // `name` (GBK) names it in the log: "皮肤位图", "头像". `share` is at most

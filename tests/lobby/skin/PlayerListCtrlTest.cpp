@@ -193,7 +193,7 @@ TEST_F(PlayerListTest, RowsAreAddedInSortOrderUpdatedAndRemoved) {
 // updates, removals and additions in any order, each row must still be found
 // at its own place and show its own player's face.
 TEST_F(PlayerListTest, RowsStayFoundWithTheirFacesAfterSortsUpdatesAndRemovals) {
-  list.SetFaceSettings(50, "Face\\s");
+  list.SetFaceCount(50);
   auto expectConsistent = [this](const char* step) {
     SCOPED_TRACE(step);
     const int count = list.GetItemCount();
@@ -329,7 +329,7 @@ class PlayerListFaceTest : public PlayerListTest {
   // Face settings of `count` faces, and what the room gives the list with
   // them: an image list of the faces whose files load, each face's image.
   void SetFaces(int count) {
-    list.SetFaceSettings(count, prefix_);
+    list.SetFaceCount(count);
     images_.DeleteImageList();
     ASSERT_TRUE(images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, count, 0));
     std::vector<int> image(static_cast<size_t>(count), -1);
