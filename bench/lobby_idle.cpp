@@ -10,10 +10,18 @@
 // ask for (the root dialog's 125 ms pump is one): at rest it wakes no more
 // often than they ask. All the lobby's threads' wakes are printed too.
 //
+// Its two web panes show the demo pages, served by the web pages double in
+// this process, each in a page process of its own. Once more on the memory
+// frame, the same lobby without its page program (the panes show their
+// error page, drawn in the lobby, and no process): with its two panes'
+// processes the lobby at rest wakes no more often than without them, and
+// the channel threads that watch them do not wake at all.
+//
 // The lobby runs in a process of its own (this program started again with
-// --idle, the server's port and the frame), so the figures are the lobby's
-// alone: the server double runs in this process. The road driver's hand (a
-// 15 ms timer on the lobby's UI thread) is stopped while the lobby rests.
+// --idle, the server's port, the frame and the site), so the figures are
+// the lobby's alone: the server double runs in this process. The road
+// driver's hand (a 15 ms timer on the lobby's UI thread) is stopped while
+// the lobby rests.
 // References beside them, in the same run: this process, the server
 // double, over 10 s of the same rest; and a thread that does nothing but
 // sleep and wake as often as the lobby's UI thread did, which is the floor
@@ -44,11 +52,14 @@
 #include <thread>
 #include <vector>
 
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/select/GameSelectDlg.h"
+#include "lobby/skin/HtmlCtrl.h"
 #include "platform/ui/WinPrivate.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/ProcStat.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualX.h"
@@ -79,6 +90,20 @@ const Frame kDisplay{"X display", "display", {1.60, 105.0, 124.8}, {1.77, 104.4,
 // Before the pictures and waits rested (memory frame).
 constexpr double kBeforeRestSelect = 4.10;
 constexpr double kBeforeRestRoom = 5.61;
+// What the lobby's threads other than its UI thread woke a second on the
+// memory frame, with its two panes' page processes and without them, and
+// the panes' channel threads among them, when those read the processes'
+// clocks every 500 ms with nothing asked (one run of this program on the
+// developer's 8-core machine, loaded by other builds).
+struct PanesBefore {
+  double withPanes;
+  double without;
+  double channels;
+};
+constexpr PanesBefore kPanesBeforeSelect{4.0, 0.0, 4.0};
+constexpr PanesBefore kPanesBeforeRoom{4.0, 0.0, 4.0};
+// One wake in a rest's 10 s, as a network packet may cause.
+constexpr double kOneWake = 1000.0 / kIdleMs;
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -111,12 +136,28 @@ long VoluntarySwitches(const std::string& tid) {
   return value;
 }
 
-// The same, summed over every thread of this process.
-long AllVoluntarySwitches() {
+// The same, summed over every thread of this process, or over those
+// named `name`.
+long AllVoluntarySwitches(const char* name = nullptr) {
   long sum = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string comm = orvtest::ReadIfThere(task.path().string() + "/comm").value_or("");
+    if (name != nullptr && comm != name + std::string("\n")) continue;
     sum += std::max(0L, VoluntarySwitches(task.path().filename().string()));
+  }
   return sum;
+}
+
+// How many page processes this process runs.
+int PageProcesses() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + pid + "/stat");
+    if (stat.parent == getpid() && stat.name == kHtmlPageProgram && stat.state != 'Z') ++count;
+  }
+  return count;
 }
 
 // What one thread that only sleeps and wakes `perSecond` times a second
@@ -158,7 +199,9 @@ struct Rest {
   double percent = -1;
   double wakes = -1;
   double allWakes = -1;
-  double asked = 0;  // timer firings a second
+  double channelWakes = -1;  // of the threads that watch page processes
+  int pages = 0;             // page processes running
+  double asked = 0;          // timer firings a second
   std::string periods;
 };
 
@@ -181,23 +224,38 @@ std::optional<Rest> LobbyRest(roadtest::CLobbyRun& r) {
   const std::string uiTask = std::to_string(ui);
   const long before = VoluntarySwitches(uiTask);
   const long allBefore = AllVoluntarySwitches();
+  const long channelsBefore = AllVoluntarySwitches(CPageProcess::kChannelThreadName);
   rest.percent = RestPercent(kIdleMs);
   rest.wakes = static_cast<double>(VoluntarySwitches(uiTask) - before) * 1000.0 / kIdleMs;
   // Less this thread's own: one sleep.
   rest.allWakes = static_cast<double>(AllVoluntarySwitches() - allBefore - 1) * 1000.0 / kIdleMs;
+  rest.channelWakes =
+      static_cast<double>(AllVoluntarySwitches(CPageProcess::kChannelThreadName) - channelsBefore) * 1000.0 / kIdleMs;
+  rest.pages = PageProcesses();
   ::SetTimer(hand, 1, 15, nullptr);  // carried over to the UI thread
   return rest;
 }
 
-// One lobby in this process against the server double at `port`; prints
-// its rests as "rest <state> <percent> <wakes> <asked> <periods>".
-bool OneLobby(int port, bool display) {
+// One lobby in this process against the server double at `port`, its web
+// panes showing the pages of `site` ("-": no page program, so no page
+// process); prints its rests as "rest <state> <percent> <wakes>
+// <all wakes> <channel wakes> <page processes> <asked> <periods>".
+bool OneLobby(int port, bool display, const std::string& site) {
   orvtest::TempDir folder;
   roadtest::LayOutProgramFolder(folder.path(), port, Demo());
+  if (site == "-") {
+    // The panes look for the page program in the program folder, which
+    // is this program's: the lobby's own, without it, in its place.
+    std::filesystem::remove(folder / kHtmlPageProgram);
+    platform::SetProgramFolder(platform::ToSystemPath(folder.path()) + "\\");
+  } else {
+    std::ofstream settings(folder / "data/LobbyCfg.ini", std::ios::app | std::ios::binary);
+    settings << "\r\n[WebPage]\r\nSite=" << site << "\r\n";
+  }
   roadtest::CLobbyRun run(folder.path());
   const auto report = [](const char* state, const Rest& rest) {
-    std::printf("rest %s %.3f %.2f %.2f %.2f %s\n", state, rest.percent, rest.wakes, rest.allWakes, rest.asked,
-                rest.periods.empty() ? "-" : rest.periods.c_str());
+    std::printf("rest %s %.3f %.2f %.2f %.2f %d %.2f %s\n", state, rest.percent, rest.wakes, rest.allWakes,
+                rest.channelWakes, rest.pages, rest.asked, rest.periods.empty() ? "-" : rest.periods.c_str());
     std::fflush(stdout);
   };
   return run.Run(
@@ -243,18 +301,19 @@ struct Rests {
   std::optional<Rest> select, room;
 };
 
-// Runs the lobby in a process of its own on `frame`; its rests.
-Rests LobbyProcess(int port, const Frame& frame) {
+// Runs the lobby in a process of its own on `frame`, its panes showing
+// `site` (see OneLobby); its rests.
+Rests LobbyProcess(int port, const Frame& frame, const std::string& site) {
   Rests rests;
   orvtest::ChildProcess child;
-  if (!child.Start({"/proc/self/exe", "--idle", std::to_string(port), frame.arg}, true)) return rests;
+  if (!child.Start({"/proc/self/exe", "--idle", std::to_string(port), frame.arg, site}, true)) return rests;
   std::string line;
   while (child.ReadLine(&line, 120000)) {
     char state[16] = {};
     char periods[256] = {};
     Rest rest;
-    if (std::sscanf(line.c_str(), "rest %15s %lf %lf %lf %lf %255s", state, &rest.percent, &rest.wakes,
-                    &rest.allWakes, &rest.asked, periods) != 6) {
+    if (std::sscanf(line.c_str(), "rest %15s %lf %lf %lf %lf %d %lf %255s", state, &rest.percent, &rest.wakes,
+                    &rest.allWakes, &rest.channelWakes, &rest.pages, &rest.asked, periods) != 8) {
       continue;
     }
     rest.periods = periods;
@@ -275,6 +334,23 @@ void Print(const char* state, const Frame& frame, const Rest& rest, const Before
               before.allWakes);
 }
 
+// The lobby at rest with its two panes' page processes beside the same
+// lobby without them. Its UI thread's wakes are left out: they follow its
+// timers (printed with each rest), and how often timers that fall due
+// together wake it once varies from run to run.
+bool PrintPanes(const char* state, const Rest& with, const Rest& without, const PanesBefore& before) {
+  const double others = with.allWakes - with.wakes;
+  const double othersWithout = without.allWakes - without.wakes;
+  const bool met = with.channelWakes == 0 && others <= othersWithout + kOneWake;
+  std::printf("lobby_idle_panes_%s, memory frame (%d s at rest): with its %d panes' page processes the lobby's "
+              "threads other than its UI thread woke %.1f times a second, without them (%d page processes) %.1f "
+              "(goal: no more, give or take one wake, and the panes' channel threads not at all: %s; before: %.1f "
+              "against %.1f); the channel threads woke %.1f times a second (before: %.1f)\n",
+              state, kIdleMs / 1000, with.pages, others, without.pages, othersWithout, met ? "met" : "NOT MET",
+              before.withPanes, before.without, with.channelWakes, before.channels);
+  return with.pages == 2 && without.pages == 0;
+}
+
 // The UI thread's wakes a second in the room, for the floor; -1 when the
 // lobby did not reach its rests.
 double Report(const Frame& frame, const Rests& rests) {
@@ -287,11 +363,23 @@ double Report(const Frame& frame, const Rests& rests) {
   return rests.room->wakes;
 }
 
+// The web pages double serving the demo pages in a process of its own;
+// the site's address, "" when it did not start.
+std::string StartPages(orvtest::ChildProcess* pages) {
+  std::string line;
+  if (!pages->Start({orvtest::BuiltProgram("orv_web_pages_double"), "--quiet"}, true)) return std::string();
+  while (pages->ReadLine(&line, 10000)) {
+    const size_t at = line.find("http://127.0.0.1:");
+    if (at != std::string::npos) return "http://127.0.0.1:" + std::to_string(std::atoi(line.c_str() + at + 17)) + "/";
+  }
+  return std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 3 && std::strcmp(argv[1], "--idle") == 0) {
-    return OneLobby(std::atoi(argv[2]), std::strcmp(argv[3], kDisplay.arg) == 0) ? 0 : 1;
+  if (argc > 4 && std::strcmp(argv[1], "--idle") == 0) {
+    return OneLobby(std::atoi(argv[2]), std::strcmp(argv[3], kDisplay.arg) == 0, argv[4]) ? 0 : 1;
   }
   // The lobby keeps one copy per user and a registry of its own: both in
   // folders of this run.
@@ -299,13 +387,28 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   orvtest::LobbyServerDouble server(Demo(), 0);
+  orvtest::ChildProcess pages;
+  const std::string site = StartPages(&pages);
+  if (site.empty()) {
+    std::fprintf(stderr, "lobby_idle: the web pages double did not start\n");
+    return 1;
+  }
 
   bool ok = true;
   double wakes = 0;
   {
     orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
-    wakes = Report(kMemoryFrame, LobbyProcess(server.port(), kMemoryFrame));
+    const Rests with = LobbyProcess(server.port(), kMemoryFrame, site);
+    wakes = Report(kMemoryFrame, with);
+    const Rests without = LobbyProcess(server.port(), kMemoryFrame, "-");
     ok = wakes >= 0;
+    if (!without.select || !without.room) {
+      std::fprintf(stderr, "lobby_idle: without page processes the lobby did not reach its rests\n");
+      ok = false;
+    } else if (ok) {
+      ok = PrintPanes("game_select", *with.select, *without.select, kPanesBeforeSelect);
+      ok = PrintPanes("room", *with.room, *without.room, kPanesBeforeRoom) && ok;
+    }
   }
   // The display the tests are given, else the user's, else one of our own.
   orvtest::VirtualX ownX;
@@ -322,7 +425,7 @@ int main(int argc, char** argv) {
     orvtest::ScopedEnv x("DISPLAY", display);
     orvtest::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     unsetenv("ORV_HEADLESS");
-    const double onDisplay = Report(kDisplay, LobbyProcess(server.port(), kDisplay));
+    const double onDisplay = Report(kDisplay, LobbyProcess(server.port(), kDisplay, site));
     ok = onDisplay >= 0 && ok;
     wakes = std::max(wakes, onDisplay);
   }

@@ -15,10 +15,16 @@
 // Then the same road with each set of extreme picture files in the
 // lobby's folder (LobbyRoad.h: 24 emoticons of 4096 x 4096, an 8192 x 8192
 // background of 11 skins, 1,000 faces of 256 x 256, 1,000 faces with sides
-// of 0 and files of 2048 x 2048), beside the shipped pictures: from the
-// lobby's start to the room tree after the login, at most 1.5 times the
-// shipped pictures' time (best of three each), and the process's peak
-// resident memory within 100 MB of theirs (the largest of the three).
+// of 0 and files of 2048 x 2048, and every extreme file at once: the
+// background at the skins' side bound, 1,000 faces of their own files at
+// 256 for every kind, 8192 x 8192 scroll bars, game logos, header pieces
+// and list background, and as emoticons a 64 x 64 PNG whose image data
+// carries 1 GiB of zeros after its rows), beside the shipped pictures:
+// from the lobby's start to the room tree after the login, at most 1.5
+// times the shipped pictures' time (best of three each), and the process's
+// peak resident memory within 100 MB of theirs (the largest of the three),
+// on to the room's emoticon picker opened by a click (its pictures are
+// read then); the picker's time is printed beside the shipped pictures'.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -38,6 +44,7 @@
 
 #include "base/OrvNetMsgStruct.h"
 #include "base/OrvPkHeader.h"
+#include "lobby/room/RoomChatWnd.h"
 #include "lobby/select/GameSelectDlg.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/ChildProcess.h"
@@ -66,6 +73,7 @@ const struct {
     {EPictures::kBackground, "an 8192 x 8192 Bg_Gradient.bmp"},
     {EPictures::kFaces, "1,000 faces of 256 x 256"},
     {EPictures::kFacesOfZeroSides, "1,000 faces of 2048 x 2048, sides of 0"},
+    {EPictures::kEveryExtreme, "every extreme file at once"},
 };
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
@@ -85,6 +93,8 @@ struct Split {
   double tree = -1;    // game selection shows the room in its tree
   double room = -1;    // the room shows its tables and players
   double startToTree = -1;  // the tree, from the lobby's start
+  double picker = -1;         // the emoticon picker shows, from the click on its button
+  double startToPicker = -1;  // the same from the lobby's start
 };
 
 // The process's peak resident memory in MB.
@@ -133,6 +143,25 @@ Split OneRoad(EPictures set, const std::string& store) {
       return false;
     }
     split.room = Ms(start);
+    // The chat's emoticon picker, whose pictures are read when it first
+    // opens; its button waits for the chat's input, which the room keeps
+    // closed, so the road opens it first.
+    CRoomChatWnd* chat = r.Select()->GetWiring().GetChat();
+    if (chat == nullptr || !r.Hand().Run([chat] { chat->EnableInput(TRUE); })) {
+      std::fprintf(stderr, "lobby_road: the room has no chat area\n");
+      return false;
+    }
+    const Clock::time_point click = Clock::now();
+    r.ClickItem(chat->m_hWnd, CRoomChatWnd::IDC_FACE);
+    if (!r.Hand().WaitFor([chat] {
+          CChatFaceDlg& picker = chat->GetFacePicker();
+          return picker.m_hWnd != nullptr && picker.IsWindowVisible();
+        })) {
+      std::fprintf(stderr, "lobby_road: the emoticon picker did not open\n");
+      return false;
+    }
+    split.picker = Ms(click);
+    split.startToPicker = Ms(begin);
     r.ClickItem(r.Select()->m_hWnd, CGameSelectDlg::IDC_WIN_CLOSE);
     return orvtest::WaitUntil([&] { return r.Ended(); }, roadtest::kStepMs);
   });
@@ -236,7 +265,7 @@ double OneReference(int port) {
 // A set's runs, each a process of its own: the best times, the largest
 // peak memory.
 struct SetRuns {
-  double best = 1e9, notice = 0, tree = 0, startToTree = 1e9, rssMb = 0;
+  double best = 1e9, notice = 0, tree = 0, startToTree = 1e9, picker = 1e9, startToPicker = 1e9, rssMb = 0;
 };
 
 bool RunSet(EPictures set, const std::string& store, SetRuns* runs) {
@@ -244,10 +273,11 @@ bool RunSet(EPictures set, const std::string& store, SetRuns* runs) {
     orvtest::ChildProcess child;
     if (!child.Start({"/proc/self/exe", "--road", std::to_string(static_cast<int>(set)), store}, true)) return false;
     std::string line;
-    double ms = -1, notice = 0, tree = 0, startToTree = -1, rss = -1;
+    double ms = -1, notice = 0, tree = 0, startToTree = -1, picker = -1, startToPicker = -1, rss = -1;
     while (child.ReadLine(&line, 60000)) {
       if (line.rfind("road_ms=", 0) == 0) {
-        std::sscanf(line.c_str() + 8, "%lf %lf %lf %lf %lf", &ms, &notice, &tree, &startToTree, &rss);
+        std::sscanf(line.c_str() + 8, "%lf %lf %lf %lf %lf %lf %lf", &ms, &notice, &tree, &startToTree, &picker,
+                    &startToPicker, &rss);
       }
     }
     if (child.Wait(60000) != 0 || ms < 0) {
@@ -260,6 +290,8 @@ bool RunSet(EPictures set, const std::string& store, SetRuns* runs) {
       runs->tree = tree;
     }
     runs->startToTree = std::min(runs->startToTree, startToTree);
+    runs->picker = std::min(runs->picker, picker);
+    runs->startToPicker = std::min(runs->startToPicker, startToPicker);
     runs->rssMb = std::max(runs->rssMb, rss);
   }
   return true;
@@ -268,8 +300,8 @@ bool RunSet(EPictures set, const std::string& store, SetRuns* runs) {
 int main(int argc, char** argv) {
   if (argc > 3 && std::strcmp(argv[1], "--road") == 0) {
     const Split split = OneRoad(static_cast<EPictures>(std::atoi(argv[2])), argv[3]);
-    std::printf("road_ms=%.1f %.1f %.1f %.1f %.1f\n", split.room, split.notice, split.tree, split.startToTree,
-                PeakRssMb());
+    std::printf("road_ms=%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", split.room, split.notice, split.tree,
+                split.startToTree, split.picker, split.startToPicker, PeakRssMb());
     return split.room < 0 ? 1 : 0;
   }
   // The lobby keeps one copy per user and a registry of its own: both in
@@ -302,8 +334,10 @@ int main(int argc, char** argv) {
               "only for the answers' frames: %.2f ms\n",
               kRoadRuns, best, kGoalMs, best < kGoalMs ? "met" : "NOT MET", bestNotice, bestTree, reference);
   const SetRuns& shipped = sets[0];
-  std::printf("lobby_start_to_room_tree with %s (best of %d): %.1f ms; peak RSS (largest of %d): %.1f MB\n",
-              kPictureSets[0].name, kRoadRuns, shipped.startToTree, kRoadRuns, shipped.rssMb);
+  std::printf("lobby_start_to_room_tree with %s (best of %d): %.1f ms; to the emoticon picker %.1f ms (%.1f ms "
+              "from its click); peak RSS (largest of %d): %.1f MB\n",
+              kPictureSets[0].name, kRoadRuns, shipped.startToTree, shipped.startToPicker, shipped.picker, kRoadRuns,
+              shipped.rssMb);
   for (size_t i = 1; i < std::size(kPictureSets); ++i) {
     const SetRuns& s = sets[i];
     const double timeGoal = kPictureTimeFactor * shipped.startToTree;
@@ -314,6 +348,10 @@ int main(int argc, char** argv) {
                 kPictureSets[i].name, s.startToTree, s.startToTree / shipped.startToTree, kPictureTimeFactor, timeGoal,
                 s.startToTree <= timeGoal ? "met" : "NOT MET", s.rssMb, s.rssMb - shipped.rssMb, kPictureMemoryMb,
                 memoryGoal, s.rssMb <= memoryGoal ? "met" : "NOT MET", s.best, shipped.best);
+    std::printf("lobby_start_to_emoticon_picker with %s: %.1f ms, %.2f x the shipped pictures' %.1f ms; the "
+                "picker %.1f ms from its click (%.1f ms with the shipped pictures)\n",
+                kPictureSets[i].name, s.startToPicker, s.startToPicker / shipped.startToPicker, shipped.startToPicker,
+                s.picker, shipped.picker);
   }
   return 0;
 }

@@ -49,7 +49,7 @@ struct Room {
     host.CreateEx(0, nullptr, "room", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0);
     list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 780, 380), &host, 1012);
     list.InsertColumns();
-    list.SetFaceSettings(40, "Face\\s");
+    list.SetFaceCount(40);
   }
   ~Room() { host.DestroyWindow(); }
   CWnd host;

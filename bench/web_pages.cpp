@@ -43,6 +43,16 @@
 // pane, the wheel turned 8 and then 20 notches a second (3 lines a notch)
 // for 6 s each, then the pointer moved along its lines 60 times a second
 // for 5 s: the page process's processor time a second (goal: 150 ms).
+// BM_Hover: GBK notices of 30 and 300 sections whose links change colour
+// and take an underline under the pointer (10,904 and 108,914 pixels high
+// in that pane), each opened in a bare page process, the band around
+// each of three views (the top, the middle, the end) asked for, and the
+// pointer moved along the line of every link the view shows, 10 pixels a
+// move, from the words before it over it to the words after it and back
+// (720 moves, 80 of them hover changes): the page process's processor
+// time a move, the median of 5 runs of each notice taken in turn, beside
+// the goals of 5 ms and of the longer notice costing at most 1.5 times
+// the shorter.
 //
 // Measured (8 cores, load average under 1), before: the heaviest pages
 // 590-680 ms a request (0.9-1.9 s at load average 11-40, past the
@@ -56,6 +66,19 @@
 // (70-110 ms); the drawing layer rendering every glyph it measures (some
 // 130 ms of the Chinese pages); the page parsed twice, for its bounds and
 // by litehtml (10-45 ms).
+//
+// The pointer over the notices (8 cores, load average 10-17), before:
+// 0.87-0.99 and 3.9-5.2 ms a move, the longer 4.0-5.3 times the shorter:
+// each hover change went over the whole page three times (litehtml
+// finding the element under the pointer again, restyling, and the next
+// band measuring again what paints where). After: 0.51-0.67 and 0.60-0.88
+// ms, 1.2-1.4 times (once 1.7, at load average 15); most of it is the
+// band drawn again after each hover change (4-5 ms, which a busy machine
+// makes vary by a fifth), the rest grows only with the blocks side by side
+// at the pointer's level (litehtml looks at each child of the element it
+// goes into: 0.03-0.07 ms a move more for the longer notice, measured in
+// one process), and the first move reads the page's pointer selectors
+// (12 ms for the longer).
 //
 // Measured before the page process (one core): the review's pages refused
 // in at most 168 ms and 3 MB; the largest pages within the bounds (38,000
@@ -668,6 +691,14 @@ class BareProcess {
   bool ok() const { return m_pid > 0 && m_socket >= 0; }
   // -1 once it has gone.
   double CpuMs() const { return Stat().cpuMs; }
+  // The same from the process's own clock, to the microsecond rather than
+  // the kernel's tick; -1 once it has gone.
+  double CpuClockMs() const {
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(m_pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
   double SystemMs() const { return Stat().systemMs; }
   // Waits until it has started and waits for its first request: asleep,
   // its processor time standing still.
@@ -692,9 +723,16 @@ class BareProcess {
   // Reads answers until the picture of `serial` has come (its slot given
   // back at once, as the pane does), within `ms`.
   bool Pictured(DWORD serial, int ms) {
-    const Clock::time_point start = Clock::now();
     bool pictured = false;
-    while (!pictured && Clock::now() - start < std::chrono::milliseconds(ms)) {
+    return Answered(serial, ms, &pictured) && pictured;
+  }
+  // Reads answers until that of `serial` has come, a picture or "done",
+  // within `ms`; `pictured` tells which.
+  bool Answered(DWORD serial, int ms, bool* pictured) {
+    const Clock::time_point start = Clock::now();
+    bool answered = false;
+    *pictured = false;
+    while (!answered && Clock::now() - start < std::chrono::milliseconds(ms)) {
       const bool open = realpage::ReadFrames(m_socket, 50, &m_reader, [&](DWORD type, const std::string& payload) {
         if (type == pagechannel::kLayout) {
           pagechannel::ParseLayout(payload, &layout);
@@ -702,12 +740,15 @@ class BareProcess {
           pagechannel::PictureRecord r{};
           if (!pagechannel::ParsePicture(payload, &r).empty()) return;
           Send(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot}));
-          pictured = pictured || r.serial == serial;
+          if (r.serial == serial) answered = *pictured = true;
+        } else if (type == pagechannel::kDone) {
+          pagechannel::DoneRecord r{};
+          if (pagechannel::ParseDone(payload, &r).empty() && r.serial == serial) answered = true;
         }
       });
       if (!open) return false;
     }
-    return pictured;
+    return answered;
   }
 
   pagechannel::PageLayout layout;
@@ -1012,6 +1053,146 @@ void PrintReadTable() {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The pointer over a long notice's links
+
+// Notices of 30 and 300 sections, some 13,600 and 136,000 pixels high in
+// the lobby's largest pane, whose links change colour and take an
+// underline under the pointer.
+constexpr int kShortNoticeSections = 30;
+constexpr int kLongNoticeSections = 300;
+// In each of three views (the page's top, middle and end), the pointer
+// goes along the line of each link the view shows, a few pixels a move:
+// from the words before it, over it, to the words after it, and back.
+constexpr int kHoverStepPx = 10;
+constexpr int kHoverReachPx = 30;
+// Processor time of the page process a move, and how much more a move
+// over the longer notice may cost than over the shorter.
+constexpr double kHoverGoalMs = 5;
+constexpr double kHoverGrowthGoal = 1.5;
+
+// Runs of each notice, one after the other in turn, so that a machine
+// busy with other work weighs on both alike; the median is taken.
+constexpr int kHoverRuns = 5;
+
+struct HoverFigures {
+  int sections = 0;
+  int pageHeight = 0;
+  int moves = 0;    // a run
+  int changes = 0;  // moves that changed the page: a band drawn again
+  std::vector<double> msPerMove;  // each run's
+  double Median() const {
+    if (msPerMove.empty()) return -1;
+    std::vector<double> sorted = msPerMove;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+std::vector<HoverFigures>& HoverTable() {
+  static std::vector<HoverFigures> table;
+  return table;
+}
+
+// One run: the notice at `url` opened in a bare page process as the pane
+// opens it, then for each view the band around it asked for, as the pane
+// asks, and the pointer moved over it, each move answered before the
+// next; the page process's processor time a move is added to `figures`.
+// What went wrong, or "".
+std::string HoverRun(const std::string& url, HoverFigures* figures) {
+  BareProcess process;
+  if (!process.ok() || !process.Idle()) return "the page process did not start";
+  DWORD serial = 1;
+  process.Send(pagechannel::Frame(
+      pagechannel::kOpen, pagechannel::OpenRecord{serial, kReadWidth, kReadHeight, GetSystemMetrics(SM_CXVSCROLL)},
+      url));
+  if (!process.Pictured(serial, 30000) || process.layout.flags != 0) return "the notice was not shown";
+  const int width = process.layout.width;
+  const int height = process.layout.height;
+  const int band = pagechannel::BandHeight(width, kReadHeight);
+  figures->pageHeight = height;
+  figures->moves = figures->changes = 0;
+  double cpuMs = 0;
+  for (const int viewTop : {0, (height - kReadHeight) / 2, height - kReadHeight}) {
+    const int bandTop = std::clamp(viewTop - (band - kReadHeight) / 2, 0, std::max(0, height - band));
+    process.Send(pagechannel::Frame(pagechannel::kView, pagechannel::ViewRecord{++serial, bandTop, kReadHeight}));
+    if (!process.Pictured(serial, 10000)) return "no band came";
+    std::vector<std::pair<int, int>> path;
+    for (const pagechannel::LinkArea& a : process.layout.areas) {
+      const int y = (a.top + a.bottom) / 2;
+      if (y < viewTop + 10 || y >= viewTop + kReadHeight - 10) continue;
+      const int from = std::max<int>(0, a.left - kHoverReachPx);
+      const int to = std::min<int>(width - 1, a.right + kHoverReachPx);
+      for (int x = from; x <= to; x += kHoverStepPx) path.emplace_back(x, y);
+      for (int x = to; x >= from; x -= kHoverStepPx) path.emplace_back(x, y);
+    }
+    const double before = process.CpuClockMs();
+    for (const auto& [x, y] : path) {
+      process.Send(pagechannel::Frame(
+          pagechannel::kPointer, pagechannel::PointerRecord{++serial, pagechannel::kMove, x, y, x, y - viewTop}));
+      bool pictured = false;
+      if (!process.Answered(serial, 10000, &pictured)) return "a move had no answer";
+      ++figures->moves;
+      figures->changes += pictured ? 1 : 0;
+    }
+    const double after = process.CpuClockMs();
+    if (before < 0 || after < 0) return "the page process went";
+    cpuMs += after - before;
+  }
+  if (figures->moves == 0) return "no link to move over";
+  figures->msPerMove.push_back(cpuMs / figures->moves);
+  return std::string();
+}
+
+void Hover(benchmark::State& state) {
+  std::vector<HoverFigures> notices;
+  std::vector<std::string> urls;
+  for (const int sections : {kShortNoticeSections, kLongNoticeSections}) {
+    notices.emplace_back();
+    notices.back().sections = sections;
+    urls.push_back(Site("/hover/notice_" + std::to_string(sections) + ".html", hostilepages::LongNotice(sections)));
+  }
+  for (auto _ : state) {
+    for (int run = 0; run < kHoverRuns; ++run) {
+      for (size_t i = 0; i < notices.size(); ++i) {
+        const std::string wrong = HoverRun(urls[i], &notices[i]);
+        if (!wrong.empty()) {
+          state.SkipWithError(wrong.c_str());
+          return;
+        }
+      }
+    }
+  }
+  for (const HoverFigures& f : notices) {
+    state.counters["cpu_ms_a_move_" + std::to_string(f.sections)] = f.Median();
+  }
+  state.counters["goal_ms"] = kHoverGoalMs;
+  HoverTable() = notices;
+}
+
+void RegisterHover() {
+  benchmark::RegisterBenchmark("BM_Hover/notices_of_30_and_300_sections", Hover)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+}
+
+void PrintHoverTable() {
+  if (HoverTable().empty()) return;
+  const double shorter = HoverTable().front().Median();
+  printf("\n%-40s %9s %7s %8s %12s %8s %14s %7s\n", "the pointer over a notice's links", "page px", "moves",
+         "changes", "cpu ms/move", "goal ms", "of the shorter", "goal");
+  for (const HoverFigures& f : HoverTable()) {
+    const double ms = f.Median();
+    const double growth = shorter > 0 ? ms / shorter : -1;
+    const bool met = ms >= 0 && ms <= kHoverGoalMs && growth >= 0 && growth <= kHoverGrowthGoal;
+    printf("%-40s %9d %7d %8d %12.2f %8.0f %13.2fx %7s\n",
+           ("notice of " + std::to_string(f.sections) + " sections").c_str(), f.pageHeight, f.moves, f.changes, ms,
+           kHoverGoalMs, growth, met ? "met" : "MISSED");
+  }
+  printf("(goals: at most %.0f ms of the page process's processor time a move, and the longer notice at most %.1f "
+         "times the shorter; the median of %d runs each, in turn)\n",
+         kHoverGoalMs, kHoverGrowthGoal, kHoverRuns);
+}
+
 std::vector<std::function<void()>>& EndActions() {
   static std::vector<std::function<void()>> actions;
   return actions;
@@ -1029,6 +1210,7 @@ int main(int argc, char** argv) {
   RegisterPages();
   RegisterRequests();
   benchmark::RegisterBenchmark("BM_Read/long_notice", Read)->Unit(benchmark::kMillisecond)->Iterations(1);
+  RegisterHover();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -1036,6 +1218,7 @@ int main(int argc, char** argv) {
   PrintRequestTable();
   PrintPhaseTable();
   PrintReadTable();
+  PrintHoverTable();
   for (auto& done : EndActions()) done();
   return 0;
 }

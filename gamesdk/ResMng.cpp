@@ -106,12 +106,14 @@ BOOL CResMng::SetResFileName(const char* folder, const char* resFileName, const 
   m_strResPath = folder;
   m_strResFile = resFileName;
   m_strHFile = headerFileName;
+  ForgetFiles();
   return TRUE;
 }
 
 BOOL CResMng::SetPicPath(const char* path) {
   if (path == nullptr) return FALSE;
   ORV_SafeStrCpy(m_header.szPicPath, sizeof(m_header.szPicPath), path);
+  ForgetFiles();
   return TRUE;
 }
 
@@ -290,6 +292,7 @@ int CResMng::Load(COrvArchive& ar) {
   if (h.dwVdoNum > kMaxRecords) return RES_ERR_VDO_COUNT;
   if (!Terminated(h.szPicPath) || !Terminated(h.szWavPath) || !Terminated(h.szVdoPath)) return RES_ERR_TEXT;
   m_header = h;
+  ForgetFiles();
 
   for (DWORD i = 0; i < h.dwPicNum; ++i) {
     auto* p = new SResFilePicData;
@@ -432,108 +435,174 @@ BOOL CResMng::SaveHFile() {
 
 // [SECTION] Textures and animated pictures
 
-IDirect3DTexture8* CResMng::LoadTexture(const char* path, DWORD colorKey, DWORD* width, DWORD* height) {
-  D3DXIMAGE_INFO info{};
-  IDirect3DTexture8* texture = nullptr;
-  // Linear filtering with mirroring in every direction, and a triangle mip
-  // filter, as the pictures were always loaded.
-  if (FAILED(D3DXCreateTextureFromFileExA(m_pDevice, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                          D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0x70003, 0x70004, colorKey, &info, nullptr,
-                                          &texture))) {
-    *width = *height = 0;
-    return nullptr;
-  }
-  *width = info.Width;
-  *height = info.Height;
-  return texture;
+void CResMng::SetDevice(IDirect3DDevice8* device) {
+  m_pDevice = device;
+  m_textures.SetDevice(device);
 }
 
-CString CResMng::PicFilePath(const SResFilePicData& pic) const {
+CString CResMng::PicFilePath(const char* fileName) const {
   CString path;
-  path.Format("%s%s\\%s", m_strResPath.GetString(), m_header.szPicPath, pic.szFileName);
+  path.Format("%s%s\\%s", m_strResPath.GetString(), m_header.szPicPath, fileName);
   return path;
 }
 
-SResFilePicData* CResMng::FindTwin(const SResFilePicData& pic) {
-  for (SResFilePicData* p : m_listPic) {
-    if (p == &pic || (p->pTexture == nullptr && p->byRefused == 0) || p->dwColorKey != pic.dwColorKey) continue;
-    if (platform::GbkCompareNoCase(p->szFileName, pic.szFileName) == 0) return p;
-  }
-  return nullptr;
+namespace {
+
+std::string LowerName(const char* fileName) {
+  std::string name(fileName);
+  platform::GbkMakeLower(&name[0]);
+  return name;
 }
 
-void CResMng::LogRefused(const SResFilePicData& pic, const char* why) {
+}  // namespace
+
+void CResMng::ForgetFiles() {
+  m_mapFiles.clear();
+  m_byKeysStale = 1;
+}
+
+CResMng::FileFacts& CResMng::Facts(const char* fileName) {
+  const std::string name = LowerName(fileName);
+  auto known = m_mapFiles.find(name);
+  if (known != m_mapFiles.end()) return known->second;
+  FileFacts facts;
+  facts.identified = platform::image::IdentifyFile(platform::MapPath(PicFilePath(fileName).str()), &facts.identity);
+  return m_mapFiles.emplace(name, facts).first->second;
+}
+
+std::string CResMng::TextureKey(const SResFilePicData& pic) {
+  const FileFacts& facts = Facts(pic.szFileName);
+  char key[128];
+  if (facts.identified != 0) {
+    const platform::image::FileIdentity& f = facts.identity;
+    snprintf(key, sizeof key, "%llx:%llx:%llx:%llx|%08X", static_cast<unsigned long long>(f.device),
+             static_cast<unsigned long long>(f.inode), static_cast<unsigned long long>(f.size),
+             static_cast<unsigned long long>(f.modifiedNs), static_cast<unsigned>(pic.dwColorKey));
+    return key;
+  }
+  snprintf(key, sizeof key, "|%08X", static_cast<unsigned>(pic.dwColorKey));
+  return LowerName(pic.szFileName) + key;
+}
+
+bool CResMng::Refused(FileFacts& facts) {
+  if (facts.refused == 0 && facts.identified != 0 && m_setRefusedFiles.count(facts.identity) != 0) facts.refused = 1;
+  return facts.refused != 0;
+}
+
+void CResMng::LogRefused(SResFilePicData& pic, const char* why) {
+  pic.byRefused = 1;
+  FileFacts& facts = Facts(pic.szFileName);
+  if (Refused(facts)) return;
+  facts.refused = 1;
+  if (facts.identified != 0 && m_setRefusedFiles.size() < 2 * kMaxRecords) m_setRefusedFiles.insert(facts.identity);
   OutputWarning(kLogWarning, kResMngFile, __LINE__, "CResMng::GetPicTextureByID图片ID<%d>的图片文件<%s>%s，不予加载!",
                 static_cast<int>(pic.dwID), pic.szFileName, why);
 }
 
-CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* height, SResFilePicData** twin) {
+CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* height) {
   *width = *height = 0;
-  if (twin != nullptr) *twin = nullptr;
   if (pic->byRefused != 0) return PictureFit::kRefused;
   if (pic->pTexture != nullptr) {
     *width = pic->dwWidth;
     *height = pic->dwHeight;
     return PictureFit::kFits;
   }
-  if (SResFilePicData* other = FindTwin(*pic)) {
-    // Its file was weighed already, and logged if it was refused.
-    if (other->byRefused != 0) {
-      pic->byRefused = 1;
-      return PictureFit::kRefused;
-    }
-    *width = other->dwWidth;
-    *height = other->dwHeight;
-    if (twin != nullptr) *twin = other;
-    return PictureFit::kFits;
-  }
-  switch (ReadPictureFileSize(PicFilePath(*pic), width, height)) {
-    case PictureSizeResult::kMissing:
-      return PictureFit::kMissing;
-    case PictureSizeResult::kUnreadable:
-      LogRefused(*pic, "的文件头读不出图片大小");
-      pic->byRefused = 1;
-      return PictureFit::kRefused;
-    case PictureSizeResult::kOk:
-      break;
-  }
-  if (*width > kMaxPictureSide || *height > kMaxPictureSide) {
-    CString why;
-    why.Format("的大小<%u x %u>超过<%u x %u>", static_cast<unsigned>(*width), static_cast<unsigned>(*height),
-               static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
-    LogRefused(*pic, why);
+  FileFacts& facts = Facts(pic->szFileName);
+  if (Refused(facts)) {
+    // Its file was weighed already, and logged.
     pic->byRefused = 1;
-    *width = *height = 0;
     return PictureFit::kRefused;
   }
+  if (facts.headerRead == 0) {
+    facts.headerRead = 1;
+    switch (ReadPictureFileSize(PicFilePath(pic->szFileName), &facts.width, &facts.height)) {
+      case PictureSizeResult::kMissing:
+        facts.fit = PictureFit::kMissing;
+        break;
+      case PictureSizeResult::kUnreadable:
+        LogRefused(*pic, "的文件头读不出图片大小");
+        return PictureFit::kRefused;
+      case PictureSizeResult::kOk:
+        facts.fit = PictureFit::kFits;
+        break;
+    }
+  }
+  if (facts.fit != PictureFit::kFits) return facts.fit;
+  if (facts.width > kMaxPictureSide || facts.height > kMaxPictureSide) {
+    CString why;
+    why.Format("的大小<%u x %u>超过<%u x %u>", static_cast<unsigned>(facts.width), static_cast<unsigned>(facts.height),
+               static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
+    LogRefused(*pic, why);
+    return PictureFit::kRefused;
+  }
+  *width = facts.width;
+  *height = facts.height;
   return PictureFit::kFits;
+}
+
+CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWORD height,
+                                          IDirect3DTexture8** texture) {
+  if (m_byKeysStale != 0) {
+    m_mapKeys.clear();
+    for (const SResFilePicData* p : m_listPic) {
+      const FileFacts& facts = Facts(p->szFileName);
+      if (facts.identified != 0) m_mapKeys[facts.identity].insert(p->dwColorKey);
+    }
+    m_byKeysStale = 0;
+  }
+  const FileFacts& facts = Facts(pic.szFileName);
+  std::set<DWORD> keys{pic.dwColorKey};
+  if (facts.identified != 0) keys = m_mapKeys[facts.identity];
+  const CString path = PicFilePath(pic.szFileName);
+  const CPackageTextures::Source source{path.GetString(), width, height, &keys};
+  std::string line;
+  DWORD decodedWidth = 0, decodedHeight = 0;
+  const CPackageTextures::Result got =
+      m_textures.Get(source, pic.dwColorKey, texture, &line, &decodedWidth, &decodedHeight);
+  LogDoorLine(line);
+  CString why;
+  switch (got) {
+    case CPackageTextures::Result::kWrongSize:
+      // The header's size is what the picture was weighed by: a file that
+      // decodes to another is not shown.
+      why.Format("解码后的大小<%u x %u>与文件头的<%u x %u>不符", static_cast<unsigned>(decodedWidth),
+                 static_cast<unsigned>(decodedHeight), static_cast<unsigned>(width), static_cast<unsigned>(height));
+      LogRefused(pic, why);
+      break;
+    case CPackageTextures::Result::kOverBudget:
+    case CPackageTextures::Result::kOverShare:
+      // Left out while the package holds too much; it may show later.
+      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(TextureKey(pic)).second) {
+        if (got == CPackageTextures::Result::kOverBudget) {
+          why.Format("使资源包同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
+        } else {
+          why.Format("超过资源包每个文件%lld像素的份额", static_cast<long long>(m_textures.Share()));
+        }
+        OutputWarning(kLogWarning, kResMngFile, __LINE__, "CResMng::GetPicTextureByID图片ID<%d>的图片文件<%s>%s，不予显示!",
+                      static_cast<int>(pic.dwID), pic.szFileName, why.GetString());
+      }
+      break;
+    default:
+      break;
+  }
+  return got;
+}
+
+void CResMng::LogDoorLine(const std::string& line) {
+  if (!line.empty()) OutputWarning(kLogWarning, line.c_str(), kResMngFile, __LINE__);
 }
 
 IDirect3DTexture8* CResMng::GetPicTextureByID(SResFilePicData* pic) {
   if (pic == nullptr) return nullptr;
   if (pic->pTexture != nullptr || m_pDevice == nullptr) return pic->pTexture;
   DWORD width = 0, height = 0;
-  SResFilePicData* twin = nullptr;
-  if (Measure(pic, &width, &height, &twin) != PictureFit::kFits) return nullptr;
-  if (twin != nullptr) {
-    pic->pTexture = twin->pTexture;
-    pic->pTexture->AddRef();
-    pic->dwWidth = twin->dwWidth;
-    pic->dwHeight = twin->dwHeight;
-    return pic->pTexture;
-  }
-  pic->pTexture = LoadTexture(PicFilePath(*pic), pic->dwColorKey, &pic->dwWidth, &pic->dwHeight);
-  // The header's size is what the picture was weighed by: a file that
-  // decodes to another is not shown.
-  if (pic->pTexture != nullptr && (pic->dwWidth != width || pic->dwHeight != height)) {
-    CString why;
-    why.Format("解码后的大小<%u x %u>与文件头的<%u x %u>不符", static_cast<unsigned>(pic->dwWidth),
-               static_cast<unsigned>(pic->dwHeight), static_cast<unsigned>(width), static_cast<unsigned>(height));
-    LogRefused(*pic, why);
-    pic->ReleaseTexture();
-    pic->byRefused = 1;
-  }
-  return pic->pTexture;
+  if (Measure(pic, &width, &height) != PictureFit::kFits) return nullptr;
+  IDirect3DTexture8* texture = nullptr;
+  if (Acquire(*pic, width, height, &texture) != CPackageTextures::Result::kMade) return nullptr;
+  pic->pTexture = texture;  // the record holds the reference
+  pic->dwWidth = width;
+  pic->dwHeight = height;
+  return texture;
 }
 
 IDirect3DTexture8* CResMng::GetPicTextureByID(DWORD id) { return GetPicTextureByID(GetPicRes(id)); }
@@ -541,6 +610,7 @@ IDirect3DTexture8* CResMng::GetPicTextureByID(DWORD id) { return GetPicTextureBy
 BOOL CResMng::ReleasePicBmpRes(SResFilePicData* pic) {
   if (pic == nullptr) return FALSE;
   pic->ReleaseTexture();
+  m_textures.GiveBack();
   return TRUE;
 }
 
@@ -551,6 +621,7 @@ BOOL CResMng::ReleasePicBmpRes(DWORD id) {
 
 BOOL CResMng::ReleaseAllPicBmpRes() {
   for (SResFilePicData* p : m_listPic) p->ReleaseTexture();
+  m_textures.GiveBack();
   return 1;
 }
 
@@ -565,16 +636,6 @@ bool SizeModeOk(BYTE sizeMode, CSize size) {
   return sizeMode == 0 || (sizeMode == 1 && size.cx > 0 && size.cy > 0);
 }
 
-// The records that share a texture: the same file, whatever its case, and
-// the same colour key.
-std::string FileKey(const SResFilePicData& pic) {
-  std::string key(pic.szFileName);
-  platform::GbkMakeLower(&key[0]);
-  char colorKey[16];
-  snprintf(colorKey, sizeof colorKey, "|%08X", static_cast<unsigned>(pic.dwColorKey));
-  return key + colorKey;
-}
-
 }  // namespace
 
 COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
@@ -587,10 +648,12 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
   own.wFrameNum = static_cast<WORD>(own.listPic.size());
   pic->SetSizeMode(sizeMode, size);
   // The animation's picture files, each weighed once in the order the
-  // frames show them, however many frames or records name it.
+  // frames show them, however many frames or records name it; the texture
+  // each shows, one reference held until the frames hold theirs.
   struct Weighed {
-    bool shown;
     int64_t pixels;
+    IDirect3DTexture8* texture;
+    DWORD width, height;
   };
   std::map<std::string, Weighed> files;
   int64_t pixels = 0;
@@ -605,27 +668,36 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
-    auto file = files.find(FileKey(*source));
+    const std::string key = TextureKey(*source);
+    auto file = files.find(key);
     if (file == files.end()) {
-      DWORD width = 0, height = 0;
-      const PictureFit fit = Measure(source, &width, &height, nullptr);
-      const int64_t cost = int64_t{width} * height;
+      Weighed weighed{0, nullptr, 0, 0};
+      const PictureFit fit = Measure(source, &weighed.width, &weighed.height);
+      const int64_t cost = int64_t{weighed.width} * weighed.height;
       const bool shown = fit != PictureFit::kRefused && pixels + cost <= kMaxAnimationPixels;
       if (fit == PictureFit::kFits && !shown && leftOut++ == 0) firstLeftOut = source;
-      if (shown) pixels += cost;
-      file = files.emplace(FileKey(*source), Weighed{shown, shown ? cost : 0}).first;
-      if (shown && GetPicTextureByID(source) == nullptr) {
+      CPackageTextures::Result got = CPackageTextures::Result::kFailed;
+      if (shown && source->pTexture != nullptr) {
+        weighed.texture = source->pTexture;
+        weighed.texture->AddRef();
+        got = CPackageTextures::Result::kMade;
+      } else if (shown && fit == PictureFit::kFits) {
+        got = Acquire(*source, weighed.width, weighed.height, &weighed.texture);
+      }
+      if (got == CPackageTextures::Result::kMade) {
+        weighed.pixels = cost;
+        pixels += cost;
+      } else if (shown && got == CPackageTextures::Result::kFailed) {
         OutputError(kLogError, kResMngFile, kLinePicLoad,
                     "CResMng::BuildOrvPic动画ID<%d>第<%d>帧,对应的图片ID<%d>的图片文件<%s>加载失败!",
                     static_cast<int>(gif->dwID), frame.wIndex, static_cast<int>(frame.dwPicID), source->szFileName);
-        // What does not load costs the others nothing.
-        pixels -= file->second.pixels;
-        file->second = Weighed{false, 0};
       }
+      file = files.emplace(key, weighed).first;
     }
-    if (!file->second.shown) continue;
-    IDirect3DTexture8* texture = GetPicTextureByID(source);
-    if (texture != nullptr) frame.SetTexture(texture, source->dwWidth, source->dwHeight);
+    if (file->second.texture != nullptr) frame.SetTexture(file->second.texture, file->second.width, file->second.height);
+  }
+  for (auto& file : files) {
+    if (file.second.texture != nullptr) file.second.texture->Release();
   }
   if (leftOut > 0 && m_setOverBudget.size() < 2 * kMaxRecords && m_setOverBudget.insert(gif->dwID).second) {
     OutputWarning(kLogWarning, kResMngFile, __LINE__,
@@ -648,11 +720,21 @@ COrvPic* CResMng::BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWOR
   frame.dwPicID = 0xFFFFFFFF;
   pic->SetSizeMode(sizeMode, size);
   pic->SetTexturesBorrowed(0);
+  // A file of its own, weighed by its header as the package's are, and
+  // held among the package's textures.
   DWORD width = 0, height = 0;
-  IDirect3DTexture8* texture = LoadTexture(filePath, colorKey, &width, &height);
+  IDirect3DTexture8* texture = nullptr;
+  if (ReadPictureFileSize(filePath, &width, &height) == PictureSizeResult::kOk && width <= kMaxPictureSide &&
+      height <= kMaxPictureSide) {
+    const std::set<DWORD> keys{colorKey};
+    const CPackageTextures::Source source{filePath.GetString(), width, height, &keys};
+    std::string line;
+    if (m_textures.Get(source, colorKey, &texture, &line) != CPackageTextures::Result::kMade) texture = nullptr;
+    LogDoorLine(line);
+  }
   if (texture != nullptr) {
     frame.SetTexture(texture, width, height);
-    texture->Release();  // the frame holds the one reference
+    texture->Release();  // the frame holds its own reference
     frame.rcPic = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   } else {
     OutputError(kLogError, kResMngFile, kLineFileLoad, "CResMng::BuildOrvPic 图片文件<%s>加载失败!",
@@ -668,6 +750,7 @@ BOOL CResMng::ReleaseOrvPic(COrvPic*& pic) {
     pic->Release();
     delete pic;
     pic = nullptr;
+    m_textures.GiveBack();
   }
   return 1;
 }
@@ -683,6 +766,7 @@ DWORD CResMng::DDColorMatch(DWORD) { return 0; }
 BOOL CResMng::AddPicRes(SResFilePicData& pic) {
   if (GetResKind(pic.dwID) != 1 || GetPicRes(pic.dwID) != nullptr) return FALSE;
   m_listPic.push_back(new SResFilePicData(pic));
+  m_byKeysStale = 1;
   return TRUE;
 }
 
@@ -691,6 +775,7 @@ BOOL CResMng::ModiPicRes(SResFilePicData& pic) {
   SResFilePicData* stored = GetPicRes(pic.dwID);
   if (stored == nullptr) return FALSE;
   *stored = pic;
+  m_byKeysStale = 1;
   return TRUE;
 }
 
@@ -699,6 +784,7 @@ BOOL CResMng::DelPicRes(DWORD id) {
     if ((*it)->dwID == id) {
       delete *it;
       m_listPic.erase(it);
+      m_byKeysStale = 1;
       return TRUE;
     }
   }

@@ -5,12 +5,14 @@
 // through CResMng::m_pResMng.
 //
 // A package is outside input, and a small one can name one large picture
-// file many times: the records that name the same file (with the same
-// colour key) share one texture, decoded once; a picture is weighed by the
-// size its file's header gives before it is decoded; and the pictures of
-// one animation are kept within a budget of pixels, each file counted once.
-// A picture past a bound is left out with one log line, and everything
-// else is shown.
+// file many times: a picture is weighed by the size its file's header
+// gives before it is decoded; the pictures of one animation are kept
+// within a budget of pixels, each file counted once; the textures are the
+// package's (CPackageTextures): one decode of a file whatever colour keys
+// its records name it under, a texture shared by every frame that shows
+// it and given back when the last picture showing it is, and all of them
+// held at once within a budget of pixels. A picture past a bound is left
+// out with one log line, and everything else is shown.
 //
 // A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
 // 0xFFFFFFFF means none.
@@ -28,11 +30,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <set>
+#include <string>
 
 #include "base/OrvArchive.h"
 #include "gamesdk/OrvDXSoundMng.h"
 #include "gamesdk/OrvPic.h"
+#include "gamesdk/PackageTextures.h"
 #include "platform/gfx/gfx.h"
 
 #pragma pack(push, 1)
@@ -69,7 +74,7 @@ struct SResFilePicData {
   DWORD dwID = 0xFFFFFFFF;
   char szFileName[128] = {};
   DWORD dwColorKey = 0;  // ARGB made transparent on loading, 0 none
-  IDirect3DTexture8* pTexture = nullptr;  // loaded on first use, one reference
+  IDirect3DTexture8* pTexture = nullptr;  // asked for by its id (GetPicTextureByID), one reference
   DWORD dwWidth = 0;                      // of the picture file
   DWORD dwHeight = 0;
   BYTE byRefused = 0;  // the file is past its bound or has no size: never loaded
@@ -128,9 +133,11 @@ class CResMng {
   // A picture is loaded only when its file's header gives sides of at most
   // kMaxPictureSide (the most the device takes); the picture files one
   // animation shows hold at most kMaxAnimationPixels together, as the
-  // lobby's animated pictures do.
-  static constexpr DWORD kMaxPictureSide = 4096;
+  // lobby's animated pictures do; the package's textures at most
+  // kMaxPackagePixels together.
+  static constexpr DWORD kMaxPictureSide = CPackageTextures::kMaxSide;
   static constexpr int64_t kMaxAnimationPixels = int64_t{1} << 24;
+  static constexpr int64_t kMaxPackagePixels = CPackageTextures::kBudgetPixels;
 
   CResMng();
   virtual ~CResMng();
@@ -152,7 +159,8 @@ class CResMng {
   CResGifList* GetGifList() { return &m_listGif; }
   CResWavList* GetWavList() { return &m_listWav; }
   CResVdoList* GetVdoList() { return &m_listVdo; }
-  void SetDevice(IDirect3DDevice8* device) { m_pDevice = device; }
+  // The textures of another device are let go.
+  void SetDevice(IDirect3DDevice8* device);
   IDirect3DDevice8* GetDevice() const { return m_pDevice; }
 
   // The package.
@@ -173,16 +181,20 @@ class CResMng {
   SResFileGif_PicData* GetGif_PicRes(DWORD gifId, WORD index);
   CRect Editer_GetPicResRectByID(DWORD id);
 
-  // Textures: one for each picture file and colour key, shared by the
-  // records that name it; none for a picture past its bound.
+  // A record's texture, kept with the record until ReleasePicBmpRes: the
+  // package's texture of its file and colour key; none for a picture past
+  // its bound or the package's budget.
   IDirect3DTexture8* GetPicTextureByID(SResFilePicData* pic);
   IDirect3DTexture8* GetPicTextureByID(DWORD id);
   BOOL ReleasePicBmpRes(SResFilePicData* pic);
   BOOL ReleasePicBmpRes(DWORD id);
   BOOL ReleaseAllPicBmpRes();
+  // The package's textures, for a look at what they hold.
+  const CPackageTextures& GetTextures() const { return m_textures; }
 
-  // Animated pictures; the caller gives them back with ReleaseOrvPic. The
-  // frames of a picture left out of an animation show nothing.
+  // Animated pictures; the caller gives them back with ReleaseOrvPic, and
+  // the textures no other picture shows go with them. The frames of a
+  // picture left out of an animation show nothing.
   COrvPic* BuildOrvPic(DWORD gifId, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWORD colorKey);
@@ -235,7 +247,6 @@ class CResMng {
  private:
   int Load(COrvArchive& ar);
   void Store(COrvArchive& ar);
-  IDirect3DTexture8* LoadTexture(const char* path, DWORD colorKey, DWORD* width, DWORD* height);
 
   // What a picture costs before it is loaded.
   enum class PictureFit {
@@ -243,16 +254,38 @@ class CResMng {
     kMissing,  // its file does not open: a load fails, as it always did
     kRefused,  // past its bound or without a size, logged once for its file
   };
-  CString PicFilePath(const SResFilePicData& pic) const;
-  // Another record of the same file and colour key whose texture is loaded,
-  // or that was refused.
-  SResFilePicData* FindTwin(const SResFilePicData& pic);
-  // The picture's size from its texture, its twin's or its file's header;
-  // `twin` (may be null) gets a twin whose texture it can share.
-  PictureFit Measure(SResFilePicData* pic, DWORD* width, DWORD* height, SResFilePicData** twin);
+  // What is known of a picture file the package names, read once for its
+  // name (without regard to case).
+  struct FileFacts {
+    BYTE identified = 0;  // a file stands there
+    platform::image::FileIdentity identity;  // the file however it is named
+    BYTE headerRead = 0;
+    BYTE refused = 0;  // logged, and never loaded
+    PictureFit fit = PictureFit::kMissing;
+    DWORD width = 0;
+    DWORD height = 0;
+  };
+  CString PicFilePath(const char* fileName) const;
+  FileFacts& Facts(const char* fileName);
+  // Refused under this name or another of its file.
+  bool Refused(FileFacts& facts);
+  // The records that show one texture: one file, however named, and one
+  // colour key.
+  std::string TextureKey(const SResFilePicData& pic);
+  // What was read of the files goes when their folder or records change.
+  void ForgetFiles();
+  // The picture's size from its texture or its file's header.
+  PictureFit Measure(SResFilePicData* pic, DWORD* width, DWORD* height);
   // Logged when a picture is refused: its file once for all the records
   // that name it.
-  void LogRefused(const SResFilePicData& pic, const char* why);
+  void LogRefused(SResFilePicData& pic, const char* why);
+  // A new reference on the package's texture of the record's file and
+  // colour key, measured at `width` x `height`. A file that decodes to
+  // another size is refused, one past the package's budget or a file's
+  // share left out; each logged once.
+  CPackageTextures::Result Acquire(SResFilePicData& pic, DWORD width, DWORD height, IDirect3DTexture8** texture);
+  // A line of the picture door's, as the package's.
+  void LogDoorLine(const std::string& line);
 
   CString m_strResFile;
   CString m_strHFile;
@@ -270,6 +303,16 @@ class CResMng {
   // Animations whose pictures past the budget were logged (as many as a
   // package may hold).
   std::set<DWORD> m_setOverBudget;
+  CPackageTextures m_textures;
+  // Picture files by name, lower-cased; the colour keys each file (by its
+  // identity) is named under, made again after the records change.
+  std::map<std::string, FileFacts> m_mapFiles;
+  std::map<platform::image::FileIdentity, std::set<DWORD>> m_mapKeys;
+  BYTE m_byKeysStale = 1;
+  // Pictures left out for the package's budget, logged once each (file and
+  // colour key); files refused, by their identity.
+  std::set<std::string> m_setOverPackage;
+  std::set<platform::image::FileIdentity> m_setRefusedFiles;
 };
 
 // The kind of a resource id: 1 picture, 2 animation, 3 sound.

@@ -38,14 +38,23 @@ void CLobbyWiring::Connect(CGameSelectDlg* select) {
   select->SetInstallCheck(&m_Launch);
   // A missing or outdated game program the player agrees to fetch comes
   // through the download dialog, over the desktop.
-  m_Launch.SetDownloadDialog([](const SDownloadRequest& request) {
-    CDownloadDlg download;
+  // A game is started from the room, a program checked from game
+  // selection: the launcher's boxes and its download go over whichever is
+  // shown, modal to it.
+  m_Launch.SetDownloadDialog([this](const SDownloadRequest& request) {
+    CDownloadDlg download(CWnd::FromHandle(LaunchDialog()));
     download.SetRequest(request);
     return static_cast<int>(download.DoModal());
   });
   m_Launch.SetRetryTimer([this] {
     if (m_pSelect != nullptr) m_pSelect->StartRetryTimer();
   });
+  m_Launch.SetBoxOwner([this] { return LaunchDialog(); });
+}
+
+HWND CLobbyWiring::LaunchDialog() const {
+  if (HasRoom() && m_pRoom->IsWindowVisible()) return m_pRoom->m_hWnd;
+  return m_pSelect != nullptr ? m_pSelect->m_hWnd : nullptr;
 }
 
 // IGameSelectHost
@@ -111,7 +120,13 @@ void CLobbyWiring::SendToGame() { m_Launch.SendToGame(); }
 void CLobbyWiring::ShowGameSelect() {
   HideWaitingPanel();
   HideFanChooser();
-  if (m_pSelect != nullptr && m_pSelect->m_hWnd != nullptr) m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
+  if (m_pSelect == nullptr || m_pSelect->m_hWnd == nullptr) return;
+  m_pSelect->ShowWindow(SW_SHOWNOACTIVATE);
+  // The room that went had the keyboard: with no window of the lobby
+  // active now, game selection takes it, as the room took it from game
+  // selection, rather than leaving the keys to no one until a click.
+  const HWND active = ::GetActiveWindow();
+  if (active == nullptr || !::IsWindowVisible(active)) m_pSelect->SetActiveWindow();
 }
 
 void CLobbyWiring::OwnPlayerChanged() {

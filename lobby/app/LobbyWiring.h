@@ -109,6 +109,8 @@ class CLobbyWiring : public IGameSelectHost,
   bool IsSeatTaken(WORD table, WORD seat) const override;
   const SSToCTableFan& GetTableFan() const override;
   BYTE GetLoginMode() const override;
+  // Seating's and the props' boxes: the room's.
+  HWND GetBoxOwner() const override { return HasRoom() ? m_pRoom->m_hWnd : nullptr; }
   void HideFanChooser() override;
   void PrepareFanChooser(const SFanChooser& chooser) override;
   void ShowFanChooser() override;
@@ -129,6 +131,9 @@ class CLobbyWiring : public IGameSelectHost,
   void StartBroadcastPolling() override;
 
  private:
+  // The dialog a launch or a program check comes from: the room while it
+  // is shown, else game selection.
+  HWND LaunchDialog() const;
   void MakeLinkWindow();
   void ReturnFromFindSeat();
 

@@ -14,7 +14,8 @@ const char kFaceImageLibSource[] = ".\\FaceImageLib";
 
 CFaceImageLib* g_pFaceImageLib = nullptr;
 
-CFaceImageLib::CFaceImageLib() : m_nFaceNum(0), m_nPixels(0), m_nWidth{}, m_nHeight{} {}
+CFaceImageLib::CFaceImageLib()
+    : m_nFaceNum(0), m_nWidth{}, m_nHeight{}, m_Pictures("头像", kMaxFacePixels, kMaxFaceShare) {}
 
 void CFaceImageLib::SetFaces(const CLobbyData& data) {
   m_nFaceNum = std::clamp(data.m_nFaceNum, 0, kMaxFaces);
@@ -43,52 +44,90 @@ int CFaceImageLib::GetHalfFaceIndex(int index) const {
   return index % m_nFaceNum;
 }
 
-HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left) {
-  const CString file = GetFaceFile(kind, n);
-  platform::PictureInfo info;
-  if (!platform::ReadPictureFileInfo(file, &info)) return nullptr;
-  // The file is decoded at its own size, then made at the kind's.
-  const int64_t cost = int64_t{info.width} * info.height + int64_t{m_nWidth[kind]} * m_nHeight[kind];
+platform::image::PictureUse CFaceImageLib::Use(ENUM_FACE_KIND kind) const {
+  // Read from the file only in the rows the kind's size takes.
+  platform::image::PictureUse use = SkinPictureUse("头像", m_nWidth[kind], m_nHeight[kind],
+                                                   platform::image::PictureFit::kScaled);
+  use.maxSide = kMaxFaceSide;
+  return use;
+}
+
+bool CFaceImageLib::Admit(const CString& file, const platform::image::PictureUse& use, SLeftOut* left,
+                          platform::image::PictureAdmission* admission) {
+  *admission = LobbyPictureDoor().Admit(file.GetString(), use, &m_Pictures, true);
+  using platform::image::PictureVerdict;
   ENUM_LEFT_OUT why = LEFT_COUNT;
-  if (info.width > kMaxFaceSide || info.height > kMaxFaceSide) {
-    why = LEFT_SIDE;
-  } else if (m_nPixels + cost > kMaxFacePixels) {
-    why = LEFT_BUDGET;
+  switch (admission->verdict) {
+    case PictureVerdict::kPastSide:
+      why = LEFT_SIDE;
+      break;
+    case PictureVerdict::kPastShare:
+    case PictureVerdict::kPastBudget:
+      why = LEFT_BUDGET;
+      break;
+    case PictureVerdict::kUnreadable:
+      // Not a face any reader takes: the door's own line, once.
+      if (!admission->line.empty()) OutputWarning(kLogWarning, admission->line.c_str(), kFaceImageLibSource, __LINE__);
+      break;
+    default:
+      break;
   }
   if (why != LEFT_COUNT) {
     if (left[why].nCount++ == 0) left[why].strFirst = file;
-    return nullptr;
+    // A file already logged by this bound does not log it again.
+    left[why].bFresh = left[why].bFresh || !admission->line.empty();
   }
-  HBITMAP face = Decode(kind, file);
-  if (face != nullptr) m_nPixels += cost;
-  return face;
+  return admission->Admitted();
 }
 
-HBITMAP CFaceImageLib::Decode(ENUM_FACE_KIND kind, const CString& file) const {
-  return static_cast<HBITMAP>(
-      ::LoadImage(nullptr, file, IMAGE_BITMAP, m_nWidth[kind], m_nHeight[kind], LR_LOADFROMFILE));
+HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left, HBITMAP* mask) {
+  const CString file = GetFaceFile(kind, n);
+  platform::image::PictureUse use = Use(kind);
+  platform::image::PictureAdmission face;
+  if (!Admit(file, use, left, &face)) return nullptr;
+  // What the picture keeps beside it: a face's mask; the copy of a small
+  // face that the room's player list keeps.
+  platform::image::PictureAdmission beside;
+  if (kind == FACE_NORMAL || kind == FACE_SMALL) {
+    use.variant = 1;
+    if (!Admit(file, use, left, &beside)) return nullptr;
+  }
+  // One file named by several faces is one picture of a kind.
+  const SSharedKey key{kind, face.file};
+  auto at = m_Shared.find(key);
+  if (at == m_Shared.end()) {
+    HBITMAP picture = platform::DecodePictureBitmap(&face);
+    if (picture == nullptr) return nullptr;
+    HBITMAP mask = kind == FACE_NORMAL ? CreateBitmapMask(picture, face.width, face.height, kFaceKey) : nullptr;
+    at = m_Shared.emplace(key, SShared{picture, mask}).first;
+  }
+  m_Charges.push_back(std::move(face.charge));
+  m_Charges.push_back(std::move(beside.charge));
+  if (mask != nullptr) *mask = at->second.hMask;
+  return at->second.hPicture;
 }
 
 HBITMAP CFaceImageLib::LoadFaceCopy(ENUM_FACE_KIND kind, int n) const {
   const CString file = GetFaceFile(kind, n);
-  platform::PictureInfo info;
-  if (!platform::ReadPictureFileInfo(file, &info)) return nullptr;
-  if (info.width > kMaxFaceSide || info.height > kMaxFaceSide) {
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(file.GetString(), Use(kind), nullptr, true);
+  if (admission.verdict == platform::image::PictureVerdict::kPastSide) {
     SLeftOut left[LEFT_COUNT];
     left[LEFT_SIDE].nCount = 1;
     left[LEFT_SIDE].strFirst = file;
+    left[LEFT_SIDE].bFresh = !admission.line.empty();
     LogLeftOut(left);
-    return nullptr;
+  } else if (admission.verdict == platform::image::PictureVerdict::kUnreadable && !admission.line.empty()) {
+    OutputWarning(kLogWarning, admission.line.c_str(), kFaceImageLibSource, __LINE__);
   }
-  return Decode(kind, file);
+  return platform::DecodePictureBitmap(&admission);
 }
 
 void CFaceImageLib::LogLeftOut(const SLeftOut* left) {
-  if (left[LEFT_SIDE].nCount > 0) {
+  if (left[LEFT_SIDE].nCount > 0 && left[LEFT_SIDE].bFresh) {
     OutputWarning(kLogWarning, kFaceImageLibSource, __LINE__, "%d 个头像文件的边长超过 %d，不予显示，第一个：%s",
                   left[LEFT_SIDE].nCount, kMaxFaceSide, left[LEFT_SIDE].strFirst.GetString());
   }
-  if (left[LEFT_BUDGET].nCount > 0) {
+  if (left[LEFT_BUDGET].nCount > 0 && left[LEFT_BUDGET].bFresh) {
     OutputWarning(kLogWarning, kFaceImageLibSource, __LINE__, "头像合计超过 %lld 像素，%d 个头像不予显示，第一个：%s",
                   static_cast<long long>(kMaxFacePixels), left[LEFT_BUDGET].nCount,
                   left[LEFT_BUDGET].strFirst.GetString());
@@ -100,10 +139,9 @@ int CFaceImageLib::LoadFaceImages(const CLobbyData& data) {
   SetFaces(data);
   SLeftOut left[LEFT_COUNT];
   for (int n = 1; n <= m_nFaceNum; ++n) {
-    HBITMAP face = Load(FACE_NORMAL, n, left);
-    m_Faces.push_back(face);
-    m_Masks.push_back(face != nullptr ? CreateBitmapMask(face, m_nWidth[FACE_NORMAL], m_nHeight[FACE_NORMAL], kFaceKey)
-                                      : nullptr);
+    HBITMAP mask = nullptr;
+    m_Faces.push_back(Load(FACE_NORMAL, n, left, &mask));
+    m_Masks.push_back(mask);
   }
   for (int n = 1; n <= m_nFaceNum; ++n) m_SmallFaces.push_back(Load(FACE_SMALL, n, left));
   LogLeftOut(left);
@@ -126,13 +164,15 @@ HBITMAP CFaceImageLib::GetHalfFace(int index) {
 }
 
 void CFaceImageLib::FreeFaceImages() {
-  for (auto* list : {&m_Faces, &m_Masks, &m_SmallFaces, &m_HalfFaces, &m_WholeFaces}) {
-    for (HBITMAP b : *list) {
-      if (b != nullptr) ::DeleteObject(b);
-    }
-    list->clear();
+  // The pictures are shared by the faces whose files are one: each goes
+  // once.
+  for (auto& [key, shared] : m_Shared) {
+    ::DeleteObject(shared.hPicture);
+    if (shared.hMask != nullptr) ::DeleteObject(shared.hMask);
   }
+  m_Shared.clear();
+  for (auto* list : {&m_Faces, &m_Masks, &m_SmallFaces, &m_HalfFaces, &m_WholeFaces}) list->clear();
+  m_Charges.clear();
   m_HalfTried.clear();
   m_nFaceNum = 0;
-  m_nPixels = 0;
 }

@@ -10,17 +10,24 @@
 // every picture it hands out.
 //
 // Each kind is made at the size the configuration gives, a side of 0 at
-// the kind's default. What a file costs is known from its header before it
-// is decoded: a file wider or taller than kMaxFaceSide, or one that would
-// take the library past kMaxFacePixels, is left out (an empty picture)
-// with a line in the log: one a picture for half faces, one for all the
-// faces and small faces a load leaves out by each bound.
+// the kind's default, read from its file only in the rows that size takes.
+// Files pass the lobby's picture door: what a face costs is known from its
+// header before it is decoded, and a file wider or taller than
+// kMaxFaceSide, or one that would take the library past kMaxFacePixels, is
+// left out (an empty picture) with a line in the log: one a picture for
+// half faces, one for all the faces and small faces a load leaves out by
+// each bound (and none for a file the line already named). A file that is
+// no BMP or does not decode is logged once by the door. One file named by
+// several faces (a link, another spelling) is one picture of each kind,
+// counted once.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "lobby/skin/FileBounds.h"
 #include "platform/gdi/gdi.h"
+#include "platform/image/PictureDoor.h"
 
 class CLobbyData;
 
@@ -33,10 +40,15 @@ class CFaceImageLib {
   // SetFaces keeps what it is given within them.
   static constexpr int kMaxFaces = kMaxFileEntries;
   static constexpr int kMaxFaceSide = kMaxFacePictureSide;
-  // What the library decodes and keeps together, in pixels: every face
-  // file's own and the picture made of it (the default faces take half a
-  // million with every half face loaded).
+  // What the library keeps together, in pixels: every picture made, and
+  // what is kept beside it: a face's mask, and the copy of a small face
+  // that the room's player list makes (the default faces take 0.29
+  // million with every half face loaded). No one file may take more than
+  // an eighth of it, which a file named by every kind at its largest size
+  // (three pictures and two beside them of 256 x 256, 0.33 million) does
+  // not reach.
   static constexpr int64_t kMaxFacePixels = int64_t{1} << 22;
+  static constexpr int64_t kMaxFaceShare = kMaxFacePixels / 8;
   // The sizes a side of 0 stands for, by kind (the whole-body faces are
   // never loaded).
   static constexpr int kDefaultWidth[4] = {32, 16, 120, 120};
@@ -53,7 +65,7 @@ class CFaceImageLib {
   // The size a kind is made at.
   CSize GetFaceSize(ENUM_FACE_KIND kind) const { return CSize(m_nWidth[kind], m_nHeight[kind]); }
   // The pixels the pictures loaded have cost (kMaxFacePixels).
-  int64_t GetPixels() const { return m_nPixels; }
+  int64_t GetPixels() const { return m_Pictures.Spent(); }
   // The file of face n (1-based) of a kind.
   CString GetFaceFile(ENUM_FACE_KIND kind, int n) const;
   // The face a half-body request for `index` shows: -1 for a negative
@@ -91,16 +103,31 @@ class CFaceImageLib {
   struct SLeftOut {
     int nCount = 0;
     CString strFirst;
+    bool bFresh = false;  // one of them not logged by this bound before
   };
   // The face at the kind's size, or NULL: missing, or left out (counted in
-  // `left`).
-  HBITMAP Load(ENUM_FACE_KIND kind, int n, SLeftOut* left);
-  // The file's picture at the kind's size.
-  HBITMAP Decode(ENUM_FACE_KIND kind, const CString& file) const;
+  // `left`); a face's mask in `mask` (may be null).
+  HBITMAP Load(ENUM_FACE_KIND kind, int n, SLeftOut* left, HBITMAP* mask = nullptr);
+  // A kind's use of its files.
+  platform::image::PictureUse Use(ENUM_FACE_KIND kind) const;
+  // The door's answer for a face file in the library's pictures; a file
+  // left out by a bound is counted in `left`.
+  bool Admit(const CString& file, const platform::image::PictureUse& use, SLeftOut* left,
+             platform::image::PictureAdmission* admission);
   static void LogLeftOut(const SLeftOut* left);
 
+  // The pictures made of one file for one kind.
+  struct SSharedKey {
+    ENUM_FACE_KIND kind;
+    platform::image::FileIdentity file;
+    bool operator<(const SSharedKey& o) const { return kind != o.kind ? kind < o.kind : file < o.file; }
+  };
+  struct SShared {
+    HBITMAP hPicture = nullptr;
+    HBITMAP hMask = nullptr;
+  };
+
   int m_nFaceNum;
-  int64_t m_nPixels;
   CString m_strPrefix[4];
   int m_nWidth[4];
   int m_nHeight[4];
@@ -110,6 +137,11 @@ class CFaceImageLib {
   std::vector<HBITMAP> m_HalfFaces;
   std::vector<bool> m_HalfTried;
   std::vector<HBITMAP> m_WholeFaces;  // never filled
+  // Every picture the lists hold, once, and what the library's pictures
+  // hold of its budget.
+  std::map<SSharedKey, SShared> m_Shared;
+  platform::image::PictureCollection m_Pictures;
+  std::vector<platform::image::PictureCharge> m_Charges;
 };
 
 extern CFaceImageLib* g_pFaceImageLib;

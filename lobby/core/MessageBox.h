@@ -33,8 +33,9 @@ constexpr int LOBBY_MB_OK = 0;
 constexpr int LOBBY_MB_OKCANCEL = 1;
 constexpr int LOBBY_MB_YESNO = 4;
 
-// The modal box: parent, text (NULL: none), caption (NULL: the box's
-// own), type 0, 1 or 4; answers IDOK, IDCANCEL, IDYES or IDNO.
+// The modal box: parent (the dialog it belongs to; NULL: the one in use),
+// text (NULL: none), caption (NULL: the box's own), type 0, 1 or 4;
+// answers IDOK, IDCANCEL, IDYES or IDNO.
 typedef std::function<int(HWND parent, const char* text, const char* caption, int type)> LOBBY_MESSAGEBOX_HOOK;
 // The box on a thread of its own; the hook gets its own copies.
 typedef std::function<void(const CString& text, const CString& caption)> LOBBY_MESSAGEBOX_ASYNC_HOOK;

@@ -157,7 +157,7 @@ BOOL CGameLaunch::WriteLinkBlock(const SGameLinkBlock& block) {
                                      m_pData->m_strLinkName);
   if (mapping == nullptr) {
     OutputError(kLogError, kGameLaunchSource, __LINE__, "无法创建内存映射文件<%u>", static_cast<unsigned>(GetLastError()));
-    ShowMessageBox(nullptr, kMappingFailedText, "", LOBBY_MB_OK);
+    ShowMessageBox(BoxOwner(), kMappingFailedText, "", LOBBY_MB_OK);
     return FALSE;
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -165,14 +165,14 @@ BOOL CGameLaunch::WriteLinkBlock(const SGameLinkBlock& block) {
     // and what we write would not be ours alone.
     CloseHandle(mapping);
     OutputError(kLogError, kGameLaunchSource, __LINE__, "内存映射文件已经存在：%s", m_pData->m_strLinkName.GetString());
-    ShowMessageBox(nullptr, kMappingExistsText, "", LOBBY_MB_OK);
+    ShowMessageBox(BoxOwner(), kMappingExistsText, "", LOBBY_MB_OK);
     return FALSE;
   }
   void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kGameLinkBlockSize);
   if (view == nullptr) {
     CloseHandle(mapping);
     OutputError(kLogError, kGameLaunchSource, __LINE__, "无法建立Map View<%u>", static_cast<unsigned>(GetLastError()));
-    ShowMessageBox(nullptr, kMapViewFailedText, "", LOBBY_MB_OK);
+    ShowMessageBox(BoxOwner(), kMapViewFailedText, "", LOBBY_MB_OK);
     return FALSE;
   }
   memcpy(view, &block, sizeof block);
@@ -186,7 +186,7 @@ int CGameLaunch::StartGameProcess(DWORD serverIP, WORD serverPort, const SCToSLo
                                   size_t fieldSize) {
   if (m_pData == nullptr) return 0;
   if (IsGameRunning()) {
-    ShowMessageBox(nullptr, kGameRunningText, "", LOBBY_MB_OK);
+    ShowMessageBox(BoxOwner(), kGameRunningText, "", LOBBY_MB_OK);
     SendToGame();
     return 0;
   }
@@ -231,7 +231,7 @@ int CGameLaunch::CheckGameVersion(const char* gameName, size_t fieldSize, WORD r
     if (version.wBuild == requiredWord2) return 0;
     update = TRUE;
   }
-  if (ShowMessageBox(nullptr, update ? kGameUpdateAskText : kGameDownloadAskText, "", LOBBY_MB_YESNO) != IDYES) {
+  if (ShowMessageBox(BoxOwner(), update ? kGameUpdateAskText : kGameDownloadAskText, "", LOBBY_MB_YESNO) != IDYES) {
     return 1;
   }
   if (downloading != nullptr) *downloading = 1;
@@ -248,7 +248,7 @@ int CGameLaunch::RunGameDownload(const char* gameName, size_t fieldSize, BOOL up
   SDownloadRequest request;
   if (!BuildGameDownloadRequest(m_pData->m_strDownURL, gameName, fieldSize, update, m_pData->m_strProgramFolder,
                                 &request)) {
-    ShowMessageBox(nullptr, kDownloadFailedText, kDownloadErrorCaption, LOBBY_MB_OK);
+    ShowMessageBox(BoxOwner(), kDownloadFailedText, kDownloadErrorCaption, LOBBY_MB_OK);
     return 0;
   }
   if (!m_DownloadDialog) {

@@ -116,6 +116,9 @@ class CGameLaunch : public IGameInstallCheck {
   // started.
   void SetDownloadDialog(DOWNLOAD_DIALOG dialog) { m_DownloadDialog = std::move(dialog); }
   void SetRetryTimer(std::function<void()> start) { m_StartRetryTimer = std::move(start); }
+  // The window the launcher's boxes belong to: the dialog the launch or
+  // the check was asked from. Without it they go over the window in use.
+  void SetBoxOwner(std::function<HWND()> owner) { m_BoxOwner = std::move(owner); }
 
   // 1 while a game started by this lobby runs (its mutex is held), else
   // 0. Leaves no mutex behind.
@@ -159,6 +162,7 @@ class CGameLaunch : public IGameInstallCheck {
   // Creates and writes the link block: TRUE, or FALSE after its box.
   BOOL WriteLinkBlock(const SGameLinkBlock& block);
   int RunGameDownload(const char* gameName, size_t fieldSize, BOOL update);
+  HWND BoxOwner() const { return m_BoxOwner ? m_BoxOwner() : nullptr; }
 
   CLobbyData* m_pData;
   HANDLE m_hMapping = nullptr;
@@ -168,4 +172,5 @@ class CGameLaunch : public IGameInstallCheck {
   DWORD m_dwGameProcessId = 0;
   DOWNLOAD_DIALOG m_DownloadDialog;
   std::function<void()> m_StartRetryTimer;
+  std::function<HWND()> m_BoxOwner;
 };

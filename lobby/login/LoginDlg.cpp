@@ -604,7 +604,8 @@ void CLoginDlg::TakeLoginResult(DWORD userID, WORD success, short code, const SS
     if (!BuildLobbyUpdateRequest(data.m_strDownURL, body.szUpdateFile, sizeof body.szUpdateFile, folder, &request)) {
       Box(kDownloadFailedText, LOBBY_MB_OK, kDownloadErrorCaption);
     } else {
-      CDownloadDlg download;
+      // Modal to the login: nothing here is pressed while it downloads.
+      CDownloadDlg download(this);
       download.SetRequest(request);
       // The updater is started only for a file that arrived whole and
       // signed; if it cannot start, the player stays here with the reason.
@@ -716,8 +717,15 @@ void CLoginDlg::ShowProxyPanel(BOOL show) {
   for (UINT id : kPanelIds) {
     if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
   }
-  m_btNetSet.ShowWindow(show ? SW_HIDE : SW_SHOW);
-  m_btNetSet2.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  // 网络设置 takes its twin's place, and the focus with it when the twin
+  // had it (a press by the keyboard): a hidden control keeps no focus, and
+  // the next Tab would start over at the top.
+  CSkinButton& coming = show ? m_btNetSet2 : m_btNetSet;
+  CSkinButton& going = show ? m_btNetSet : m_btNetSet2;
+  const bool focused = going.m_hWnd != nullptr && ::GetFocus() == going.m_hWnd;
+  coming.ShowWindow(SW_SHOW);
+  if (focused) GotoDlgCtrl(&coming);
+  going.ShowWindow(SW_HIDE);
 }
 
 void CLoginDlg::OpenProxyPanel() {

@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -68,10 +70,16 @@ std::vector<std::string>& ServersForTests() {
 }
 
 const char kPageProcessSource[] = ".\\PageProcess";
-// How often the channel thread reads the process's processor time: while
-// a request waits for its answer, and while none does.
+// How often the channel thread reads the process's processor time, while
+// a request waits for its answer and while none does, where no timer on
+// the process's clock can wake it (see WatchCpu).
 constexpr int kCpuReadWorkingMs = 100;
 constexpr int kCpuReadIdleMs = 500;
+
+// The signal a timer on a page process's clock sends the channel thread
+// that watches it: blocked in that thread and read from a signalfd, never
+// handled, and sent to no other thread.
+int CpuTimerSignal() { return SIGRTMIN + 3; }
 
 std::mutex& SessionsLock() {
   static auto* lock = new std::mutex;
@@ -197,6 +205,8 @@ class CPageProcess::Channel {
   explicit Channel(CPageProcess& owner) : m_owner(owner) {}
   ~Channel() {
     if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
+    if (m_hasCpuTimer) timer_delete(m_cpuTimer);
+    if (m_cpuWake >= 0) close(m_cpuWake);
     if (m_socket >= 0) close(m_socket);
     if (m_pidfd >= 0) close(m_pidfd);
   }
@@ -229,6 +239,12 @@ class CPageProcess::Channel {
   // The process's processor time so far, in nanoseconds (the last one
   // read when it cannot be read any more).
   uint64_t ProcessCpu();
+  // A timer on the process's clock of processor time, to wake this thread
+  // through m_cpuWake; false when none can be had.
+  bool WatchCpu();
+  // Sets the timer to wake this thread once the process's clock comes to
+  // `cpuNs`.
+  void WakeAtCpu(uint64_t cpuNs);
   // Ends the process and waits for it; why it ended, given what the pane
   // knows (`why`: the pane ended it for that; "" it ended by itself).
   std::string Finish(const std::string& why);
@@ -266,6 +282,10 @@ class CPageProcess::Channel {
   clockid_t m_cpuClock = 0;
   bool m_hasCpuClock = false;
   uint64_t m_cpuRead = 0;
+  timer_t m_cpuTimer{};
+  bool m_hasCpuTimer = false;
+  int m_cpuWake = -1;       // signalfd: the timer went off
+  uint64_t m_cpuWakeAt = 0;  // where the timer is set; 0 not set
   CPageCpuMeter m_cpu{m_owner.m_cpuBudgetMs};
   DWORD m_startedAt = 0;  // RealNow()
   uint64_t m_busyFrames = 0;
@@ -428,6 +448,12 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
 // ---------------------------------------------------------------------------
 
 std::string CPageProcess::Channel::Serve() {
+  // The process's processor time is read at each request, answer and word
+  // of the process, and otherwise only when its clock comes to where it
+  // could be over a budget: a process that spends nothing, as a page being
+  // read does, never wakes this thread. Without a timer on its clock, the
+  // time is read as time passes.
+  const bool byItsClock = WatchCpu();
   for (;;) {
     bool ending = false;
     TakeRequests(&ending);
@@ -435,19 +461,33 @@ std::string CPageProcess::Channel::Serve() {
     if (!Flush()) return Finish("");
     const std::string over = m_cpu.Read(ProcessCpu(), RealNow());
     if (!over.empty()) return Finish(over);
-    int timeout = kCpuReadIdleMs;
+    LONG timeout = -1;
+    if (byItsClock) {
+      WakeAtCpu(m_cpu.NextReadCpu());
+    } else {
+      timeout = m_sent.empty() ? kCpuReadIdleMs : kCpuReadWorkingMs;
+    }
     if (!m_sent.empty()) {
       std::string why;
       const LONG left = AnswerTimeLeft(&why);
       if (left <= 0) return Finish(why);
-      timeout = std::min<LONG>(left, kCpuReadWorkingMs);
+      timeout = timeout < 0 ? left : std::min(left, timeout);
     }
-    pollfd fds[2] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
-                     {m_owner.m_wake, POLLIN, 0}};
-    if (poll(fds, 2, timeout) < 0 && errno != EINTR) return Finish("the pane could not watch the page process");
+    pollfd fds[3] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
+                     {m_owner.m_wake, POLLIN, 0},
+                     {m_cpuWake, POLLIN, 0}};
+    if (poll(fds, 3, static_cast<int>(timeout)) < 0 && errno != EINTR) {
+      return Finish("the pane could not watch the page process");
+    }
     if ((fds[1].revents & POLLIN) != 0) {
       uint64_t count = 0;
       (void)!read(m_owner.m_wake, &count, sizeof count);
+    }
+    if ((fds[2].revents & POLLIN) != 0) {
+      signalfd_siginfo told{};
+      while (read(m_cpuWake, &told, sizeof told) == static_cast<ssize_t>(sizeof told)) {
+      }
+      m_cpuWakeAt = 0;  // gone off: set again whatever the next reading
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       bool closed = false;
@@ -669,6 +709,31 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
   return std::string();
 }
 
+bool CPageProcess::Channel::WatchCpu() {
+  if (!m_hasCpuClock) return false;
+  sigset_t signal;
+  sigemptyset(&signal);
+  sigaddset(&signal, CpuTimerSignal());
+  if (pthread_sigmask(SIG_BLOCK, &signal, nullptr) != 0) return false;
+  m_cpuWake = signalfd(-1, &signal, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (m_cpuWake < 0) return false;
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = CpuTimerSignal();
+  event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+  m_hasCpuTimer = timer_create(m_cpuClock, &event, &m_cpuTimer) == 0;
+  return m_hasCpuTimer;
+}
+
+void CPageProcess::Channel::WakeAtCpu(uint64_t cpuNs) {
+  if (cpuNs == m_cpuWakeAt) return;
+  itimerspec at{};
+  at.it_value.tv_sec = static_cast<time_t>(cpuNs / 1000000000);
+  at.it_value.tv_nsec = static_cast<long>(cpuNs % 1000000000);
+  // Past already: it goes off at once.
+  if (timer_settime(m_cpuTimer, TIMER_ABSTIME, &at, nullptr) == 0) m_cpuWakeAt = cpuNs;
+}
+
 uint64_t CPageProcess::Channel::ProcessCpu() {
   timespec t{};
   if (m_hasCpuClock && clock_gettime(m_cpuClock, &t) == 0) {
@@ -796,6 +861,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   }
   CPageProcess* self = session.get();
   self->m_thread.Start([self, environment, arguments] {
+    pthread_setname_np(pthread_self(), kChannelThreadName);
     std::string why;
     bool neverStarted = false;
     int width = 0;

@@ -14,11 +14,13 @@
 // sign of life (it sends signs while it fetches, never while it lays out;
 // a process at work is waited for longer, see kWaitPerCpu), when it is
 // over its processor time (CPageCpuMeter: the thread reads the process's
-// clock of processor time, which the process cannot touch), or when the
-// pane ends it. Its signs of life are believed only until the page's
-// deadline: a page not laid out by then and the answer limit is ended as
-// for silence, however busy it says it is. Whichever way it ends, the
-// pane is told why, unless the pane ended it.
+// clock of processor time, which the process cannot touch, at each
+// request, answer and word of the process, and when a timer on that clock
+// goes off; so a process that spends nothing never wakes the thread), or
+// when the pane ends it. Its signs of life are believed only until the
+// page's deadline: a page not laid out by then and the answer limit is
+// ended as for silence, however busy it says it is. Whichever way it
+// ends, the pane is told why, unless the pane ended it.
 //
 // The process also tells how it is confined; the lobby logs once per
 // process the calls its filter refused, by name (on as many lines as they
@@ -34,7 +36,8 @@
 // Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
 //   PostMessage of the window layer; the error log; libseccomp for the
 //   names of calls; posix_spawn, memfd, eventfd, the process's clock of
-//   processor time.
+//   processor time and a POSIX timer on it, whose signal (SIGRTMIN + 3)
+//   the thread keeps blocked and reads from a signalfd.
 #pragma once
 
 #include <sys/types.h>
@@ -53,6 +56,9 @@
 
 class CPageProcess {
  public:
+  // The name of the threads that talk to page processes, as /proc and
+  // top show it.
+  static constexpr char kChannelThreadName[] = "OrvPageChannel";
   // The message shown for a page that could not be shown, as a picture.
   struct ErrorPicture {
     HBITMAP bitmap = nullptr;  // the taker's to delete

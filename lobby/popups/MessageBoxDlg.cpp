@@ -5,6 +5,7 @@
 #include "lobby/popups/MessageBoxDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "platform/ui/Desktop.h"
@@ -336,6 +337,68 @@ void CMessageBoxHost::CloseAll() {
 // [SECTION] The hooks
 // ---------------------------------------------------------------------------
 
+namespace {
+
+bool TakesInput(HWND window) { return window != nullptr && ::IsWindowVisible(window) && ::IsWindowEnabled(window); }
+
+// Whether `owner` owns `window`, or owns a window that owns it.
+bool OwnedBy(HWND window, HWND owner) {
+  for (HWND up = ::GetWindow(window, GW_OWNER); up != nullptr; up = ::GetWindow(up, GW_OWNER))
+    if (up == owner) return true;
+  return false;
+}
+
+bool IsNotice(HWND window) {
+  if (g_pHost == nullptr) return false;
+  const std::deque<CMessageBoxDlg*>& open = g_pHost->GetOpenBoxes();
+  return std::any_of(open.begin(), open.end(), [window](CMessageBoxDlg* box) { return box->m_hWnd == window; });
+}
+
+// The window a modal box belongs to. Given one (any window of a dialog),
+// its dialog; where another dialog is modal over that one, the dialog the
+// player answers now, so that the box goes over it rather than beside it.
+// Given none, the window the player is using, unless that is a notice:
+// a notice closes whenever the player likes, and would take the box with
+// it. NULL when no window takes input.
+HWND BoxOwner(HWND parent) {
+  const HWND active = ::GetActiveWindow();
+  if (parent == nullptr) return TakesInput(active) && !IsNotice(active) ? active : nullptr;
+  const HWND top = ::GetAncestor(parent, GA_ROOT);
+  if (top == nullptr || ::IsWindowEnabled(top)) return top;
+  if (TakesInput(active) && OwnedBy(active, top) && !IsNotice(active)) return active;
+  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (TakesInput(w) && OwnedBy(w, top) && !IsNotice(w) && (::GetWindowLong(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0)
+      return w;
+  }
+  return top;
+}
+
+// While a box is up, the windows its owner owns (a room's panels, its
+// pop-ups) take no input either, as the owner itself does not: a click or
+// a key meant for the box never acts behind it. Each is enabled again
+// when the box has gone.
+class CBoxOwnersFamily {
+ public:
+  explicit CBoxOwnersFamily(HWND owner) {
+    if (owner == nullptr) return;
+    for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+      if (::IsWindowEnabled(w) && OwnedBy(w, owner) && !IsNotice(w)) m_Disabled.push_back(w);
+    }
+    for (HWND w : m_Disabled) ::EnableWindow(w, FALSE);
+  }
+  ~CBoxOwnersFamily() {
+    for (HWND w : m_Disabled)
+      if (::IsWindow(w)) ::EnableWindow(w, TRUE);
+  }
+  CBoxOwnersFamily(const CBoxOwnersFamily&) = delete;
+  CBoxOwnersFamily& operator=(const CBoxOwnersFamily&) = delete;
+
+ private:
+  std::vector<HWND> m_Disabled;
+};
+
+}  // namespace
+
 CMessageBoxHost* GetMessageBoxHost() { return g_pHost; }
 
 void InstallMessageBoxDlg() {
@@ -347,7 +410,11 @@ void InstallMessageBoxDlg() {
   }
   SetMessageBoxHooks(
       [](HWND parent, const char* text, const char* caption, int type) {
-        CMessageBoxDlg box(text, caption, type, parent != nullptr ? CWnd::FromHandle(parent) : nullptr);
+        // Owned by its dialog and modal to it: the dialog and its own
+        // windows wait for the answer.
+        const HWND owner = BoxOwner(parent);
+        const CBoxOwnersFamily family(owner);
+        CMessageBoxDlg box(text, caption, type, owner != nullptr ? CWnd::FromHandle(owner) : nullptr);
         const INT_PTR result = box.DoModal();
         if (result == IDOK || result == IDCANCEL || result == IDYES || result == IDNO) return static_cast<int>(result);
         // No window could be made: the text goes to the log.

@@ -7,7 +7,10 @@
 // http and https addresses ever become links.
 //
 // Modal boxes run on the calling thread's dialog loop, which keeps every
-// window's timers running (the root dialog's network pump included).
+// window's timers running (the root dialog's network pump included). A
+// modal box belongs to the dialog it is shown over (given none, the one in
+// use) and is modal to it and to the windows that dialog owns: clicks and
+// keys reach the box until it is answered, and it goes with its dialog.
 // Asynchronous boxes (server notices) are modeless windows on the UI
 // thread: ShowMessageBoxAsync may be called from any thread and only
 // queues the text; the box host, a hidden window made by

@@ -1,6 +1,7 @@
 #include "lobby/room/ChatFaceDlg.h"
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
@@ -90,26 +91,38 @@ void CChatFaceDlg::DropFaces() {
     if (face != nullptr && face->m_hWnd != nullptr) face->DestroyWindow();
   }
   m_Faces.clear();
+  m_Charges.clear();
 }
 
-bool CChatFaceDlg::FaceFits(int index, const CString& file, int64_t* spent) const {
-  platform::PictureInfo info;
-  // A file that is no picture is the decoder's to refuse.
-  if (!platform::ReadPictureFileInfo(file, &info)) return true;
-  if (info.width > kMaxChatFaceSide || info.height > kMaxChatFaceSide) {
-    OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情 %d x %d 的边长超过 %d，不予显示<%d>：%s", info.width,
-                  info.height, kMaxChatFaceSide, index, file.GetString());
-    return false;
+bool CChatFaceDlg::FaceFits(int index, const CString& file, platform::image::PictureAdmission* admission) {
+  // Any picture the control reads, its screen and every frame counted.
+  platform::image::PictureUse use;
+  use.name = "表情";
+  use.maxSide = kMaxChatFaceSide;
+  use.countFrames = true;
+  *admission = LobbyPictureDoor().Admit(file.GetString(), use, &m_PagePictures, true);
+  const platform::image::PictureAdmission& a = *admission;
+  using platform::image::PictureVerdict;
+  switch (a.verdict) {
+    case PictureVerdict::kAdmitted:
+    case PictureVerdict::kMissing:  // the control's to refuse
+      return true;
+    case PictureVerdict::kPastSide:
+      if (!a.line.empty()) {
+        OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情 %d x %d 的边长超过 %d，不予显示<%d>：%s",
+                      a.head.width, a.head.height, kMaxChatFaceSide, index, file.GetString());
+      }
+      return false;
+    case PictureVerdict::kPastBudget:
+      if (!a.line.empty()) {
+        OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情页合计超过 %lld 像素，表情不予显示<%d>：%s",
+                      static_cast<long long>(kMaxChatFacePagePixels), index, file.GetString());
+      }
+      return false;
+    default:
+      if (!a.line.empty()) OutputWarning(kLogWarning, a.line.c_str(), kChatFaceDlgSource, __LINE__);
+      return false;
   }
-  // The control's memory bitmap of the screen, and every frame's picture.
-  const int64_t cost = int64_t{info.width} * info.height + info.framePixels;
-  if (*spent + cost > kMaxChatFacePagePixels) {
-    OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情页合计超过 %lld 像素，表情不予显示<%d>：%s",
-                  static_cast<long long>(kMaxChatFacePagePixels), index, file.GetString());
-    return false;
-  }
-  *spent += cost;
-  return true;
 }
 
 BOOL CChatFaceDlg::LoadPage(int page) {
@@ -119,19 +132,28 @@ BOOL CChatFaceDlg::LoadPage(int page) {
   m_stcFrame.ShowWindow(SW_HIDE);
   m_nPage = page;
   const int first = layout.GetPageStart(page);
-  int64_t spent = 0;
   for (int index = first; index < m_nFaceNum && index < first + layout.GetPerPage(); ++index) {
     const CRect place = layout.GetSlotRect(index - first);
     const CString file = GetChatFaceFile(m_strFaceFolder, index);
-    if (!FaceFits(index, file, &spent)) {
+    platform::image::PictureAdmission admission;
+    if (!FaceFits(index, file, &admission)) {
       m_Faces.push_back(nullptr);
       continue;
     }
     auto face = std::make_unique<CFacePicture>(this, index);
-    if (!face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first)) ||
-        !face->LoadFile(file)) {
-      OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
+    const bool created = face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first));
+    if (!created || !face->LoadFile(file)) {
       if (face->m_hWnd != nullptr) face->DestroyWindow();
+      if (created && admission.Admitted()) {
+        // A file that does not decode is left out, and never read again.
+        LobbyPictureDoor().ReportUndecodable(&admission, "", true);
+        if (!admission.line.empty()) {
+          OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
+        }
+        m_Faces.push_back(nullptr);
+        continue;
+      }
+      OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
       DropFaces();
       return FALSE;
     }
@@ -139,6 +161,7 @@ BOOL CChatFaceDlg::LoadPage(int page) {
     face->SetBackColor(m_crFaceBk);
     face->Show();
     m_Faces.push_back(std::move(face));
+    m_Charges.push_back(std::move(admission.charge));
   }
   return TRUE;
 }

@@ -7,12 +7,15 @@
 //
 // Its skin file's [Stc_Face] gives FaceNum (how many), FacePath (their
 // folder below the program folder, pictures "<n>.gif" or "0<n>.gif" below
-// 10) and FaceBk (the colour behind them). A page whose picture cannot be
-// loaded shows none of its pictures. What a picture costs is read from its
-// header before it is decoded: one wider or taller than kMaxChatFaceSide,
-// or one that would take the page past kMaxChatFacePagePixels
-// (FileBounds.h: each picture's screen and frames), is left out, its slot
-// empty, with a line in the log, and the rest of the page shows.
+// 10) and FaceBk (the colour behind them). A page whose picture file is
+// missing shows none of its pictures. Pictures pass the lobby's picture
+// door, which reads what a picture costs from its header before it is
+// decoded: one wider or taller than kMaxChatFaceSide, one above
+// kMaxChatFaceShare, or one that would take the page past
+// kMaxChatFacePagePixels (FileBounds.h: each picture's screen and frames),
+// is left out, its slot empty, with a line in the log the first time, and
+// the rest of the page shows; so is a file that is no picture or does not
+// decode, which is then never read again.
 #pragma once
 
 #include <functional>
@@ -22,6 +25,7 @@
 #include "lobby/core/ChatRules.h"
 #include "lobby/skin/FileBounds.h"
 #include "lobby/skin/PictureEx.h"
+#include "platform/image/PictureDoor.h"
 #include "lobby/skin/SkinDialog.h"
 
 class CChatFaceDlg;
@@ -92,9 +96,10 @@ class CChatFaceDlg : public CSkinDialog {
 
  private:
   void DropFaces();
-  // Whether the picture of `index` in `file` fits the page's `spent`
-  // pixels (then added to them); logged when not.
-  bool FaceFits(int index, const CString& file, int64_t* spent) const;
+  // Whether the picture of `index` in `file` is let into the page's
+  // pictures (its charge in `admission`); logged, once a file and bound,
+  // when not. A missing file passes, for the control to refuse.
+  bool FaceFits(int index, const CString& file, platform::image::PictureAdmission* admission);
 
   CRoomChat* m_pChat;
   CSkinButton m_btPrev;
@@ -102,6 +107,9 @@ class CChatFaceDlg : public CSkinDialog {
   CSkinButton m_btNext;
   CSkinStatic m_stcFrame;
   std::vector<std::unique_ptr<CFacePicture>> m_Faces;  // by slot; NULL left out
+  // The page's pictures together, and what those shown hold of them.
+  platform::image::PictureCollection m_PagePictures{"表情页", kMaxChatFacePagePixels, kMaxChatFaceShare};
+  std::vector<platform::image::PictureCharge> m_Charges;
   CString m_strFaceFolder;  // system path, ends with '\'
   COLORREF m_crFaceBk = RGB(255, 255, 255);
   int m_nFaceNum = 0;

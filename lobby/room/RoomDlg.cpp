@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "base/ErrorLogSystem.h"
 #include "base/FileVersion.h"
@@ -128,7 +130,7 @@ BOOL CRoomDlg::OnInitDialog() {
   MakeSubDialogs();
   if (!LoadItemList()) return TRUE;
   SkinControls();
-  if (!LoadScrollBarBitmaps()) return TRUE;
+  LoadScrollBarBitmaps();
   m_Grid.Init(this, this, static_cast<HBITMAP>(m_bmpTableScroll.m_hObject));
   AttachSkinScrollBars(&m_PlayerList, static_cast<HBITMAP>(m_bmpListScroll.m_hObject));
 
@@ -182,7 +184,7 @@ bool CRoomDlg::LoadItemList() {
   return true;
 }
 
-bool CRoomDlg::LoadScrollBarBitmaps() {
+void CRoomDlg::LoadScrollBarBitmaps() {
   CWinIniFile* ini = GetSkinIni();
   for (int i = 0; i < 2; ++i) {
     const char* key = i == 0 ? "TableScrollBar" : "PlayerListScrollBar";
@@ -191,14 +193,17 @@ bool CRoomDlg::LoadScrollBarBitmaps() {
     if (ini != nullptr) ini->LoadProfileString(name, sizeof name, "ScrollBarBmp", key, "");
     const CString path = GetSkinFolder() + name;
     bitmap.DeleteObject();
-    if (name[0] != '\0')
-      bitmap.Attach(static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, kRoomDlgScrollBmpW, kRoomDlgScrollBmpH, LR_LOADFROMFILE)));
-    if (bitmap.m_hObject == nullptr) {
+    BOOL refused = FALSE;
+    // Read at the size it is drawn at; without it the bar is plain.
+    if (name[0] != '\0') {
+      bitmap.Attach(LoadSkinPicture(
+          path, SkinPictureUse("滚动条位图", kRoomDlgScrollBmpW, kRoomDlgScrollBmpH, platform::image::PictureFit::kScaled),
+          &refused));
+    }
+    if (bitmap.m_hObject == nullptr && !refused) {
       OutputError(kLogError, kRoomDlgSource, __LINE__, "滚动条位图读取失败：%s", path.GetString());
-      return false;
     }
   }
-  return true;
 }
 
 void CRoomDlg::SkinControls() {
@@ -234,9 +239,10 @@ void CRoomDlg::SetupPlayerList() {
   m_PlayerList.InsertColumns();
   m_PlayerList.SetWheelTarget(m_hWnd);
   // The small faces' prefix already starts at the program folder.
-  if (g_pLobbyData != nullptr) m_PlayerList.SetFaceSettings(g_pLobbyData->m_nFaceNum, g_pLobbyData->m_strSmallFacePath);
+  if (g_pLobbyData != nullptr) m_PlayerList.SetFaceCount(g_pLobbyData->m_nFaceNum);
   const CString background = GetSkinFolder() + kListBackground;
-  if (!m_PlayerList.SetBackgroundPicture(background))
+  BOOL refused = FALSE;
+  if (!m_PlayerList.SetBackgroundPicture(background, &refused) && !refused)
     OutputError(kLogError, kRoomDlgSource, __LINE__, "玩家列表的背景图读取失败：%s", background.GetString());
   MakeSmallFaceList();
   CWinIniFile* ini = GetSkinIni();
@@ -251,28 +257,41 @@ void CRoomDlg::SetupPlayerList() {
   m_PlayerList.GetSortHeader().SetBitmapFiles(files[0], files[1], files[2], files[3]);
 }
 
-// One image a face of the face library, at its small size; a face whose
-// picture is missing keeps its place with an empty image.
+// One image a small-face picture the face library kept, at the size the
+// library made it (the size the list draws), copied from the library's
+// picture: faces whose files are one share their image, and a face the
+// library left out or whose file is missing has none, so its rows show no
+// face. The library counted these copies in its budget.
 void CRoomDlg::MakeSmallFaceList() {
   m_ilSmallFaces.DeleteImageList();
-  if (g_pFaceImageLib == nullptr || g_pLobbyData == nullptr || g_pFaceImageLib->GetFaceCount() <= 0) return;
-  // The size the library made them at (a side of 0 is its default).
-  const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
-  const int w = std::max<int>(size.cx, 1), h = std::max<int>(size.cy, 1);
-  const int faces = g_pFaceImageLib->GetFaceCount();
-  if (!m_ilSmallFaces.Create(w, h, ILC_COLOR24 | ILC_MASK, faces, 0)) return;
-  // An empty image (all mask colour) for a face whose picture is missing.
-  CBitmap empty;
-  MakeFilledBitmap(&empty, w, h, kSmallFaceMask);
-  for (int i = 0; i < faces; ++i) {
-    // The library keeps its pictures: the list takes a copy of each.
-    HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
-    CBitmap image;
-    image.Attach(face != nullptr ? face : static_cast<HBITMAP>(empty.m_hObject));
-    m_ilSmallFaces.Add(&image, kSmallFaceMask);
-    image.Detach();
+  std::vector<int> images;
+  if (g_pFaceImageLib != nullptr && g_pLobbyData != nullptr && g_pFaceImageLib->GetFaceCount() > 0) {
+    const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
+    const int faces = g_pFaceImageLib->GetFaceCount();
+    std::map<HBITMAP, int> imageOf;
+    for (int i = 0; i < faces; ++i) {
+      if (HBITMAP face = g_pFaceImageLib->GetSmallFace(i)) imageOf.emplace(face, -1);
+    }
+    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK,
+                              static_cast<int>(imageOf.size()), 0)) {
+      images.assign(static_cast<size_t>(faces), -1);
+      for (int i = 0; i < faces; ++i) {
+        HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
+        if (face == nullptr) continue;
+        int& image = imageOf[face];
+        if (image < 0) {
+          CBitmap picture;
+          picture.Attach(face);
+          image = m_ilSmallFaces.Add(&picture, kSmallFaceMask);
+          picture.Detach();
+        }
+        images[static_cast<size_t>(i)] = image;
+      }
+    }
   }
-  m_PlayerList.SetImageList(&m_ilSmallFaces, LVSIL_SMALL);
+  CImageList* list = m_ilSmallFaces.m_hImageList != nullptr ? &m_ilSmallFaces : nullptr;
+  m_PlayerList.SetFaceImages(list, images);
+  m_PlayerList.SetImageList(list, LVSIL_SMALL);
 }
 
 // [SECTION] Layout

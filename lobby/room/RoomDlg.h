@@ -256,7 +256,7 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   // False only for a list file that cannot be read (a broken install); a
   // list the file gives wrong leaves the room without props.
   bool LoadItemList();
-  bool LoadScrollBarBitmaps();
+  void LoadScrollBarBitmaps();
   void SkinControls();
   void SetupPlayerList();
   void MakeSmallFaceList();

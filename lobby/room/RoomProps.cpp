@@ -77,22 +77,22 @@ bool CRoomProps::UpdateRoomItem(const SBaseItem& item) {
 
 int CRoomProps::ConfirmItemUse(DWORD itemID, BYTE loginMode, const SSToCUserData& self) {
   if (m_pGame->IsGameRunning()) {
-    ShowMessageBox(nullptr, kItemGameRunningText, "", LOBBY_MB_OK);
+    ShowMessageBox(m_pUi->GetBoxOwner(), kItemGameRunningText, "", LOBBY_MB_OK);
     return 0;
   }
   if (itemID == ITEM_ID_HUITIAN) {
     if (loginMode != 2) {
-      ShowMessageBox(nullptr, kHuiTianFreeAreaText, kItemErrorCaption, LOBBY_MB_OK);
+      ShowMessageBox(m_pUi->GetBoxOwner(), kHuiTianFreeAreaText, kItemErrorCaption, LOBBY_MB_OK);
       return 0;
     }
     if (GetOwnScore(self, loginMode) >= 0) {
-      ShowMessageBox(nullptr, kHuiTianNotNeededText, kItemErrorCaption, LOBBY_MB_OK);
+      ShowMessageBox(m_pUi->GetBoxOwner(), kHuiTianNotNeededText, kItemErrorCaption, LOBBY_MB_OK);
       return 0;
     }
-    return ShowMessageBox(nullptr, kHuiTianAskText, kItemUseCaption, LOBBY_MB_YESNO) == IDYES ? 1 : 0;
+    return ShowMessageBox(m_pUi->GetBoxOwner(), kHuiTianAskText, kItemUseCaption, LOBBY_MB_YESNO) == IDYES ? 1 : 0;
   }
   if (itemID == ITEM_ID_QIANLI) {
-    return ShowMessageBox(nullptr, kQianLiAskText, kItemUseCaption, LOBBY_MB_YESNO) == IDYES ? 1 : 0;
+    return ShowMessageBox(m_pUi->GetBoxOwner(), kQianLiAskText, kItemUseCaption, LOBBY_MB_YESNO) == IDYES ? 1 : 0;
   }
   return 1;
 }
@@ -107,7 +107,7 @@ void CRoomProps::StartItemUse(DWORD itemID) {
 
 int CRoomProps::UseRoomItem(DWORD itemID, const char* text) {
   if (m_pGame->IsGameRunning()) {
-    ShowMessageBox(nullptr, kItemGameRunningText, "", LOBBY_MB_OK);
+    ShowMessageBox(m_pUi->GetBoxOwner(), kItemGameRunningText, "", LOBBY_MB_OK);
     return 0;
   }
   return g_pUserDataMng != nullptr ? g_pUserDataMng->UseItem(itemID, text) : 0;
@@ -132,7 +132,7 @@ int CRoomProps::IncreaseItemCount(DWORD itemID, int count) { return ChangeCount(
 
 void CRoomProps::OnPropMessage(DWORD itemID, const CString& text) {
   if (itemID == ITEM_ID_HUITIAN) {
-    ShowMessageBox(nullptr, kHuiTianDoneText, kHuiTianDoneCaption, LOBBY_MB_OK);
+    ShowMessageBox(m_pUi->GetBoxOwner(), kHuiTianDoneText, kHuiTianDoneCaption, LOBBY_MB_OK);
   } else if (itemID == ITEM_ID_QIANLI) {
     m_Broadcasts.push_back(text);
     m_pUi->StartBroadcastPolling();

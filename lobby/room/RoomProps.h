@@ -56,6 +56,8 @@ class IRoomPropsUi {
   virtual void RunBroadcastInput() = 0;
   // The broadcast popup starts taking texts off the queue.
   virtual void StartBroadcastPolling() = 0;
+  // The room's window, which owns the props' boxes; NULL without one.
+  virtual HWND GetBoxOwner() const = 0;
 };
 
 class CRoomProps {

@@ -244,7 +244,7 @@ int CSeatRules::OnSeatClick(WORD table, WORD seat, BOOL fromServer) {
 
 void CSeatRules::Tell(const char* text, const char* caption) {
   ++m_nAsking;
-  ShowMessageBox(nullptr, text, caption, LOBBY_MB_OK);
+  ShowMessageBox(m_pRoom->GetBoxOwner(), text, caption, LOBBY_MB_OK);
   --m_nAsking;
 }
 

@@ -16,8 +16,8 @@
 //  2. While a game runs: "正在游戏中！" and the game is called forward.
 //  3. Less than 1000 ms after the last request that passed this step, the
 //     request is dropped without a word; so is a click that comes while a
-//     box or the password prompt of seating is up (they run modal loops,
-//     in which the room still takes clicks): one box at a time.
+//     box or the password prompt of seating is up (both are modal to the
+//     room, but a click from the server still comes): one box at a time.
 //  4. The player opens the table when nobody sits there, or only he does;
 //     otherwise he joins it, which needs a table whose 番 is chosen (rate
 //     above 0.001: "该桌还未准备好") and a score within the table's limits
@@ -152,6 +152,9 @@ class ISeatRoom {
   virtual const SSToCTableFan& GetTableFan() const = 0;
   // The login mode (selects the score block).
   virtual BYTE GetLoginMode() const = 0;
+  // The room's window, which owns seating's boxes: they are modal to it,
+  // so its seats and keys wait for the answer. NULL without one.
+  virtual HWND GetBoxOwner() const = 0;
 
   virtual void HideFanChooser() = 0;
   virtual void PrepareFanChooser(const SFanChooser& chooser) = 0;

@@ -197,20 +197,23 @@ BOOL CGameSelectDlg::OnInitDialog() {
   m_Banner.EndDrag(this);
   m_bOwnInfoShown = false;
 
-  // The tree's scroll-bar bitmap; without it the dialog shows its skin
-  // only and asks for no tree.
+  // The tree's scroll-bar bitmap, read at the size it is drawn at; without
+  // it (missing, or left out by the picture door) the tree's bars are
+  // plain, and the window opens as with it.
   char scrollName[CWinIniFile::kLineSize] = {};
   if (CWinIniFile* ini = GetSkinIni())
     ini->LoadProfileString(scrollName, sizeof scrollName, "ScrollBarBmp", "TreeScrollBar", "");
   m_bmpTreeScroll.DeleteObject();
   const CString scrollPath = GetSkinFolder() + scrollName;
+  BOOL refused = FALSE;
   if (scrollName[0] != '\0') {
-    m_bmpTreeScroll.Attach(static_cast<HBITMAP>(
-        LoadImage(nullptr, scrollPath, IMAGE_BITMAP, kGameSelectDlgScrollBmpW, kGameSelectDlgScrollBmpH, LR_LOADFROMFILE)));
+    m_bmpTreeScroll.Attach(LoadSkinPicture(scrollPath,
+                                           SkinPictureUse("滚动条位图", kGameSelectDlgScrollBmpW, kGameSelectDlgScrollBmpH,
+                                                          platform::image::PictureFit::kScaled),
+                                           &refused));
   }
-  if (m_bmpTreeScroll.m_hObject == nullptr) {
+  if (m_bmpTreeScroll.m_hObject == nullptr && !refused) {
     OutputError(kLogError, kGameSelectDlgSource, __LINE__, "树形控件的滚动条位图读取失败：%s", scrollPath.GetString());
-    return TRUE;
   }
 
   // A program without a version shows none.
@@ -224,8 +227,9 @@ BOOL CGameSelectDlg::OnInitDialog() {
   if (!LoadLogos()) return TRUE;
   if (m_pHost != nullptr && !m_pHost->HasRoom()) m_pHost->CreateRoom();
   m_Tree.SetImageList(&m_GameLogos, TVSIL_NORMAL);
-  // The skinned bars in place of the tree's own; the frame takes the
-  // tree's id and place, and goes with the dialog.
+  // The skinned bars in place of the tree's own (plain without their
+  // bitmap); the frame takes the tree's id and place, and goes with the
+  // dialog.
   if (AttachSkinScrollBars(&m_Tree, static_cast<HBITMAP>(m_bmpTreeScroll.m_hObject)) == nullptr)
     OutputError(kLogError, kGameSelectDlgSource, __LINE__, "树形控件的滚动条无法换肤");
 
@@ -314,14 +318,18 @@ bool CGameSelectDlg::LoadLogos() {
     char name[MAX_PATH] = {};
     g_GameLogoTable.Get(row, 1, name, sizeof name, "");
     CBitmap bitmap;
-    // The table names files of "GameLogo\" only.
+    BOOL refused = FALSE;
+    // The table names files of "GameLogo\" only; each is read at the size
+    // the list draws it, one image a row.
     if (IsSafeBaseName(name, sizeof name)) {
-      bitmap.Attach(static_cast<HBITMAP>(
-          LoadImage(nullptr, folder + "GameLogo\\" + name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+      bitmap.Attach(LoadSkinPicture(folder + "GameLogo\\" + name,
+                                    SkinPictureUse("游戏图标", kLogoSize, kLogoSize, platform::image::PictureFit::kScaled),
+                                    &refused));
     }
-    // A missing picture keeps the later rows at their places.
+    // A missing picture keeps the later rows at their places; one the door
+    // left out it has logged.
     if (bitmap.m_hObject == nullptr) {
-      OutputError(kLogError, kGameSelectDlgSource, __LINE__, "游戏图标读取失败：第%d行", row);
+      if (!refused) OutputError(kLogError, kGameSelectDlgSource, __LINE__, "游戏图标读取失败：第%d行", row);
       MakeFilledBitmap(&bitmap, kLogoSize, kLogoSize, kLogoKey);
     }
     m_GameLogos.Add(&bitmap, kLogoKey);

@@ -18,17 +18,27 @@ constexpr int kMaxFileEntries = 1000;
 // is left out with one line in the log, and everything else is shown.
 //
 // Skin bitmaps: a side no longer than a screen's, and the copies the skins
-// share (one a file, SkinBitmap.h) together; the default skin's take 1.1
-// million pixels.
+// share (one a file, SkinBitmap.h) together; the default skin's files take
+// 1.2 million pixels, the largest of them (the room's grid) 0.44 million,
+// and the copies held with game selection and the room open 0.93 million.
+// No one file's copies may take more than a quarter of the sum: a
+// background of 4,096 x 1,024 or 2,048 x 2,048 is shown, and still leaves
+// thirteen times what the default skin holds for every other picture; a
+// 4,096 x 4,096 one is left out rather than shutting out the rest.
 constexpr int kMaxSkinBitmapSide = 1 << 12;
 constexpr int64_t kMaxSkinBitmapPixels = int64_t{1} << 24;
+constexpr int64_t kMaxSkinBitmapShare = kMaxSkinBitmapPixels / 4;
 // Faces, drawn at 16 to 130 pixels: the longest side one is made at, and
 // that its file may have (CFaceImageLib holds the faces' sum).
 constexpr int kMaxFacePictureSide = 256;
 // Emoticons, drawn 20 x 20: a side of a few hundred pixels, and what one
-// page of the picker decodes together (each picture's screen and frames).
+// page of the picker decodes together (each picture's screen and frames);
+// no one picture above an eighth of the page (a 256 x 256 one of three
+// frames at most), which leaves seven eighths for the rest of the page,
+// sixty times what the default skin's 24 take (28,800).
 constexpr int kMaxChatFaceSide = 256;
 constexpr int64_t kMaxChatFacePagePixels = int64_t{1} << 21;
+constexpr int64_t kMaxChatFaceShare = kMaxChatFacePagePixels / 8;
 
 // Text of the skinned controls, in points: the least the skin format
 // gives, and the most a control's text is made at.

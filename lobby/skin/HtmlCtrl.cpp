@@ -97,6 +97,10 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
 ON_WM_SETCURSOR()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
 ON_WM_TIMER()
 ON_MESSAGE(WM_HTMLCTRL_ANSWER, &CHtmlCtrl::OnPageAnswer)
 END_MESSAGE_MAP()
@@ -437,10 +441,14 @@ void CHtmlCtrl::OnSize(UINT type, int cx, int cy) {
   ShowScrollRange();
 }
 
-void CHtmlCtrl::OnVScroll(UINT code, UINT, CScrollBar*) {
+int CHtmlCtrl::PageStep() const {
   CRect client;
   GetClientRect(&client);
-  const int page = std::max(kLineStep, client.Height() - kLineStep);
+  return std::max(kLineStep, client.Height() - kLineStep);
+}
+
+void CHtmlCtrl::OnVScroll(UINT code, UINT, CScrollBar*) {
+  const int page = PageStep();
   switch (code) {
     case SB_LINEUP: ScrollTo(m_nScrollY - kLineStep); break;
     case SB_LINEDOWN: ScrollTo(m_nScrollY + kLineStep); break;
@@ -465,6 +473,31 @@ BOOL CHtmlCtrl::OnMouseWheel(UINT, short delta, CPoint) {
   return TRUE;
 }
 
+// The arrows are the pane's own: the dialog does not move the focus by them.
+UINT CHtmlCtrl::OnGetDlgCode() { return DLGC_WANTARROWS; }
+
+void CHtmlCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  switch (key) {
+    case VK_UP: ScrollTo(m_nScrollY - kLineStep); break;
+    case VK_DOWN: ScrollTo(m_nScrollY + kLineStep); break;
+    case VK_PRIOR: ScrollTo(m_nScrollY - PageStep()); break;
+    case VK_NEXT: ScrollTo(m_nScrollY + PageStep()); break;
+    case VK_HOME: ScrollTo(0); break;
+    case VK_END: ScrollTo(MaxScroll()); break;
+    default: CWnd::OnKeyDown(key, repeat, flags); break;
+  }
+}
+
+void CHtmlCtrl::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  Invalidate(FALSE);
+}
+
+void CHtmlCtrl::OnKillFocus(CWnd* next) {
+  CWnd::OnKillFocus(next);
+  Invalidate(FALSE);
+}
+
 BOOL CHtmlCtrl::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers the whole client area
 
 void CHtmlCtrl::OnPaint() {
@@ -479,6 +512,11 @@ void CHtmlCtrl::OnPaint() {
     if (m_bOpening) PaintOpening(&memory, true);
   } else if (m_bBusy) {
     PaintOpening(&memory, false);
+  }
+  if (::GetFocus() == m_hWnd) {
+    CRect mark = client;
+    mark.DeflateRect(1, 1);
+    memory.DrawFocusRect(mark);
   }
 }
 
@@ -602,8 +640,11 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
 }
 
 HCURSOR CHtmlCtrl::PointerAt(CPoint point) const {
-  if (LinkAt(point) >= 0) return ::LoadCursor(nullptr, IDC_HAND);
-  return ::LoadCursor(nullptr, m_bOpening ? IDC_APPSTARTING : IDC_ARROW);
+  // While a page opens the pane is busy, over a link of the page before
+  // too: that page is on its way out, and the pointer says what the pane
+  // is doing until the new one shows.
+  if (m_bOpening) return ::LoadCursor(nullptr, IDC_APPSTARTING);
+  return ::LoadCursor(nullptr, LinkAt(point) >= 0 ? IDC_HAND : IDC_ARROW);
 }
 
 BOOL CHtmlCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {

@@ -15,9 +15,9 @@
 // Until a page's first picture comes the pane shows what it showed
 // before with a short line over it saying the page is being opened (the
 // line alone when it showed nothing), and the pointer over it is the busy
-// one. The line stands in the largest part of the pane that no other
-// window covers (a message box over the pane's middle, say), and moves
-// when what covers the pane does. A page and all it links are fetched
+// one, over a link of the page before too. The line stands in the largest
+// part of the pane that no other window covers (a message box over the
+// pane's middle, say), and moves when what covers the pane does. A page and all it links are fetched
 // within a deadline of the request; what had not come by then is left
 // out, and the log says how much.
 //
@@ -38,6 +38,10 @@
 //
 // Pages run no scripts: a "javascript:" address changes nothing. Pictures
 // are fetched up to a budget per page.
+//
+// The pane takes the focus by Tab or a click, and shows it by a dotted
+// frame inside its edge; while it has it, the arrows scroll it by a line,
+// Page Up and Page Down by a pane, Home and End to the page's ends.
 //
 // Addresses are GBK in the control's interface, as all system text. A
 // link's address is the one its page process resolved, as a browser takes
@@ -112,6 +116,10 @@ class CHtmlCtrl : public CWnd {
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg void OnSetFocus(CWnd* old);
+  afx_msg void OnKillFocus(CWnd* next);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg LRESULT OnPageAnswer(WPARAM process, LPARAM);
 
@@ -138,6 +146,9 @@ class CHtmlCtrl : public CWnd {
   void ShowScrollRange();
   void ScrollTo(int y);
   int MaxScroll() const;
+  // What Page Up and Page Down move: a pane less a line, so that a line
+  // of the last view stays in sight.
+  int PageStep() const;
   // A pointer event at a point of the pane, told to the page shown.
   void SendPointer(pagechannel::PointerKind kind, CPoint point);
   // The link at a point of the pane, as an index of m_links; -1 for none.

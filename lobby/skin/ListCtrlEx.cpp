@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lobby/skin/FileBounds.h"
-
-namespace {
-constexpr int kSmallFace = 16;
-}  // namespace
+#include "lobby/skin/SkinBitmap.h"
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
   ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CListCtrlEx::OnCustomDraw)
@@ -25,8 +21,12 @@ CListCtrlEx::~CListCtrlEx() {
   if (m_hBackground != nullptr) ::DeleteObject(m_hBackground);
 }
 
-BOOL CListCtrlEx::SetBackgroundPicture(const CString& path) {
-  auto* bitmap = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+BOOL CListCtrlEx::SetBackgroundPicture(const CString& path, BOOL* refused) {
+  // A tile larger than the screen shows no more than the screen's part of
+  // it: that part alone is read.
+  const platform::image::PictureUse use = SkinPictureUse(
+      "列表背景图", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), platform::image::PictureFit::kTopLeft);
+  HBITMAP bitmap = LoadSkinPicture(path, use, refused);
   BITMAP info{};
   if (bitmap != nullptr && (::GetObject(bitmap, sizeof info, &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0)) {
     ::DeleteObject(bitmap);
@@ -79,25 +79,23 @@ void CListCtrlEx::DrawCell(CDC* dc, int row, const CRect& cell, const CString& t
   dc->SetBkMode(oldMode);
 }
 
+void CListCtrlEx::SetFaceImages(CImageList* images, const std::vector<int>& imageOfFace) {
+  m_pFaceImages = images;
+  m_FaceImage = imageOfFace;
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
 void CListCtrlEx::DrawFace(CDC* dc, const CRect& cell, int face) {
-  if (face < 0) return;
-  CString file;
-  file.Format("%s%d.bmp", static_cast<LPCSTR>(m_strSmallFacePath), face + 1);
-  // Read at every paint: a file past the faces' side is not decoded (the
-  // face library logged it as it loaded the same file).
-  platform::PictureInfo info;
-  if (!platform::ReadPictureFileInfo(file, &info) || info.width > kMaxFacePictureSide ||
-      info.height > kMaxFacePictureSide) {
+  // A face without an image (missing, or left out by the face library)
+  // leaves the cell as it is.
+  if (m_pFaceImages == nullptr || face < 0 || static_cast<size_t>(face) >= m_FaceImage.size() ||
+      m_FaceImage[static_cast<size_t>(face)] < 0) {
     return;
   }
-  auto* bitmap = static_cast<HBITMAP>(::LoadImage(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (bitmap == nullptr) return;  // a missing face leaves the cell as it is
-  CDC face_dc;
-  face_dc.CreateCompatibleDC(dc);
-  const HGDIOBJ old = face_dc.SelectObject(static_cast<HGDIOBJ>(bitmap));
-  dc->BitBlt(cell.left, cell.top, kSmallFace, kSmallFace, &face_dc, 0, 0, SRCCOPY);
-  face_dc.SelectObject(old);
-  ::DeleteObject(bitmap);
+  int width = 0, height = 0;
+  ImageList_GetIconSize(m_pFaceImages->GetSafeHandle(), &width, &height);
+  const int y = cell.top + std::max(0, (cell.Height() - height) / 2);
+  m_pFaceImages->Draw(dc, m_FaceImage[static_cast<size_t>(face)], CPoint(cell.left, y), ILD_TRANSPARENT);
 }
 
 void CListCtrlEx::OnCustomDraw(NMHDR* header, LRESULT* result) {

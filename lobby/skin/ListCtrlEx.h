@@ -1,7 +1,7 @@
 // A report list that draws its own cells: even and odd rows in colours of
 // their own, the selection in the system's highlight colours, and in the
-// first column a small face picture read from the face files. A thumb
-// dragged on its scroll bars scrolls it by pixels.
+// first column a small face picture from the owner's image list of faces.
+// A thumb dragged on its scroll bars scrolls it by pixels.
 //
 // The face list maps each row to the face it shows, so painting never
 // touches the rows' records; the owner rebuilds it when rows change.
@@ -31,15 +31,18 @@ class CListCtrlEx : public CListCtrl {
     m_crOdd = odd;
     m_crText = text;
   }
-  // Small face n (from 0) is the file "%s%d.bmp" with `prefix` and n + 1.
-  void SetSmallFacePath(const CString& prefix) { m_strSmallFacePath = prefix; }
   const std::vector<SFaceEntry>& GetFaceList() const { return m_FaceList; }
   // The face row `row` shows, or -1.
   int GetRowFace(int row) const;
+  // The faces' pictures: image `imageOfFace[n]` of `images` (the owner's,
+  // kept while the list draws from it; may be null) for face n, none for
+  // -1 or a face past the map.
+  void SetFaceImages(CImageList* images, const std::vector<int>& imageOfFace);
   // The tiled background from a bitmap file (the list keeps its own
-  // copy); FALSE when the file gives no picture, which leaves the list's
-  // plain background.
-  BOOL SetBackgroundPicture(const CString& path);
+  // copy, no larger than the screen); FALSE when the file gives no
+  // picture, which leaves the list's plain background: `refused` (may be
+  // null) then says whether the picture door left it out (and logged it).
+  BOOL SetBackgroundPicture(const CString& path, BOOL* refused = nullptr);
   HBITMAP GetBackgroundPicture() const { return m_hBackground; }
 
   COLORREF m_crEven;
@@ -62,7 +65,8 @@ class CListCtrlEx : public CListCtrl {
   DECLARE_MESSAGE_MAP()
 
   std::vector<SFaceEntry> m_FaceList;
-  CString m_strSmallFacePath;
+  CImageList* m_pFaceImages = nullptr;
+  std::vector<int> m_FaceImage;
 
  private:
   HBITMAP m_hBackground = nullptr;

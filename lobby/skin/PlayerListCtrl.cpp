@@ -141,9 +141,8 @@ CPlayerListCtrl::~CPlayerListCtrl() {
   FreeRows();
 }
 
-void CPlayerListCtrl::SetFaceSettings(int faceCount, const CString& smallFacePath) {
+void CPlayerListCtrl::SetFaceCount(int faceCount) {
   m_nFaceCount = faceCount;
-  SetSmallFacePath(smallFacePath);
   if (m_hWnd != nullptr) {
     RebuildFaceList();
     Invalidate(FALSE);

@@ -4,9 +4,8 @@
 // pinned on top, sorting by a clicked column.
 //
 // Which statistics block a row shows follows the login mode (2: block A,
-// else block B); the level title of a score, the face count and the small
-// faces' folder prefix are given by the owner, so the list needs nothing
-// of the lobby.
+// else block B); the level title of a score, the face count and the faces'
+// images are given by the owner, so the list needs nothing of the lobby.
 //
 // A face index at or above the face count shows that index modulo the
 // count; a negative one (or a count of 0) shows no face.
@@ -60,8 +59,9 @@ class CPlayerListCtrl : public CListCtrlEx {
 
   void SetLoginMode(BYTE mode) { m_byLoginMode = mode; }
   BYTE GetLoginMode() const { return m_byLoginMode; }
-  // Face count of the face settings and the small faces' folder prefix.
-  void SetFaceSettings(int faceCount, const CString& smallFacePath);
+  // Face count of the face settings: a row shows its player's face id
+  // modulo it (its picture from the list's face images).
+  void SetFaceCount(int faceCount);
   // The level title of a score; without one every score is "学徒".
   void SetLevelNames(LevelNameFn names) { m_fnLevelName = std::move(names); }
   // Where the mouse wheel goes (the room, which scrolls its tables);

@@ -5,13 +5,10 @@
 // [SECTION] Masks, drawing and slots
 #include "lobby/skin/SkinBitmap.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +17,7 @@
 
 namespace {
 
-const char kSkinBitmapSource[] = ".\\SkinBitmap";
+const char kPictureDoorSource[] = ".\\PictureDoor";
 
 // ---------------------------------------------------------------------------
 // [SECTION] Shared skin bitmaps
@@ -29,20 +26,20 @@ const char kSkinBitmapSource[] = ".\\SkinBitmap";
 // One copy of a file for one use: the file's own pixels, or those with a
 // transparent colour black and its mask.
 struct SSharedCopy {
-  std::string file;  // the file's identity (SkinFileIdentity)
+  platform::image::FileIdentity file;
   bool keyed = false;
   COLORREF key = 0;
   HBITMAP bitmap = nullptr;
   HBITMAP mask = nullptr;
   int64_t pixels = 0;
   int holders = 0;
+  // What the copy holds of the skins' pictures.
+  platform::image::PictureCharge charge;
 };
 
 struct SSkinBitmapCache {
   std::mutex lock;
   std::map<HBITMAP, std::unique_ptr<SSharedCopy>> copies;
-  // Refusals already logged: the file's identity and the bound.
-  std::set<std::string> logged;
   int64_t pixels = 0;
   int decodes = 0;
 };
@@ -54,17 +51,7 @@ SSkinBitmapCache& Cache() {
   return *cache;
 }
 
-// Path, device, inode, size and time: a file written anew is another file.
-bool SkinFileIdentity(const std::string& osPath, std::string* identity) {
-  struct stat st{};
-  if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  *identity = osPath + '|' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
-              std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-              std::to_string(st.st_mtim.tv_nsec);
-  return true;
-}
-
-SSharedCopy* FindCopy(SSkinBitmapCache& cache, const std::string& file, const COLORREF* key) {
+SSharedCopy* FindCopy(SSkinBitmapCache& cache, const platform::image::FileIdentity& file, const COLORREF* key) {
   for (auto& [handle, copy] : cache.copies) {
     if (copy->file == file && copy->keyed == (key != nullptr) && (key == nullptr || copy->key == *key)) {
       return copy.get();
@@ -73,22 +60,15 @@ SSharedCopy* FindCopy(SSkinBitmapCache& cache, const std::string& file, const CO
   return nullptr;
 }
 
-// Logs a refusal of the file, by its side or by the copies' sum, once.
-void LogRefusal(SSkinBitmapCache& cache, const std::string& file, bool side, const char* path, int width, int height) {
-  if (!cache.logged.insert(file + (side ? "|side" : "|sum")).second) return;
-  if (side) {
-    OutputWarning(kLogWarning, kSkinBitmapSource, __LINE__, "皮肤位图 %d x %d 的边长超过 %d，不予显示：%s", width, height,
-                  kMaxSkinBitmapSide, path);
-  } else {
-    OutputWarning(kLogWarning, kSkinBitmapSource, __LINE__, "皮肤位图 %d x %d 使皮肤位图合计超过 %lld 像素，不予显示：%s",
-                  width, height, static_cast<long long>(kMaxSkinBitmapPixels), path);
-  }
-}
+// The keyed copies of a file are told apart by their colour; its own
+// pixels are variant 0.
+unsigned CopyVariant(const COLORREF* key) { return key == nullptr ? 0u : 1u + (*key & 0xFFFFFFu); }
 
 // A copy of the file's own pixels: from the copy held of them, else
 // decoded.
-HBITMAP MakeCopy(SSkinBitmapCache& cache, const char* path, const std::string& file, int width, int height) {
-  if (SSharedCopy* own = FindCopy(cache, file, nullptr)) {
+HBITMAP MakeCopy(SSkinBitmapCache& cache, platform::image::PictureAdmission* admission) {
+  const int width = admission->width, height = admission->height;
+  if (SSharedCopy* own = FindCopy(cache, admission->file, nullptr)) {
     HBITMAP copy = CreateBitmap(width, height, 1, 32, nullptr);
     HDC from = CreateCompatibleDC(nullptr);
     HDC to = CreateCompatibleDC(nullptr);
@@ -103,7 +83,7 @@ HBITMAP MakeCopy(SSkinBitmapCache& cache, const char* path, const std::string& f
     if (copy != nullptr) DeleteObject(copy);
   }
   ++cache.decodes;
-  return static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  return platform::DecodePictureBitmap(admission);
 }
 
 HBITMAP CopyMask(HBITMAP mask, int width, int height) {
@@ -120,13 +100,54 @@ HBITMAP CopyMask(HBITMAP mask, int width, int height) {
   return copy;
 }
 
+void LogPictureLine(const std::string& line) {
+  OutputWarning(kLogWarning, line.c_str(), kPictureDoorSource, 0);
+}
+
 }  // namespace
+
+platform::image::PictureDoor& LobbyPictureDoor() {
+  static platform::image::PictureDoor& door = [] () -> platform::image::PictureDoor& {
+    platform::image::PictureDoor& d = platform::image::PictureDoor::Process();
+    d.SetLogSink(LogPictureLine);
+    return d;
+  }();
+  return door;
+}
+
+platform::image::PictureCollection& SkinPictures() {
+  static auto* skins = new platform::image::PictureCollection("皮肤位图", kMaxSkinBitmapPixels, kMaxSkinBitmapShare);
+  return *skins;
+}
+
+platform::image::PictureUse SkinPictureUse(const char* name, int drawWidth, int drawHeight,
+                                           platform::image::PictureFit fit) {
+  platform::image::PictureUse use;
+  use.name = name;
+  // The drawing layer's bitmaps are read from BMP files only.
+  use.formats = platform::image::kBmpFiles;
+  use.maxSide = kMaxSkinBitmapSide;
+  use.fit = fit;
+  use.drawWidth = drawWidth;
+  use.drawHeight = drawHeight;
+  return use;
+}
+
+HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use, BOOL* refused) {
+  if (refused != nullptr) *refused = FALSE;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  platform::image::PictureAdmission admission;
+  LobbyPictureDoor();
+  HBITMAP bitmap = platform::LoadPictureBitmap(path, use, nullptr, &admission);
+  if (refused != nullptr) *refused = bitmap == nullptr && admission.verdict != platform::image::PictureVerdict::kMissing;
+  return bitmap;
+}
 
 HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) {
   if (refused != nullptr) *refused = FALSE;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  std::string file;
-  if (!SkinFileIdentity(platform::MapPath(path), &file)) return nullptr;
+  platform::image::FileIdentity file;
+  if (!platform::image::IdentifyFile(platform::MapPath(path), &file)) return nullptr;
   SSkinBitmapCache& cache = Cache();
   std::lock_guard<std::mutex> hold(cache.lock);
   if (SSharedCopy* copy = FindCopy(cache, file, key)) {
@@ -134,19 +155,24 @@ HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) 
     return copy->bitmap;
   }
   // What the copy will cost, from the header, before anything is decoded.
-  platform::PictureInfo info;
-  if (!platform::ReadPictureFileInfo(path, &info) || info.width <= 0 || info.height <= 0) return nullptr;
-  const bool side = info.width > kMaxSkinBitmapSide || info.height > kMaxSkinBitmapSide;
-  if (side || cache.pixels + int64_t{info.width} * info.height > kMaxSkinBitmapPixels) {
-    LogRefusal(cache, file, side, path, info.width, info.height);
-    if (refused != nullptr) *refused = TRUE;
+  platform::image::PictureUse use = SkinPictureUse("皮肤位图");
+  use.variant = CopyVariant(key);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, &SkinPictures());
+  if (!admission.Admitted() || admission.file != file) {
+    // The door logged it, once for the file; a file that is no longer
+    // there (or is another now) is the caller's to tell.
+    if (refused != nullptr) {
+      *refused = admission.verdict != platform::image::PictureVerdict::kMissing && admission.file == file;
+    }
     return nullptr;
   }
-  HBITMAP bitmap = MakeCopy(cache, path, file, info.width, info.height);
+  HBITMAP bitmap = MakeCopy(cache, &admission);
   BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth != info.width ||
-      bm.bmHeight != info.height) {
+  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth != admission.width ||
+      bm.bmHeight != admission.height) {
     if (bitmap != nullptr) DeleteObject(bitmap);
+    // A failed decoding was logged by the door.
+    if (refused != nullptr) *refused = admission.verdict == platform::image::PictureVerdict::kUndecodable;
     return nullptr;
   }
   auto copy = std::make_unique<SSharedCopy>();
@@ -156,6 +182,7 @@ HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) 
   copy->bitmap = bitmap;
   copy->pixels = int64_t{bm.bmWidth} * bm.bmHeight;
   copy->holders = 1;
+  copy->charge = std::move(admission.charge);
   if (key != nullptr) {
     copy->mask = CreateBitmapMask(bitmap, bm.bmWidth, bm.bmHeight, *key);
     if (copy->mask == nullptr) {

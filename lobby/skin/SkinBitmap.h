@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/afx/afx.h"
+#include "platform/image/PictureDoor.h"
 
 // One state or border bitmap with its mask.
 struct SSkinBitmap {
@@ -18,19 +19,42 @@ struct SSkinBitmap {
   COLORREF crTransparent = 0;
 };
 
+// The picture door of the lobby (platform/image/PictureDoor.h): the
+// process's door, its refusals and failures written to the error log.
+// Every picture the lobby reads from a file passes it.
+platform::image::PictureDoor& LobbyPictureDoor();
+// The skins' pictures together: kMaxSkinBitmapPixels, no file above
+// kMaxSkinBitmapShare (FileBounds.h).
+platform::image::PictureCollection& SkinPictures();
+// A skin file's use (BMP files up to kMaxSkinBitmapSide a side), named
+// `name` in the log: at its own size, or drawn at a fixed size by `fit`.
+platform::image::PictureUse SkinPictureUse(const char* name, int drawWidth = 0, int drawHeight = 0,
+                                           platform::image::PictureFit fit = platform::image::PictureFit::kOwnSize);
+// A picture of a use drawn at a fixed size (a scroll bar's parts, a
+// header's pieces, a tile, a logo), through the door: it holds no more than
+// that size, so it joins no collection. NULL when the file is missing, or
+// when the door left it out (logged once; `refused`, may be null, then
+// says so). The caller owns the bitmap.
+HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use, BOOL* refused = nullptr);
+
 // Skin bitmaps from files, shared and bounded together. Every skin, button
 // state and static that names a file draws one copy of it: the cache keeps
-// a copy a file (its system path, size and time) and use, the file's own
+// a copy a file and use, the file's own
 // pixels for the frames and backgrounds the skin window copies, and for the
 // controls a copy whose pixels of their transparent colour are black, with
 // its mask beside it, as TakeSkinBitmaps makes them. The second copy is
 // made from the first when that is held, so a file is decoded once. A copy
 // lives while something holds it.
 //
-// Before a file is decoded its header is read: a picture wider or taller
-// than kMaxSkinBitmapSide, or one that would take the copies held past
+// Before a file is decoded it passes the lobby's picture door as a skin
+// picture (SkinPictures): a picture wider or taller than
+// kMaxSkinBitmapSide, one whose copies would take more than
+// kMaxSkinBitmapShare, or one that would take the copies held past
 // kMaxSkinBitmapPixels together (FileBounds.h), is refused with one line in
-// the log for the file, however many skins name it.
+// the log for the file, however many skins name it; so is a file that is
+// no BMP or fails to decode, which is then never read again. A file is
+// known by its identity (PictureDoor.h), so one named two ways is one
+// copy.
 //
 // The shared copy of the file at `path` (a system path): its own pixels
 // without `key`, else with the colour *key black and a mask kept beside

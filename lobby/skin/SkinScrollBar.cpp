@@ -48,7 +48,8 @@ CSkinScrollBar::CSkinScrollBar()
 
 void CSkinScrollBar::SetSkinBitmap(HBITMAP bitmap) {
   m_hBmp = bitmap;
-  m_nCell = 0;
+  // Without a bitmap the bar is plain, as wide as the system's.
+  m_nCell = bitmap != nullptr ? 0 : GetSystemMetrics(SM_CXVSCROLL);
   BITMAP bm{};
   if (bitmap != nullptr && ::GetObject(bitmap, sizeof bm, &bm) != 0) m_nCell = bm.bmWidth / kCellColumns;
   if (m_hWnd != nullptr) Redraw();
@@ -207,12 +208,42 @@ void CSkinScrollBar::DrawTrack(CDC* dc, CDC* cells, const CRect& part, int colum
   }
 }
 
+void CSkinScrollBar::DrawPlain(CDC* dc) const {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (int part : {SKIN_SB_PAGEUP, SKIN_SB_PAGEDOWN}) {
+    const CRect r = GetPartRect(part);
+    if (!r.IsRectEmpty()) dc->FillSolidRect(&r, GetSysColor(m_nClickPart == part ? COLOR_3DDKSHADOW : COLOR_SCROLLBAR));
+  }
+  for (int part : {SKIN_SB_LINEUP, SKIN_SB_LINEDOWN, SKIN_SB_THUMB}) {
+    CRect r = GetPartRect(part);
+    if (r.IsRectEmpty()) continue;
+    dc->FillSolidRect(&r, face);
+    const bool pressed = part != SKIN_SB_THUMB && m_nClickPart == part && !m_bPointerOff;
+    DrawEdge(dc->m_hDC, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (part == SKIN_SB_THUMB) continue;
+    // A small triangle pointing away from the bar's middle.
+    const int cx = r.CenterPoint().x + (pressed ? 1 : 0), cy = r.CenterPoint().y + (pressed ? 1 : 0);
+    const bool first = part == SKIN_SB_LINEUP;
+    for (int i = 0; i < 4; ++i) {
+      const int d = first ? i - 2 : 1 - i;
+      if (IsVertical()) dc->FillSolidRect(cx - i, cy + d, 2 * i + 1, 1, GetSysColor(COLOR_BTNTEXT));
+      else dc->FillSolidRect(cx + d, cy - i, 1, 2 * i + 1, GetSysColor(COLOR_BTNTEXT));
+    }
+  }
+}
+
 void CSkinScrollBar::OnPaintBar() {
   CPaintDC paint(this);
-  if (m_hBmp == nullptr || m_nCell <= 0) return;
+  if (m_nCell <= 0) return;
   CRect client;
   GetClientRect(&client);
   if (client.IsRectEmpty()) return;
+  if (m_hBmp == nullptr) {
+    // A bitmap missing or left out costs the bar its skin, not its use.
+    paint.FillSolidRect(&client, GetSysColor(COLOR_SCROLLBAR));
+    DrawPlain(&paint);
+    return;
+  }
   // One copy to the screen, so a moving thumb never shows the track
   // half-drawn over it.
   CDC mem;

@@ -9,7 +9,8 @@
 // on the right, row 1 for bars on the left). Thumb and track cells have
 // 3-pixel end caps and a tiled middle.
 //
-// The bitmap stays the caller's; a bar without one paints nothing.
+// The bitmap stays the caller's; a bar without one is drawn plain, as the
+// system draws its bars, at the system's width.
 #pragma once
 
 #include "platform/afx/afx.h"
@@ -93,6 +94,9 @@ class CSkinScrollBar : public CScrollBar {
   void DrawArrow(CDC* dc, CDC* cells, const CRect& part, int column, int row) const;
   void DrawThumb(CDC* dc, CDC* cells, const CRect& part, int column, int row) const;
   void DrawTrack(CDC* dc, CDC* cells, const CRect& part, int column) const;
+  // The parts without a bitmap: raised arrows and thumb on the system's
+  // track colour.
+  void DrawPlain(CDC* dc) const;
 
   HBITMAP m_hBmp;
   int m_nCell;

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "lobby/skin/MemDC.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
 constexpr int kPieceHeight = 16;
 
+// Read at the size it is drawn at; a piece left out draws nothing.
 HBITMAP LoadPiece(LPCSTR file, int width) {
   if (file == nullptr || *file == '\0') return nullptr;
-  return static_cast<HBITMAP>(::LoadImage(nullptr, file, IMAGE_BITMAP, width, kPieceHeight, LR_LOADFROMFILE));
+  return LoadSkinPicture(file, SkinPictureUse("表头位图", width, kPieceHeight, platform::image::PictureFit::kScaled));
 }
 
 void Blit(CDC* dc, HBITMAP bitmap, int x, int width, int srcWidth) {
@@ -141,7 +143,10 @@ void CSortHeaderCtrl::OnPaint() {
   dc.FillSolidRect(&client, kSortHeaderBack);
   CFont* oldFont = dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  // White on the skin's pieces; without them (missing, or left out) a
+  // plain header of raised items and the system's text colour.
+  const bool plain = m_hSpan == nullptr;
+  dc.SetTextColor(plain ? ::GetSysColor(COLOR_BTNTEXT) : RGB(255, 255, 255));
   const int count = GetItemCount();
   // The first column as the player sees it: the one that stands leftmost,
   // whatever its index.
@@ -164,6 +169,7 @@ void CSortHeaderCtrl::OnPaint() {
     }
     Blit(&dc, m_hSpan, r.left + 2, r.right - 2 - (r.left + 2), 1);
     Blit(&dc, m_hEnd, r.right - 2, 2, 2);
+    if (plain) dc.Draw3dRect(&r, ::GetSysColor(COLOR_3DHILIGHT), ::GetSysColor(COLOR_3DSHADOW));
     char title[64] = {};
     HDITEM item{};
     item.mask = HDI_TEXT;

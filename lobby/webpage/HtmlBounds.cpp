@@ -76,6 +76,12 @@ namespace {
 // it cannot know.
 constexpr int kScanMargin = 2;
 
+// What building the document costs: litehtml styles an element in about
+// the time it takes to look forty levels up the tree for an inherited
+// property, a word in about seven; each more the deeper it lies.
+constexpr uint64_t kElementWork = 40;
+constexpr uint64_t kWordWork = 7;
+
 bool NameIn(const std::string& name, std::initializer_list<const char*> names) {
   for (const char* n : names) {
     if (name == n) return true;
@@ -152,8 +158,13 @@ class TagScan {
     size_t i = 0;
     const size_t n = m_text.size();
     auto within = [&] {
-      if (m_tags <= maxTags && static_cast<int>(m_open.size()) <= maxDepth) return true;
-      m_exceeded = kTags;
+      if (static_cast<int>(m_open.size()) > maxDepth) {
+        m_exceeded = kDepth;
+      } else if (m_tags > maxTags) {
+        m_exceeded = kTags;
+      } else {
+        return true;
+      }
       return false;
     };
     while (i < n) {
@@ -189,7 +200,7 @@ class TagScan {
       i = TagEnd(i, &attributes, maxTagAttributes);
       m_attributes += attributes;
       if (attributes > maxTagAttributes || m_attributes > maxAttributes) {
-        m_exceeded = kAttributes;
+        m_exceeded = attributes > maxTagAttributes ? kTagAttributes : kAttributes;
         return false;
       }
       if (endTag) {
@@ -206,7 +217,7 @@ class TagScan {
     return true;
   }
 
-  enum Bound { kTags, kAttributes };
+  enum Bound { kDepth, kTags, kTagAttributes, kAttributes };
   Bound Exceeded() const { return m_exceeded; }
   // The text outside tags, references unresolved.
   const HtmlTextMeasure& Text() const { return m_textMeasure; }
@@ -727,12 +738,14 @@ std::string CHtmlBounds::ScanTags(const std::string& utf8) {
     if (scan.Text().longestWord > m_limits.maxWordChars * kScanMargin) return TooLongAWord();
     return std::string();
   }
-  if (scan.Exceeded() == TagScan::kAttributes) {
-    return "a tag of more than " + std::to_string(m_limits.maxTagAttributes) + " attributes or more than " +
-           std::to_string(m_limits.maxAttributes) + " in all";
+  switch (scan.Exceeded()) {
+    case TagScan::kDepth: return TooDeep();
+    case TagScan::kTags: return TooManyElements();
+    case TagScan::kTagAttributes:
+      return "a tag of more than " + std::to_string(m_limits.maxTagAttributes) + " attributes";
+    case TagScan::kAttributes: return "more than " + std::to_string(m_limits.maxAttributes) + " attributes in all";
   }
-  return "more than " + std::to_string(m_limits.maxElements) + " elements or nesting deeper than " +
-         std::to_string(m_limits.maxDepth);
+  return TooManyElements();
 }
 
 std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
@@ -751,10 +764,6 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
   }
 
   // Depth first without recursion; the parser's memory goes with `memory`.
-  // litehtml styles an element in about the time it takes to look forty
-  // levels up the tree for an inherited property; a word in about seven.
-  constexpr uint64_t kElementWork = 40;
-  constexpr uint64_t kWordWork = 7;
   uint64_t buildWork = 0;
   uint64_t tableCells = 0;
   uint64_t tableScans = 0;
@@ -806,6 +815,9 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
       m_attributeText[attribute->name].Add(attribute->value);
       if (strcasecmp(attribute->name, "colspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxColSpan);
       if (strcasecmp(attribute->name, "rowspan") == 0) ClampSpan(utf8, *attribute, m_limits.maxRowSpan);
+      if (strcasecmp(attribute->name, "href") == 0 || strcasecmp(attribute->name, "src") == 0) {
+        KeepControlCharacters(utf8, *attribute);
+      }
     }
     if (e.tag == GUMBO_TAG_LINK) NoteLinked(e, "href", "rel", "stylesheet", &sheets);
     if (e.tag == GUMBO_TAG_IMG) NoteLinked(e, "src", nullptr, nullptr, &pictures);
@@ -826,15 +838,22 @@ std::string CHtmlBounds::MeasureTree(const std::string& utf8) {
     for (auto& address : *found) into->push_back(std::move(address.second));
   }
   if (!bases.empty()) m_baseAddress = std::min_element(bases.begin(), bases.end())->second;
-  if (m_depth > m_limits.maxDepth) return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
-  if (m_elements > m_limits.maxElements) return "more than " + std::to_string(m_limits.maxElements) + " elements";
+  if (m_depth > m_limits.maxDepth) return TooDeep();
+  if (m_elements > m_limits.maxElements) return TooManyElements();
   if (m_text.runs > m_limits.maxTextRuns) return TooManyWords();
   if (m_text.longestWord > m_limits.maxWordChars) return TooLongAWord();
-  if (buildWork > m_limits.maxBuildWork) return "too many elements and words nested too deep";
+  if (buildWork > m_limits.maxBuildWork) {
+    return "elements and words together weighing more than " + std::to_string(m_limits.maxBuildWork) +
+           " to build, an element " + std::to_string(kElementWork) + " and a word " + std::to_string(kWordWork) +
+           ", each plus its depth (a word a quarter of it)";
+  }
   if (tableCells > m_limits.maxTableCells) {
     return "tables of more than " + std::to_string(m_limits.maxTableCells) + " cells, rows by columns";
   }
-  if (tableScans > m_limits.maxTableScans) return "tables of too many rows to lay out";
+  if (tableScans > m_limits.maxTableScans) {
+    return "tables of more than " + std::to_string(m_limits.maxTableScans) +
+           " row look-ups (each cell looks at every row above it)";
+  }
   return std::string();
 }
 
@@ -847,6 +866,14 @@ void CHtmlBounds::NoteLinked(const GumboElement& e, const char* address, const c
     if (a == nullptr || strcasecmp(a->value, value) != 0) return;
   }
   found->emplace_back(e.start_pos.offset, href->value);
+}
+
+std::string CHtmlBounds::TooDeep() const {
+  return "elements nested deeper than " + std::to_string(m_limits.maxDepth);
+}
+
+std::string CHtmlBounds::TooManyElements() const {
+  return "more than " + std::to_string(m_limits.maxElements) + " elements";
 }
 
 std::string CHtmlBounds::TooManyWords() const {
@@ -862,20 +889,39 @@ void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attri
   const int span = Span(attribute.value, limit, &mend);
   const GumboStringPiece& value = attribute.original_value;
   if (!mend || value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
-  m_spanClamps.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, span});
+  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, "\"" + std::to_string(span) + "\""});
+}
+
+void CHtmlBounds::KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute) {
+  const GumboStringPiece& value = attribute.original_value;
+  if (value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
+  const auto replaced = [](unsigned char c) {
+    return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+  };
+  const std::string_view written(value.data, value.length);
+  if (std::none_of(written.begin(), written.end(), replaced)) return;
+  std::string kept;
+  for (const char c : written) {
+    if (replaced(static_cast<unsigned char>(c))) {
+      kept += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+    } else {
+      kept += c;
+    }
+  }
+  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, std::move(kept)});
 }
 
 std::string CHtmlBounds::Mended(const std::string& utf8) const {
-  std::vector<SpanClamp> clamps = m_spanClamps;
-  std::sort(clamps.begin(), clamps.end(), [](const SpanClamp& a, const SpanClamp& b) { return a.at < b.at; });
+  std::vector<Mend> mends = m_mends;
+  std::sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) { return a.at < b.at; });
   std::string out;
   out.reserve(utf8.size());
   size_t from = 0;
-  for (const SpanClamp& clamp : clamps) {
-    if (clamp.at < from) continue;  // an element the parser made again from the same tag
-    out.append(utf8, from, clamp.at - from);
-    out += "\"" + std::to_string(clamp.value) + "\"";
-    from = clamp.at + clamp.length;
+  for (const Mend& mend : mends) {
+    if (mend.at < from) continue;  // an element the parser made again from the same tag
+    out.append(utf8, from, mend.at - from);
+    out += mend.value;
+    from = mend.at + mend.length;
   }
   out.append(utf8, from, std::string::npos);
   return out;
@@ -1028,12 +1074,16 @@ std::string CHtmlBounds::CheckSelector(const std::string& selector, uint64_t* ad
   uint64_t work = SaturatingMul(admitted, chains + shape.innerChains);
   work += SaturatingMul(admitted, SaturatingMul(static_cast<uint64_t>(shape.structural), m_maxSiblings));
   m_selectorWork += m_elements + work;
-  if (m_selectorWork > m_limits.maxSelectorWork) return "style sheets that take too long to apply";
+  if (m_selectorWork > m_limits.maxSelectorWork) {
+    return "style sheets needing more than " + std::to_string(m_limits.maxSelectorWork) +
+           " selector tests to apply to the page";
+  }
   return std::string();
 }
 
 std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
   constexpr double kTableFactor = 2.5;
+  constexpr const char* kTableFactorText = "2.5";
   double work = 0;
   // Floats by the block that holds them (its floats lie side by side);
   // elements and z-index values by the stacking context they are drawn in
@@ -1058,7 +1108,10 @@ std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
     const litehtml::style_display display = element.get_display();
     if (display == litehtml::display_table || display == litehtml::display_inline_table) p.layouts *= kTableFactor;
     work += p.layouts;
-    if (work > m_limits.maxLayoutWork) return "tables nested too deep to lay out";
+    if (work > m_limits.maxLayoutWork) {
+      return "more than " + std::to_string(static_cast<uint64_t>(m_limits.maxLayoutWork)) +
+             " layouts of elements and words (each " + kTableFactorText + " times in each table around it)";
+    }
     if (element.get_float() != litehtml::float_none) ++floats[p.holder];
     ++contexts[p.context].elements;
     size_t holder = p.holder;
@@ -1079,9 +1132,15 @@ std::string CHtmlBounds::CheckLayout(const litehtml::element::ptr& root) const {
   }
   uint64_t floatWork = 0;
   for (const uint64_t n : floats) floatWork += n * n * n;
-  if (floatWork > m_limits.maxFloatWork) return "floats that take too long to lay out";
+  if (floatWork > m_limits.maxFloatWork) {
+    return "floats side by side whose count cubed, block by block, adds up to more than " +
+           std::to_string(m_limits.maxFloatWork);
+  }
   uint64_t paintWork = 0;
   for (const Context& c : contexts) paintWork += c.zIndexes.size() * c.elements;
-  if (paintWork > m_limits.maxPaintWork) return "z-index values that take too long to draw";
+  if (paintWork > m_limits.maxPaintWork) {
+    return "more than " + std::to_string(m_limits.maxPaintWork) +
+           " in z-index values times the elements of their stacking contexts";
+  }
   return std::string();
 }

@@ -17,7 +17,8 @@
 //     its floats and the z-index values each paint goes through.
 // A page over any bound is refused whole; the pane shows its error page.
 // A page within them goes to litehtml mended: its colspan and rowspan
-// values clamped as browsers clamp them.
+// values clamped as browsers clamp them, the control characters of its
+// addresses kept as browsers keep them.
 #pragma once
 
 #include <gumbo.h>
@@ -101,7 +102,8 @@ class CHtmlBounds {
   // is within the bounds, else what it is over.
   std::string CheckPage(const std::string& utf8);
   // The page measured by CheckPage, as litehtml is to get it: colspan and
-  // rowspan values clamped to their bounds, 1 at the least.
+  // rowspan values clamped to their bounds, 1 at the least, and control
+  // characters in its addresses written as character references.
   std::string Mended(const std::string& utf8) const;
 
   // A style sheet the page links or imports, counted with the page's own;
@@ -153,6 +155,8 @@ class CHtmlBounds {
   // The work of one selector, added up; `admitted` gets how many elements
   // its last part may apply to.
   std::string CheckSelector(const std::string& selector, uint64_t* admitted);
+  std::string TooDeep() const;
+  std::string TooManyElements() const;
   std::string TooManyWords() const;
   std::string TooLongAWord() const;
   // Notes the address in `address` of an element (<link>, <img>, <base>)
@@ -178,12 +182,19 @@ class CHtmlBounds {
   HtmlTextMeasure m_text;   // the page's, and what its style sheets add
   // The values of each attribute (by name) together, for attr().
   std::unordered_map<std::string, HtmlTextMeasure> m_attributeText;
-  struct SpanClamp {
+  // Notes the control characters written in an address of the page
+  // `utf8` (a href or src attribute) to go to litehtml as character
+  // references: its parser reads them written as they are as U+FFFD,
+  // where browsers keep them and send them percent-encoded.
+  void KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute);
+
+  // An attribute's value written anew.
+  struct Mend {
     size_t at;      // where the value is written in the page, quotes and all
     size_t length;
-    int value;
+    std::string value;
   };
-  std::vector<SpanClamp> m_spanClamps;
+  std::vector<Mend> m_mends;
   std::vector<std::string> m_linkedSheets;
   std::vector<std::string> m_linkedPictures;
   std::string m_baseAddress;

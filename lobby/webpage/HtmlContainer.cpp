@@ -6,8 +6,6 @@
 // [SECTION] Clipping, viewport, the rest
 #include "lobby/webpage/HtmlContainer.h"
 
-#include <litehtml/url.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -31,22 +29,12 @@ bool Visible(const litehtml::web_color& c) { return c.alpha >= 128; }
 
 COLORREF Darker(COLORREF c) { return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2); }
 
+// A font family as a style sheet names it: its quotes and blanks go.
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n\"'");
   if (a == std::string::npos) return std::string();
   const size_t b = s.find_last_not_of(" \t\r\n\"'");
   return s.substr(a, b - a + 1);
-}
-
-// "scheme:" at the start: a letter, then letters, digits, '+', '-', '.'.
-bool HtmlContainerHasScheme(const std::string& s) {
-  if (s.empty() || std::isalpha(static_cast<unsigned char>(s[0])) == 0) return false;
-  for (size_t i = 1; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == ':') return i >= 2;  // one letter would be a drive
-    if (std::isalnum(c) == 0 && c != '+' && c != '-' && c != '.') return false;
-  }
-  return false;
 }
 
 int HtmlContainerHimetricToPixels(LONG himetric) { return MulDiv(himetric, kDotsPerInch, 2540); }
@@ -96,12 +84,11 @@ void CHtmlContainer::SetPageUrl(const std::string& url, pageaddress::Encoding en
 }
 
 std::string CHtmlContainer::Resolve(const char* src, const char* base) const {
-  const std::string reference = pageaddress::FromPage(Trim(src != nullptr ? src : ""), m_encoding);
-  if (HtmlContainerHasScheme(reference)) return reference;
+  // An address keeps what it is written with, quotes and all: litehtml
+  // has taken the quotes of style sheets' url() already.
   std::string from = m_baseUrl.empty() ? m_pageUrl : m_baseUrl;
   if (base != nullptr && *base != '\0') from = Resolve(base);
-  if (reference.empty()) return from;
-  return litehtml::resolve(litehtml::url(from), litehtml::url(reference)).string();
+  return pageaddress::Resolve(from, src != nullptr ? src : "", m_encoding);
 }
 
 void CHtmlContainer::AddPicture(const std::string& url, IPicture* picture) {
@@ -450,7 +437,8 @@ void CHtmlContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtm
   // A link within the page itself would only move the view; the pane does
   // not keep anchors, so it stays.
   if (url == nullptr || *url == '\0' || *url == '#' || !m_onAnchorClick) return;
-  m_onAnchorClick(Resolve(url));
+  const std::string address = Resolve(url);
+  if (!address.empty()) m_onAnchorClick(address);
 }
 
 void CHtmlContainer::set_cursor(const litehtml::tchar_t* cursor) { m_cursor = cursor != nullptr ? cursor : ""; }

@@ -41,9 +41,9 @@ class CHtmlContainer final : public litehtml::document_container {
   // `encoding`, the page's own.
   void SetPageUrl(const std::string& url, pageaddress::Encoding encoding = pageaddress::Encoding::kUtf8);
   // An absolute address for `src` as the page wrote it, taken as browsers
-  // take it (pageaddress::FromPage), against `base` when given, else the
-  // page's base; addresses with a scheme of their own ("app:...") are not
-  // resolved.
+  // take it (pageaddress::Resolve), against `base` when given, else the
+  // page's base; addresses with a scheme of their own ("app:...") as
+  // written; empty where a browser finds no address.
   std::string Resolve(const char* src, const char* base = nullptr) const;
 
   // Style sheets the page links, fetched while the page is made: the
@@ -66,7 +66,8 @@ class CHtmlContainer final : public litehtml::document_container {
   // budget allows is measured no further (its widths are guesses) and
   // answers true here, to be shown as the error page.
   bool GlyphsOverBudget() const { return m_glyphBytes > kGlyphBudget; }
-  static constexpr const char* kOverGlyphBudget = "more glyphs than a page may draw";
+  static constexpr const char* kOverGlyphBudget =
+      "glyphs of more than 16 MB to draw, a glyph the square of its font's height in bytes";
 
   // The height of the tallest font the page has asked for: how far a
   // glyph may reach outside its text's box.

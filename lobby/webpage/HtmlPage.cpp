@@ -2,7 +2,6 @@
 //
 // [SECTION] The default style sheet
 // [SECTION] Encodings
-// [SECTION] Picture sizes
 // [SECTION] Fetching
 // [SECTION] Pages
 // [SECTION] Drawing and pointing at part of a page
@@ -29,7 +28,9 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlBounds.h"
+#include "lobby/webpage/PointerRestyle.h"
 #include "platform/core/Sanitized.h"
+#include "platform/image/PictureDoor.h"
 #include "platform/inet/inet.h"
 
 namespace {
@@ -44,6 +45,9 @@ constexpr size_t kMaxStyleSheets = 32;
 // All the pictures of one page together, as fetched and as decoded.
 constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
 constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
+// No one picture above a quarter of them (a 2,560 x 1,600 photo fits): the
+// rest of the page's pictures keep three quarters.
+constexpr int64_t kMaxPicturePixelsShare = kMaxPicturePixelsPerPage / 4;
 // A pane's page should come quickly; a silent server is given up sooner
 // than a download's (and a page's deadline comes sooner still).
 constexpr DWORD kTimeoutMs = 20000;
@@ -252,86 +256,6 @@ std::string GbkToUtf8(const std::string& gbk) {
   return reader.ToUtf8(gbk);
 }
 
-// ---------------------------------------------------------------------------
-// [SECTION] Picture sizes
-// ---------------------------------------------------------------------------
-
-uint32_t BigEndian(const std::string& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-  return v;
-}
-
-uint32_t LittleEndian(const std::string& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-  return v;
-}
-
-// The first frame of a GIF: past the screen's header and colour table,
-// its extensions' blocks skipped. 0 when there is none.
-int64_t GifFramePixels(const std::string& b) {
-  size_t at = 13;
-  if ((static_cast<uint8_t>(b[10]) & 0x80) != 0) at += size_t{3} << ((b[10] & 0x07) + 1);
-  while (at < b.size()) {
-    const auto kind = static_cast<uint8_t>(b[at]);
-    if (kind == 0x2C) {  // an image: left, top, width, height
-      if (at + 9 > b.size()) return 0;
-      return int64_t{LittleEndian(b, at + 5, 2)} * LittleEndian(b, at + 7, 2);
-    }
-    if (kind != 0x21 || at + 2 > b.size()) return 0;
-    at += 2;  // the extension's label; then blocks, each its length first, to an empty one
-    while (at < b.size() && b[at] != 0) at += 1 + static_cast<uint8_t>(b[at]);
-    ++at;
-  }
-  return 0;
-}
-
-// The frame of a JPEG: the segments before its start-of-frame skipped.
-int64_t JpegFramePixels(const std::string& b) {
-  size_t at = 2;
-  while (at + 4 <= b.size()) {
-    if (static_cast<uint8_t>(b[at]) != 0xFF) return 0;
-    const auto marker = static_cast<uint8_t>(b[at + 1]);
-    if (marker == 0xFF) {  // fill
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
-      at += 2;
-      continue;
-    }
-    const uint32_t length = BigEndian(b, at + 2, 2);
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {  // precision, height, width
-      if (at + 9 > b.size()) return 0;
-      return int64_t{BigEndian(b, at + 5, 2)} * BigEndian(b, at + 7, 2);
-    }
-    if (marker == 0xDA || length < 2) return 0;  // the scan, or a broken segment, before any frame
-    at += 2 + length;
-  }
-  return 0;
-}
-
-// How many pixels a picture file holds, read from its header without
-// decoding it (PNG, JPEG, GIF and BMP, as the picture loader reads them);
-// 0 when the header is not one of them or is cut short.
-int64_t PicturePixels(const std::string& b) {
-  if (b.size() >= 24 && b.compare(0, 4, "\x89PNG") == 0 && b.compare(12, 4, "IHDR") == 0) {
-    return int64_t{BigEndian(b, 16, 4)} * BigEndian(b, 20, 4);
-  }
-  if (b.size() >= 4 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8) {
-    return JpegFramePixels(b);
-  }
-  if (b.size() >= 13 && b.compare(0, 3, "GIF") == 0) return GifFramePixels(b);
-  if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
-    if (LittleEndian(b, 14, 4) == 12) return int64_t{LittleEndian(b, 18, 2)} * LittleEndian(b, 20, 2);
-    const auto width = static_cast<int32_t>(LittleEndian(b, 18, 4));
-    const auto height = static_cast<int32_t>(LittleEndian(b, 22, 4));
-    return std::abs(int64_t{width}) * std::abs(int64_t{height});
-  }
-  return 0;
-}
 
 // Thrown by the container's fetch of a linked style sheet, from inside
 // litehtml's building of a document, when the sheet takes the page over
@@ -578,17 +502,30 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
   // Those the page named are here already.
   fetch->FetchAll({}, wanted);
   if (fetch->Stopped()) return false;
-  int64_t pixelsLeft = kMaxPicturePixelsPerPage;
+  // Decoding a picture takes its pixels' memory and time: each passes the
+  // picture door by its header first, within what the page has left and
+  // its share of it. What the page keeps is charged until it goes.
+  platform::image::PictureCollection pictures("网页图片", kMaxPicturePixelsPerPage, kMaxPicturePixelsShare);
+  std::vector<platform::image::PictureCharge> kept;
+  platform::image::PictureUse use;
+  use.name = "网页图片";
+  // The picture loader reads BMP, PNG, JPEG and the first image of a GIF.
+  use.formats = platform::image::kAnyPictureFiles;
+  platform::image::PictureDoor& door = platform::image::PictureDoor::Process();
   for (const std::string& url : wanted) {
     platform::InternetBatch::Result& fetched = fetch->Picture(url);
     // Each picture's bytes go once it is decoded.
     const std::string body = std::move(fetched.body);
     if (fetched.givenUp) ++m_givenUp;
     if (!fetched.error.empty() || body.empty()) continue;
-    // Decoding a picture takes its pixels' memory and time: one over what
-    // the page has left is refused by its header.
-    const int64_t declared = PicturePixels(body);
-    if (declared <= 0 || declared > pixelsLeft) continue;
+    const auto* data = reinterpret_cast<const uint8_t*>(body.data());
+    // Named in the log as the page's other lines name addresses.
+    platform::image::PictureAdmission admission =
+        door.AdmitBytes(data, body.size(), platform::Utf8ToGbk(url), use, &pictures, true);
+    if (!admission.Admitted()) {
+      if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kHtmlPageSource, __LINE__);
+      continue;
+    }
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, body.size());
     if (memory == nullptr) continue;
     memcpy(GlobalLock(memory), body.data(), body.size());
@@ -605,13 +542,17 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
       OLE_YSIZE_HIMETRIC h = 0;
       picture->get_Width(&w);
       picture->get_Height(&h);
+      // What it holds is what its header was weighed by, never more.
       const int64_t pixels = int64_t{MulDiv(w, 96, 2540)} * MulDiv(h, 96, 2540);
-      if (pixels <= pixelsLeft) {
-        pixelsLeft -= pixels;
+      if (pixels <= admission.charge.Pixels()) {
         m_container->AddPicture(url, picture);
+        kept.push_back(std::move(admission.charge));
       } else {
         picture->Release();
       }
+    } else {
+      door.ReportUndecodable(&admission, "", true);
+      if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kHtmlPageSource, __LINE__);
     }
     stream->Release();
   }
@@ -719,6 +660,7 @@ bool CHtmlPage::Guard(Step&& step) {
 
 bool CHtmlPage::LayOut(int width) {
   m_paintedKnown = false;
+  m_width = width;
   return Guard([width](litehtml::document& document) { document.render(width); });
 }
 
@@ -765,12 +707,16 @@ bool IsTableGroupOrRow(litehtml::style_display d) {
 }  // namespace
 
 // Sets aside, for its life, the parts of the page that paint nothing on
-// the page's rows [top, bottom) nor a glyph's reach around them: litehtml
-// passes over what is set aside (skipped) in drawing and in finding the
-// element under the pointer, and nowhere else in those steps.
+// the page's rows [top, bottom) nor a glyph's reach around them, and
+// nothing `touched` holds: litehtml passes over what is set aside
+// (skipped) in drawing, in finding the element under the pointer and in
+// restyling after a pointer event, and nowhere else in those steps.
 class CHtmlPage::SetAside {
  public:
-  SetAside(CHtmlPage& page, int64_t top, int64_t bottom) {
+  // No rows of the page: what `touched` holds alone stays.
+  static constexpr int64_t kNoRows = INT64_MAX / 4;
+
+  SetAside(CHtmlPage& page, int64_t top, int64_t bottom, const CPointerRestyle::Touched* touched = nullptr) {
     if (!page.m_paintedKnown) page.MeasurePainted();
     const int64_t reach = 2 * int64_t{page.m_container->TallestFont()} + 1;
     top -= reach;
@@ -779,6 +725,16 @@ class CHtmlPage::SetAside {
     // The root stays.
     for (size_t i = 1; i < painted.size();) {
       const Painted& p = painted[i];
+      if (touched != nullptr && touched->inside.count(p.element) != 0) {
+        // What may be restyled stays whole, and the way down to it.
+        i = touched->rootSet.count(p.element) != 0 ? p.end : i + 1;
+        continue;
+      }
+      if (p.fixed) {
+        // Drawn where the pane shows it, and all it holds with it.
+        i = p.end;
+        continue;
+      }
       if (p.always || !p.aside || (p.bottom >= top && p.top <= bottom)) {
         ++i;
         continue;
@@ -842,7 +798,7 @@ void CHtmlPage::MeasurePainted() {
     const bool boxesOfChildren = display == litehtml::display_inline || display == litehtml::display_table_row;
     // A table draws its groups and rows whether set aside or not: what
     // the cells hold is set aside instead.
-    m_painted.push_back({e.get(), 0, 0, 0, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
+    m_painted.push_back({e.get(), 0, 0, 0, fixed, fixed, !parentBoxes && !IsTableGroupOrRow(display)});
     open.push_back({std::move(e), m_painted.size() - 1, 0, children, childDrawY, findY + y, childTableY,
                     boxesOfChildren, rows});
   };
@@ -880,32 +836,69 @@ bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
 bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed) {
   *changed = false;
   if (m_broken || m_document == nullptr) return false;
-  if (!m_pointerStyles) return true;
-  return Guard([&](litehtml::document& document) {
-    litehtml::position::vector redraw;
-    if (kind == pagechannel::kMove) {
-      litehtml::element::ptr over = ElementAt(x, y, clientX, clientY);
-      // litehtml sets :hover on the element and those around it as the
-      // pointer comes over it; while it stays, nothing changes.
-      if (m_overKnown && over == m_over) return;
-      *changed = document.on_mouse_over(x, y, clientX, clientY, redraw);
-      m_over = std::move(over);
-      m_overKnown = true;
-    } else {
+  if (!m_pointerStyles || kind > pagechannel::kUp) return true;
+  bool moved = false;
+  const bool stepped = Guard([&](litehtml::document& document) {
+    litehtml::element::ptr over;
+    if (kind != pagechannel::kLeave) over = ElementAt(x, y, clientX, clientY);
+    // litehtml sets :hover on the element and those around it as the
+    // pointer comes over it; while it stays, nothing changes.
+    if (kind == pagechannel::kMove && m_overKnown && over == m_over) return;
+    if (m_restyle == nullptr) m_restyle = std::make_unique<CPointerRestyle>(document.root());
+    // Pressing sets :active on the element under the pointer and those
+    // around it; releasing, or the pointer's leaving, takes it away.
+    const bool pressing = m_mayBeActive || kind == pagechannel::kDown || kind == pagechannel::kUp;
+    litehtml::element::ptr before;
+    if (m_overStated) before = std::const_pointer_cast<litehtml::element>(document.get_over_element());
+    const CPointerRestyle::Touched touched = m_restyle->TouchedBy(before, over, pressing);
+    const CPointerRestyle::Watch watch(touched);
+    {
+      // Where litehtml looks for the element under the pointer, and what
+      // the event may restyle.
+      const bool at = kind != pagechannel::kLeave;
+      SetAside aside(*this, at ? y : SetAside::kNoRows, at ? y + 1 : -SetAside::kNoRows, &touched);
+      litehtml::position::vector redraw;
       switch (kind) {
+        case pagechannel::kMove: *changed = document.on_mouse_over(x, y, clientX, clientY, redraw); break;
         case pagechannel::kLeave: *changed = document.on_mouse_leave(redraw); break;
         case pagechannel::kDown: *changed = document.on_lbutton_down(x, y, clientX, clientY, redraw); break;
         case pagechannel::kUp: *changed = document.on_lbutton_up(x, y, clientX, clientY, redraw); break;
         default: break;
       }
+    }
+    const bool foreseen =
+        (kind == pagechannel::kLeave || document.get_over_element() == over) && CPointerRestyle::AsForeseen(touched);
+    if (kind == pagechannel::kMove) {
+      m_over = std::move(over);
+      m_overKnown = true;
+    } else {
       // Left, or pressed where the element under the pointer may not have
       // been told it is over it: the next move tells litehtml.
       m_over.reset();
       m_overKnown = false;
     }
-    // Restyled: what paints where may have changed too.
-    if (*changed) m_paintedKnown = false;
+    if (kind != pagechannel::kMove) m_mayBeActive = kind == pagechannel::kDown;
+    m_overStated = kind != pagechannel::kLeave;
+    if (!foreseen) {
+      // litehtml changed states where they were not foreseen: the whole
+      // page restyled as they now are, and laid out again.
+      litehtml::position::vector redraw;
+      *changed = document.root()->find_styles_changes(redraw, 0, 0) || *changed;
+      moved = *changed;
+      if (moved) CPointerRestyle::ForgetPlaces(document.root());
+    } else {
+      moved = *changed && watch.Moved(*m_restyle);
+      if (moved) {
+        for (const litehtml::element::ptr& root : touched.roots) CPointerRestyle::ForgetPlaces(root);
+      }
+    }
   });
+  if (!stepped || !moved) return stepped;
+  // Restyled into another size or place: laid out again as it now is
+  // (and what paints where measured again, as the restyle may have made
+  // some of it anew).
+  m_paintedKnown = false;
+  return m_width <= 0 || LayOut(m_width);
 }
 
 // ---------------------------------------------------------------------------

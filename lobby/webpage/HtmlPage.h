@@ -35,6 +35,7 @@
 #include "lobby/webpage/PageChannel.h"
 
 class CHtmlBounds;
+class CPointerRestyle;
 
 class CHtmlPage {
  public:
@@ -100,6 +101,14 @@ class CHtmlPage {
   // different now. A move that stays over the same element, or any event
   // on a page whose style sheets style no pointer state (:hover, :active,
   // :visited), changes nothing and is not given to litehtml.
+  //
+  // litehtml restyles after a pointer event by going over the whole page;
+  // Pointer sets aside, besides what is far from the pointer, all but what
+  // the event may restyle (CPointerRestyle). A restyle that changed only
+  // how things paint (colours, backgrounds, underlines) leaves the layout
+  // as it was; one that may move anything (a size, a margin, a font,
+  // generated content) lays the page out again at its width, as the page
+  // then is.
   bool Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed);
   bool Guarded(const std::function<void(litehtml::document&)>& step);
   bool Broken() const { return m_broken; }
@@ -140,6 +149,7 @@ class CHtmlPage {
     int64_t bottom;
     size_t end;     // the index after its subtree
     bool always;    // painted wherever the page is shown: holds a fixed element
+    bool fixed;     // is one: painted wherever the page is shown, all of it
     bool aside;     // may be set aside (no inline parent's boxes are made of it)
   };
   class SetAside;
@@ -165,6 +175,15 @@ class CHtmlPage {
   // The element litehtml has the pointer over, its :hover set, when known.
   litehtml::element::ptr m_over;
   bool m_overKnown = false;
+  // Pressed, and neither released nor left: elements may be :active.
+  bool m_mayBeActive = false;
+  // litehtml's element under the pointer and those around it hold their
+  // pointer states: the pointer has not left since it was told of it.
+  bool m_overStated = false;
+  // The width the page was last laid out at.
+  int m_width = 0;
+  // Made at the first pointer event.
+  std::unique_ptr<CPointerRestyle> m_restyle;
 };
 
 // The text of a page as UTF-8. The encoding is taken from a byte-order

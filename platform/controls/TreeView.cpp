@@ -313,7 +313,12 @@ void TreePaint(HWND h, TreeState* s, HDC dc) {
   DeleteObject(b);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
   const int rh = TreeRowHeight(s);
-  const bool showSel = s->focus || (StyleOf(h) & TVS_SHOWSELALWAYS) != 0;
+  // As desktop tree views draw it: the selected row in the highlight with
+  // the focus, in a quiet grey without it (where the tree shows its
+  // selection always), and the row the keys move from marked by a dotted
+  // frame while the tree has the focus: the selected one, else the first.
+  const bool keepSel = (StyleOf(h) & TVS_SHOWSELALWAYS) != 0;
+  const Id caret = s->selected != 0 ? s->selected : (s->rows.empty() ? 0 : s->rows.front());
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   for (int row = s->top; row < static_cast<int>(s->rows.size()) && (row - s->top) * rh < c.bottom; ++row) {
@@ -344,14 +349,14 @@ void TreePaint(HWND h, TreeState* s, HDC dc) {
       ImageList_Draw(s->images, image, dc, x0, y + (rh - im.cy) / 2, ILD_TRANSPARENT);
     }
     const RECT label = TreeLabelRect(h, s, id, row);
-    const bool selected = id == s->selected;
     COLORREF colour = fg;
-    if (selected) {
-      FillRect(dc, &label, GetSysColorBrush(showSel ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-      if (showSel) colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    if (id == s->selected && (s->focus || keepSel)) {
+      FillRect(dc, &label, GetSysColorBrush(s->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+      if (s->focus) colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     RECT tr{label.left + 2, label.top, label.right, label.bottom};
     DrawTextIn(dc, n.text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, colour);
+    if (s->focus && id == caret) DrawFocusRect(dc, &label);
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);

@@ -23,7 +23,8 @@
 // Limits: no mapping modes, paths or palettes; solid and null pens only;
 //   32-bit colour and one-bit bitmaps only; StretchBlt samples the nearest
 //   pixel.
-// Depends on: platform/core (types, geometry, locks).
+// Depends on: platform/core (types, geometry, locks); platform/image (the
+//   picture door).
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Sync.h"
 #include "platform/core/WinTypes.h"
+#include "platform/image/PictureDoor.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Handles and records
@@ -489,7 +491,10 @@ int MulDiv(int a, int b, int c);
 
 // IMAGE_BITMAP with LR_LOADFROMFILE: `name` is a system path (GBK, '\'),
 // mapped to the file system. A BMP of 1, 4, 8, 16, 24 or 32 bits a pixel
-// becomes a colour bitmap; a width or height other than 0 stretches it.
+// becomes a colour bitmap; a width or height other than 0 stretches it,
+// read from the file only in the rows that size takes. The file passes the
+// picture door (LoadPictureBitmap) as a bitmap of the drawing layer's side
+// in no collection.
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
 
 namespace platform {
@@ -518,6 +523,22 @@ bool ReadPictureInfo(const void* data, size_t size, PictureInfo* info);
 // whole of a GIF and of a JPEG whose frame header lies past the first 64
 // KB; false too when it is no regular file.
 bool ReadPictureFileInfo(const char* path, PictureInfo* info);
+// A bitmap from the picture file at a system path, through the picture
+// door: weighed by its header for `use` and charged to `collection` (may
+// be null) before anything is decoded, then decoded at the size the use
+// draws it at. NULL when it is missing, left out (logged once by the door,
+// or only handed back with `quiet`) or fails to decode; `admission` (may
+// be null) gets the door's answer, and holds the charge for as long as the
+// caller keeps it beside the bitmap.
+HBITMAP LoadPictureBitmap(const char* path, const image::PictureUse& use, image::PictureCollection* collection,
+                          image::PictureAdmission* admission, bool quiet = false);
+// The second half of it: the picture of an admission the caller made
+// through PictureDoor::Process(), decoded into a bitmap; NULL when it
+// fails (the charge is then given back).
+HBITMAP DecodePictureBitmap(image::PictureAdmission* admission);
+// A bitmap that takes a decoded picture's pixels (emptying it), opaque;
+// NULL when it is empty or past the drawing layer's size.
+HBITMAP MakePictureBitmap(image::Image* picture);
 // Writes a bitmap, or what a DC holds, as an opaque PNG file (OS path).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath);
 bool SaveDCPng(HDC dc, const std::string& osPath);

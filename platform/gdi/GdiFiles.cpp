@@ -1,37 +1,87 @@
-// Bitmaps from BMP files, and PNG snapshots of bitmaps.
+// Bitmaps from picture files through the picture door, and PNG snapshots
+// of bitmaps.
 //
-// Limits: BMP files through Codecs.h; PNG output is opaque.
-// Depends on: Codecs.h, GdiPrivate.h; platform/core (Path.h).
+// Limits: LoadImage reads BMP files only (Codecs.h), within the drawing
+//   layer's side, at the size asked for: a file drawn smaller is read only
+//   in the rows that size needs; PNG output is opaque.
+// Depends on: Codecs.h, GdiPrivate.h; platform/core (Path.h),
+//   platform/image (PictureDoor.h).
 #include "platform/core/Path.h"
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/GdiPrivate.h"
+#include "platform/image/PictureDoor.h"
 
 using namespace platform::gdi;
+
+namespace {
+
+// A bitmap that takes the pixels as they are, without a second copy;
+// bitmaps have no alpha.
+BitmapObject* Adopt(Image* image) {
+  if (image->width <= 0 || image->height <= 0 || image->width > kMaxBitmapSide || image->height > kMaxBitmapSide ||
+      int64_t{image->width} * image->height > kMaxBitmapPixels) {
+    return nullptr;
+  }
+  BitmapObject* b = NewBitmap(1, 1, false);
+  if (b == nullptr) return nullptr;
+  for (uint32_t& p : image->px) p &= 0xFFFFFFu;
+  b->width = image->width;
+  b->height = image->height;
+  b->px = std::move(image->px);
+  return b;
+}
+
+}  // namespace
 
 HANDLE LoadImage(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT flags) {
   if (name == nullptr || type != IMAGE_BITMAP || (flags & LR_LOADFROMFILE) == 0 || width < 0 || height < 0) {
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  Image image;
-  if (!platform::image::ReadPictureFile(platform::MapPath(name), &bytes, nullptr) ||
-      !DecodeBmp(bytes.data(), bytes.size(), &image, nullptr)) {
-    return nullptr;
+  platform::image::PictureUse use;
+  use.name = "位图";
+  use.formats = platform::image::kBmpFiles;
+  use.maxSide = kMaxImageSide;
+  if (width != 0 || height != 0) {
+    // One side given: the other is the file's own.
+    if (width == 0 || height == 0) {
+      platform::image::PictureHead head;
+      if (!platform::image::ReadPictureFileHead(platform::MapPath(name), &head)) return nullptr;
+      if (width == 0) width = head.width;
+      if (height == 0) height = head.height;
+    }
+    use.fit = platform::image::PictureFit::kScaled;
+    use.drawWidth = width;
+    use.drawHeight = height;
   }
-  const int w = width != 0 ? width : image.width;
-  const int h = height != 0 ? height : image.height;
-  BitmapObject* b = NewBitmap(w, h, false);
-  if (b == nullptr) return nullptr;
-  for (int y = 0; y < h; ++y) {
-    const int sy = static_cast<int>(int64_t{y} * image.height / h);
-    const uint32_t* s = image.px.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
-    uint32_t* d = b->Row(y);
-    for (int x = 0; x < w; ++x) d[x] = s[int64_t{x} * image.width / w] & 0xFFFFFFu;
-  }
-  return b;
+  return platform::LoadPictureBitmap(name, use, nullptr, nullptr);
 }
 
 namespace platform {
+
+HBITMAP LoadPictureBitmap(const char* path, const image::PictureUse& use, image::PictureCollection* collection,
+                          image::PictureAdmission* admission, bool quiet) {
+  image::PictureAdmission own;
+  image::PictureAdmission& a = admission != nullptr ? *admission : own;
+  if (path == nullptr) {
+    a = image::PictureAdmission();
+    return nullptr;
+  }
+  a = image::PictureDoor::Process().Admit(path, use, collection, quiet);
+  return DecodePictureBitmap(&a);
+}
+
+HBITMAP DecodePictureBitmap(image::PictureAdmission* admission) {
+  Image picture;
+  if (admission == nullptr || !admission->Admitted() ||
+      !image::PictureDoor::Process().Decode(admission, &picture)) {
+    return nullptr;
+  }
+  BitmapObject* b = Adopt(&picture);
+  if (b == nullptr) admission->charge.Release();
+  return reinterpret_cast<HBITMAP>(b);
+}
+
+HBITMAP MakePictureBitmap(Image* picture) { return reinterpret_cast<HBITMAP>(Adopt(picture)); }
 
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath) {
   BitmapObject* b = AsBitmap(bitmap);

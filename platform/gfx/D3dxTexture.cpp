@@ -1,8 +1,9 @@
-// Picture files into textures.
+// Picture files, and pictures decoded elsewhere, into textures.
 //
 // Limits: the picture formats of Picture.h.
 // Depends on: Picture.h, SoftDevice.h.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Picture.h"
@@ -20,6 +21,26 @@ bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
   if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return DecodeDds(data, size, out);
   if (size >= 2 && data[0] == 'P' && (data[1] == '6' || data[1] == '3')) return DecodePpm(data, size, out);
   return DecodeTga(data, size, out);
+}
+
+HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
+                                 IDirect3DTexture8** texture) {
+  if (texture != nullptr) *texture = nullptr;
+  if (device == nullptr || picture == nullptr || texture == nullptr || !PictureSizeOk(picture->width, picture->height) ||
+      picture->px.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  if (colorKey != 0) {
+    for (uint32_t& c : picture->px) c = c == colorKey ? 0 : c;
+  }
+  SoftTexture* made =
+      NewTexture(device, picture->width, picture->height, D3DFMT_A8R8G8B8, pool, std::move(picture->px));
+  picture->px.clear();
+  picture->width = picture->height = 0;
+  if (made == nullptr) return D3DERR_INVALIDCALL;
+  *texture = made;
+  return D3D_OK;
 }
 
 namespace {
@@ -58,17 +79,16 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
   if (picture.fileFormat == D3DXIFF_BMP && EndsWithNoCase(file, ".dib")) picture.fileFormat = D3DXIFF_DIB;
 
   const D3DFORMAT textureFormat = format == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
-  SoftTexture* made = NewTexture(device, picture.width, picture.height, textureFormat, 0, pool);
-  if (made == nullptr) return D3DERR_INVALIDCALL;
-  DWORD* dst = made->Level().Pixels();
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const DWORD c = picture.pixels[i];
-    dst[i] = (colorKey != 0 && c == colorKey) ? 0 : c;
+  if (colorKey != 0) {
+    for (DWORD& c : picture.pixels) c = c == colorKey ? 0 : c;
   }
   if (info != nullptr) {
     *info = D3DXIMAGE_INFO{static_cast<UINT>(picture.width), static_cast<UINT>(picture.height), 1, 1, picture.format,
                            picture.fileFormat};
   }
+  // The decoded pixels become the texture's.
+  SoftTexture* made = NewTexture(device, picture.width, picture.height, textureFormat, pool, std::move(picture.pixels));
+  if (made == nullptr) return D3DERR_INVALIDCALL;
   *texture = made;
   return D3D_OK;
 }

@@ -43,6 +43,18 @@ SoftSurface::SoftSurface(int width, int height, D3DFORMAT format, DWORD usage, D
   if (shared_ && pool_ == D3DPOOL_DEFAULT) ++shared_->defaultPoolObjects;
 }
 
+SoftSurface::SoftSurface(int width, int height, D3DFORMAT format, D3DPOOL pool, std::vector<DWORD>&& pixels,
+                         SoftTexture* container)
+    : width_(width),
+      height_(height),
+      format_(format),
+      usage_(0),
+      pool_(pool),
+      container_(container),
+      pixels_(std::move(pixels)) {
+  pixels_.resize(static_cast<size_t>(width) * height);
+}
+
 SoftSurface::~SoftSurface() {
   if (shared_ && pool_ == D3DPOOL_DEFAULT) --shared_->defaultPoolObjects;
 }
@@ -121,6 +133,12 @@ HRESULT SoftSurface::UnlockRect() {
 SoftTexture::SoftTexture(int width, int height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
                          std::shared_ptr<DeviceShared> shared)
     : shared_(std::move(shared)), pool_(pool), level_(width, height, format, usage, pool, nullptr, this) {
+  if (shared_ && pool_ == D3DPOOL_DEFAULT) ++shared_->defaultPoolObjects;
+}
+
+SoftTexture::SoftTexture(int width, int height, D3DFORMAT format, D3DPOOL pool,
+                         std::shared_ptr<DeviceShared> shared, std::vector<DWORD>&& pixels)
+    : shared_(std::move(shared)), pool_(pool), level_(width, height, format, pool, std::move(pixels), this) {
   if (shared_ && pool_ == D3DPOOL_DEFAULT) ++shared_->defaultPoolObjects;
 }
 
@@ -584,6 +602,13 @@ SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORM
   SoftDevice* soft = AsSoft(device);
   if (soft == nullptr) return nullptr;
   return new SoftTexture(width, height, format, usage, pool, soft->Shared());
+}
+
+SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORMAT format, D3DPOOL pool,
+                        std::vector<DWORD>&& pixels) {
+  SoftDevice* soft = AsSoft(device);
+  if (soft == nullptr) return nullptr;
+  return new SoftTexture(width, height, format, pool, soft->Shared(), std::move(pixels));
 }
 
 SoftSurface* CurrentRenderTarget(IDirect3DDevice8* device) {

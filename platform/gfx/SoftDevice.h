@@ -28,6 +28,9 @@ class SoftSurface final : public IDirect3DSurface8 {
  public:
   SoftSurface(int width, int height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
               std::shared_ptr<DeviceShared> shared, SoftTexture* container);
+  // Over pixels of its size that it takes as they are.
+  SoftSurface(int width, int height, D3DFORMAT format, D3DPOOL pool, std::vector<DWORD>&& pixels,
+              SoftTexture* container);
   ~SoftSurface() override;
 
   ULONG AddRef() override;
@@ -87,6 +90,8 @@ class SoftTexture final : public IDirect3DTexture8 {
  public:
   SoftTexture(int width, int height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
               std::shared_ptr<DeviceShared> shared);
+  SoftTexture(int width, int height, D3DFORMAT format, D3DPOOL pool, std::shared_ptr<DeviceShared> shared,
+              std::vector<DWORD>&& pixels);
   ~SoftTexture() override;
 
   ULONG AddRef() override;
@@ -130,6 +135,10 @@ IDirect3D8* CreateDirect3D();
 // Textures made by the D3DX loader and by CreateTexture alike.
 SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORMAT format, DWORD usage,
                         D3DPOOL pool);
+// A texture over `pixels` (width x height of them), taken as they are
+// rather than copied: a picture just decoded is not held twice.
+SoftTexture* NewTexture(IDirect3DDevice8* device, int width, int height, D3DFORMAT format, D3DPOOL pool,
+                        std::vector<DWORD>&& pixels);
 // The device's current render target (no reference added), or NULL.
 SoftSurface* CurrentRenderTarget(IDirect3DDevice8* device);
 // Whether the device is lost (drawing is then skipped).

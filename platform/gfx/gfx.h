@@ -316,6 +316,20 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
                                      D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
                                      IDirect3DTexture8** texture);
 
+namespace platform {
+namespace image {
+struct Image;
+}
+namespace gfx {
+// The texture the loader above makes of a file, made of a picture already
+// decoded (through the picture door): A8R8G8B8, one level, a non-zero
+// colour key made transparent black. It takes the picture's pixels as they
+// are, leaving the picture empty, rather than copying them.
+HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
+                                 IDirect3DTexture8** texture);
+}  // namespace gfx
+}  // namespace platform
+
 // Text drawn with a GDI font of the window layer (its face, height,
 // weight); "宋体" and other faces that are not installed map to the
 // installed CJK font.

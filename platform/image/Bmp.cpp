@@ -1,10 +1,14 @@
-// Windows bitmap files, and MaskChannel, which the device's TGA and DDS
-// readers share for their bit-mask pixels.
+// Windows bitmap files, read a row at a time from wherever their bytes are
+// (memory or a file), whole or only the rows a smaller size needs, and
+// MaskChannel, which the device's TGA and DDS readers share for their
+// bit-mask pixels.
 //
 // Limits: the core header and info headers of 40 up to 124 bytes; 1, 4, 8,
 //   16, 24 and 32 bits; run-length compressed files are refused; indexes
 //   past the colour table read black; alpha only through an alpha mask.
 // Depends on: Image.h.
+#include <algorithm>
+
 #include "platform/image/Image.h"
 
 namespace platform::image {
@@ -27,20 +31,38 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
-}  // namespace
+// What the headers say of the pixels: enough to read any row alone.
+struct BmpLayout {
+  int64_t width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  uint16_t bpp = 0;
+  bool useMasks = false;
+  uint32_t masks[4] = {0, 0, 0, 0};
+  std::vector<uint32_t> palette;
+  uint64_t offBits = 0;
+  uint64_t stride = 0;
+  uint64_t lastRow = 0;  // the bytes of a row without its padding
+  PixelFormat format = PixelFormat::kUnknown;
+};
 
-bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+// The headers and the colour table, from `data` (the file's first bytes,
+// which hold them all in the first 2 KB) of a file of `fileSize` bytes.
+// `whole`: the picture is to be decoded at its own size, and is refused
+// past kMaxPixels.
+bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide, bool whole, BmpLayout* l,
+                std::string* error) {
   ByteReader r(data, size);
   uint8_t b0 = 0, b1 = 0;
-  uint32_t fileSize = 0, reserved = 0, offBits = 0, headerSize = 0;
+  uint32_t fileSizeField = 0, reserved = 0, offBits = 0, headerSize = 0;
   if (!r.U8(&b0) || !r.U8(&b1) || b0 != 'B' || b1 != 'M') return Fail(error, "not a bitmap file");
-  if (!r.U32(&fileSize) || !r.U32(&reserved) || !r.U32(&offBits) || !r.U32(&headerSize)) {
+  if (!r.U32(&fileSizeField) || !r.U32(&reserved) || !r.U32(&offBits) || !r.U32(&headerSize)) {
     return Fail(error, "truncated file header");
   }
   int64_t width = 0, height = 0;
   uint16_t planes = 0, bpp = 0;
   uint32_t compression = kPlain, colorsUsed = 0;
-  uint32_t masks[4] = {0, 0, 0, 0};
+  uint32_t* masks = l->masks;
   size_t paletteEntry = 4;
   if (headerSize == kCoreHeader) {
     uint16_t w = 0, h = 0;
@@ -74,7 +96,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   if (planes != 1) return Fail(error, "bad plane count");
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || width * height > kMaxPixels) {
+  if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || (whole && width * height > kMaxPixels)) {
     return Fail(error, "bad bitmap size");
   }
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Fail(error, "bad bit count");
@@ -83,16 +105,15 @@ bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     return Fail(error, "compressed bitmaps are not read");
   }
 
-  std::vector<uint32_t> palette;
   if (bpp <= 8) {
     // Indexes past the colours the file gives read black.
     const uint32_t maxColors = 1u << bpp;
     const uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
-    palette.assign(maxColors, 0xFF000000u);
+    l->palette.assign(maxColors, 0xFF000000u);
     for (uint32_t i = 0; i < count; ++i) {
       if (!r.Has(paletteEntry)) return Fail(error, "truncated colour table");
       const uint8_t* p = r.Here();
-      palette[i] = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      l->palette[i] = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
       r.Skip(paletteEntry);
     }
   }
@@ -107,62 +128,107 @@ bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   // The last row may lack its padding, nothing more.
   const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
   const uint64_t lastRow = (static_cast<uint64_t>(width) * bpp + 7) / 8;
-  if (offBits < r.Pos() || offBits > size ||
-      stride * static_cast<uint64_t>(height - 1) + lastRow > size - offBits) {
+  if (offBits < r.Pos() || offBits > fileSize ||
+      stride * static_cast<uint64_t>(height - 1) + lastRow > fileSize - offBits) {
     return Fail(error, "truncated pixels");
   }
 
-  out->width = static_cast<int>(width);
-  out->height = static_cast<int>(height);
+  l->width = width;
+  l->height = height;
+  l->topDown = topDown;
+  l->bpp = bpp;
+  l->useMasks = useMasks;
+  l->offBits = offBits;
+  l->stride = stride;
+  l->lastRow = lastRow;
   if (bpp <= 8) {
-    out->format = PixelFormat::kPalette;
+    l->format = PixelFormat::kPalette;
   } else if (bpp == 24) {
-    out->format = PixelFormat::kRgb24;
+    l->format = PixelFormat::kRgb24;
   } else if (bpp == 16) {
-    out->format = masks[1] == 0x07E0 ? PixelFormat::kRgb565
-                                     : (masks[3] != 0 ? PixelFormat::kArgb1555 : PixelFormat::kRgb555);
+    l->format = masks[1] == 0x07E0 ? PixelFormat::kRgb565
+                                   : (masks[3] != 0 ? PixelFormat::kArgb1555 : PixelFormat::kRgb555);
   } else {
-    out->format = useMasks && masks[3] != 0 ? PixelFormat::kArgb32 : PixelFormat::kXrgb32;
+    l->format = useMasks && masks[3] != 0 ? PixelFormat::kArgb32 : PixelFormat::kXrgb32;
   }
-  out->px.assign(static_cast<size_t>(width * height), 0);
-  for (int64_t y = 0; y < height; ++y) {
-    const uint8_t* row = data + offBits + stride * static_cast<uint64_t>(topDown ? y : height - 1 - y);
-    uint32_t* dst = out->px.data() + y * width;
-    for (int64_t x = 0; x < width; ++x) {
-      uint32_t c = 0;
-      switch (bpp) {
-        case 1:
-          c = palette[(row[x / 8] >> (7 - x % 8)) & 1];
-          break;
-        case 4:
-          c = palette[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
-          break;
-        case 8:
-          c = palette[row[x]];
-          break;
-        case 24:
-          c = 0xFF000000u | (static_cast<uint32_t>(row[x * 3 + 2]) << 16) |
-              (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3];
-          break;
-        default: {
-          const uint32_t v = bpp == 16 ? static_cast<uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8))
-                                       : static_cast<uint32_t>(row[x * 4]) |
-                                             (static_cast<uint32_t>(row[x * 4 + 1]) << 8) |
-                                             (static_cast<uint32_t>(row[x * 4 + 2]) << 16) |
-                                             (static_cast<uint32_t>(row[x * 4 + 3]) << 24);
-          if (!useMasks) {
-            c = 0xFF000000u | (v & 0x00FFFFFFu);
-          } else {
-            const uint32_t a = masks[3] != 0 ? MaskChannel(v, masks[3]) : 0xFF;
-            c = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) << 16) |
-                (static_cast<uint32_t>(MaskChannel(v, masks[1])) << 8) | MaskChannel(v, masks[2]);
-          }
-        }
+  return true;
+}
+
+// Pixel x of a row as the file stores it.
+uint32_t PixelAt(const BmpLayout& l, const uint8_t* row, int64_t x) {
+  switch (l.bpp) {
+    case 1:
+      return l.palette[(row[x / 8] >> (7 - x % 8)) & 1];
+    case 4:
+      return l.palette[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
+    case 8:
+      return l.palette[row[x]];
+    case 24:
+      return 0xFF000000u | (static_cast<uint32_t>(row[x * 3 + 2]) << 16) |
+             (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3];
+    default: {
+      const uint32_t v = l.bpp == 16 ? static_cast<uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8))
+                                     : static_cast<uint32_t>(row[x * 4]) |
+                                           (static_cast<uint32_t>(row[x * 4 + 1]) << 8) |
+                                           (static_cast<uint32_t>(row[x * 4 + 2]) << 16) |
+                                           (static_cast<uint32_t>(row[x * 4 + 3]) << 24);
+      if (!l.useMasks) return 0xFF000000u | (v & 0x00FFFFFFu);
+      const uint32_t a = l.masks[3] != 0 ? MaskChannel(v, l.masks[3]) : 0xFF;
+      return (a << 24) | (static_cast<uint32_t>(MaskChannel(v, l.masks[0])) << 16) |
+             (static_cast<uint32_t>(MaskChannel(v, l.masks[1])) << 8) | MaskChannel(v, l.masks[2]);
+    }
+  }
+}
+
+// The headers lie in the first bytes: the longest header, its masks and a
+// colour table of 256 entries.
+constexpr size_t kLayoutBytes = 2048;
+
+}  // namespace
+
+bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, PictureFit fit, int width, int height,
+                   Image* out, std::string* error) {
+  const bool own = fit == PictureFit::kOwnSize;
+  if (!own && (width <= 0 || height <= 0)) return Fail(error, "no size to draw at");
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(fileSize, kLayoutBytes)));
+  if (!read(0, head.size(), head.data())) return Fail(error, "cannot read the file");
+  BmpLayout l;
+  if (!ReadLayout(head.data(), head.size(), fileSize, maxSide, own, &l, error)) return false;
+  const int64_t w = own ? l.width : (fit == PictureFit::kScaled ? width : std::min<int64_t>(width, l.width));
+  const int64_t h = own ? l.height : (fit == PictureFit::kScaled ? height : std::min<int64_t>(height, l.height));
+  out->width = static_cast<int>(w);
+  out->height = static_cast<int>(h);
+  out->format = l.format;
+  out->px.assign(static_cast<size_t>(w * h), 0);
+  std::vector<uint8_t> row(static_cast<size_t>(l.lastRow));
+  int64_t loaded = -1;
+  for (int64_t y = 0; y < h; ++y) {
+    const int64_t sy = fit == PictureFit::kScaled ? y * l.height / h : y;
+    if (sy != loaded) {
+      const uint64_t at = l.offBits + l.stride * static_cast<uint64_t>(l.topDown ? sy : l.height - 1 - sy);
+      if (!read(at, row.size(), row.data())) {
+        out->px.clear();
+        return Fail(error, "cannot read the file");
       }
-      dst[x] = c;
+      loaded = sy;
+    }
+    uint32_t* dst = out->px.data() + y * w;
+    if (fit == PictureFit::kScaled) {
+      for (int64_t x = 0; x < w; ++x) dst[x] = PixelAt(l, row.data(), x * l.width / w);
+    } else {
+      for (int64_t x = 0; x < w; ++x) dst[x] = PixelAt(l, row.data(), x);
     }
   }
   return true;
+}
+
+bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  const ByteSource memory = [data, size](uint64_t at, size_t n, uint8_t* to) {
+    if (at > size || n > size - at) return false;
+    std::copy(data + at, data + at + n, to);
+    return true;
+  };
+  return DecodeBmpRows(memory, size, maxSide, PictureFit::kOwnSize, 0, 0, out, error);
 }
 
 uint8_t MaskChannel(uint32_t value, uint32_t mask) {

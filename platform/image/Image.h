@@ -55,8 +55,29 @@ constexpr size_t kMaxFileBytes = size_t{256} << 20;
 bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
 // JPEG: grey and colour files; CMYK files are refused.
 bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// The same decoded by libjpeg at the smallest of 1/1, 1/2, 1/4 and 1/8 of
+// its size that is still at least `minWidth` x `minHeight`.
+bool DecodeJpegReduced(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
+                       std::string* error);
 // PNG: every colour type and depth, transparency chunks and interlacing.
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+
+// How a picture is brought to the size it is drawn at: its own size, every
+// side stretched to the size drawn (by the nearest pixel), or the part of
+// it from the top-left corner that the size drawn shows (a tile; a smaller
+// picture keeps its own size).
+enum class PictureFit { kOwnSize, kScaled, kTopLeft };
+
+// Bytes of a file or of memory at an offset; false when they are not all
+// there.
+using ByteSource = std::function<bool(uint64_t offset, size_t size, uint8_t* to)>;
+// A Windows bitmap of `fileSize` bytes read through `read` a row at a
+// time: at its own size, or at `width` x `height` by `fit`, reading only
+// the rows that size takes, so that a large file drawn small is never
+// decoded whole. Refused past `maxSide` as DecodeBmp refuses, and at its
+// own size past kMaxPixels.
+bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, PictureFit fit, int width, int height,
+                   Image* out, std::string* error);
 
 // Writes 0xAARRGGBB pixels (`pitch` pixels a row) as an 8-bit PNG file at
 // an operating-system path: RGBA, or opaque RGB without `alpha`.

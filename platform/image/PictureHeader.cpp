@@ -1,16 +1,19 @@
 // The sides BMP, PNG and JPEG files declare in their headers, read as the
-// decoders of this layer read the same fields, and the reading of a
-// file's header bytes: its head, then the whole file only when the answer
-// lies further in.
+// decoders of this layer read the same fields; the images of a GIF counted
+// from their descriptors as the drawing layer's decoder walks its blocks;
+// and the reading of a file's header bytes: its head, then the whole file
+// only when the answer lies further in.
 //
 // Limits: a file's header is looked for in its first kHeadBytes, then in
 //   the whole file up to kMaxFileBytes.
-// Depends on: Image.h; platform/core (RegularFile.h).
+// Depends on: Image.h, PictureDoor.h; platform/core (RegularFile.h).
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/core/RegularFile.h"
 #include "platform/image/Image.h"
+#include "platform/image/PictureDoor.h"
 
 namespace platform::image {
 
@@ -77,6 +80,105 @@ HeaderRead JpegSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height
     // reads it.
     at += 2 + std::max<size_t>(length, 2);
   }
+}
+
+namespace {
+
+// The end of the sub-block run at `at` (past its zero byte), or 0 when
+// the data end first.
+size_t SkipSubBlocks(const uint8_t* d, size_t n, size_t at) {
+  while (at < n) {
+    const uint8_t length = d[at];
+    at += 1 + size_t{length};
+    if (length == 0) return at <= n ? at : 0;
+  }
+  return 0;
+}
+
+size_t ColourTable(uint8_t packed) { return (packed & 0x80) != 0 ? size_t{3} << ((packed & 7) + 1) : 0; }
+
+// Signature and logical screen (13 bytes), the global colour table, then
+// blocks: extensions (0x21, a label, sub-blocks), images (0x2C, a 9-byte
+// descriptor, a local colour table, the code size, sub-blocks), the
+// trailer (0x3B). Images are counted until the trailer, or until a block
+// this walk (and the decoder) cannot read, where the decoder stops too.
+HeaderRead GifHead(const uint8_t* d, size_t n, PictureHead* head) {
+  if (n < 13) return HeaderRead::kShort;
+  head->width = static_cast<int>(Le16(d + 6));
+  head->height = static_cast<int>(Le16(d + 8));
+  head->frames = 0;
+  head->framePixels = 0;
+  size_t at = 13 + ColourTable(d[10]);
+  for (;;) {
+    if (at >= n) return HeaderRead::kShort;
+    const uint8_t block = d[at];
+    if (block == 0x3B) return HeaderRead::kSides;
+    if (block == 0x21) {
+      if (at + 2 > n) return HeaderRead::kShort;
+      const size_t end = SkipSubBlocks(d, n, at + 2);
+      if (end == 0) return HeaderRead::kShort;
+      at = end;
+    } else if (block == 0x2C) {
+      if (at + 10 > n) return HeaderRead::kShort;
+      ++head->frames;
+      head->framePixels += int64_t{Le16(d + at + 5)} * Le16(d + at + 7);
+      const size_t end = SkipSubBlocks(d, n, at + 10 + ColourTable(d[at + 9]) + 1);
+      if (end == 0) return HeaderRead::kShort;
+      at = end;
+    } else {
+      return HeaderRead::kSides;
+    }
+  }
+}
+
+// One image of the sides a header reader gives.
+HeaderRead OneImage(HeaderRead (*sides)(const uint8_t*, size_t, int64_t*, int64_t*), const uint8_t* d, size_t n,
+                    PictureHead* head) {
+  int64_t width = 0, height = 0;
+  const HeaderRead got = sides(d, n, &width, &height);
+  if (got != HeaderRead::kSides) return got;
+  if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return HeaderRead::kNone;
+  head->width = static_cast<int>(width);
+  head->height = static_cast<int>(height);
+  head->frames = 1;
+  head->framePixels = width * height;
+  return HeaderRead::kSides;
+}
+
+// All the bytes there are: a GIF that ends before its trailer holds the
+// images counted so far, as its decoder keeps what it read.
+bool Final(HeaderRead got, const PictureHead& head) {
+  return got == HeaderRead::kSides || (got == HeaderRead::kShort && head.frames > 0);
+}
+
+}  // namespace
+
+HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head) {
+  *head = PictureHead();
+  if (n >= 2 && d[0] == 'B' && d[1] == 'M') {
+    head->format = PictureFormat::kBmp;
+    return OneImage(BmpSides, d, n, head);
+  }
+  if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    head->format = PictureFormat::kPng;
+    return OneImage(PngSides, d, n, head);
+  }
+  if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8) {
+    head->format = PictureFormat::kJpeg;
+    return OneImage(JpegSides, d, n, head);
+  }
+  // Any version after "GIF", as the decoder takes it.
+  if (n >= 3 && std::memcmp(d, "GIF", 3) == 0) {
+    head->format = PictureFormat::kGif;
+    return GifHead(d, n, head);
+  }
+  return n < 8 ? HeaderRead::kShort : HeaderRead::kNone;
+}
+
+bool ReadPictureFileHead(const std::string& osPath, PictureHead* head) {
+  HeaderRead got = HeaderRead::kNone;
+  const auto read = [head](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head); };
+  return ReadPictureHead(osPath, read, &got) && Final(got, *head);
 }
 
 bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got) {

@@ -1,10 +1,16 @@
 // PNG through libpng: read as 8-bit BGRA rows (0xAARRGGBB in memory);
 // written as 8-bit RGB or RGBA. Chunk lengths are checked against the file
 // before libpng sees them, and the picture's size against what its image
-// data can inflate to, so a lying header allocates nothing.
+// data can inflate to, so a lying header allocates nothing. What is
+// inflated is bounded by the picture, not by the file: reading ends with
+// the last row, whatever compressed data follows it, and no chunk but the
+// image data is inflated at all.
 //
 // Limits: 16-bit samples are cut to 8; libpng allocates at most 8 MB for
-//   any one chunk; written files carry no gamma or colour-space chunks.
+//   any one chunk; the chunks after the image data, their checksums and
+//   the image data's own checksum are not read, nor are text, colour
+//   profile or any other chunks but the header, palette, transparency and
+//   image data; written files carry no gamma or colour-space chunks.
 // Depends on: libpng; Image.h.
 #include <png.h>
 
@@ -22,10 +28,20 @@ struct MemoryInput {
   const uint8_t* data;
   size_t size;
   size_t pos;
+  png_uint_32 height;     // rows of the picture, once its header is read
+  bool rowsRead = false;  // every row is in the picture
 };
 
+// libpng goes on after the last row to inflate the rest of the image data
+// to its end, however much that is (a few bytes can inflate to gigabytes
+// that no row needs). Its first read after the last row ends the reading
+// instead: the picture is whole by then.
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (in->height != 0 && (png_get_current_pass_number(png) > 6 || png_get_current_row_number(png) >= in->height)) {
+    in->rowsRead = true;
+    png_error(png, "rows read");
+  }
   if (length > in->size - in->pos) png_error(png, "truncated");
   std::memcpy(out, in->data + in->pos, length);
   in->pos += length;
@@ -38,6 +54,7 @@ void OnWarning(png_structp, png_const_charp) {}
 // two bits each, less the stream's own bytes); a picture whose pixels need
 // more than its image data can inflate to is lying about its size.
 constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr size_t kImageDataReadBytes = 1024;
 
 // Walks the chunks after the signature up to IEND before libpng sees any:
 // libpng takes a chunk's length as the size of a buffer to read it into,
@@ -63,10 +80,20 @@ bool ScanChunks(const uint8_t* data, size_t size, uint64_t* imageBytes) {
 // destructor lives across the jump.
 bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t imageBytes, int maxSide, Image* out,
               const char** why) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  if (setjmp(png_jmpbuf(png)) != 0) return input->rowsRead;
   png_set_read_fn(png, input, ReadFromMemory);
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
   png_set_chunk_malloc_max(png, 8u << 20);
+  // Text and colour-profile chunks may each inflate to the 8 MB above, a
+  // thousand times over in one file, and nothing here uses them: every
+  // chunk but the header, palette, transparency and image data is passed
+  // over unread.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // libpng reads image data this much at a time, and after the last row it
+  // still inflates what it has read before it reads again (ReadFromMemory):
+  // a kilobyte inflates to a megabyte at most, where its default of 8 KB
+  // could make 8 MB.
+  png_set_compression_buffer_size(png, kImageDataReadBytes);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0;
@@ -99,12 +126,13 @@ bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t i
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
   out->px.resize(static_cast<size_t>(width) * height);
+  input->height = height;
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, reinterpret_cast<png_bytep>(out->px.data() + static_cast<size_t>(y) * width), nullptr);
     }
   }
-  png_read_end(png, nullptr);
+  // Nothing after the rows is read (see ReadFromMemory).
   return true;
 }
 
@@ -151,7 +179,7 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     return false;
   }
   png_infop info = png_create_info_struct(png);
-  MemoryInput input{data, size, 0};
+  MemoryInput input{data, size, 0, 0};
   const char* why = "bad PNG data";
   const bool ok = info != nullptr && ReadPngRows(png, info, &input, imageBytes, maxSide, out, &why);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);

@@ -261,16 +261,34 @@ bool IsValidHost(const std::string& host) {
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// The object as it goes into an address: characters with a meaning there,
-// blanks and bytes beyond ASCII are escaped; an existing escape passes.
-// Control characters are refused (they could end a command to the server).
-std::string EscapeObject(const std::string& object, bool ftp) {
+// How an object goes into an address.
+enum class Escaping {
+  // A connection's: characters with a meaning there, blanks and bytes
+  // beyond ASCII escaped; an existing escape passes.
+  kConnection,
+  kFtp,  // the same, and '?'
+  // As browsers send a web page's: in the path what they escape there
+  // ('"', '<', '>', '`', '{', '}', '^'), in the query what they escape
+  // there ('"', '<', '>', '\''), blanks and bytes beyond ASCII; the rest as
+  // it stands, a '%' that starts no escape and a backslash included.
+  kWebPage,
+};
+
+// The object as it goes into an address, escaped as `how` says. Control
+// characters are refused (they could end a command to the server).
+std::string EscapeObject(const std::string& object, Escaping how) {
   std::string out = (object.empty() || object[0] != '/') ? "/" : "";
+  const size_t query = object.find('?');
   for (size_t i = 0; i < object.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(object[i]);
     if (c < 0x20 || c == 0x7F) throw CInternetException(ERROR_INTERNET_INVALID_URL, "control character in path");
-    const bool escape = c == ' ' || c >= 0x80 || strchr("\"<>\\^`{|}#", c) != nullptr || (ftp && c == '?') ||
-                        (c == '%' && !(i + 2 < object.size() && IsHex(object[i + 1]) && IsHex(object[i + 2])));
+    bool escape = c == ' ' || c >= 0x80 || c == '#';
+    if (how == Escaping::kWebPage) {
+      escape = escape || strchr(i >= query ? "\"<>'" : "\"<>`{}^", c) != nullptr;
+    } else {
+      escape = escape || strchr("\"<>\\^`{|}", c) != nullptr || (how == Escaping::kFtp && c == '?') ||
+               (c == '%' && !(i + 2 < object.size() && IsHex(object[i + 1]) && IsHex(object[i + 2])));
+    }
     if (escape) {
       static const char kHex[] = "0123456789ABCDEF";
       out += '%';
@@ -284,10 +302,10 @@ std::string EscapeObject(const std::string& object, bool ftp) {
 }
 
 std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT port, const std::string& object,
-                     bool ftp) {
+                     Escaping how) {
   if (!IsValidHost(host)) throw CInternetException(ERROR_INTERNET_INVALID_URL, "bad server name");
   const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  return std::string(scheme) + "://" + name + ":" + std::to_string(port) + EscapeObject(object, ftp);
+  return std::string(scheme) + "://" + name + ":" + std::to_string(port) + EscapeObject(object, how);
 }
 
 // The options every transfer starts with: its address and the protocols
@@ -746,7 +764,8 @@ CHttpFile* CHttpConnection::OpenRequest(int verb, LPCTSTR object, LPCTSTR, DWORD
   if (verb != HTTP_VERB_GET) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "only GET is made");
   const bool secure = secure_ || (flags & INTERNET_FLAG_SECURE) != 0;
   const std::string url =
-      platform::BuildUrl(secure ? "https" : "http", server_, port_, object != nullptr ? object : "/", false);
+      platform::BuildUrl(secure ? "https" : "http", server_, port_, object != nullptr ? object : "/",
+                         platform::Escaping::kConnection);
   auto transfer = std::make_unique<InternetTransfer>(url, settings_, true);
   curl_easy_setopt(transfer->easy(), CURLOPT_HTTPGET, 1L);
   return new CHttpFile(std::move(transfer));
@@ -757,7 +776,7 @@ CFtpConnection::CFtpConnection(const platform::InternetSettings& settings, const
     : CInternetConnection(settings, server, port), user_(user), password_(password) {}
 
 std::string CFtpConnection::Url(const std::string& path) const {
-  return platform::BuildUrl("ftp", server_, port_, path, true);
+  return platform::BuildUrl("ftp", server_, port_, path, platform::Escaping::kFtp);
 }
 
 long long CFtpConnection::QuerySize(const std::string& path) const {
@@ -892,8 +911,8 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
   } else {
     try {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
-      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, static_cast<const char*>(object), false);
-      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", false);
+      t->url = BuildUrl(scheme, static_cast<const char*>(server), port, object.str(), Escaping::kWebPage);
+      t->server = BuildUrl(scheme, static_cast<const char*>(server), port, "/", Escaping::kWebPage);
       t->serverRunning = &per_server_[t->server];
     } catch (const CInternetException& e) {
       t->error = e.what();

@@ -321,14 +321,18 @@ namespace platform {
 // kept whole in memory, up to a limit of its own and one of the batch, so
 // a batch is for files of bounded size, not downloads.
 //
-// Addresses are taken as AfxParseURL reads them and made into the request
-// as a connection's are (the same escapes and refusals); redirects are not
-// followed, https certificates are verified, and only an answer of 200
-// whose body came whole counts: every other file has an error that says
-// why, those that never started included. At most kInternetBatchAtOnce
-// transfers run at once, and at most kInternetBatchPerServer to one server
-// (scheme, host and port), as browsers hold them: the rest wait in order,
-// and a server that never answers holds up only its own. The settings'
+// Addresses are taken as AfxParseURL reads them and sent as browsers send
+// a web page's: what browsers escape in a path or a query is escaped, and
+// every byte beyond ASCII; the rest goes as it stands, a '%' that starts
+// no escape and a backslash included (a page's own addresses come made as
+// browsers make them). Control characters and servers a connection would
+// refuse are refused. Redirects are not followed, https certificates are
+// verified, and only an answer of 200 whose body came whole counts: every
+// other file has an error that says why, those that never started
+// included. At most kInternetBatchAtOnce transfers run at once, and at
+// most kInternetBatchPerServer to one server (scheme, host and port), as
+// browsers hold them: the rest wait in order, and a server that never
+// answers holds up only its own. The settings'
 // connect and receive time-outs hold for each transfer from when it
 // starts; the stop check is asked at least every 100 ms. A name still
 // being looked up holds up nothing: at the time limit it is given up like

@@ -9,12 +9,15 @@
 // other processes would have to be looked for in short naps. On other
 // drivers it still naps (Wait).
 //
-// The window is shown whatever state the window manager is in: the display
-// asks for the map and waits for it a bounded time (SDL's own show waits
-// without limit, and a window manager that is still starting may never
-// answer); until the window has been shown, the UI thread naps and the map
-// is asked for again each second, so the window appears once a window
-// manager gets to it.
+// The window appears with the desktop's first frame that shows a window:
+// it is made hidden, the frame is drawn into it, and only then is it asked
+// to be mapped, so it is never seen empty (black) while the program starts.
+// It is shown whatever state the window manager is in: the display asks
+// for the map and waits for it a bounded time (SDL's own show waits without
+// limit, and a window manager that is still starting may never answer);
+// until the window has been shown, the UI thread naps and the map is asked
+// for again each second, so the window appears once a window manager gets
+// to it. Until there is a window to show, there is no OS window to see.
 //
 // Minimised as a whole: a window the program minimises iconifies the OS
 // window (Window.cpp), with whatever else is shown; when the OS window is
@@ -110,7 +113,7 @@ class SdlDisplay : public Backend {
     wakeEvent_ = SDL_RegisterEvents(1);
     const SIZE size = GetDesktopSize();
     // The title is the program's GBK text; the OS wants UTF-8.
-    // Hidden until the map is asked for here: SDL's own show would wait.
+    // Hidden until the first frame (Present): SDL's own show would wait.
     window_ = SDL_CreateWindow(GbkToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx,
                                size.cy, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return Fail("cannot open a window", error);
@@ -122,7 +125,6 @@ class SdlDisplay : public Backend {
       connection_ = X11ConnectionOf(window_);
       open_ = true;
     }
-    ShowWindowBounded();
     return true;
   }
 
@@ -133,6 +135,7 @@ class SdlDisplay : public Backend {
       connection_ = -1;
     }
     shown_ = false;
+    mapAsked_ = false;
     for (auto& c : cursors_) SDL_FreeCursor(c.second);
     cursors_.clear();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -154,7 +157,7 @@ class SdlDisplay : public Backend {
       Handle(e);
       any = true;
     }
-    if (!shown_ && window_ != nullptr && SDL_GetTicks() - mapAskedAt_ >= kMapAskAgainMs) {
+    if (mapAsked_ && !shown_ && window_ != nullptr && SDL_GetTicks() - mapAskedAt_ >= kMapAskAgainMs) {
       // A window manager that was starting may have dropped the first.
       X11AskToMap(window_);
       mapAskedAt_ = SDL_GetTicks();
@@ -162,9 +165,9 @@ class SdlDisplay : public Backend {
     return any;
   }
 
-  // Until the window has been shown the thread naps, so that the map is
-  // asked for again.
-  int Descriptor() const override { return shown_ ? connection_ : -1; }
+  // From the map's first asking until the window has been shown the thread
+  // naps, so that the map is asked for again.
+  int Descriptor() const override { return WaitsOnConnection() ? connection_ : -1; }
 
   void Wait(int ms) override {
     SDL_Event e;
@@ -179,7 +182,7 @@ class SdlDisplay : public Backend {
     // descriptor ends the sleep. Elsewhere one pending wake-up event is
     // enough, however many threads call.
     std::lock_guard<std::mutex> g(lock_);
-    if (!open_ || (connection_ >= 0 && shown_) || wakePending_.exchange(true)) return;
+    if (!open_ || (connection_ >= 0 && WaitsOnConnection()) || wakePending_.exchange(true)) return;
     SDL_Event e{};
     e.type = wakeEvent_;
     if (SDL_PushEvent(&e) != 1) wakePending_ = false;
@@ -199,6 +202,11 @@ class SdlDisplay : public Backend {
       SDL_RenderSetLogicalSize(renderer_, textureW_, textureH_);
     }
     SDL_UpdateTexture(texture_, nullptr, frame->px.data(), frame->width * 4);
+    if (!mapAsked_) {
+      // The OS window comes with the first frame that has a window in it.
+      if (!AnyTopLevelShown()) return;
+      ShowWindowBounded();
+    }
     Show();
   }
 
@@ -215,13 +223,16 @@ class SdlDisplay : public Backend {
   }
 
   void Minimise() override {
-    if (window_ != nullptr) SDL_MinimizeWindow(window_);
+    if (window_ != nullptr && mapAsked_) SDL_MinimizeWindow(window_);
   }
 
  private:
+  bool WaitsOnConnection() const { return shown_ || !mapAsked_; }
+
   // Asks for the map and waits for it up to kMapWaitMs; SDL's events of
   // the wait stay queued for Pump.
   void ShowWindowBounded() {
+    mapAsked_ = true;
     if (!X11AskToMap(window_)) {
       SDL_ShowWindow(window_);
       WindowShown();
@@ -268,10 +279,13 @@ class SdlDisplay : public Backend {
     return false;
   }
 
+  // The frame, once there is one: never an empty window. The black
+  // clear shows only in the bars a window of another shape leaves.
   void Show() {
+    if (texture_ == nullptr) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
 
@@ -380,6 +394,7 @@ class SdlDisplay : public Backend {
   int connection_ = -1;  // the X connection; -1 off X11 and while closed
   bool open_ = false;
   std::atomic<bool> shown_{false};  // the window manager has shown the window once
+  std::atomic<bool> mapAsked_{false};  // the first frame came, and the map was asked for
   Uint32 mapAskedAt_ = 0;
   std::atomic<bool> wakePending_{false};
 };

@@ -1,6 +1,7 @@
 // Splits untrusted download addresses (from servers and mirror lists), and
 // takes the addresses pages write as the page process and the web pane
 // take them.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,32 +32,45 @@ void CheckDownloadAddress(const std::string& url) {
   }
 }
 
-// Fetched as a page's address: no scheme, or http or https.
+// What a page's address resolves to is an http or https address when it
+// starts so; an address of another scheme is kept as written.
 bool IsWebAddress(const std::string& address) {
-  const size_t colon = address.find(':');
-  if (colon == std::string::npos) return true;
-  std::string scheme = address.substr(0, colon);
-  for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (scheme == "http" || scheme == "https") return true;
-  if (scheme.size() < 2 || !(scheme[0] >= 'a' && scheme[0] <= 'z')) return true;
-  return scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.") != std::string::npos;
+  return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
+}
+
+bool IsDotSegment(std::string segment) {
+  for (char& c : segment) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* dots : {".", "..", "%2e", ".%2e", "%2e.", "%2e%2e"}) {
+    if (segment == dots) return true;
+  }
+  return false;
 }
 
 void CheckPageAddress(const std::string& written) {
+  const std::string base = "http://h/d/p.html?q=1#f";
   for (const pageaddress::Encoding page : {pageaddress::Encoding::kUtf8, pageaddress::Encoding::kGbk}) {
-    const std::string taken = pageaddress::FromPage(written, page);
+    const std::string taken = pageaddress::Resolve(base, written, page);
     if (taken.find_first_of("\t\r\n") != std::string::npos) __builtin_trap();
-    // Taken once is taken: a resolved address may be taken again.
-    if (pageaddress::FromPage(taken, page) != taken) __builtin_trap();
+    if (taken.empty()) continue;
+    // Resolved once is resolved: a link's address may be resolved again.
+    if (pageaddress::Resolve(base, taken, page) != taken) __builtin_trap();
     if (!IsWebAddress(taken)) continue;
-    // Nothing left that would end a request line, and on a GBK page a
-    // query of ASCII alone.
+    // Nothing left that would end a request line; a path without
+    // backslashes or dot segments; on a GBK page a query of ASCII alone.
     const size_t hash = std::min(taken.find('#'), taken.size());
-    const size_t question = taken.find('?');
+    const size_t question = std::min(taken.find('?'), hash);
+    const size_t path = taken.find('/', taken.find("://") + 3);
+    if (path > question) __builtin_trap();
     for (size_t i = 0; i < taken.size(); ++i) {
       const auto c = static_cast<unsigned char>(taken[i]);
       if (c <= 0x20 || c == 0x7F) __builtin_trap();
+      if (c == '\\' && i < question) __builtin_trap();
       if (page == pageaddress::Encoding::kGbk && c >= 0x80 && question < i && i < hash) __builtin_trap();
+    }
+    for (size_t at = path; at < question;) {
+      const size_t end = std::min(taken.find('/', at + 1), question);
+      if (IsDotSegment(taken.substr(at + 1, end - at - 1))) __builtin_trap();
+      at = end;
     }
   }
 }

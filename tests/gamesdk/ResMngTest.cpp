@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -487,11 +489,13 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
   EXPECT_TRUE(pic->IsPlaying());
   EXPECT_EQ(t, pic->GetNowTexture());
 
-  // The manager lets its texture go; the picture still holds one.
+  // The record lets its texture go; the picture and the package's
+  // textures still hold one.
   EXPECT_TRUE(m.ReleasePicBmpRes(100001));
   EXPECT_EQ(0u, m.GetPicRes(100001)->dwWidth);
-  EXPECT_EQ(2u, t->AddRef()) << "only the picture and this test hold it";
+  EXPECT_EQ(3u, t->AddRef()) << "the picture, the package's textures and this test hold it";
   t->Release();
+  EXPECT_EQ(6, m.GetTextures().Pixels());
   CRect where(1, 1, 4, 3);
   pic->SetDrawPos(scene.device(), where);
   scene.Begin(0xFF000000u);
@@ -511,6 +515,7 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
   EXPECT_EQ(0xFFA0B0C0u, scene.At(3, 2));
   m.ReleaseOrvPic(pic);
   EXPECT_EQ(nullptr, pic);
+  EXPECT_EQ(0, m.GetTextures().Pixels()) << "given back with the last picture that showed it";
   EXPECT_TRUE(m.ReleaseAllPicBmpRes());
   EXPECT_FALSE(m.ReleasePicBmpRes(100099));
   EXPECT_FALSE(m.ReleasePicBmpRes(static_cast<SResFilePicData*>(nullptr)));
@@ -542,8 +547,8 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
 // Pictures weighed by their files' headers before they are decoded: one at
 // its bound is shown; one past its side, or past what its animation may
 // show with the pictures before it, is left out with one log line however
-// often the animation is built, and the rest is shown. The records that
-// name one file share its texture.
+// often the animation is built, and the rest is shown. The frames that
+// show one file under one colour key share its texture.
 TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
   orvtest::TempDir dir;
   std::filesystem::create_directory(dir / "pic");
@@ -594,10 +599,10 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
        {100003, 100006},
        {true, false},
        {{"动画ID<200004>" + over + "图片ID<100006>的图片文件<BIG.PNG>!", 1}}},
-      {"the file again with another colour key",
+      {"the file at its bound again with a colour key in it: no room for a copy beside it",
        {100007, 100001},
-       {true, false},
-       {{"动画ID<200005>" + over + "图片ID<100001>的图片文件<big.png>!", 1}}},
+       {false, true},
+       {{"图片ID<100007>的图片文件<big.png>超过资源包每个文件16777216像素的份额，不予显示!", 1}}},
       {"a file without a size, and one that is missing",
        {100004, 100005, 100003, 100005},
        {false, false, true, false},
@@ -617,11 +622,15 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
       COrvPic* pic = m.BuildOrvPic(&g, 0, CSize());
       ASSERT_NE(nullptr, pic);
       size_t i = 0;
+      std::map<std::string, IDirect3DTexture8*> shown;
       for (const SResFileGif_PicData& frame : pic->GetGifData().listPic) {
         const SResFilePicData* source = m.GetPicRes(frame.dwPicID);
         EXPECT_EQ(row.shown[i], frame.pTexture != nullptr) << "frame " << i;
         if (frame.pTexture != nullptr) {
-          EXPECT_EQ(source->pTexture, frame.pTexture) << "frame " << i;
+          std::string file = source->szFileName;
+          for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          const auto first = shown.emplace(file + std::to_string(source->dwColorKey), frame.pTexture).first;
+          EXPECT_EQ(first->second, frame.pTexture) << "frame " << i;
         }
         ++i;
       }
@@ -636,19 +645,24 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
     }
     EXPECT_EQ(lines, orvtest::Occurrences(text, "CResMng::")) << text;
   }
-  // One texture for the file and its records, whatever case they name it
-  // in; the colour key makes another. The files past their bounds were
-  // never decoded.
-  IDirect3DTexture8* big = m.GetPicRes(100001)->pTexture;
+  // Nothing is held once the pictures are given back. One texture for the
+  // file and its records, whatever case they name it in; a colour key in
+  // the picture would make another, which a file at the side bound has no
+  // room for. The files past their bounds were never decoded, each file
+  // once for each build that showed it.
+  EXPECT_EQ(0, m.GetTextures().Pixels());
+  EXPECT_EQ(2 * 6, m.GetTextures().Decodes());
+  IDirect3DTexture8* big = m.GetPicTextureByID(100001);
   ASSERT_NE(nullptr, big);
-  EXPECT_EQ(big, m.GetPicRes(100006)->pTexture);
+  EXPECT_EQ(big, m.GetPicTextureByID(100006));
   EXPECT_EQ(CRect(0, 0, side, side), m.Editer_GetPicResRectByID(100006));
-  EXPECT_NE(nullptr, m.GetPicRes(100007)->pTexture);
-  EXPECT_NE(big, m.GetPicRes(100007)->pTexture);
+  EXPECT_EQ(nullptr, m.GetPicTextureByID(100007));
+  EXPECT_EQ(2 * 6 + 1, m.GetTextures().Decodes());
   for (DWORD refused : {100002u, 100004u}) {
     EXPECT_EQ(nullptr, m.GetPicTextureByID(refused)) << refused;
     EXPECT_EQ(0u, m.GetPicRes(refused)->dwWidth) << refused;
   }
+  EXPECT_TRUE(m.ReleaseAllPicBmpRes());
 
   // The review's package, with a smaller file: a thousand records of it,
   // an animation of a frame each. One texture shows them all.
@@ -665,7 +679,7 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
   COrvPic* pic = m.BuildOrvPic(&many, 0, CSize());
   ASSERT_NE(nullptr, pic);
   ASSERT_EQ(1000u, pic->GetGifData().listPic.size());
-  IDirect3DTexture8* one = m.GetPicRes(110000)->pTexture;
+  IDirect3DTexture8* one = pic->GetGifData().listPic.front().pTexture;
   ASSERT_NE(nullptr, one);
   int shared = 0;
   for (const SResFileGif_PicData& frame : pic->GetGifData().listPic) shared += frame.pTexture == one ? 1 : 0;

@@ -32,10 +32,12 @@ class TablesRoom : public ISeatRoom {
     return t != nullptr && t->dwUserID[seat] != kEmptySeat;
   }
   const SSToCTableFan& GetTableFan() const override { return fan; }
+  HWND GetBoxOwner() const override { return owner; }
 
   std::vector<SSToCTableStateData> tables;
   int seats;
   SSToCTableFan fan;
+  HWND owner = nullptr;  // the room's window
   std::vector<std::string> calls;
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "platform/gfx/Picture.h"
 #include "platform/gdi/Codecs.h"
@@ -11,8 +14,13 @@
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
+using orvtest::DeflateWithSurplus;
+using orvtest::PlainRows;
+using orvtest::PngChunk;
+using orvtest::PngHead;
 using orvtest::Put16;
 using orvtest::Put32;
+using orvtest::PutBe32;
 
 namespace {
 
@@ -35,56 +43,12 @@ std::string Bmp32(const std::vector<uint32_t>& px, const uint32_t (&masks)[4]) {
   return s;
 }
 
+// A 24-bit bitmap of grey 0x40.
 std::string Bmp24(int width, int height) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  Put32(s, 14 + 40 + stride * static_cast<uint32_t>(height));
-  Put32(s, 0);
-  Put32(s, 14 + 40);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 24);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
-  return s + std::string(stride * static_cast<uint32_t>(height), '\x40');
+  return orvtest::MakeBmp24(width, height, [](int, int) { return 0x404040u; });
 }
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-void PutBe32(std::string& s, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-}
-
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// One PNG chunk with its CRC; `length` other than the data's size makes it
-// lie about its length.
-std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
-  std::string s;
-  PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
-  const std::string body = std::string(type, 4) + data;
-  s += body;
-  PutBe32(s, Crc32(body));
-  return s;
-}
-
-// The signature and a header of 8-bit RGBA pixels.
-std::string PngHead(uint32_t width, uint32_t height) {
-  std::string ihdr;
-  PutBe32(ihdr, width);
-  PutBe32(ihdr, height);
-  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
-}
-
 
 bool UiBmp(const std::string& s, platform::gdi::Image* image, std::string* error = nullptr) {
   return platform::gdi::DecodeBmp(Bytes(s), s.size(), image, error);
@@ -200,6 +164,39 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   EXPECT_FALSE(platform::gdi::DecodeJpeg(Bytes(lying), lying.size(), &image, &error));
   EXPECT_EQ("bad JPEG size", error);
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
+}
+
+// Each scan of a progressive file costs the whole picture: a file whose
+// last scan is repeated past the scans any encoder makes is refused, and
+// one of an encoder's own scans is read.
+TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
+  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; },
+                                                    true);
+  const size_t lastScan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  const auto repeated = [&](int times) {
+    std::string s = progressive.substr(0, progressive.size() - 2);
+    for (int i = 0; i < times; ++i) s += scan;
+    return s + "\xFF\xD9";
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read;
+  };
+  const Case cases[] = {{"an encoder's scans", progressive, true},
+                        {"the last scan 40 times more", repeated(40), true},
+                        {"the last scan 1,000 times more", repeated(1000), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::image::Image image;
+    std::string error;
+    EXPECT_EQ(platform::image::DecodeJpeg(Bytes(c.file), c.file.size(), 4096, &image, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error, "too many JPEG scans");
+    }
+  }
 }
 
 TEST(Image, PngFilesWrittenWithOrWithoutAlphaReadBack) {
@@ -356,4 +353,49 @@ TEST(Image, FilesThatExpandLegitimatelyAreRead) {
   std::string error;
   ASSERT_TRUE(platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error)) << error << " " << png.size();
   EXPECT_EQ(flat, image.px);
+}
+
+// Compressed data past the last row costs nothing: a picture of 64 x 64
+// whose image data inflates to a GiB more than its rows reads at once,
+// and what follows its rows is never read, not even the checksums of the
+// chunks that hold it. A picture whose rows are not all there is still
+// refused.
+TEST(Image, PngImageDataPastTheLastRowIsNotRead) {
+  enum Stream { kWhole, kRowsOnly, kRowsCut };
+  struct Case {
+    const char* what;
+    bool interlaced;
+    Stream stream;
+    bool oneChunk;      // else the rows' data in a chunk of its own, the rest in chunks after it
+    bool spoilSurplus;  // the surplus chunks' checksums wrong
+    bool ok;
+  } cases[] = {
+      {"a GiB of zeros after the rows, in one chunk", false, kWhole, true, false, true},
+      {"a GiB after the rows, in chunks never read", false, kWhole, false, true, true},
+      {"interlaced, in chunks never read", true, kWhole, false, true, true},
+      {"the stream cut after the rows, without its end", false, kRowsOnly, false, false, true},
+      {"the rows cut short", false, kRowsCut, false, false, false},
+  };
+  for (const Case& c : cases) {
+    size_t rowsEnd = 0;
+    std::string stream = DeflateWithSurplus(PlainRows(0x3366CCFFu, c.interlaced), 1024, &rowsEnd);
+    if (c.stream != kWhole) stream.resize(c.stream == kRowsOnly ? rowsEnd : rowsEnd - 40);
+    const size_t first = c.oneChunk ? stream.size() : std::min(rowsEnd, stream.size());
+    std::string png = PngHead(64, 64, c.interlaced) + PngChunk("IDAT", stream.substr(0, first));
+    for (size_t at = first; at < stream.size(); at += 65536) {
+      std::string chunk = PngChunk("IDAT", stream.substr(at, 65536));
+      if (c.spoilSurplus) chunk.back() = static_cast<char>(chunk.back() ^ 0x55);
+      png += chunk;
+    }
+    png += PngChunk("IEND", "");
+    EXPECT_LT(png.size(), size_t{2} << 20) << c.what;
+    platform::image::Image image;
+    std::string error;
+    const bool read = platform::image::DecodePng(Bytes(png), png.size(), 4096, &image, &error);
+    EXPECT_EQ(c.ok, read) << c.what << ": " << error;
+    if (!read) continue;
+    int right = 0;
+    for (uint32_t p : image.px) right += p == 0xFF3366CCu ? 1 : 0;
+    EXPECT_EQ(64 * 64, right) << c.what;
+  }
 }

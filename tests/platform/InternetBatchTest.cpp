@@ -154,6 +154,35 @@ TEST_F(InternetBatchTest, EachFileComesWholeOrFailsAlone) {
   EXPECT_EQ(batch.Results()[0].contentType, "text/css");
 }
 
+// A page's address is sent as browsers send it: what they escape in a
+// path or a query escaped, bytes beyond ASCII too, the rest as it stands.
+TEST_F(InternetBatchTest, AddressesAreSentAsBrowsersSendThem) {
+  struct Case {
+    std::string object;  // as the page process resolved it
+    std::string sent;    // the request's target
+  };
+  const Case cases[] = {
+      {"/a%zz/100%?b=%", "/a%zz/100%?b=%"},
+      {"/p`{}^|\\?q=`{}^|\\'", "/p%60%7B%7D%5E|\\?q=`{}^|\\%27"},
+      {"/\"<>?\"<>", "/%22%3C%3E?%22%3C%3E"},
+      {u8"/中?文#节", "/%E4%B8%AD?%E6%96%87"},
+      {"?q", "/?q"},
+  };
+  platform::InternetBatch batch(settings);
+  for (const Case& c : cases) {
+    Reply reply;
+    reply.body = c.sent;
+    server.Set(c.sent, reply);
+    batch.Add(server.Url("") + c.object, 4096);
+  }
+  EXPECT_TRUE(batch.Run(20000));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].object);
+    EXPECT_EQ(batch.Results()[i].error, "");
+    EXPECT_EQ(batch.Results()[i].body, cases[i].sent);
+  }
+}
+
 TEST_F(InternetBatchTest, ASilentServerHoldsUpNothingElseAndIsGivenUpAtTheLimit) {
   orvtest::SilentHttpServer silent;
   Reply file;

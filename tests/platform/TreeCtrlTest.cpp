@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/platform/WinTestSupport.h"
+#include "tests/support/Gallery.h"
 
 using platform::ui::Click;
 using wintest::DesktopTest;
@@ -169,6 +171,58 @@ TEST_F(TreeCtrlTest, ScrollsToShowAnItemAndRefusesDeletedHandles) {
   EXPECT_EQ(tree.GetChildItem(gone), nullptr);
   EXPECT_EQ(tree.InsertItem("child", gone), nullptr);
   EXPECT_NE(tree.InsertItem("new"), gone) << "handles are not reused";
+}
+
+// The selected row says whether the tree has the focus, as desktop tree
+// views draw it: in the highlight with a dotted frame while it has it, in
+// a quiet grey without it (a tree that shows its selection always), or
+// plain (one that does not); with the focus and nothing selected, the
+// frame marks the first row, where the keys start.
+TEST_F(TreeCtrlTest, TheSelectedRowShowsWhetherTheTreeHasTheFocus) {
+  CButton other;
+  ASSERT_TRUE(other.Create("other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(220, 10, 300, 40), &host, 7));
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF grey = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    const char* what;
+    bool keepSelection;  // TVS_SHOWSELALWAYS
+    bool select;
+    bool focus;
+    int row;
+    COLORREF fill;  // inside the row's label
+    bool frame;     // the dotted frame round it
+  };
+  const Case cases[] = {
+      {"focused", true, true, true, 1, highlight, true},
+      {"not focused", true, true, false, 1, grey, false},
+      {"not focused, selection not kept", false, true, false, 1, window, false},
+      {"focused, nothing selected", true, false, true, 0, window, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.ModifyStyle(c.keepSelection ? 0 : TVS_SHOWSELALWAYS, c.keepSelection ? TVS_SHOWSELALWAYS : 0);
+    HTREEITEM game2 = tree.GetNextSiblingItem(tree.GetRootItem());
+    ASSERT_TRUE(tree.SelectItem(c.select ? game2 : nullptr));
+    ::SetFocus(c.focus ? tree.m_hWnd : other.m_hWnd);
+    tree.Invalidate();
+    Pump();
+    HTREEITEM item = c.row == 1 ? game2 : tree.GetRootItem();
+    RECT label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    UpdateWindow(tree.m_hWnd);
+    HDC dc = GetDC(tree.m_hWnd);
+    const int middle = (label.top + label.bottom) / 2;
+    EXPECT_EQ(GetPixel(dc, label.left + 1, middle), c.fill);
+    int dots = 0;
+    for (int x = label.left; x < label.right; ++x) dots += GetPixel(dc, x, label.top) != c.fill ? 1 : 0;
+    EXPECT_EQ(dots > 0, c.frame) << dots;
+    if (c.select && c.keepSelection) {
+      const std::string name = std::string("platform/tree_selection_") + (c.focus ? "focused" : "unfocused") + ".png";
+      EXPECT_TRUE(platform::SaveDCPng(dc, orvtest::GalleryPath(name)));
+    }
+    ReleaseDC(tree.m_hWnd, dc);
+  }
 }
 
 }  // namespace

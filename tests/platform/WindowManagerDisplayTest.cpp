@@ -5,7 +5,9 @@
 // drawn, and a click through X reaches its button; the window manager's
 // close while minimised reaches the window and brings it back to ask; and a
 // window manager that is still starting, and loses the first map request,
-// holds neither the program nor the window for ever.
+// holds neither the program nor the window for ever. With a manager or
+// without one, the OS window is not seen before the desktop's first frame
+// with a window in it is drawn in it.
 //
 // The manager is openbox; cases that need it are skipped where it is not
 // installed, the others where no X server can be started. Pointer input
@@ -250,6 +252,36 @@ TEST_F(WindowManagerDisplayTest, TheManagersCloseWhileMinimisedBringsTheWindowBa
   EXPECT_FALSE(IsIconic(host_));
   EXPECT_TRUE(RunUntil([&] { return client_.Viewable(os) && ScreenShowsTheDesktop(os); }));
   EXPECT_TRUE(ButtonTakesAClick(os));
+}
+
+// The OS window comes with the first frame that has a window in it, drawn:
+// not while the program starts and shows nothing, nor for the bare
+// desktop, and never empty (a black window, until the program first
+// draws).
+TEST_F(WindowManagerDisplayTest, TheWindowIsFirstSeenWithItsFirstFrameDrawn) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "openbox" : "no window manager");
+    std::string why;
+    if (manager && !StartManager(&why)) GTEST_SKIP() << why;
+    if (!StartDisplay(&why)) GTEST_SKIP() << "SDL cannot show a window: " << why;
+    const ::Window os = wintest::DisplayXWindow();
+    ASSERT_NE(os, static_cast<::Window>(None));
+    EXPECT_FALSE(client_.Viewable(os)) << "shown before anything was drawn";
+    // The program at work on its first window: the loop turns, the bare
+    // desktop is composed, no window is up yet.
+    int turns = 0;
+    RunUntil([&] { return ++turns > 10; });
+    EXPECT_FALSE(client_.Viewable(os)) << "shown with nothing in it";
+    MakeHost();
+    ASSERT_TRUE(RunUntil([&] { return client_.Viewable(os) && ScreenShowsTheDesktop(os); }));
+    EXPECT_TRUE(client_.SaveScreen(
+        orvtest::GalleryPath(std::string("platform/first_frame_") + (manager ? "openbox" : "no_manager") + ".png")));
+    platform::ui::StopDisplay();
+    started_ = false;
+    wintest::Recorder::Current() = nullptr;
+    DestroyWindow(host_);
+    host_ = nullptr;
+  }
 }
 
 // The manager takes the screen before the program's window exists and

@@ -48,13 +48,14 @@ struct Point {
 // web pane beside the notice box that the server's greeting opens.
 constexpr Point kSelectWhite[] = {{kSelectX + 100, kSelectY + 400}, {kSelectX + 900, kSelectY + 600}};
 // The row of the room tree's first item, selected once the tree has come:
-// its highlight lies along it.
+// the selection's colour lies along it, the highlight while the tree has
+// the focus, else the quiet grey of a selection kept.
 constexpr int kTreeRowY = kSelectY + 208, kTreeRowFromX = kSelectX + 40, kTreeRowToX = kSelectX + 110;
 // Game selection's own "_".
 constexpr Point kSelectMinimise = {kSelectX + 952, kSelectY + 27};
 // Colours as the screen gives them (0x00BBGGRR).
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kHighlight = 0x6A240A;  // RGB(10, 36, 106)
+constexpr uint32_t kSelection[] = {0x6A240A, 0xC8D0D4};  // RGB(10, 36, 106), RGB(212, 208, 200)
 
 class LobbyDisplayTest : public ::testing::Test {
  protected:
@@ -104,7 +105,8 @@ class LobbyDisplayTest : public ::testing::Test {
     }
     for (int x = kTreeRowFromX; x <= kTreeRowToX; x += 2) {
       const Point at = InWindow(w, Point{x, kTreeRowY});
-      if (client_.Shown(w, at.x, at.y) == kHighlight) return true;
+      const uint32_t shown = client_.Shown(w, at.x, at.y);
+      if (shown == kSelection[0] || shown == kSelection[1]) return true;
     }
     return false;
   }

@@ -158,6 +158,12 @@ void MakeExtremePictures(const fs::path& store) {
   orvtest::WriteFile(store / "Bg_Gradient.bmp", orvtest::MakeMonoBmp(8192, 8192, false, 0x3C78C8));
   orvtest::WriteFile(store / "face256.bmp", orvtest::MakeMonoBmp(256, 256, false, 0xC87830));
   orvtest::WriteFile(store / "face2048.bmp", orvtest::MakeMonoBmp(2048, 2048, false, 0xC87830));
+  orvtest::WriteFile(store / "Bg_Gradient4096.bmp", orvtest::MakeMonoBmp(4096, 4096, false, 0x3C78C8));
+  orvtest::WriteFile(store / "picture8192.bmp", orvtest::MakeMonoBmp(8192, 8192, false, 0x808080));
+  orvtest::WriteFile(store / "surplus.png", orvtest::MakePngWithSurplus(0xC8783CFFu, 1024));
+  fs::create_directories(store / "faces");
+  const std::string face = orvtest::MakeMonoBmp(256, 256, false, 0x30C878);
+  for (int n = 1; n <= 1000; ++n) orvtest::WriteFile(store / "faces" / (std::to_string(n) + ".bmp"), face);
 }
 
 namespace {
@@ -174,9 +180,13 @@ void OwnFolder(const fs::path& link) {
   }
 }
 
-// 1,000 faces of each kind, every file `file`: at 256 x 256 (and the
-// shipped sizes of small and half faces), or with sides of 0.
-void PutFaces(const fs::path& face, bool zeroSides, const fs::path& file) {
+// How the 1,000 faces of each kind are given.
+enum class EFaceSides { kShipped, kZero, kBound };
+
+// 1,000 faces of each kind, every file `file` (a folder: face n its file
+// n): at 256 x 256 (and the shipped sizes of small and half faces), with
+// sides of 0, or every kind at 256 x 256.
+void PutFaces(const fs::path& face, EFaceSides sides, const fs::path& file) {
   const struct {
     const char* kind;
     const char* width;
@@ -185,10 +195,14 @@ void PutFaces(const fs::path& face, bool zeroSides, const fs::path& file) {
   std::string ini = "[Face]\r\nFaceNum=1000\r\n";
   for (const auto& k : kinds) {
     const std::string kind = k.kind;
-    ini += kind + "Width=" + (zeroSides ? "0" : k.width) + "\r\n" + kind + "Height=" + (zeroSides ? "0" : k.height) +
-           "\r\n" + kind + "Path=" + kind + "s\\\r\n";
+    const std::string width = sides == EFaceSides::kZero ? "0" : (sides == EFaceSides::kBound ? "256" : k.width);
+    const std::string height = sides == EFaceSides::kZero ? "0" : (sides == EFaceSides::kBound ? "256" : k.height);
+    ini += kind + "Width=" + width + "\r\n" + kind + "Height=" + height + "\r\n" + kind + "Path=" + kind + "s\\\r\n";
     fs::create_directories(face / (kind + "s"));
-    for (int n = 1; n <= 1000; ++n) fs::create_symlink(file, face / (kind + "s") / (std::to_string(n) + ".bmp"));
+    for (int n = 1; n <= 1000; ++n) {
+      const std::string name = std::to_string(n) + ".bmp";
+      fs::create_symlink(fs::is_directory(file) ? file / name : file, face / (kind + "s") / name);
+    }
   }
   fs::remove(face / "Face.ini");
   orvtest::WriteFile(face / "Face.ini", ini);
@@ -214,11 +228,35 @@ void PutPictures(const fs::path& folder, EPictures set, const fs::path& store) {
       fs::create_symlink(store / "Bg_Gradient.bmp", skin / "Bg_Gradient.bmp");
       break;
     case EPictures::kFaces:
-      PutFaces(face, false, store / "face256.bmp");
+      PutFaces(face, EFaceSides::kShipped, store / "face256.bmp");
       break;
     case EPictures::kFacesOfZeroSides:
-      PutFaces(face, true, store / "face2048.bmp");
+      PutFaces(face, EFaceSides::kZero, store / "face2048.bmp");
       break;
+    case EPictures::kEveryExtreme: {
+      const auto put = [](const fs::path& at, const fs::path& file) {
+        fs::remove(at);
+        fs::create_symlink(file, at);
+      };
+      put(skin / "Bg_Gradient.bmp", store / "Bg_Gradient4096.bmp");
+      for (const char* name : {"ScrollBar.bmp", "GS_TreeScroll.bmp", "PlayerList_HeadStart.bmp",
+                               "PlayerList_HeadSpan.bmp", "PlayerList_HeadEnd.bmp", "PlayerList_HeadDown.bmp",
+                               "Room_Zhuan.bmp"}) {
+        put(skin / name, store / "picture8192.bmp");
+      }
+      const fs::path logos = folder / "GameLogo";
+      OwnFolder(logos);
+      for (const fs::directory_entry& e : fs::directory_iterator(logos)) {
+        if (e.path().extension() == ".bmp") put(e.path(), store / "picture8192.bmp");
+      }
+      fs::remove(skin / "ChatFace");
+      fs::create_directories(skin / "ChatFace");
+      for (int i = 0; i < 24; ++i) {
+        fs::create_symlink(store / "surplus.png", skin / "ChatFace" / ((i < 10 ? "0" : "") + std::to_string(i) + ".gif"));
+      }
+      PutFaces(face, EFaceSides::kBound, store / "faces");
+      break;
+    }
     case EPictures::kShipped:
       break;
   }

@@ -87,8 +87,12 @@ void LayOutLobbyProgram(const std::filesystem::path& folder, int port, const orv
 // 4096 x 4096 one-frame GIFs; Skin\Bg_Gradient.bmp, the background of 11
 // skins, as an 8192 x 8192 1-bit BMP; Face\Face.ini naming 1,000 faces of
 // 256 x 256 (their files as large); or naming 1,000 faces with sides of 0
-// and files of 2048 x 2048.
-enum class EPictures { kShipped, kEmoticons, kBackground, kFaces, kFacesOfZeroSides };
+// and files of 2048 x 2048. And every extreme file at once: the background
+// at the skins' side bound (4096 x 4096); 1,000 faces of their own files,
+// every kind's sides at 256; the scroll bars, game logos, header pieces
+// and the list's background as 8192 x 8192 1-bit BMPs; the 24 emoticons a
+// 64 x 64 PNG whose image data carries 1 GiB of zeros after its rows.
+enum class EPictures { kShipped, kEmoticons, kBackground, kFaces, kFacesOfZeroSides, kEveryExtreme };
 // The files the sets link to, made into `store` once.
 void MakeExtremePictures(const std::filesystem::path& store);
 // Gives a folder laid out by LayOutProgramFolder Skin and Face folders of

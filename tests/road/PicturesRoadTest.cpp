@@ -1,9 +1,10 @@
 // The lobby program logs in and opens a room with the extreme picture files
 // of an outside review in its folder (LobbyRoad.h: 24 emoticons of 4096 x
 // 4096, an 8192 x 8192 background of 11 skins, 1,000 faces of 256 x 256;
-// or 1,000 faces with sides of 0 and files of 2048 x 2048), each refused
-// or held to its collection's sum with a line in its log, never once for
-// every skin or control. Its speed with them is bench_lobby_road's.
+// or 1,000 faces with sides of 0 and files of 2048 x 2048; or every extreme
+// file at once), each refused or held to its collection's sum with a line
+// in its log, never once for every skin or control. Its speed with them is
+// bench_lobby_road's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,12 +96,27 @@ class PicturesRoad : public ::testing::Test {
 
 TEST_F(PicturesRoad, TheLobbyLogsInWithHugeEmoticonsAHugeBackgroundAndAThousandFaces) {
   const std::string log = Walk({EPictures::kEmoticons, EPictures::kBackground, EPictures::kFaces}, "huge");
-  // The background once, not once for each of its skins; the faces past
-  // the sum in one line, with a line for each half face shown past it; the
-  // emoticons never read on the way.
+  // The background once, not once for each of its skins; the 1,000 faces,
+  // each kind one file named 1,000 ways, one picture a kind within the
+  // sum; the emoticons never read on the way.
   EXPECT_EQ(Count(log, "皮肤位图 8192 x 8192 的边长超过"), 1);
-  EXPECT_GE(Count(log, "头像合计超过"), 1);
+  EXPECT_EQ(Count(log, "头像合计超过"), 0);
   EXPECT_LE(Count(log, "不予显示"), 4);
+  EXPECT_EQ(Count(log, "表情"), 0);
+}
+
+class PicturesRoadOfEveryExtreme : public PicturesRoad {};
+
+TEST_F(PicturesRoadOfEveryExtreme, TheLobbyLogsInWithEveryExtremeFileAtOnce) {
+  const std::string log = Walk({EPictures::kEveryExtreme}, "every_extreme");
+  // One 8192 x 8192 file as scroll bars, header pieces, list background
+  // and logos: a line for each use, whatever names it; the background at
+  // the side past one file's share of the skins; 1,000 faces of their own
+  // files past the faces' sum in one line; the emoticons not read on the way.
+  EXPECT_EQ(Count(log, "8192 x 8192 的边长超过 4096"), 4);
+  EXPECT_EQ(Count(log, "皮肤位图 4096 x 4096 超过皮肤位图每个文件"), 1);
+  EXPECT_EQ(Count(log, "头像合计超过"), 1);
+  EXPECT_EQ(Count(log, "读取失败"), 0);
   EXPECT_EQ(Count(log, "表情"), 0);
 }
 

@@ -11,6 +11,7 @@
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace orvtest {
 
@@ -24,8 +25,10 @@ inline void Put32(std::string& s, uint32_t v) {
   Put16(s, v >> 16);
 }
 
-// A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y).
-inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb) {
+// A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y),
+// or a progressive one of libjpeg's scans.
+inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb,
+                            bool progressive = false) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -39,6 +42,7 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
@@ -58,26 +62,156 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   return s;
 }
 
+// A bitmap file's headers: the file header and a 40-byte info header of
+// `bits` a pixel, before `palette` colour entries and `pixelBytes` of rows.
+inline std::string BmpHeaders(int width, int height, int bits, size_t palette, size_t pixelBytes) {
+  const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette);
+  std::string s = "BM";
+  Put32(s, static_cast<uint32_t>(offset + pixelBytes));
+  Put32(s, 0);
+  Put32(s, offset);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(height));
+  Put16(s, 1);
+  Put16(s, static_cast<uint32_t>(bits));
+  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  return s;
+}
+
 // A 1-bit BMP of width x height, every pixel the palette's first colour
 // (0xRRGGBB); with `headerOnly` its 62 bytes of headers and palette alone,
 // declaring the size without a pixel behind it.
 inline std::string MakeMonoBmp(int width, int height, bool headerOnly = false, uint32_t colour = 0) {
   const size_t stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
   const size_t pixels = stride * static_cast<size_t>(height < 0 ? -height : height);
-  std::string s = "BM";
-  Put32(s, static_cast<uint32_t>(62 + pixels));
-  Put32(s, 0);
-  Put32(s, 62);
-  Put32(s, 40);
-  Put32(s, static_cast<uint32_t>(width));
-  Put32(s, static_cast<uint32_t>(height));
-  Put16(s, 1);
-  Put16(s, 1);
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  std::string s = BmpHeaders(width, height, 1, 2, pixels);
   Put32(s, colour & 0xFFFFFF);
   Put32(s, 0xFFFFFF);
   if (!headerOnly) s.append(pixels, '\0');
   return s;
+}
+
+// A 24-bit BMP of the picture `rgb` gives (0xRRGGBB at x, y), rows
+// bottom-up as most files store them.
+inline std::string MakeBmp24(int width, int height, const std::function<uint32_t(int, int)>& rgb) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::string s = BmpHeaders(width, height, 24, 0, stride * static_cast<size_t>(height));
+  std::string row(stride, '\0');
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = rgb(x, y);
+      row[3 * static_cast<size_t>(x)] = static_cast<char>(p & 0xFF);
+      row[3 * static_cast<size_t>(x) + 1] = static_cast<char>((p >> 8) & 0xFF);
+      row[3 * static_cast<size_t>(x) + 2] = static_cast<char>((p >> 16) & 0xFF);
+    }
+    s += row;
+  }
+  return s;
+}
+
+// Big-endian fields, as PNG stores them, and a PNG chunk's checksum.
+inline void PutBe32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+
+inline uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// One PNG chunk with its CRC; `length` other than the data's size makes it
+// lie about its length.
+inline std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
+  std::string s;
+  PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
+  const std::string body = std::string(type, 4) + data;
+  s += body;
+  PutBe32(s, Crc32(body));
+  return s;
+}
+
+// The signature and a header of 8-bit RGBA pixels, in rows or interlaced.
+inline std::string PngHead(uint32_t width, uint32_t height, bool interlaced = false) {
+  std::string ihdr;
+  PutBe32(ihdr, width);
+  PutBe32(ihdr, height);
+  ihdr += std::string("\x08\x06\x00\x00", 4);
+  ihdr += static_cast<char>(interlaced ? 1 : 0);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr);
+}
+
+// A zlib stream of `rows`, flushed at their end (`*rowsEnd` bytes), then
+// `surplusMiB` MiB of zeros that no row needs, each MiB the same few bytes
+// of deflate, then the stream's end and checksum: a file of about 1 KB a
+// GiB of surplus.
+inline std::string DeflateWithSurplus(const std::string& rows, int surplusMiB, size_t* rowsEnd) {
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK) return std::string();
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  auto run = [&](const std::string& in) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&z, Z_FULL_FLUSH);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  run(rows);
+  *rowsEnd = out.size();
+  const std::string mib(size_t{1} << 20, '\0');
+  run(mib);
+  deflateEnd(&z);
+  const std::string block = out.substr(*rowsEnd);
+  out.resize(*rowsEnd);
+  uLong adler = adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+  const uLong zeros = adler32(1, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+  for (int i = 0; i < surplusMiB; ++i) {
+    out += block;
+    adler = adler32_combine(adler, zeros, static_cast<z_off_t>(mib.size()));
+  }
+  out += std::string("\x03\x00", 2);  // the last block: empty
+  PutBe32(out, static_cast<uint32_t>(adler));
+  return out;
+}
+
+// The rows of a 64 x 64 RGBA picture of one colour, filter bytes
+// included; interlaced, the rows of its seven passes.
+inline std::string PlainRows(uint32_t rgba, bool interlaced) {
+  const int side = 64;
+  std::string pixel;
+  PutBe32(pixel, rgba);
+  std::string rows;
+  auto add = [&](int width, int height) {
+    for (int y = 0; y < height; ++y) {
+      rows += '\0';
+      for (int x = 0; x < width; ++x) rows += pixel;
+    }
+  };
+  if (!interlaced) {
+    add(side, side);
+    return rows;
+  }
+  const int x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+  const int y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+  for (int pass = 0; pass < 7; ++pass) add((side - x0[pass] + dx[pass] - 1) / dx[pass], (side - y0[pass] + dy[pass] - 1) / dy[pass]);
+  return rows;
+}
+
+
+// A 64 x 64 PNG of one colour whose image data inflates to `surplusMiB`
+// MiB of zeros after its rows: a file of about 1 KB a GiB of surplus.
+inline std::string MakePngWithSurplus(uint32_t rgba, int surplusMiB) {
+  size_t rowsEnd = 0;
+  return PngHead(64, 64) + PngChunk("IDAT", DeflateWithSurplus(PlainRows(rgba, false), surplusMiB, &rowsEnd)) +
+         PngChunk("IEND", "");
 }
 
 // The first bytes of a GIF whose screen and one image declare width x

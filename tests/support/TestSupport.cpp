@@ -1,9 +1,13 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace orvtest {
@@ -26,9 +30,48 @@ void WriteFile(const std::string& osPath, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + osPath);
 }
 
+namespace {
+
+// A process's /proc entry answers ESRCH once the process has ended.
+bool Gone(int error) { return error == ENOENT || error == ESRCH; }
+
+// The bytes of `fd` to its end, which it closes; nothing when its process
+// has gone.
+std::optional<std::string> ReadAndClose(int fd, const std::string& osPath) {
+  std::string bytes;
+  char block[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n > 0) {
+      bytes.append(block, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      error = n == 0 ? 0 : errno;
+      break;
+    }
+  }
+  close(fd);
+  if (error == 0) return bytes;
+  if (Gone(error)) return std::nullopt;
+  throw std::runtime_error("cannot read " + osPath + ": " + strerror(error));
+}
+
+}  // namespace
+
 std::string ReadFile(const std::string& osPath) {
-  std::ifstream in(osPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  return ReadAndClose(fd, osPath).value_or(std::string());
+}
+
+std::optional<std::string> ReadIfThere(const std::string& osPath) {
+  const int fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (Gone(error)) return std::nullopt;
+    throw std::runtime_error("cannot open " + osPath + ": " + strerror(error));
+  }
+  return ReadAndClose(fd, osPath);
 }
 
 int Occurrences(const std::string& text, const std::string& needle) {

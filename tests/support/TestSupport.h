@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,15 @@ class TempDir {
 };
 
 void WriteFile(const std::string& osPath, const std::string& bytes);
+// The file's bytes; "" when it cannot be opened, or when it is a /proc
+// entry whose process ended before or while it was read. Throws when a
+// read fails otherwise.
 std::string ReadFile(const std::string& osPath);
+// The file's bytes, or nothing when it is not there: no such file, or a
+// /proc entry whose process ended before or while it was read (any
+// process may end between a listing of /proc and the reading of its
+// entry). Throws when it cannot be read otherwise.
+std::optional<std::string> ReadIfThere(const std::string& osPath);
 
 // How often `needle` stands in `text`, one after another.
 int Occurrences(const std::string& text, const std::string& needle);

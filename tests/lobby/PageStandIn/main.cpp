@@ -16,16 +16,19 @@
 //   silent exits-N killed-mid-answer crashes allocates busy-for-ever
 //   floods-busy report-of-600-calls
 //   spins spins-on-threads-while-busy spins-when-idle
+//   spins-six-threads-while-answering
 //   stops-after-page closes-channel-after-page
 //
 // "exits-N" ends with exit code N. "allocates" sends busy frames while it
 // reserves memory, so that only its limit can end it. "spins" spins
 // without a word; "spins-on-threads-while-busy" spins on three threads
 // and says it is fetching as an honest fetch does; "spins-when-idle"
-// shows its page honestly, then spins with nothing to answer: only the
-// pane's count of processor time ends them. "busy-for-ever" says it is
-// fetching and never lays out; "floods-busy" says so as fast as the
-// channel takes it.
+// shows its page honestly, then spins with nothing to answer;
+// "spins-six-threads-while-answering" shows its page honestly and answers
+// every request in time, each pointer move 250 ms after it came, while
+// from the first move on six threads spin: only the pane's count of
+// processor time ends them. "busy-for-ever" says it is fetching and never
+// lays out; "floods-busy" says so as fast as the channel takes it.
 //
 // Honest pages of other kinds: "busy-then-honest" says it is fetching for
 // a second first; "fetches-costly-then-honest" spins for a second of
@@ -170,12 +173,19 @@ void SpinForEver() {
 }
 
 // Answers every request as the page process would, with the same green
-// band, until the pane closes the channel.
-void AnswerHonestly(Page page, int costMs) {
+// band, until the pane closes the channel; each pointer move `moveMs`
+// after it came, and from the first one on `spinners` threads spin.
+void AnswerHonestly(Page page, int costMs, int moveMs = 0, int spinners = 0) {
   DWORD type = 0;
   std::string payload;
+  bool moved = false;
   while (Read(&type, &payload)) {
     if (type != kRelease) Spend(costMs, false);
+    if (type == kPointer && !moved) {
+      moved = true;
+      for (int i = 0; i < spinners; ++i) std::thread(SpinForEver).detach();
+    }
+    if (type == kPointer) usleep(static_cast<useconds_t>(moveMs) * 1000);
     switch (type) {
       case kResize: {
         const ResizeRecord r = As<ResizeRecord>(payload);
@@ -252,6 +262,10 @@ int main() {
     Write(HonestPicture(page, 1));
     std::thread(SpinForEver).detach();
     AnswerHonestly(page, 0);
+  } else if (lie == "spins-six-threads-while-answering") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    AnswerHonestly(page, 0, 250, 6);
   } else if (lie == "busy-for-ever") {
     BusyFor(-1);
   } else if (lie == "height-1e9") {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/UserDataMng.h"
 #include "lobby/download/DownloadDlg.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/room/FindSeatByCondition.h"
 #include "lobby/room/SeatSetDlg.h"
 #include "lobby/select/QianLiInputDlg.h"
@@ -217,9 +219,12 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_EQ(+w.GetSeatRules().GetPendingSeat(), 2);
   SaveDesktop("road_3_seat.png");
 
-  // Leaving: the room hides, game selection shows again.
+  // Leaving: the room hides, game selection shows again, and takes the
+  // keyboard the room had.
+  ASSERT_EQ(::GetActiveWindow(), room.m_hWnd);
   room.ReturnToGameSelect();
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->IsWindowVisible() && !room.IsWindowVisible(); }));
+  EXPECT_EQ(::GetActiveWindow(), dlg_->m_hWnd);
   EXPECT_FALSE(w.GetFanChooser()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
   SaveDesktop("road_4_back.png");
@@ -237,6 +242,77 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_FALSE(w.GetFindSeat()->IsWindowVisible());
   EXPECT_FALSE(w.GetOverlay()->IsWindowVisible());
   EXPECT_TRUE(boxes_.empty());
+}
+
+// A box of seating belongs to the room and is modal to it. Through the
+// input queue as a player's: the box up, the player clicks a free seat,
+// the seat that brought the box and the room's 返回, then presses Return,
+// or Escape. The box takes the key and goes; the clicks did nothing, and
+// the player is still in the room, which takes input again.
+TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
+  orvtest::LobbyDemoData demo = Demo();
+  // On table 5 sits a player who has chosen no 番: "该桌还未准备好".
+  lobbytest::SeatDemoPlayer(demo.rooms[kRoom4], 90777, "孙七", 1, 100, 5, 0, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 6; }));
+  InstallMessageBoxDlg();
+  // Each round's first click passes seating's rate limit.
+  DWORD now = GetTickCount();
+  w.GetSeatRules().SetClock([&] { return now; });
+  CCtrlRoomTable& grid = room.GetGrid();
+  const auto seatOnScreen = [&](WORD table, int seat) {
+    CCtrlOneTable* shown = grid.FindShownTable(table);
+    EXPECT_NE(shown, nullptr) << "table " << table;
+    if (shown == nullptr) return CPoint(-1, -1);
+    CPoint p = grid.GetViewportRect().TopLeft() + shown->m_ptCell + shown->GetSeatRect(seat).CenterPoint();
+    grid.ClientToScreen(&p);
+    return p;
+  };
+  WORD freeTable = 0;
+  while (room.GetData().GetTable(freeTable)->byPlayerCount != 0 || grid.FindShownTable(freeTable) == nullptr)
+    ASSERT_LT(++freeTable, 40);
+  const CPoint answered = seatOnScreen(5, 1);
+  const CPoint free = seatOnScreen(freeTable, 0);
+  CRect back;
+  room.GetDlgItem(CRoomDlg::IDC_RETURN)->GetWindowRect(&back);
+
+  for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Return" : "Escape");
+    now += 2 * kSeatRequestIntervalMs;
+    std::set<HWND> seen;
+    std::vector<std::string> texts;
+    HWND owner = nullptr;
+    bool pressed = false;
+    lobbyuitest::CTimerActor actor;
+    actor.Start([&] {
+      const std::vector<CMessageBoxDlg*> boxes = lobbyuitest::OpenBoxes();
+      for (CMessageBoxDlg* box : boxes) seen.insert(box->m_hWnd);
+      if (boxes.empty() || pressed) return;
+      pressed = true;
+      owner = ::GetWindow(boxes.front()->m_hWnd, GW_OWNER);
+      texts.push_back(lobbyuitest::TextOf(boxes.front()->GetTextStatic()).str());
+      if (key == VK_RETURN) SaveDesktop("road_9_seat_box.png");
+      for (const CPoint p : {free, answered, back.CenterPoint()}) Click(p.x, p.y);
+      platform::ui::KeyDown(key);
+      platform::ui::KeyUp(key);
+    });
+    Click(answered.x, answered.y);
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return pressed && lobbyuitest::OpenBoxes().empty(); }));
+    // Whatever the clicks or the key might have set going has had its turn.
+    platform::ui::PumpMessages();
+    EXPECT_EQ(texts, std::vector<std::string>{kTableNotReadyText});
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(owner, room.m_hWnd);
+    EXPECT_TRUE(room.IsWindowVisible());
+    EXPECT_TRUE(room.IsWindowEnabled());
+    EXPECT_FALSE(room.IsQuitPending());
+    EXPECT_FALSE(dlg_->IsWindowVisible());
+    EXPECT_TRUE(Sent(CMD_SIT_DOWN).empty());
+  }
+  RemoveMessageBoxDlg();
 }
 
 TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog) {
@@ -264,6 +340,8 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     boxes_.clear();
     yesNo_ = IDYES;
     SDownloadRequest seen;
+    HWND owner = nullptr;
+    bool selectionWaits = false;
     lobbyuitest::CTimerActor actor;
     actor.Start([&] {
       HWND shown = FindWindow(nullptr, "碧澜苑 - 下载");
@@ -271,6 +349,9 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
       auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(shown));
       ASSERT_NE(download, nullptr);
       seen = download->GetRequest();
+      // Over game selection, which waits for it.
+      owner = ::GetWindow(shown, GW_OWNER);
+      selectionWaits = !dlg_->IsWindowEnabled();
       if (c.installed) SaveDesktop("road_6_download.png");
       download->PostMessage(WM_COMMAND, IDCANCEL);
     });
@@ -283,6 +364,8 @@ TEST_F(LobbyWiringTest, AMissingOrOutdatedGameIsFetchedThroughTheDownloadDialog)
     EXPECT_EQ(seen.strFileName, c.file);
     EXPECT_EQ(seen.strUrl, data_.m_strDownURL + c.file);
     EXPECT_EQ(seen.strLocalPath, data_.m_strProgramFolder + "download\\" + c.file);
+    EXPECT_EQ(owner, dlg_->m_hWnd);
+    EXPECT_TRUE(selectionWaits);
     // Cancelled: the player stays in game selection.
     platform::ui::PumpMessages();
     EXPECT_FALSE(dlg_->GetLogic().IsDownloading());

@@ -833,6 +833,35 @@ TEST_F(LoginDialog, TabGoesRoundTheControlsInReadingOrder) {
   }
 }
 
+// 网络设置 pressed by Space opens the panel and keeps the focus on the
+// panel's own 网络设置, which stands in its place; pressed again it closes
+// the panel, the focus back on the first. Tab goes on from there.
+TEST_F(LoginDialog, SpaceOnTheNetworkButtonKeepsTheFocusOnIt) {
+  data_.m_nUseProxy = 0;
+  CLoginDlg& d = Open();
+  ASSERT_TRUE(PumpUntil([&] { return wintest::FocusedItem(d.m_hWnd) == d.GetDlgItem(IDC_LOGIN_EDIT_PASSWORD)->m_hWnd; }));
+  d.GetDlgItem(IDC_LOGIN_BT_NETSET)->SetFocus();
+  const auto space = [] {
+    platform::ui::KeyDown(VK_SPACE);
+    platform::ui::KeyUp(VK_SPACE);
+    platform::ui::PumpMessages();
+  };
+  const auto focused = [&] {
+    const HWND f = wintest::FocusedItem(d.m_hWnd);
+    return f != nullptr ? GetDlgCtrlID(f) : 0;
+  };
+  space();
+  EXPECT_TRUE(d.IsProxyPanelOpen());
+  EXPECT_EQ(focused(), IDC_LOGIN_BT_NETSET2);
+  SavePicture("login_focus_netset_panel.png");
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, false, 1), std::vector<int>{IDC_LOGIN_BT_USEAGENT});
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, true, 1), std::vector<int>{IDC_LOGIN_BT_NETSET2});
+  space();
+  EXPECT_FALSE(d.IsProxyPanelOpen());
+  EXPECT_EQ(focused(), IDC_LOGIN_BT_NETSET);
+  EXPECT_EQ(wintest::TabWalk(d.m_hWnd, true, 1), std::vector<int>{IDC_LOGIN_BT_BBS});
+}
+
 // What is typed after Tab or Shift+Tab replaces the text of the field it
 // lands in, the user name's included; a click on the use-proxy check
 // leaves the focus on it while the fields it governs turn off.

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -418,6 +420,48 @@ TEST_F(ShortBudget, AProcessOverItsProcessorTimeIsEndedHoweverItSpendsIt) {
   }
 }
 
+TEST_F(ShortBudget, AProcessAnsweringEveryMoveInTimeWhileSixThreadsSpinIsEndedForMoreThanOneCore) {
+  // A budget that an answer's 250 ms on six cores stays well within, so
+  // that only the count beyond one core can end it.
+  constexpr DWORD kBudget = 6 * kBudgetMs;
+  CPageProcess::SetCpuBudgetForTests(kBudget);
+  orvtest::LogWatch log;
+  Open("http://standin.test/spins-six-threads-while-answering");
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  const pid_t pid = OnePageProcess();
+  ASSERT_NE(pid, 0);
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const double cpuBefore = orvtest::ReadProcStat(stat).cpuMs;
+  const auto movesBegan = std::chrono::steady_clock::now();
+  // The pointer keeps moving, much faster than the moves are answered: a
+  // request is always waiting for its answer, none for the process's
+  // allowance with nothing to answer.
+  int moves = 0;
+  const bool ended = PumpUntil([&] {
+    POINT p{20 + 10 * (++moves % 2), 100};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    return ShowsTheErrorPage();
+  });
+  if (!ended) {
+    // The process is a session of its own, which a loaded machine may
+    // hold to one session's share of the processors: then its threads
+    // never had more than a core between them, and it is rightly left
+    // alone. It never had more than its budget beyond one core.
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - movesBegan;
+    const orvtest::ProcStat now = orvtest::ReadProcStat(stat);
+    ASSERT_NE(now.state, 0) << "ended, yet the pane shows no error page";
+    EXPECT_LE(now.cpuMs - cpuBefore - wall.count(), kBudget + 500.0) << log.Since();
+    EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+    return;
+  }
+  EXPECT_FALSE(pane.GetBusy());
+  EXPECT_EQ(log.Count(kEndedLine), 1);
+  EXPECT_EQ(log.Count("spent over 3 s of processor time beyond one core's worth"), 1) << log.Since();
+  EXPECT_EQ(log.Count("processor time"), 1) << log.Since();
+  ExpectAnHonestPage();
+}
+
 TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWhatItSpends) {
   orvtest::LogWatch log;
   // Twice the budget, spent while it says it is fetching.
@@ -573,6 +617,35 @@ TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy)
   EXPECT_TRUE(ShowsTheErrorPage());
   EXPECT_EQ(log.Count("网页打开失败"), 1);
   EXPECT_EQ(log.Count(std::string(kHtmlPageProgram) + " could not be started"), 1) << log.Since();
+}
+
+// The tests find page processes by reading the /proc entries of every
+// process, any of which may end between the listing and the reading, or
+// while its entry is read: such an entry reads as gone, never as an error.
+TEST(ProcEntries, OfAProcessThatEndedReadAsGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (;;) pause();
+  }
+  const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+  const int opened = open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(opened, 0);
+  EXPECT_EQ(orvtest::ReadProcStat(stat).parent, getpid());
+  EXPECT_TRUE(orvtest::ReadIfThere(stat).has_value());
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_GE(opened, 0);
+  // Opened again through the descriptor of the entry as it was, the entry
+  // opens, and its process is found gone as it is read.
+  const std::string reopened = "/proc/self/fd/" + std::to_string(opened);
+  for (const std::string& path : {stat, reopened}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(orvtest::ReadIfThere(path).has_value());
+    EXPECT_EQ(orvtest::ReadFile(path), "");
+    EXPECT_EQ(orvtest::ReadProcStat(path).state, 0);
+  }
+  close(opened);
 }
 
 TEST(PageChannelText, IsMadeCleanAndCutAtACharactersEnd) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/platform/WinTestSupport.h"
@@ -45,7 +48,7 @@ class MessageBoxDlgTest : public wintest::DesktopTest {
 
   // Runs ShowMessageBox here, on the UI thread, as the lobby does; a timer
   // lets `act` close the box from inside its loop. The box's answer.
-  int Modal(const char* text, int type, const std::function<void(CMessageBoxDlg*)>& act) {
+  int Modal(const char* text, int type, const std::function<void(CMessageBoxDlg*)>& act, HWND parent = nullptr) {
     lobbyuitest::CTimerActor actor;
     bool acted = false;
     const DWORD start = GetTickCount();
@@ -60,7 +63,7 @@ class MessageBoxDlgTest : public wintest::DesktopTest {
         boxes.front()->EndDialog(-2);
       }
     });
-    const int result = ShowMessageBox(nullptr, text, "", type);
+    const int result = ShowMessageBox(parent, text, "", type);
     EXPECT_TRUE(acted);
     return result;
   }
@@ -203,6 +206,82 @@ TEST_F(MessageBoxDlgTest, EveryWayOfClosingAModalBoxGivesItsAnswer) {
     EXPECT_EQ(result, c.expected);
     EXPECT_TRUE(OpenBoxes().empty());
   }
+}
+
+// A modal box belongs to the dialog it is shown over and is modal to it:
+// while it is up, that dialog and the windows the dialog owns take no
+// input; a window of another dialog still does. Given no window, the box
+// goes over the dialog in use, never over a notice (which the player may
+// close at any time); where a dialog is modal over the one given, over
+// that dialog.
+TEST_F(MessageBoxDlgTest, AModalBoxBelongsToItsDialogAndHoldsTheWindowsItOwns) {
+  const auto make = [](CWnd& window, const CRect& place, CWnd* owner, DWORD shown = WS_VISIBLE) {
+    ASSERT_TRUE(window.CreateEx(0, "Static", "", WS_POPUP | shown, place, owner, 0));
+  };
+  CWnd dialog, panel, other, over;
+  make(dialog, CRect(10, 10, 300, 200), nullptr);
+  make(panel, CRect(20, 150, 120, 190), &dialog);  // a room's panel
+  make(other, CRect(400, 10, 600, 200), nullptr);  // another dialog
+  make(over, CRect(50, 50, 250, 120), &dialog, 0);
+  CButton control;
+  ASSERT_TRUE(control.Create("x", WS_CHILD | WS_VISIBLE, CRect(5, 5, 60, 30), &dialog, 100));
+  CMessageBoxDlg* notice = Notice("系统公告");
+  ASSERT_NE(notice, nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    HWND parent;
+    HWND owner;
+    std::vector<HWND> held;  // besides the owner
+  };
+  const Case cases[] = {
+      {"a control of the dialog", [&] { other.SetActiveWindow(); }, control.m_hWnd, dialog.m_hWnd, {panel.m_hWnd}},
+      {"none, the dialog in use", [&] { dialog.SetActiveWindow(); }, nullptr, dialog.m_hWnd, {panel.m_hWnd}},
+      {"none, a notice in use", [&] { notice->SetActiveWindow(); }, nullptr, nullptr, {}},
+      {"a dialog modal over the one given",
+       [&] {
+         over.ShowWindow(SW_SHOW);
+         dialog.EnableWindow(FALSE);
+         over.SetActiveWindow();
+       },
+       dialog.m_hWnd, over.m_hWnd, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    Pump();
+    const std::vector<HWND> free = {other.m_hWnd, notice->m_hWnd};
+    HWND owner = reinterpret_cast<HWND>(uintptr_t{1});
+    std::vector<HWND> heldWhileUp, freeWhileUp;
+    Modal(
+        "内容", LOBBY_MB_OK,
+        [&](CMessageBoxDlg* box) {
+          // The box, not a notice.
+          for (CMessageBoxDlg* b : OpenBoxes())
+            if (b != notice) box = b;
+          owner = ::GetWindow(box->m_hWnd, GW_OWNER);
+          for (HWND w : c.held) {
+            if (!::IsWindowEnabled(w)) heldWhileUp.push_back(w);
+          }
+          if (c.owner != nullptr && !::IsWindowEnabled(c.owner)) heldWhileUp.push_back(c.owner);
+          for (HWND w : free) {
+            if (::IsWindowEnabled(w)) freeWhileUp.push_back(w);
+          }
+          box->EndDialog(IDOK);
+        },
+        c.parent);
+    EXPECT_EQ(owner, c.owner);
+    std::vector<HWND> held = c.held;
+    if (c.owner != nullptr) held.push_back(c.owner);
+    EXPECT_EQ(heldWhileUp, held);
+    EXPECT_EQ(freeWhileUp, free);
+    // All take input again once the box has gone.
+    for (HWND w : held) EXPECT_TRUE(::IsWindowEnabled(w));
+  }
+  over.DestroyWindow();
+  dialog.EnableWindow(TRUE);
+  for (CWnd* w : {&panel, &dialog, &other}) w->DestroyWindow();
 }
 
 TEST_F(MessageBoxDlgTest, TheLinkIsUnderlinedTurnsYellowUnderThePointerAndOpensItsAddress) {

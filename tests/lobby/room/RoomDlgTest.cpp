@@ -25,7 +25,10 @@
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/room/CtrlOneTable.h"
 #include "lobby/select/GameSelectLogic.h"
+#include "lobby/skin/FileBounds.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
@@ -35,6 +38,7 @@
 #include "tests/platform/WinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/TestSupport.h"
 
@@ -212,6 +216,8 @@ class RoomDlgTest : public lobbytest::LobbyWindowTest {
     room_->GetGrid().Invalidate(FALSE);
     SaveDesktop(name);
   }
+  void OpenWithBackground(const std::string& background, bool held, const char* gallery);
+  void OpenWithPictures(int side, const char* gallery);
 
   orvtest::TempDir faces_;
   CFaceImageLib faceLib_;
@@ -547,7 +553,19 @@ TEST_F(RoomDlgTest, TheWheelScrollsTheGridAndTheCaptionDragsTheRoom) {
 // long as the object, for the pictures the room loads later.
 class OwnSkinFolder {
  public:
-  explicit OwnSkinFolder(const std::string& list) : before_(platform::GetProgramFolder()) {
+  // The skin's own props list.
+  OwnSkinFolder() : OwnSkinFolder(nullptr) {}
+  explicit OwnSkinFolder(const std::string& list) : OwnSkinFolder(&list) {}
+  ~OwnSkinFolder() { Leave(); }
+  void Leave() { platform::SetProgramFolder(before_); }
+  // A file of the copy's skin in place of the skin's own.
+  void Put(const std::string& name, const std::string& bytes) const {
+    orvtest::WriteFile(dir_ / ("Skin/" + name), bytes);
+  }
+  std::string SkinFile(const std::string& name) const { return platform::ToSystemPath(dir_ / ("Skin/" + name)); }
+
+ private:
+  explicit OwnSkinFolder(const std::string* list) : before_(platform::GetProgramFolder()) {
     const std::filesystem::path skin = std::filesystem::path(dir_.path()) / "Skin";
     std::filesystem::create_directories(skin);
     std::string programOs = before_;
@@ -557,15 +575,12 @@ class OwnSkinFolder {
     for (const auto& entry : std::filesystem::directory_iterator(skin)) {
       std::string name = entry.path().filename().string();
       for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-      if (name == "skin_item.ini") std::filesystem::remove(entry.path());
+      if (name == "skin_item.ini" && list != nullptr) std::filesystem::remove(entry.path());
     }
-    if (!list.empty()) orvtest::WriteFile((skin / "Skin_Item.ini").string(), list);
+    if (list != nullptr && !list->empty()) orvtest::WriteFile((skin / "Skin_Item.ini").string(), *list);
     platform::SetProgramFolder(platform::ToSystemPath(dir_.path()) + "\\");
   }
-  ~OwnSkinFolder() { Leave(); }
-  void Leave() { platform::SetProgramFolder(before_); }
 
- private:
   orvtest::TempDir dir_;
   std::string before_;
 };
@@ -630,6 +645,147 @@ TEST_F(RoomDlgTest, PropsListFilesTheRoomOpensWithOrNot) {
     EXPECT_EQ(boxes_, std::vector<std::string>{CRoomDlg::kCannotOpenText});
     EXPECT_EQ(host_.shown, 1);
     boxes_.clear();
+  }
+}
+
+// [SECTION] Pictures past their bounds
+
+// The review's skin: its background (the picture of eleven skins, held by
+// the login dialog and the windows that wear it) at the side bound. Past
+// the share of one file it is left out; at the share it is held, and the
+// rest of the skins' sum still holds every picture of the room: its tables
+// and their seats.
+void RoomDlgTest::OpenWithBackground(const std::string& background, bool held, const char* gallery) {
+  OwnSkinFolder folder;
+  folder.Put("Bg_Gradient.bmp", background);
+  orvtest::LogWatch log;
+  HBITMAP bg = AcquireSkinBitmap(folder.SkinFile("Bg_Gradient.bmp").c_str(), nullptr);
+  EXPECT_EQ(bg != nullptr, held);
+  EXPECT_EQ(log.Count("超过皮肤位图每个文件"), held ? 0 : 1);
+  Open();
+  Enter(kRoom4, 5);
+  EXPECT_EQ(log.Count("使皮肤位图合计超过"), 0);
+  CCtrlOneTable_Res* holder = room_->GetGrid().GetHolder();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_NE(holder->GetTablePicture().GetBgBitmap(), nullptr);
+  for (int seat = 0; seat < 4; ++seat) {
+    for (int kind : {SEAT_KIND_EMPTY, SEAT_KIND_MAN, SEAT_KIND_WOMAN}) {
+      ASSERT_NE(holder->GetSeatPicture(seat, kind), nullptr);
+      EXPECT_NE(holder->GetSeatPicture(seat, kind)->GetStateBitmap(0).hBitmap, nullptr) << seat << "," << kind;
+    }
+  }
+  EXPECT_LE(SkinPictures().Spent(), kMaxSkinBitmapPixels);
+  Save(gallery);
+  CloseWindows();
+  ReleaseSkinBitmap(bg);
+}
+
+TEST_F(RoomDlgTest, ABackgroundOf4096By4096IsLeftOutAndTheRoomShowsItsTablesAndSeats) {
+  const int side = kMaxSkinBitmapSide;
+  OpenWithBackground(orvtest::MakeMonoBmp(side, side, false, 0x3C78C8), false, "room_background_4096x4096.png");
+}
+
+TEST_F(RoomDlgTest, ABackgroundOf4096By1024IsHeldAndTheRoomShowsItsTablesAndSeats) {
+  const int side = kMaxSkinBitmapSide;
+  const int rows = static_cast<int>(kMaxSkinBitmapShare / side);
+  OpenWithBackground(orvtest::MakeMonoBmp(side, rows, false, 0x3C78C8), true, "room_background_4096x1024.png");
+}
+
+// Scroll bars, header pieces and the list's background are read at the
+// size they are drawn at, whatever their files' size; past the skins' side
+// they are left out with a line a file, their places drawn plain, and the
+// room opens as with them.
+void RoomDlgTest::OpenWithPictures(int side, const char* gallery) {
+  const bool read = side <= kMaxSkinBitmapSide;
+  OwnSkinFolder folder;
+  // 1-bit pictures of the side; past it only their headers.
+  const std::string big = orvtest::MakeMonoBmp(side, side, !read, 0x808080);
+  for (const char* name : {"ScrollBar.bmp", "PlayerList_HeadStart.bmp", "PlayerList_HeadSpan.bmp",
+                           "PlayerList_HeadEnd.bmp", "PlayerList_HeadDown.bmp", "Room_Zhuan.bmp"}) {
+    folder.Put(name, big);
+  }
+  orvtest::LogWatch log;
+  Open();
+  Enter(kRoom4, 5);
+  EXPECT_TRUE(room_->IsOpened());
+  EXPECT_EQ(room_->GetGrid().GetTableCount(), 40);
+  EXPECT_EQ(room_->GetPlayerList().GetItemCount(), 5);
+  // The scroll bars' file is named twice, and logged once.
+  EXPECT_EQ(log.Count("的边长超过"), read ? 0 : 6);
+  EXPECT_EQ(log.Count("读取失败"), 0);
+  HBITMAP tile = room_->GetPlayerList().GetBackgroundPicture();
+  EXPECT_EQ(tile != nullptr, read);
+  if (tile != nullptr) {
+    BITMAP bm{};
+    GetObject(tile, sizeof bm, &bm);
+    EXPECT_EQ(CSize(bm.bmWidth, bm.bmHeight), CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  }
+  Save(gallery);
+  CloseWindows();
+}
+
+TEST_F(RoomDlgTest, BarsHeaderPiecesAndTheListBackgroundAtTheSideAreReadAtTheSizeDrawn) {
+  OpenWithPictures(kMaxSkinBitmapSide, "room_pictures_at_the_side.png");
+}
+
+TEST_F(RoomDlgTest, BarsHeaderPiecesAndTheListBackgroundPastTheSideAreLeftOutAndTheRoomOpens) {
+  OpenWithPictures(8192, "room_pictures_past_the_side.png");
+}
+
+// The faces' list at its extremes: 1,000 faces, every side at its bound,
+// of 1,000 files or of one file named 1,000 ways. The room's list holds an
+// image only for each picture the library kept, at the size it draws, and
+// together with the library within the faces' budget.
+TEST_F(RoomDlgTest, TheSmallFaceListHoldsOnlyThePicturesTheFaceLibraryKept) {
+  const int side = CFaceImageLib::kMaxFaceSide;
+  const struct {
+    const char* what;
+    bool oneFile;
+    int sides;  // of every kind
+    int images;
+  } cases[] = {
+      // Each small face and its copy cost 2 x 256 x 256: 32 fit.
+      {"1,000 files at 256", false, side, static_cast<int>(CFaceImageLib::kMaxFacePixels / (2 * side * side))},
+      {"one file named 1,000 ways at 256", true, side, 1},
+      {"1,000 files at sides of 0", false, 0, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvtest::TempDir dir;
+    const std::string face = orvtest::MakeMonoBmp(side, side, false, 0x3C78C8);
+    orvtest::WriteFile(dir / "one.bmp", face);
+    for (int n = 1; n <= 1000; ++n) {
+      const std::string name = dir / ("s" + std::to_string(n) + ".bmp");
+      if (c.oneFile) {
+        std::filesystem::create_symlink(dir / "one.bmp", name);
+      } else {
+        orvtest::WriteFile(name, face);
+      }
+    }
+    CLobbyData data;
+    data.m_nFaceNum = 1000;
+    data.m_nFaceWidth = data.m_nFaceHeight = c.sides;
+    data.m_nSmallFaceWidth = data.m_nSmallFaceHeight = c.sides;
+    data.m_nHalfFaceWidth = data.m_nHalfFaceHeight = c.sides;
+    data.m_strFacePath = platform::ToSystemPath(dir / "none");
+    data.m_strSmallFacePath = platform::ToSystemPath(dir.path()) + "\\s";
+    CFaceImageLib faces;
+    faces.LoadFaceImages(data);
+    g_pFaceImageLib = &faces;
+    CRoomDlg room;
+    room.SetHost(&host_);
+    ASSERT_TRUE(room.Create());
+    HIMAGELIST list = room.GetPlayerList().GetImageList(LVSIL_SMALL);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), c.images);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list, &cx, &cy);
+    const int drawn = c.sides > 0 ? c.sides : CFaceImageLib::kDefaultWidth[CFaceImageLib::FACE_SMALL];
+    EXPECT_EQ(CSize(cx, cy), CSize(drawn, drawn));
+    EXPECT_LE(faces.GetPixels(), CFaceImageLib::kMaxFacePixels);
+    EXPECT_GE(faces.GetPixels(), int64_t{c.images} * 2 * drawn * drawn) << "the list's copies counted";
+    room.DestroyWindow();
+    g_pFaceImageLib = &faceLib_;
   }
 }
 

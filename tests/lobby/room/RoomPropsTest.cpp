@@ -24,6 +24,7 @@ class PropsUi : public IRoomPropsUi {
   }
   void RunBroadcastInput() override { ++inputs; }
   void StartBroadcastPolling() override { ++polls; }
+  HWND GetBoxOwner() const override { return nullptr; }
 
   std::vector<std::string> bar;
   int inputs = 0;

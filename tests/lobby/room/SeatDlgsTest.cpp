@@ -377,6 +377,42 @@ TEST_F(SeatDlgsTest, PasswordDialogsKeepTheirControlsOffTheFrame) {
   }
 }
 
+// The "_" their frames draw minimises each seat dialog, as everywhere in
+// the lobby; restored, each is back where it was.
+TEST_F(SeatDlgsTest, TheMinimiseButtonTheyDrawMinimisesThem) {
+  struct Case {
+    const char* what;
+    std::function<CSeatInputDlg*()> make;
+  };
+  const Case cases[] = {
+      {"seat settings", [&] { return new CSeatSetDlg(&rules_); }},
+      {"password prompt", [] { return new CRequireSeatPsw; }},
+      {"大厅找座", [&] { return new CFindSeatByCondition(&rules_, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CSeatInputDlg> dlg(c.make());
+    ASSERT_TRUE(dlg->Create());
+    Pump();
+    ASSERT_TRUE(dlg->IsSkinned());
+    CRect window;
+    dlg->GetWindowRect(&window);
+    ASSERT_TRUE(dlg->GetSkinWindow()->GetAnchor(SKIN_ANCHOR_MIN).bHave);
+    const CPoint minimise = dlg->GetSkinWindow()->GetAnchorRect(SKIN_ANCHOR_MIN, window).CenterPoint();
+    Click(minimise.x, minimise.y);
+    Pump();
+    EXPECT_TRUE(dlg->IsIconic());
+    dlg->ShowWindow(SW_RESTORE);
+    Pump();
+    EXPECT_FALSE(dlg->IsIconic());
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    CRect back;
+    dlg->GetWindowRect(&back);
+    EXPECT_EQ(back, window);
+    dlg->DestroyWindow();
+  }
+}
+
 // Tab and Shift+Tab go round the prompt as it is read: the edit it opens
 // on, 确定, 取消.
 TEST_F(SeatDlgsTest, TabGoesRoundThePromptInReadingOrder) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 #include <memory>
@@ -121,9 +122,12 @@ class SeatRulesTest : public ::testing::Test {
     sink_ = std::make_unique<AutoSeatRoom>(events_);
     g_LobbySinks.pRoom = sink_.get();
     rules_.SetClock([this] { return now_; });
+    // Every box of seating belongs to the room's window.
+    room_.owner = reinterpret_cast<HWND>(uintptr_t{0x5EA7});
     SetMessageBoxHooks(
-        [this](HWND, const char* text, const char* caption, int) {
+        [this](HWND parent, const char* text, const char* caption, int) {
           boxes_.push_back(std::string(text != nullptr ? text : "") + "|" + (caption != nullptr ? caption : ""));
+          EXPECT_EQ(parent, room_.owner) << boxes_.back();
           return IDOK;
         },
         [](const CString&, const CString&) {});

@@ -280,10 +280,11 @@ TEST_F(GameSelectDlgTest, ShowsTheServersTreeAndEntersARoomOnADoubleClick) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-// Without its tree's scroll-bar bitmap or its game list the window stops
-// opening: it shows its skin (and the list's absence) and asks for no
-// tree.
-TEST_F(GameSelectDlgTest, WithoutItsTreeBarsOrItsGameListTheWindowShowsItsSkinOnly) {
+// Without its game list the window stops opening: it shows its skin (and
+// the list's absence) and asks for no tree. Without its tree's scroll-bar
+// bitmap (missing, or left out by the picture door) the tree's bars are
+// plain and the window opens as with it.
+TEST_F(GameSelectDlgTest, WithoutItsGameListTheWindowShowsItsSkinOnlyAndWithoutItsTreeBarsTheBarsArePlain) {
   namespace fs = std::filesystem;
   std::string real = platform::GetProgramFolder();
   std::replace(real.begin(), real.end(), '\\', '/');
@@ -293,6 +294,7 @@ TEST_F(GameSelectDlgTest, WithoutItsTreeBarsOrItsGameListTheWindowShowsItsSkinOn
     bool logos;   // "GameLogo\" is there
   };
   for (const Case& c : {Case{"no tree bitmap", false, true}, Case{"no game list", true, false}}) {
+    const bool opens = c.logos;
     SCOPED_TRACE(c.what);
     orvtest::TempDir folder;
     for (const fs::directory_entry& e : fs::directory_iterator(real)) {
@@ -328,8 +330,20 @@ TEST_F(GameSelectDlgTest, WithoutItsTreeBarsOrItsGameListTheWindowShowsItsSkinOn
       ASSERT_EQ(boxes_.size(), 1u);
       EXPECT_EQ(boxes_[0], "找不到游戏列表配置文件(" + programFolder + "GameLogo\\game_logo.txt)");
     }
-    EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked);
-    EXPECT_EQ(dlg_->GetTree().GetCount(), 0u);
+    EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked + (opens ? 1 : 0));
+    if (opens) {
+      // The tree in its frame, with plain bars.
+      CWnd* frame = dlg_->GetDlgItem(CGameSelectDlg::IDC_TREE);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_NE(frame->m_hWnd, dlg_->GetTree().m_hWnd);
+      EXPECT_TRUE(lobbytest::PumpLobby([this] { return dlg_->GetTree().GetCount() > 0; }));
+      dlg_->ShowWindow(SW_SHOW);
+      dlg_->GetTree().Expand(dlg_->GetTree().GetRootItem(), TVE_EXPAND);
+      lobbytest::PumpLobby([] { return false; }, 100);
+      SaveGallery("game_select_plain_tree_bars.png");
+    } else {
+      EXPECT_EQ(dlg_->GetTree().GetCount(), 0u);
+    }
     dlg_->DestroyWindow();
     dlg_.reset();
     platform::SetProgramFolder("");

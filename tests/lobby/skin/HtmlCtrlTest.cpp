@@ -235,7 +235,8 @@ TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   EXPECT_EQ(ShownAt(pane.m_hWnd, 2, 150), kUtf8Background);
   EXPECT_GT(InkIn(pane.m_hWnd, middle, kUtf8Background), 30);
   EXPECT_EQ(GetCursor(), busy);
-  EXPECT_EQ(pointerOver(20, 206), LoadCursor(nullptr, IDC_HAND));
+  // Over a link of the page before too: that page is going.
+  EXPECT_EQ(pointerOver(20, 206), busy);
   EXPECT_EQ(pointerOver(300, 200), busy);
   SaveGallery("skin/webpane_opening_over_page.png");
   // Until the next page's first picture.
@@ -443,6 +444,54 @@ TEST_F(HtmlCtrlTest, ThePageScrollsWithTheWheelAndTheBar) {
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
 }
 
+// The pane shows that it has the focus by a dotted frame inside its
+// edge, gone with the focus; while it has it, the keys scroll the page.
+TEST_F(HtmlCtrlTest, TheFocusedPaneShowsAFrameAndScrollsByTheKeys) {
+  LocalReply reply;
+  reply.body = "<html><body style=\"margin:0\"><div style=\"height:2000px;background-color:#ffffff\">x</div></body></html>";
+  server.Set("/long.html", reply);
+  Open("/long.html");
+  CButton other;
+  ASSERT_TRUE(other.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 252, 8, 260), &host, 7));  // takes the focus away
+  CRect client;
+  pane.GetClientRect(&client);
+  const COLORREF white = RGB(255, 255, 255);
+  // The frame's dots along the pane's top, a pixel in.
+  const auto frame = [&] { return InkIn(pane.m_hWnd, RECT{20, 1, client.right - 20, 2}, white); };
+  other.SetFocus();
+  platform::ui::PumpMessages();
+  EXPECT_EQ(frame(), 0);
+  ClickPane(client.right / 2, 100);
+  ASSERT_EQ(GetFocus(), pane.m_hWnd);
+  EXPECT_GT(frame(), 0);
+  SaveGallery("skin/webpane_focused.png");
+
+  const int page = client.Height() - 20;
+  const int end = 2000 - client.Height();
+  struct Step {
+    UINT key;
+    int at;  // where the page is scrolled to after it
+  };
+  const Step steps[] = {{VK_DOWN, 20},         {VK_DOWN, 40},   {VK_UP, 20},   {VK_NEXT, 20 + page},
+                        {VK_PRIOR, 20},        {VK_END, end},   {VK_DOWN, end}, {VK_HOME, 0},
+                        {VK_UP, 0},            {VK_NEXT, page}};
+  for (const Step& step : steps) {
+    platform::ui::KeyDown(step.key);
+    platform::ui::KeyUp(step.key);
+    platform::ui::PumpMessages();
+    EXPECT_EQ(pane.GetScrollPos(SB_VERT), step.at) << "key " << step.key;
+  }
+  EXPECT_GT(frame(), 0) << "the frame stays where it is as the page scrolls";
+  other.SetFocus();
+  platform::ui::PumpMessages();
+  EXPECT_EQ(frame(), 0);
+  // Without the focus the keys are not the pane's.
+  platform::ui::KeyDown(VK_HOME);
+  platform::ui::KeyUp(VK_HOME);
+  platform::ui::PumpMessages();
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), page);
+}
+
 TEST_F(HtmlCtrlTest, ATallPageScrollsWithinItsBandAndAsksForTheNextOne) {
   // 500 rows of 20 pixels, red and blue by turns: far taller than a band.
   std::string tall = "<html><body style=\"margin:0\">";
@@ -496,6 +545,40 @@ TEST_F(HtmlCtrlTest, ThePointerOverALinkIsAHandAndItsHoverStyleFollows) {
   moveTo(300, 200);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
   ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 140, 85) == panetest::kBlue; }));
+}
+
+// A click on a link to a page that is slow to come, the pointer left on
+// the link: the busy pointer from the click until the new page's first
+// picture, then the new page's own, where the pointer is, without a move.
+TEST_F(HtmlCtrlTest, AClickOnALinkShowsTheBusyPointerUntilTheNextPageShows) {
+  const std::string link =
+      "<html><head><style>a { display:block; position:absolute; left:50px; top:50px; width:100px; height:40px;"
+      " background-color:#0000ff }</style></head><body><a href=\"/next.html\">link</a></body></html>";
+  LocalReply first;
+  first.body = link;
+  server.Set("/first.html", first);
+  server.Set("/next.html", orvtest::LocalHttpServer::Dripping(link));
+  Open("/first.html");
+  const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+  POINT onLink{60, 60};
+  ClientToScreen(pane.m_hWnd, &onLink);
+  platform::ui::MouseMove(onLink.x, onLink.y);
+  platform::ui::PumpMessages();
+  ASSERT_EQ(GetCursor(), hand);
+  platform::ui::Click(onLink.x, onLink.y);
+  platform::ui::PumpMessages();
+  ASSERT_TRUE(pane.GetBusy());
+  EXPECT_EQ(GetCursor(), busy);
+  // The page process has the request, and the page is still coming.
+  ASSERT_TRUE(PumpUntil([&] { return server.requests() >= 2; }));
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(pane.GetBusy());
+  EXPECT_EQ(GetCursor(), busy);
+  server.Release(link.size());
+  ASSERT_TRUE(Loaded());
+  EXPECT_STREQ(pane.GetLocationURL(), server.Url("/next.html").c_str());
+  EXPECT_EQ(GetCursor(), hand);
 }
 
 TEST_F(HtmlCtrlTest, ANewNavigationSupersedesOneStillLoading) {
@@ -579,23 +662,27 @@ TEST(HtmlTextToUtf8, TakesTheEncodingThePageDeclares) {
   }
 }
 
-TEST_F(HtmlCtrlTest, APagesPicturesHaveABudget) {
-  // Two pictures of nine million pixels each: the first fits the page's
-  // budget, the second does not and is left out.
+TEST_F(HtmlCtrlTest, APagesPicturesHaveABudgetThatNoOnePictureTakesMoreThanAQuarterOf) {
+  // One picture past a quarter of the page's budget, left out; then four
+  // of four million pixels, which fit; then one more, past the budget and
+  // left out.
   LocalReply big;
-  big.body = giftest::MakeGif(3000, 3000, {giftest::Solid(0, 0, 3000, 3000, 3)});
-  server.Set("/big1.gif", big);
-  server.Set("/big2.gif", big);
+  big.body = giftest::MakeGif(2100, 2000, {giftest::Solid(0, 0, 2100, 2000, 3)});
+  server.Set("/big0.gif", big);
+  big.body = giftest::MakeGif(2000, 2000, {giftest::Solid(0, 0, 2000, 2000, 3)});
+  for (int i = 1; i <= 5; ++i) server.Set("/big" + std::to_string(i) + ".gif", big);
   LocalReply page;
-  page.body =
-      "<html><body style=\"margin:0;background-color:#ffffff\">"
-      "<img src=\"big1.gif\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">"
-      "<img src=\"big2.gif\" style=\"position:absolute;left:100px;top:0;width:50px;height:50px\">"
-      "</body></html>";
+  page.body = "<html><body style=\"margin:0;background-color:#ffffff\">";
+  for (int i = 0; i <= 5; ++i) {
+    page.body += "<img src=\"big" + std::to_string(i) + ".gif\" style=\"position:absolute;left:" +
+                 std::to_string(60 * i) + "px;top:0;width:50px;height:50px\">";
+  }
+  page.body += "</body></html>";
   server.Set("/big.html", page);
   Open("/big.html");
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 25, 25), RGB(0, 0, 255));
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 125, 25), RGB(255, 255, 255));
+  for (int i = 0; i <= 5; ++i) {
+    EXPECT_EQ(ShownAt(pane.m_hWnd, 60 * i + 25, 25), i == 0 || i == 5 ? RGB(255, 255, 255) : RGB(0, 0, 255)) << i;
+  }
 }
 
 TEST_F(HtmlCtrlTest, TheAnswersContentTypeDecidesTheEncoding) {

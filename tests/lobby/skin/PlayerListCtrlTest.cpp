@@ -193,7 +193,7 @@ TEST_F(PlayerListTest, RowsAreAddedInSortOrderUpdatedAndRemoved) {
 // updates, removals and additions in any order, each row must still be found
 // at its own place and show its own player's face.
 TEST_F(PlayerListTest, RowsStayFoundWithTheirFacesAfterSortsUpdatesAndRemovals) {
-  list.SetFaceSettings(50, "Face\\s");
+  list.SetFaceCount(50);
   auto expectConsistent = [this](const char* step) {
     SCOPED_TRACE(step);
     const int count = list.GetItemCount();
@@ -322,6 +322,27 @@ class PlayerListFaceTest : public PlayerListTest {
     }
     prefix_ = CString(platform::ToSystemPath(dir_.path()).c_str()) + "\\s";
   }
+  void TearDown() override {
+    list.SetFaceImages(nullptr, {});
+    PlayerListTest::TearDown();
+  }
+  // Face settings of `count` faces, and what the room gives the list with
+  // them: an image list of the faces whose files load, each face's image.
+  void SetFaces(int count) {
+    list.SetFaceCount(count);
+    images_.DeleteImageList();
+    ASSERT_TRUE(images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, count, 0));
+    std::vector<int> image(static_cast<size_t>(count), -1);
+    for (int n = 1; n <= count; ++n) {
+      CString file;
+      file.Format("%s%d.bmp", prefix_.GetString(), n);
+      CBitmap face;
+      if (!face.Attach(LoadImage(nullptr, file, IMAGE_BITMAP, 16, 16, LR_LOADFROMFILE))) continue;
+      image[static_cast<size_t>(n - 1)] = images_.Add(&face, RGB(128, 128, 0));
+    }
+    list.SetFaceImages(&images_, image);
+    list.SetImageList(&images_, LVSIL_SMALL);
+  }
   COLORREF FacePixel(int row) {
     CRect cell;
     list.GetSubItemRect(row, 0, LVIR_BOUNDS, cell);
@@ -334,11 +355,12 @@ class PlayerListFaceTest : public PlayerListTest {
   static constexpr COLORREF kFace[2] = {RGB(200, 30, 30), RGB(30, 30, 200)};
   orvtest::TempDir dir_;
   CString prefix_;
+  CImageList images_;
 };
 constexpr COLORREF PlayerListFaceTest::kFace[2];
 
 TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
-  list.SetFaceSettings(3, prefix_);
+  SetFaces(3);
   // 2: file missing; 3 and 1000 wrap round to faces 0 and 1; -1: none.
   const int faces[] = {0, 1, 2, 3, -1, 1000};
   for (int i = 0; i < 6; ++i) list.AddOrUpdatePlayer(Player(1 + i, "p", 0, faces[i]), FALSE);
@@ -351,11 +373,11 @@ TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
     EXPECT_NE(c, kFace[1]) << row;
   }
   // No faces configured: none shown, nothing divided by 0.
-  list.SetFaceSettings(0, prefix_);
+  SetFaces(0);
   for (int row = 0; row < 6; ++row) EXPECT_EQ(list.GetRowFace(row), -1) << row;
   EXPECT_NE(FacePixel(0), kFace[0]);
   // After sorting, each row still shows its own player's face.
-  list.SetFaceSettings(3, prefix_);
+  SetFaces(3);
   list.SortByColumn(1);
   list.SortByColumn(1);  // descending: player 6 first
   EXPECT_EQ(list.GetRowFace(5), 0);
@@ -364,21 +386,16 @@ TEST_F(PlayerListFaceTest, FacesPresentMissingAndOutOfRange) {
   EXPECT_EQ(FacePixel(5), kFace[0]);
 }
 
-TEST_F(PlayerListFaceTest, AFaceFilePastTheFacesSideIsNotDrawn) {
-  // Face 3's file, of face 1's colour: at the side it shows, one pixel past
-  // it the file is not decoded at every paint.
-  const struct {
-    int width;
-    bool shown;
-  } cases[] = {{kMaxFacePictureSide, true}, {kMaxFacePictureSide + 1, false}};
-  list.SetFaceSettings(3, prefix_);
-  list.AddOrUpdatePlayer(Player(1, "p", 0, 2), FALSE);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    orvtest::WriteFile(dir_ / "s3.bmp", orvtest::MakeMonoBmp(c.width, 16, false, 0xC81E1E));
-    list.Invalidate();
-    EXPECT_EQ(FacePixel(0) == kFace[0], c.shown);
-  }
+TEST_F(PlayerListFaceTest, FacesAreDrawnFromTheirImagesAndNeverFromTheFiles) {
+  // The list draws what it was given; a file written since is not read.
+  SetFaces(3);
+  list.AddOrUpdatePlayer(Player(1, "p", 0, 0), FALSE);
+  list.AddOrUpdatePlayer(Player(2, "p", 0, 2), FALSE);
+  orvtest::WriteFile(dir_ / "s1.bmp", orvtest::MakeMonoBmp(16, 16, false, 0x1EC81E));
+  orvtest::WriteFile(dir_ / "s3.bmp", orvtest::MakeMonoBmp(16, 16, false, 0xC81E1E));
+  list.Invalidate();
+  EXPECT_EQ(FacePixel(0), kFace[0]);
+  EXPECT_NE(FacePixel(1), kFace[0]);
 }
 
 TEST_F(PlayerListTest, TheWheelGoesToTheRoomAndTheListStays) {
@@ -455,7 +472,7 @@ TEST_F(PlayerListFaceTest, GalleryPlayerListWithFaces) {
       platform::ToSystemPath(scrolltest::DefaultSkinFile("PlayerList_HeadSpan.bmp")).c_str(),
       platform::ToSystemPath(scrolltest::DefaultSkinFile("PlayerList_HeadEnd.bmp")).c_str(),
       platform::ToSystemPath(scrolltest::DefaultSkinFile("PlayerList_HeadDown.bmp")).c_str());
-  list.SetFaceSettings(2, prefix_);
+  SetFaces(2);
   const char* const nicks[] = {"我自己", "张三丰", "李寻欢", "小龙女", "player_007", "令狐冲", "任盈盈",
                                "东方不败", "岳不群", "林平之", "田伯光", "风清扬", "乔峰", "段誉",
                                "虚竹", "王语嫣", "阿朱", "慕容复", "萧远山", "扫地僧"};

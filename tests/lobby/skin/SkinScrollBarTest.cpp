@@ -293,12 +293,28 @@ TEST_F(SkinScrollBarTest, HotPartFollowsThePointerAndLeaves) {
   EXPECT_EQ(bar.GetHotPart(), SKIN_SB_NONE);
 }
 
-TEST_F(SkinScrollBarTest, WithoutABitmapNothingIsPainted) {
+TEST_F(SkinScrollBarTest, WithoutABitmapTheBarIsPlainAndStillScrolls) {
   MakeBar(true);
   bar.SetSkinBitmap(nullptr);
-  EXPECT_EQ(bar.GetCellSize(), 0);
+  EXPECT_EQ(bar.GetCellSize(), GetSystemMetrics(SM_CXVSCROLL));
   bar.Invalidate();
-  Pump();  // no fault; the window keeps whatever was there
+  Pump();
+  HDC dc = GetDC(bar.m_hWnd);
+  UpdateWindow(bar.m_hWnd);
+  // A raised arrow at the top, the track's colour below the thumb.
+  EXPECT_EQ(GetPixel(dc, 4, 2), GetSysColor(COLOR_BTNFACE));
+  const CRect below = bar.GetPartRect(SKIN_SB_PAGEDOWN);
+  ASSERT_FALSE(below.IsRectEmpty());
+  EXPECT_EQ(GetPixel(dc, below.CenterPoint().x, below.CenterPoint().y), GetSysColor(COLOR_SCROLLBAR));
+  ReleaseDC(bar.m_hWnd, dc);
+  const CRect down = bar.GetPartRect(SKIN_SB_LINEDOWN);
+  MouseMove(On(down.CenterPoint().y).x, On(down.CenterPoint().y).y);
+  Pump();
+  MouseButton(0, true);
+  Pump();
+  MouseButton(0, false);
+  Pump();
+  EXPECT_EQ(host.scrolls, std::vector<SScrollCommand>{Cmd(SB_LINEDOWN)});
 }
 
 }  // namespace

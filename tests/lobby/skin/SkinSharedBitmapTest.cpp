@@ -4,9 +4,13 @@
 // state and static that names it, drawn as each of them draws it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "lobby/skin/FileBounds.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "lobby/skin/SkinWindow.h"
+#include "platform/image/Image.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LogWatch.h"
@@ -23,19 +27,24 @@ using skintest::SkinFolder;
 constexpr COLORREF kKey = skintest::kKey;
 const char kSideLine[] = "的边长超过";
 const char kSumLine[] = "使皮肤位图合计超过";
+const char kShareLine[] = "超过皮肤位图每个文件";
 
-TEST(SkinBitmapBounds, ABitmapAtItsSideLoadsAndOnePastItIsRefusedUndecodedWithOneLine) {
+TEST(SkinBitmapBounds, ABitmapAtItsSideOrShareLoadsAndOnePastItIsRefusedUndecodedWithOneLine) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool loads;
+    const char* line;  // the line of a bitmap refused; none loads
   };
+  const int side = kMaxSkinBitmapSide, shareRows = static_cast<int>(kMaxSkinBitmapShare / kMaxSkinBitmapSide);
   const Case cases[] = {
-      {"wide.bmp", orvtest::MakeMonoBmp(kMaxSkinBitmapSide, 2), true},
-      {"tall.bmp", orvtest::MakeMonoBmp(3, kMaxSkinBitmapSide), true},
-      {"wider.bmp", orvtest::MakeMonoBmp(kMaxSkinBitmapSide + 1, 2), false},
-      {"taller.bmp", orvtest::MakeMonoBmp(3, -(kMaxSkinBitmapSide + 1)), false},
-      {"headers of 8192 x 8192.bmp", orvtest::MakeMonoBmp(8192, 8192, true), false},
+      {"wide.bmp", orvtest::MakeMonoBmp(side, 2), nullptr},
+      {"tall.bmp", orvtest::MakeMonoBmp(3, side), nullptr},
+      {"at the share.bmp", orvtest::MakeMonoBmp(side, shareRows / 2), nullptr},
+      {"wider.bmp", orvtest::MakeMonoBmp(side + 1, 2), kSideLine},
+      {"taller.bmp", orvtest::MakeMonoBmp(3, -(side + 1)), kSideLine},
+      {"headers of 8192 x 8192.bmp", orvtest::MakeMonoBmp(8192, 8192, true), kSideLine},
+      {"past the share.bmp", orvtest::MakeMonoBmp(side, shareRows + 1), kShareLine},
+      {"headers of 4096 x 4096.bmp", orvtest::MakeMonoBmp(side, side, true), kShareLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,40 +56,52 @@ TEST(SkinBitmapBounds, ABitmapAtItsSideLoadsAndOnePastItIsRefusedUndecodedWithOn
     HBITMAP plain = LoadSkinBitmap(f.folder().c_str(), c.name);
     HBITMAP keyed = LoadSkinBitmap(f.folder().c_str(), c.name, &kKey);
     HBITMAP again = LoadSkinBitmap(f.folder().c_str(), c.name, &kKey);
-    EXPECT_EQ(plain != nullptr, c.loads);
-    EXPECT_EQ(keyed != nullptr, c.loads);
+    const bool loads = c.line == nullptr;
+    EXPECT_EQ(plain != nullptr, loads);
+    EXPECT_EQ(keyed != nullptr, loads);
     EXPECT_EQ(again, keyed);
-    EXPECT_EQ(log.Count(kSideLine), c.loads ? 0 : 1);
+    EXPECT_EQ(log.Count("不予显示"), loads ? 0 : 1);
+    if (!loads) {
+      EXPECT_EQ(log.Count(c.line), 1);
+    }
     EXPECT_EQ(log.Count("皮肤位图读取失败"), 0);
-    EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - decodes, c.loads ? 1 : 0);
+    EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - decodes, loads ? 1 : 0);
     for (HBITMAP b : {plain, keyed, again}) ReleaseSkinBitmap(b);
   }
 }
 
-TEST(SkinBitmapBounds, TheCopiesHeldStayWithinTheirSum) {
+TEST(SkinBitmapBounds, TheCopiesHeldStayWithinTheirSumAndNoFileTakesMoreThanItsShare) {
   SkinFolder f;
   const SSkinBitmapCacheStats before = GetSkinBitmapCacheStats();
-  // Four copies of one file (its own pixels and three transparent colours:
-  // one decoding) and what is left of the sum, to the pixel.
+  // Two files at the share, one whose two copies (its own pixels and a
+  // transparent colour: one decoding) make the share, and what is left
+  // of the sum, to the pixel.
   const int side = kMaxSkinBitmapSide;
-  const int64_t quarter = int64_t{side} * (side / 4 - 1);
-  const int64_t left = kMaxSkinBitmapPixels - 4 * quarter - before.nPixels;
+  const int shareRows = static_cast<int>(kMaxSkinBitmapShare / side);
+  const int64_t left = kMaxSkinBitmapPixels - 3 * kMaxSkinBitmapShare - before.nPixels;
   ASSERT_GT(left, side) << "copies held by earlier tests";
-  orvtest::WriteFile(f.Os("big.bmp"), orvtest::MakeMonoBmp(side, side / 4 - 1));
+  ASSERT_LE(left, kMaxSkinBitmapShare);
+  orvtest::WriteFile(f.Os("big0.bmp"), orvtest::MakeMonoBmp(side, shareRows));
+  orvtest::WriteFile(f.Os("big1.bmp"), orvtest::MakeMonoBmp(shareRows, side));
+  orvtest::WriteFile(f.Os("half.bmp"), orvtest::MakeMonoBmp(side, shareRows / 2));
   orvtest::WriteFile(f.Os("rows.bmp"), orvtest::MakeMonoBmp(side, static_cast<int>(left / side)));
   orvtest::WriteFile(f.Os("rest.bmp"), orvtest::MakeMonoBmp(static_cast<int>(left % side), 1));
   orvtest::WriteFile(f.Os("dot.bmp"), orvtest::MakeMonoBmp(1, 1));
   orvtest::LogWatch log;
-  std::vector<HBITMAP> held = {LoadSkinBitmap(f.folder().c_str(), "big.bmp")};
-  for (COLORREF key : {RGB(255, 0, 255), RGB(0, 255, 0), RGB(1, 2, 3)}) {
-    held.push_back(LoadSkinBitmap(f.folder().c_str(), "big.bmp", &key));
-  }
-  held.push_back(LoadSkinBitmap(f.folder().c_str(), "rows.bmp"));
+  std::vector<HBITMAP> held = {LoadSkinBitmap(f.folder().c_str(), "big0.bmp"),
+                               LoadSkinBitmap(f.folder().c_str(), "big1.bmp"),
+                               LoadSkinBitmap(f.folder().c_str(), "half.bmp"),
+                               LoadSkinBitmap(f.folder().c_str(), "half.bmp", &kKey),
+                               LoadSkinBitmap(f.folder().c_str(), "rows.bmp")};
   if (left % side != 0) held.push_back(LoadSkinBitmap(f.folder().c_str(), "rest.bmp"));
   for (HBITMAP b : held) ASSERT_NE(b, nullptr);
-  EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - before.nDecodes, static_cast<int>(held.size()) - 3);
+  EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - before.nDecodes, static_cast<int>(held.size()) - 1);
   EXPECT_EQ(GetSkinBitmapCacheStats().nPixels, kMaxSkinBitmapPixels) << "at the sum";
-  // One pixel past it, named twice: refused, one line.
+  // A second copy of a file at its share: past the share, one line.
+  EXPECT_EQ(LoadSkinBitmap(f.folder().c_str(), "big0.bmp", &kKey), nullptr);
+  EXPECT_EQ(LoadSkinBitmap(f.folder().c_str(), "big0.bmp", &kKey), nullptr);
+  EXPECT_EQ(log.Count(kShareLine), 1);
+  // One pixel past the sum, named twice: refused, one line.
   EXPECT_EQ(LoadSkinBitmap(f.folder().c_str(), "dot.bmp"), nullptr);
   EXPECT_EQ(LoadSkinBitmap(f.folder().c_str(), "dot.bmp", &kKey), nullptr);
   EXPECT_EQ(log.Count(kSumLine), 1);
@@ -92,6 +113,42 @@ TEST(SkinBitmapBounds, TheCopiesHeldStayWithinTheirSum) {
   for (HBITMAP b : held) ReleaseSkinBitmap(b);
   EXPECT_EQ(GetSkinBitmapCacheStats().nPixels, before.nPixels);
   EXPECT_EQ(GetSkinBitmapCacheStats().nCopies, before.nCopies);
+}
+
+TEST(SkinBitmapBounds, OneFileNamedFourWaysIsOneCopyAndAFileThatDoesNotDecodeIsReadAndLoggedOnce) {
+  SkinFolder f;
+  orvtest::WriteFile(f.Os("a.bmp"), orvtest::MakeMonoBmp(40, 30));
+  std::filesystem::create_directory(f.Os("x"));
+  std::filesystem::create_symlink(f.Os("a.bmp"), f.Os("link.bmp"));
+  // A PNG named .bmp, and a bitmap whose pixels are cut off, with a link.
+  const std::vector<uint32_t> px(16 * 16, 0xFF204080u);
+  ASSERT_TRUE(platform::image::WritePng(f.Os("png.bmp"), px.data(), 16, 16, 16, false));
+  orvtest::WriteFile(f.Os("cut.bmp"), orvtest::MakeMonoBmp(40, 40, true));
+  std::filesystem::create_symlink(f.Os("cut.bmp"), f.Os("cut2.bmp"));
+  const SSkinBitmapCacheStats before = GetSkinBitmapCacheStats();
+  const int64_t spent = SkinPictures().Spent();
+  orvtest::LogWatch log;
+  std::vector<HBITMAP> held;
+  for (const char* name : {"a.bmp", "x\\..\\a.bmp", "link.bmp", "A.BMP"}) {
+    held.push_back(LoadSkinBitmap(f.folder().c_str(), name));
+    EXPECT_EQ(held.back(), held.front()) << name;
+  }
+  ASSERT_NE(held.front(), nullptr);
+  EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - before.nDecodes, 1);
+  EXPECT_EQ(GetSkinBitmapCacheStats().nPixels - before.nPixels, 40 * 30);
+  EXPECT_EQ(SkinPictures().Spent() - spent, 40 * 30);
+  // As five skins name them, plain and with a transparent colour.
+  for (int i = 0; i < 5; ++i) {
+    for (const char* name : {"png.bmp", "cut.bmp", "cut2.bmp"}) {
+      EXPECT_EQ(LoadSkinBitmap(f.folder().c_str(), name, i % 2 == 0 ? nullptr : &kKey), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - before.nDecodes, 2) << "the cut file once";
+  EXPECT_EQ(log.Count("皮肤位图的文件不是可读取的格式"), 1);
+  EXPECT_EQ(log.Count("皮肤位图无法解码"), 1);
+  EXPECT_EQ(log.Count("皮肤位图读取失败"), 0);
+  for (HBITMAP h : held) ReleaseSkinBitmap(h);
+  EXPECT_EQ(SkinPictures().Spent(), spent);
 }
 
 constexpr COLORREF kButton = RGB(30, 90, 200);

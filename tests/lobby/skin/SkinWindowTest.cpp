@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/LogWatch.h"
@@ -197,7 +201,10 @@ TEST(SkinWindowLoad, FramePartsWithoutTheirBitmapMakeTheSkinUnusable) {
   CSkinWindow none;
   none.Load(nullptr, f.folder().c_str(), "skin2.ini");
   EXPECT_FALSE(none.IsUsable());
-  EXPECT_EQ(log.Count("皮肤位图读取失败"), 2);
+  // The missing file is the skin's to tell; the broken one the picture
+  // door's, once.
+  EXPECT_EQ(log.Count("皮肤位图读取失败"), 1);
+  EXPECT_EQ(log.Count("皮肤位图的文件头读不出图片大小"), 1);
   EXPECT_EQ(log.Count("没有边框位图"), 1);
   // A skin without frame parts needs no frame bitmap.
   f.Ini("skin3.ini", IniText().Set("Background", "HaveColor", "1"));
@@ -632,6 +639,82 @@ TEST_F(SkinRegion, TheOtherOutlinesFollowTheWindowSize) {
   HRGN got = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(h, got), ERROR);
   DeleteObject(got);
+}
+
+// Every caption button that an installed skin draws works: wherever a
+// skin's frame shows the picture of a minimise, maximise or close button
+// (as the skins that have that button draw it, at rest), the skin has the
+// button there. A "_" that does nothing is drawn by a skin whose frame
+// piece holds it but which names no [Anchor_Min].
+TEST(InstalledSkins, EveryCaptionButtonTheyDrawWorks) {
+  namespace fs = std::filesystem;
+  constexpr int kWidth = 400, kHeight = 200;
+  const CRect window(0, 0, kWidth, kHeight);
+  const std::string folder = platform::GetProgramFolder() + "Skin\\";
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(platform::MapPath(folder)))
+    if (e.path().extension() == ".ini") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 20u);
+
+  struct Drawn {
+    std::string file;
+    std::unique_ptr<CSkinWindow> skin;
+    std::vector<COLORREF> px;  // the frame drawn, row by row
+  };
+  std::vector<Drawn> framed;
+  for (const std::string& file : files) {
+    auto skin = std::make_unique<CSkinWindow>();
+    ASSERT_EQ(skin->Load(nullptr, folder.c_str(), file.c_str()), 1) << file;
+    if (!skin->IsUsable() || skin->GetTopHeight() == 0) continue;  // no frame of its own
+    uitest::Canvas canvas(kWidth, kHeight, false, RGB(255, 0, 255));
+    skin->DrawFrameTo(CDC::FromHandle(canvas.dc), kWidth, kHeight, "", FALSE);
+    framed.push_back({file, std::move(skin), canvas.Pixels()});
+  }
+  ASSERT_FALSE(framed.empty());
+
+  // Each button's pictures, from the skins that have it.
+  const auto patch = [](const std::vector<COLORREF>& frame, const CRect& r) {
+    std::vector<COLORREF> px;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) px.push_back(frame[static_cast<size_t>(y) * kWidth + x]);
+    return px;
+  };
+  struct Picture {
+    int anchor;
+    CSize size;
+    std::vector<COLORREF> px;
+  };
+  std::vector<Picture> pictures;
+  for (const Drawn& d : framed) {
+    for (int anchor : {SKIN_ANCHOR_MIN, SKIN_ANCHOR_MAX, SKIN_ANCHOR_CLOSE}) {
+      if (!d.skin->GetAnchor(anchor).bHave) continue;
+      const CRect r = d.skin->GetAnchorRect(anchor, window);
+      if (r.IsRectEmpty() || r.left < 0 || r.top < 0 || r.right > kWidth || r.bottom > kHeight) continue;
+      Picture p{anchor, r.Size(), patch(d.px, r)};
+      const bool known = std::any_of(pictures.begin(), pictures.end(), [&](const Picture& q) {
+        return q.anchor == p.anchor && q.size == p.size && q.px == p.px;
+      });
+      if (!known) pictures.push_back(std::move(p));
+    }
+  }
+  ASSERT_FALSE(pictures.empty());
+
+  const char* const kNames[] = {"", "", "minimise", "maximise", "close"};
+  for (const Drawn& d : framed) {
+    const int band = std::min(d.skin->GetTopHeight(), kHeight);
+    for (const Picture& p : pictures) {
+      for (int y = 0; y + p.size.cy <= band; ++y) {
+        for (int x = 0; x + p.size.cx <= kWidth; ++x) {
+          const CRect at(CPoint(x, y), p.size);
+          if (patch(d.px, at) != p.px) continue;
+          const bool works = d.skin->GetAnchor(p.anchor).bHave && d.skin->GetAnchorRect(p.anchor, window) == at;
+          EXPECT_TRUE(works) << d.file << " draws a " << kNames[p.anchor] << " button at " << x << "," << y
+                             << " that does nothing";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

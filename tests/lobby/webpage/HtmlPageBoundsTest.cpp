@@ -177,6 +177,60 @@ TEST(HtmlPageBounds, APageOverABoundShowsTheErrorPageOthersAreShown) {
   ReleaseDC(nullptr, screen);
 }
 
+// A page refused says which bound it met, in words that name the bound.
+TEST(HtmlPageBounds, ARefusalNamesTheBoundItMet) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"deep", hostilepages::NestedDiv(300), "elements nested deeper than 256"},
+      {"deep by far", hostilepages::NestedDiv(100000), "elements nested deeper than 256"},
+      {"many elements", "<html><body>" + Repeat("<br>", 50001), "more than 50000 elements"},
+      {"many elements by far", "<html><body>" + Repeat("<br>", 200000), "more than 50000 elements"},
+      // Under the bound of elements, over the one of elements and words
+      // together.
+      {"49,000 spans side by side", "<html><body>" + Repeat("<span></span>", 49000),
+       "elements and words together weighing more than 2000000 to build, an element 40 and a word 7, each plus its "
+       "depth (a word a quarter of it)"},
+      {"a table of 48,000 cells", "<html><body><table>" + Repeat("<tr>" + Repeat("<td>x</td>", 200) + "</tr>", 240),
+       "elements and words together weighing more than 2000000 to build, an element 40 and a word 7, each plus its "
+       "depth (a word a quarter of it)"},
+      {"many words", hostilepages::LongParagraph(200001), "more than 200000 words"},
+      {"a long word", "<html><body><p>" + Repeat("a", 9000), "a word of more than 8192 characters"},
+      {"a tag of many attributes", hostilepages::ManyAttributes(300, true), "a tag of more than 256 attributes"},
+      {"many attributes", Repeat("<br" + Repeat(" a", 250) + ">", 900), "more than 200000 attributes in all"},
+      {"many mistakes", hostilepages::Mistakes(30000), "more than 10000 mistakes in its markup"},
+      {"many cells", hostilepages::SpanningTable("5000", 5000), "tables of more than 1000000 cells, rows by columns"},
+      {"many rows", hostilepages::SpanningTable("1", 12000),
+       "tables of more than 50000000 row look-ups (each cell looks at every row above it)"},
+      {"a long selector", hostilepages::LongSelector(2000, 10), "a selector of more than 64 parts"},
+      {"a costly selector", hostilepages::FailingSelector(40, 200),
+       "style sheets needing more than 20000000 selector tests to apply to the page"},
+      {"a large style sheet", "<html><head><style>" + Repeat("p{color:red}", 90000) + "</style></head><body>x",
+       "style sheets larger than 1024 KB"},
+      {"nested tables", hostilepages::NestedTable(30),
+       "more than 2000000 layouts of elements and words (each 2.5 times in each table around it)"},
+      {"floats", hostilepages::Floats(700, 1),
+       "floats side by side whose count cubed, block by block, adds up to more than 300000000"},
+      {"z-index values", hostilepages::ZIndexes(1200, 1200),
+       "more than 1000000 in z-index values times the elements of their stacking contexts"},
+      {"big glyphs", hostilepages::BigGlyphs(1500, 3000),
+       "glyphs of more than 16 MB to draw, a glyph the square of its font's height in bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::LogWatch log;
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes("http://127.0.0.1:1/page.html", c.html, "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Refused());
+    EXPECT_EQ(page->FailureWhy(), c.why);
+    EXPECT_EQ(log.Count("网页超出限制, 不予显示: " + c.why), 1) << log.Since();
+  }
+}
+
 // A colspan or rowspan over its bound lays out as the bound; others as
 // they are written. Four columns of 20 pixels under a cell spanning some:
 // the spanning cell's width; two rows, the first cell spanning some rows:

@@ -1,15 +1,21 @@
 // A band of a page drawn, and the pointer over it, take only the part of
 // the page near them: the pictures, and what the pointer changes, must be
-// those litehtml makes going over the whole page, whatever reaches out of
-// its box (floats, positioned and fixed elements, inline boxes of padded
-// spans, list markers, table cells, glyphs taller than their lines).
+// those litehtml makes going over the whole page (laid out afresh after a
+// restyle), whatever reaches out of its box (floats, positioned and fixed
+// elements, inline boxes of padded spans, list markers, table cells,
+// glyphs taller than their lines), and whatever a pointer state styles
+// (far down a long page, in siblings, in sizes and generated content).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lobby/webpage/HtmlPage.h"
+#include "lobby/webpage/PageLinks.h"
 #include "tests/lobby/webpage/HostilePages.h"
 
 namespace {
@@ -60,9 +66,11 @@ class Band {
   HGDIOBJ m_old;
 };
 
-std::unique_ptr<CHtmlPage> Made(const std::string& html) {
+// Read as UTF-8, or as the page itself says when `contentType` says
+// nothing of it.
+std::unique_ptr<CHtmlPage> Made(const std::string& html, const char* contentType = "text/html; charset=utf-8") {
   std::unique_ptr<CHtmlPage> page =
-      CHtmlPage::FromBytes("http://127.0.0.1:9/page.html", html, "text/html; charset=utf-8", kWidth, kBand, nullptr);
+      CHtmlPage::FromBytes("http://127.0.0.1:9/page.html", html, contentType, kWidth, kBand, nullptr);
   EXPECT_TRUE(page != nullptr && !page->Failed()) << (page ? page->FailureWhy() : "no page");
   if (page != nullptr) {
     EXPECT_TRUE(page->LayOut(kWidth));
@@ -95,6 +103,10 @@ std::vector<Page> ReachingPages() {
            "<div style=\"margin-top:1600px;margin-bottom:-400px;height:50px;background:#ffff00\">pulled</div>"
            "<div style=\"height:600px;background:#00ffff\">after</div>"
            "<p style=\"position:relative;z-index:3;top:-700px;background:#ffcc00\">stacked</p>" +
+           Repeat("<p>" + words + "</p>", 20)},
+      {"a fixed box holding elements of its own",
+       "<html><body style=\"margin:0\"><div style=\"position:fixed;top:0;left:0;width:220px;"
+       "background:#ffeecc\"><a href=\"/x\">a link</a> <i>and <b>words</b></i><p><b>a paragraph</b></p></div>" +
            Repeat("<p>" + words + "</p>", 20)},
       {"padded spans across lines, inline blocks, generated content",
        "<html><head><style>p::before { content: \"> \" } i { display: inline-block; height: 150px; width: 40px;"
@@ -197,6 +209,10 @@ void FollowPath(const std::string& html, const std::vector<Step>& path, int top,
       }
     }));
     ASSERT_EQ(changed, itsChanged);
+    // Restyled: laid out afresh as it now is.
+    if (itsChanged) {
+      ASSERT_TRUE(litehtmlsOwn->LayOut(kWidth));
+    }
     *changes += changed ? 1 : 0;
     if (changed || i + 1 == path.size()) {
       ASSERT_EQ(band.Drawn(*page, top, false), band.Drawn(*litehtmlsOwn, top, true));
@@ -242,6 +258,150 @@ TEST(HtmlPageDraw, ThePointerChangesWhatLitehtmlChangesOverTheWholePage) {
   int changes = 0;
   FollowPath("<html><head><style>a { color: #0000ee }</style></head><body>" + body, path, 0, &changes);
   EXPECT_EQ(changes, 0);
+}
+
+// Where the pointer is over the link to `path`: the middle of its first
+// rectangle, as the pane gets it.
+struct Point {
+  int x;
+  int y;
+};
+Point OverLink(CHtmlPage& page, const std::string& path) {
+  const PageLinks links = CollectPageLinks(page.Container(), page.Document().root());
+  for (const pagechannel::LinkArea& a : links.areas) {
+    const std::string& address = links.links[a.link];
+    if (address.size() >= path.size() && address.compare(address.size() - path.size(), path.size(), path) == 0) {
+      return {(a.left + a.right) / 2, (a.top + a.bottom) / 2};
+    }
+  }
+  ADD_FAILURE() << "no link to " << path;
+  return {0, 0};
+}
+
+// `page` made anew and told, through litehtml's own handler, that the
+// pointer moved to `p`, then laid out afresh.
+std::unique_ptr<CHtmlPage> FreshlyHovered(const std::string& html, Point p,
+                                          const char* contentType = "text/html; charset=utf-8") {
+  std::unique_ptr<CHtmlPage> page = Made(html, contentType);
+  if (page == nullptr) return page;
+  EXPECT_TRUE(page->Guarded([&](litehtml::document& d) {
+    litehtml::position::vector redraw;
+    d.on_mouse_over(p.x, p.y, p.x, p.y, redraw);
+  }));
+  EXPECT_TRUE(page->LayOut(kWidth));
+  return page;
+}
+
+// The tops of the bands, down the whole page, where the picture CHtmlPage
+// draws differs from that litehtml draws of `reference` over its whole
+// page.
+std::vector<int> BandsDiffering(CHtmlPage& page, CHtmlPage& reference) {
+  Band band;
+  std::vector<int> tops;
+  const int height = std::max(page.Document().height(), reference.Document().height());
+  for (int top = 0; top < height; top += kBand) {
+    if (band.Drawn(page, top, false) != band.Drawn(reference, top, true)) tops.push_back(top);
+  }
+  return tops;
+}
+
+TEST(HtmlPageDraw, AHoverFarDownALongPageRestylesAndRedrawsOnlyWhatItTouched) {
+  // A GBK notice whose links turn orange and underlined under the pointer.
+  const std::string html = hostilepages::LongNotice(12);
+  std::unique_ptr<CHtmlPage> page = Made(html, "text/html");
+  std::unique_ptr<CHtmlPage> unhovered = Made(html, "text/html");
+  ASSERT_TRUE(page != nullptr && unhovered != nullptr);
+  const Point link = OverLink(*page, "/notice/11_3.html");
+  ASSERT_GT(link.y, page->Document().height() * 9 / 10);
+  // Along the line to the link, over it, and off it again to the words
+  // before it; then to another far up, and away from the page.
+  const struct {
+    Point at;
+    bool hovered;
+  } path[] = {{{link.x - 60, link.y}, false}, {link, true}, {{link.x + 2, link.y}, true},
+              {{link.x - 60, link.y}, false}, {link, true}, {OverLink(*page, "/notice/0_1.html"), false}};
+  for (size_t i = 0; i < std::size(path); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const Point p = path[i].at;
+    bool changed = false;
+    ASSERT_TRUE(page->Pointer(pagechannel::kMove, p.x, p.y, p.x, kBand / 2, &changed));
+    std::unique_ptr<CHtmlPage> fresh = FreshlyHovered(html, p, "text/html");
+    ASSERT_TRUE(fresh != nullptr);
+    EXPECT_TRUE(BandsDiffering(*page, *fresh).empty());
+    // Hovered, the link's own rows alone differ from the page untouched.
+    const std::vector<int> hovered = BandsDiffering(*page, *unhovered);
+    if (path[i].hovered) {
+      ASSERT_FALSE(hovered.empty());
+      for (const int top : hovered) EXPECT_LT(std::abs(top + kBand / 2 - link.y), kBand);
+    } else if (i + 1 < std::size(path)) {
+      EXPECT_TRUE(hovered.empty());
+    }
+  }
+  bool changed = false;
+  ASSERT_TRUE(page->Pointer(pagechannel::kLeave, 0, 0, 0, 0, &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(BandsDiffering(*page, *unhovered).empty());
+}
+
+// Pages whose pointer states change sizes and places: each has a link to
+// "/target" to hover, with more of the page after it.
+std::vector<Page> MovingHovers() {
+  const std::string words = Repeat("words that wrap over lines ", 6);
+  const std::string after = Repeat("<p>" + words + "<a href=\"/other\">other link</a></p>", 12);
+  return {
+      {"a link that grows",
+       "<html><head><style>a:hover { font-size: 28px; padding: 6px; border: 3px solid #cc0000 }</style></head><body>"
+       "<p>" + words + "<a href=\"/target\">the target</a> " + words + "</p>" + after},
+      {"a link made a block",
+       "<html><head><style>a:hover { display: inline-block; width: 300px; height: 80px; font-weight: bold }"
+       "</style></head><body><p>" + Repeat("word ", 9) + "<a href=\"/target\">" + Repeat("link ", 12) + "</a>" +
+           words + "</p>" + after},
+      {"a menu shown",
+       "<html><head><style>.menu ul { display: none } .menu:hover ul { display: block; background: #eeeeff }"
+       "</style></head><body><div class=menu><a href=\"/target\">menu</a><ul><li>first</li><li>second</li>"
+       "<li>third</li></ul></div>" + after},
+      {"generated content",
+       "<html><head><style>a:hover { color: #cc0000 } a:hover::before { content: \"[\" } a:hover::after {"
+       " content: \" and a note long enough to take a line of its own, or most of one\" }"
+       " p::after { content: \".\" }</style></head><body><p>" +
+           words + "<a href=\"/target\">the target</a></p>" + after},
+      {"siblings after a heading",
+       "<html><head><style>h3:hover ~ p { margin-left: 60px; font-size: 18px } h3:hover + p { color: #cc0000 }"
+       "</style></head><body><p>" + words + "</p><h3><a href=\"/target\">heading</a></h3>" + after},
+      {"a fixed box and a float taken out",
+       "<html><head><style>a:hover { float: right; width: 120px } div.box:hover i { position: fixed; top: 0;"
+       " left: 0; width: 50px; height: 20px; background: #00cc00 }</style></head><body><div class=box><p>" + words +
+           "<a href=\"/target\">the target</a><i>i</i></p></div>" + after},
+  };
+}
+
+TEST(HtmlPageDraw, AHoverThatMovesThingsLaysThePageOutAgain) {
+  for (const Page& c : MovingHovers()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CHtmlPage> page = Made(c.html);
+    std::unique_ptr<CHtmlPage> unhovered = Made(c.html);
+    ASSERT_TRUE(page != nullptr && unhovered != nullptr);
+    const Point target = OverLink(*page, "/target");
+    bool changed = false;
+    ASSERT_TRUE(page->Pointer(pagechannel::kMove, target.x, target.y, target.x, target.y, &changed));
+    EXPECT_TRUE(changed);
+    std::unique_ptr<CHtmlPage> fresh = FreshlyHovered(c.html, target);
+    ASSERT_TRUE(fresh != nullptr);
+    EXPECT_EQ(page->Document().height(), fresh->Document().height());
+    EXPECT_TRUE(BandsDiffering(*page, *fresh).empty());
+    // What comes after the target moved.
+    const std::vector<int> moved = BandsDiffering(*page, *unhovered);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_GT(moved.back(), target.y + 2 * kBand);
+    // Away to the page's last words, and back as it was there.
+    const Point away{2, unhovered->Document().height() - 2};
+    ASSERT_TRUE(page->Pointer(pagechannel::kMove, away.x, away.y, away.x, away.y, &changed));
+    EXPECT_TRUE(changed);
+    std::unique_ptr<CHtmlPage> freshAway = FreshlyHovered(c.html, away);
+    ASSERT_TRUE(freshAway != nullptr);
+    EXPECT_TRUE(BandsDiffering(*page, *freshAway).empty());
+    EXPECT_TRUE(BandsDiffering(*page, *unhovered).empty());
+  }
 }
 
 }  // namespace

@@ -81,9 +81,11 @@ TEST(PageLinks, AClickFollowsTheLinkLitehtmlFollows) {
 }
 
 // A link's address as the page process sends it, from the page as served:
-// what a browser would fetch for it, tabs and line breaks gone, the query
-// in the page's encoding, the path in UTF-8 (the fetch percent-encodes
-// it). This file's plain literals are GBK, its u8 literals UTF-8.
+// what a browser would fetch for it, tabs and line breaks gone, quotes,
+// stray percent signs and control characters kept, backslashes and dot
+// segments resolved, the query in the page's encoding, the path in UTF-8
+// (the fetch percent-encodes it). This file's plain literals are GBK, its
+// u8 literals UTF-8.
 TEST(PageLinks, AddressesAreTakenAsBrowsersTakeThem) {
   const std::string gbk = "text/html; charset=GBK";
   const std::string utf8 = "text/html; charset=utf-8";
@@ -102,11 +104,21 @@ TEST(PageLinks, AddressesAreTakenAsBrowsersTakeThem) {
       {"spaces within", gbk, "/a b.html?q=中 文", "http://127.0.0.1:1/a%20b.html?q=%D6%D0%20%CE%C4"},
       {"a query alone", gbk, "?q=碧澜苑", "http://127.0.0.1:1/dir/p.html?q=%B1%CC%C0%BD%D4%B7"},
       {"an absolute address, its fragment kept in UTF-8", gbk, "HTTP://127.0.0.1:2/s?k=中#节",
-       u8"HTTP://127.0.0.1:2/s?k=%D6%D0#节"},
+       u8"http://127.0.0.1:2/s?k=%D6%D0#节"},
       {"a character GBK lacks, as the reference browsers send", gbk, "/s?e=&#128512;x",
        "http://127.0.0.1:1/s?e=%26%23128512%3Bx"},
       {"a query already encoded", gbk, "/s?q=%D6%D0&r=%E4%B8%AD", "http://127.0.0.1:1/s?q=%D6%D0&r=%E4%B8%AD"},
       {"an app: link keeps its text", gbk, "app:buy?name=中文\n", u8"app:buy?name=中文"},
+      {"quotes in the query", utf8, "/q?x='a'", "http://127.0.0.1:1/q?x=%27a%27"},
+      {"quotes in the path", utf8, "&quot;/end'&quot;", "http://127.0.0.1:1/dir/%22/end'%22"},
+      {"backslashes are slashes, in the query they stay", gbk, "..\\up\\x.html?a\\b",
+       "http://127.0.0.1:1/up/x.html?a\\b"},
+      {"a stray percent sign stays", utf8, "/100%/a%zz?b=%", "http://127.0.0.1:1/100%/a%zz?b=%"},
+      {"dot segments written as escapes", utf8, "%2e%2E/a/%2E/%2e./x", "http://127.0.0.1:1/x"},
+      {"characters the path escapes and the query keeps", utf8, "/p`{}|?a=`{}|",
+       "http://127.0.0.1:1/p%60%7B%7D|?a=`{}|"},
+      {"control characters as their bytes", utf8, "/c\001d\013\177?e\037f", "http://127.0.0.1:1/c%01d%0B%7F?e%1Ff"},
+      {"control characters as references", gbk, "/c&#1;d&#127;?e&#x1f;f", "http://127.0.0.1:1/c%01d%7F?e%1Ff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,335 @@
+#include "gamesdk/PackageTextures.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/Path.h"
+
+namespace {
+
+using platform::image::PictureAdmission;
+using platform::image::PictureDoor;
+using platform::image::PictureFormat;
+using platform::image::PictureVerdict;
+
+// The door's use of a package picture: the formats it reads of the
+// device's, at their own size, within the device's side; a keyed copy is
+// a variant of its file.
+platform::image::PictureUse PackageUse(DWORD variant) {
+  platform::image::PictureUse use;
+  use.name = "游戏图片";
+  use.formats = platform::image::kBmpFiles | platform::image::kPngFiles | platform::image::kJpegFiles;
+  use.maxSide = CPackageTextures::kMaxSide;
+  use.variant = variant;
+  return use;
+}
+
+// References on a texture, this one's included.
+ULONG Refs(IDirect3DTexture8* texture) {
+  texture->AddRef();
+  return texture->Release();
+}
+
+// The texture's pixels for reading or writing, its rows packed.
+class Locked {
+ public:
+  Locked(IDirect3DTexture8* texture, size_t pixels) : texture_(texture), pixels_(pixels) {
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) data_ = static_cast<DWORD*>(locked.pBits);
+  }
+  ~Locked() {
+    if (data_ != nullptr) texture_->UnlockRect(0);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  DWORD* begin() const { return data_; }
+  DWORD* end() const { return data_ != nullptr ? data_ + pixels_ : nullptr; }
+  bool ok() const { return data_ != nullptr; }
+
+ private:
+  IDirect3DTexture8* texture_;
+  size_t pixels_;
+  DWORD* data_ = nullptr;
+};
+
+// A pixel in the key colour is made transparent black, as the D3DX loader
+// makes it.
+DWORD Keyed(DWORD pixel, DWORD key) { return pixel == key ? 0 : pixel; }
+
+// The key applied to pixels in place; how many it took.
+template <typename Pixels>
+size_t ApplyKey(Pixels&& pixels, DWORD key) {
+  size_t n = 0;
+  if (key == 0) return n;
+  for (auto& p : pixels) {
+    n += p == key ? 1 : 0;
+    p = Keyed(p, key);
+  }
+  return n;
+}
+
+// Which of `keys` (0 aside) the texture's pixels hold, in one pass however
+// many keys there are: a pixel is looked up only when a bit of a hash of
+// it says it may be a key.
+std::set<DWORD> KeysIn(IDirect3DTexture8* texture, size_t pixels, const std::set<DWORD>& keys) {
+  std::set<DWORD> found;
+  if (keys.empty() || (keys.size() == 1 && keys.count(0) != 0)) return found;
+  auto hash = [](DWORD p) { return (p * 0x9E3779B1u) >> 16; };
+  std::vector<uint64_t> maybe(1024, 0);
+  for (DWORD key : keys) maybe[hash(key) >> 6] |= uint64_t{1} << (hash(key) & 63);
+  Locked px(texture, pixels);
+  for (DWORD p : px) {
+    const DWORD h = hash(p);
+    if ((maybe[h >> 6] >> (h & 63) & 1) != 0 && p != 0 && keys.count(p) != 0) found.insert(p);
+  }
+  return found;
+}
+
+IDirect3DTexture8* CopyWithKey(IDirect3DDevice8* device, IDirect3DTexture8* from, DWORD width, DWORD height,
+                               DWORD key) {
+  IDirect3DTexture8* copy = nullptr;
+  if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &copy))) return nullptr;
+  const size_t pixels = size_t{width} * height;
+  {
+    Locked in(from, pixels), out(copy, pixels);
+    if (in.ok() && out.ok()) {
+      DWORD* o = out.begin();
+      for (DWORD p : in) *o++ = Keyed(p, key);
+      return copy;
+    }
+  }
+  copy->Release();
+  return nullptr;
+}
+
+}  // namespace
+
+CPackageTextures::CPackageTextures(int64_t budget, int64_t share) : m_collection("游戏资源包", budget, share) {}
+
+CPackageTextures::~CPackageTextures() { SetDevice(nullptr); }
+
+void CPackageTextures::SetDevice(IDirect3DDevice8* device) {
+  if (device == m_pDevice) return;
+  for (auto& entry : m_files) {
+    File& file = entry.second;
+    for (auto& keyed : file.keyed) Drop(keyed.second);
+    Drop(file.plain);
+  }
+  m_files.clear();
+  m_pDevice = device;
+}
+
+CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD colorKey, IDirect3DTexture8** texture,
+                                               std::string* line, DWORD* width, DWORD* height) {
+  *texture = nullptr;
+  platform::image::FileIdentity identity;
+  const std::string osPath = platform::MapPath(source.path);
+  if (m_pDevice == nullptr || !platform::image::IdentifyFile(osPath, &identity)) return Result::kFailed;
+  const auto entry = m_files.try_emplace(identity);
+  File& file = entry.first->second;
+  if (entry.second) {
+    platform::image::PictureHead head;
+    file.doorReads = platform::image::ReadPictureFileHead(osPath, &head) &&
+                     (head.format == PictureFormat::kBmp || head.format == PictureFormat::kPng ||
+                      head.format == PictureFormat::kJpeg);
+  }
+  file.width = source.width;
+  file.height = source.height;
+  file.keys = static_cast<int>(source.keys->size() - source.keys->count(0));
+  auto give = [texture](IDirect3DTexture8* t) {
+    t->AddRef();
+    *texture = t;
+    return Result::kMade;
+  };
+  const auto known = file.keyed.find(colorKey);
+  if (colorKey != 0 && known != file.keyed.end()) {
+    if (known->second.texture != nullptr) return give(known->second.texture);
+    if (file.plain.texture != nullptr) return give(file.plain.texture);
+  }
+  if (colorKey == 0 && file.plain.texture != nullptr) return give(file.plain.texture);
+  const size_t pixels = size_t{file.width} * file.height;
+
+  // The shared copy, where key 0 shows it or other keys will be made from
+  // it; else the file's one key is applied to its decode itself.
+  if (file.plain.texture == nullptr && (colorKey == 0 || file.keys > 1 || source.keys->count(0) != 0)) {
+    size_t taken = 0;
+    const Result decoded = Decode(source, file, 0, 0, &file.plain, &taken, line, width, height);
+    if (decoded != Result::kMade) return decoded;
+    // Every key named is looked for at once.
+    file.looked = *source.keys;
+    file.held = KeysIn(file.plain.texture, pixels, file.looked);
+  }
+  if (file.plain.texture != nullptr) {
+    if (colorKey == 0) return give(file.plain.texture);
+    if (!Holds(file, colorKey)) {
+      file.keyed[colorKey];
+      return give(file.plain.texture);
+    }
+    // The shared copy is held while room is made, which may give back what
+    // nothing else holds.
+    IDirect3DTexture8* plain = file.plain.texture;
+    plain->AddRef();
+    Held copy;
+    PictureAdmission admission;
+    Result charged = Charge(source, file, colorKey, &copy, &admission, line);
+    if (charged == Result::kMade) {
+      copy.charge = std::move(admission.charge);
+      copy.texture = CopyWithKey(m_pDevice, plain, file.width, file.height, colorKey);
+      if (copy.texture == nullptr) {
+        Drop(copy);
+        charged = Result::kFailed;
+      }
+    }
+    // Without room for a copy, a shared copy that nothing shows and no
+    // other key will show takes this key itself.
+    const bool plainUnwanted = source.keys->count(0) == 0 && file.held.size() == file.looked.size() - file.looked.count(0);
+    const bool takeOver = charged != Result::kMade && charged != Result::kFailed && plainUnwanted && Refs(plain) == 2;
+    plain->Release();
+    if (takeOver) {
+      ApplyKey(Locked(plain, pixels), colorKey);
+      file.keyed[colorKey] = std::move(file.plain);
+      file.plain = Held();
+      file.looked.clear();
+      file.held.clear();
+      return give(plain);
+    }
+    if (charged != Result::kMade) return charged;
+    Held& kept = file.keyed[colorKey];
+    kept = std::move(copy);
+    return give(kept.texture);
+  }
+  Held made;
+  size_t taken = 0;
+  const Result decoded = Decode(source, file, colorKey, colorKey, &made, &taken, line, width, height);
+  if (decoded != Result::kMade) return decoded;
+  // A key the picture does not hold leaves it the plain decode.
+  Held& kept = taken == 0 ? file.plain : file.keyed[colorKey];
+  kept = std::move(made);
+  if (taken == 0) {
+    file.looked = {colorKey};
+    file.keyed[colorKey];
+  }
+  return give(kept.texture);
+}
+
+CPackageTextures::Result CPackageTextures::Charge(const Source& source, File& file, DWORD variant, Held* held,
+                                                  PictureAdmission* admission, std::string* line) {
+  const int64_t cost = Cost(file);
+  auto fileHolds = [&file]() {
+    int64_t own = file.plain.extra;
+    for (const auto& keyed : file.keyed) own += keyed.second.extra;
+    return own;
+  };
+  Result refused = Result::kOverBudget;
+  // As things stand; then with what nothing holds given back; then with
+  // the shared copies nothing shows given back too.
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) Sweep(round == 2);
+    if (Pixels() + cost > Budget()) {
+      refused = Result::kOverBudget;
+      continue;
+    }
+    if (!file.doorReads) {
+      if (fileHolds() + cost > Share()) {
+        refused = Result::kOverShare;
+        continue;
+      }
+      held->extra = cost;
+      m_extra += cost;
+      return Result::kMade;
+    }
+    *admission = PictureDoor::Process().Admit(source.path, PackageUse(variant), &m_collection, true);
+    if (admission->Admitted()) return Result::kMade;
+    if (admission->verdict == PictureVerdict::kPastShare) {
+      refused = Result::kOverShare;
+    } else if (admission->verdict != PictureVerdict::kPastBudget) {
+      if (line != nullptr) *line = admission->line;
+      return Result::kFailed;
+    }
+  }
+  return refused;
+}
+
+bool CPackageTextures::Holds(File& file, DWORD key) {
+  if (file.looked.insert(key).second &&
+      !KeysIn(file.plain.texture, size_t{file.width} * file.height, {key}).empty()) {
+    file.held.insert(key);
+  }
+  return file.held.count(key) != 0;
+}
+
+void CPackageTextures::Drop(Held& held) {
+  if (held.texture != nullptr) held.texture->Release();
+  held.texture = nullptr;
+  held.charge.Release();
+  m_extra -= held.extra;
+  held.extra = 0;
+}
+
+void CPackageTextures::Sweep(bool tight) {
+  for (auto& entry : m_files) {
+    File& file = entry.second;
+    size_t copies = 0;
+    for (auto it = file.keyed.begin(); it != file.keyed.end();) {
+      if (it->second.texture != nullptr && Refs(it->second.texture) == 1) {
+        Drop(it->second);
+        it = file.keyed.erase(it);
+        continue;
+      }
+      copies += it->second.texture != nullptr ? 1 : 0;
+      ++it;
+    }
+    if (file.plain.texture == nullptr || Refs(file.plain.texture) != 1) continue;
+    // Nothing shows the shared copy: it stays only to make the keys still
+    // to come from, while copies of it are shown.
+    const bool keysToCome = static_cast<int>(file.keyed.size()) < file.keys;
+    if (!tight && copies > 0 && keysToCome) continue;
+    Drop(file.plain);
+    file.looked.clear();
+    file.held.clear();
+    for (auto it = file.keyed.begin(); it != file.keyed.end();) {
+      it = it->second.texture == nullptr ? file.keyed.erase(it) : std::next(it);
+    }
+  }
+}
+
+CPackageTextures::Result CPackageTextures::Decode(const Source& source, File& file, DWORD variant, DWORD colorKey,
+                                                  Held* held, size_t* keyed, std::string* line, DWORD* width,
+                                                  DWORD* height) {
+  PictureAdmission admission;
+  const Result charged = Charge(source, file, variant, held, &admission, line);
+  if (charged != Result::kMade) return charged;
+  ++m_decodes;
+  IDirect3DTexture8* texture = nullptr;
+  if (file.doorReads) {
+    platform::image::Image picture;
+    // A failure gives the charge back, and is remembered and worded once
+    // by the door.
+    if (!PictureDoor::Process().Decode(&admission, &picture)) {
+      if (line != nullptr) *line = admission.line;
+      return Result::kFailed;
+    }
+    *keyed = ApplyKey(picture.px, colorKey);
+    if (FAILED(platform::gfx::CreateTextureFromPicture(m_pDevice, &picture, D3DPOOL_MANAGED, 0, &texture))) {
+      return Result::kFailed;
+    }
+    held->charge = std::move(admission.charge);
+  } else {
+    D3DXIMAGE_INFO info{};
+    // Linear filtering with mirroring in every direction, and a triangle
+    // mip filter, as the pictures were always loaded.
+    const bool made = SUCCEEDED(D3DXCreateTextureFromFileExA(m_pDevice, source.path, D3DX_DEFAULT, D3DX_DEFAULT,
+                                                             D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                             0x70003, 0x70004, 0, &info, nullptr, &texture));
+    if (made && width != nullptr) *width = info.Width;
+    if (made && height != nullptr) *height = info.Height;
+    if (!made || info.Width != file.width || info.Height != file.height) {
+      if (made) texture->Release();
+      Drop(*held);
+      return made ? Result::kWrongSize : Result::kFailed;
+    }
+    *keyed = ApplyKey(Locked(texture, size_t{file.width} * file.height), colorKey);
+  }
+  held->texture = texture;
+  return Result::kMade;
+}

@@ -1,0 +1,225 @@
+// A game package's textures as a whole: within the package's budget every
+// animation shows; past it what fits shows and the rest is logged once;
+// textures go with the last picture that shows them; a file is decoded
+// once whatever colour keys its records name it under.
+#include "gamesdk/PackageTextures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/ERString.h"
+#include "gamesdk/ResMng.h"
+#include "platform/gfx/MemoryFrame.h"
+#include "tests/support/GfxScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr DWORD kFirstPicture = 100000, kFirstAnimation = 200000;
+
+// A manager over a folder of picture files, its own device, and records
+// and one-frame animations added one by one; the library's manager comes
+// back after each test.
+class PackageTexturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CResMng::m_pResMng;
+    std::filesystem::create_directory(dir_ / "pic");
+    m_.SetResFileName((platform::ToSystemPath(dir_.path()) + "\\").c_str(), "x.res", "x.h");
+    m_.SetPicPath("pic");
+  }
+  void TearDown() override {
+    m_.SetDevice(nullptr);
+    CResMng::m_pResMng = saved_;
+  }
+
+  std::string Pic(const std::string& name) const { return dir_ / ("pic/" + name); }
+
+  // Record k naming `file` under `key`, and animation k of one frame of
+  // it; the animation's id.
+  DWORD Add(const std::string& file, DWORD key = 0) {
+    const DWORD k = static_cast<DWORD>(m_.GetPicList()->size());
+    SResFilePicData pic;
+    pic.dwID = kFirstPicture + k;
+    ORV_SafeStrCpy(pic.szFileName, sizeof(pic.szFileName), file.c_str());
+    pic.dwColorKey = key;
+    EXPECT_TRUE(m_.AddPicRes(pic));
+    SResFileGifData gif;
+    gif.dwID = kFirstAnimation + k;
+    gif.byPlayType = ORV_PLAY_LOOP;
+    gif.fFramePerTime = 1;
+    SResFileGif_PicData frame;
+    frame.dwPicID = pic.dwID;
+    frame.rcPic = RECT{0, 0, 1, 1};
+    EXPECT_TRUE(m_.AddGif_PicRes(gif, frame));
+    EXPECT_TRUE(m_.AddGifRes(gif));
+    return gif.dwID;
+  }
+
+  static IDirect3DTexture8* Shown(COrvPic* pic) { return pic != nullptr ? pic->GetNowTexture() : nullptr; }
+
+  orvtest::TempDir dir_;
+  CResMng m_;
+  orvtest::GfxScene scene_{8, 8};
+  CResMng* saved_ = nullptr;
+};
+
+// The pixel at (x, y) of a texture.
+DWORD TexelAt(IDirect3DTexture8* texture, int x, int y) {
+  D3DSURFACE_DESC desc{};
+  texture->GetLevelDesc(0, &desc);
+  D3DLOCKED_RECT locked{};
+  if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) return 0xDEADBEEFu;
+  const DWORD p = static_cast<const DWORD*>(locked.pBits)[static_cast<size_t>(y) * desc.Width + x];
+  texture->UnlockRect(0);
+  return p;
+}
+
+TEST_F(PackageTexturesTest, ManyAnimationsWithinTheBudgetAllShowAndHoldWhatTheyShow) {
+  // Sixteen animations of a million pixels each: half the budget.
+  std::vector<DWORD> ids;
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bmp";
+    orvtest::WriteFile(Pic(name), orvtest::MakeMonoBmp(1024, 1024, false, 0x102030u * static_cast<DWORD>(i + 1)));
+    ids.push_back(Add(name));
+  }
+  m_.SetDevice(scene_.device());
+  orvtest::LogCapture log;
+  std::vector<COrvPic*> pics;
+  for (DWORD id : ids) pics.push_back(m_.BuildOrvPic(id, 0, CSize()));
+  int shown = 0;
+  for (COrvPic* pic : pics) shown += Shown(pic) != nullptr ? 1 : 0;
+  EXPECT_EQ(16, shown);
+  EXPECT_EQ(16 * 1024 * 1024, m_.GetTextures().Pixels());
+  for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
+  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  if (log.ok()) {
+    EXPECT_EQ(0, orvtest::Occurrences(log.Finish(), "CResMng::"));
+  }
+}
+
+// Three animations of a picture at the side bound each: two fill the
+// budget, the third is left out with one line however often it is built,
+// and shows once one of the others is given back.
+TEST_F(PackageTexturesTest, PastTheBudgetWhatFitsShowsAndTheRestIsLoggedOnce) {
+  const int side = CPackageTextures::kMaxSide;
+  std::vector<DWORD> ids;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "big" + std::to_string(i) + ".bmp";
+    orvtest::WriteFile(Pic(name), orvtest::MakeMonoBmp(side, side, false, 0x204060u + static_cast<DWORD>(i)));
+    ids.push_back(Add(name));
+  }
+  m_.SetDevice(scene_.device());
+  orvtest::LogCapture log;
+  COrvPic* pics[3] = {};
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      COrvPic* pic = m_.BuildOrvPic(ids[static_cast<size_t>(i)], 0, CSize());
+      ASSERT_NE(nullptr, pic);
+      EXPECT_EQ(i < 2, Shown(pic) != nullptr) << "round " << round << " animation " << i;
+      EXPECT_LE(m_.GetTextures().Pixels(), m_.GetTextures().Budget());
+      if (pics[i] != nullptr) m_.ReleaseOrvPic(pics[i]);
+      pics[i] = pic;
+    }
+  }
+  EXPECT_EQ(2 * int64_t{side} * side, m_.GetTextures().Pixels());
+  m_.ReleaseOrvPic(pics[0]);
+  COrvPic* third = m_.BuildOrvPic(ids[2], 0, CSize());
+  EXPECT_NE(nullptr, Shown(third)) << "room once the first was given back";
+  m_.ReleaseOrvPic(third);
+  for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
+  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  if (log.ok()) {
+    const std::string text = log.Finish();
+    EXPECT_EQ(1, orvtest::Occurrences(text, "图片ID<100002>的图片文件<big2.bmp>使资源包同时保有的图片超过33554432像素"))
+        << text;
+    EXPECT_EQ(1, orvtest::Occurrences(text, "CResMng::")) << text;
+  }
+}
+
+// A texture lives while a picture shows it or a record holds it, and goes
+// with the last of them; a file that fails to decode is read once.
+TEST_F(PackageTexturesTest, TexturesAreGivenBackWithTheLastPictureThatShowsThem) {
+  const std::vector<DWORD> px(64 * 48, 0xFF336699u);
+  ASSERT_TRUE(platform::gfx::SavePng(Pic("a.png"), px.data(), 64, 48, 64));
+  const std::string png = orvtest::ReadFile(Pic("a.png"));
+  orvtest::WriteFile(Pic("broken.png"), png.substr(0, png.size() / 2));
+  const DWORD a = Add("a.png"), broken = Add("broken.png");
+  m_.SetDevice(scene_.device());
+
+  COrvPic* first = m_.BuildOrvPic(a, 0, CSize());
+  COrvPic* second = m_.BuildOrvPic(a, 1, CSize(10, 10));
+  IDirect3DTexture8* texture = Shown(first);
+  ASSERT_NE(nullptr, texture);
+  EXPECT_EQ(texture, Shown(second));
+  EXPECT_EQ(1, m_.GetTextures().Decodes());
+  m_.ReleaseOrvPic(first);
+  EXPECT_EQ(64 * 48, m_.GetTextures().Pixels()) << "the second picture still shows it";
+  EXPECT_EQ(texture, m_.GetPicTextureByID(kFirstPicture));
+  m_.ReleaseOrvPic(second);
+  EXPECT_EQ(64 * 48, m_.GetTextures().Pixels()) << "the record holds it";
+  EXPECT_TRUE(m_.ReleasePicBmpRes(kFirstPicture));
+  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  COrvPic* again = m_.BuildOrvPic(a, 0, CSize());
+  EXPECT_NE(nullptr, Shown(again));
+  EXPECT_EQ(2, m_.GetTextures().Decodes()) << "decoded again once it had gone";
+  m_.ReleaseOrvPic(again);
+
+  orvtest::LogCapture log;
+  for (int build = 0; build < 2; ++build) {
+    COrvPic* pic = m_.BuildOrvPic(broken, 0, CSize());
+    EXPECT_EQ(nullptr, Shown(pic));
+    m_.ReleaseOrvPic(pic);
+  }
+  EXPECT_EQ(3, m_.GetTextures().Decodes()) << "the broken file read once";
+  if (log.ok()) {
+    const std::string text = log.Finish();
+    EXPECT_EQ(1, orvtest::Occurrences(text, "游戏图片无法解码")) << text;
+    EXPECT_EQ(2, orvtest::Occurrences(text, "的图片文件<broken.png>加载失败")) << text;
+  }
+}
+
+// One file of four colours named by 32 records under 32 colour keys, one
+// of them through a link: one decode. The keys in the picture get a copy
+// each with their colour transparent; the 30 others show the decode.
+TEST_F(PackageTexturesTest, ThirtyTwoColourKeysOfOneFileAreOneDecode) {
+  const DWORD colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  std::vector<DWORD> px(64 * 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) px[static_cast<size_t>(y) * 64 + x] = colours[(y / 32) * 2 + x / 32];
+  }
+  ASSERT_TRUE(platform::gfx::SavePng(Pic("four.png"), px.data(), 64, 64, 64));
+  ASSERT_EQ(0, ::symlink("four.png", Pic("link.png").c_str()));
+  std::vector<DWORD> ids;
+  ids.push_back(Add("four.png", colours[0]));
+  ids.push_back(Add("link.png", colours[1]));
+  for (DWORD i = 2; i < 32; ++i) ids.push_back(Add("FOUR.PNG", 0xFF000000u | (0x010101u * i)));
+  m_.SetDevice(scene_.device());
+  std::vector<COrvPic*> pics;
+  for (DWORD id : ids) pics.push_back(m_.BuildOrvPic(id, 0, CSize()));
+  EXPECT_EQ(1, m_.GetTextures().Decodes());
+  EXPECT_EQ(3 * 64 * 64, m_.GetTextures().Pixels()) << "the decode and two copies";
+  for (COrvPic* pic : pics) ASSERT_NE(nullptr, Shown(pic));
+  IDirect3DTexture8* red = Shown(pics[0]);
+  IDirect3DTexture8* green = Shown(pics[1]);
+  IDirect3DTexture8* plain = Shown(pics[2]);
+  EXPECT_NE(red, green);
+  EXPECT_NE(red, plain);
+  for (size_t i = 3; i < pics.size(); ++i) EXPECT_EQ(plain, Shown(pics[i])) << i;
+  EXPECT_EQ(0u, TexelAt(red, 0, 0));
+  EXPECT_EQ(colours[1], TexelAt(red, 40, 0));
+  EXPECT_EQ(colours[0], TexelAt(green, 0, 0));
+  EXPECT_EQ(0u, TexelAt(green, 40, 0));
+  EXPECT_EQ(colours[0], TexelAt(plain, 0, 0));
+  EXPECT_EQ(colours[3], TexelAt(plain, 40, 40));
+  for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
+  EXPECT_EQ(0, m_.GetTextures().Pixels());
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The picture door: a file named several ways is one file (one charge,
+// one decode), each bound refuses from the header with one line a file
+// and bound, a collection's fair share and budget, a use drawn at a fixed
+// size decoded at that size without the whole picture, and a file that
+// fails to decode read and logged once whatever names it.
+#include "platform/image/PictureDoor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Path.h"
+#include "tests/platform/AllocationProbe.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using platform::image::Image;
+using platform::image::PictureAdmission;
+using platform::image::PictureCollection;
+using platform::image::PictureDoor;
+using platform::image::PictureFit;
+using platform::image::PictureUse;
+using platform::image::PictureVerdict;
+
+// A door of the test's own, its lines kept.
+class DoorTest : public ::testing::Test {
+ protected:
+  DoorTest() {
+    door_.SetLogSink([this](const std::string& line) { lines_.push_back(line); });
+  }
+  std::string Sys(const std::string& name) const { return platform::ToSystemPath(dir_ / name); }
+  void Write(const std::string& name, const std::string& bytes) const { orvtest::WriteFile(dir_ / name, bytes); }
+  static PictureUse Use(int maxSide, unsigned formats = platform::image::kAnyPictureFiles) {
+    PictureUse use;
+    use.name = "测试图片";
+    use.formats = formats;
+    use.maxSide = maxSide;
+    return use;
+  }
+  static PictureUse Drawn(int maxSide, PictureFit fit, int width, int height) {
+    PictureUse use = Use(maxSide, platform::image::kBmpFiles | platform::image::kJpegFiles |
+                                      platform::image::kPngFiles);
+    use.fit = fit;
+    use.drawWidth = width;
+    use.drawHeight = height;
+    return use;
+  }
+
+  orvtest::TempDir dir_;
+  PictureDoor door_;
+  std::vector<std::string> lines_;
+};
+
+// A picture whose every pixel tells where it is: red the column's
+// sixteenth, green the row's.
+uint32_t Where(int x, int y, int width, int height) {
+  return static_cast<uint32_t>((x * 16 / width) * 16) << 16 | static_cast<uint32_t>((y * 16 / height) * 16) << 8;
+}
+
+TEST_F(DoorTest, OneFileNamedFourWaysIsOneFileChargedOnceAndAFileWrittenAnewIsAnother) {
+  Write("a.bmp", orvtest::MakeMonoBmp(30, 20));
+  std::filesystem::create_directory(dir_ / "x");
+  std::filesystem::create_symlink(dir_ / "a.bmp", dir_ / "link.bmp");
+  PictureCollection pictures("测试集", 1000, 1000);
+  std::vector<PictureAdmission> held;
+  for (const char* name : {"a.bmp", "x\\..\\a.bmp", "link.bmp", "A.BMP"}) {
+    SCOPED_TRACE(name);
+    held.push_back(door_.Admit(Sys(name), Use(64), &pictures));
+    ASSERT_TRUE(held.back().Admitted());
+    EXPECT_EQ(held.back().file, held.front().file);
+  }
+  EXPECT_EQ(pictures.Spent(), 600);
+  EXPECT_EQ(pictures.Charges(), 1);
+  // Held while any holder keeps it.
+  held.resize(1);
+  EXPECT_EQ(pictures.Spent(), 600);
+  held.clear();
+  EXPECT_EQ(pictures.Spent(), 0);
+
+  platform::image::FileIdentity before, after;
+  ASSERT_TRUE(platform::image::IdentifyFile(dir_ / "a.bmp", &before));
+  Write("a.bmp", orvtest::MakeMonoBmp(30, 21));
+  ASSERT_TRUE(platform::image::IdentifyFile(dir_ / "a.bmp", &after));
+  EXPECT_NE(before, after);
+  EXPECT_FALSE(platform::image::IdentifyFile(dir_ / "x", &after)) << "a folder";
+  EXPECT_EQ(door_.Admit(Sys("none.bmp"), Use(64), &pictures).verdict, PictureVerdict::kMissing);
+  EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(DoorTest, EachBoundRefusesFromTheHeaderWithOneLineAFileAndBound) {
+  // Header-only files: a refusal never reads further.
+  Write("side.bmp", orvtest::MakeMonoBmp(65, 10, true));
+  Write("tall.bmp", orvtest::MakeMonoBmp(10, -65, true));
+  Write("share.bmp", orvtest::MakeMonoBmp(50, 50, true));
+  Write("png.bmp", [] {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 21);
+    return png;
+  }());
+  Write("noise.bmp", std::string(100, 'x'));
+  struct Case {
+    const char* name;
+    PictureVerdict verdict;
+    PictureVerdict later;  // a file no reader takes is not weighed again
+    const char* line;
+  } cases[] = {
+      {"side.bmp", PictureVerdict::kPastSide, PictureVerdict::kPastSide, "测试图片 65 x 10 的边长超过 64，不予显示："},
+      {"tall.bmp", PictureVerdict::kPastSide, PictureVerdict::kPastSide, "测试图片 10 x 65 的边长超过 64，不予显示："},
+      {"share.bmp", PictureVerdict::kPastShare, PictureVerdict::kPastShare,
+       "测试图片 50 x 50 超过测试集每个文件 2000 像素的份额，不予显示："},
+      {"png.bmp", PictureVerdict::kUnreadable, PictureVerdict::kUnreadable,
+       "测试图片的文件不是可读取的格式，不予显示："},
+      {"noise.bmp", PictureVerdict::kUnreadable, PictureVerdict::kUndecodable,
+       "测试图片的文件头读不出图片大小，不予显示："},
+  };
+  PictureCollection pictures("测试集", 5000, 2000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines_.clear();
+    for (int i = 0; i < 3; ++i) {
+      const PictureAdmission a = door_.Admit(Sys(c.name), Use(64, platform::image::kBmpFiles), &pictures);
+      EXPECT_EQ(a.verdict, i == 0 ? c.verdict : c.later);
+      EXPECT_EQ(a.line.empty(), i > 0);
+    }
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0], c.line + Sys(c.name));
+  }
+  EXPECT_EQ(pictures.Spent(), 0);
+  EXPECT_EQ(door_.Decodes(), 0);
+}
+
+TEST_F(DoorTest, NoFileTakesMoreThanItsShareAndTheBudgetHoldsThemAllTogether) {
+  // Budget 100, share 40: three files of 40 fit twice, the third is past
+  // the budget until one goes; a file of 41 never fits.
+  Write("a.bmp", orvtest::MakeMonoBmp(40, 1, true));
+  Write("b.bmp", orvtest::MakeMonoBmp(1, 40, true));
+  Write("c.bmp", orvtest::MakeMonoBmp(8, 5, true));
+  Write("big.bmp", orvtest::MakeMonoBmp(41, 1, true));
+  PictureCollection pictures("测试集", 100, 40);
+  PictureAdmission a = door_.Admit(Sys("a.bmp"), Use(64), &pictures);
+  PictureAdmission b = door_.Admit(Sys("b.bmp"), Use(64), &pictures);
+  EXPECT_TRUE(a.Admitted() && b.Admitted());
+  EXPECT_EQ(door_.Admit(Sys("c.bmp"), Use(64), &pictures).verdict, PictureVerdict::kPastBudget);
+  EXPECT_EQ(door_.Admit(Sys("big.bmp"), Use(64), &pictures).verdict, PictureVerdict::kPastShare);
+  // One file at a second size counts within its share.
+  PictureUse half = Drawn(64, PictureFit::kScaled, 20, 1);
+  EXPECT_EQ(door_.Admit(Sys("a.bmp"), half, &pictures).verdict, PictureVerdict::kPastShare);
+  b.charge.Release();
+  EXPECT_TRUE(door_.Admit(Sys("c.bmp"), Use(64), &pictures).Admitted());
+  EXPECT_EQ(pictures.Spent(), 40);
+  ASSERT_EQ(lines_.size(), 3u);
+  EXPECT_NE(lines_[0].find("使测试集合计超过 100 像素"), std::string::npos) << lines_[0];
+}
+
+TEST_F(DoorTest, AUseDrawnAtAFixedSizeDecodesThatSizeWithoutTheWholePicture) {
+  const int side = 2048;
+  Write("big.bmp", orvtest::MakeBmp24(side, side, [&](int x, int y) { return Where(x, y, side, side); }));
+  Write("big.jpg", orvtest::MakeJpeg(1024, 512, 90, [](int x, int y) { return Where(x, y, 1024, 512); }));
+  struct Case {
+    const char* name;
+    PictureUse use;
+    int width, height;
+  } cases[] = {
+      {"big.bmp", Drawn(side, PictureFit::kScaled, 117, 39), 117, 39},
+      {"big.bmp", Drawn(side, PictureFit::kScaled, 16, 16), 16, 16},
+      {"big.bmp", Drawn(side, PictureFit::kTopLeft, 300, 200), 300, 200},
+      {"big.jpg", Drawn(side, PictureFit::kScaled, 100, 40), 100, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    PictureAdmission a = door_.Admit(Sys(c.name), c.use, nullptr);
+    ASSERT_TRUE(a.Admitted());
+    EXPECT_EQ(a.width, c.width);
+    EXPECT_EQ(a.height, c.height);
+    Image picture;
+    orvtest::AllocationProbe probe;
+    ASSERT_TRUE(door_.Decode(&a, &picture));
+    // The BMP's rows are read alone; libjpeg decodes at an eighth.
+    if (orvtest::AllocationProbe::Counts()) {
+      EXPECT_LT(probe.largest(), size_t{1} << 20);
+    }
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    const bool jpeg = std::string(c.name) == "big.jpg";
+    for (int y = 0; y < c.height; y += 7) {
+      for (int x = 0; x < c.width; x += 5) {
+        const int sx = c.use.fit == PictureFit::kScaled ? x * (jpeg ? 1024 : side) / c.width : x;
+        const int sy = c.use.fit == PictureFit::kScaled ? y * (jpeg ? 512 : side) / c.height : y;
+        const uint32_t want = Where(sx, sy, jpeg ? 1024 : side, jpeg ? 512 : side);
+        const uint32_t got = picture.px[static_cast<size_t>(y) * c.width + x] & 0xFFFFFF;
+        if (jpeg) {
+          // Lossy and reduced: within a step of the sixteenths.
+          EXPECT_NEAR(static_cast<int>(got >> 16), static_cast<int>(want >> 16), 24) << x << "," << y;
+        } else {
+          ASSERT_EQ(got, want) << x << "," << y;
+        }
+      }
+    }
+  }
+  // A tile smaller than the place keeps its own size.
+  Write("tile.bmp", orvtest::MakeBmp24(8, 6, [](int x, int y) { return Where(x, y, 8, 6); }));
+  PictureAdmission tile = door_.Admit(Sys("tile.bmp"), Drawn(64, PictureFit::kTopLeft, 300, 200), nullptr);
+  Image picture;
+  ASSERT_TRUE(door_.Decode(&tile, &picture));
+  EXPECT_EQ(picture.width, 8);
+  EXPECT_EQ(picture.height, 6);
+}
+
+TEST_F(DoorTest, AFileThatFailsToDecodeIsReadAndLoggedOnceWhateverNamesIt) {
+  // Its header holds, its pixels are missing.
+  Write("cut.bmp", orvtest::MakeMonoBmp(40, 40, true));
+  std::filesystem::create_symlink(dir_ / "cut.bmp", dir_ / "again.bmp");
+  std::filesystem::create_directory(dir_ / "x");
+  PictureCollection pictures("测试集", 10000, 10000);
+  PictureAdmission a = door_.Admit(Sys("cut.bmp"), Use(64), &pictures);
+  ASSERT_TRUE(a.Admitted());
+  EXPECT_EQ(pictures.Spent(), 1600);
+  Image picture;
+  std::string why;
+  EXPECT_FALSE(door_.Decode(&a, &picture, &why));
+  EXPECT_EQ(why, "truncated pixels");
+  EXPECT_EQ(a.verdict, PictureVerdict::kUndecodable);
+  EXPECT_EQ(pictures.Spent(), 0) << "its charge given back";
+  for (const char* name : {"cut.bmp", "again.bmp", "x\\..\\cut.bmp"}) {
+    const PictureAdmission b = door_.Admit(Sys(name), Use(64), &pictures);
+    EXPECT_EQ(b.verdict, PictureVerdict::kUndecodable) << name;
+    EXPECT_TRUE(b.line.empty());
+  }
+  EXPECT_EQ(door_.Decodes(), 1);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(lines_[0], "测试图片无法解码（truncated pixels），不予显示：" + Sys("cut.bmp"));
+  // Written anew, it is another file.
+  Write("cut.bmp", orvtest::MakeMonoBmp(40, 40));
+  PictureAdmission mended = door_.Admit(Sys("cut.bmp"), Use(64), &pictures);
+  EXPECT_TRUE(door_.Decode(&mended, &picture));
+}
+
+TEST_F(DoorTest, BytesAreWeighedByTheirNameAndAGifCountsItsImages) {
+  const std::string gif = orvtest::MakeGifHeader(30, 20);
+  const auto* data = reinterpret_cast<const uint8_t*>(gif.data());
+  PictureCollection page("网页图片", 2000, 2000);
+  PictureUse use = Use(64);
+  use.countFrames = true;
+  PictureAdmission a = door_.AdmitBytes(data, gif.size(), "http://a/x.gif", use, &page);
+  PictureAdmission again = door_.AdmitBytes(data, gif.size(), "http://a/x.gif", use, &page);
+  ASSERT_TRUE(a.Admitted());
+  EXPECT_EQ(a.head.frames, 1);
+  EXPECT_EQ(page.Spent(), 1200) << "the screen and its image, once";
+  EXPECT_EQ(door_.AdmitBytes(data, gif.size(), "http://a/y.gif", use, &page).verdict, PictureVerdict::kPastBudget);
+  // A PNG decoded from bytes at its size.
+  orvtest::TempDir png;
+  std::vector<uint32_t> px(12 * 7, 0xFF336699u);
+  ASSERT_TRUE(platform::image::WritePng(png / "p.png", px.data(), 12, 7, 12, true));
+  const std::string bytes = orvtest::ReadFile(png / "p.png");
+  const auto* pngData = reinterpret_cast<const uint8_t*>(bytes.data());
+  PictureAdmission p = door_.AdmitBytes(pngData, bytes.size(), "http://a/p.png", Use(64), nullptr);
+  Image picture;
+  ASSERT_TRUE(door_.DecodeBytes(pngData, bytes.size(), &p, &picture));
+  EXPECT_EQ(picture.width, 12);
+  EXPECT_EQ(picture.px[0], 0xFF336699u);
+  // Bytes that are no picture: one line by their name.
+  EXPECT_EQ(door_.AdmitBytes(pngData, 5, "http://a/cut.png", Use(64), nullptr).verdict,
+            PictureVerdict::kUnreadable);
+  ASSERT_EQ(lines_.size(), 2u);
+  EXPECT_NE(lines_[1].find("http://a/cut.png"), std::string::npos);
+}
+
+}  // namespace
