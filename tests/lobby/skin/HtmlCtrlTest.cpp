@@ -75,6 +75,8 @@ const char kUtf8Page[] =
     u8"<a id=\"back\" href=\"/shop.html\">返回商城</a>"
     u8"</body></html>";
 
+// The links of the hover tests.
+constexpr COLORREF kLinkGreen = RGB(0, 255, 0);
 constexpr COLORREF kShopBackground = RGB(0xF0, 0xF8, 0xFF);
 constexpr COLORREF kUtf8Background = RGB(0xFF, 0xF8, 0xE0);
 
@@ -106,6 +108,13 @@ class HtmlCtrlTest : public panetest::DesktopTest {
   void Open(const std::string& path) {
     pane.Navigate(server.Url(path).c_str());
     ASSERT_TRUE(Loaded());
+  }
+  // `html` served at `path`, and opened.
+  void OpenPage(const std::string& path, const std::string& html) {
+    LocalReply reply;
+    reply.body = html;
+    server.Set(path, reply);
+    Open(path);
   }
   // Clicks at a point of the pane's client area.
   void ClickPane(int x, int y) { panetest::ClickClient(pane.m_hWnd, x, y); }
@@ -570,8 +579,8 @@ TEST_F(HtmlCtrlTest, ThePointerOverALinkIsAHandAndItsHoverStyleFollows) {
 // followed by a click, though the press lays the menu out anew; once the
 // pointer has left it, the places they had lead nowhere.
 TEST_F(HtmlCtrlTest, ALinkInAMenuShownOnHoverIsFollowedAndNotOnceTheMenuHasGone) {
-  LocalReply reply;
-  reply.body =
+  OpenPage(
+      "/menu.html",
       "<html><head><style>body { margin: 0; background-color: #ffffff }"
       " .menu { position: absolute; left: 20px; top: 20px; width: 120px; background-color: #0000ff }"
       " .menu p { margin: 0; height: 30px } .menu ul { display: none; margin: 0; padding: 0 }"
@@ -579,17 +588,14 @@ TEST_F(HtmlCtrlTest, ALinkInAMenuShownOnHoverIsFollowedAndNotOnceTheMenuHasGone)
       " .menu a { display: block; height: 30px; background-color: #00ff00 } .menu a:active { height: 40px }"
       "</style></head><body>"
       "<div class=menu><p>menu</p><ul><li><a href=\"/shop.html\">shop</a></li>"
-      "<li><a href=\"/utf8.html\">utf8</a></li></ul></div></body></html>";
-  server.Set("/menu.html", reply);
-  Open("/menu.html");
-  const COLORREF green = RGB(0, 255, 0);
+      "<li><a href=\"/utf8.html\">utf8</a></li></ul></div></body></html>");
   const COLORREF white = RGB(255, 255, 255);
   EXPECT_EQ(ShownAt(pane.m_hWnd, 120, 65), white);
   const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
   const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
   // Over the menu's title, then down it to its second link.
   MovePointer(40, 30);
-  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 65) == green; }));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 65) == kLinkGreen; }));
   MovePointer(40, 95);
   EXPECT_EQ(GetCursor(), hand);
   SaveGallery("skin/webpane_hover_menu.png");
@@ -605,10 +611,10 @@ TEST_F(HtmlCtrlTest, ALinkInAMenuShownOnHoverIsFollowedAndNotOnceTheMenuHasGone)
   // Back over the title, and a click on its second link, which grows
   // while it is pressed: the same link, laid out anew.
   MovePointer(40, 30);
-  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 95) == green; }));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 95) == kLinkGreen; }));
   MovePointer(40, 95);
   platform::ui::MouseButton(0, true);
-  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 115) == green; }));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 115) == kLinkGreen; }));
   platform::ui::MouseButton(0, false);
   ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "UTF-8 页面"; }));
   EXPECT_EQ(pane.navigations.back(), server.Url("/utf8.html"));
@@ -619,19 +625,16 @@ TEST_F(HtmlCtrlTest, ALinkInAMenuShownOnHoverIsFollowedAndNotOnceTheMenuHasGone)
 // down is no longer where it was, and all goes back as the pointer
 // leaves.
 TEST_F(HtmlCtrlTest, AHoverThatMakesThePageTallerGivesThePaneItsScrollRangeUntilItEnds) {
-  LocalReply reply;
-  reply.body =
+  OpenPage(
+      "/opens.html",
       "<html><head><style>body { margin: 0; background-color: #ffffff } .box { background-color: #0000ff }"
       " .head { height: 60px } .more { display: none; height: 400px } .box:hover .more { display: block }"
       " a { display: block; height: 30px; background-color: #00ff00 }</style></head><body>"
       "<div class=box><div class=head></div><div class=more></div></div><a href=\"/shop.html\">shop</a>"
-      "</body></html>";
-  server.Set("/opens.html", reply);
-  Open("/opens.html");
-  const COLORREF green = RGB(0, 255, 0);
+      "</body></html>");
   EXPECT_EQ(ScrolledHeight(), 90);
   EXPECT_EQ(ClientWidth(), 400);
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), green);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), kLinkGreen);
 
   MovePointer(200, 30);
   ASSERT_TRUE(PumpUntil([&] { return ScrolledHeight() == 490; }));
@@ -640,7 +643,7 @@ TEST_F(HtmlCtrlTest, AHoverThatMakesThePageTallerGivesThePaneItsScrollRangeUntil
   // The page's end, and the link there.
   pane.SendMessage(WM_VSCROLL, SB_BOTTOM);
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), 490 - 240);
-  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 200, 225) == green; }));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 200, 225) == kLinkGreen; }));
   EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), panetest::kBlue);
   SaveGallery("skin/webpane_hover_taller.png");
   // Where the link was, the box: nothing to follow.
@@ -658,7 +661,7 @@ TEST_F(HtmlCtrlTest, AHoverThatMakesThePageTallerGivesThePaneItsScrollRangeUntil
   platform::ui::MouseMove(outside.x, outside.y);
   ASSERT_TRUE(PumpUntil([&] { return ScrolledHeight() == 90 && ClientWidth() == 400; }));
   EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
-  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), green);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), kLinkGreen);
   ClickPane(200, 75);
   ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "碧澜苑商城"; }));
   EXPECT_EQ(pane.navigations.back(), server.Url("/shop.html"));
