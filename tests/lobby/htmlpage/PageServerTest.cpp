@@ -398,12 +398,13 @@ TEST_F(PageServerTest, APointerEventThatMovesWhatThePageHoldsAnswersWithItsLayou
     EXPECT_EQ(layout.flags, 0u);
     const pagechannel::PictureRecord& picture = process->Picture();
     if (step.answer.back() == kPicture) {
-      EXPECT_EQ(picture.serial, serial);
-      EXPECT_EQ(picture.layout, layout.serial);
-      EXPECT_EQ(picture.width, step.width);
+      // Packed fields by value.
+      EXPECT_EQ(+picture.serial, serial);
+      EXPECT_EQ(+picture.layout, layout.serial);
+      EXPECT_EQ(+picture.width, step.width);
       // The band covers the page, from its top.
-      EXPECT_EQ(picture.top, 0);
-      EXPECT_GE(picture.height, step.height);
+      EXPECT_EQ(+picture.top, 0);
+      EXPECT_GE(+picture.height, step.height);
       EXPECT_EQ(process->Pixel(200, 300), step.at300);
     }
   }
