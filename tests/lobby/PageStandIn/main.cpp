@@ -22,10 +22,6 @@
 //   relays-twice relays-after-done relays-then-done
 //   relays-with-an-old-picture
 //
-// "relays-refused" answers its first pointer event honestly with the
-// error page's layout, as the page process does for a page that a hover
-// took past what a page may cost (why: "over a bound").
-//
 // The "relays-" lies show their page honestly and lie as they answer the
 // first pointer event with a layout, as the page process does when a
 // hover moves what a page holds: a height or link count over its bound,
@@ -49,10 +45,13 @@
 // milliseconds of processor time on each answer; "relays-honestly" lays
 // its page out again at each pointer event, five panes high with its
 // link a pane down and three panes high with it at the top by turns;
-// "gives-up-3" says it gave up 3 of what the page links; "links-to-HEX" links to the address
-// HEX spells in hexadecimal (so that any bytes get through the pane's GBK
-// address); "sends-HEX" writes the bytes HEX spells onto the channel
-// first (confinement reports, well-formed or not); an address under
+// "relays-refused" answers its first pointer event with the error page's
+// layout, as the page process does for a page a hover took past what a
+// page may cost (why: "over a bound"); "gives-up-3" says it gave up 3 of
+// what the page links; "links-to-HEX" links to the address HEX spells in
+// hexadecimal (so that any bytes get through the pane's GBK address);
+// "sends-HEX" writes the bytes HEX spells onto the channel first
+// (confinement reports, well-formed or not); an address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
 #include <signal.h>
@@ -216,9 +215,10 @@ void Relay(Page* page, DWORD serial, const std::string& how) {
   } else if (how == "relays-then-done") {
     Write(HonestLayout(*page) + Frame(kDone, DoneRecord{serial}));
   } else if (how == "relays-refused") {
+    const std::string why = "over a bound";
     r.flags = kFailed | kRefused;
-    r.whyBytes = 12;
-    Write(Layout(*page, r, "", "over a bound"));
+    r.whyBytes = static_cast<DWORD>(why.size());
+    Write(Layout(*page, r, "", why));
     Write(HonestPicture(*page, serial));
   } else if (how == "relays-with-an-old-picture") {
     Write(HonestLayout(*page));
