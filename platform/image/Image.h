@@ -78,7 +78,8 @@ bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
 // The formats picture files come in, as a file's first bytes tell them.
 enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif, kTga, kPpm, kDds };
 // Formats as a set, for what a reader reads: the window layer's
-// (kAnyPictureFiles) and the device's (kDeviceFiles).
+// (kAnyPictureFiles), the device's (kDeviceFiles), and every one this
+// layer knows (kEveryPictureFile).
 enum : unsigned {
   kBmpFiles = 1u,
   kPngFiles = 2u,
@@ -89,6 +90,7 @@ enum : unsigned {
   kDdsFiles = 64u,
   kAnyPictureFiles = kBmpFiles | kPngFiles | kJpegFiles | kGifFiles,
   kDeviceFiles = kBmpFiles | kPngFiles | kJpegFiles | kTgaFiles | kPpmFiles | kDdsFiles,
+  kEveryPictureFile = kAnyPictureFiles | kDeviceFiles,
 };
 // The format of a file that begins with these bytes. BMP, PNG, JPEG and
 // GIF are told by their signatures whatever `formats` holds, so that a

@@ -228,7 +228,9 @@ PictureAdmission PictureDoor::Admit(const std::string& systemPath, const Picture
     }
   }
   PictureHead head;
-  const bool read = ReadPictureFileHead(osPath, &head, use.formats);
+  // Told by every reader, so that a file is what it is whichever use asks
+  // first: a use's formats only let it in or not.
+  const bool read = ReadPictureFileHead(osPath, &head, kEveryPictureFile);
   if (!read) {
     // Nothing any reader takes: never read again.
     std::lock_guard<std::mutex> hold(lock_);
@@ -243,7 +245,8 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   a.use = use;
   a.name = name;
   PictureHead head;
-  const HeaderRead got = data != nullptr ? ReadPictureHeadBytes(data, size, &head, use.formats) : HeaderRead::kNone;
+  const HeaderRead got =
+      data != nullptr ? ReadPictureHeadBytes(data, size, &head, kEveryPictureFile) : HeaderRead::kNone;
   const bool read = got == HeaderRead::kSides || (got == HeaderRead::kShort && head.frames > 0);
   return Weigh(name, head, read, use, collection, quiet, std::move(a));
 }

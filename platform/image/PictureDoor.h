@@ -23,8 +23,9 @@
 // use's side.
 //
 // The formats are those of both drawing layers: BMP, PNG, JPEG and GIF,
-// and the device's TGA, PPM and DDS for a use that reads them (a TGA has
-// no signature: its header's types tell it).
+// and the device's TGA, PPM and DDS (a TGA has no signature: its header's
+// types tell it). Every file is told by all of them, whatever the use; a
+// use lets in the formats its reader reads.
 //
 // Limits: GIFs are weighed here (their screen and every image's pixels)
 //   but decoded by the drawing layer, which reports a failure back; the
