@@ -238,6 +238,8 @@ struct SlowServers {
   SlowServers() {
     dripping.Set("/sheet.css", orvtest::LocalHttpServer::Dripping(std::string(4096, ' '), 15000));
     bytePerSecond.Set("/page.html", orvtest::LocalHttpServer::Dripping("<html><body>" + Repeat("x ", 20000), 1000));
+    // Reached as a page's servers are, whatever their ports.
+    CPageProcess::AllowServersForTests({silent.Url("/"), dripping.Url("/")});
   }
   orvtest::SilentHttpServer silent;
   orvtest::LocalHttpServer dripping;

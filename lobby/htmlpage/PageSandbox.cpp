@@ -1,6 +1,6 @@
 // The page process's confinement: the parent-death signal, the refused
-// calls it keeps, Landlock over its files, and the seccomp filter, an
-// allow-list.
+// calls it keeps, Landlock over its files and its connections, and the
+// seccomp filter, an allow-list.
 //
 // [SECTION] The tie to the lobby
 // [SECTION] Refused calls
@@ -18,6 +18,7 @@
 #include <linux/sched.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -36,11 +37,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Sanitized.h"
+
+#if ORV_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace pagesandbox {
 
@@ -63,7 +70,7 @@ bool ChannelHungUp(int channel) {
   return poll(&p, 1, 0) > 0;
 }
 
-bool LetsLeakCheckTrace() { return platform::kSanitized; }
+bool LetsLeakCheckTrace() { return platform::kLeakChecked; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Refused calls
@@ -168,9 +175,15 @@ struct PathBeneathAttr {
   int32_t parentFd;
 } __attribute__((packed));
 static_assert(sizeof(PathBeneathAttr) == 12, "the kernel's layout");
+struct NetPortAttr {
+  uint64_t allowed;
+  uint64_t port;
+};
+static_assert(sizeof(NetPortAttr) == 16, "the kernel's layout");
 
 constexpr uint32_t kAskVersion = 1u << 0;
 constexpr int kRulePathBeneath = 1;
+constexpr int kRuleNetPort = 2;
 
 constexpr uint64_t kFsReadFile = 1ull << 2;
 constexpr uint64_t kFsReadDir = 1ull << 3;
@@ -179,6 +192,7 @@ constexpr uint64_t kFsRefer = 1ull << 13;       // ABI 2: links and renames acro
 constexpr uint64_t kFsTruncate = 1ull << 14;    // ABI 3
 constexpr uint64_t kFsIoctlDev = 1ull << 15;    // ABI 5
 constexpr uint64_t kNetBindTcp = 1ull << 0;     // ABI 4
+constexpr uint64_t kNetConnectTcp = 1ull << 1;  // ABI 4
 constexpr uint64_t kScopeAbstractUnixSocket = 1ull << 0;  // ABI 6
 constexpr uint64_t kScopeSignal = 1ull << 1;              // ABI 6
 
@@ -216,6 +230,33 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool AtOrAbove(const std::string& folder, const std::string& path) {
+  if (folder == "/" || folder == path) return true;
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The user's home as the system's user database has it, whatever the
+// environment says.
+std::string DatabaseHome() {
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+// The home fontconfig takes the user's fonts from: the process's own HOME
+// (the tests'), else the lobby's, else the user database's.
+std::string FontHome() {
+  for (const std::string& home : {Env("HOME"), Env(pagechannel::kLobbyHomeVariable)}) {
+    if (!home.empty()) return home;
+  }
+  return DatabaseHome();
+}
+
 // What no rule may reach, the folder itself or anything in it: a rule on a
 // folder above one of these would let the process read it.
 std::vector<std::string> KeptApart() {
@@ -224,9 +265,12 @@ std::vector<std::string> KeptApart() {
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   // The lobby's folder, which the page program shares.
   if (n > 0) apart.push_back(FolderOf(std::string(exe, static_cast<size_t>(n))));
-  for (const char* name : {"HOME", "XDG_RUNTIME_DIR"}) {
+  // Every home the process may be told of, and the one the system knows.
+  for (const char* name : {"HOME", pagechannel::kLobbyHomeVariable, "XDG_RUNTIME_DIR"}) {
     if (!Env(name).empty()) apart.push_back(Env(name));
   }
+  const std::string home = DatabaseHome();
+  if (!home.empty()) apart.push_back(home);
   for (std::string& path : apart) {
     const std::string real = RealPath(path);
     if (!real.empty()) path = real;
@@ -234,63 +278,183 @@ std::vector<std::string> KeptApart() {
   return apart;
 }
 
-bool AtOrAbove(const std::string& folder, const std::string& path) {
-  if (folder == "/" || folder == path) return true;
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+// Whether a rule on `real` (a real path) would reach what is kept apart.
+bool ReachesKeptApart(const std::string& real, const std::vector<std::string>& apart) {
+  for (const std::string& kept : apart) {
+    if (AtOrAbove(real, kept)) return true;
+  }
+  return false;
 }
 
-// The folders and files a page's libraries read, where they are on this
-// system.
-std::vector<std::string> ReadablePlaces() {
-  std::vector<std::string> places = {
-      // Fonts, and fontconfig's configuration and caches.
-      "/etc/fonts", "/usr/share/fontconfig", "/usr/share/fonts", "/usr/local/share/fonts", "/usr/share/X11/fonts",
-      "/var/cache/fontconfig",
-      // Certificates and OpenSSL's configuration (/usr/lib/ssl holds links
-      // to them), and the public suffixes libcurl's cookies look up.
-      "/etc/ssl/certs", "/etc/ssl/openssl.cnf", "/usr/lib/ssl", "/usr/share/ca-certificates",
-      "/usr/local/share/ca-certificates", "/etc/pki/tls", "/etc/pki/ca-trust/extracted", "/usr/share/publicsuffix",
-      // The resolver and the name service.
-      "/etc/resolv.conf", "/etc/hosts", "/etc/host.conf", "/etc/nsswitch.conf", "/etc/gai.conf", "/etc/services",
-      "/etc/protocols",
-      // Locales, time zones, character sets (gconv) and shared libraries
-      // (the name service's modules load late).
-      "/usr/lib/locale", "/usr/share/locale", "/etc/localtime", "/etc/timezone", "/usr/share/zoneinfo",
-      "/etc/ld.so.cache", "/lib", "/lib64", "/usr/lib", "/usr/lib64", "/usr/local/lib",
-      // What the process may read of the kernel's.
-      "/dev/null", "/dev/urandom", "/proc/self"};
-  // The C library's folder, where the modules it loads late lie.
-  Dl_info libc{};
-  if (dladdr(reinterpret_cast<void*>(&getenv), &libc) != 0 && libc.dli_fname != nullptr) {
-    places.push_back(FolderOf(libc.dli_fname));
+// A place the process may read: a file, or a folder and everything
+// beneath it (`listOnly`: the names in the folder and its folders, none
+// of their files).
+struct Place {
+  std::string path;
+  bool listOnly = false;
+};
+
+// Whether `path` is fontconfig's configuration: an XML document of
+// fontconfig's, as far as its first 4 KB tell. (A device or a pipe is
+// none, and is not waited for.)
+bool IsFontConfiguration(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  char head[4096];
+  ssize_t n = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = read(fd, head, sizeof head);
+  close(fd);
+  if (n <= 0) return false;
+  std::string text(head, static_cast<size_t>(n));
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && text[first] == '<' && text.find("<fontconfig") != std::string::npos;
+}
+
+// A folder of fontconfig's configuration named by the environment: its
+// names, and those of its files that are configuration.
+void AddConfigurationFolder(const std::string& folder, std::vector<Place>* places) {
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  places->push_back({folder, true});
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0 && IsFontConfiguration(folder + "/" + name)) {
+      places->push_back({folder + "/" + name});
+    }
   }
-  // The user's fonts and font configuration and caches, where fontconfig
-  // looks for them: from $HOME (the root folder without it) and the XDG
-  // folders, or the configuration the environment names.
-  const std::string home = Env("HOME");
+  closedir(entries);
+}
+
+// Font configuration the environment names, taken only for what it is:
+// FONTCONFIG_FILE's file, or the configuration files of the folder it
+// names; of each FONTCONFIG_PATH folder (where fontconfig looks for its
+// configuration), its fonts.conf and the configuration of its conf.d. A
+// folder at or above what is kept apart (a home, the lobby's folder, the
+// root) gives nothing.
+void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std::vector<Place>* places) {
+  const auto taken = [&apart](const std::string& path) {
+    const std::string real = RealPath(path);
+    return !real.empty() && !ReachesKeptApart(real, apart) ? real : std::string();
+  };
+  const std::string file = taken(Env("FONTCONFIG_FILE"));
+  struct stat st {};
+  if (!file.empty() && stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      AddConfigurationFolder(file, places);
+    } else if (IsFontConfiguration(file)) {
+      places->push_back({file});
+    }
+  }
+  const std::string configPath = Env("FONTCONFIG_PATH");
+  for (size_t from = 0; from <= configPath.size();) {
+    const size_t colon = std::min(configPath.find(':', from), configPath.size());
+    const std::string folder = taken(configPath.substr(from, colon - from));
+    from = colon + 1;
+    if (folder.empty()) continue;
+    if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
+    AddConfigurationFolder(folder + "/conf.d", places);
+  }
+}
+
+// The user's fonts and font configuration and caches, where fontconfig
+// looks for them: beneath the home and the XDG folders.
+void AddUserFontPlaces(const std::string& home, std::vector<Place>* places) {
+  if (home.empty()) return;
   const auto xdg = [&home](const char* name, const char* otherwise) {
     const std::string value = Env(name);
     return value.empty() ? home + otherwise : value;
   };
-  places.push_back(xdg("XDG_CACHE_HOME", "/.cache") + "/fontconfig");
-  places.push_back(xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig");
-  places.push_back(xdg("XDG_DATA_HOME", "/.local/share") + "/fonts");
-  for (const char* name : {"/.fontconfig", "/.fonts", "/.fonts.conf", "/.fonts.conf.d"}) places.push_back(home + name);
-  if (!Env("FONTCONFIG_FILE").empty()) places.push_back(Env("FONTCONFIG_FILE"));
-  const std::string configPath = Env("FONTCONFIG_PATH");
-  for (size_t from = 0; from <= configPath.size();) {
-    const size_t colon = std::min(configPath.find(':', from), configPath.size());
-    if (colon > from) places.push_back(configPath.substr(from, colon - from));
-    from = colon + 1;
+  places->push_back({xdg("XDG_CACHE_HOME", "/.cache") + "/fontconfig"});
+  places->push_back({xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig"});
+  places->push_back({xdg("XDG_DATA_HOME", "/.local/share") + "/fonts"});
+  for (const char* name : {"/.fontconfig", "/.fonts", "/.fonts.conf.d"}) places->push_back({home + name});
+  if (IsFontConfiguration(home + "/.fonts.conf")) places->push_back({home + "/.fonts.conf"});
+}
+
+// Whether `folder` holds the resolver's state only, as the folders of
+// systemd-resolved (/run/systemd/resolve) and resolvconf (/run/resolvconf)
+// do: of files, resolver files and the flags of their updates; of
+// folders, the resolver's state by network link; sockets besides, which
+// the process cannot reach.
+bool HoldsOnlyResolverFiles(const std::string& folder) {
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return false;
+  bool only = true;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    struct stat st {};
+    if (name == "." || name == ".." || fstatat(dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+      only = only && (name == "resolv.conf" || name == "stub-resolv.conf" || name == "hosts" ||
+                      name == "enable-updates" || name == "postponed-update");
+    } else if (S_ISDIR(st.st_mode)) {
+      only = only && (name == "netif" || name == "interface");
+    }
   }
+  closedir(entries);
+  return only;
+}
+
+// The resolver's and the name service's files. One the system keeps in a
+// folder of its own under /run (a symlink from /etc leading there) is
+// ruled by that folder, so that the file the system puts in its place by
+// rename (a network change) is read too; any other by the file itself.
+void AddResolverFiles(const std::vector<std::string>& apart, std::vector<Place>* places) {
+  for (const char* path : {"/etc/resolv.conf", "/etc/hosts", "/etc/host.conf", "/etc/nsswitch.conf", "/etc/gai.conf",
+                           "/etc/services", "/etc/protocols"}) {
+    const std::string real = RealPath(path);
+    if (real.empty()) continue;
+    const std::string folder = FolderOf(real);
+    bool inRun = false;
+    for (const char* run : {"/run/", "/var/run/"}) {
+      inRun = inRun || (folder.compare(0, strlen(run), run) == 0 && folder.size() > strlen(run));
+    }
+    // Not the runtime folders, nor anything beneath what is kept apart.
+    bool beneathKept = false;
+    for (const std::string& kept : apart) beneathKept = beneathKept || AtOrAbove(kept, folder);
+    places->push_back({inRun && !beneathKept && HoldsOnlyResolverFiles(folder) ? folder : real});
+  }
+}
+
+// The folders and files a page's libraries read, where they are on this
+// system.
+std::vector<Place> ReadablePlaces(const std::vector<std::string>& apart) {
+  std::vector<Place> places;
+  for (const char* path : {
+           // Fonts, and fontconfig's configuration and caches.
+           "/etc/fonts", "/usr/share/fontconfig", "/usr/share/fonts", "/usr/local/share/fonts",
+           "/usr/share/X11/fonts", "/var/cache/fontconfig",
+           // Certificates and OpenSSL's configuration (/usr/lib/ssl holds
+           // links to them), and the public suffixes libcurl's cookies look
+           // up.
+           "/etc/ssl/certs", "/etc/ssl/openssl.cnf", "/usr/lib/ssl", "/usr/share/ca-certificates",
+           "/usr/local/share/ca-certificates", "/etc/pki/tls", "/etc/pki/ca-trust/extracted", "/usr/share/publicsuffix",
+           // Locales, time zones, character sets (gconv) and shared
+           // libraries (the name service's modules load late).
+           "/usr/lib/locale", "/usr/share/locale", "/etc/localtime", "/etc/timezone", "/usr/share/zoneinfo",
+           "/etc/ld.so.cache", "/lib", "/lib64", "/usr/lib", "/usr/lib64", "/usr/local/lib",
+           // What the process may read of the kernel's devices.
+           "/dev/null", "/dev/urandom"}) {
+    places.push_back({path});
+  }
+  AddResolverFiles(apart, &places);
+  // The C library's folder, where the modules it loads late lie.
+  Dl_info libc{};
+  if (dladdr(reinterpret_cast<void*>(&getenv), &libc) != 0 && libc.dli_fname != nullptr) {
+    places.push_back({FolderOf(libc.dli_fname)});
+  }
+  AddUserFontPlaces(FontHome(), &places);
+  AddEnvironmentFontConfiguration(apart, &places);
   // The sanitizers name a report's functions from the program's and its
   // libraries' own files: in their build, those files (not their folders).
   if (platform::kSanitized) {
-    places.push_back("/proc/self/exe");
+    places.push_back({"/proc/self/exe"});
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* list) {
           if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
-            static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+            static_cast<std::vector<Place>*>(list)->push_back({info->dlpi_name});
           }
           return 0;
         },
@@ -299,23 +463,58 @@ std::vector<std::string> ReadablePlaces() {
   return places;
 }
 
-// Allows reading beneath `path` (or the file itself). A place that is
-// missing, that reaches what is kept apart, or that the kernel takes no
-// rule for, is left out: the process reads less, never more.
-void AllowReading(int ruleset, const std::string& path, const std::vector<std::string>& apart) {
-  const std::string real = RealPath(path);
-  if (real.empty()) return;
-  for (const std::string& kept : apart) {
-    if (AtOrAbove(real, kept)) return;
+// The entries of its own /proc the libraries may read: its status and
+// memory (the C library reads the first thread's stack's bounds from
+// maps, the sanitizers its memory for their reports); not its network
+// tables (net), its mounts, its descriptors or its environment. In the
+// leak checker's build, its threads too (task), which the checker lists
+// and reads the first one's status of.
+std::vector<Place> OwnProcEntries() {
+  const std::string self = "/proc/" + std::to_string(getpid());
+  std::vector<Place> entries;
+  for (const char* name : {"/status", "/stat", "/statm", "/maps"}) entries.push_back({self + name});
+  if (LetsLeakCheckTrace()) {
+    entries.push_back({self + "/task", true});
+    entries.push_back({self + "/task/" + std::to_string(getpid()) + "/status"});
   }
+  return entries;
+}
+
+// Descriptors of the /proc entries ruled, kept for the process's life:
+// /proc makes an entry anew (a new inode, which no rule names) once the
+// kernel has let go of the old one, unless something holds it.
+std::vector<int>& HeldProcEntries() {
+  static auto* held = new std::vector<int>;
+  return *held;
+}
+
+// Allows reading `place`. A place that is missing, that reaches what is
+// kept apart, or that the kernel takes no rule for, is left out: the
+// process reads less, never more. `hold` keeps the place's descriptor.
+void AllowReading(int ruleset, const Place& place, const std::vector<std::string>& apart, bool hold = false) {
+  const std::string real = RealPath(place.path);
+  if (real.empty() || ReachesKeptApart(real, apart)) return;
   const int fd = open(real.c_str(), O_PATH | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
   if (fstat(fd, &st) == 0) {
-    const PathBeneathAttr rule{S_ISDIR(st.st_mode) ? kFsReadFile | kFsReadDir : kFsReadFile, fd};
+    const uint64_t allowed = !S_ISDIR(st.st_mode) ? kFsReadFile
+                             : place.listOnly      ? kFsReadDir
+                                                   : kFsReadFile | kFsReadDir;
+    const PathBeneathAttr rule{allowed, fd};
     syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0);
   }
-  close(fd);
+  if (hold) {
+    HeldProcEntries().push_back(fd);
+  } else {
+    close(fd);
+  }
+}
+
+// The process's own /proc entries: ruled by their real paths, which are
+// beneath /proc, kept apart from every other rule.
+void AllowReadingOwnProc(int ruleset) {
+  for (const Place& entry : OwnProcEntries()) AllowReading(ruleset, entry, {}, true);
 }
 
 int ThreadCount() {
@@ -330,16 +529,16 @@ int ThreadCount() {
 }
 
 // True when the process is under Landlock, or the kernel has none.
-bool ConfineFiles() {
+bool ConfineWithLandlock(const std::vector<uint16_t>& ports) {
   const int abi = std::min({KernelLandlockAbi(), kKnownLandlockAbi, g_landlockCap.load()});
   if (abi <= 0) return true;
   // A thread that runs already would stay free of it.
   if (ThreadCount() != 1) return false;
   RulesetAttr attr{HandledFs(abi), 0, 0};
   size_t size = sizeof attr.handledFs;
-  if (abi >= 4) {
-    // Connecting stays allowed to any port; binding to none.
-    attr.handledNet = kNetBindTcp;
+  if (abi >= static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    // Binding to no port; connecting to those listed only.
+    attr.handledNet = kNetBindTcp | kNetConnectTcp;
     size = offsetof(RulesetAttr, scoped);
   }
   if (abi >= 6) {
@@ -349,9 +548,19 @@ bool ConfineFiles() {
   }
   const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, size, 0));
   if (ruleset < 0) return false;
+  bool ok = true;
   const std::vector<std::string> apart = KeptApart();
-  for (const std::string& place : ReadablePlaces()) AllowReading(ruleset, place, apart);
-  const bool ok = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+  for (const Place& place : ReadablePlaces(apart)) AllowReading(ruleset, place, apart);
+  AllowReadingOwnProc(ruleset);
+  if (abi >= static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    std::vector<uint16_t> allowed(std::begin(kWebPorts), std::end(kWebPorts));
+    allowed.insert(allowed.end(), ports.begin(), ports.end());
+    for (const uint16_t port : allowed) {
+      const NetPortAttr rule{kNetConnectTcp, port};
+      ok = ok && syscall(SYS_landlock_add_rule, ruleset, kRuleNetPort, &rule, 0) == 0;
+    }
+  }
+  ok = ok && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
   close(ruleset);
   if (ok) g_landlockAbi.store(abi);
   return ok;
@@ -396,9 +605,16 @@ class Filter {
   void AllowWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
     Add(SCMP_ACT_ALLOW, call, std::vector<scmp_arg_cmp>(conditions));
   }
-  // Allowed when argument `arg` is one of `values`.
-  void AllowWhenOneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
-    for (const scmp_datum_t value : values) Add(SCMP_ACT_ALLOW, call, {scmp_arg_cmp{arg, SCMP_CMP_EQ, value, 0}});
+  // Allowed when integer argument `arg` is one of `values`.
+  void AllowWhenOneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values);
+  // Allowed when integer argument `arg` is none of `values`.
+  void AllowWhenNoneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
+    AddWhenNoneOf(SCMP_ACT_ALLOW, call, arg, values);
+  }
+  // Fails with `error`, unnamed, when integer argument `arg` is none of
+  // `values`.
+  void FailWhenNoneOf(const char* call, int error, unsigned arg, std::initializer_list<scmp_datum_t> values) {
+    AddWhenNoneOf(SCMP_ACT_ERRNO(error), call, arg, values);
   }
   void Fail(const char* call, int error) { Add(SCMP_ACT_ERRNO(error), call, {}); }
   // Refused as any other call, but not named: a refusal every lawful
@@ -409,6 +625,7 @@ class Filter {
   bool Load() { return m_ctx != nullptr && m_ok && seccomp_load(m_ctx) == 0; }
 
  private:
+  void AddWhenNoneOf(uint32_t action, const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values);
   void Add(uint32_t action, const char* call, const std::vector<scmp_arg_cmp>& conditions) {
     const int number = seccomp_syscall_resolve_name(call);
     if (number < 0 || m_ctx == nullptr) return;
@@ -422,17 +639,64 @@ class Filter {
   bool m_ok = true;
 };
 
-// Arguments are compared as the kernel reads them where that matters: an
-// int argument's upper half, which the kernel drops, is masked off, so
-// that no value it cannot see decides.
+// Integer arguments are compared as the kernel reads them: an int's upper
+// half, which the kernel drops, is masked off, so that no value the
+// kernel never sees decides. (libseccomp compares all 64 bits of an
+// argument, its own 32-bit forms included.) Pointers and longs are
+// compared whole.
+constexpr scmp_datum_t kLowHalf = 0xFFFFFFFFu;
+
 scmp_arg_cmp Masked(unsigned arg, scmp_datum_t mask, scmp_datum_t value) {
-  return scmp_arg_cmp{arg, SCMP_CMP_MASKED_EQ, mask, value};
+  return scmp_arg_cmp{arg, SCMP_CMP_MASKED_EQ, mask & kLowHalf, value & mask & kLowHalf};
 }
-scmp_arg_cmp Equal(unsigned arg, scmp_datum_t value) { return scmp_arg_cmp{arg, SCMP_CMP_EQ, value, 0}; }
-scmp_arg_cmp NotEqual(unsigned arg, scmp_datum_t value) { return scmp_arg_cmp{arg, SCMP_CMP_NE, value, 0}; }
+scmp_arg_cmp Int(unsigned arg, scmp_datum_t value) { return Masked(arg, kLowHalf, value); }
+scmp_arg_cmp Long(unsigned arg, scmp_datum_t value) { return scmp_arg_cmp{arg, SCMP_CMP_EQ, value, 0}; }
+
+void Filter::AllowWhenOneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
+  for (const scmp_datum_t value : values) Add(SCMP_ACT_ALLOW, call, {Int(arg, value)});
+}
+
+void Filter::AddWhenNoneOf(uint32_t action, const char* call, unsigned arg,
+                           std::initializer_list<scmp_datum_t> values) {
+  // Masked compares test equality only, so the values that are none of
+  // these are cut into blocks that share their top bits and hold none of
+  // them, one rule a block (some 32 rules for each value).
+  std::vector<scmp_datum_t> excluded;
+  for (const scmp_datum_t value : values) excluded.push_back(value & kLowHalf);
+  const std::function<void(scmp_datum_t, int)> cover = [&](scmp_datum_t prefix, int bits) {
+    const scmp_datum_t mask = bits == 0 ? 0 : kLowHalf & ~((scmp_datum_t{1} << (32 - bits)) - 1);
+    const bool holdsOne = std::any_of(excluded.begin(), excluded.end(),
+                                      [&](scmp_datum_t value) { return (value & mask) == prefix; });
+    if (!holdsOne) {
+      Add(action, call, {Masked(arg, mask, prefix)});
+    } else if (bits < 32) {
+      cover(prefix, bits + 1);
+      cover(prefix | (scmp_datum_t{1} << (31 - bits)), bits + 1);
+    }
+  };
+  cover(0, 0);
+}
 
 // A socket type with its flags taken off, as the kernel reads it.
-constexpr scmp_datum_t kSocketTypeBits = 0xFFFFFFFFu & ~static_cast<scmp_datum_t>(SOCK_CLOEXEC | SOCK_NONBLOCK);
+constexpr scmp_datum_t kSocketTypeBits = kLowHalf & ~static_cast<scmp_datum_t>(SOCK_CLOEXEC | SOCK_NONBLOCK);
+
+// Clocks of processor time name a process or a thread (a negative id:
+// the pid's complement shifted by 3, bit 2 for a thread, the kind in bits
+// 0-1). Threads' clocks the kernel keeps to the caller's own threads;
+// a process's clock is any process's, so only the caller's own is
+// allowed, by its pid or by 0.
+constexpr scmp_datum_t kCpuClock = 0x80000000u;
+constexpr scmp_datum_t kThreadCpuClock = 0x80000000u | 4;
+
+void AllowClocks(Filter& f, const char* call) {
+  f.AllowWhen(call, {Masked(0, kCpuClock, 0)});
+  f.AllowWhen(call, {Masked(0, kThreadCpuClock, kThreadCpuClock)});
+  for (const pid_t pid : {pid_t{0}, getpid()}) {
+    for (const scmp_datum_t kind : {0, 1, 2}) {
+      f.AllowWhen(call, {Int(0, (static_cast<scmp_datum_t>(~pid) << 3) | kind)});
+    }
+  }
+}
 
 void AllowMemoryAndTime(Filter& f) {
   f.Allow({"brk", "mmap", "munmap", "mremap", "mprotect", "madvise"});
@@ -440,10 +704,12 @@ void AllowMemoryAndTime(Filter& f) {
   // set before the process confines itself, and a page must not lift a
   // soft one to its hard limit). glibc reads them with prlimit64 and no
   // new limit.
-  f.Allow({"clock_gettime", "clock_getres", "gettimeofday", "time", "nanosleep", "clock_nanosleep", "getitimer",
-           "setitimer", "getrusage", "times", "sysinfo", "uname", "getrandom", "getrlimit"});
-  f.AllowWhen("prlimit64", {Equal(0, 0), Equal(2, 0)});
-  f.AllowWhen("prlimit64", {Equal(0, static_cast<scmp_datum_t>(getpid())), Equal(2, 0)});
+  f.Allow({"gettimeofday", "time", "nanosleep", "getitimer", "setitimer", "getrusage", "times", "sysinfo", "uname",
+           "getrandom", "getrlimit"});
+  for (const char* call : {"clock_gettime", "clock_getres", "clock_nanosleep"}) AllowClocks(f, call);
+  const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
+  f.AllowWhen("prlimit64", {Int(0, 0), Long(2, 0)});
+  f.AllowWhen("prlimit64", {Int(0, self), Long(2, 0)});
 }
 
 void AllowReadingFiles(Filter& f) {
@@ -475,25 +741,29 @@ void AllowNetwork(Filter& f) {
   // display); the resolver does without nscd's.
   for (const scmp_datum_t family : {AF_INET, AF_INET6}) {
     for (const scmp_datum_t protocol : {scmp_datum_t{0}, scmp_datum_t{IPPROTO_TCP}}) {
-      f.AllowWhen("socket", {Equal(0, family), Masked(1, kSocketTypeBits, SOCK_STREAM), Equal(2, protocol)});
+      f.AllowWhen("socket", {Int(0, family), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, protocol)});
     }
     for (const scmp_datum_t protocol : {scmp_datum_t{0}, scmp_datum_t{IPPROTO_UDP}}) {
-      f.AllowWhen("socket", {Equal(0, family), Masked(1, kSocketTypeBits, SOCK_DGRAM), Equal(2, protocol)});
+      f.AllowWhen("socket", {Int(0, family), Masked(1, kSocketTypeBits, SOCK_DGRAM), Int(2, protocol)});
     }
   }
   // Every name lookup first tries nscd's socket and asks the kernel over
   // netlink which addresses the machine has; refused both, the C library
   // reads the files and takes both kinds of address as there.
-  f.RefuseUnnamedWhen("socket", {Equal(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Equal(2, 0)});
-  f.RefuseUnnamedWhen("socket", {Equal(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Equal(2, NETLINK_ROUTE)});
+  f.RefuseUnnamedWhen("socket", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
+  f.RefuseUnnamedWhen("socket", {Int(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Int(2, NETLINK_ROUTE)});
   // Connected pairs of the stream kind (libcurl's wake-ups): a stream pair
   // sends to no address but its other end. A local datagram pair would
   // send to any socket file or abstract name.
-  f.AllowWhen("socketpair", {Equal(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Equal(2, 0)});
-  // Sent to an address, a network socket reaches the network and a stream
-  // pair refuses it (EISCONN): nothing local.
-  f.Allow({"connect", "getsockname", "getpeername", "setsockopt", "getsockopt", "sendto", "sendmsg", "sendmmsg",
-           "recvfrom", "recvmsg", "recvmmsg", "shutdown"});
+  f.AllowWhen("socketpair", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
+  // A datagram goes to the address its socket connected to (the resolver
+  // connects its own): sendto names none. (A message header's address the
+  // filter cannot read; the resolver sends its two questions with
+  // sendmmsg.) Sent to an address, a stream pair refuses it (EISCONN):
+  // nothing local.
+  f.AllowWhen("sendto", {Long(4, 0)});
+  f.Allow({"connect", "getsockname", "getpeername", "setsockopt", "getsockopt", "sendmsg", "sendmmsg", "recvfrom",
+           "recvmsg", "recvmmsg", "shutdown"});
   f.Allow({"poll", "ppoll", "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait",
            "epoll_pwait", "epoll_pwait2", "eventfd", "eventfd2", "pipe", "pipe2"});
 }
@@ -503,33 +773,40 @@ constexpr scmp_datum_t kNewNamespaces =
     CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET;
 
 void AllowThreadsAndSignals(Filter& f) {
+  const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
   // Threads only: clone without CLONE_THREAD makes a process. clone3 keeps
   // its flags where the filter cannot read them; the C library, told it
-  // does not exist, uses clone.
+  // does not exist, uses clone. (The kernel reads clone's flags' low half.)
   f.AllowWhen("clone", {Masked(0, CLONE_THREAD | kNewNamespaces, CLONE_THREAD)});
   f.Fail("clone3", ENOSYS);
-  f.Allow({"futex", "set_robust_list", "set_tid_address", "rseq", "sched_yield", "sched_getaffinity", "exit",
-           "exit_group", "restart_syscall", "gettid", "getpid", "getppid", "getuid", "geteuid", "getgid", "getegid",
-           "getresuid", "getresgid", "getgroups"});
+  f.Allow({"futex", "set_robust_list", "set_tid_address", "rseq", "sched_yield", "exit", "exit_group",
+           "restart_syscall", "gettid", "getpid", "getppid", "getuid", "geteuid", "getgid", "getegid", "getresuid",
+           "getresgid", "getgroups"});
+  // Its own processors (by 0, or by its pid: the first thread's). Any
+  // other pid, another process's or a thread of its own (which the filter
+  // cannot tell apart), is answered as by a kernel without the call, which
+  // the C library takes in its stride (pthread_getattr_np, the
+  // sanitizers' every thread).
+  f.AllowWhenOneOf("sched_getaffinity", 0, {0, self});
+  f.FailWhenNoneOf("sched_getaffinity", ENOSYS, 0, {0, self});
   f.Allow({"rt_sigprocmask", "rt_sigreturn", "sigaltstack", "rt_sigsuspend", "rt_sigtimedwait", "rt_sigpending"});
   // Any handler but SIGSYS's, which names the refused calls: a library
   // that took it would end the process at its next refused call. (A
   // process set on it can still block SIGSYS; it then ends the same way.)
-  f.AllowWhen("rt_sigaction", {NotEqual(0, SIGSYS)});
-  f.AllowWhen("rt_sigaction", {Equal(0, SIGSYS), Equal(1, 0)});
+  f.AllowWhenNoneOf("rt_sigaction", 0, {SIGSYS});
+  f.AllowWhen("rt_sigaction", {Int(0, SIGSYS), Long(1, 0)});
   // Signals to itself (raise, abort, a thread of its own) and to no other
   // process: tkill names a thread without its process, so it is refused.
-  const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
   for (const char* call : {"kill", "tgkill", "rt_sigqueueinfo", "rt_tgsigqueueinfo"}) {
-    f.AllowWhen(call, {Equal(0, self)});
+    f.AllowWhen(call, {Int(0, self)});
   }
   // Its name and what it can tell of itself; the parent-death signal
   // cannot be changed, nor anything else set.
   f.AllowWhenOneOf("prctl", 0, {PR_SET_NAME, PR_GET_NAME, PR_GET_DUMPABLE, PR_GET_PDEATHSIG});
 }
 
-// Sanitizer builds only. The leak checker, as the process exits, makes a
-// task that shares its memory but is not one of its threads (clone with
+// The leak checker's build only. As the process exits, the checker makes
+// a task that shares its memory but is not one of its threads (clone with
 // CLONE_VM and CLONE_UNTRACED, without CLONE_THREAD), lets it trace the
 // process where the system asks for that (PR_SET_PTRACER) and waits for it
 // (wait4); that task ties itself to the process with a parent-death
@@ -542,7 +819,8 @@ void AllowLeakCheck(Filter& f) {
                                CLONE_VM | CLONE_UNTRACED)});
   f.Allow({"ptrace", "wait4"});
   f.AllowWhenOneOf("prctl", 0, {PR_SET_PTRACER});
-  f.AllowWhen("prctl", {Equal(0, PR_SET_PDEATHSIG), Equal(1, SIGKILL)});
+  // The signal is a long to the kernel.
+  f.AllowWhen("prctl", {Int(0, PR_SET_PDEATHSIG), Long(1, SIGKILL)});
 }
 
 }  // namespace
@@ -551,16 +829,47 @@ void AllowLeakCheck(Filter& f) {
 // [SECTION] Confine
 // ---------------------------------------------------------------------------
 
-bool Confine() {
+std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
+  std::vector<uint16_t> ports;
+  const size_t prefix = strlen(pagechannel::kPortsArgument);
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i] != nullptr ? argv[i] : "";
+    if (argument.compare(0, prefix, pagechannel::kPortsArgument) != 0) continue;
+    for (size_t from = prefix; from <= argument.size();) {
+      const size_t comma = std::min(argument.find(',', from), argument.size());
+      const std::string number = argument.substr(from, comma - from);
+      from = comma + 1;
+      if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) continue;
+      const int port = std::stoi(number);
+      if (port > 0 && port <= 65535) ports.push_back(static_cast<uint16_t>(port));
+    }
+  }
+  return ports;
+}
+
+bool Confine(const std::vector<uint16_t>& ports) {
   // Nothing the process does is relative to the folder it was started in.
   if (chdir("/") != 0) return false;
+  // fontconfig finds the user's fonts through HOME, which the lobby does
+  // not pass.
+  if (getenv("HOME") == nullptr) {
+    const std::string home = FontHome();
+    if (!home.empty() && setenv("HOME", home.c_str(), 1) != 0) return false;
+  }
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+#if ORV_SANITIZED
+  // The sanitizers' hook for sandboxes: they keep the process's mappings
+  // for their reports, and ThreadSanitizer ends the thread of its own it
+  // starts in a forked process, which Landlock would leave free.
+  __sanitizer_sandbox_arguments sandbox{0, -1, 0};
+  __sanitizer_sandbox_on_notify(&sandbox);
+#endif
   // A lobby run by root would hand its capabilities down: reading any
   // process's memory, any file whatever its mode. The page needs none.
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
   if (syscall(SYS_capset, &header, none) != 0) return false;
-  if (!ConfineFiles()) return false;
+  if (!ConfineWithLandlock(ports)) return false;
   if (kTrapsRefusedCalls && !CatchRefusedCalls()) return false;
   Filter filter;
   AllowMemoryAndTime(filter);

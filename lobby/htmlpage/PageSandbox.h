@@ -8,27 +8,55 @@
 // it never needs: it writes no file (none opened for writing, created,
 // truncated, removed, renamed or linked), starts no program, makes no
 // process but its own threads, signals and traces no other process,
-// takes no file lock, cannot undo its tie to the lobby, and gains no
-// privilege. Of the local (Unix) sockets it keeps only connected stream
-// pairs: it opens none that could reach a socket file or an abstract name
-// (the lobby's window mailboxes, the session's services), and a stream
-// pair sends to no address. Its network sockets are TCP and UDP on IPv4
-// and IPv6; it listens on no port. It reads only the system's files that
-// a page needs (fonts and fontconfig's configuration and caches, the
-// user's font folders and font caches among them, certificates, the
-// resolver's and name service's files, locales, time zones, character
-// sets and shared libraries) and its own /proc entry: not the user's
-// other files, not the lobby's folder, not /tmp, /dev/shm or the runtime
-// folder, not another process's /proc. It keeps what a page needs beyond
-// that: fetching over the network, its threads and memory, and its
-// channel to the pane.
+// reads no other process's clocks or affinity, takes no file lock, cannot
+// undo its tie to the lobby, and gains no privilege. Of the local (Unix)
+// sockets it keeps only connected stream pairs: it opens none that could
+// reach a socket file or an abstract name (the lobby's window mailboxes,
+// the session's services), and a stream pair sends to no address. Its
+// network sockets are TCP and UDP on IPv4 and IPv6; it binds and listens
+// on no port, sendto names no address (a datagram goes where its socket
+// connected, as the resolver sends them), and, where the kernel's
+// Landlock has network rules, it connects over TCP only to the ports the
+// web uses (http's, https's and the name service's) and those the lobby
+// names (its site's, the page's own). It reads only the system's files
+// that a page needs (fonts and fontconfig's configuration and caches, the
+// user's font folders, font configuration and font caches among them,
+// certificates, the resolver's and name service's files, locales, time
+// zones, character sets and shared libraries) and the entries of its own
+// /proc that the libraries read: not the user's other files, not the
+// lobby's folder, not /tmp, /dev/shm or the runtime folder, not another
+// process's /proc, not its own network tables or mounts. It keeps what a
+// page needs beyond that: fetching over the network, its threads and
+// memory, and its channel to the pane.
+//
+// The user's home is known whatever the environment says: from the
+// system's user database, and the lobby's home, which the lobby passes
+// under a name of its own (pagechannel::kLobbyHomeVariable); a page
+// process has no HOME of its own but the one Confine gives it for
+// fontconfig. No rule reaches a folder at or above a home, and what the
+// environment names for fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the
+// XDG folders) is taken only for what font configuration is: files that
+// are fontconfig's configuration, their include folders, font caches and
+// font folders.
 //
 // Two layers hold it. A seccomp filter lists the calls allowed, with the
-// arguments they may take; Landlock, where the kernel has it, lists the
-// folders the process may read and refuses writing, binding a TCP port,
-// and signals and abstract sockets outside the process, whatever call
-// asks. A kernel without Landlock leaves the filter alone: it refuses
-// every write, but lets the process read what its user may read.
+// arguments they may take, each integer argument compared as the kernel
+// reads it (its low 32 bits); Landlock, where the kernel has it, lists
+// the folders the process may read and the ports it may connect to, and
+// refuses writing, binding a TCP port, and signals and abstract sockets
+// outside the process, whatever call asks. A kernel without Landlock
+// leaves the filter alone: it refuses every write, but lets the process
+// read what its user may read; one with Landlock but without its network
+// rules (before ABI 4) lets it connect to any port.
+//
+// What neither layer can refuse: a datagram socket that sends without
+// being connected (write, send, or sendmsg and sendmmsg with an address
+// in their message header) is given a port by the kernel, even when the
+// send fails, and while it stays unconnected it takes datagrams from
+// anyone. The filter can read neither a message header's address nor
+// whether a socket is connected, Landlock has no rules for UDP, and
+// without datagrams name lookups would go over TCP, which not every
+// network's name server answers.
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
@@ -42,12 +70,29 @@
 // its clone) ends the process instead. A call of another architecture's
 // calling convention ends the process at once.
 //
-// Depends on: libseccomp; Linux (prctl, seccomp, Landlock when present).
+// A resolver file replaced by rename (a network change) stays readable
+// where the system keeps it in a folder under /run that holds the
+// resolver's state only, reached by a symlink from /etc (systemd-resolved's
+// and resolvconf's): the rule is on that folder. A file in /etc, or in a
+// folder that holds more (NetworkManager's), is ruled as the file it was
+// when the process confined itself; each page has a process of its own,
+// so only the page being fetched as the file is replaced looks names up
+// with the C library's defaults.
+//
+// Depends on: libseccomp; Linux (prctl, seccomp, Landlock when present);
+//   the C library's user database.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "lobby/webpage/PageChannel.h"
+
 namespace pagesandbox {
+
+// The web's ports, which every page process may connect to: http's,
+// https's and the name service's.
+inline constexpr uint16_t kWebPorts[] = {80, 443, 53};
 
 // Ends the process (SIGKILL) when the thread that started it ends, as
 // when the lobby ends in any way. False when that cannot be asked for.
@@ -59,13 +104,20 @@ bool EndWithParent();
 // went while the page was fetched.
 bool ChannelHungUp(int channel);
 
+// The ports the page process's arguments name with
+// pagechannel::kPortsArgument; those that are no port are left out.
+std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv);
+
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
 // root), Landlock where the kernel has it, and the filter above, for
-// every thread of the process and every thread made later. Called while
-// the process has one thread: Landlock binds only the thread that asks
-// and those it makes later. False when any of it could not be set; the
-// process must not go on then.
-bool Confine();
+// every thread of the process and every thread made later; `ports` are
+// those it may connect to beside kWebPorts. Without HOME, the process
+// gets the user's home as HOME first, so that fontconfig finds the user's
+// fonts as the lobby does. Called while the process has one thread:
+// Landlock binds only the thread that asks and those it makes later.
+// False when any of it could not be set; the process must not go on
+// then.
+bool Confine(const std::vector<uint16_t>& ports = {});
 
 // Calls the filter refused since Confine, each once, by this
 // architecture's number, in the order they were first refused (the first
@@ -73,19 +125,19 @@ bool Confine();
 // before Confine, and on architectures where the process cannot catch
 // its refused calls.
 std::vector<int> RefusedCalls();
-// The Landlock ABI version the process confined its files with: the
+// The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or
-// before Confine.
+// before Confine; its network rules from pagechannel::kLandlockNetworkAbi.
 int LandlockAbi();
 
 // Tests only: Confine takes at most Landlock ABI `abi`, 0 as on a kernel
 // without Landlock. Set before Confine, in the process that confines.
 void CapLandlockAbiForTests(int abi);
 
-// Whether this build lets through what the sanitizers' leak check needs:
-// it stops the process's threads with ptrace from a task of its own made
-// by clone, and waits for it.
+// Whether this build lets through what the leak checker needs (the
+// AddressSanitizer build's): it stops the process's threads with ptrace
+// from a task of its own made by clone, and waits for it.
 bool LetsLeakCheckTrace();
 
 }  // namespace pagesandbox

@@ -1,7 +1,9 @@
 // OrvHtmlPage: the lobby's page process. A web pane starts one for each
 // page it opens and talks to it over the channel it hands over (see
 // lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
-// its own. First it ties its life to the lobby's; before it reads anything
+// its own. Its arguments name the ports it may connect to beside the
+// web's (pagechannel::kPortsArgument): its page's and the lobby's
+// site's. First it ties its life to the lobby's; before it reads anything
 // it puts itself under its limits (address space, no file written) and
 // confines itself (PageSandbox.h). Its processor time is watched by the
 // pane, from outside.
@@ -18,7 +20,7 @@
 #include "lobby/htmlpage/PageServer.h"
 #include "lobby/webpage/PageChannel.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pagechannel;
   if (!pagesandbox::EndWithParent()) return kExitNoTie;
   struct stat channel {};
@@ -31,7 +33,7 @@ int main() {
   }
   void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
   if (memory == MAP_FAILED) return kExitNoPane;
-  if (!pagesandbox::Confine()) return kExitNotConfined;
+  if (!pagesandbox::Confine(pagesandbox::PortsFromArguments(argc, argv))) return kExitNotConfined;
   CPageServer server(kChannelFd, static_cast<BYTE*>(memory));
   return server.Run();
 }

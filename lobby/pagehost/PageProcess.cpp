@@ -30,24 +30,44 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlPage.h"
+#include "platform/inet/inet.h"
 
 namespace {
 
-// What of the lobby's environment the page process gets: the locale and
-// fontconfig's own settings, so text is found and drawn as in the lobby,
-// and the sanitizers' settings of a test run. Not HOME: fontconfig then
-// neither reads nor writes a cache of the user's, and the process has no
-// business in the user's files. Not the proxy settings: pages are fetched
-// directly. Nothing else: no automatic login, nothing of the game link.
+// What of the lobby's environment the page process gets: the locale,
+// fontconfig's own settings and the folders it looks in for the user's
+// fonts, configuration and caches, so text is found and drawn as in the
+// lobby, and the sanitizers' settings of a test run. Not HOME, which
+// would make the user's home the process's own (libraries look there for
+// their settings): the lobby's home goes under a name of its own, for the
+// process to keep apart and to find the user's fonts in. Not the proxy
+// settings: pages are fetched directly. Nothing else: no automatic login,
+// nothing of the game link.
 const char* const kPassedEnvironment[] = {
-    "LANG",         "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE", "FONTCONFIG_PATH",
-    "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    "LANG",           "LC_ALL",          "LC_CTYPE",      "FONTCONFIG_FILE", "FONTCONFIG_PATH",
+    "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS",    "UBSAN_OPTIONS",
+    "LSAN_OPTIONS",   "TSAN_OPTIONS"};
 
 std::atomic<UINT_PTR> g_nextId{1};
 std::atomic<DWORD> g_cpuBudgetForTests{0};
-// The kernel's lack of Landlock is logged once a run, by the first
-// process that tells it.
+// The kernel's lack of Landlock, or of its network rules, is logged once
+// a run, by the first process that tells it; so is a TLS of libcurl's
+// that is not OpenSSL's, by the first process to report.
 std::atomic<bool> g_toldNoLandlock{false};
+std::atomic<bool> g_toldTls{false};
+
+std::mutex& SiteLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::string& Site() {
+  static auto* site = new std::string;
+  return *site;
+}
+std::vector<std::string>& ServersForTests() {
+  static auto* servers = new std::vector<std::string>;
+  return *servers;
+}
 
 const char kPageProcessSource[] = ".\\PageProcess";
 // How often the channel thread reads the process's processor time, while
@@ -110,16 +130,34 @@ std::string EndedBy(int status) {
   return "the page process was ended by " + SignalName(WTERMSIG(status));
 }
 
-// "socket, kill, call 4242": the calls by this architecture's names.
-std::string CallNames(const std::vector<LONG>& numbers) {
-  std::string out;
+// {"socket, kill, call 4242"}: the calls by this architecture's names,
+// as many on a line as `room` bytes hold (at least one a line).
+std::vector<std::string> CallNames(const std::vector<LONG>& numbers, size_t room) {
+  std::vector<std::string> lines(1);
   for (const LONG number : numbers) {
-    if (!out.empty()) out += ", ";
-    char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
-    out += name != nullptr ? std::string(name) : "call " + std::to_string(number);
-    free(name);
+    char* resolved = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
+    const std::string name = resolved != nullptr ? std::string(resolved) : "call " + std::to_string(number);
+    free(resolved);
+    if (!lines.back().empty() && lines.back().size() + 2 + name.size() > room) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ", ";
+    lines.back() += name;
   }
-  return out;
+  return lines;
+}
+
+// The port a fetch of `url` connects to (its scheme's when it names none),
+// 0 when it is no address to fetch.
+INTERNET_PORT PortOf(const std::string& url) {
+  // The part before the path: the rest may hold what the parser refuses
+  // (spaces), and a backslash ends it as a slash does.
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return 0;
+  const std::string origin = url.substr(0, url.find_first_of("/?#\\", scheme + 3));
+  DWORD service = 0;
+  CString server;
+  CString object;
+  INTERNET_PORT port = 0;
+  return AfxParseURL(origin.c_str(), service, server, object, port) ? port : 0;
 }
 
 // A picture of the shared memory as a bitmap of the lobby's, copied a
@@ -176,7 +214,7 @@ class CPageProcess::Channel {
   Channel& operator=(const Channel&) = delete;
 
   // "" when the process runs, else why it could not start.
-  std::string Spawn(const std::vector<std::string>& environment);
+  std::string Spawn(const std::vector<std::string>& environment, const std::vector<std::string>& arguments);
   // Until the process has ended: why it did.
   std::string Serve();
   // The pane's size as last told to the process (without a scroll bar).
@@ -274,7 +312,8 @@ class CPageProcess::Channel {
 };
 
 int CPageProcess::SpawnPageProgram(const std::string& program, int channel, int pictures,
-                                   const std::vector<std::string>& environment, pid_t* pid) {
+                                   const std::vector<std::string>& environment, pid_t* pid,
+                                   const std::vector<std::string>& arguments) {
   *pid = -1;
   // Above the descriptors they become in the process, so that placing one
   // cannot overwrite the other.
@@ -304,7 +343,9 @@ int CPageProcess::SpawnPageProgram(const std::string& program, int channel, int 
   // A session of its own: the terminal's signals are the lobby's; the
   // process ends when its channel closes.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -337,10 +378,42 @@ std::vector<std::string> CPageProcess::PageEnvironment() {
   for (const char* name : kPassedEnvironment) {
     if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
+  if (const char* home = getenv("HOME")) {
+    environment.push_back(std::string(pagechannel::kLobbyHomeVariable) + "=" + home);
+  }
   return environment;
 }
 
-std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment) {
+std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
+  std::vector<std::string> servers = {url};
+  {
+    std::lock_guard<std::mutex> hold(SiteLock());
+    servers.push_back(Site());
+    servers.insert(servers.end(), ServersForTests().begin(), ServersForTests().end());
+  }
+  std::string ports;
+  for (const std::string& server : servers) {
+    const INTERNET_PORT port = PortOf(server);
+    if (port == 0) continue;
+    if (!ports.empty()) ports += ",";
+    ports += std::to_string(port);
+  }
+  if (ports.empty()) return {};
+  return {pagechannel::kPortsArgument + ports};
+}
+
+void CPageProcess::SetSite(const std::string& url) {
+  std::lock_guard<std::mutex> hold(SiteLock());
+  Site() = url;
+}
+
+void CPageProcess::AllowServersForTests(const std::vector<std::string>& urls) {
+  std::lock_guard<std::mutex> hold(SiteLock());
+  ServersForTests() = urls;
+}
+
+std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environment,
+                                         const std::vector<std::string>& arguments) {
   int pair[2] = {-1, -1};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     return std::string("no socket: ") + strerror(errno);
@@ -354,7 +427,7 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
     if (memory >= 0) close(memory);
     return std::string("no shared memory: ") + strerror(error);
   }
-  const int err = SpawnPageProgram(m_owner.m_program, pair[1], memory, environment, &m_pid);
+  const int err = SpawnPageProgram(m_owner.m_program, pair[1], memory, environment, &m_pid, arguments);
   close(pair[1]);
   close(memory);
   if (err != 0) {
@@ -499,11 +572,20 @@ bool CPageProcess::Channel::Flush() {
 
 std::string CPageProcess::Channel::Finish(const std::string& why) {
   // Once a process: a library that starts needing a call the filter
-  // refuses shows here rather than only as a blank pane.
+  // refuses shows here rather than only as a blank pane. Every one, on as
+  // many lines as they take: a log line holds CLogSystem::kTextSize bytes
+  // with its terminator, its level's mark ("[警告]") and the page's
+  // address among them, a line break in the address written as two
+  // characters.
   if (m_confinement && !m_confinement->refused.empty()) {
-    const std::string line = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: " +
-                             CallNames(m_confinement->refused);
-    OutputWarning(kLogWarning, line.c_str(), kPageProcessSource, __LINE__);
+    const std::string head = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: ";
+    const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
+                                                             std::count(head.begin(), head.end(), '\r'));
+    constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
+    const size_t room = written + 64 < kLineBytes ? kLineBytes - written : 64;
+    for (const std::string& names : CallNames(m_confinement->refused, room)) {
+      OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
+    }
   }
   // A process that closed its channel is given a moment to end by itself,
   // so that its own reason is known.
@@ -599,11 +681,29 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
     if (now.size() <= before.size() || !std::includes(now.begin(), now.end(), before.begin(), before.end())) {
       return "a confinement report that adds no refused call to the one before";
     }
-  } else if (told.landlockAbi == 0 && !g_toldNoLandlock.exchange(true)) {
-    OutputWarning(kLogWarning,
-                  "内核没有 Landlock, 网页进程仅受 seccomp 过滤器限制: the page process is confined by its seccomp "
-                  "filter alone",
-                  kPageProcessSource, __LINE__);
+  } else {
+    if (told.landlockAbi == 0 && !g_toldNoLandlock.exchange(true)) {
+      OutputWarning(kLogWarning,
+                    "内核没有 Landlock, 网页进程仅受 seccomp 过滤器限制: the page process is confined by its seccomp "
+                    "filter alone",
+                    kPageProcessSource, __LINE__);
+    } else if (told.landlockAbi > 0 && told.landlockAbi < pagechannel::kLandlockNetworkAbi &&
+               !g_toldNoLandlock.exchange(true)) {
+      OutputWarning(kLogWarning,
+                    ("内核的 Landlock 没有网络规则, 网页进程可连接任何端口: the kernel's Landlock (ABI " +
+                     std::to_string(told.landlockAbi) + ") has no network rules, the page process may connect to "
+                     "any port")
+                        .c_str(),
+                    kPageProcessSource, __LINE__);
+    }
+    if (!platform::InternetLendsCertificateStore() && !g_toldTls.exchange(true)) {
+      OutputWarning(kLogWarning,
+                    ("libcurl 的 TLS 不是大厅所用的 OpenSSL, 每个连接重新读取证书: libcurl's TLS is " +
+                     platform::InternetTlsName() +
+                     ", not the OpenSSL the lobby uses: each connection reads the certificates anew")
+                        .c_str(),
+                    kPageProcessSource, __LINE__);
+    }
   }
   m_confinement = std::move(told);
   return std::string();
@@ -743,6 +843,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
   const DWORD budget = forTests != 0 ? std::min(forTests, pagechannel::RequestCpuMs()) : pagechannel::RequestCpuMs();
   std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs, budget));
   const std::vector<std::string> environment = PageEnvironment();
+  const std::vector<std::string> arguments = PageArguments(url);
   Outgoing open = session->Request(pagechannel::kOpen, width, paneHeight, barWidth);
   open.frame = pagechannel::Frame(
       pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);
@@ -759,7 +860,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
     all.push_back(session);
   }
   CPageProcess* self = session.get();
-  self->m_thread.Start([self, environment] {
+  self->m_thread.Start([self, environment, arguments] {
     pthread_setname_np(pthread_self(), kChannelThreadName);
     std::string why;
     bool neverStarted = false;
@@ -767,7 +868,7 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
     int paneHeight = 0;
     {
       Channel channel(*self);
-      why = channel.Spawn(environment);
+      why = channel.Spawn(environment, arguments);
       neverStarted = !why.empty();
       if (!neverStarted) why = channel.Serve();
       channel.PaneSize(&width, &paneHeight);

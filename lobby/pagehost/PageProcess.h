@@ -23,12 +23,15 @@
 // ends, the pane is told why, unless the pane ended it.
 //
 // The process also tells how it is confined; the lobby logs once per
-// process the calls its filter refused, by name, and once per run that
-// the kernel has no Landlock.
+// process the calls its filter refused, by name (on as many lines as they
+// take), and once per run that the kernel has no Landlock, or none of its
+// network rules, and that libcurl's TLS is not OpenSSL's.
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
-// settings, nothing else of the lobby's (no automatic login, no proxy).
+// settings, and the lobby's home, nothing else of the lobby's (no
+// automatic login, no proxy). Its arguments name the ports it may connect
+// to beside the web's: its page's and the lobby's site's.
 //
 // Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
 //   PostMessage of the window layer; the error log; libseccomp for the
@@ -101,11 +104,25 @@ class CPageProcess {
   // Starts `program` as a page process: `channel` becomes its descriptor
   // 3 and `pictures` its 4 (both stay the caller's), /dev/null its 0-2 and
   // nothing else is inherited; no signal blocked or handled, a session of
-  // its own, `environment` its whole environment. 0, or the error.
+  // its own, `environment` its whole environment, `arguments` its
+  // arguments after its name. 0, or the error.
   static int SpawnPageProgram(const std::string& program, int channel, int pictures,
-                              const std::vector<std::string>& environment, pid_t* pid);
-  // What of this process's environment a page process gets.
+                              const std::vector<std::string>& environment, pid_t* pid,
+                              const std::vector<std::string>& arguments = {});
+  // What of this process's environment a page process gets: the locale,
+  // fontconfig's settings and the folders it looks in, and the lobby's
+  // home under a name of its own.
   static std::vector<std::string> PageEnvironment();
+  // The arguments of the page process for `url`: the ports it may connect
+  // to beside the web's, those of `url` and of the lobby's site.
+  static std::vector<std::string> PageArguments(const std::string& url);
+  // The lobby's web site (its address: its scheme, host and port count),
+  // whose port every page process started from now on may connect to;
+  // none until set.
+  static void SetSite(const std::string& url);
+  // Tests only: the servers of `urls` too, for tests of what a page's
+  // slow servers cost (none: back to the site's alone).
+  static void AllowServersForTests(const std::vector<std::string>& urls);
   // The page process's picture memory: kPictureMemoryBytes, sealed at that
   // size, so the process cannot shrink it under the lobby's mapping. -1
   // (errno set) when it cannot be made.

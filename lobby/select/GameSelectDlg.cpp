@@ -23,6 +23,7 @@
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/select/Loading.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "lobby/skin/SkinScrollWnd.h"
@@ -168,6 +169,8 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_byLoginMode(2) {
   SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kGameSelectDlgItems);
   m_Pages = LoadGameSelectPages(GameSelectDlgProgramFolder());
+  // Page processes may connect to the site's port whatever page they show.
+  CPageProcess::SetSite(m_Pages.strSite.str());
 }
 
 CGameSelectDlg::~CGameSelectDlg() {

@@ -50,6 +50,11 @@ namespace pagechannel {
 // Where the page process finds its channel and its picture memory.
 constexpr int kChannelFd = 3;
 constexpr int kPictureFd = 4;
+// What else it is started with: the lobby's home in its environment
+// under a name of its own (the lobby passes no HOME), and as its argument
+// the ports it may connect to beside the web's ("--ports=16980,8080").
+constexpr char kLobbyHomeVariable[] = "ORV_LOBBY_HOME";
+constexpr char kPortsArgument[] = "--ports=";
 
 // The page process's exit code: why it ended by itself. 1 is left to
 // what ends a process without asking it (the sanitizers' reports, a
@@ -242,8 +247,10 @@ static_assert(sizeof(DoneRecord) == 4, "done record");
 static_assert(sizeof(ConfinementRecord) == 8, "confinement record");
 
 constexpr size_t kMaxRefusedCalls = 512;
-// Landlock's versions count from 1, one a kernel release or so.
+// Landlock's versions count from 1, one a kernel release or so; its
+// rules for connections by port come with the fourth.
 constexpr DWORD kMaxLandlockAbi = 255;
+constexpr DWORD kLandlockNetworkAbi = 4;
 
 // A frame of `type`: the record, then `text` (may be empty).
 template <typename Record>

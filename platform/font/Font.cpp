@@ -12,7 +12,7 @@
 #include "platform/core/Gbk.h"
 #include "platform/core/Sanitized.h"
 
-#if ORV_SANITIZED
+#if ORV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -23,7 +23,7 @@ namespace {
 // fontconfig loses a few bytes while it parses its configuration files
 // (once a process); the leak checker is told to look away from them.
 struct FontconfigLeaks {
-#if ORV_SANITIZED
+#if ORV_LEAK_CHECKED
   FontconfigLeaks() { __lsan_disable(); }
   ~FontconfigLeaks() { __lsan_enable(); }
 #endif

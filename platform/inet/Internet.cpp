@@ -12,8 +12,9 @@
 // [SECTION] Batches
 //
 // Limits: http, https and passive ftp only; redirects are not followed;
-// the trusted certificates are handed to libcurl's TLS as OpenSSL's, so
-// with a libcurl on another TLS library each connection reads them anew.
+// the trusted certificates are handed to libcurl's TLS as OpenSSL's only
+// where libcurl's TLS is the OpenSSL this library is built with (known at
+// start): with any other, each connection reads them anew.
 // Depends on: libcurl, OpenSSL; inet.h and platform/core.
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <mutex>
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -35,7 +37,12 @@ using Clock = std::chrono::steady_clock;
 
 void GlobalInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // A libcurl of several TLS libraries is asked for OpenSSL's before it
+    // starts; one of a single library keeps its own.
+    curl_global_sslset(CURLSSLBACKEND_OPENSSL, nullptr, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 // [SECTION] TLS
@@ -64,6 +71,11 @@ class TrustStore {
     if (store_ == nullptr || X509_STORE_up_ref(store_) != 1) return false;
     SSL_CTX_set_cert_store(ctx, store_);
     return true;
+  }
+
+  std::string File() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return file_;
   }
 
   bool Use(const std::string& file) {
@@ -120,6 +132,14 @@ CURLcode OnSslContext(CURL*, void* ctx, void*) {
   return TrustStore::Get().Lend(static_cast<SSL_CTX*>(ctx)) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+// libcurl's TLS as it names itself ("OpenSSL/3.0.11"; of several, those
+// not in use in brackets).
+std::string TlsName() {
+  GlobalInit();
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info != nullptr && info->ssl_version != nullptr ? info->ssl_version : "";
+}
+
 // Sessions and looked-up names, kept for the process and shared by every
 // transfer on every thread. Never cleaned up, for the same reason as the
 // store.
@@ -142,14 +162,43 @@ CURLSH* TransferShare() {
 void SetTlsOptions(CURL* easy) {
   CURLSH* share = TransferShare();
   if (share != nullptr) curl_easy_setopt(easy, CURLOPT_SHARE, share);
-  if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) == CURLE_OK) {
-    // Nothing for libcurl to read: the store comes with the context.
-    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  if (InternetLendsCertificateStore()) {
+    if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) == CURLE_OK) {
+      // Nothing for libcurl to read: the store comes with the context.
+      curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+    return;
+  }
+  // Another TLS reads the certificates itself: the tests' own, when set.
+  const std::string file = TrustStore::Get().File();
+  if (!file.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, file.c_str());
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
   }
 }
 
 }  // namespace
+
+bool TlsIsOpenSsl(const std::string& curlTls, const std::string& openSslVersion) {
+  // Names apart by spaces; the one in use is the one not in brackets.
+  const std::string ours = "OpenSSL/" + openSslVersion;
+  for (size_t from = 0; from <= curlTls.size();) {
+    const size_t space = std::min(curlTls.find(' ', from), curlTls.size());
+    if (curlTls.compare(from, space - from, ours) == 0 && space - from == ours.size()) return true;
+    from = space + 1;
+  }
+  return false;
+}
+
+bool InternetLendsCertificateStore() {
+  // The same library as this one's, of the same version: another copy
+  // (another version, a fork such as quictls) has contexts of its own.
+  static const bool lends = TlsIsOpenSsl(TlsName(), OpenSSL_version(OPENSSL_VERSION_STRING));
+  return lends;
+}
+
+std::string InternetTlsName() { return TlsName(); }
 
 bool TrustInternetCertificates(const std::string& path) {
   GlobalInit();

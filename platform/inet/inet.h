@@ -145,6 +145,17 @@ class InternetTransfer;
 // system's again). False when the file gives no certificate; then nothing
 // changes. Sessions servers already gave are kept.
 bool TrustInternetCertificates(const std::string& path);
+
+// Whether https transfers are lent the trusted certificates read once for
+// the process: only where libcurl's TLS is the OpenSSL this library uses,
+// decided once. Otherwise each connection reads the certificates itself.
+bool InternetLendsCertificateStore();
+// libcurl's TLS as it names itself ("OpenSSL/3.0.11"), for the log.
+std::string InternetTlsName();
+// Whether libcurl's TLS `curlTls`, as libcurl names it (of several, those
+// not in use in brackets: "(OpenSSL/3.0.11) GnuTLS/3.7.9"), is in use and
+// OpenSSL of version `openSslVersion` ("3.0.11").
+bool TlsIsOpenSsl(const std::string& curlTls, const std::string& openSslVersion);
 }  // namespace platform
 
 class CHttpConnection;

@@ -273,6 +273,42 @@ TEST(HttpsDownload, SpeaksTlsAndRefusesAnUntrustedCertificate) {
   EXPECT_EQ(ERROR_INTERNET_SECURE_FAILURE, ErrorOf([&] { file->SendRequest(); }));
 }
 
+// The trusted certificates are lent to libcurl's TLS as OpenSSL's only
+// where its TLS is the OpenSSL this library uses: in use (not in brackets,
+// as a libcurl of several names those it does not use), of the same
+// version (another copy, or a fork of it, has contexts of its own).
+TEST(HttpsDownload, TheCertificatesAreLentOnlyToTheOpenSslInUse) {
+  struct Case {
+    const char* curlTls;
+    bool lent;
+  };
+  const Case cases[] = {
+      {"OpenSSL/3.0.11", true},
+      {"OpenSSL/3.0.11 (GnuTLS/3.7.9)", true},
+      {"(GnuTLS/3.7.9) OpenSSL/3.0.11", true},
+      {"(OpenSSL/3.0.11) GnuTLS/3.7.9", false},
+      {"GnuTLS/3.7.9", false},
+      {"OpenSSL/3.0.12", false},
+      {"OpenSSL/1.1.1w", false},
+      {"OpenSSL/3.0.11+quic", false},
+      {"LibreSSL/3.8.2", false},
+      {"BoringSSL", false},
+      {"wolfSSL/5.6.4", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curlTls);
+    EXPECT_EQ(platform::TlsIsOpenSsl(c.curlTls, "3.0.11"), c.lent);
+  }
+  // This system's libcurl on the system's OpenSSL, which this library uses
+  // too, is lent them.
+  const std::string tls = platform::InternetTlsName();
+  if (tls.find('(') != std::string::npos || tls.rfind("OpenSSL/", 0) != 0) {
+    GTEST_SKIP() << "libcurl's TLS here is " << tls;
+  }
+  EXPECT_TRUE(platform::InternetLendsCertificateStore()) << tls;
+}
+
 class FtpDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -33,6 +33,8 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
+}  // namespace
+
 sockaddr_in Loopback(int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -40,8 +42,6 @@ sockaddr_in Loopback(int port) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return a;
 }
-
-}  // namespace
 
 SocketPeer::~SocketPeer() { Close(); }
 

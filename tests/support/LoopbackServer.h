@@ -68,6 +68,8 @@ class LoopbackServer {
 int ListenOnLoopback(int backlog, int* port, int receiveBuffer = 0);
 // A loopback port on which nothing listens.
 int UnusedLoopbackPort();
+// 127.0.0.1 at `port`, as a socket address.
+sockaddr_in Loopback(int port);
 // A plain blocking connect to 127.0.0.1:port (the peer of a test's own).
 SocketPeer ConnectLoopback(int port);
 

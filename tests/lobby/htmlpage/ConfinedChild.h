@@ -11,11 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lobby/htmlpage/PageSandbox.h"
@@ -55,6 +60,35 @@ struct Outcome {
 
 namespace detail {
 
+// Whether every thread of the test but the caller waits in a call that
+// holds no lock of the memory allocator's (a server polling, a thread
+// waiting on a condition). fork copies the calling thread alone: a lock
+// another held at that moment stays held in the child for good, and the
+// sanitizers' allocator takes none around fork.
+inline bool OtherThreadsWait() {
+  static const long kWaits[] = {SYS_poll,          SYS_ppoll,   SYS_epoll_wait, SYS_epoll_pwait, SYS_accept,
+                                SYS_accept4,       SYS_read,    SYS_recvfrom,   SYS_nanosleep,   SYS_clock_nanosleep,
+                                SYS_futex,         SYS_select,  SYS_pselect6,   SYS_wait4,       SYS_pause,
+                                SYS_rt_sigtimedwait};
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return true;
+  const std::string self = std::to_string(gettid());
+  bool waiting = true;
+  while (const dirent* entry = readdir(tasks)) {
+    const std::string task = entry->d_name;
+    if (task[0] == '.' || task == self) continue;
+    std::string call;
+    std::ifstream("/proc/self/task/" + task + "/syscall") >> call;
+    // "running", or the number of the call it is in; a thread that has
+    // ended has none.
+    if (call.empty()) continue;
+    const long number = call.find_first_not_of("-0123456789") == std::string::npos ? atol(call.c_str()) : -2;
+    waiting = waiting && std::find(std::begin(kWaits), std::end(kWaits), number) != std::end(kWaits);
+  }
+  closedir(tasks);
+  return waiting;
+}
+
 // What the child writes: fixed fields, then the refused numbers.
 struct Report {
   int confined;
@@ -84,21 +118,32 @@ inline void Tell(int fd, Report report, const std::vector<int>& refused) {
 }  // namespace detail
 
 // Runs `call` in a child that first runs `prepare` (its environment, a
-// thread of its own), then confines itself. The child ends with status 0
-// once it has told its outcome.
-inline Outcome Run(const std::function<long()>& call, const std::function<void()>& prepare = {}) {
+// thread of its own), then confines itself, allowed to connect to `ports`
+// beside the web's. The child ends with status 0 once it has told its
+// outcome.
+inline Outcome Run(const std::function<long()>& call, const std::function<void()>& prepare = {},
+                   const std::vector<uint16_t>& ports = {}) {
   Outcome outcome;
   int pipe[2];
   if (pipe2(pipe, O_CLOEXEC) != 0) {
     outcome.ended = "never started";
     return outcome;
   }
+  // ThreadSanitizer starts a thread of its own in a forked child, which
+  // Confine ends through the sanitizers' hook for sandboxes: the hook
+  // knows of it once the process has made a thread.
+  static const bool madeAThread = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)madeAThread;
+  orvtest::WaitUntil(detail::OtherThreadsWait, orvtest::kHangMs);
   const pid_t child = fork();
   if (child == 0) {
     close(pipe[0]);
     if (prepare) prepare();
     detail::Report report{};
-    report.confined = pagesandbox::Confine() ? 1 : 0;
+    report.confined = pagesandbox::Confine(ports) ? 1 : 0;
     report.landlockAbi = pagesandbox::LandlockAbi();
     if (report.confined == 0) {
       detail::Tell(pipe[1], report, {});

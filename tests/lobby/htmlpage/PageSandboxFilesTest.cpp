@@ -11,8 +11,11 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,10 +37,13 @@
 #include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/TestSupport.h"
 
 // Named, not anonymous: the tests are compiled in batches.
 namespace sandboxfilestest {
+
+const char kFontConfiguration[] = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
 
 // 0 when `path` opens to read (a folder to list), else -1 with errno.
 long OpenToRead(const std::string& path) {
@@ -57,6 +63,18 @@ long Begins(const std::string& path, const std::string& start) {
   return n == static_cast<ssize_t>(start.size()) && text == start ? 0 : -2;
 }
 
+// 0 when `url` is fetched and holds `body`.
+long Fetches(const std::string& url, const std::string& body) {
+  platform::InternetSettings settings;
+  settings.connectTimeoutMs = 10000;
+  settings.receiveTimeoutMs = 10000;
+  platform::InternetBatch batch(settings);
+  batch.Add(url, 1 << 20);
+  batch.Run(30000);
+  const platform::InternetBatch::Result& page = batch.Results().front();
+  return page.error.empty() && page.body == body ? 0L : -1L;
+}
+
 // Whether the first bytes of `path` read.
 bool ReadsSome(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,17 +90,21 @@ class PageSandboxFiles : public ::testing::Test {
   void SetUp() override {
     home = std::filesystem::canonical(dir.path()).string();
     for (const char* folder : {"/.cache/fontconfig", "/.config/fontconfig", "/.local/share/fonts", "/.fonts",
-                               "/.fontconfig", "/Documents", "/.xdg-cache/fontconfig", "/.fontconfig-path"}) {
+                               "/.fontconfig", "/Documents", "/.xdg-cache/fontconfig", "/.fontconfig-path/conf.d",
+                               "/.ssh"}) {
       std::filesystem::create_directories(home + folder);
     }
     for (const char* file : {"/.cache/fontconfig/cache", "/.local/share/fonts/face.ttf", "/.fonts/face.ttf",
                              "/.fontconfig/cache", "/Documents/notes.txt", "/secret.txt",
-                             "/.xdg-cache/fontconfig/cache", "/.fontconfig-path/fonts.conf"}) {
+                             "/.xdg-cache/fontconfig/cache", "/.fontconfig-path/conf.d/notes.conf",
+                             "/.fontconfig-path/conf.d/notes.txt", "/.ssh/id_test"}) {
       orvtest::WriteFile(home + file, "kept");
     }
-    // Configurations fontconfig reads as the page process starts.
-    for (const char* file : {"/.config/fontconfig/fonts.conf", "/.fonts.conf"}) {
-      orvtest::WriteFile(home + file, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    // Configurations fontconfig reads as the page process starts, or would
+    // from where the environment names.
+    for (const char* file : {"/.config/fontconfig/fonts.conf", "/.fonts.conf", "/.fontconfig-path/fonts.conf",
+                             "/.fontconfig-path/conf.d/10-page.conf", "/fonts.conf"}) {
+      orvtest::WriteFile(home + file, kFontConfiguration);
     }
     chmod((home + "/secret.txt").c_str(), 0600);
     char temporary[] = "/tmp/orvtest-sandbox-XXXXXX";
@@ -191,6 +213,14 @@ TEST_F(PageSandboxFiles, ReadsTheSystemsFilesAndTheUsersFontsOnly) {
       {"the hosts the resolver knows", "/etc/hosts", true},
       {"its own status", "/proc/self/status", true},
       {"its own memory map", "/proc/self/maps", true},
+      {"its own statistics", "/proc/self/stat", true},
+      {"its network's connections", "/proc/self/net/tcp", false},
+      {"its network's local sockets", "/proc/self/net/unix", false},
+      {"its thread's network's local sockets", "/proc/thread-self/net/unix", false},
+      {"its mounts", "/proc/self/mountinfo", false},
+      {"its mounts, the old list", "/proc/self/mounts", false},
+      {"its descriptors", "/proc/self/fdinfo/0", false},
+      {"its environment", "/proc/self/environ", false},
       {"/dev/null", "/dev/null", true},
       {"/dev/urandom", "/dev/urandom", true},
   };
@@ -222,10 +252,90 @@ TEST_F(PageSandboxFiles, ReachesNothingAboveTheUsersHomeOrTheLobbysFolderWhateve
     setenv("XDG_CONFIG_HOME", "/", 1);
   };
   ExpectReadsOnly({{"a configuration folder the environment names", home + "/.fontconfig-path/fonts.conf", true},
+                   {"its included configuration", home + "/.fontconfig-path/conf.d/10-page.conf", true},
+                   {"what else its include folder holds", home + "/.fontconfig-path/conf.d/notes.txt", false},
+                   {"a file of its include folder named as configuration, that is none",
+                    home + "/.fontconfig-path/conf.d/notes.conf", false},
+                   {"configuration in the home itself", home + "/fonts.conf", false},
                    {"a file of the user's", home + "/secret.txt", false},
                    {"a program in the lobby's folder", orvtest::BuiltProgram(kHtmlPageProgram), false},
                    {"the system's users", "/etc/passwd", false}},
                   prepare);
+}
+
+// As the lobby starts a page process: no HOME, the lobby's home under a
+// name of its own. The home is kept apart whatever the environment names
+// for fontconfig, and the user's fonts are read from it.
+TEST_F(PageSandboxFiles, KnowsTheHomeWithoutHomeAndTakesFontSettingsOnlyForWhatTheyAre) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const std::string folder = home;
+  const std::function<void()> lobbyHome = Home();
+  const auto started = [=](const std::string& file, const std::string& path) {
+    return [=] {
+      lobbyHome();
+      unsetenv("HOME");
+      setenv(pagechannel::kLobbyHomeVariable, folder.c_str(), 1);
+      if (!file.empty()) setenv("FONTCONFIG_FILE", file.c_str(), 1);
+      if (!path.empty()) setenv("FONTCONFIG_PATH", path.c_str(), 1);
+    };
+  };
+  const std::vector<Place> homes = {
+      {"the user's fonts", home + "/.local/share/fonts/face.ttf", true},
+      {"fontconfig's cache of the user's", home + "/.cache/fontconfig/cache", true},
+      {"fontconfig's configuration of the user's", home + "/.config/fontconfig/fonts.conf", true},
+      {"configuration in the home itself", home + "/fonts.conf", false},
+      {"a key of the user's", home + "/.ssh/id_test", false},
+      {"a file in a folder of the user's", home + "/Documents/notes.txt", false},
+      {"a file of the user's", home + "/secret.txt", false},
+  };
+  {
+    SCOPED_TRACE("FONTCONFIG_PATH the home");
+    ExpectReadsOnly(homes, started("", folder));
+  }
+  {
+    SCOPED_TRACE("FONTCONFIG_PATH the home's parent");
+    ExpectReadsOnly(homes, started("", folder.substr(0, folder.rfind('/'))));
+  }
+  {
+    SCOPED_TRACE("FONTCONFIG_FILE a key and FONTCONFIG_PATH its folder");
+    ExpectReadsOnly(homes, started(folder + "/.ssh/id_test", folder + "/.ssh"));
+  }
+  {
+    SCOPED_TRACE("FONTCONFIG_FILE configuration");
+    ExpectReadsOnly({{"the configuration named", home + "/.fontconfig-path/fonts.conf", true},
+                     {"what is beside it", home + "/.fontconfig-path/conf.d/notes.txt", false}},
+                    started(folder + "/.fontconfig-path/fonts.conf", ""));
+  }
+  // fontconfig is given the lobby's home.
+  const confined::Outcome outcome =
+      confined::Run([folder] { return getenv("HOME") != nullptr && getenv("HOME") == folder ? 0L : -1L; },
+                    started("", ""));
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0);
+}
+
+// Without any home in the environment, the user database's is kept apart.
+TEST_F(PageSandboxFiles, KeepsApartTheHomeTheUserDatabaseKnows) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string databaseHome = std::filesystem::weakly_canonical(user->pw_dir).string();
+  std::string file;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(databaseHome, error)) {
+    if (entry.is_regular_file() && OpenToRead(entry.path().string()) == 0) {
+      file = entry.path().string();
+      break;
+    }
+  }
+  if (file.empty()) GTEST_SKIP() << "no file of the user's home to read in " << databaseHome;
+  const std::function<void()> home = Home();
+  ExpectReadsOnly({{"a file of the user's home", file, false}}, [=] {
+    home();
+    unsetenv("HOME");
+    setenv("FONTCONFIG_PATH", databaseHome.c_str(), 1);
+    setenv("FONTCONFIG_FILE", file.c_str(), 1);
+  });
 }
 
 TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches) {
@@ -234,6 +344,22 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
   reply.body = "fetched";
   server.Set("/page.html", reply);
   const std::string url = "http://localhost:" + std::to_string(server.port()) + "/page.html";
+  // Trusted by the process as it starts; its server's port one the lobby
+  // names.
+  orvtest::TestCertificateAuthority ca;
+  orvtest::LocalHttpsServer https(ca);
+  https.Set("/page.html", "fetched securely", "text/html");
+  const std::string secureUrl = https.Url("/page.html");
+  const std::string caFile = ca.caFile();
+  const std::function<void()> home = Home();
+  const std::function<void()> prepare = [home, caFile] {
+    home();
+    platform::TrustInternetCertificates(caFile);
+    // The lobby, which reads the same fonts, has made their caches by the
+    // time a page process starts: the process only reads them.
+    FcConfigDestroy(FcInitLoadConfigAndFonts());
+  };
+  const std::vector<uint16_t> ports = {server.port(), static_cast<uint16_t>(https.port())};
   struct Need {
     const char* name;
     std::function<long()> call;
@@ -259,17 +385,8 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
          if (found != nullptr) freeaddrinfo(found);
          return error == 0 ? 0L : -1L;
        }},
-      {"a page fetched over http",
-       [url] {
-         platform::InternetSettings settings;
-         settings.connectTimeoutMs = 10000;
-         settings.receiveTimeoutMs = 10000;
-         platform::InternetBatch batch(settings);
-         batch.Add(url, 1 << 20);
-         batch.Run(30000);
-         const platform::InternetBatch::Result& page = batch.Results().front();
-         return page.error.empty() && page.body == "fetched" ? 0L : -1L;
-       }},
+      {"a page fetched over http", [url] { return Fetches(url, "fetched"); }},
+      {"a page fetched over https", [secureUrl] { return Fetches(secureUrl, "fetched securely"); }},
   };
   const std::string bundle = "/etc/ssl/certs/ca-certificates.crt";
   if (OpenToRead(bundle) == 0) {
@@ -287,12 +404,102 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
   }
   for (const Need& need : needs) {
     SCOPED_TRACE(need.name);
-    const confined::Outcome outcome = confined::Run(need.call, Home());
+    const confined::Outcome outcome = confined::Run(need.call, prepare, ports);
     ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
     EXPECT_EQ(outcome.ended, "with status 0");
     EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
   }
   EXPECT_GE(server.requests(), 1);
+  EXPECT_GE(https.requests(), 1);
+}
+
+// Whether this process may make a user and mount namespace of its own,
+// tried in a child.
+bool MayMakeNamespaces() {
+  const pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void WriteOrEnd(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(20);
+  close(fd);
+}
+
+// In a child of the test, in namespaces of its own: /etc as the system's,
+// but its hosts a symlink into a folder of the resolver's own under /run,
+// as systemd-resolved keeps resolv.conf; and a helper, not confined, that
+// replaces that file by rename when told. Its descriptors to tell it and
+// to hear it has done so.
+void ResolverFilesInRun(int* tell, int* done) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(21);
+  WriteOrEnd("/proc/self/setgroups", "deny");
+  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  const std::string etc = "/run/orvtest-etc";
+  const std::string system = "/run/orvtest-system-etc";
+  const std::string resolver = "/run/orvtest-resolver";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || mkdir(etc.c_str(), 0755) != 0 ||
+      mkdir(system.c_str(), 0755) != 0 || mkdir(resolver.c_str(), 0755) != 0 ||
+      mount("/etc", system.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+    _exit(22);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(system)) {
+    const std::string name = entry.path().filename().string();
+    const std::string target = name == "hosts" ? resolver + "/hosts" : entry.path().string();
+    if (symlink(target.c_str(), (etc + "/" + name).c_str()) != 0) _exit(23);
+  }
+  WriteOrEnd(resolver + "/hosts", "127.0.0.1 before.orvtest.invalid\n");
+  if (mount(etc.c_str(), "/etc", nullptr, MS_BIND, nullptr) != 0) _exit(24);
+  int toHelper[2];
+  int fromHelper[2];
+  if (pipe2(toHelper, O_CLOEXEC) != 0 || pipe2(fromHelper, O_CLOEXEC) != 0) _exit(25);
+  if (fork() == 0) {
+    char byte;
+    if (read(toHelper[0], &byte, 1) != 1) _exit(0);
+    WriteOrEnd(resolver + "/hosts.new", "127.0.0.1 after.orvtest.invalid\n");
+    if (rename((resolver + "/hosts.new").c_str(), (resolver + "/hosts").c_str()) != 0) _exit(26);
+    (void)!write(fromHelper[1], "r", 1);
+    _exit(0);
+  }
+  *tell = toHelper[1];
+  *done = fromHelper[0];
+}
+
+long Resolves(const char* name) {
+  addrinfo* found = nullptr;
+  const int error = getaddrinfo(name, "80", nullptr, &found);
+  if (found != nullptr) freeaddrinfo(found);
+  return error;
+}
+
+TEST_F(PageSandboxFiles, ResolvesWithAResolverFileReplacedByRenameWhereTheSystemKeepsItInAFolderOfItsOwn) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  if (!MayMakeNamespaces()) GTEST_SKIP() << "no user namespace to put a resolver file of the test's in /etc";
+  int tell = -1;
+  int done = -1;
+  const std::function<void()> home = Home();
+  const confined::Outcome outcome = confined::Run(
+      [&tell, &done] {
+        if (Resolves("before.orvtest.invalid") != 0) return -1L;
+        char byte;
+        if (write(tell, "r", 1) != 1 || read(done, &byte, 1) != 1) return -2L;
+        if (Resolves("before.orvtest.invalid") == 0) return -3L;  // the old file, still
+        return Resolves("after.orvtest.invalid") == 0 ? 0L : -4L;
+      },
+      [&tell, &done, home] {
+        home();
+        ResolverFilesInRun(&tell, &done);
+      });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+  EXPECT_GT(outcome.landlockAbi, 0);
 }
 
 TEST_F(PageSandboxFiles, ConfinesWithEachAbiAndWithoutLandlockByTheFilterAlone) {

@@ -49,6 +49,7 @@
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "platform/core/Sanitized.h"
 #include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
@@ -76,6 +77,50 @@ class SilentServer {
  private:
   orvtest::LoopbackServer m_listener{16};
 };
+
+// A UDP socket on 127.0.0.1, on a port the OS chooses, that receives.
+struct DatagramSocket {
+  DatagramSocket() {
+    fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port = ntohs(address.sin_port);
+    }
+  }
+  ~DatagramSocket() {
+    if (fd >= 0) close(fd);
+  }
+  DatagramSocket(const DatagramSocket&) = delete;
+  DatagramSocket& operator=(const DatagramSocket&) = delete;
+
+  int fd = -1;
+  int port = 0;
+};
+
+using orvtest::Loopback;
+
+// The port `fd` is bound to, 0 for none.
+int PortOf(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? ntohs(address.sin_port) : -1;
+}
+
+// A byte sent to `port` on 127.0.0.1 from a new UDP socket, connected to it
+// first (then sent without an address) or not: what send or sendto
+// returned.
+long SendDatagram(int port, bool connectFirst) {
+  const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -2;
+  const sockaddr_in to = Loopback(port);
+  const auto* address = reinterpret_cast<const sockaddr*>(&to);
+  if (connectFirst && connect(s, address, sizeof to) != 0) return -3;
+  return connectFirst ? send(s, "x", 1, 0) : sendto(s, "x", 1, 0, address, sizeof to);
+}
 
 // ---------------------------------------------------------------------------
 // The filter, in a child of the test
@@ -123,12 +168,12 @@ class PageSandboxFilter : public ::testing::Test {
   int writable = -1;  // opened before the filter, to read and write
 };
 
-long SignalCall(long number, pid_t pid) {
+long SignalCall(long number, pid_t pid, long upper = 0) {
   siginfo_t info{};
   info.si_code = SI_QUEUE;
   info.si_pid = getpid();
-  if (number == SYS_rt_sigqueueinfo) return syscall(number, pid, 0, &info);
-  return syscall(number, pid, pid, 0, &info);
+  if (number == SYS_rt_sigqueueinfo) return syscall(number, upper | pid, 0, &info);
+  return syscall(number, upper | pid, pid, 0, &info);
 }
 
 long ForkAndEnd(bool useVfork) {
@@ -203,6 +248,28 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
       {"rt_sigqueueinfo to another process", [=] { return SignalCall(SYS_rt_sigqueueinfo, parent); }, refused},
       {"rt_tgsigqueueinfo to another process", [=] { return SignalCall(SYS_rt_tgsigqueueinfo, parent); }, refused},
       {"pidfd_open", [=] { return syscall(SYS_pidfd_open, parent, 0); }, refused},
+      {"another process's processor clock",
+       [=] {
+         // As clock_getcpuclockid makes it (which tries it with
+         // clock_getres).
+         const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(parent) << 3) | 2);
+         timespec t{};
+         return static_cast<long>(clock_gettime(clock, &t));
+       },
+       refused},
+      {"another process's processor clock asked for",
+       [=] {
+         clockid_t clock{};
+         errno = clock_getcpuclockid(parent, &clock);
+         return errno == 0 ? 0L : -1L;
+       },
+       refused},
+      {"another process's processors",
+       [=] {
+         cpu_set_t set;
+         return static_cast<long>(sched_getaffinity(parent, sizeof set, &set));
+       },
+       {ENOSYS}},
       {"signals of its I/O to another process", [=] { return static_cast<long>(fcntl(0, F_SETOWN, parent)); },
        refused},
       {"another process's limits",
@@ -260,6 +327,9 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
   SilentServer server;
   ASSERT_NE(server.port(), 0);
   const int port = server.port();
+  const DatagramSocket datagrams;
+  ASSERT_NE(datagrams.port, 0);
+  const int datagramPort = datagrams.port;
   static volatile sig_atomic_t raised = 0;
   std::vector<Try> tries = {
       {"reading a file of the system's",
@@ -319,6 +389,29 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
          return static_cast<long>(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair));
        },
        {}},
+      {"a datagram through a connected socket", [=] { return SendDatagram(datagramPort, true); }, {}},
+      {"its own processor clocks",
+       [] {
+         clockid_t own{};
+         clockid_t thread{};
+         timespec t{};
+         if (clock_getcpuclockid(getpid(), &own) != 0 || pthread_getcpuclockid(pthread_self(), &thread) != 0) {
+           return -2L;
+         }
+         for (const clockid_t clock : {clockid_t{CLOCK_PROCESS_CPUTIME_ID}, clockid_t{CLOCK_THREAD_CPUTIME_ID}, own,
+                                       thread, clockid_t{CLOCK_MONOTONIC}}) {
+           if (clock_gettime(clock, &t) != 0 || clock_getres(clock, &t) != 0) return -1L;
+         }
+         return 0L;
+       },
+       {}},
+      {"its processors",
+       [] {
+         cpu_set_t set;
+         return static_cast<long>(sched_getaffinity(0, sizeof set, &set) |
+                                  sched_getaffinity(getpid(), sizeof set, &set));
+       },
+       {}},
       {"a name looked up",
        [] {
          addrinfo* found = nullptr;
@@ -336,11 +429,14 @@ TEST_F(PageSandboxFilter, LeavesWhatAPageNeeds) {
   };
   for (const Try& t : tries) {
     SCOPED_TRACE(t.name);
-    const confined::Outcome outcome = confined::Run(t.call);
+    // The server's port is one the lobby names.
+    const confined::Outcome outcome = confined::Run(t.call, {}, {static_cast<uint16_t>(port)});
     ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
     EXPECT_EQ(outcome.ended, "with status 0");
     EXPECT_GE(outcome.result, 0) << confined::Describe(outcome);
   }
+  char datagram[8];
+  EXPECT_EQ(recv(datagrams.fd, datagram, sizeof datagram, MSG_DONTWAIT), 1) << "no datagram came";
 }
 
 // ---------------------------------------------------------------------------
@@ -352,8 +448,10 @@ struct Form {
   long number;  // the call the rule decides
   std::function<long()> call;
   bool allowed;
-  // Refused without being named: what every name lookup tries.
+  // Refused without being named: what every name lookup tries, and what
+  // the C library takes as a call the kernel lacks (with ENOSYS).
   bool unnamed = false;
+  int error = EPERM;
 };
 
 int DevNull() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
@@ -391,13 +489,76 @@ long Clone(int flags) {
   return pid;
 }
 
-long Limits(pid_t pid, bool set) {
+long Limits(pid_t pid, bool set, long upper = 0) {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -2;
-  return syscall(SYS_prlimit64, pid, RLIMIT_NOFILE, set ? &limit : nullptr, set ? nullptr : &limit);
+  return syscall(SYS_prlimit64, upper | pid, RLIMIT_NOFILE, set ? &limit : nullptr, set ? nullptr : &limit);
 }
 
 long Open(int flags, const char* path = "/dev/null") { return syscall(SYS_openat, AT_FDCWD, path, flags, 0600); }
+
+// A byte sent with sendto by a new socket of `type`, to an address (one
+// that takes it) or none.
+long Sendto(int type, bool toAnAddress) {
+  const int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  const sockaddr_in to = Loopback(9);
+  return syscall(SYS_sendto, s, "x", 1, MSG_DONTWAIT | MSG_NOSIGNAL, toAnAddress ? &to : nullptr,
+                 toAnAddress ? sizeof to : 0);
+}
+
+// A process's clock of processor time by its pid (0: the caller's own),
+// as the kernel numbers it: `kind` 2 all of it, 1 in user mode.
+clockid_t ProcessClock(pid_t pid, int kind = 2) {
+  return static_cast<clockid_t>((~static_cast<unsigned>(pid) << 3) | kind);
+}
+clockid_t ThreadClock() {
+  clockid_t clock{};
+  return pthread_getcpuclockid(pthread_self(), &clock) == 0 ? clock : CLOCK_THREAD_CPUTIME_ID;
+}
+
+// `call` (clock_gettime, clock_getres or clock_nanosleep, for no time) on
+// `clock`, with `upper` in the upper half of its id.
+long Clock(long call, clockid_t clock, long upper = 0) {
+  timespec t{};
+  const long id = upper | static_cast<long>(static_cast<unsigned>(clock));
+  if (call == SYS_clock_nanosleep) return syscall(call, id, TIMER_ABSTIME, &t, nullptr);
+  return syscall(call, id, &t);
+}
+
+long Affinity(pid_t pid, long upper = 0) {
+  cpu_set_t set;
+  return syscall(SYS_sched_getaffinity, upper | pid, sizeof set, &set);
+}
+
+// rt_sigaction of `signal` (with `upper` in the upper half of its
+// number), setting it to be ignored or only asking what it is.
+long SignalAction(int signal, bool set, long upper = 0) {
+  struct {
+    void* handler;
+    unsigned long flags;
+    void* restorer;
+    uint64_t mask;
+  } action{reinterpret_cast<void*>(SIG_IGN), 0, nullptr, 0}, old{};
+  return syscall(SYS_rt_sigaction, upper | signal, set ? &action : nullptr, &old, sizeof action.mask);
+}
+
+// Each form tried in a child of its own, that goes on afterwards.
+void ExpectForms(const std::vector<Form>& forms) {
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const confined::Outcome outcome = confined::Run(form.call);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    if (form.allowed) {
+      EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
+    } else if (form.unnamed) {
+      EXPECT_TRUE(outcome.result == -1 && outcome.error == form.error && !outcome.Refused(form.number))
+          << confined::Describe(outcome);
+    } else {
+      EXPECT_TRUE(outcome.RefusedByFilter(form.number)) << confined::Describe(outcome);
+    }
+  }
+}
 
 TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
   const pid_t parent = getpid();
@@ -480,7 +641,6 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"FIOASYNC", SYS_ioctl, [] { return Ioctl(FIOASYNC); }, false},
       {"FIOCLEX", SYS_ioctl, [] { return Ioctl(FIOCLEX); }, false},
       {"SIOCGIFCONF", SYS_ioctl, [] { return Ioctl(SIOCGIFCONF); }, false},
-      {"FIONREAD with an upper half", SYS_ioctl, [] { return Ioctl((1ul << 32) | FIONREAD); }, false},
 
       {"PR_SET_NAME", SYS_prctl, [] { return Prctl(PR_SET_NAME); }, true},
       {"PR_GET_NAME", SYS_prctl, [] { return Prctl(PR_GET_NAME); }, true},
@@ -570,21 +730,149 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"open truncating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_TRUNC); }, false},
       {"open an unnamed file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
 #endif
+
+      {"sendto without an address", SYS_sendto, [] { return Sendto(SOCK_DGRAM, false); }, true},
+      {"sendto an address", SYS_sendto, [] { return Sendto(SOCK_DGRAM, true); }, false},
+      {"sendto an address from a stream", SYS_sendto, [] { return Sendto(SOCK_STREAM, true); }, false},
+
+      {"clock_gettime of the monotonic clock", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, CLOCK_MONOTONIC); }, true},
+      {"clock_gettime of its processor time", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, CLOCK_PROCESS_CPUTIME_ID); }, true},
+      {"clock_gettime of its processor time by its pid", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, ProcessClock(getpid())); }, true},
+      {"clock_gettime of its processor time by pid 0", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, ProcessClock(0)); }, true},
+      {"clock_gettime of its user time by its pid", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, ProcessClock(getpid(), 1)); }, true},
+      {"clock_gettime of a thread of its own", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, ThreadClock()); }, true},
+      {"clock_gettime of another process's processor time", SYS_clock_gettime,
+       [=] { return Clock(SYS_clock_gettime, ProcessClock(parent)); }, false},
+      {"clock_gettime of another process's user time", SYS_clock_gettime,
+       [=] { return Clock(SYS_clock_gettime, ProcessClock(parent, 1)); }, false},
+      {"clock_getres of another process's processor time", SYS_clock_getres,
+       [=] { return Clock(SYS_clock_getres, ProcessClock(parent)); }, false},
+      {"clock_nanosleep on another process's processor time", SYS_clock_nanosleep,
+       [=] { return Clock(SYS_clock_nanosleep, ProcessClock(parent)); }, false},
+      {"clock_nanosleep on the monotonic clock", SYS_clock_nanosleep,
+       [] { return Clock(SYS_clock_nanosleep, CLOCK_MONOTONIC); }, true},
+
+      {"sched_getaffinity of itself", SYS_sched_getaffinity, [] { return Affinity(0); }, true},
+      {"sched_getaffinity of itself by its pid", SYS_sched_getaffinity, [] { return Affinity(getpid()); }, true},
+      {"sched_getaffinity of another process", SYS_sched_getaffinity, [=] { return Affinity(parent); }, false, true,
+       ENOSYS},
+      {"sched_getaffinity of another process, its pid's complement", SYS_sched_getaffinity,
+       [=] { return Affinity(static_cast<pid_t>(~static_cast<unsigned>(getpid()))); }, false, true, ENOSYS},
+      {"the attributes of a thread of its own", SYS_sched_getaffinity,
+       [] {
+         long result = -1;
+         std::thread([&result] {
+           pthread_attr_t attr;
+           result = pthread_getattr_np(pthread_self(), &attr);
+           if (result == 0) pthread_attr_destroy(&attr);
+         }).join();
+         return result;
+       },
+       true},
+
+      {"rt_sigaction of SIGUSR1", SYS_rt_sigaction, [] { return SignalAction(SIGUSR1, true); }, true},
+      {"rt_sigaction asking SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, false); }, true},
+      {"rt_sigaction setting SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, true); }, false},
   };
-  for (const Form& form : forms) {
-    SCOPED_TRACE(form.name);
-    const confined::Outcome outcome = confined::Run(form.call);
-    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
-    EXPECT_EQ(outcome.ended, "with status 0");
-    if (form.allowed) {
-      EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
-    } else if (form.unnamed) {
-      EXPECT_TRUE(outcome.result == -1 && outcome.error == EPERM && !outcome.Refused(form.number))
-          << confined::Describe(outcome);
-    } else {
-      EXPECT_TRUE(outcome.RefusedByFilter(form.number)) << confined::Describe(outcome);
-    }
-  }
+  ExpectForms(forms);
+}
+
+// Each rule that reads an integer argument reads its low half, as the
+// kernel does: the forms above with the upper half of that argument set
+// are allowed or refused as they are without it.
+TEST(PageSandboxArguments, EachRuleReadsAnIntegersLowHalfAsTheKernelDoes) {
+  const pid_t parent = getpid();
+  constexpr long kUpper = 1L << 32;
+  const auto sock = [](long family, long type, long protocol) {
+    return [=] { return syscall(SYS_socket, family, type, protocol); };
+  };
+  const auto pair = [](long family, long type, long protocol) {
+    return [=] {
+      int ends[2];
+      return syscall(SYS_socketpair, family, type, protocol, ends);
+    };
+  };
+  std::vector<Form> forms = {
+      {"TCP, its family", SYS_socket, sock(kUpper | AF_INET, SOCK_STREAM, 0), true},
+      {"TCP, its type", SYS_socket, sock(AF_INET, kUpper | SOCK_STREAM, 0), true},
+      {"TCP, its protocol", SYS_socket, sock(AF_INET6, SOCK_STREAM, kUpper | IPPROTO_TCP), true},
+      {"local datagrams, their family", SYS_socket, sock(kUpper | AF_UNIX, SOCK_DGRAM, 0), false},
+      {"raw, its type", SYS_socket, sock(AF_INET, kUpper | SOCK_RAW, IPPROTO_ICMP), false},
+      {"nscd's local stream, its family", SYS_socket, sock(kUpper | AF_UNIX, SOCK_STREAM, 0), false, true},
+      {"a local stream pair, its family", SYS_socketpair, pair(kUpper | AF_UNIX, SOCK_STREAM, 0), true},
+      {"a local datagram pair, its type", SYS_socketpair, pair(AF_UNIX, kUpper | SOCK_DGRAM, 0), false},
+
+      {"F_GETFD", SYS_fcntl, [] { return syscall(SYS_fcntl, DevNull(), kUpper | F_GETFD); }, true},
+      {"F_SETOWN", SYS_fcntl, [=] { return syscall(SYS_fcntl, DevNull(), kUpper | F_SETOWN, parent); }, false},
+      {"F_SETLK", SYS_fcntl,
+       [] {
+         struct flock lock {};
+         lock.l_type = F_RDLCK;
+         return syscall(SYS_fcntl, DevNull(), kUpper | F_SETLK, &lock);
+       },
+       false},
+      {"FIONREAD", SYS_ioctl, [] { return Ioctl(kUpper | FIONREAD); }, true},
+      {"TIOCSTI", SYS_ioctl, [] { return Ioctl(kUpper | TIOCSTI); }, false},
+
+      {"PR_SET_NAME", SYS_prctl, [] { return syscall(SYS_prctl, kUpper | PR_SET_NAME, "page", 0, 0, 0); }, true},
+      {"PR_SET_DUMPABLE", SYS_prctl, [] { return syscall(SYS_prctl, kUpper | PR_SET_DUMPABLE, 0, 0, 0, 0); }, false},
+      {"PR_SET_PDEATHSIG", SYS_prctl, [] { return syscall(SYS_prctl, kUpper | PR_SET_PDEATHSIG, 0, 0, 0, 0); },
+       false},
+
+      {"a process", SYS_clone,
+       [] {
+         const long pid = syscall(SYS_clone, kUpper | SIGCHLD, 0, nullptr, nullptr, 0);
+         if (pid == 0) _exit(0);
+         if (pid > 0) waitpid(static_cast<pid_t>(pid), nullptr, 0);
+         return pid;
+       },
+       false},
+
+      {"kill itself", SYS_kill, [] { return syscall(SYS_kill, kUpper | getpid(), 0); }, true},
+      {"kill another process", SYS_kill, [=] { return syscall(SYS_kill, kUpper | parent, 0); }, false},
+      {"tgkill a thread of its own", SYS_tgkill, [] { return syscall(SYS_tgkill, kUpper | getpid(), gettid(), 0); },
+       true},
+      {"tgkill another process", SYS_tgkill, [=] { return syscall(SYS_tgkill, kUpper | parent, parent, 0); }, false},
+      {"rt_sigqueueinfo to itself", SYS_rt_sigqueueinfo,
+       [] { return SignalCall(SYS_rt_sigqueueinfo, getpid(), kUpper); }, true},
+      {"rt_sigqueueinfo to another process", SYS_rt_sigqueueinfo,
+       [=] { return SignalCall(SYS_rt_sigqueueinfo, parent, kUpper); }, false},
+      {"rt_tgsigqueueinfo to another process", SYS_rt_tgsigqueueinfo,
+       [=] { return SignalCall(SYS_rt_tgsigqueueinfo, parent, kUpper); }, false},
+
+      {"its limits read", SYS_prlimit64, [] { return Limits(getpid(), false, kUpper); }, true},
+      {"its limits read by 0", SYS_prlimit64, [] { return Limits(0, false, kUpper); }, true},
+      {"another process's limits read", SYS_prlimit64, [=] { return Limits(parent, false, kUpper); }, false},
+
+      {"rt_sigaction setting SIGUSR1's", SYS_rt_sigaction, [] { return SignalAction(SIGUSR1, true, kUpper); }, true},
+      // A process that took SIGSYS for itself would hide its refused calls.
+      {"rt_sigaction setting SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, true, kUpper); }, false},
+
+      {"openat to read", SYS_openat, [] { return Open(static_cast<int>(O_RDONLY)); }, true},
+      {"openat to read, its flags", SYS_openat,
+       [] { return syscall(SYS_openat, AT_FDCWD, "/dev/null", kUpper | O_RDONLY, 0); }, true},
+      {"openat to write, its flags", SYS_openat,
+       [] { return syscall(SYS_openat, AT_FDCWD, "/dev/null", kUpper | O_WRONLY, 0); }, false},
+
+      {"clock_gettime of the monotonic clock", SYS_clock_gettime,
+       [] { return Clock(SYS_clock_gettime, CLOCK_MONOTONIC, kUpper); }, true},
+      {"clock_gettime of another process's processor time", SYS_clock_gettime,
+       [=] { return Clock(SYS_clock_gettime, ProcessClock(parent), kUpper); }, false},
+      {"sched_getaffinity of itself", SYS_sched_getaffinity, [] { return Affinity(0, kUpper); }, true},
+      {"sched_getaffinity of another process", SYS_sched_getaffinity, [=] { return Affinity(parent, kUpper); },
+       false, true, ENOSYS},
+      // SIGSYS's number with bit 31 set: no signal, which the kernel
+      // refuses itself.
+      {"rt_sigaction of a number whose low half is no signal", SYS_rt_sigaction,
+       [] { return SignalAction(SIGSYS, true, kUpper | (1L << 31)); }, true},
+  };
+  ExpectForms(forms);
 }
 
 // ---------------------------------------------------------------------------
@@ -652,6 +940,114 @@ TEST(PageSandboxSockets, NoSocketItMaySendToAnAddressReachesALocalOne) {
   for (const int mailbox : mailboxes) close(mailbox);
 }
 
+// Datagrams go out only through a socket connected to where they go: the
+// resolver's way. Sent to an address from a socket that is not connected,
+// one is refused before the kernel gives the socket a port (which would
+// take anyone's datagrams); a connected socket takes only its peer's.
+TEST(PageSandboxSockets, DatagramsGoOnlyThroughAConnectedSocketWhichTakesNoStrangers) {
+  const DatagramSocket receiver;
+  ASSERT_NE(receiver.port, 0);
+  const int to = receiver.port;
+  struct Case {
+    const char* name;
+    std::function<long()> call;
+    long result;
+    int error;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"sent to an address", [to] { return SendDatagram(to, false); }, -1, EPERM, false},
+      {"sent to an address, then the socket's port",
+       [to] {
+         const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+         const sockaddr_in address = Loopback(to);
+         sendto(s, "x", 1, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         return static_cast<long>(PortOf(s));
+       },
+       0, EPERM, false},
+      {"sent through a connected socket", [to] { return SendDatagram(to, true); }, 1, 0, true},
+      {"a stranger's datagram to a connected socket",
+       [to] {
+         const int connected = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+         const sockaddr_in peer = Loopback(to);
+         if (connect(connected, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) return -2L;
+         // Another socket of the process plays the stranger.
+         if (SendDatagram(PortOf(connected), true) != 1) return -3L;
+         char byte;
+         errno = 0;
+         return static_cast<long>(recv(connected, &byte, 1, MSG_DONTWAIT));
+       },
+       -1, EAGAIN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const confined::Outcome outcome = confined::Run(c.call);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.ended, "with status 0");
+    EXPECT_EQ(outcome.result, c.result) << confined::Describe(outcome);
+    if (c.result == -1) {
+      EXPECT_EQ(outcome.error, c.error) << confined::Describe(outcome);
+    }
+    EXPECT_EQ(outcome.Refused(SYS_sendto), c.error == EPERM) << confined::Describe(outcome);
+    char byte;
+    EXPECT_EQ(recv(receiver.fd, &byte, 1, MSG_DONTWAIT) == 1, c.delivered);
+  }
+}
+
+// Where the kernel's Landlock has network rules, a connection goes only to
+// the ports the web uses and those the lobby names; with an older
+// Landlock, or none, the filter alone lets it go to any.
+TEST(PageSandboxSockets, ConnectsOnlyToTheWebsPortsAndThoseTheLobbyNames) {
+  const int kernel = confined::KernelLandlockAbi();
+  SilentServer named;
+  SilentServer other;
+  ASSERT_TRUE(named.port() != 0 && other.port() != 0);
+  const auto connectTo = [](int port) {
+    return [port] {
+      const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in address = Loopback(port);
+      return static_cast<long>(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    };
+  };
+  // (A page of https names https's port again.)
+  const std::vector<uint16_t> ports = {static_cast<uint16_t>(named.port()), 443};
+  for (const int cap : {INT_MAX, static_cast<int>(pagechannel::kLandlockNetworkAbi) - 1, 0}) {
+    const bool rules = std::min(cap, kernel) >= static_cast<int>(pagechannel::kLandlockNetworkAbi);
+    SCOPED_TRACE("at most ABI " + std::to_string(cap));
+    const auto prepare = [cap] { pagesandbox::CapLandlockAbiForTests(cap); };
+    const confined::Outcome toNamed = confined::Run(connectTo(named.port()), prepare, ports);
+    ASSERT_TRUE(toNamed.reported) << confined::Describe(toNamed);
+    EXPECT_EQ(toNamed.result, 0) << confined::Describe(toNamed);
+    const confined::Outcome toOther = confined::Run(connectTo(other.port()), prepare, ports);
+    ASSERT_TRUE(toOther.reported) << confined::Describe(toOther);
+    if (rules) {
+      EXPECT_EQ(toOther.result, -1);
+      EXPECT_EQ(toOther.error, EACCES) << confined::Describe(toOther);
+      EXPECT_FALSE(other.Connected());
+    } else {
+      EXPECT_EQ(toOther.result, 0) << confined::Describe(toOther);
+    }
+  }
+  if (kernel < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  }
+}
+
+// The page process's arguments name the ports it may connect to.
+TEST(PageSandboxSockets, ThePortsTheArgumentsNameAreTaken) {
+  const char* const argv[] = {"OrvHtmlPage", "--ports=16980,8080", "--other=1", "--ports=0,65536,x1,443,,65535",
+                              nullptr};
+  EXPECT_EQ(pagesandbox::PortsFromArguments(4, argv), (std::vector<uint16_t>{16980, 8080, 443, 65535}));
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:16980/page.html"),
+            std::vector<std::string>{"--ports=16980"});
+  EXPECT_EQ(CPageProcess::PageArguments("https://site.test/a b\\c:9/"), std::vector<std::string>{"--ports=443"});
+  EXPECT_EQ(CPageProcess::PageArguments("http://[::1]:8080?q=:9"), std::vector<std::string>{"--ports=8080"});
+  EXPECT_EQ(CPageProcess::PageArguments("app:shop"), std::vector<std::string>{});
+  CPageProcess::SetSite("http://127.0.0.1:16980/");
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:8080/"), std::vector<std::string>{"--ports=8080,16980"});
+  CPageProcess::SetSite("");
+}
+
 // ---------------------------------------------------------------------------
 // Refused calls, named
 
@@ -675,6 +1071,13 @@ TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
   });
   ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
   EXPECT_EQ(outcome.ended, "with status 0");
+  // ThreadSanitizer keeps a process's signal handlers itself: setting one
+  // asks nothing of the kernel.
+  if (platform::kThreadSanitized) {
+    EXPECT_EQ(outcome.result, 5);
+    EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket}));
+    return;
+  }
   EXPECT_EQ(outcome.result, 6);
   EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
 }
@@ -719,7 +1122,7 @@ TEST(PageSandboxRefusedCalls, ACallOfAnotherArchitecturesConventionEndsTheWholeP
 pid_t StartPageProcess(const std::string& url, int paneEnd, int processEnd) {
   const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 300, 16}, url);
   if (paneEnd >= 0 && write(paneEnd, open.data(), open.size()) != static_cast<ssize_t>(open.size())) return -1;
-  return realpage::Spawn(processEnd);
+  return realpage::Spawn(processEnd, nullptr, CPageProcess::PageArguments(url));
 }
 
 // Ended: no longer in /proc, or a zombie nobody reaped yet.

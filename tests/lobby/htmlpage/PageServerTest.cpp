@@ -21,6 +21,8 @@
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "lobby/htmlpage/PageSandbox.h"
+#include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
@@ -50,11 +52,12 @@ class BarePageProcess {
     if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
   }
 
-  bool Start() {
+  // Its pages and what they link are on the servers of `urls`.
+  bool Start(const std::vector<std::string>& urls) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures);
+    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf(urls));
     close(pair[1]);
     return m_pid > 0 && m_pictures != MAP_FAILED;
   }
@@ -161,9 +164,11 @@ class PageServerTest : public ::testing::Test {
     picture.body = orvtest::MakeJpeg(40, 20, 90, [](int, int) { return 0x00C000u; });
     site.Set("/here.jpg", picture);
   }
-  std::unique_ptr<BarePageProcess> Started() {
+  // Allowed to connect to the site and the servers of `others`.
+  std::unique_ptr<BarePageProcess> Started(std::vector<std::string> others = {}) {
     auto process = std::make_unique<BarePageProcess>();
-    EXPECT_TRUE(process->Start());
+    others.push_back(site.Url("/"));
+    EXPECT_TRUE(process->Start(others));
     return process;
   }
   std::string Page(const std::string& path, const std::string& html) {
@@ -258,7 +263,7 @@ TEST_F(PageServerTest, APageAndAllItLinksAreGivenUpAtOneDeadline) {
   };
   std::vector<std::unique_ptr<BarePageProcess>> processes;
   for (const Case& c : cases) {
-    processes.push_back(Started());
+    processes.push_back(Started({silent.Url("/"), dripping.Url("/"), slowPage.Url("/")}));
     processes.back()->Open(c.url);
   }
   // Read side by side, as each pane reads its own.
@@ -290,6 +295,36 @@ TEST_F(PageServerTest, APageAndAllItLinksAreGivenUpAtOneDeadline) {
   }
 }
 
+// A picture on a port neither the web uses nor the lobby names is given up
+// as any picture that cannot be fetched, where the kernel's Landlock has
+// network rules: the page shows without it.
+TEST_F(PageServerTest, APictureOnAPortTheLobbyDoesNotNameIsGivenUp) {
+  if (confined::KernelLandlockAbi() < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  }
+  orvtest::LocalHttpServer other;
+  orvtest::LocalHttpServer::Reply picture;
+  picture.body = orvtest::MakeJpeg(40, 20, 90, [](int, int) { return 0x00C000u; });
+  other.Set("/there.jpg", picture);
+  const std::string url =
+      Page("/elsewhere.html", "<html><head><link rel=stylesheet href=\"/red.css\"></head><body><img src=\"" +
+                                  other.Url("/there.jpg") + "\"><img src=\"/here.jpg\">");
+  std::unique_ptr<BarePageProcess> process = Started();
+  process->Open(url);
+  pagechannel::PageLayout layout;
+  ASSERT_EQ(process->Layout(orvtest::kHangMs, &layout), "");
+  EXPECT_EQ(layout.flags & pagechannel::kFailed, 0u) << layout.why;
+  ASSERT_TRUE(process->Pictured(orvtest::kHangMs));
+  // The sheet and the picture on the page's own server came, in the first
+  // picture's place (a picture given up takes none): beside it, where it
+  // would stand had both come, the page's background.
+  EXPECT_EQ(process->Pixel(300, 200), RGB(255, 0, 0));
+  const COLORREF here = process->Pixel(20, 15);
+  EXPECT_TRUE(GetGValue(here) > 150 && GetRValue(here) < 80) << std::hex << here;
+  EXPECT_EQ(process->Pixel(70, 15), RGB(255, 0, 0));
+  EXPECT_EQ(other.requests(), 0);
+}
+
 // A pane that goes while its page's sheet drips, whether it closes the
 // channel (as when the lobby is killed) or stops reading it (so that the
 // process's next answer cannot be sent): the process ends on its own
@@ -311,7 +346,7 @@ TEST_F(PageServerTest, AProcessEndsWhenItsPaneGoesWhileItFetches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int asked = dripping.requests();
-    std::unique_ptr<BarePageProcess> process = Started();
+    std::unique_ptr<BarePageProcess> process = Started({dripping.Url("/")});
     process->Open(url);
     ASSERT_TRUE(orvtest::WaitUntil([&] { return dripping.requests() > asked; }, orvtest::kHangMs));
     ((*process).*c.goes)();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
@@ -18,11 +19,21 @@
 
 namespace realpage {
 
+// The page process's arguments that let it connect to the servers of
+// `urls`, as a pane's process may connect to its page's.
+inline std::vector<std::string> ServersOf(const std::vector<std::string>& urls) {
+  std::vector<std::string> arguments;
+  for (const std::string& url : urls) {
+    for (const std::string& argument : CPageProcess::PageArguments(url)) arguments.push_back(argument);
+  }
+  return arguments;
+}
+
 // Starts the page process on `channel`, its end of the channel, with a
-// picture memory of the size the channel names; `pictures`, when given,
-// receives that memory mapped for reading (MAP_FAILED when it could not
-// be). Its pid, or -1 when it did not start.
-inline pid_t Spawn(int channel, void** pictures = nullptr) {
+// picture memory of the size the channel names, and `arguments`;
+// `pictures`, when given, receives that memory mapped for reading
+// (MAP_FAILED when it could not be). Its pid, or -1 when it did not start.
+inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) {
   const int memory = CPageProcess::MakePictureMemory();
   if (memory < 0) return -1;
   if (pictures != nullptr) {
@@ -30,7 +41,7 @@ inline pid_t Spawn(int channel, void** pictures = nullptr) {
   }
   pid_t pid = -1;
   const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), channel, memory,
-                                                   CPageProcess::PageEnvironment(), &pid);
+                                                   CPageProcess::PageEnvironment(), &pid, arguments);
   close(memory);
   return error == 0 ? pid : -1;
 }

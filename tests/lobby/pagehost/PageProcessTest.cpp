@@ -138,7 +138,11 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
 
   std::map<int, std::string> descriptors;
   for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
-    descriptors[atoi(entry.path().filename().c_str())] = std::filesystem::read_symlink(entry.path()).string();
+    const std::string target = std::filesystem::read_symlink(entry.path()).string();
+    // Its own /proc entries it may read, which it holds so that they stay
+    // the ones its confinement names.
+    if (target.rfind(proc + "/", 0) == 0) continue;
+    descriptors[atoi(entry.path().filename().c_str())] = target;
   }
   ASSERT_EQ(descriptors.size(), 5u);
   for (int fd = 0; fd < 3; ++fd) EXPECT_EQ(descriptors[fd], "/dev/null") << fd;
@@ -158,10 +162,19 @@ TEST_F(RealPageProcess, InheritsOnlyItsChannelAndNoSecretAndRunsWithinItsLimits)
   EXPECT_EQ(names.count("http_proxy"), 0u);
   EXPECT_EQ(names.count("HOME"), 0u);
   EXPECT_EQ(names.count("LANG"), 1u);
+  // The lobby's home under a name of its own.
+  if (getenv("HOME") != nullptr) {
+    EXPECT_NE(environ.find(std::string("ORV_LOBBY_HOME=") + getenv("HOME") + '\0'), std::string::npos);
+  }
   const std::set<std::string> allowed = {
-      "LANG",         "LC_ALL",        "LC_CTYPE",    "FONTCONFIG_FILE", "FONTCONFIG_PATH",
-      "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+      "LANG",           "LC_ALL",          "LC_CTYPE",      "FONTCONFIG_FILE", "FONTCONFIG_PATH",
+      "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS",    "UBSAN_OPTIONS",
+      "LSAN_OPTIONS",   "TSAN_OPTIONS",    "ORV_LOBBY_HOME"};
   for (const std::string& name : names) EXPECT_EQ(allowed.count(name), 1u) << name;
+  // Its arguments name the port of its page, which it may connect to.
+  const std::string commandLine = orvtest::ReadFile(proc + "/cmdline");
+  EXPECT_NE(commandLine.find(std::string("\0--ports=") + std::to_string(server.port()) + '\0'), std::string::npos)
+      << commandLine;
 
   const std::string limits = orvtest::ReadFile(proc + "/limits");
   const auto limit = [](const std::string& of, const std::string& name) {
@@ -489,7 +502,37 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
   EXPECT_EQ(log.Count("Landlock"), 0);
 }
 
-TEST_F(StandInProcess, AKernelWithoutLandlockIsLoggedOnceARun) {
+TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTheyTake) {
+  const char kRefusedLine[] = "网页进程有系统调用被拒绝";
+  // More names than a log line holds: no number is a call of this
+  // architecture's past 1,000.
+  std::vector<LONG> calls;
+  std::string names;
+  for (LONG call = 5000; call < 5000 + 120; ++call) {
+    calls.push_back(call);
+    names += (names.empty() ? "" : ", ") + std::string("call ") + std::to_string(call);
+  }
+  const std::string page = Sending(Report(6, calls));
+  orvtest::LogWatch log;
+  Open("http://standin.test/" + page);
+  ExpectAnHonestPage();  // which ends it
+  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
+  const int lines = log.Count(kRefusedLine);
+  EXPECT_GT(lines, 1);
+  // Each line whole, the names in order across them.
+  std::string told;
+  const std::string head = "http://standin.test/" + page.substr(0, 256 - 20) + " " + kRefusedLine + ": ";
+  const std::string text = log.Since();
+  for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    const size_t end = text.find("  ", from);  // the line's other fields follow
+    told += (told.empty() ? "" : ", ") + text.substr(from, end - from);
+  }
+  EXPECT_EQ(told, names);
+  EXPECT_EQ(log.Count("call 5119"), 1);
+}
+
+TEST_F(StandInProcess, AKernelWithoutLandlockOrItsNetworkRulesIsLoggedOnceARun) {
   CPageProcess::ForgetNoLandlockNoticeForTests();
   orvtest::LogWatch log;
   for (const DWORD abi : {6u, 0u, 0u}) {
@@ -500,6 +543,17 @@ TEST_F(StandInProcess, AKernelWithoutLandlockIsLoggedOnceARun) {
         << log.Since();
   }
   EXPECT_EQ(log.Count("内核没有 Landlock"), 1);
+  EXPECT_EQ(log.Count("has no network rules"), 0);
+  CPageProcess::ForgetNoLandlockNoticeForTests();
+  for (const DWORD abi : {3u, 1u, 4u}) {
+    SCOPED_TRACE(abi);
+    Open("http://standin.test/" + Sending(Report(abi, {})));
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  }
+  EXPECT_EQ(log.Count("the kernel's Landlock (ABI 3) has no network rules, the page process may connect to any port"),
+            1)
+      << log.Since();
+  EXPECT_EQ(log.Count("has no network rules"), 1);
   EXPECT_EQ(log.Count(kEndedLine), 0);
 }
 
