@@ -9,16 +9,14 @@ namespace {
 
 using platform::image::PictureAdmission;
 using platform::image::PictureDoor;
-using platform::image::PictureFormat;
 using platform::image::PictureVerdict;
 
-// The door's use of a package picture: the formats it reads of the
-// device's, at their own size, within the device's side; a keyed copy is
-// a variant of its file.
+// The door's use of a package picture: the device's formats, at their own
+// size, within the device's side; a keyed copy is a variant of its file.
 platform::image::PictureUse PackageUse(DWORD variant) {
   platform::image::PictureUse use;
   use.name = "游戏图片";
-  use.formats = platform::image::kBmpFiles | platform::image::kPngFiles | platform::image::kJpegFiles;
+  use.formats = platform::image::kDeviceFiles;
   use.maxSide = CPackageTextures::kMaxSide;
   use.variant = variant;
   return use;
@@ -125,14 +123,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   platform::image::FileIdentity identity;
   const std::string osPath = platform::MapPath(source.path);
   if (m_pDevice == nullptr || !platform::image::IdentifyFile(osPath, &identity)) return Result::kFailed;
-  const auto entry = m_files.try_emplace(identity);
-  File& file = entry.first->second;
-  if (entry.second) {
-    platform::image::PictureHead head;
-    file.doorReads = platform::image::ReadPictureFileHead(osPath, &head) &&
-                     (head.format == PictureFormat::kBmp || head.format == PictureFormat::kPng ||
-                      head.format == PictureFormat::kJpeg);
-  }
+  File& file = m_files[identity];
   file.width = source.width;
   file.height = source.height;
   file.keys = static_cast<int>(source.keys->size() - source.keys->count(0));
@@ -171,7 +162,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     plain->AddRef();
     Held copy;
     PictureAdmission admission;
-    Result charged = Charge(source, file, colorKey, &copy, &admission, line);
+    Result charged = Charge(source, file, colorKey, &admission, line, width, height);
     if (charged == Result::kMade) {
       copy.charge = std::move(admission.charge);
       copy.texture = CopyWithKey(m_pDevice, plain, file.width, file.height, colorKey);
@@ -183,7 +174,8 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     // Without room for a copy, a shared copy that nothing shows and no
     // other key will show takes this key itself.
     const bool plainUnwanted = source.keys->count(0) == 0 && file.held.size() == file.looked.size() - file.looked.count(0);
-    const bool takeOver = charged != Result::kMade && charged != Result::kFailed && plainUnwanted && Refs(plain) == 2;
+    const bool noRoom = charged == Result::kOverBudget || charged == Result::kOverShare;
+    const bool takeOver = noRoom && plainUnwanted && Refs(plain) == 2;
     plain->Release();
     if (takeOver) {
       ApplyKey(Locked(plain, pixels), colorKey);
@@ -212,37 +204,36 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   return give(kept.texture);
 }
 
-CPackageTextures::Result CPackageTextures::Charge(const Source& source, File& file, DWORD variant, Held* held,
-                                                  PictureAdmission* admission, std::string* line) {
-  const int64_t cost = Cost(file);
-  auto fileHolds = [&file]() {
-    int64_t own = file.plain.extra;
-    for (const auto& keyed : file.keyed) own += keyed.second.extra;
-    return own;
-  };
+CPackageTextures::Result CPackageTextures::Charge(const Source& source, const File& file, DWORD variant,
+                                                  PictureAdmission* admission, std::string* line, DWORD* width,
+                                                  DWORD* height) {
   Result refused = Result::kOverBudget;
   // As things stand; then with what nothing holds given back; then with
   // the shared copies nothing shows given back too.
   for (int round = 0; round < 3; ++round) {
     if (round > 0) Sweep(round == 2);
-    if (Pixels() + cost > Budget()) {
+    // No room even before the header is read again.
+    if (Pixels() + Cost(file) > Budget()) {
       refused = Result::kOverBudget;
       continue;
     }
-    if (!file.doorReads) {
-      if (fileHolds() + cost > Share()) {
-        refused = Result::kOverShare;
-        continue;
-      }
-      held->extra = cost;
-      m_extra += cost;
-      return Result::kMade;
-    }
     *admission = PictureDoor::Process().Admit(source.path, PackageUse(variant), &m_collection, true);
-    if (admission->Admitted()) return Result::kMade;
+    if (admission->Admitted()) {
+      if (admission->width == static_cast<int>(file.width) && admission->height == static_cast<int>(file.height)) {
+        return Result::kMade;
+      }
+      // Written anew since the caller weighed it: never shown at a size it
+      // was not weighed at.
+      if (width != nullptr) *width = static_cast<DWORD>(admission->width);
+      if (height != nullptr) *height = static_cast<DWORD>(admission->height);
+      admission->charge.Release();
+      return Result::kWrongSize;
+    }
     if (admission->verdict == PictureVerdict::kPastShare) {
       refused = Result::kOverShare;
-    } else if (admission->verdict != PictureVerdict::kPastBudget) {
+    } else if (admission->verdict == PictureVerdict::kPastBudget) {
+      refused = Result::kOverBudget;
+    } else {
       if (line != nullptr) *line = admission->line;
       return Result::kFailed;
     }
@@ -262,8 +253,6 @@ void CPackageTextures::Drop(Held& held) {
   if (held.texture != nullptr) held.texture->Release();
   held.texture = nullptr;
   held.charge.Release();
-  m_extra -= held.extra;
-  held.extra = 0;
 }
 
 void CPackageTextures::Sweep(bool tight) {
@@ -293,43 +282,26 @@ void CPackageTextures::Sweep(bool tight) {
   }
 }
 
-CPackageTextures::Result CPackageTextures::Decode(const Source& source, File& file, DWORD variant, DWORD colorKey,
-                                                  Held* held, size_t* keyed, std::string* line, DWORD* width,
-                                                  DWORD* height) {
+CPackageTextures::Result CPackageTextures::Decode(const Source& source, const File& file, DWORD variant,
+                                                  DWORD colorKey, Held* held, size_t* keyed, std::string* line,
+                                                  DWORD* width, DWORD* height) {
   PictureAdmission admission;
-  const Result charged = Charge(source, file, variant, held, &admission, line);
+  const Result charged = Charge(source, file, variant, &admission, line, width, height);
   if (charged != Result::kMade) return charged;
   ++m_decodes;
-  IDirect3DTexture8* texture = nullptr;
-  if (file.doorReads) {
-    platform::image::Image picture;
-    // A failure gives the charge back, and is remembered and worded once
-    // by the door.
-    if (!PictureDoor::Process().Decode(&admission, &picture)) {
-      if (line != nullptr) *line = admission.line;
-      return Result::kFailed;
-    }
-    *keyed = ApplyKey(picture.px, colorKey);
-    if (FAILED(platform::gfx::CreateTextureFromPicture(m_pDevice, &picture, D3DPOOL_MANAGED, 0, &texture))) {
-      return Result::kFailed;
-    }
-    held->charge = std::move(admission.charge);
-  } else {
-    D3DXIMAGE_INFO info{};
-    // Linear filtering with mirroring in every direction, and a triangle
-    // mip filter, as the pictures were always loaded.
-    const bool made = SUCCEEDED(D3DXCreateTextureFromFileExA(m_pDevice, source.path, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                             D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                             0x70003, 0x70004, 0, &info, nullptr, &texture));
-    if (made && width != nullptr) *width = info.Width;
-    if (made && height != nullptr) *height = info.Height;
-    if (!made || info.Width != file.width || info.Height != file.height) {
-      if (made) texture->Release();
-      Drop(*held);
-      return made ? Result::kWrongSize : Result::kFailed;
-    }
-    *keyed = ApplyKey(Locked(texture, size_t{file.width} * file.height), colorKey);
+  platform::image::Image picture;
+  // A failure gives the charge back, and is remembered and worded once by
+  // the door.
+  if (!PictureDoor::Process().Decode(&admission, &picture)) {
+    if (line != nullptr) *line = admission.line;
+    return Result::kFailed;
   }
+  *keyed = ApplyKey(picture.px, colorKey);
+  IDirect3DTexture8* texture = nullptr;
+  if (FAILED(platform::gfx::CreateTextureFromPicture(m_pDevice, &picture, D3DPOOL_MANAGED, 0, &texture))) {
+    return Result::kFailed;
+  }
+  held->charge = std::move(admission.charge);
   held->texture = texture;
   return Result::kMade;
 }

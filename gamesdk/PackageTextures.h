@@ -10,11 +10,10 @@
 // copies included, within a fair share of it: a texture that would pass
 // either is not made.
 //
-// Files are known by their identity and read through the picture door,
-// which charges the package's collection for each texture (a keyed copy
-// as a variant of its file) and remembers the files that fail to decode.
-// TGA, PPM and DDS files, which the door does not read, are decoded by the
-// device's loader and charged here beside the door's charges.
+// Files are known by their identity and read through the picture door, in
+// every format the device reads (BMP, PNG, JPEG, TGA, PPM, DDS), which
+// charges the package's collection for each texture (a keyed copy as a
+// variant of its file) and remembers the files that fail to decode.
 //
 // Limits: textures of the device last set; a file's header is read and
 //   weighed by the caller before it comes here.
@@ -60,7 +59,7 @@ class CPackageTextures {
   enum class Result {
     kMade,        // *texture holds a new reference
     kFailed,      // the file does not open, read or decode
-    kWrongSize,   // it decodes to another size than its header's (in *width, *height)
+    kWrongSize,   // its header now gives another size than the caller's (in *width, *height)
     kOverBudget,  // the package's textures have no room for it
     kOverShare,   // its file's textures would hold more than one file may
   };
@@ -72,7 +71,7 @@ class CPackageTextures {
   // Lets go of every texture that nothing else holds.
   void GiveBack() { Sweep(false); }
   // The pixels of the textures held, each counted once.
-  int64_t Pixels() const { return m_collection.Spent() + m_extra; }
+  int64_t Pixels() const { return m_collection.Spent(); }
   int64_t Budget() const { return m_collection.Budget(); }
   int64_t Share() const { return m_collection.Share(); }
   // How many files were decoded (for tests and benchmarks).
@@ -82,14 +81,12 @@ class CPackageTextures {
   // One texture and what it is charged.
   struct Held {
     IDirect3DTexture8* texture = nullptr;  // one reference
-    platform::image::PictureCharge charge;   // the door's
-    int64_t extra = 0;                       // charged here
+    platform::image::PictureCharge charge;
   };
   struct File {
     DWORD width = 0;
     DWORD height = 0;
-    int keys = 0;             // named other than 0
-    bool doorReads = false;   // a format the door reads
+    int keys = 0;  // named other than 0
     // The decode without a key: the shared copy, also what key 0 and the
     // keys not in the picture show.
     Held plain;
@@ -103,9 +100,9 @@ class CPackageTextures {
   int64_t Cost(const File& file) const { return int64_t{file.width} * file.height; }
   // Charges the package for one more texture of `file` (`variant`: its
   // colour key), giving back what nothing holds when there is no room.
-  // `admission` gets the door's admission of a file it reads.
-  Result Charge(const Source& source, File& file, DWORD variant, Held* held,
-                platform::image::PictureAdmission* admission, std::string* line);
+  // `admission` gets the door's admission, which holds the charge.
+  Result Charge(const Source& source, const File& file, DWORD variant, platform::image::PictureAdmission* admission,
+                std::string* line, DWORD* width, DWORD* height);
   // `tight`: the shared copies nothing holds go too, even where keys are
   // still to be made from them.
   void Sweep(bool tight);
@@ -113,12 +110,11 @@ class CPackageTextures {
   bool Holds(File& file, DWORD key);
   // The decode of the file into `held` (charged there), under `variant`
   // with `colorKey` applied; how many pixels the key took in `keyed`.
-  Result Decode(const Source& source, File& file, DWORD variant, DWORD colorKey, Held* held, size_t* keyed,
+  Result Decode(const Source& source, const File& file, DWORD variant, DWORD colorKey, Held* held, size_t* keyed,
                 std::string* line, DWORD* width, DWORD* height);
 
   IDirect3DDevice8* m_pDevice = nullptr;
   platform::image::PictureCollection m_collection;
-  int64_t m_extra = 0;  // pixels charged here
   int m_decodes = 0;
   std::map<platform::image::FileIdentity, File> m_files;
 };

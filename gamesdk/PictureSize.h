@@ -1,16 +1,15 @@
 // The size of a picture file read from its header, before any of it is
 // decoded: the resource manager weighs a package's pictures against their
 // bounds before it pays for them. The formats are the device's: BMP, PNG,
-// JPEG, DDS, PPM, and TGA for a file with no other signature. Each size is
-// read from the fields the device's own reader takes it from, so a file
-// cannot show one size here and decode to another: BMP, PNG and JPEG by
-// the header reader of platform/image, whose decoders the device uses,
-// DDS, PPM and TGA here.
+// JPEG, DDS, PPM, and TGA for a file with no other signature, told apart
+// as the device tells them. Each size is read by the header reader of
+// platform/image that the format's decoder reads its header with, so a
+// file cannot show one size here and decode to another.
 //
-// Limits: a PPM header within its first kPpmHeadBytes bytes; a file's
-//   header within its first bytes, or the whole file where a JPEG's frame
-//   lies further (platform/image's ReadPictureHead).
-// Depends on: platform/core (paths), platform/image (header reader).
+// Limits: a file's header within its first bytes, or the whole file where
+//   it lies further (a JPEG's frame, a PPM's comments: platform/image's
+//   ReadPictureHead).
+// Depends on: platform/core (paths), platform/image (header readers).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +21,6 @@ enum class PictureSizeResult {
   kMissing,     // the file cannot be opened, or is no regular file
   kUnreadable,  // no size in the header, or a side of 0
 };
-
-constexpr size_t kPpmHeadBytes = 4096;
 
 PictureSizeResult ReadPictureSize(const BYTE* data, size_t size, DWORD* width, DWORD* height);
 // A file at a path in the system's form ("pic\a.png").

@@ -1,5 +1,7 @@
 #include "lobby/room/ChatFaceDlg.h"
 
+#include <map>
+
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/SkinBitmap.h"
 
@@ -132,6 +134,9 @@ BOOL CChatFaceDlg::LoadPage(int page) {
   m_stcFrame.ShowWindow(SW_HIDE);
   m_nPage = page;
   const int first = layout.GetPageStart(page);
+  // The page's pictures by their files: slots that name one file (under
+  // names that are links to it) show one decode of it.
+  std::map<platform::image::FileIdentity, const CFacePicture*> decoded;
   for (int index = first; index < m_nFaceNum && index < first + layout.GetPerPage(); ++index) {
     const CRect place = layout.GetSlotRect(index - first);
     const CString file = GetChatFaceFile(m_strFaceFolder, index);
@@ -142,7 +147,10 @@ BOOL CChatFaceDlg::LoadPage(int page) {
     }
     auto face = std::make_unique<CFacePicture>(this, index);
     const bool created = face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first));
-    if (!created || !face->LoadFile(file)) {
+    const auto same = admission.fromFile ? decoded.find(admission.file) : decoded.end();
+    const bool loaded = created && (same != decoded.end() ? face->LoadShared(*same->second) : face->LoadFile(file));
+    if (loaded && admission.fromFile) decoded.emplace(admission.file, face.get());
+    if (!loaded) {
       if (face->m_hWnd != nullptr) face->DestroyWindow();
       if (created && admission.Admitted()) {
         // A file that does not decode is left out, and never read again.

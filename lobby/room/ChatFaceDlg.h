@@ -15,7 +15,8 @@
 // kMaxChatFacePagePixels (FileBounds.h: each picture's screen and frames),
 // is left out, its slot empty, with a line in the log the first time, and
 // the rest of the page shows; so is a file that is no picture or does not
-// decode, which is then never read again.
+// decode, which is then never read again. Slots whose names are one file
+// (links to it) show one decode of it, charged to the page once.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,14 @@
 // The animated picture control.
 //
-// [SECTION] Loading        files, still pictures, GIFs cut into frames
+// [SECTION] Loading        files, still pictures, GIFs cut into frames,
+//                          pictures shared with another control
 // [SECTION] The GIF cutter blocks, lengths, frames
 // [SECTION] Showing        the memory bitmap, background, painting
 // [SECTION] Animation      the thread, its steps and its end
 #include "lobby/skin/PictureEx.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +25,8 @@ constexpr UINT WM_PICTUREEX_ENDED = WM_APP + 0x2C1;
 
 // Files larger than this are no pictures the lobby shows.
 constexpr long kMaxFileBytes = 64L << 20;
+
+std::atomic<int> g_pictureExDecodes{0};
 
 WORD U16At(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
@@ -105,6 +109,7 @@ BOOL CPictureEx::LoadMemory(HGLOBAL memory, DWORD size) {
     if (data != nullptr) GlobalUnlock(memory);
     return FALSE;
   }
+  ++g_pictureExDecodes;
   m_pRawData = data;
   m_nDataSize = size;
   m_bIsGIF = size >= 3 && memcmp(data, "GIF", 3) == 0;
@@ -120,6 +125,29 @@ BOOL CPictureEx::LoadMemory(HGLOBAL memory, DWORD size) {
   if (m_hWnd != nullptr) SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
   return TRUE;
 }
+
+BOOL CPictureEx::LoadShared(const CPictureEx& other) {
+  if (&other == this) return m_bIsInitialized;
+  Unload();
+  if (!other.m_bIsInitialized) return FALSE;
+  m_nWidth = other.m_nWidth;
+  m_nHeight = other.m_nHeight;
+  m_bIsGIF = other.m_bIsGIF;
+  // The pictures only ever render from what they decoded, so the other
+  // control's animation may go on drawing from them meanwhile.
+  m_pPicture = other.m_pPicture;
+  if (m_pPicture != nullptr) m_pPicture->AddRef();
+  m_arrFrames = other.m_arrFrames;
+  for (TFrame& frame : m_arrFrames) frame.m_pPicture->AddRef();
+  if (!PrepareDC()) {
+    Unload();
+    return FALSE;
+  }
+  if (m_hWnd != nullptr) SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
+  return TRUE;
+}
+
+int CPictureEx::Decodes() { return g_pictureExDecodes.load(); }
 
 BOOL CPictureEx::LoadStill(HGLOBAL memory, DWORD size) {
   IStream* stream = nullptr;

@@ -10,6 +10,11 @@
 // the stop event, and StopAnimation returns only once the thread has ended,
 // so Unload never frees what the thread still uses.
 //
+// A control may show what another has loaded (LoadShared): the decoded
+// picture and frames are counted references that both hold, so a file
+// shown in several places is decoded once; each control keeps its own
+// memory bitmap and animation.
+//
 // Frame delays run on the platform's tick count, so a test's fake clock
 // steps the animation. The thread sleeps through a frame's whole delay on
 // the stop event, and after drawing a frame it waits until the control has
@@ -46,6 +51,14 @@ class CPictureEx : public CStatic {
   // keeps and frees the memory); unloads first and sizes the control to the
   // picture. 1 or 0; a failure leaves the control empty.
   BOOL LoadMemory(HGLOBAL memory, DWORD size);
+  // Shows the picture `other` has loaded, decoding nothing: its picture
+  // and frames are shared, and stay while either control holds them.
+  // Unloads first and sizes the control to the picture. 1 or 0 (`other`
+  // holds no picture).
+  BOOL LoadShared(const CPictureEx& other);
+  // How many pictures LoadFile and LoadMemory have decoded in the process
+  // (for tests: one decode a file).
+  static int Decodes();
   // Still pictures, one-image GIFs and GIFs of which only one frame
   // loaded: drawn once into the memory bitmap, 1 (0 when drawing fails).
   // Animated GIFs: the animation starts (after any running one has
@@ -67,7 +80,7 @@ class CPictureEx : public CStatic {
 
  protected:
   struct TFrame {
-    IPicture* m_pPicture = nullptr;  // owned
+    IPicture* m_pPicture = nullptr;  // one reference held
     int m_nWidth = 0;                // u16 values from the image descriptor
     int m_nHeight = 0;
     int m_nLeft = 0;
@@ -119,7 +132,7 @@ class CPictureEx : public CStatic {
   int m_nWidth = 0;
   int m_nHeight = 0;
   COLORREF m_clrBackground = RGB(255, 255, 255);
-  IPicture* m_pPicture = nullptr;  // still pictures and one-image GIFs
+  IPicture* m_pPicture = nullptr;  // still pictures and one-image GIFs; one reference held
   std::vector<TFrame> m_arrFrames;
   BOOL m_bIsGIF = FALSE;
   BOOL m_bIsInitialized = FALSE;

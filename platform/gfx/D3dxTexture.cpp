@@ -12,17 +12,6 @@
 namespace platform {
 namespace gfx {
 
-bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out);
-  if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') {
-    return DecodePng(data, size, out);
-  }
-  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out);
-  if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return DecodeDds(data, size, out);
-  if (size >= 2 && data[0] == 'P' && (data[1] == '6' || data[1] == '3')) return DecodePpm(data, size, out);
-  return DecodeTga(data, size, out);
-}
-
 HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
                                  IDirect3DTexture8** texture) {
   if (texture != nullptr) *texture = nullptr;

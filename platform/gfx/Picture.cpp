@@ -1,5 +1,5 @@
-// BMP, PNG and JPEG files through the shared readers, with the D3D format
-// each file's pixels are stored in.
+// Picture files through the shared readers of platform/image, with the D3D
+// format each file's pixels are stored in.
 //
 // Limits: pictures up to kMaxPictureSide a side; what the shared readers
 //   refuse (Image.h) is refused here.
@@ -29,6 +29,12 @@ D3DFORMAT FormatOfPixels(image::PixelFormat f) {
       return D3DFMT_X8R8G8B8;
     case image::PixelFormat::kArgb32:
       return D3DFMT_A8R8G8B8;
+    case image::PixelFormat::kRgb444:
+      return D3DFMT_X4R4G4B4;
+    case image::PixelFormat::kArgb4444:
+      return D3DFMT_A4R4G4B4;
+    case image::PixelFormat::kGreyAlpha:
+      return D3DFMT_A8L8;
     case image::PixelFormat::kUnknown:
       break;
   }
@@ -60,6 +66,37 @@ bool DecodePng(const BYTE* data, size_t size, Picture* out) {
 
 bool DecodeJpeg(const BYTE* data, size_t size, Picture* out) {
   return Decode(image::DecodeJpeg, D3DXIFF_JPG, data, size, out);
+}
+
+bool DecodeTga(const BYTE* data, size_t size, Picture* out) {
+  return Decode(image::DecodeTga, D3DXIFF_TGA, data, size, out);
+}
+
+bool DecodePpm(const BYTE* data, size_t size, Picture* out) {
+  return Decode(image::DecodePpm, D3DXIFF_PPM, data, size, out);
+}
+
+bool DecodeDds(const BYTE* data, size_t size, Picture* out) {
+  return Decode(image::DecodeDds, D3DXIFF_DDS, data, size, out);
+}
+
+bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
+  switch (image::PictureFormatOf(data, size, image::kDeviceFiles)) {
+    case image::PictureFormat::kBmp:
+      return DecodeBmp(data, size, out);
+    case image::PictureFormat::kPng:
+      return DecodePng(data, size, out);
+    case image::PictureFormat::kJpeg:
+      return DecodeJpeg(data, size, out);
+    case image::PictureFormat::kDds:
+      return DecodeDds(data, size, out);
+    case image::PictureFormat::kPpm:
+      return DecodePpm(data, size, out);
+    case image::PictureFormat::kTga:
+      return DecodeTga(data, size, out);
+    default:
+      return false;  // a GIF, which the device does not read
+  }
 }
 
 }  // namespace gfx

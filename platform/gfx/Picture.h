@@ -1,9 +1,10 @@
 // Picture files decoded into 0xAARRGGBB pixels for the texture loader.
 // Every reader takes the whole file in memory, treats it as outside input
 // (a truncated or lying file is refused, nothing is read past its end) and
-// refuses pictures above kMaxPictureSide on a side. BMP, PNG and JPEG are
-// read by the shared readers of platform/image; TGA, PPM and DDS are the
-// device's own.
+// refuses pictures above kMaxPictureSide on a side. Every format is read
+// by the readers of platform/image, which the picture door reads the
+// device's files with too; here each file's pixel format is named as the
+// device names it.
 //
 // Limits: pictures up to kMaxPictureSide a side.
 // Depends on: platform/image.
@@ -36,11 +37,7 @@ bool DecodeJpeg(const BYTE* data, size_t size, Picture* out);
 // By the file's signature; a file without one is tried as TGA.
 bool DecodePicture(const BYTE* data, size_t size, Picture* out);
 
-// The file reading the device shares with the window layer.
-using image::ByteReader;
-using image::MaskChannel;
-
-// Helpers shared by the readers.
+// The longest side of a picture the device takes.
 constexpr long long kMaxPictureSide = 4096;
 inline bool PictureSizeOk(long long w, long long h) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;

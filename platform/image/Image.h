@@ -5,7 +5,8 @@
 // truncated or lying file is a clean failure, nothing is read past its
 // end, and the picture's size is checked against the caller's side limit,
 // kMaxPixels and what the file can hold before anything is allocated for
-// it.
+// it. The formats only the device reads (TGA, PPM, DDS) have their header
+// read by one reader each, which their decoder reads them by too.
 //
 // Limits: kMaxPixels and kMaxFileBytes, whatever side limit the caller
 //   gives; PNG is the only format written.
@@ -31,6 +32,9 @@ enum class PixelFormat {
   kRgb24,     // 8 bits each, no alpha
   kXrgb32,    // 32 bits, the top byte unused
   kArgb32,    // 32 bits with alpha
+  kRgb444,    // 16 bits, 4 each, the top four unused
+  kArgb4444,  // 16 bits, 4 each with alpha
+  kGreyAlpha,  // 8-bit grey with 8 bits of alpha
 };
 
 struct Image {
@@ -61,6 +65,39 @@ bool DecodeJpegReduced(const uint8_t* data, size_t size, int maxSide, int minWid
                        std::string* error);
 // PNG: every colour type and depth, transparency chunks and interlacing.
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// TGA: colour-mapped (8-bit indices), true-colour (15, 16, 24 and 32 bits)
+// and grey (8 bits), plain or run-length encoded, any origin corner.
+bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// PPM: binary (P6) and text (P3), samples up to 16 bits, scaled to 8.
+bool DecodePpm(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+// DDS: the top level of a two-dimensional texture of uncompressed RGB (16,
+// 24 or 32 bits by bit masks) or luminance (8 or 16 bits), each with or
+// without alpha. Compressed, cube and volume files are refused.
+bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+
+// The formats picture files come in, as a file's first bytes tell them.
+enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif, kTga, kPpm, kDds };
+// Formats as a set, for what a reader reads: the window layer's
+// (kAnyPictureFiles), the device's (kDeviceFiles), and every one this
+// layer knows (kEveryPictureFile).
+enum : unsigned {
+  kBmpFiles = 1u,
+  kPngFiles = 2u,
+  kJpegFiles = 4u,
+  kGifFiles = 8u,
+  kTgaFiles = 16u,
+  kPpmFiles = 32u,
+  kDdsFiles = 64u,
+  kAnyPictureFiles = kBmpFiles | kPngFiles | kJpegFiles | kGifFiles,
+  kDeviceFiles = kBmpFiles | kPngFiles | kJpegFiles | kTgaFiles | kPpmFiles | kDdsFiles,
+  kEveryPictureFile = kAnyPictureFiles | kDeviceFiles,
+};
+// The format of a file that begins with these bytes. BMP, PNG, JPEG and
+// GIF are told by their signatures whatever `formats` holds, so that a
+// reader can say a file is of a format it does not read; DDS and PPM by
+// theirs only when `formats` holds them; and TGA, which has no signature,
+// is anything else when `formats` holds it. kUnknown otherwise.
+PictureFormat PictureFormatOf(const uint8_t* data, size_t size, unsigned formats);
 
 // How a picture is brought to the size it is drawn at: its own size, every
 // side stretched to the size drawn (by the nearest pixel), or the part of
@@ -105,6 +142,15 @@ HeaderRead PngSides(const uint8_t* data, size_t size, int64_t* width, int64_t* h
 // Searched through the segments as the decoder reads them, however far in
 // the frame header lies.
 HeaderRead JpegSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+// The device's own formats, read by the header reader their decoder uses.
+// A TGA, which has no signature, is a header whose colour-map and image
+// types and depths are ones the decoder reads (kNone otherwise); a PPM's
+// header runs on to its largest sample value, which must be 1 to 65535,
+// and comments anywhere between; a DDS header is its signature, its length
+// of 124 and a pixel format of 32 bytes.
+HeaderRead TgaSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+HeaderRead PpmSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+HeaderRead DdsSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 
 // The first bytes of a file, which hold the header of every format but
 // what large metadata or a GIF's images push further.

@@ -54,6 +54,12 @@ unsigned FormatBit(PictureFormat format) {
       return kJpegFiles;
     case PictureFormat::kGif:
       return kGifFiles;
+    case PictureFormat::kTga:
+      return kTgaFiles;
+    case PictureFormat::kPpm:
+      return kPpmFiles;
+    case PictureFormat::kDds:
+      return kDdsFiles;
     case PictureFormat::kUnknown:
       break;
   }
@@ -222,7 +228,9 @@ PictureAdmission PictureDoor::Admit(const std::string& systemPath, const Picture
     }
   }
   PictureHead head;
-  const bool read = ReadPictureFileHead(osPath, &head);
+  // Told by every reader, so that a file is what it is whichever use asks
+  // first: a use's formats only let it in or not.
+  const bool read = ReadPictureFileHead(osPath, &head, kEveryPictureFile);
   if (!read) {
     // Nothing any reader takes: never read again.
     std::lock_guard<std::mutex> hold(lock_);
@@ -237,7 +245,8 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   a.use = use;
   a.name = name;
   PictureHead head;
-  const HeaderRead got = data != nullptr ? ReadPictureHeadBytes(data, size, &head) : HeaderRead::kNone;
+  const HeaderRead got =
+      data != nullptr ? ReadPictureHeadBytes(data, size, &head, kEveryPictureFile) : HeaderRead::kNone;
   const bool read = got == HeaderRead::kSides || (got == HeaderRead::kShort && head.frames > 0);
   return Weigh(name, head, read, use, collection, quiet, std::move(a));
 }
@@ -332,10 +341,11 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
-// A PNG or JPEG in memory (or a BMP, read a row at a time), at the use's
-// size.
+// A picture in memory (a BMP read a row at a time), at the use's size.
 bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
+  using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
+  Reader whole = nullptr;
   switch (a.head.format) {
     case PictureFormat::kBmp: {
       const ByteSource memory = [data, size](uint64_t at, size_t n, uint8_t* to) {
@@ -354,15 +364,28 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
       }
       break;
     case PictureFormat::kPng:
-      if (!DecodePng(data, size, DecoderSide(use), out, why)) return false;
-      if (out->width != a.head.width || out->height != a.head.height) {
-        *why = "decoded size differs from the header";
-        return false;
-      }
+      whole = DecodePng;
+      break;
+    case PictureFormat::kTga:
+      whole = DecodeTga;
+      break;
+    case PictureFormat::kPpm:
+      whole = DecodePpm;
+      break;
+    case PictureFormat::kDds:
+      whole = DecodeDds;
       break;
     default:
       *why = "read by the drawing layer";
       return false;
+  }
+  if (whole != nullptr) {
+    // Formats read whole, then brought to the size drawn.
+    if (!whole(data, size, DecoderSide(use), out, why)) return false;
+    if (out->width != a.head.width || out->height != a.head.height) {
+      *why = "decoded size differs from the header";
+      return false;
+    }
   }
   if (FixedSize(use)) FitPicture(out, use.fit, use.drawWidth, use.drawHeight);
   return true;

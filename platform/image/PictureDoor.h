@@ -22,6 +22,11 @@
 // drawn; a format that cannot be read smaller is decoded whole, within the
 // use's side.
 //
+// The formats are those of both drawing layers: BMP, PNG, JPEG and GIF,
+// and the device's TGA, PPM and DDS (a TGA has no signature: its header's
+// types tell it). Every file is told by all of them, whatever the use; a
+// use lets in the formats its reader reads.
+//
 // Limits: GIFs are weighed here (their screen and every image's pixels)
 //   but decoded by the drawing layer, which reports a failure back; the
 //   refusals logged are remembered for up to kMaxLoggedRefusals files and
@@ -64,10 +69,6 @@ struct FileIdentity {
 // when none stands there.
 bool IdentifyFile(const std::string& osPath, FileIdentity* id);
 
-enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif };
-// Formats as a set, for what a use's reader reads.
-enum : unsigned { kBmpFiles = 1u, kPngFiles = 2u, kJpegFiles = 4u, kGifFiles = 8u, kAnyPictureFiles = 15u };
-
 // What a header declares: a GIF's logical screen, how many images it holds
 // and their pixels together (walked through its blocks as its decoder walks
 // them); any other picture is one image of its own size.
@@ -78,15 +79,17 @@ struct PictureHead {
   int frames = 0;
   int64_t framePixels = 0;
 };
-// From the bytes there are: kSides with the size read, kShort when they end
-// first (a GIF that ends before its trailer still gives the images counted
-// so far in `head`), kNone when they are no picture of the four formats or
-// declare a side of 0 or past 2^31 - 1.
-HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head);
+// From the bytes there are, of a format PictureFormatOf tells among
+// `formats`: kSides with the size read, kShort when they end first (a GIF
+// that ends before its trailer still gives the images counted so far in
+// `head`), kNone when they are no picture of those formats or declare a
+// side of 0 or past 2^31 - 1.
+HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head,
+                                unsigned formats = kAnyPictureFiles);
 // The same from a file, reading its first kHeadBytes and the whole file
 // only when the answer lies further in. True when the file gives a size: a
 // GIF cut short gives the images counted.
-bool ReadPictureFileHead(const std::string& osPath, PictureHead* head);
+bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats = kAnyPictureFiles);
 
 // ---------------------------------------------------------------------------
 // [SECTION] Uses and collections

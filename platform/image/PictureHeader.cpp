@@ -1,8 +1,11 @@
 // The sides BMP, PNG and JPEG files declare in their headers, read as the
 // decoders of this layer read the same fields; the images of a GIF counted
 // from their descriptors as the drawing layer's decoder walks its blocks;
+// a file's format told by its first bytes, for every reader of pictures;
 // and the reading of a file's header bytes: its head, then the whole file
-// only when the answer lies further in.
+// only when the answer lies further in. The TGA, PPM and DDS headers are
+// read beside their decoders (Tga.cpp, Ppm.cpp, Dds.cpp), by the same
+// code.
 //
 // Limits: a file's header is looked for in its first kHeadBytes, then in
 //   the whole file up to kMaxFileBytes.
@@ -153,31 +156,48 @@ bool Final(HeaderRead got, const PictureHead& head) {
 
 }  // namespace
 
-HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head) {
-  *head = PictureHead();
-  if (n >= 2 && d[0] == 'B' && d[1] == 'M') {
-    head->format = PictureFormat::kBmp;
-    return OneImage(BmpSides, d, n, head);
-  }
-  if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
-    head->format = PictureFormat::kPng;
-    return OneImage(PngSides, d, n, head);
-  }
-  if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8) {
-    head->format = PictureFormat::kJpeg;
-    return OneImage(JpegSides, d, n, head);
-  }
+PictureFormat PictureFormatOf(const uint8_t* d, size_t n, unsigned formats) {
+  auto is = [d, n](const char* signature, size_t length) {
+    return n >= length && std::memcmp(d, signature, length) == 0;
+  };
+  if (is("BM", 2)) return PictureFormat::kBmp;
+  if (is("\x89PNG\r\n\x1a\n", 8)) return PictureFormat::kPng;
+  if (is("\xFF\xD8", 2)) return PictureFormat::kJpeg;
   // Any version after "GIF", as the decoder takes it.
-  if (n >= 3 && std::memcmp(d, "GIF", 3) == 0) {
-    head->format = PictureFormat::kGif;
-    return GifHead(d, n, head);
+  if (is("GIF", 3)) return PictureFormat::kGif;
+  if ((formats & kDdsFiles) != 0 && is("DDS ", 4)) return PictureFormat::kDds;
+  if ((formats & kPpmFiles) != 0 && (is("P6", 2) || is("P3", 2))) return PictureFormat::kPpm;
+  if ((formats & kTgaFiles) != 0) return PictureFormat::kTga;
+  return PictureFormat::kUnknown;
+}
+
+HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
+  *head = PictureHead();
+  head->format = PictureFormatOf(d, n, formats);
+  switch (head->format) {
+    case PictureFormat::kBmp:
+      return OneImage(BmpSides, d, n, head);
+    case PictureFormat::kPng:
+      return OneImage(PngSides, d, n, head);
+    case PictureFormat::kJpeg:
+      return OneImage(JpegSides, d, n, head);
+    case PictureFormat::kGif:
+      return GifHead(d, n, head);
+    case PictureFormat::kTga:
+      return OneImage(TgaSides, d, n, head);
+    case PictureFormat::kPpm:
+      return OneImage(PpmSides, d, n, head);
+    case PictureFormat::kDds:
+      return OneImage(DdsSides, d, n, head);
+    case PictureFormat::kUnknown:
+      break;
   }
   return n < 8 ? HeaderRead::kShort : HeaderRead::kNone;
 }
 
-bool ReadPictureFileHead(const std::string& osPath, PictureHead* head) {
+bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {
   HeaderRead got = HeaderRead::kNone;
-  const auto read = [head](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head); };
+  const auto read = [head, formats](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head, formats); };
   return ReadPictureHead(osPath, read, &got) && Final(got, *head);
 }
 

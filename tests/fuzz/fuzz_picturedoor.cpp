@@ -1,10 +1,10 @@
-// Weighs and decodes a picture from untrusted bytes through the picture
-// door, as a use drawn at its own size, stretched to a size or tiled from
-// its top-left corner (the first byte picks the use and size, the rest is
-// the picture): a picture let in decodes to the size the door said and
-// charged, its charge within the collection's share and budget; a BMP read
-// a row at a time at a size is the picture read whole brought to that
-// size, pixel for pixel.
+// Weighs and decodes a picture of any format from untrusted bytes through
+// the picture door, as a use drawn at its own size, stretched to a size or
+// tiled from its top-left corner (the first byte picks the use and size,
+// the rest is the picture): a picture let in decodes to the size the door
+// said and charged, its charge within the collection's share and budget; a
+// BMP read a row at a time at a size is the picture read whole brought to
+// that size, pixel for pixel.
 #include <cstdint>
 
 #include "platform/image/PictureDoor.h"
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   image::PictureUse use;
   use.name = "fuzz";
+  use.formats = image::kEveryPictureFile;
   use.maxSide = 4096;
   use.fit = static_cast<image::PictureFit>(pick % 3);
   use.drawWidth = 1 + (pick >> 2) % 8 * 9;

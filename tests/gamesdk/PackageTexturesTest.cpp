@@ -1,7 +1,8 @@
 // A game package's textures as a whole: within the package's budget every
 // animation shows; past it what fits shows and the rest is logged once;
 // textures go with the last picture that shows them; a file is decoded
-// once whatever colour keys its records name it under.
+// once whatever colour keys its records name it under; the device's own
+// formats (TGA, PPM, DDS) pass the picture door as BMP, PNG and JPEG do.
 #include "gamesdk/PackageTextures.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,131 @@ TEST_F(PackageTexturesTest, ThirtyTwoColourKeysOfOneFileAreOneDecode) {
   EXPECT_EQ(colours[3], TexelAt(plain, 40, 40));
   for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
   EXPECT_EQ(0, m_.GetTextures().Pixels());
+}
+
+// A TGA, PPM or DDS header of a picture that claims `width` x `height`,
+// with nothing behind it.
+std::string ClaimedSize(std::string header, size_t widthAt, size_t heightAt, int fieldBytes, uint32_t width,
+                        uint32_t height) {
+  for (int i = 0; i < fieldBytes; ++i) {
+    header[widthAt + static_cast<size_t>(i)] = static_cast<char>(width >> (8 * i));
+    header[heightAt + static_cast<size_t>(i)] = static_cast<char>(height >> (8 * i));
+  }
+  return header;
+}
+
+// The device's own formats through the package, as the other formats go:
+// a picture at the side bound shows, decoded once for the animations that
+// show it; one past the side, a header claiming more than any picture the
+// device takes and a file that is no TGA are left out from their headers,
+// undecoded; one that does not decode (cut short, or compressed) is read
+// once. Each is logged once however often its animations are built.
+TEST_F(PackageTexturesTest, TgaPpmAndDdsFilesAtAndPastTheirBounds) {
+  const int side = CPackageTextures::kMaxSide;
+  std::string cutTga = orvtest::MakeTga(64, 64, 0xFF112233u, false);
+  cutTga.resize(cutTga.size() / 2);
+  std::string cutPpm = orvtest::MakePpm(64, 64, 0x445566u);
+  cutPpm.resize(cutPpm.size() / 2);
+  struct Row {
+    const char* file;
+    std::string bytes;
+    DWORD shows;       // the texel shown, 0: left out
+    const char* line;  // the line of one left out
+    int decodes;
+  } rows[] = {
+      {"at.tga", orvtest::MakeTga(side, 2, 0xFF336699u), 0xFF336699u, nullptr, 1},
+      {"past.tga", orvtest::MakeTga(side + 1, 1, 0xFF336699u), 0, "的大小<4097 x 1>超过<4096 x 4096>，不予加载!", 0},
+      {"claims.tga", ClaimedSize(orvtest::MakeTga(1, 1, 0, false), 12, 14, 2, 65535, 65535), 0,
+       "的大小<65535 x 65535>超过<4096 x 4096>，不予加载!", 0},
+      {"cut.tga", cutTga, 0, "游戏图片无法解码（truncated TGA pixels），不予显示：", 1},
+      {"noise.tga", "no picture here, nor the header of a TGA", 0, "的文件头读不出图片大小，不予加载!", 0},
+      {"at.ppm", orvtest::MakePpm(1, side, 0x445566u), 0xFF445566u, nullptr, 1},
+      {"past.ppm", orvtest::MakePpm(side + 1, 1, 0x445566u), 0, "的大小<4097 x 1>超过<4096 x 4096>，不予加载!", 0},
+      {"claims.ppm", "P6 1000000 1000000 255\n", 0, "的大小<1000000 x 1000000>超过<4096 x 4096>，不予加载!", 0},
+      {"cut.ppm", cutPpm, 0, "游戏图片无法解码（truncated PPM samples），不予显示：", 1},
+      {"at.dds", orvtest::MakeDds(side, 2, 0x80778899u), 0x80778899u, nullptr, 1},
+      {"past.dds", orvtest::MakeDds(2, side + 1, 0x80778899u), 0, "的大小<2 x 4097>超过<4096 x 4096>，不予加载!", 0},
+      {"claims.dds", ClaimedSize(orvtest::MakeDds(1, 1, 0), 16, 12, 4, 0xFFFFFFFFu, 0xFFFFFFFFu), 0,
+       "的大小<4294967295 x 4294967295>超过<4096 x 4096>，不予加载!", 0},
+      {"compressed.dds", orvtest::MakeDds(4, 4, 0, 0x04), 0, "游戏图片无法解码（compressed DDS files are not read），不予显示：",
+       1},
+  };
+  for (const Row& row : rows) orvtest::WriteFile(Pic(row.file), row.bytes);
+  std::vector<DWORD> ids;
+  for (const Row& row : rows) ids.push_back(Add(row.file));
+  m_.SetDevice(scene_.device());
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const Row& row = rows[r];
+    SCOPED_TRACE(row.file);
+    orvtest::LogCapture log;
+    const int before = m_.GetTextures().Decodes();
+    // Two animations of the file, both built twice.
+    COrvPic* pics[2] = {};
+    for (int build = 0; build < 2; ++build) {
+      for (COrvPic*& pic : pics) {
+        COrvPic* made = m_.BuildOrvPic(ids[r], 0, CSize());
+        ASSERT_NE(nullptr, made);
+        m_.ReleaseOrvPic(pic);
+        pic = made;
+      }
+    }
+    EXPECT_EQ(row.decodes, m_.GetTextures().Decodes() - before);
+    IDirect3DTexture8* shown = Shown(pics[0]);
+    EXPECT_EQ(shown, Shown(pics[1]));
+    EXPECT_EQ(row.shows != 0, shown != nullptr);
+    if (shown != nullptr) {
+      EXPECT_EQ(row.shows, TexelAt(shown, 0, 0));
+    }
+    for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
+    EXPECT_EQ(0, m_.GetTextures().Pixels());
+    if (!log.ok()) continue;
+    const std::string text = log.Finish();
+    const bool undecodable = row.line != nullptr && row.decodes == 1;
+    if (row.line != nullptr) {
+      EXPECT_EQ(1, orvtest::Occurrences(text, row.line)) << text;
+    }
+    // The door's line names the file; each build that wanted it says so.
+    EXPECT_EQ(undecodable ? 4 : 0, orvtest::Occurrences(text, std::string("的图片文件<") + row.file + ">加载失败"))
+        << text;
+    EXPECT_EQ(row.line == nullptr ? 0 : (undecodable ? 4 : 1), orvtest::Occurrences(text, "CResMng::")) << text;
+  }
+}
+
+// One TGA named three ways (its name, another case, a link) is one
+// texture, decoded once; a broken one named two ways is read once and
+// logged once.
+TEST_F(PackageTexturesTest, OneTgaNamedThreeWaysIsOneTextureAndABrokenOneIsReadOnce) {
+  orvtest::WriteFile(Pic("a.tga"), orvtest::MakeTga(32, 16, 0xFF224466u));
+  ASSERT_EQ(0, ::symlink("a.tga", Pic("link.tga").c_str()));
+  std::string broken = orvtest::MakeTga(32, 16, 0xFF224466u, false);
+  broken.resize(broken.size() - 1);
+  orvtest::WriteFile(Pic("broken.tga"), broken);
+  ASSERT_EQ(0, ::symlink("broken.tga", Pic("also-broken.tga").c_str()));
+  const DWORD named[3] = {Add("a.tga"), Add("A.TGA"), Add("link.tga")};
+  const DWORD bad[2] = {Add("broken.tga"), Add("also-broken.tga")};
+  m_.SetDevice(scene_.device());
+  orvtest::LogCapture log;
+  std::vector<COrvPic*> pics;
+  for (DWORD id : named) pics.push_back(m_.BuildOrvPic(id, 0, CSize()));
+  ASSERT_NE(nullptr, Shown(pics[0]));
+  for (COrvPic* pic : pics) EXPECT_EQ(Shown(pics[0]), Shown(pic));
+  EXPECT_EQ(1, m_.GetTextures().Decodes());
+  EXPECT_EQ(32 * 16, m_.GetTextures().Pixels());
+  for (int round = 0; round < 2; ++round) {
+    for (DWORD id : bad) {
+      COrvPic* pic = m_.BuildOrvPic(id, 0, CSize());
+      EXPECT_EQ(nullptr, Shown(pic));
+      m_.ReleaseOrvPic(pic);
+    }
+  }
+  EXPECT_EQ(2, m_.GetTextures().Decodes()) << "the broken file read once";
+  for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
+  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  if (log.ok()) {
+    const std::string text = log.Finish();
+    EXPECT_EQ(1, orvtest::Occurrences(text, "游戏图片无法解码")) << text;
+    EXPECT_EQ(0, orvtest::Occurrences(text, "<a.tga>")) << text;
+  }
 }
 
 }  // namespace

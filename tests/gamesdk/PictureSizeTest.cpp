@@ -48,36 +48,6 @@ std::string Png(int width, int height) {
   return orvtest::ReadFile(dir / "p.png");
 }
 
-// "DDS ", the header's length, flags, height, width, pitch, depth, levels,
-// 44 bytes unused, the pixel format (32-bit ARGB), the caps; the pixels.
-std::string Dds(uint32_t width, uint32_t height) {
-  std::string s = "DDS ";
-  for (uint32_t v : {124u, 0x100Fu, height, width, width * 4, 0u, 0u}) Put32(s, v);
-  s.append(44, '\0');
-  for (uint32_t v : {32u, 0x41u, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x1000u, 0u}) {
-    Put32(s, v);
-  }
-  s.append(4 + 124 - s.size(), '\0');
-  s.append(static_cast<size_t>(width) * height * 4, '\x7F');
-  return s;
-}
-
-std::string Tga(int width, int height) {
-  std::string s;
-  s += '\0';  // no id
-  s += '\0';  // no colour map
-  s += '\x02';  // true colour
-  s.append(5, '\0');
-  Put16(s, 0);
-  Put16(s, 0);
-  Put16(s, static_cast<uint32_t>(width));
-  Put16(s, static_cast<uint32_t>(height));
-  s += '\x18';
-  s += '\0';
-  s.append(static_cast<size_t>(width) * height * 3, '\x20');
-  return s;
-}
-
 // The device's own reading of a picture file: its size, or 0 x 0 when it
 // refuses the file.
 std::pair<UINT, UINT> DeviceSize(const std::string& bytes) {
@@ -120,10 +90,12 @@ TEST(PictureSize, TheHeaderGivesTheSizeTheDeviceDecodes) {
       {"JPEG", orvtest::MakeJpeg(21, 13, 90, [](int x, int) { return x * 0x0A0B0Cu; }), 21, 13},
       {"JPEG, a long segment first", jpegWithExif, 33, 17},
       {"JPEG, fill bytes", jpegFill, 9, 31},
-      {"DDS", Dds(5, 3), 5, 3},
+      {"DDS", orvtest::MakeDds(5, 3, 0x7F7F7F7Fu), 5, 3},
       {"PPM, binary with a comment", "P6\n# made here\n2 3\n255\n" + std::string(18, '\x10'), 2, 3},
       {"PPM, text", "P3 1 2 255 1 2 3 4 5 6", 1, 2},
-      {"TGA", Tga(6, 4), 6, 4},
+      {"TGA", orvtest::MakeTga(6, 4, 0xFF202020u, false), 6, 4},
+      {"TGA, run-length", orvtest::MakeTga(300, 5, 0xFF202020u), 300, 5},
+      {"PPM, comments past the first 4 KB", "P6\n#" + std::string(5000, 'c') + "\n2 1\n255\n" + std::string(6, 'p'), 2, 1},
       {"BMP, header length unknown", Bmp(41, 2, 2).replace(14, 4, std::string("\x29\0\0\x01", 4)), 0, 0},
       {"BMP, width 0", Bmp(40, 0, 2), 0, 0},
       {"BMP, cut in its header", Bmp(40, 2, 2).substr(0, 20), 0, 0},
@@ -132,10 +104,13 @@ TEST(PictureSize, TheHeaderGivesTheSizeTheDeviceDecodes) {
       {"JPEG, end before frame", std::string("\xFF\xD8\xFF\xD9", 4), 0, 0},
       {"JPEG, no marker where one belongs", std::string("\xFF\xD8\xFF\xE0\x00\x04xx\x00", 9), 0, 0},
       {"JPEG, frame of height 0", std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x10", 11), 0, 0},
-      {"DDS, header length wrong", Dds(2, 2).replace(4, 1, "\x7D"), 0, 0},
+      {"DDS, header length wrong", orvtest::MakeDds(2, 2, 0).replace(4, 1, "\x7D"), 0, 0},
       {"PPM, a side past a million", "P6 1000001 1 255 ", 0, 0},
       {"PPM, no height", "P6 4", 0, 0},
-      {"TGA, cut", Tga(2, 2).substr(0, 17), 0, 0},
+      {"TGA, cut", orvtest::MakeTga(2, 2, 0).substr(0, 17), 0, 0},
+      {"TGA, an image type the device does not read", orvtest::MakeTga(2, 2, 0).replace(2, 1, "\x04"), 0, 0},
+      {"PPM, no largest sample", "P6 2 1 \n", 0, 0},
+      {"GIF, which the device does not read", orvtest::MakeGifHeader(4, 4), 0, 0},
       {"empty", "", 0, 0},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // The picture door: a file named several ways is one file (one charge,
 // one decode), each bound refuses from the header with one line a file
 // and bound, a collection's fair share and budget, a use drawn at a fixed
-// size decoded at that size without the whole picture, and a file that
-// fails to decode read and logged once whatever names it.
+// size decoded at that size without the whole picture, a file that fails
+// to decode read and logged once whatever names it, and the device's own
+// formats read for a use that reads them.
 #include "platform/image/PictureDoor.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,51 @@ TEST_F(DoorTest, BytesAreWeighedByTheirNameAndAGifCountsItsImages) {
             PictureVerdict::kUnreadable);
   ASSERT_EQ(lines_.size(), 2u);
   EXPECT_NE(lines_[1].find("http://a/cut.png"), std::string::npos);
+}
+
+// TGA, PPM and DDS files are weighed by their headers and decoded, at their
+// own size or the size drawn, for a use that reads the device's formats;
+// one past the side is refused from its header. A use of the window
+// layer's formats is told what they are, and lets none in.
+TEST_F(DoorTest, TheDevicesFormatsAreReadForAUseThatReadsThem) {
+  Write("a.tga", orvtest::MakeTga(40, 20, 0xFF102030u));
+  Write("a.ppm", orvtest::MakePpm(40, 20, 0x405060u));
+  Write("a.dds", orvtest::MakeDds(40, 20, 0x80708090u));
+  Write("wide.tga", orvtest::MakeTga(65, 1, 0xFF102030u));
+  struct Case {
+    const char* name;
+    platform::image::PictureFormat format;
+    uint32_t pixel;
+  } cases[] = {{"a.tga", platform::image::PictureFormat::kTga, 0xFF102030u},
+               {"a.ppm", platform::image::PictureFormat::kPpm, 0xFF405060u},
+               {"a.dds", platform::image::PictureFormat::kDds, 0x80708090u}};
+  PictureUse scaled = Use(64, platform::image::kDeviceFiles);
+  scaled.fit = PictureFit::kScaled;
+  scaled.drawWidth = 10;
+  scaled.drawHeight = 5;
+  PictureCollection pictures("测试集", 5000, 5000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const PictureUse& use : {Use(64, platform::image::kDeviceFiles), scaled}) {
+      PictureAdmission a = door_.Admit(Sys(c.name), use, &pictures);
+      ASSERT_TRUE(a.Admitted());
+      EXPECT_EQ(a.head.format, c.format);
+      EXPECT_EQ(a.head.width, 40);
+      Image picture;
+      ASSERT_TRUE(door_.Decode(&a, &picture));
+      EXPECT_EQ(picture.width, use.fit == PictureFit::kScaled ? 10 : 40);
+      EXPECT_EQ(picture.height, use.fit == PictureFit::kScaled ? 5 : 20);
+      EXPECT_EQ(picture.px[picture.px.size() - 1], c.pixel);
+    }
+    const PictureAdmission window = door_.Admit(Sys(c.name), Use(64), &pictures);
+    EXPECT_EQ(window.verdict, PictureVerdict::kUnreadable);
+    EXPECT_EQ(window.line, "测试图片的文件不是可读取的格式，不予显示：" + Sys(c.name));
+  }
+  EXPECT_EQ(pictures.Spent(), 0);
+  EXPECT_EQ(door_.Admit(Sys("wide.tga"), Use(64, platform::image::kDeviceFiles), &pictures).verdict,
+            PictureVerdict::kPastSide);
+  EXPECT_EQ(door_.Decodes(), 6);
+  EXPECT_EQ(lines_.size(), 4u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Picture files made in memory for the picture tests and benchmarks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +60,50 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   jpeg_destroy_compress(&c);
   std::string s(reinterpret_cast<char*>(out), size);
   std::free(out);
+  return s;
+}
+
+// A true-colour TGA of 32-bit pixels with alpha, every one `argb`, rows
+// from the top: run-length encoded (packets of 128 pixels, so that a large
+// picture is a small file) or plain.
+inline std::string MakeTga(int width, int height, uint32_t argb, bool runLength = true) {
+  std::string s(2, '\0');  // no id, no colour map
+  s += static_cast<char>(runLength ? 10 : 2);
+  s.append(9, '\0');  // the colour map's fields, the origin
+  Put16(s, static_cast<uint32_t>(width));
+  Put16(s, static_cast<uint32_t>(height));
+  s += static_cast<char>(32);
+  s += static_cast<char>(0x28);  // 8 alpha bits, top origin
+  for (size_t left = static_cast<size_t>(width) * static_cast<size_t>(height); left > 0;) {
+    const size_t run = runLength ? std::min<size_t>(left, 128) : 1;
+    if (runLength) s += static_cast<char>(0x80 | (run - 1));
+    Put32(s, argb);
+    left -= run;
+  }
+  return s;
+}
+
+// A binary PPM (P6) of 8-bit samples, every pixel `rgb` (0xRRGGBB).
+inline std::string MakePpm(int width, int height, uint32_t rgb) {
+  std::string s = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const char pixel[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) s.append(pixel, 3);
+  return s;
+}
+
+// A DDS of 32-bit ARGB pixels, every one `argb`: its signature, the
+// header's length, flags, height, width, pitch, depth, levels, 44 bytes
+// unused, the pixel format (`pixelFlags`: 0x41 RGB with alpha, 0x04 a
+// four-character code, which is compressed) and the caps.
+inline std::string MakeDds(uint32_t width, uint32_t height, uint32_t argb, uint32_t pixelFlags = 0x41) {
+  std::string s = "DDS ";
+  for (uint32_t v : {124u, 0x100Fu, height, width, width * 4, 0u, 1u}) Put32(s, v);
+  s.append(44, '\0');
+  for (uint32_t v : {32u, pixelFlags, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x1000u}) {
+    Put32(s, v);
+  }
+  s.append(4 + 124 - s.size(), '\0');
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) Put32(s, argb);
   return s;
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/image/Image.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
@@ -82,6 +83,26 @@ class RoomChatWndTest : public skintest::SkinDesktopTest {
     CRect r;
     wnd->GetWindowRect(&r);
     return r;
+  }
+
+  // A program folder whose skin is the default one with its picker showing
+  // `faces` emoticons of Skin\Face.
+  static void WriteFacePicker(const orvtest::TempDir& dir, int faces) {
+    std::filesystem::create_directories(dir / "Skin/Face");
+    std::string defaultSkin = platform::GetProgramFolder() + "Skin\\";
+    std::replace(defaultSkin.begin(), defaultSkin.end(), '\\', '/');
+    for (const char* bitmap : {"Chat_Face_Bg.bmp", "Chat_Face_Frame.bmp", "Btn_Normal.bmp", "Btn_Hover.bmp",
+                               "Btn_Down.bmp", "Btn_Disabled.bmp"}) {
+      std::filesystem::copy_file(defaultSkin + bitmap, dir / (std::string("Skin/") + bitmap));
+    }
+    std::string ini = orvtest::ReadFile(defaultSkin + CChatFaceDlg::kSkinFile);
+    ini.replace(ini.find("FaceNum=24"), 10, "FaceNum=" + std::to_string(faces));
+    ini.replace(ini.find("FacePath=Skin\\ChatFace"), 22, "FacePath=Skin\\Face");
+    orvtest::WriteFile(dir / (std::string("Skin/") + CChatFaceDlg::kSkinFile), ini);
+  }
+  // The file of emoticon `index` in such a folder.
+  static std::string FaceFile(const orvtest::TempDir& dir, int index) {
+    return dir / ("Skin/Face/" + std::string(index < 10 ? "0" : "") + std::to_string(index) + ".gif");
   }
 
   orvtest::TempDir dir_;
@@ -356,23 +377,9 @@ TEST_F(RoomChatWndTest, EmoticonsPastTheirSideOrThePagesSumAreLeftOutWithALineEa
   for (int i = 0; i < fill; ++i) cases.push_back({i == 5 ? animation : still, nullptr});
   cases.push_back({giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 5)}), "表情页合计超过"});
   cases.push_back({still, "表情页合计超过"});
-  // The default skin's picker, its emoticons these.
   orvtest::TempDir dir;
-  std::filesystem::create_directories(dir / "Skin/Face");
-  std::string defaultSkin = platform::GetProgramFolder() + "Skin\\";
-  std::replace(defaultSkin.begin(), defaultSkin.end(), '\\', '/');
-  for (const char* bitmap : {"Chat_Face_Bg.bmp", "Chat_Face_Frame.bmp", "Btn_Normal.bmp", "Btn_Hover.bmp", "Btn_Down.bmp",
-                             "Btn_Disabled.bmp"}) {
-    std::filesystem::copy_file(defaultSkin + bitmap, dir / (std::string("Skin/") + bitmap));
-  }
-  std::string ini = orvtest::ReadFile(defaultSkin + CChatFaceDlg::kSkinFile);
-  ini.replace(ini.find("FaceNum=24"), 10, "FaceNum=" + std::to_string(cases.size()));
-  ini.replace(ini.find("FacePath=Skin\\ChatFace"), 22, "FacePath=Skin\\Face");
-  orvtest::WriteFile(dir / (std::string("Skin/") + CChatFaceDlg::kSkinFile), ini);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + ".gif";
-    orvtest::WriteFile(dir / ("Skin/Face/" + name), cases[i].file);
-  }
+  WriteFacePicker(dir, static_cast<int>(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) orvtest::WriteFile(FaceFile(dir, static_cast<int>(i)), cases[i].file);
   const std::string before = platform::GetProgramFolder();
   platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
   orvtest::LogWatch log;
@@ -401,6 +408,60 @@ TEST_F(RoomChatWndTest, EmoticonsPastTheirSideOrThePagesSumAreLeftOutWithALineEa
   picker.ShowWindow(SW_SHOWNOACTIVATE);
   Pump();
   SaveDesktopAsIs("chat_face_left_out.png");
+  picker.DestroyWindow();
+}
+
+// Emoticons whose files are one file (links to it, symbolic or hard) are
+// decoded once for the page, each slot showing it; a broken file named by
+// two slots is read once and logged once.
+TEST_F(RoomChatWndTest, SlotsNamingOneFileShowOneDecodeOfIt) {
+  orvtest::TempDir dir;
+  WriteFacePicker(dir, 7);
+  // An animation, a still picture and a broken file, each named twice or
+  // three times.
+  orvtest::WriteFile(FaceFile(dir, 0), giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 1),
+                                                                  giftest::Solid(0, 0, 20, 20, 2)}));
+  std::filesystem::create_symlink(FaceFile(dir, 0), FaceFile(dir, 1));
+  std::filesystem::create_hard_link(FaceFile(dir, 0), FaceFile(dir, 2));
+  orvtest::WriteFile(FaceFile(dir, 3), giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 3)}));
+  std::filesystem::create_symlink(FaceFile(dir, 3), FaceFile(dir, 4));
+  // Its header holds, its data is cut.
+  const std::vector<uint32_t> grey(20 * 20, 0xFF808080u);
+  ASSERT_TRUE(platform::image::WritePng(FaceFile(dir, 5), grey.data(), 20, 20, 20, false));
+  const std::string png = orvtest::ReadFile(FaceFile(dir, 5));
+  orvtest::WriteFile(FaceFile(dir, 5), png.substr(0, png.size() / 2));
+  std::filesystem::create_symlink(FaceFile(dir, 5), FaceFile(dir, 6));
+  const std::string before = platform::GetProgramFolder();
+  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+  orvtest::LogWatch log;
+  const int decodes = CPictureEx::Decodes();
+  CChatFaceDlg picker(&chat_->GetChat());
+  EXPECT_TRUE(picker.Create(&host_));
+  platform::SetProgramFolder(before);
+  EXPECT_EQ(CPictureEx::Decodes() - decodes, 3) << "one decode a file";
+  EXPECT_EQ(picker.GetShownFaces(), 5);
+  EXPECT_EQ(picker.GetFace(5), nullptr);
+  EXPECT_EQ(picker.GetFace(6), nullptr);
+  EXPECT_EQ(log.Count("表情无法读取<5>"), 1);
+  EXPECT_EQ(log.Count("表情无法读取<6>"), 0);
+  picker.SetWindowPos(&CWnd::wndTop, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  picker.ShowWindow(SW_SHOWNOACTIVATE);
+  for (int slot = 0; slot < 5; ++slot) {
+    SCOPED_TRACE(slot);
+    CFacePicture* face = picker.GetFace(slot);
+    ASSERT_NE(face, nullptr);
+    const COLORREF colour = slot < 3 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+    EXPECT_EQ(lobbyuitest::ClientRectOf(*face).Size(), CSize(20, 20));
+    // The animations draw their first frame on their own thread.
+    bool shown = false;
+    for (int round = 0; round < orvtest::kHangMs && !shown; ++round) {
+      Pump();
+      shown = lobbyuitest::ColourIn(face->m_hWnd, CRect(0, 0, 20, 20), colour) == 20 * 20;
+      if (!shown) Sleep(1);
+    }
+    EXPECT_TRUE(shown);
+  }
+  SaveDesktopAsIs("chat_face_one_file_many_slots.png");
   picker.DestroyWindow();
 }
 

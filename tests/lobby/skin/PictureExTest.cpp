@@ -1,7 +1,7 @@
 // The animated picture control: GIFs cut into frames with their delays and
 // disposal methods, broken and oversized GIFs, still pictures, the
-// animation stepped on a fake clock, the play-once end, and stopping and
-// unloading while the animation runs.
+// animation stepped on a fake clock, the play-once end, stopping and
+// unloading while the animation runs, and a picture shared by controls.
 #include "lobby/skin/PictureEx.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +354,37 @@ TEST_F(PictureExTest, TheAnimationStepsWithTheClock) {
   EXPECT_TRUE(host.commands.empty());
   pic.StopAnimation();
   EXPECT_FALSE(pic.Animating());
+}
+
+// A second control shows the animation the first loaded without decoding
+// it: the same frames, its own bitmap and steps; it plays on once the
+// first has let the picture go. A control without a picture shares none.
+TEST_F(PictureExTest, AControlShowsWhatAnotherLoadedWithoutDecodingItAgain) {
+  platform::FakeClock clock(1000);
+  pic.m_bPlayOnce = FALSE;
+  ASSERT_TRUE(Load(ThreeFrames()));
+  CPictureProbe second;
+  ASSERT_TRUE(second.Create("", WS_CHILD | WS_VISIBLE, CRect(40, 10, 41, 11), &host, 101));
+  second.m_bPlayOnce = FALSE;
+  const int decodes = CPictureEx::Decodes();
+  ASSERT_TRUE(second.LoadShared(pic));
+  EXPECT_EQ(decodes, CPictureEx::Decodes());
+  EXPECT_EQ(second.Size().cx, 8);
+  CRect placed;
+  second.GetClientRect(&placed);
+  EXPECT_EQ(placed.Size(), CSize(8, 8)) << "sized to the picture";
+  ASSERT_EQ(second.Frames().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(second.Frames()[i].m_pPicture, pic.Frames()[i].m_pPicture) << i;
+  pic.Show();
+  second.Show();
+  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(second.m_hWnd, 4, 4) == kRed; }));
+  pic.Unload();
+  clock.Advance(100);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(second.m_hWnd, 4, 4) == kGreen; }));
+  second.Unload();
+  EXPECT_FALSE(second.LoadShared(pic)) << "nothing loaded there";
+  EXPECT_FALSE(second.SetBackColor(kBack));
 }
 
 // Plays a red and a green frame of 100 ms once, up to the end of the

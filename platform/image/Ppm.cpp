@@ -1,0 +1,145 @@
+// PPM files: binary (P6) and text (P3), samples up to 16 bits. The header
+// (the kind, width, height and largest sample, with blanks and comments
+// between) is read once, by the reader that both the decoder and PpmSides
+// use.
+//
+// Limits: colour files only (no PGM or PBM); one picture a file; samples
+//   scale to 8 bits; header numbers above 1000000 are refused.
+// Depends on: Image.h (ByteReader).
+#include <algorithm>
+#include <cctype>
+
+#include "platform/image/Image.h"
+
+namespace platform::image {
+
+namespace {
+
+bool PpmFail(std::string* error, const char* why) {
+  if (error != nullptr) *error = why;
+  return false;
+}
+
+constexpr int64_t kMaxPpmNumber = 1000000;
+
+// Skips white space and comments, then reads a decimal number: kSides for
+// one that another byte ends; kShort when the bytes end before a number,
+// or in its digits (more may follow in bytes not here; `value` holds those
+// read, and is -1 without any); kNone when no number stands there or it is
+// too large.
+HeaderRead ReadPpmNumber(ByteReader& r, int64_t* value) {
+  *value = -1;
+  uint8_t c = 0;
+  for (;;) {
+    if (!r.U8(&c)) return HeaderRead::kShort;
+    if (c == '#') {
+      while (r.U8(&c) && c != '\n' && c != '\r') {
+      }
+      continue;
+    }
+    if (!std::isspace(c)) break;
+  }
+  if (!std::isdigit(c)) return HeaderRead::kNone;
+  int64_t v = 0;
+  for (;;) {
+    v = v * 10 + (c - '0');
+    if (v > kMaxPpmNumber) return HeaderRead::kNone;
+    if (!r.Has(1)) {
+      *value = v;
+      return HeaderRead::kShort;
+    }
+    if (!std::isdigit(*r.Here())) break;
+    r.U8(&c);
+  }
+  *value = v;
+  return HeaderRead::kSides;
+}
+
+struct PpmHeader {
+  bool binary = false;
+  int64_t width = 0;
+  int64_t height = 0;
+  int64_t maxValue = 0;
+};
+
+// The header, and `r` at the first sample.
+HeaderRead ReadPpmHeader(ByteReader& r, PpmHeader* h) {
+  uint8_t p = 0, kind = 0;
+  if (!r.U8(&p) || !r.U8(&kind)) return HeaderRead::kShort;
+  if (p != 'P' || (kind != '6' && kind != '3')) return HeaderRead::kNone;
+  h->binary = kind == '6';
+  for (int64_t* number : {&h->width, &h->height, &h->maxValue}) {
+    const HeaderRead got = ReadPpmNumber(r, number);
+    if (got != HeaderRead::kSides) return got;
+  }
+  if (h->maxValue < 1 || h->maxValue > 65535) return HeaderRead::kNone;
+  if (h->binary) {
+    // One blank ends the header.
+    uint8_t blank = 0;
+    if (!r.U8(&blank)) return HeaderRead::kShort;
+    if (!std::isspace(blank)) return HeaderRead::kNone;
+  }
+  return HeaderRead::kSides;
+}
+
+}  // namespace
+
+HeaderRead PpmSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height) {
+  ByteReader r(d, n);
+  PpmHeader h;
+  const HeaderRead got = ReadPpmHeader(r, &h);
+  if (got == HeaderRead::kSides) {
+    *width = h.width;
+    *height = h.height;
+  }
+  return got;
+}
+
+bool DecodePpm(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  ByteReader r(data, size);
+  PpmHeader h;
+  if (ReadPpmHeader(r, &h) != HeaderRead::kSides) return PpmFail(error, "not a PPM header this reader reads");
+  if (h.width <= 0 || h.height <= 0 || h.width > maxSide || h.height > maxSide || h.width * h.height > kMaxPixels) {
+    return PpmFail(error, "bad PPM size");
+  }
+  const size_t count = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
+  const size_t sample = h.maxValue > 255 ? 2 : 1;
+  // The samples must be there before the picture is allocated: binary ones
+  // whole, text ones a digit and a separator each at the least.
+  if (!r.Has(h.binary ? count * 3 * sample : count * 3 * 2 - 1)) return PpmFail(error, "truncated PPM samples");
+  std::vector<uint32_t> pixels(count);
+  const int64_t maxValue = h.maxValue;
+  auto scale = [maxValue](int64_t v) {
+    return static_cast<uint32_t>((std::min(v, maxValue) * 255 + maxValue / 2) / maxValue);
+  };
+  if (h.binary) {
+    const uint8_t* s = r.Here();
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t c[3];
+      for (int k = 0; k < 3; ++k, s += sample) c[k] = scale(sample == 2 ? Be16(s) : s[0]);
+      pixels[i] = 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2];
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t c[3];
+      for (int k = 0; k < 3; ++k) {
+        int64_t v = 0;
+        // The last sample may end the file.
+        const HeaderRead got = ReadPpmNumber(r, &v);
+        const bool last = i + 1 == count && k == 2;
+        if (got == HeaderRead::kNone || (got == HeaderRead::kShort && !(last && v >= 0))) {
+          return PpmFail(error, "bad PPM sample");
+        }
+        c[k] = scale(v);
+      }
+      pixels[i] = 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2];
+    }
+  }
+  out->width = static_cast<int>(h.width);
+  out->height = static_cast<int>(h.height);
+  out->format = PixelFormat::kRgb24;
+  out->px = std::move(pixels);
+  return true;
+}
+
+}  // namespace platform::image
