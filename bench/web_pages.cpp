@@ -666,15 +666,16 @@ std::string Site(const std::string& path, const std::string& html) {
   return site.Url(path);
 }
 
-// The page process started as a pane starts it, spoken to bare, its
+// The page process started as a pane starts it for the page at `url`
+// (which names the port it may connect to), spoken to bare, its
 // processor time read from /proc.
 class BareProcess {
  public:
-  BareProcess() {
+  explicit BareProcess(const std::string& url) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures);
+    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf({url}));
     close(pair[1]);
   }
   ~BareProcess() {
@@ -791,7 +792,7 @@ void Request(benchmark::State& state, const hostilepages::Page& page) {
   std::vector<std::pair<double, double>> runs;
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) {
-      BareProcess process;
+      BareProcess process(url);
       if (!process.ok() || !process.Idle()) {
         state.SkipWithError("the page process did not start");
         return;
@@ -1099,7 +1100,7 @@ std::vector<HoverFigures>& HoverTable() {
 // next; the page process's processor time a move is added to `figures`.
 // What went wrong, or "".
 std::string HoverRun(const std::string& url, HoverFigures* figures) {
-  BareProcess process;
+  BareProcess process(url);
   if (!process.ok() || !process.Idle()) return "the page process did not start";
   DWORD serial = 1;
   process.Send(pagechannel::Frame(

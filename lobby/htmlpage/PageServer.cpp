@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -148,7 +149,22 @@ void CPageServer::View(const pagechannel::ViewRecord& r) {
 
 void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
   bool changed = false;
-  const bool stepped = m_page->Pointer(r.kind, r.x, r.y, r.clientX, r.clientY, &changed);
+  bool laidOut = false;
+  const bool stepped = m_page->Pointer(r.kind, r.x, r.y, r.clientX, r.clientY, &changed, &laidOut);
+  if (stepped && laidOut) {
+    // Its height and links may be others now: the pane gets them with the
+    // picture, so that its scroll range and clicks follow what it shows.
+    LayOut(true);
+    m_layoutSerial = r.serial;
+    SendLayout(r.serial);
+    if (m_paneGone) return;
+    // The band around the pane's view (the event's point less its place
+    // in the pane), where the pane would ask for it.
+    const int64_t viewTop = std::clamp<int64_t>(int64_t{r.y} - r.clientY, 0, pagechannel::kMaxPageHeight);
+    PlaceBand(static_cast<int>(viewTop), pagechannel::BandHeight(m_width, m_paneHeight));
+    SendPicture(r.serial);
+    return;
+  }
   if (!stepped || !changed || !SendPicture(r.serial)) SendDone(r.serial);
 }
 
@@ -161,12 +177,20 @@ bool CPageServer::LayOutAt(int width) {
   return m_page->LayOut(std::max(1, width));
 }
 
-void CPageServer::LayOut() {
+void CPageServer::LayOut(bool laidOutAtWidth) {
+  const auto taller = [this] { return m_page->Document().height() > m_paneHeight; };
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int width = m_paneWidth;
-    bool laidOut = LayOutAt(width);
+    const bool kept = laidOutAtWidth && attempt == 0;
+    int width = kept ? m_width : m_paneWidth;
+    bool laidOut = kept || LayOutAt(width);
+    // Laid out beside the scroll bar, it fits the pane now: laid out as a
+    // page that fits is, without it.
+    if (laidOut && width != m_paneWidth && !taller()) {
+      width = m_paneWidth;
+      laidOut = LayOutAt(width);
+    }
     // Taller than the pane: the scroll bar takes its room.
-    if (laidOut && m_page->Document().height() > m_paneHeight && m_barWidth > 0 && m_paneWidth > m_barWidth) {
+    if (laidOut && width == m_paneWidth && taller() && m_barWidth > 0 && m_paneWidth > m_barWidth) {
       width = m_paneWidth - m_barWidth;
       laidOut = LayOutAt(width);
     }

@@ -7,7 +7,10 @@
 // by CHtmlPage, with its caps and bounds, everything it links by the page's
 // deadline from the open request), laying it out at the pane's
 // width, drawing a band of it into a picture slot of the shared memory,
-// pointer events for the page's hover and active styles. Pages run no
+// pointer events for the page's hover and active styles. A pointer event
+// whose styles move what the page holds (a menu shown on hover, a link
+// that grows) lays the page out again, and the pane is sent the page's
+// new layout before its picture, as for a new width. Pages run no
 // scripts, and a click follows no link here: the pane follows links from
 // the rectangles this process sends.
 //
@@ -59,8 +62,10 @@ class CPageServer {
 
   // Lays the page out at the pane's size (taking the scroll bar's room
   // when it is taller than the pane); a page that cannot be becomes the
-  // error page.
-  void LayOut();
+  // error page. `laidOutAtWidth`: the page has just been laid out again at
+  // m_width, as what it holds moved; it is laid out once more only where
+  // that changed whether it needs the scroll bar, as a browser does.
+  void LayOut(bool laidOutAtWidth = false);
   // False when the layout failed (the page keeps why).
   bool LayOutAt(int width);
   // The layout and as many of the page's links as a frame holds: the

@@ -304,6 +304,7 @@ class CPageProcess::Channel {
   bool m_pastDeadline = false;
   int m_tallestPane = 0;
   int m_paneWidth = 0;
+  int m_barWidth = 0;
   int m_paneHeight = 0;
   // The last layout the process sent.
   DWORD m_layoutSerial = 0;
@@ -547,13 +548,19 @@ void CPageProcess::Channel::Write(const Outgoing& item) {
   m_out += item.frame;
   if (item.serial == 0) return;
   if (m_sent.empty()) m_cpu.Working(ProcessCpu(), RealNow());
-  m_sent.push_back(Sent{item.serial, item.type, Now(), item.width, item.barWidth, false});
+  const bool layOut = item.type == pagechannel::kOpen || item.type == pagechannel::kResize;
+  if (layOut) {
+    m_paneWidth = item.width;
+    m_barWidth = item.barWidth;
+  }
+  // A pointer event may lay the page out again, at the width the open or
+  // resize before it gave.
+  m_sent.push_back(Sent{item.serial, item.type, Now(), m_paneWidth, m_barWidth, false});
   if (item.type == pagechannel::kOpen && !m_opened) {
     m_opened = true;
     m_openedAt = m_sent.back().at;
   }
   m_tallestPane = std::max(m_tallestPane, item.paneHeight);
-  if (item.width > 0) m_paneWidth = item.width;
   if (item.paneHeight > 0) m_paneHeight = item.paneHeight;
 }
 
@@ -748,9 +755,11 @@ std::string CPageProcess::Channel::AnswerLayout(const std::string& payload) {
   if (!wrong.empty()) return wrong;
   if (m_sent.empty() || m_sent.front().serial != layout.serial) return "a layout nobody asked for";
   Sent& asked = m_sent.front();
-  if ((asked.type != pagechannel::kOpen && asked.type != pagechannel::kResize) || asked.laidOut) {
-    return "a layout nobody asked for";
-  }
+  // An open and a new width are laid out; a pointer event may be, once,
+  // when it moved what the page holds; a band never is.
+  const bool mayLayOut =
+      asked.type == pagechannel::kOpen || asked.type == pagechannel::kResize || asked.type == pagechannel::kPointer;
+  if (!mayLayOut || asked.laidOut) return "a layout nobody asked for";
   // At the pane's width, or that less the scroll bar's.
   const bool narrower = asked.width > asked.barWidth && layout.width == asked.width - asked.barWidth;
   if (layout.width != asked.width && !narrower) return "a layout " + std::to_string(layout.width) + " pixels wide";
@@ -808,6 +817,9 @@ std::string CPageProcess::Channel::AnswerDone(const std::string& payload) {
   if (m_sent.front().type == pagechannel::kOpen || m_sent.front().type == pagechannel::kResize) {
     return "done with no layout";
   }
+  // A layout shows with its picture: one without would leave the pane's
+  // links and scroll range apart from what it shows.
+  if (m_sent.front().laidOut) return "done with a layout and no picture";
   Answered();
   return std::string();
 }

@@ -161,9 +161,11 @@ class CPageProcess {
     DWORD serial;
     DWORD type;
     DWORD at;  // tick it was handed to the socket
+    // The pane's width and scroll bar its layout may take (a pointer
+    // event's: those of the open or resize before it).
     int width;
     int barWidth;
-    bool laidOut;  // an open or resize whose layout came
+    bool laidOut;  // its layout came
   };
   class Channel;
 

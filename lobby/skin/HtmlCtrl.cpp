@@ -274,13 +274,23 @@ void CHtmlCtrl::OnDestroy() {
 
 void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   const bool opened = layout.serial == 1;
-  if (opened && (layout.flags & pagechannel::kFailed) != 0) {
+  // Logged as the page becomes the error page: as it opens, or as it is
+  // laid out anew (at a new width, under the pointer) past what it may
+  // cost.
+  if ((layout.flags & pagechannel::kFailed) != 0 && (opened || !m_bFailed)) {
     const bool refused = (layout.flags & pagechannel::kRefused) != 0;
     LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
   }
   if (opened && layout.givenUp > 0) {
     LogPage(m_url, " 网页部分资源逾时未到, 已略去: ",
             std::to_string(layout.givenUp) + " style sheets and pictures given up at the page's deadline");
+  }
+  // The link the button went down on, found again in the page laid out
+  // anew (by the press itself, say): a click is the same link down and up.
+  int pressed = -1;
+  if (!opened && m_nDownLink >= 0 && static_cast<size_t>(m_nDownLink) < m_links.size()) {
+    const auto found = std::find(layout.links.begin(), layout.links.end(), m_links[static_cast<size_t>(m_nDownLink)]);
+    if (found != layout.links.end()) pressed = static_cast<int>(found - layout.links.begin());
   }
   m_layoutSerial = layout.serial;
   m_caption = std::move(layout.title);
@@ -290,7 +300,9 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
   m_areas = std::move(layout.areas);
   m_bErrorShown = false;
   m_bFailed = (layout.flags & pagechannel::kFailed) != 0;
-  m_nDownLink = -1;
+  m_nDownLink = pressed;
+  // Bands are asked for anew, of this layout.
+  m_nAskedBandTop = -1;
   if (opened) m_nScrollY = 0;
   if (layout.serial == m_awaitedLayout) {
     m_awaitedLayout = 0;
@@ -616,7 +628,8 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
 
 void CHtmlCtrl::OnMouseLeave() {
   m_bTrackingLeave = false;
-  if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, 0, 0, 0);
+  // At the pane's top left corner: the process learns which rows it shows.
+  if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, m_nScrollY, 0, 0);
 }
 
 void CHtmlCtrl::OnLButtonDown(UINT, CPoint point) {

@@ -11,6 +11,11 @@
 // an answer being waited for, and answers are announced by a posted
 // message. Hover styles may lag; the pointer's hand over a link and a
 // click on one do not, as the pane knows the page's links as rectangles.
+// A pointer that moves what the page holds (a menu shown on hover, a link
+// that grows) brings the page's new layout with its picture, so that the
+// scroll range and the links follow what is shown, and follow it back
+// when the hover ends; a link pressed stays pressed through such a
+// layout while the page still has it.
 //
 // Until a page's first picture comes the pane shows what it showed
 // before with a short line over it saying the page is being opened (the

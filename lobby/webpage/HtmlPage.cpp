@@ -833,8 +833,9 @@ bool CHtmlPage::Draw(HDC dc, int x, int y, const litehtml::position& clip) {
   });
 }
 
-bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed) {
+bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed, bool* laidOut) {
   *changed = false;
+  if (laidOut != nullptr) *laidOut = false;
   if (m_broken || m_document == nullptr) return false;
   if (!m_pointerStyles || kind > pagechannel::kUp) return true;
   bool moved = false;
@@ -898,7 +899,10 @@ bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool
   // (and what paints where measured again, as the restyle may have made
   // some of it anew).
   m_paintedKnown = false;
-  return m_width <= 0 || LayOut(m_width);
+  if (m_width <= 0) return true;
+  if (!LayOut(m_width)) return false;
+  if (laidOut != nullptr) *laidOut = true;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -108,8 +108,9 @@ class CHtmlPage {
   // how things paint (colours, backgrounds, underlines) leaves the layout
   // as it was; one that may move anything (a size, a margin, a font,
   // generated content) lays the page out again at its width, as the page
-  // then is.
-  bool Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed);
+  // then is, and `laidOut`, when given, tells so: the page's height and
+  // links may be others now.
+  bool Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool* changed, bool* laidOut = nullptr);
   bool Guarded(const std::function<void(litehtml::document&)>& step);
   bool Broken() const { return m_broken; }
 

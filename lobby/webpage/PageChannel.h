@@ -7,9 +7,12 @@
 // back); the process answers each request that carries a serial, in
 // order: a layout (the page's size, title, why it is the error page, its
 // links as rectangles with their addresses) and a picture for an open or
-// a new width, a picture for a band, a picture or "done" for a pointer
-// event. While it fetches it sends "busy" now and then, so that a pane
-// waiting on a slow server can tell it from one stuck in a layout.
+// a new width, a picture for a band, and for a pointer event "done" when
+// the page looks the same, a picture when it only paints differently, or
+// a layout and a picture when the event moved what it holds (a menu shown
+// on hover), so that the pane's height and links follow the page. While
+// it fetches it sends "busy" now and then, so that a pane waiting on a
+// slow server can tell it from one stuck in a layout.
 //
 // Pictures: the shared memory holds kSlots slots of kSlotBytes. A slot
 // belongs to the process until it names it in a picture, then to the pane
@@ -181,7 +184,9 @@ struct ViewRecord {
   LONG top;  // the band's first row
   LONG paneHeight;
 };
-// x, y in the page; clientX, clientY in the pane.
+// x, y in the page; clientX, clientY in the pane. A leave has no point:
+// its x, y are the pane's top left corner in the page, clientX, clientY
+// 0, so that the process knows which rows the pane shows.
 struct PointerRecord {
   DWORD serial;
   DWORD kind;
@@ -216,7 +221,7 @@ struct LinkArea {
 };
 struct PictureRecord {
   DWORD serial;
-  DWORD layout;  // serial of the open or resize whose layout it shows
+  DWORD layout;  // serial of the request (open, resize, pointer event) whose layout it shows
   DWORD slot;
   LONG top;  // the page's row at the picture's top
   LONG width;

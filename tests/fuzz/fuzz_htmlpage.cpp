@@ -14,8 +14,9 @@
 // to another, pressed there, released at a third, and away; the places and
 // the scroll under them follow from the input's bytes, so a run is the
 // same for the same input. Each step must answer as the page stands: true
-// unless it broke the page. Where the pointer restyled the page, the band
-// under the press is drawn then.
+// unless it broke the page, and laid out again only where it changed the
+// page. Where the pointer restyled the page, the band under the press is
+// drawn then.
 //
 // Every download the page asks for (style sheets, pictures) goes through a
 // proxy on a closed local port and fails at once: the fuzzer never leaves
@@ -89,8 +90,9 @@ PanePoint PlaceIn(InputNumbers& numbers, int pageHeight) {
 // Whether the page looks different now.
 bool PointerAt(CHtmlPage& page, DWORD kind, const PanePoint& p) {
   bool changed = false;
-  const bool stepped = page.Pointer(kind, p.x, p.top + p.y, p.x, p.y, &changed);
-  if (stepped == page.Broken()) __builtin_trap();
+  bool laidOut = false;
+  const bool stepped = page.Pointer(kind, p.x, p.top + p.y, p.x, p.y, &changed, &laidOut);
+  if (stepped == page.Broken() || (laidOut && !changed)) __builtin_trap();
   return changed;
 }
 

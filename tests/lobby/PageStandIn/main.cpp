@@ -18,6 +18,15 @@
 //   spins spins-on-threads-while-busy spins-when-idle
 //   spins-six-threads-while-answering
 //   stops-after-page closes-channel-after-page
+//   relays-height-1e9 relays-negative-link-count relays-wrong-width
+//   relays-twice relays-after-done relays-then-done
+//   relays-with-an-old-picture
+//
+// The "relays-" lies show their page honestly and lie as they answer the
+// first pointer event with a layout, as the page process does when a
+// hover moves what a page holds: a height or link count over its bound,
+// another width, two layouts, one after the event's "done", "done" after
+// it, or a picture of the layout before it.
 //
 // "exits-N" ends with exit code N. "allocates" sends busy frames while it
 // reserves memory, so that only its limit can end it. "spins" spins
@@ -33,11 +42,16 @@
 // Honest pages of other kinds: "busy-then-honest" says it is fetching for
 // a second first; "fetches-costly-then-honest" spins for a second of
 // processor time while it says it is fetching; "costly-MS" spends MS
-// milliseconds of processor time on each answer; "gives-up-3" says it
-// gave up 3 of what the page links; "links-to-HEX" links to the address
-// HEX spells in hexadecimal (so that any bytes get through the pane's GBK
-// address); "sends-HEX" writes the bytes HEX spells onto the channel
-// first (confinement reports, well-formed or not); an address under
+// milliseconds of processor time on each answer; "relays-honestly" lays
+// its page out again at each pointer event, five panes high with its
+// link a pane down and three panes high with it at the top by turns;
+// "relays-refused" answers its first pointer event with the error page's
+// layout, as the page process does for a page a hover took past what a
+// page may cost (why: "over a bound"); "gives-up-3" says it gave up 3 of
+// what the page links; "links-to-HEX" links to the address HEX spells in
+// hexadecimal (so that any bytes get through the pane's GBK address);
+// "sends-HEX" writes the bytes HEX spells onto the channel first
+// (confinement reports, well-formed or not); an address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
 #include <signal.h>
@@ -97,6 +111,7 @@ struct Page {
   int paneHeight = 0;
   std::string title = "stand-in";
   std::string link = "http://standin.test/next";
+  int linkTop = 0;
   DWORD givenUp = 0;
 };
 
@@ -115,7 +130,7 @@ std::string HonestLayout(const Page& page) {
   r.areas = 1;
   r.givenUp = page.givenUp;
   const DWORD n = static_cast<DWORD>(page.link.size());
-  const LinkArea area{0, 0, 100, 30, 0};
+  const LinkArea area{0, page.linkTop, 100, page.linkTop + 30, 0};
   return Layout(page, r, page.title, Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
 }
 
@@ -172,13 +187,58 @@ void SpinForEver() {
   }
 }
 
+// A pointer event answered with the page laid out again, as the page
+// process answers a hover that moves what the page holds: taller with its
+// link further down, then back as it was, by turns; or as `how` lies.
+void Relay(Page* page, DWORD serial, const std::string& how) {
+  const DWORD before = page->serial;
+  const bool taller = page->linkTop == 0;
+  page->serial = serial;
+  page->height = (taller ? 5 : 3) * page->paneHeight;
+  page->linkTop = taller ? page->paneHeight : 0;
+  LayoutRecord r{};
+  r.width = page->width;
+  r.height = page->height;
+  if (how == "relays-height-1e9") {
+    r.height = 1000000000;
+    Write(Layout(*page, r, "", ""));
+  } else if (how == "relays-negative-link-count") {
+    r.links = static_cast<DWORD>(-1);
+    Write(Layout(*page, r, "", ""));
+  } else if (how == "relays-wrong-width") {
+    r.width = page->width + 7;
+    Write(Layout(*page, r, "", ""));
+  } else if (how == "relays-twice") {
+    Write(HonestLayout(*page) + HonestLayout(*page));
+  } else if (how == "relays-after-done") {
+    Write(Frame(kDone, DoneRecord{serial}) + HonestLayout(*page));
+  } else if (how == "relays-then-done") {
+    Write(HonestLayout(*page) + Frame(kDone, DoneRecord{serial}));
+  } else if (how == "relays-refused") {
+    const std::string why = "over a bound";
+    r.flags = kFailed | kRefused;
+    r.whyBytes = static_cast<DWORD>(why.size());
+    Write(Layout(*page, r, "", why));
+    Write(HonestPicture(*page, serial));
+  } else if (how == "relays-with-an-old-picture") {
+    Write(HonestLayout(*page));
+    Write(Frame(kPicture, PictureRecord{serial, before, 0, 0, page->width, page->paneHeight}));
+  } else {
+    Write(HonestLayout(*page));
+    Write(HonestPicture(*page, serial));
+  }
+}
+
 // Answers every request as the page process would, with the same green
 // band, until the pane closes the channel; each pointer move `moveMs`
-// after it came, and from the first one on `spinners` threads spin.
-void AnswerHonestly(Page page, int costMs, int moveMs = 0, int spinners = 0) {
+// after it came, and from the first one on `spinners` threads spin. With
+// `relay`, each pointer event lays the page out again (see Relay), the
+// first one as `relay` lies.
+void AnswerHonestly(Page page, int costMs, int moveMs = 0, int spinners = 0, const std::string& relay = "") {
   DWORD type = 0;
   std::string payload;
   bool moved = false;
+  bool relaid = false;
   while (Read(&type, &payload)) {
     if (type != kRelease) Spend(costMs, false);
     if (type == kPointer && !moved) {
@@ -197,7 +257,16 @@ void AnswerHonestly(Page page, int costMs, int moveMs = 0, int spinners = 0) {
         break;
       }
       case kView: Write(HonestPicture(page, As<ViewRecord>(payload).serial)); break;
-      case kPointer: Write(Frame(kDone, DoneRecord{As<PointerRecord>(payload).serial})); break;
+      case kPointer: {
+        const DWORD serial = As<PointerRecord>(payload).serial;
+        if (relay.empty()) {
+          Write(Frame(kDone, DoneRecord{serial}));
+        } else {
+          Relay(&page, serial, relaid ? "relays-honestly" : relay);
+          relaid = true;
+        }
+        break;
+      }
       default: break;  // slots given back: the stand-in always draws into slot 0
     }
   }
@@ -257,6 +326,10 @@ int main() {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
     AnswerHonestly(page, costMs);
+  } else if (lie.rfind("relays-", 0) == 0) {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    AnswerHonestly(page, 0, 0, 0, lie);
   } else if (lie == "spins-when-idle") {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));

@@ -1,7 +1,8 @@
 // The page process (OrvHtmlPage) itself, spoken to over its channel as a
 // pane speaks to it: a layout answer that fits its frame whatever the page
 // links, one deadline for a page and all it links with busy answers until
-// then, and a process that ends as soon as its pane has gone.
+// then, a pointer event answered with the page's layout when it moved what
+// the page holds, and a process that ends as soon as its pane has gone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -116,6 +117,43 @@ class BarePageProcess {
     return RGB(pixel[2], pixel[1], pixel[0]);
   }
 
+  // Sends the pane's request `frame`.
+  void Send(const std::string& frame) { Write(frame); }
+  // Reads, within `ms`, the answer to the request `serial` after the
+  // layout: the types of its frames in order, and the last layout and
+  // picture among them. Each picture's slot is given back at the next
+  // call, as the pane gives it back once it has copied it; Pixel reads the
+  // last one meanwhile. False when it did not come whole.
+  bool Answer(DWORD serial, int ms, std::vector<DWORD>* types, pagechannel::PageLayout* layout) {
+    if (m_pictured && !m_released) {
+      Write(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{m_picture.slot}));
+      m_released = true;
+    }
+    types->clear();
+    bool answered = false;
+    const ServerTestClock::time_point start = ServerTestClock::now();
+    while (!answered && m_socket >= 0 && ServerTestMsSince(start) < ms) {
+      realpage::ReadFrames(m_socket, 10, &m_reader, [&](DWORD type, const std::string& payload) {
+        if (type == pagechannel::kBusy || type == pagechannel::kConfinement) return;
+        types->push_back(type);
+        if (type == pagechannel::kLayout) {
+          EXPECT_EQ(pagechannel::ParseLayout(payload, layout), "");
+        } else if (type == pagechannel::kPicture) {
+          EXPECT_EQ(pagechannel::ParsePicture(payload, &m_picture), "");
+          m_pictured = true;
+          m_released = false;
+          answered = m_picture.serial == serial;
+        } else if (type == pagechannel::kDone) {
+          pagechannel::DoneRecord done{};
+          EXPECT_EQ(pagechannel::ParseDone(payload, &done), "");
+          answered = done.serial == serial;
+        }
+      });
+    }
+    return answered;
+  }
+  const pagechannel::PictureRecord& Picture() const { return m_picture; }
+
   // The pane goes: its end of the channel closed, or no longer read.
   void Close() {
     close(m_socket);
@@ -149,6 +187,7 @@ class BarePageProcess {
   pagechannel::PageLayout m_layout;
   std::string m_layoutError;
   bool m_pictured = false;
+  bool m_released = false;
   pagechannel::PictureRecord m_picture{};
 };
 
@@ -292,6 +331,82 @@ TEST_F(PageServerTest, APageAndAllItLinksAreGivenUpAtOneDeadline) {
     EXPECT_EQ(process.Pixel(300, 200), RGB(255, 0, 0));
     const COLORREF picture = process.Pixel(20, 15);
     EXPECT_TRUE(GetGValue(picture) > 150 && GetRValue(picture) < 80) << std::hex << picture;
+  }
+}
+
+// A pointer event whose styles move what the page holds (a box that
+// opens on hover) is answered with the page laid out again before its
+// picture, of the event's serial: its height and links as they now are,
+// beside the scroll bar once it is taller than the pane, and without it
+// again once it fits. An event that only paints differently is answered
+// with a picture alone, one that changes nothing with "done".
+TEST_F(PageServerTest, APointerEventThatMovesWhatThePageHoldsAnswersWithItsLayoutFirst) {
+  const std::string url = Page(
+      "/hover.html",
+      "<html><head><style>body { margin: 0; background-color: #ffffff } .box { background-color: #0000ff }"
+      " .head { height: 60px } .more { display: none; height: 400px } .box:hover .more { display: block }"
+      " span:hover { color: #ff0000 } a { display: block; height: 30px }</style></head><body>"
+      "<div class=box><div class=head><span>words</span> and more words</div><div class=more></div></div>"
+      "<a href=\"/after.html\">after</a></body></html>");
+  std::unique_ptr<BarePageProcess> process = Started();
+  process->Open(url);
+  pagechannel::PageLayout layout;
+  ASSERT_EQ(process->Layout(orvtest::kHangMs, &layout), "");
+  ASSERT_TRUE(process->Pictured(orvtest::kHangMs));
+  ASSERT_EQ(layout.width, 400);
+  ASSERT_EQ(layout.height, 90);
+  const auto linkTop = [](const pagechannel::PageLayout& l) {
+    return l.areas.size() == 1 && l.links.size() == 1 ? l.areas[0].top : -1;
+  };
+  ASSERT_EQ(linkTop(layout), 60);
+  using pagechannel::kDone;
+  using pagechannel::kLayout;
+  using pagechannel::kPicture;
+  struct Step {
+    const char* name;
+    pagechannel::PointerRecord event;  // its serial set below
+    std::vector<DWORD> answer;
+    int width;  // of the page's layout now
+    int height;
+    int linkTop;
+    COLORREF at300;  // the picture at (200, 300) of the page, where the box opens
+  };
+  const Step steps[] = {
+      {"onto the box: it opens", {0, pagechannel::kMove, 200, 30, 200, 30}, {kLayout, kPicture}, 384, 490, 460,
+       RGB(0, 0, 255)},
+      {"within the box", {0, pagechannel::kMove, 210, 30, 210, 30}, {kDone}, 384, 490, 460, RGB(0, 0, 255)},
+      {"onto its words: their colour", {0, pagechannel::kMove, 10, 8, 10, 8}, {kPicture}, 384, 490, 460,
+       RGB(0, 0, 255)},
+      {"away from the pane: it closes", {0, pagechannel::kLeave, 0, 0, 0, 0}, {kLayout, kPicture}, 400, 90, 60,
+       RGB(255, 255, 255)},
+  };
+  DWORD serial = 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    pagechannel::PointerRecord event = step.event;
+    event.serial = ++serial;
+    process->Send(pagechannel::Frame(pagechannel::kPointer, event));
+    std::vector<DWORD> types;
+    ASSERT_TRUE(process->Answer(serial, orvtest::kHangMs, &types, &layout));
+    EXPECT_EQ(types, step.answer);
+    if (step.answer.front() == kLayout) {
+      EXPECT_EQ(layout.serial, serial);
+    }
+    EXPECT_EQ(layout.width, step.width);
+    EXPECT_EQ(layout.height, step.height);
+    EXPECT_EQ(linkTop(layout), step.linkTop);
+    EXPECT_EQ(layout.flags, 0u);
+    const pagechannel::PictureRecord& picture = process->Picture();
+    if (step.answer.back() == kPicture) {
+      // Packed fields by value.
+      EXPECT_EQ(+picture.serial, serial);
+      EXPECT_EQ(+picture.layout, layout.serial);
+      EXPECT_EQ(+picture.width, step.width);
+      // The band covers the page, from its top.
+      EXPECT_EQ(+picture.top, 0);
+      EXPECT_GE(+picture.height, step.height);
+      EXPECT_EQ(process->Pixel(200, 300), step.at300);
+    }
   }
 }
 

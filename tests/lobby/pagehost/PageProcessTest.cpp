@@ -2,10 +2,11 @@
 // process inherits and the limits it runs under, a process killed in the
 // middle of a page, pages that run away in it, and a stand-in for it
 // (orv_page_standin) that lies or ends in every way the pane must
-// survive. Each time: the error page, one log line saying why, and the
-// next page shows. Also through the stand-in: the page's deadline, the
-// processor time the pane counts (and a page in use never ended for it),
-// what it gave up, how it is confined, and links followed as written.
+// survive (a layout after a pointer event too). Each time: the error
+// page, one log line saying why, and the next page shows. Also through
+// the stand-in: the page's deadline, the processor time the pane counts
+// (and a page in use never ended for it), what it gave up, how it is
+// confined, and links followed as written.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -336,6 +337,65 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
     EXPECT_EQ(log.Count(c.why), 1) << log.Since();
     ExpectAnHonestPage();
   }
+}
+
+// A pointer event answered with the page laid out again, as when a hover
+// moves what the page holds: a layout within every bound a layout has,
+// and its picture, is the pane's page (its scroll range follows it); one
+// that lies, or comes where no layout may, ends the process as any lie
+// does.
+TEST_F(StandInProcess, APointerEventsLayoutIsTakenWithinTheRulesAndALieEndsTheProcess) {
+  const auto scrolledHeight = [&] {
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    pane.GetScrollInfo(SB_VERT, &si);
+    return si.nMax + 1;
+  };
+  struct Case {
+    const char* page;
+    const char* why;  // in the log line; none for an honest answer
+  };
+  const Case cases[] = {
+      {"relays-honestly", nullptr},
+      {"relays-height-1e9", "a page 1000000000 pixels high"},
+      {"relays-negative-link-count", "4294967295 links"},
+      {"relays-wrong-width", "pixels wide"},
+      {"relays-twice", "a layout nobody asked for"},
+      {"relays-after-done", "a layout nobody asked for"},
+      {"relays-then-done", "done with a layout and no picture"},
+      {"relays-with-an-old-picture", "a picture of another layout"},
+  };
+  int x = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    orvtest::LogWatch log;
+    Open(std::string("http://standin.test/") + c.page);
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    EXPECT_EQ(scrolledHeight(), 3 * 240);
+    POINT p{x += 10, 100};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    if (c.why == nullptr) {
+      ASSERT_TRUE(PumpUntil([&] { return scrolledHeight() == 5 * 240; }));
+      EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 100), kStandInGreen);
+      EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ShowsTheErrorPage(); }));
+    EXPECT_EQ(log.Count(kEndedLine), 1);
+    EXPECT_EQ(log.Count(c.why), 1) << log.Since();
+  }
+  // Laid out anew past what a page may cost: the error page, as for a page
+  // refused as it opens, and the log says why once.
+  orvtest::LogWatch log;
+  Open("http://standin.test/relays-refused");
+  EXPECT_FALSE(pane.ShowsErrorPage());
+  POINT p{20, 100};
+  ClientToScreen(pane.m_hWnd, &p);
+  platform::ui::MouseMove(p.x, p.y);
+  ASSERT_TRUE(PumpUntil([&] { return pane.ShowsErrorPage(); }));
+  EXPECT_EQ(log.Count("/relays-refused 网页超出限制, 不予显示: over a bound"), 1) << log.Since();
+  EXPECT_EQ(log.Count(kEndedLine), 0);
+  ExpectAnHonestPage();
 }
 
 TEST_F(StandInProcess, AProcessThatStopsAfterItsPageIsEndedAndTheErrorPageShows) {

@@ -4,8 +4,9 @@
 // included), "app:" links handed to the hook instead, the line and the
 // pointer shown while a page is opened (over the page before, and where no
 // window covers the pane), the message for a page that cannot be fetched,
-// scrolling (a tall page a band at a time), the pointer over links, and
-// taking a static's place. Pages are made and drawn by the page process
+// scrolling (a tall page a band at a time), the pointer over links, a
+// hover that moves what the page holds (its links and height follow it),
+// and taking a static's place. Pages are made and drawn by the page process
 // beside the tests.
 #include "lobby/skin/HtmlCtrl.h"
 
@@ -74,6 +75,8 @@ const char kUtf8Page[] =
     u8"<a id=\"back\" href=\"/shop.html\">返回商城</a>"
     u8"</body></html>";
 
+// The links of the hover tests.
+constexpr COLORREF kLinkGreen = RGB(0, 255, 0);
 constexpr COLORREF kShopBackground = RGB(0xF0, 0xF8, 0xFF);
 constexpr COLORREF kUtf8Background = RGB(0xFF, 0xF8, 0xE0);
 
@@ -106,8 +109,33 @@ class HtmlCtrlTest : public panetest::DesktopTest {
     pane.Navigate(server.Url(path).c_str());
     ASSERT_TRUE(Loaded());
   }
+  // `html` served at `path`, and opened.
+  void OpenPage(const std::string& path, const std::string& html) {
+    LocalReply reply;
+    reply.body = html;
+    server.Set(path, reply);
+    Open(path);
+  }
   // Clicks at a point of the pane's client area.
   void ClickPane(int x, int y) { panetest::ClickClient(pane.m_hWnd, x, y); }
+  // Moves the pointer to a point of the pane's client area.
+  void MovePointer(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    platform::ui::PumpMessages();
+  }
+  // The page's height as the pane's scroll range gives it.
+  int ScrolledHeight() {
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    pane.GetScrollInfo(SB_VERT, &si);
+    return si.nMax + 1;
+  }
+  int ClientWidth() {
+    CRect client;
+    pane.GetClientRect(&client);
+    return client.Width();
+  }
   void SaveGallery(const char* name) {
     UpdateWindow(host.m_hWnd);
     HDC dc = GetDC(host.m_hWnd);
@@ -545,6 +573,98 @@ TEST_F(HtmlCtrlTest, ThePointerOverALinkIsAHandAndItsHoverStyleFollows) {
   moveTo(300, 200);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
   ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 140, 85) == panetest::kBlue; }));
+}
+
+// A menu shown on hover: its links are the pane's while it shows, and
+// followed by a click, though the press lays the menu out anew; once the
+// pointer has left it, the places they had lead nowhere.
+TEST_F(HtmlCtrlTest, ALinkInAMenuShownOnHoverIsFollowedAndNotOnceTheMenuHasGone) {
+  OpenPage(
+      "/menu.html",
+      "<html><head><style>body { margin: 0; background-color: #ffffff }"
+      " .menu { position: absolute; left: 20px; top: 20px; width: 120px; background-color: #0000ff }"
+      " .menu p { margin: 0; height: 30px } .menu ul { display: none; margin: 0; padding: 0 }"
+      " .menu:hover ul { display: block } .menu li { display: block }"
+      " .menu a { display: block; height: 30px; background-color: #00ff00 } .menu a:active { height: 40px }"
+      "</style></head><body>"
+      "<div class=menu><p>menu</p><ul><li><a href=\"/shop.html\">shop</a></li>"
+      "<li><a href=\"/utf8.html\">utf8</a></li></ul></div></body></html>");
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 120, 65), white);
+  const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  // Over the menu's title, then down it to its second link.
+  MovePointer(40, 30);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 65) == kLinkGreen; }));
+  MovePointer(40, 95);
+  EXPECT_EQ(GetCursor(), hand);
+  SaveGallery("skin/webpane_hover_menu.png");
+  // Away: the menu goes, and its links with it.
+  MovePointer(300, 200);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 95) == white; }));
+  MovePointer(40, 95);
+  EXPECT_EQ(GetCursor(), arrow);
+  ClickPane(40, 95);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(pane.navigations.size(), 1u);
+  EXPECT_FALSE(pane.GetBusy());
+  // Back over the title, and a click on its second link, which grows
+  // while it is pressed: the same link, laid out anew.
+  MovePointer(40, 30);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 95) == kLinkGreen; }));
+  MovePointer(40, 95);
+  platform::ui::MouseButton(0, true);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 120, 115) == kLinkGreen; }));
+  platform::ui::MouseButton(0, false);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "UTF-8 页面"; }));
+  EXPECT_EQ(pane.navigations.back(), server.Url("/utf8.html"));
+}
+
+// A hover that opens a box makes the page taller than the pane: the pane
+// gets the scroll bar and the page's whole height, a link the box pushed
+// down is no longer where it was, and all goes back as the pointer
+// leaves.
+TEST_F(HtmlCtrlTest, AHoverThatMakesThePageTallerGivesThePaneItsScrollRangeUntilItEnds) {
+  OpenPage(
+      "/opens.html",
+      "<html><head><style>body { margin: 0; background-color: #ffffff } .box { background-color: #0000ff }"
+      " .head { height: 60px } .more { display: none; height: 400px } .box:hover .more { display: block }"
+      " a { display: block; height: 30px; background-color: #00ff00 }</style></head><body>"
+      "<div class=box><div class=head></div><div class=more></div></div><a href=\"/shop.html\">shop</a>"
+      "</body></html>");
+  EXPECT_EQ(ScrolledHeight(), 90);
+  EXPECT_EQ(ClientWidth(), 400);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), kLinkGreen);
+
+  MovePointer(200, 30);
+  ASSERT_TRUE(PumpUntil([&] { return ScrolledHeight() == 490; }));
+  EXPECT_LT(ClientWidth(), 400);  // the bar took its room
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), panetest::kBlue);
+  // The page's end, and the link there.
+  pane.SendMessage(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 490 - 240);
+  ASSERT_TRUE(PumpUntil([&] { return ShownAt(pane.m_hWnd, 200, 225) == kLinkGreen; }));
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), panetest::kBlue);
+  SaveGallery("skin/webpane_hover_taller.png");
+  // Where the link was, the box: nothing to follow.
+  pane.SendMessage(WM_VSCROLL, SB_TOP);
+  MovePointer(200, 75);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  ClickPane(200, 75);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(pane.navigations.size(), 1u);
+  EXPECT_EQ(ScrolledHeight(), 490);
+
+  // Away from the pane: the box closes, and the page is as it was.
+  POINT outside{5, 5};
+  ClientToScreen(host.m_hWnd, &outside);
+  platform::ui::MouseMove(outside.x, outside.y);
+  ASSERT_TRUE(PumpUntil([&] { return ScrolledHeight() == 90 && ClientWidth() == 400; }));
+  EXPECT_EQ(pane.GetScrollPos(SB_VERT), 0);
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 75), kLinkGreen);
+  ClickPane(200, 75);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationName() == "碧澜苑商城"; }));
+  EXPECT_EQ(pane.navigations.back(), server.Url("/shop.html"));
 }
 
 // A click on a link to a page that is slow to come, the pointer left on

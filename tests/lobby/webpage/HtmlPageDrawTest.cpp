@@ -338,8 +338,10 @@ TEST(HtmlPageDraw, AHoverFarDownALongPageRestylesAndRedrawsOnlyWhatItTouched) {
     }
   }
   bool changed = false;
-  ASSERT_TRUE(page->Pointer(pagechannel::kLeave, 0, 0, 0, 0, &changed));
+  bool laidOut = true;
+  ASSERT_TRUE(page->Pointer(pagechannel::kLeave, 0, 0, 0, 0, &changed, &laidOut));
   EXPECT_TRUE(changed);
+  EXPECT_FALSE(laidOut) << "a colour and an underline move nothing";
   EXPECT_TRUE(BandsDiffering(*page, *unhovered).empty());
 }
 
@@ -383,8 +385,10 @@ TEST(HtmlPageDraw, AHoverThatMovesThingsLaysThePageOutAgain) {
     ASSERT_TRUE(page != nullptr && unhovered != nullptr);
     const Point target = OverLink(*page, "/target");
     bool changed = false;
-    ASSERT_TRUE(page->Pointer(pagechannel::kMove, target.x, target.y, target.x, target.y, &changed));
+    bool laidOut = false;
+    ASSERT_TRUE(page->Pointer(pagechannel::kMove, target.x, target.y, target.x, target.y, &changed, &laidOut));
     EXPECT_TRUE(changed);
+    EXPECT_TRUE(laidOut);
     std::unique_ptr<CHtmlPage> fresh = FreshlyHovered(c.html, target);
     ASSERT_TRUE(fresh != nullptr);
     EXPECT_EQ(page->Document().height(), fresh->Document().height());
@@ -395,8 +399,9 @@ TEST(HtmlPageDraw, AHoverThatMovesThingsLaysThePageOutAgain) {
     EXPECT_GT(moved.back(), target.y + 2 * kBand);
     // Away to the page's last words, and back as it was there.
     const Point away{2, unhovered->Document().height() - 2};
-    ASSERT_TRUE(page->Pointer(pagechannel::kMove, away.x, away.y, away.x, away.y, &changed));
+    ASSERT_TRUE(page->Pointer(pagechannel::kMove, away.x, away.y, away.x, away.y, &changed, &laidOut));
     EXPECT_TRUE(changed);
+    EXPECT_TRUE(laidOut);
     std::unique_ptr<CHtmlPage> freshAway = FreshlyHovered(c.html, away);
     ASSERT_TRUE(freshAway != nullptr);
     EXPECT_TRUE(BandsDiffering(*page, *freshAway).empty());
