@@ -49,6 +49,7 @@
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LobbyTestServer.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -96,19 +97,6 @@ struct Split {
   double picker = -1;         // the emoticon picker shows, from the click on its button
   double startToPicker = -1;  // the same from the lobby's start
 };
-
-// The process's peak resident memory in MB.
-double PeakRssMb() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  double kb = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-  }
-  std::fclose(status);
-  return kb / 1024;
-}
 
 // One road in this process, with a set of pictures from `store` in the
 // lobby's folder (its program folder): its times in ms from the login
@@ -301,7 +289,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::strcmp(argv[1], "--road") == 0) {
     const Split split = OneRoad(static_cast<EPictures>(std::atoi(argv[2])), argv[3]);
     std::printf("road_ms=%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", split.room, split.notice, split.tree,
-                split.startToTree, split.picker, split.startToPicker, PeakRssMb());
+                split.startToTree, split.picker, split.startToPicker, orvtest::ProcessMemoryKb("VmHWM:") / 1024.0);
     return split.room < 0 ? 1 : 0;
   }
   // The lobby keeps one copy per user and a registry of its own: both in

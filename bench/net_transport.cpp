@@ -23,6 +23,7 @@
 #include "netclient/AceClientHandler.h"
 #include "netclient/AceGameClient.h"
 #include "netclient/AceHeaders.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace {
 
@@ -143,14 +144,6 @@ double TransportFramesPerSecond() {
   return kFrames / seconds;
 }
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return 0;
-}
-
 void OpenConnections() {
   sockaddr_in address;
   const int listener = Listen(kConnections + 16, &address);
@@ -165,7 +158,7 @@ void OpenConnections() {
     }
   });
 
-  const long before = ResidentKilobytes();
+  const long before = orvtest::ProcessMemoryKb("VmRSS:");
   std::vector<int> slots;
   const auto start = Clock::now();
   for (int i = 0; i < kConnections; ++i) {
@@ -181,7 +174,7 @@ void OpenConnections() {
   // Let every connection read its frame, so its assembly buffer exists
   // (the network thread then frees the frames, which have no owner).
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const long after = ResidentKilobytes();
+  const long after = orvtest::ProcessMemoryKb("VmRSS:");
 
   std::printf("open_1000_connections: %.1f ms (%.0f connects/s)\n", seconds * 1000, kConnections / seconds);
   std::printf("memory_per_slot: %zu bytes in the table (slot), %zu bytes per open connection "

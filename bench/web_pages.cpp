@@ -141,6 +141,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -313,27 +314,6 @@ std::vector<BenchPage> AllPanePages() {
 // ---------------------------------------------------------------------------
 // Measures
 
-// The process's resident memory (kB): now, and at its peak since the last
-// ResetPeak.
-long StatusKb(const char* field) {
-  FILE* f = fopen("/proc/self/status", "r");
-  if (f == nullptr) return 0;
-  char line[256];
-  long kb = 0;
-  const size_t n = strlen(field);
-  while (fgets(line, sizeof line, f) != nullptr) {
-    if (strncmp(line, field, n) == 0) kb = atol(line + n + 1);
-  }
-  fclose(f);
-  return kb;
-}
-void ResetPeak() {
-  if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
-    fputs("5", f);
-    fclose(f);
-  }
-}
-
 // What /proc says of a process of ours: its name, state, and processor
 // time (ms). False when it is not there, or not ours.
 struct ProcessStat {
@@ -499,8 +479,8 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
     PaneHost h;
     UiWatch ui;
     orvtest::LogWatch log;
-    const long before = StatusKb("VmRSS:");
-    ResetPeak();
+    const long before = orvtest::ProcessMemoryKb("VmRSS:");
+    orvtest::ResetPeakMemory();
     const auto pump = [&](const char* what) {
       ui.Time(what, [&] {
         platform::ui::PumpMessages();
@@ -535,7 +515,7 @@ void Pane(benchmark::State& state, const BenchPage& page, const std::string& fol
       h.pane.SendMessage(WM_VSCROLL, SB_TOP);
       h.pane.UpdateWindow();
     });
-    figures.rssMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
+    figures.rssMb = static_cast<double>(orvtest::ProcessMemoryKb("VmHWM:") - before) / 1024.0;
     figures.result = Result(log);
     // Away to another page, then away again while that one is made.
     ui.Time("navigate away twice", [&] {
@@ -607,8 +587,8 @@ void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
   long peakKb = 0;
   bool failed = false;
   for (auto _ : state) {
-    const long before = StatusKb("VmRSS:");
-    ResetPeak();
+    const long before = orvtest::ProcessMemoryKb("VmRSS:");
+    orvtest::ResetPeakMemory();
     std::unique_ptr<CHtmlPage> page =
         CHtmlPage::FromBytes("http://127.0.0.1/p.html", html, "", kWidth, kHeight, nullptr);
     page->Document().render(kWidth);
@@ -616,7 +596,7 @@ void MakeLayOutDraw(benchmark::State& state, const std::string& html) {
     page->Document().draw(reinterpret_cast<litehtml::uint_ptr>(dc), 0, 0, &clip);
     failed = page->Failed();
     page.reset();
-    peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+    peakKb = std::max(peakKb, orvtest::ProcessMemoryKb("VmHWM:") - before);
   }
   SelectObject(dc, old);
   DeleteObject(bitmap);
