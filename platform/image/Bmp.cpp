@@ -26,11 +26,6 @@ constexpr uint32_t kPlain = 0;
 constexpr uint32_t kBitFields = 3;       // uncompressed with colour masks
 constexpr uint32_t kAlphaBitFields = 6;  // the same with an alpha mask
 
-bool Fail(std::string* error, const char* why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
-
 // What the headers say of the pixels: enough to read any row alone.
 struct BmpLayout {
   int64_t width = 0;
@@ -55,9 +50,9 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
   ByteReader r(data, size);
   uint8_t b0 = 0, b1 = 0;
   uint32_t fileSizeField = 0, reserved = 0, offBits = 0, headerSize = 0;
-  if (!r.U8(&b0) || !r.U8(&b1) || b0 != 'B' || b1 != 'M') return Fail(error, "not a bitmap file");
+  if (!r.U8(&b0) || !r.U8(&b1) || b0 != 'B' || b1 != 'M') return Refuse(error, "not a bitmap file");
   if (!r.U32(&fileSizeField) || !r.U32(&reserved) || !r.U32(&offBits) || !r.U32(&headerSize)) {
-    return Fail(error, "truncated file header");
+    return Refuse(error, "truncated file header");
   }
   int64_t width = 0, height = 0;
   uint16_t planes = 0, bpp = 0;
@@ -66,7 +61,7 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
   size_t paletteEntry = 4;
   if (headerSize == kCoreHeader) {
     uint16_t w = 0, h = 0;
-    if (!r.U16(&w) || !r.U16(&h) || !r.U16(&planes) || !r.U16(&bpp)) return Fail(error, "truncated info header");
+    if (!r.U16(&w) || !r.U16(&h) || !r.U16(&planes) || !r.U16(&bpp)) return Refuse(error, "truncated info header");
     width = w;
     height = h;
     paletteEntry = 3;
@@ -74,7 +69,7 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
     uint32_t w = 0, h = 0, sizeImage = 0, xppm = 0, yppm = 0, important = 0;
     if (!r.U32(&w) || !r.U32(&h) || !r.U16(&planes) || !r.U16(&bpp) || !r.U32(&compression) ||
         !r.U32(&sizeImage) || !r.U32(&xppm) || !r.U32(&yppm) || !r.U32(&colorsUsed) || !r.U32(&important)) {
-      return Fail(error, "truncated info header");
+      return Refuse(error, "truncated info header");
     }
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
@@ -83,26 +78,26 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
     const int maskCount = headerSize >= 56 ? 4 : (headerSize >= 52 ? 3 : (compression == kAlphaBitFields ? 4 : 3));
     if (fields || headerSize >= 52) {
       for (int i = 0; i < maskCount; ++i) {
-        if (!r.U32(&masks[i])) return Fail(error, "truncated colour masks");
+        if (!r.U32(&masks[i])) return Refuse(error, "truncated colour masks");
       }
     }
     if (!fields) masks[0] = masks[1] = masks[2] = masks[3] = 0;
     if (!r.Seek(kFileHeader + headerSize + (headerSize == kInfoHeader && fields ? 4 * maskCount : 0))) {
-      return Fail(error, "truncated info header");
+      return Refuse(error, "truncated info header");
     }
   } else {
-    return Fail(error, "bad info header size");
+    return Refuse(error, "bad info header size");
   }
-  if (planes != 1) return Fail(error, "bad plane count");
+  if (planes != 1) return Refuse(error, "bad plane count");
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || (whole && width * height > kMaxPixels)) {
-    return Fail(error, "bad bitmap size");
+    return Refuse(error, "bad bitmap size");
   }
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Fail(error, "bad bit count");
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Refuse(error, "bad bit count");
   if (compression != kPlain &&
       !((compression == kBitFields || compression == kAlphaBitFields) && (bpp == 16 || bpp == 32))) {
-    return Fail(error, "compressed bitmaps are not read");
+    return Refuse(error, "compressed bitmaps are not read");
   }
 
   if (bpp <= 8) {
@@ -111,7 +106,7 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
     const uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
     l->palette.assign(maxColors, 0xFF000000u);
     for (uint32_t i = 0; i < count; ++i) {
-      if (!r.Has(paletteEntry)) return Fail(error, "truncated colour table");
+      if (!r.Has(paletteEntry)) return Refuse(error, "truncated colour table");
       const uint8_t* p = r.Here();
       l->palette[i] = 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
       r.Skip(paletteEntry);
@@ -123,14 +118,14 @@ bool ReadLayout(const uint8_t* data, size_t size, uint64_t fileSize, int maxSide
     masks[2] = 0x001F;
   }
   const bool useMasks = bpp == 16 || (bpp == 32 && compression != kPlain);
-  if (useMasks && (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)) return Fail(error, "empty colour mask");
+  if (useMasks && (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)) return Refuse(error, "empty colour mask");
 
   // The last row may lack its padding, nothing more.
   const uint64_t stride = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
   const uint64_t lastRow = (static_cast<uint64_t>(width) * bpp + 7) / 8;
   if (offBits < r.Pos() || offBits > fileSize ||
       stride * static_cast<uint64_t>(height - 1) + lastRow > fileSize - offBits) {
-    return Fail(error, "truncated pixels");
+    return Refuse(error, "truncated pixels");
   }
 
   l->width = width;
@@ -189,9 +184,9 @@ constexpr size_t kLayoutBytes = 2048;
 bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, PictureFit fit, int width, int height,
                    Image* out, std::string* error) {
   const bool own = fit == PictureFit::kOwnSize;
-  if (!own && (width <= 0 || height <= 0)) return Fail(error, "no size to draw at");
+  if (!own && (width <= 0 || height <= 0)) return Refuse(error, "no size to draw at");
   std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(fileSize, kLayoutBytes)));
-  if (!read(0, head.size(), head.data())) return Fail(error, "cannot read the file");
+  if (!read(0, head.size(), head.data())) return Refuse(error, "cannot read the file");
   BmpLayout l;
   if (!ReadLayout(head.data(), head.size(), fileSize, maxSide, own, &l, error)) return false;
   const int64_t w = own ? l.width : (fit == PictureFit::kScaled ? width : std::min<int64_t>(width, l.width));
@@ -208,7 +203,7 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
       const uint64_t at = l.offBits + l.stride * static_cast<uint64_t>(l.topDown ? sy : l.height - 1 - sy);
       if (!read(at, row.size(), row.data())) {
         out->px.clear();
-        return Fail(error, "cannot read the file");
+        return Refuse(error, "cannot read the file");
       }
       loaded = sy;
     }

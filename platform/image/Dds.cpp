@@ -12,11 +12,6 @@ namespace platform::image {
 
 namespace {
 
-bool DdsFail(std::string* error, const char* why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
-
 // Pixel-format flags and the header's capability bits.
 constexpr uint32_t kDdsAlphaPixels = 0x1;
 constexpr uint32_t kDdsFourCC = 0x4;
@@ -91,28 +86,28 @@ HeaderRead DdsSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
 
 bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
   DdsHeader h;
-  if (ReadDdsHeader(data, size, &h) != HeaderRead::kSides) return DdsFail(error, "not a DDS header this reader reads");
-  if ((h.pfFlags & kDdsFourCC) != 0) return DdsFail(error, "compressed DDS files are not read");
-  if ((h.caps2 & (kDdsCubeMap | kDdsVolume)) != 0) return DdsFail(error, "cube and volume DDS files are not read");
+  if (ReadDdsHeader(data, size, &h) != HeaderRead::kSides) return Refuse(error, "not a DDS header this reader reads");
+  if ((h.pfFlags & kDdsFourCC) != 0) return Refuse(error, "compressed DDS files are not read");
+  if ((h.caps2 & (kDdsCubeMap | kDdsVolume)) != 0) return Refuse(error, "cube and volume DDS files are not read");
   const int64_t width = h.width, height = h.height;
   if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || width * height > kMaxPixels) {
-    return DdsFail(error, "bad DDS size");
+    return Refuse(error, "bad DDS size");
   }
   const bool luminance = (h.pfFlags & kDdsLuminance) != 0;
-  if ((h.pfFlags & kDdsRgb) == 0 && !luminance) return DdsFail(error, "DDS pixels neither RGB nor luminance");
+  if ((h.pfFlags & kDdsRgb) == 0 && !luminance) return Refuse(error, "DDS pixels neither RGB nor luminance");
   const uint32_t bits = h.bits;
   if (luminance ? (bits != 8 && bits != 16) : (bits != 16 && bits != 24 && bits != 32)) {
-    return DdsFail(error, "bad DDS bit count");
+    return Refuse(error, "bad DDS bit count");
   }
   uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
   if ((h.pfFlags & kDdsAlphaPixels) == 0) masks[3] = 0;
   if ((!luminance && (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)) || (luminance && masks[0] == 0)) {
-    return DdsFail(error, "bad DDS colour masks");
+    return Refuse(error, "bad DDS colour masks");
   }
   const size_t bytes = bits / 8;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   ByteReader r(data, size);
-  if (!r.Seek(kDdsPixelsAt) || !r.Has(count * bytes)) return DdsFail(error, "truncated DDS pixels");
+  if (!r.Seek(kDdsPixelsAt) || !r.Has(count * bytes)) return Refuse(error, "truncated DDS pixels");
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
   out->format = luminance ? (masks[3] != 0 ? PixelFormat::kGreyAlpha : PixelFormat::kGrey) : DdsFormatOfMasks(bits, masks);

@@ -163,6 +163,12 @@ constexpr size_t kHeadBytes = size_t{64} << 10;
 using HeaderReader = std::function<HeaderRead(const uint8_t* data, size_t size)>;
 bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got);
 
+// A reader's refusal: `why` in `error` (when given), and false.
+inline bool Refuse(std::string* error, const char* why) {
+  if (error != nullptr) *error = why;
+  return false;
+}
+
 // Numbers as picture files store them, read from bytes known to be there.
 inline uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 inline uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }

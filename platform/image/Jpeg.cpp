@@ -106,10 +106,7 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t*
 
 bool Decode(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
             std::string* error) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-    if (error != nullptr) *error = "not a JPEG file";
-    return false;
-  }
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return Refuse(error, "not a JPEG file");
   jpeg_decompress_struct info{};
   ErrorJump jump{};
   info.err = jpeg_std_error(&jump.base);

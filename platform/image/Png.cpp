@@ -164,20 +164,11 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, const uint32_t* px, 
 }  // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-    if (error != nullptr) *error = "not a PNG file";
-    return false;
-  }
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Refuse(error, "not a PNG file");
   uint64_t imageBytes = 0;
-  if (!ScanChunks(data, size, &imageBytes)) {
-    if (error != nullptr) *error = "PNG chunk longer than the file";
-    return false;
-  }
+  if (!ScanChunks(data, size, &imageBytes)) return Refuse(error, "PNG chunk longer than the file");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnWarning);
-  if (png == nullptr) {
-    if (error != nullptr) *error = "out of memory";
-    return false;
-  }
+  if (png == nullptr) return Refuse(error, "out of memory");
   png_infop info = png_create_info_struct(png);
   MemoryInput input{data, size, 0, 0};
   const char* why = "bad PNG data";

@@ -15,11 +15,6 @@ namespace platform::image {
 
 namespace {
 
-bool PpmFail(std::string* error, const char* why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
-
 constexpr int64_t kMaxPpmNumber = 1000000;
 
 // Skips white space and comments, then reads a decimal number: kSides for
@@ -98,15 +93,15 @@ HeaderRead PpmSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
 bool DecodePpm(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
   ByteReader r(data, size);
   PpmHeader h;
-  if (ReadPpmHeader(r, &h) != HeaderRead::kSides) return PpmFail(error, "not a PPM header this reader reads");
+  if (ReadPpmHeader(r, &h) != HeaderRead::kSides) return Refuse(error, "not a PPM header this reader reads");
   if (h.width <= 0 || h.height <= 0 || h.width > maxSide || h.height > maxSide || h.width * h.height > kMaxPixels) {
-    return PpmFail(error, "bad PPM size");
+    return Refuse(error, "bad PPM size");
   }
   const size_t count = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
   const size_t sample = h.maxValue > 255 ? 2 : 1;
   // The samples must be there before the picture is allocated: binary ones
   // whole, text ones a digit and a separator each at the least.
-  if (!r.Has(h.binary ? count * 3 * sample : count * 3 * 2 - 1)) return PpmFail(error, "truncated PPM samples");
+  if (!r.Has(h.binary ? count * 3 * sample : count * 3 * 2 - 1)) return Refuse(error, "truncated PPM samples");
   std::vector<uint32_t> pixels(count);
   const int64_t maxValue = h.maxValue;
   auto scale = [maxValue](int64_t v) {
@@ -128,7 +123,7 @@ bool DecodePpm(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
         const HeaderRead got = ReadPpmNumber(r, &v);
         const bool last = i + 1 == count && k == 2;
         if (got == HeaderRead::kNone || (got == HeaderRead::kShort && !(last && v >= 0))) {
-          return PpmFail(error, "bad PPM sample");
+          return Refuse(error, "bad PPM sample");
         }
         c[k] = scale(v);
       }

@@ -15,11 +15,6 @@ namespace platform::image {
 
 namespace {
 
-bool TgaFail(std::string* error, const char* why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
-
 // The 18-byte header: id length, colour-map type, image type (low three
 // bits the kind, bit 3 run-length), the colour map's first entry, length
 // and depth, the origin, width, height, depth and the descriptor (alpha
@@ -118,19 +113,19 @@ HeaderRead TgaSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
 
 bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
   TgaHeader h;
-  if (ReadTgaHeader(data, size, &h) != HeaderRead::kSides) return TgaFail(error, "not a TGA file this reader reads");
+  if (ReadTgaHeader(data, size, &h) != HeaderRead::kSides) return Refuse(error, "not a TGA file this reader reads");
   const int width = h.width, height = h.height;
   if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || int64_t{width} * height > kMaxPixels) {
-    return TgaFail(error, "bad TGA size");
+    return Refuse(error, "bad TGA size");
   }
   ByteReader r(data, size);
-  if (!r.Seek(kTgaHeaderBytes) || !r.Skip(h.idLength)) return TgaFail(error, "truncated TGA id");
+  if (!r.Seek(kTgaHeaderBytes) || !r.Skip(h.idLength)) return Refuse(error, "truncated TGA id");
   const int kind = h.Kind();
   const bool alphaBits = (h.descriptor & 0x0F) != 0;
   std::vector<uint32_t> map;
   if (h.mapType == 1) {
     const size_t entry = (h.mapDepth + 7) / 8;
-    if (!r.Has(entry * h.mapLength)) return TgaFail(error, "truncated TGA colour map");
+    if (!r.Has(entry * h.mapLength)) return Refuse(error, "truncated TGA colour map");
     // Indices are single bytes: entries past 255 are never looked up, and
     // a map that starts far out costs nothing.
     map.resize(std::min<size_t>(static_cast<size_t>(h.mapFirst) + h.mapLength, 256), 0xFF000000u);
@@ -147,7 +142,7 @@ bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   // header byte and one pixel.
   const size_t left = r.Size() - r.Pos();
   if (h.RunLength() ? count > left / (bytes + 1) * 128 : !r.Has(count * bytes)) {
-    return TgaFail(error, "truncated TGA pixels");
+    return Refuse(error, "truncated TGA pixels");
   }
   std::vector<uint32_t> pixels(count);
   auto decode = [&](const uint8_t* p, uint32_t* c) {
@@ -165,21 +160,21 @@ bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     bool repeat = false;
     if (h.RunLength()) {
       uint8_t header = 0;
-      if (!r.U8(&header)) return TgaFail(error, "truncated TGA pixels");
+      if (!r.U8(&header)) return Refuse(error, "truncated TGA pixels");
       run = (header & 0x7F) + 1u;
       repeat = (header & 0x80) != 0;
-      if (run > count - i) return TgaFail(error, "a TGA run past the picture");
+      if (run > count - i) return Refuse(error, "a TGA run past the picture");
     }
     if (repeat) {
       uint32_t c = 0;
-      if (!r.Has(bytes)) return TgaFail(error, "truncated TGA pixels");
-      if (!decode(r.Here(), &c)) return TgaFail(error, "a TGA index past its colour map");
+      if (!r.Has(bytes)) return Refuse(error, "truncated TGA pixels");
+      if (!decode(r.Here(), &c)) return Refuse(error, "a TGA index past its colour map");
       r.Skip(bytes);
       for (size_t k = 0; k < run; ++k) pixels[i++] = c;
     } else {
-      if (!r.Has(bytes * run)) return TgaFail(error, "truncated TGA pixels");
+      if (!r.Has(bytes * run)) return Refuse(error, "truncated TGA pixels");
       for (size_t k = 0; k < run; ++k) {
-        if (!decode(r.Here(), &pixels[i++])) return TgaFail(error, "a TGA index past its colour map");
+        if (!decode(r.Here(), &pixels[i++])) return Refuse(error, "a TGA index past its colour map");
         r.Skip(bytes);
       }
     }
