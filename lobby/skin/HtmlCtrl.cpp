@@ -629,7 +629,7 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
 void CHtmlCtrl::OnMouseLeave() {
   m_bTrackingLeave = false;
   // At the pane's top left corner: the process learns which rows it shows.
-  if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, m_nScrollY, 0, 0);
+  SendPointer(pagechannel::kLeave, CPoint(0, 0));
 }
 
 void CHtmlCtrl::OnLButtonDown(UINT, CPoint point) {
