@@ -135,9 +135,8 @@ platform::image::PictureUse SkinPictureUse(const char* name, int drawWidth, int 
 HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use, BOOL* refused) {
   if (refused != nullptr) *refused = FALSE;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  platform::image::PictureAdmission admission;
-  LobbyPictureDoor();
-  HBITMAP bitmap = platform::LoadPictureBitmap(path, use, nullptr, &admission);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, nullptr);
+  HBITMAP bitmap = platform::DecodePictureBitmap(&admission);
   if (refused != nullptr) *refused = bitmap == nullptr && admission.verdict != platform::image::PictureVerdict::kMissing;
   return bitmap;
 }
