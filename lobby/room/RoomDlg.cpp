@@ -268,17 +268,13 @@ void CRoomDlg::MakeSmallFaceList() {
   if (g_pFaceImageLib != nullptr && g_pLobbyData != nullptr && g_pFaceImageLib->GetFaceCount() > 0) {
     const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
     const int faces = g_pFaceImageLib->GetFaceCount();
-    std::map<HBITMAP, int> imageOf;
-    for (int i = 0; i < faces; ++i) {
-      if (HBITMAP face = g_pFaceImageLib->GetSmallFace(i)) imageOf.emplace(face, -1);
-    }
-    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK,
-                              static_cast<int>(imageOf.size()), 0)) {
+    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK, 0, 0)) {
       images.assign(static_cast<size_t>(faces), -1);
+      std::map<HBITMAP, int> imageOf;
       for (int i = 0; i < faces; ++i) {
         HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
         if (face == nullptr) continue;
-        int& image = imageOf[face];
+        int& image = imageOf.emplace(face, -1).first->second;
         if (image < 0) {
           CBitmap picture;
           picture.Attach(face);
