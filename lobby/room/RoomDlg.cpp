@@ -29,12 +29,10 @@ namespace {
 
 const char kRoomDlgSource[] = ".\\RoomDlg";
 
-constexpr int kRoomDlgScrollBmpW = 117;
 // The player list's tiled background, in the skin folder.
 const char kListBackground[] = "Room_Zhuan.bmp";
 // The colour that is transparent in the small faces.
 constexpr COLORREF kSmallFaceMask = 0x808000;
-constexpr int kRoomDlgScrollBmpH = 39;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
 constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcastH = 97;
@@ -185,22 +183,13 @@ bool CRoomDlg::LoadItemList() {
 }
 
 void CRoomDlg::LoadScrollBarBitmaps() {
-  CWinIniFile* ini = GetSkinIni();
   for (int i = 0; i < 2; ++i) {
-    const char* key = i == 0 ? "TableScrollBar" : "PlayerListScrollBar";
-    CBitmap& bitmap = i == 0 ? m_bmpTableScroll : m_bmpListScroll;
-    char name[CWinIniFile::kLineSize] = {};
-    if (ini != nullptr) ini->LoadProfileString(name, sizeof name, "ScrollBarBmp", key, "");
-    const CString path = GetSkinFolder() + name;
-    bitmap.DeleteObject();
+    // Without it the bar is plain.
+    CString path;
     BOOL refused = FALSE;
-    // Read at the size it is drawn at; without it the bar is plain.
-    if (name[0] != '\0') {
-      bitmap.Attach(LoadSkinPicture(
-          path, SkinPictureUse("滚动条位图", kRoomDlgScrollBmpW, kRoomDlgScrollBmpH, platform::image::PictureFit::kScaled),
-          &refused));
-    }
-    if (bitmap.m_hObject == nullptr && !refused) {
+    if (!LoadScrollBarBitmap(i == 0 ? "TableScrollBar" : "PlayerListScrollBar",
+                             i == 0 ? &m_bmpTableScroll : &m_bmpListScroll, &path, &refused) &&
+        !refused) {
       OutputError(kLogError, kRoomDlgSource, __LINE__, "滚动条位图读取失败：%s", path.GetString());
     }
   }
