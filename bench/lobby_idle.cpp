@@ -148,18 +148,6 @@ long AllVoluntarySwitches(const char* name = nullptr) {
   return sum;
 }
 
-// How many page processes this process runs.
-int PageProcesses() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + pid + "/stat");
-    if (stat.parent == getpid() && stat.name == kHtmlPageProgram && stat.state != 'Z') ++count;
-  }
-  return count;
-}
-
 // What one thread that only sleeps and wakes `perSecond` times a second
 // takes of a core here, now: the floor under any figure above.
 double SleeperPercent(double perSecond, int ms) {
@@ -231,7 +219,7 @@ std::optional<Rest> LobbyRest(roadtest::CLobbyRun& r) {
   rest.allWakes = static_cast<double>(AllVoluntarySwitches() - allBefore - 1) * 1000.0 / kIdleMs;
   rest.channelWakes =
       static_cast<double>(AllVoluntarySwitches(CPageProcess::kChannelThreadName) - channelsBefore) * 1000.0 / kIdleMs;
-  rest.pages = PageProcesses();
+  rest.pages = static_cast<int>(orvtest::ChildrenNamed(kHtmlPageProgram).size());
   ::SetTimer(hand, 1, 15, nullptr);  // carried over to the UI thread
   return rest;
 }

@@ -52,9 +52,10 @@ platform::image::PictureUse CFaceImageLib::Use(ENUM_FACE_KIND kind) const {
   return use;
 }
 
-bool CFaceImageLib::Admit(const CString& file, const platform::image::PictureUse& use, SLeftOut* left,
+bool CFaceImageLib::Admit(const CString& file, const platform::image::PictureUse& use,
+                          platform::image::PictureCollection* collection, SLeftOut* left,
                           platform::image::PictureAdmission* admission) {
-  *admission = LobbyPictureDoor().Admit(file.GetString(), use, &m_Pictures, true);
+  *admission = LobbyPictureDoor().Admit(file.GetString(), use, collection, true);
   using platform::image::PictureVerdict;
   ENUM_LEFT_OUT why = LEFT_COUNT;
   switch (admission->verdict) {
@@ -84,13 +85,13 @@ HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left, HBITMAP*
   const CString file = GetFaceFile(kind, n);
   platform::image::PictureUse use = Use(kind);
   platform::image::PictureAdmission face;
-  if (!Admit(file, use, left, &face)) return nullptr;
+  if (!Admit(file, use, &m_Pictures, left, &face)) return nullptr;
   // What the picture keeps beside it: a face's mask; the copy of a small
   // face that the room's player list keeps.
   platform::image::PictureAdmission beside;
   if (kind == FACE_NORMAL || kind == FACE_SMALL) {
     use.variant = 1;
-    if (!Admit(file, use, left, &beside)) return nullptr;
+    if (!Admit(file, use, &m_Pictures, left, &beside)) return nullptr;
   }
   // One file named by several faces is one picture of a kind.
   const SSharedKey key{kind, face.file};
@@ -108,17 +109,12 @@ HBITMAP CFaceImageLib::Load(ENUM_FACE_KIND kind, int n, SLeftOut* left, HBITMAP*
 }
 
 HBITMAP CFaceImageLib::LoadFaceCopy(ENUM_FACE_KIND kind, int n) const {
-  const CString file = GetFaceFile(kind, n);
-  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(file.GetString(), Use(kind), nullptr, true);
-  if (admission.verdict == platform::image::PictureVerdict::kPastSide) {
-    SLeftOut left[LEFT_COUNT];
-    left[LEFT_SIDE].nCount = 1;
-    left[LEFT_SIDE].strFirst = file;
-    left[LEFT_SIDE].bFresh = !admission.line.empty();
-    LogLeftOut(left);
-  } else if (admission.verdict == platform::image::PictureVerdict::kUnreadable && !admission.line.empty()) {
-    OutputWarning(kLogWarning, admission.line.c_str(), kFaceImageLibSource, __LINE__);
-  }
+  // A copy is the caller's: it joins none of the library's pictures, and
+  // only the faces' side bounds it.
+  SLeftOut left[LEFT_COUNT];
+  platform::image::PictureAdmission admission;
+  Admit(GetFaceFile(kind, n), Use(kind), nullptr, left, &admission);
+  LogLeftOut(left);
   return platform::DecodePictureBitmap(&admission);
 }
 

@@ -110,10 +110,12 @@ class CFaceImageLib {
   HBITMAP Load(ENUM_FACE_KIND kind, int n, SLeftOut* left, HBITMAP* mask = nullptr);
   // A kind's use of its files.
   platform::image::PictureUse Use(ENUM_FACE_KIND kind) const;
-  // The door's answer for a face file in the library's pictures; a file
-  // left out by a bound is counted in `left`.
-  bool Admit(const CString& file, const platform::image::PictureUse& use, SLeftOut* left,
-             platform::image::PictureAdmission* admission);
+  // The door's answer for a face file, charged to `collection` (the
+  // library's pictures; may be null); a file left out by a bound is counted
+  // in `left`.
+  static bool Admit(const CString& file, const platform::image::PictureUse& use,
+                    platform::image::PictureCollection* collection, SLeftOut* left,
+                    platform::image::PictureAdmission* admission);
   static void LogLeftOut(const SLeftOut* left);
 
   // The pictures made of one file for one kind.

@@ -224,6 +224,17 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? resolved : "";
 }
 
+// The parts of `text` between its `separator`s, empty ones included.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t at = std::min(text.find(separator, from), text.size());
+    parts.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return parts;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
@@ -347,11 +358,8 @@ void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std:
       places->push_back({file});
     }
   }
-  const std::string configPath = Env("FONTCONFIG_PATH");
-  for (size_t from = 0; from <= configPath.size();) {
-    const size_t colon = std::min(configPath.find(':', from), configPath.size());
-    const std::string folder = taken(configPath.substr(from, colon - from));
-    from = colon + 1;
+  for (const std::string& named : Split(Env("FONTCONFIG_PATH"), ':')) {
+    const std::string folder = taken(named);
     if (folder.empty()) continue;
     if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
     AddConfigurationFolder(folder + "/conf.d", places);
@@ -835,10 +843,7 @@ std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] != nullptr ? argv[i] : "";
     if (argument.compare(0, prefix, pagechannel::kPortsArgument) != 0) continue;
-    for (size_t from = prefix; from <= argument.size();) {
-      const size_t comma = std::min(argument.find(',', from), argument.size());
-      const std::string number = argument.substr(from, comma - from);
-      from = comma + 1;
+    for (const std::string& number : Split(argument.substr(prefix), ',')) {
       if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) continue;
       const int port = std::stoi(number);
       if (port > 0 && port <= 65535) ports.push_back(static_cast<uint16_t>(port));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "lobby/htmlpage/PageSandbox.h"
@@ -121,22 +122,13 @@ void CPageServer::Open(const pagechannel::OpenRecord& r, const std::string& url)
   }
   if (m_paneGone) return;
   if (m_page == nullptr) m_page = CHtmlPage::ErrorPage(url, m_paneWidth, m_paneHeight);
-  m_layoutSerial = r.serial;
-  LayOut();
-  SendLayout(r.serial);
-  if (m_paneGone) return;
   // What the pane shows first, soon; the band around it when it asks.
-  PlaceBand(0, m_paneHeight);
-  SendPicture(r.serial);
+  ShowLayout(r.serial, 0, m_paneHeight);
 }
 
 void CPageServer::Resize(const pagechannel::ResizeRecord& r) {
   TakePaneSize(r.width, r.paneHeight, r.barWidth);
-  m_layoutSerial = r.serial;
-  LayOut();
-  SendLayout(r.serial);
-  PlaceBand(r.viewTop, m_paneHeight);
-  SendPicture(r.serial);
+  ShowLayout(r.serial, r.viewTop, m_paneHeight);
 }
 
 void CPageServer::View(const pagechannel::ViewRecord& r) {
@@ -154,15 +146,10 @@ void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
   if (stepped && laidOut) {
     // Its height and links may be others now: the pane gets them with the
     // picture, so that its scroll range and clicks follow what it shows.
-    LayOut(true);
-    m_layoutSerial = r.serial;
-    SendLayout(r.serial);
-    if (m_paneGone) return;
-    // The band around the pane's view (the event's point less its place
-    // in the pane), where the pane would ask for it.
+    // The picture is the whole band around the pane's view (the event's
+    // point less its place in the pane), where the pane would ask for it.
     const int64_t viewTop = std::clamp<int64_t>(int64_t{r.y} - r.clientY, 0, pagechannel::kMaxPageHeight);
-    PlaceBand(static_cast<int>(viewTop), pagechannel::BandHeight(m_width, m_paneHeight));
-    SendPicture(r.serial);
+    ShowLayout(r.serial, static_cast<int>(viewTop), std::numeric_limits<int>::max(), true);
     return;
   }
   if (!stepped || !changed || !SendPicture(r.serial)) SendDone(r.serial);
@@ -171,6 +158,15 @@ void CPageServer::Pointer(const pagechannel::PointerRecord& r) {
 // ---------------------------------------------------------------------------
 // [SECTION] Layout and pictures
 // ---------------------------------------------------------------------------
+
+void CPageServer::ShowLayout(DWORD serial, int viewTop, int wanted, bool laidOutAtWidth) {
+  m_layoutSerial = serial;
+  LayOut(laidOutAtWidth);
+  SendLayout(serial);
+  if (m_paneGone) return;
+  PlaceBand(viewTop, wanted);
+  SendPicture(serial);
+}
 
 bool CPageServer::LayOutAt(int width) {
   m_page->Container().SetViewport(width, m_paneHeight);

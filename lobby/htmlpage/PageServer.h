@@ -66,6 +66,10 @@ class CPageServer {
   // m_width, as what it holds moved; it is laid out once more only where
   // that changed whether it needs the scroll bar, as a browser does.
   void LayOut(bool laidOutAtWidth = false);
+  // Answers request `serial` with the page laid out (LayOut), then, while
+  // the pane is there, with the picture of a band of about `wanted` rows
+  // around `viewTop` (at most a band's: any more asks for a whole band).
+  void ShowLayout(DWORD serial, int viewTop, int wanted, bool laidOutAtWidth = false);
   // False when the layout failed (the page keeps why).
   bool LayOutAt(int width);
   // The layout and as many of the page's links as a frame holds: the

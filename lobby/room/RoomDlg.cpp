@@ -29,12 +29,10 @@ namespace {
 
 const char kRoomDlgSource[] = ".\\RoomDlg";
 
-constexpr int kRoomDlgScrollBmpW = 117;
 // The player list's tiled background, in the skin folder.
 const char kListBackground[] = "Room_Zhuan.bmp";
 // The colour that is transparent in the small faces.
 constexpr COLORREF kSmallFaceMask = 0x808000;
-constexpr int kRoomDlgScrollBmpH = 39;
 constexpr DWORD kQuitPollMs = 500;
 // The broadcast pop-up, from the window's top-left corner.
 constexpr int kBroadcastX = 252, kBroadcastY = 159, kBroadcastW = 520, kBroadcastH = 97;
@@ -185,22 +183,13 @@ bool CRoomDlg::LoadItemList() {
 }
 
 void CRoomDlg::LoadScrollBarBitmaps() {
-  CWinIniFile* ini = GetSkinIni();
   for (int i = 0; i < 2; ++i) {
-    const char* key = i == 0 ? "TableScrollBar" : "PlayerListScrollBar";
-    CBitmap& bitmap = i == 0 ? m_bmpTableScroll : m_bmpListScroll;
-    char name[CWinIniFile::kLineSize] = {};
-    if (ini != nullptr) ini->LoadProfileString(name, sizeof name, "ScrollBarBmp", key, "");
-    const CString path = GetSkinFolder() + name;
-    bitmap.DeleteObject();
+    // Without it the bar is plain.
+    CString path;
     BOOL refused = FALSE;
-    // Read at the size it is drawn at; without it the bar is plain.
-    if (name[0] != '\0') {
-      bitmap.Attach(LoadSkinPicture(
-          path, SkinPictureUse("滚动条位图", kRoomDlgScrollBmpW, kRoomDlgScrollBmpH, platform::image::PictureFit::kScaled),
-          &refused));
-    }
-    if (bitmap.m_hObject == nullptr && !refused) {
+    if (!LoadScrollBarBitmap(i == 0 ? "TableScrollBar" : "PlayerListScrollBar",
+                             i == 0 ? &m_bmpTableScroll : &m_bmpListScroll, &path, &refused) &&
+        !refused) {
       OutputError(kLogError, kRoomDlgSource, __LINE__, "滚动条位图读取失败：%s", path.GetString());
     }
   }
@@ -268,17 +257,13 @@ void CRoomDlg::MakeSmallFaceList() {
   if (g_pFaceImageLib != nullptr && g_pLobbyData != nullptr && g_pFaceImageLib->GetFaceCount() > 0) {
     const CSize size = g_pFaceImageLib->GetFaceSize(CFaceImageLib::FACE_SMALL);
     const int faces = g_pFaceImageLib->GetFaceCount();
-    std::map<HBITMAP, int> imageOf;
-    for (int i = 0; i < faces; ++i) {
-      if (HBITMAP face = g_pFaceImageLib->GetSmallFace(i)) imageOf.emplace(face, -1);
-    }
-    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK,
-                              static_cast<int>(imageOf.size()), 0)) {
+    if (m_ilSmallFaces.Create(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), ILC_COLOR24 | ILC_MASK, 0, 0)) {
       images.assign(static_cast<size_t>(faces), -1);
+      std::map<HBITMAP, int> imageOf;
       for (int i = 0; i < faces; ++i) {
         HBITMAP face = g_pFaceImageLib->GetSmallFace(i);
         if (face == nullptr) continue;
-        int& image = imageOf[face];
+        int& image = imageOf.emplace(face, -1).first->second;
         if (image < 0) {
           CBitmap picture;
           picture.Attach(face);

@@ -34,8 +34,6 @@ const char kGameSelectDlgSource[] = ".\\GameSelectDlg";
 
 constexpr COLORREF kLogoKey = RGB(1, 254, 127);
 constexpr int kLogoSize = 16;
-constexpr int kGameSelectDlgScrollBmpW = 117;
-constexpr int kGameSelectDlgScrollBmpH = 39;
 constexpr DWORD kOwnInfoPollMs = 100;
 constexpr DWORD kLogoutPollMs = 500;
 constexpr DWORD kRetryPollMs = 1000;
@@ -200,19 +198,9 @@ BOOL CGameSelectDlg::OnInitDialog() {
   // The tree's scroll-bar bitmap, read at the size it is drawn at; without
   // it (missing, or left out by the picture door) the tree's bars are
   // plain, and the window opens as with it.
-  char scrollName[CWinIniFile::kLineSize] = {};
-  if (CWinIniFile* ini = GetSkinIni())
-    ini->LoadProfileString(scrollName, sizeof scrollName, "ScrollBarBmp", "TreeScrollBar", "");
-  m_bmpTreeScroll.DeleteObject();
-  const CString scrollPath = GetSkinFolder() + scrollName;
+  CString scrollPath;
   BOOL refused = FALSE;
-  if (scrollName[0] != '\0') {
-    m_bmpTreeScroll.Attach(LoadSkinPicture(scrollPath,
-                                           SkinPictureUse("滚动条位图", kGameSelectDlgScrollBmpW, kGameSelectDlgScrollBmpH,
-                                                          platform::image::PictureFit::kScaled),
-                                           &refused));
-  }
-  if (m_bmpTreeScroll.m_hObject == nullptr && !refused) {
+  if (!LoadScrollBarBitmap("TreeScrollBar", &m_bmpTreeScroll, &scrollPath, &refused) && !refused) {
     OutputError(kLogError, kGameSelectDlgSource, __LINE__, "树形控件的滚动条位图读取失败：%s", scrollPath.GetString());
   }
 

@@ -31,16 +31,15 @@ struct SSharedCopy {
   COLORREF key = 0;
   HBITMAP bitmap = nullptr;
   HBITMAP mask = nullptr;
-  int64_t pixels = 0;
   int holders = 0;
-  // What the copy holds of the skins' pictures.
+  // What the copy holds of the skins' pictures (SkinPictures, whose sum is
+  // the cache's).
   platform::image::PictureCharge charge;
 };
 
 struct SSkinBitmapCache {
   std::mutex lock;
   std::map<HBITMAP, std::unique_ptr<SSharedCopy>> copies;
-  int64_t pixels = 0;
   int decodes = 0;
 };
 
@@ -136,9 +135,8 @@ platform::image::PictureUse SkinPictureUse(const char* name, int drawWidth, int 
 HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use, BOOL* refused) {
   if (refused != nullptr) *refused = FALSE;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  platform::image::PictureAdmission admission;
-  LobbyPictureDoor();
-  HBITMAP bitmap = platform::LoadPictureBitmap(path, use, nullptr, &admission);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, nullptr);
+  HBITMAP bitmap = platform::DecodePictureBitmap(&admission);
   if (refused != nullptr) *refused = bitmap == nullptr && admission.verdict != platform::image::PictureVerdict::kMissing;
   return bitmap;
 }
@@ -180,7 +178,6 @@ HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) 
   copy->keyed = key != nullptr;
   copy->key = key != nullptr ? *key : 0;
   copy->bitmap = bitmap;
-  copy->pixels = int64_t{bm.bmWidth} * bm.bmHeight;
   copy->holders = 1;
   copy->charge = std::move(admission.charge);
   if (key != nullptr) {
@@ -190,7 +187,6 @@ HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) 
       return nullptr;
     }
   }
-  cache.pixels += copy->pixels;
   cache.copies.emplace(bitmap, std::move(copy));
   return bitmap;
 }
@@ -208,7 +204,6 @@ void ReleaseSkinBitmap(HBITMAP bitmap) {
   if (--copy.holders > 0) return;
   DeleteObject(copy.bitmap);
   if (copy.mask != nullptr) DeleteObject(copy.mask);
-  cache.pixels -= copy.pixels;
   cache.copies.erase(at);
 }
 
@@ -244,7 +239,7 @@ SSkinBitmapCacheStats GetSkinBitmapCacheStats() {
   std::lock_guard<std::mutex> hold(cache.lock);
   SSkinBitmapCacheStats stats;
   stats.nCopies = static_cast<int>(cache.copies.size());
-  stats.nPixels = cache.pixels;
+  stats.nPixels = SkinPictures().Spent();
   stats.nDecodes = cache.decodes;
   return stats;
 }

@@ -12,10 +12,16 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/skin/FileBounds.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
 const char kSkinDialogSource[] = ".\\SkinDialog";
+
+// The size the lobby's skinned scroll bars draw their bitmap at: nine
+// cells a row and three rows of 13 pixels (SkinScrollBar.h).
+constexpr int kScrollBarBmpW = 117;
+constexpr int kScrollBarBmpH = 39;
 
 // A face and size the plain look can be read in when the skin gave none.
 const char kPlainFace[] = "宋体";
@@ -228,6 +234,20 @@ BOOL CSkinDialog::ApplyStaticFont(CSkinStatic* control, const char* section) {
 BOOL CSkinDialog::ApplyDefaultStaticFont(CSkinStatic* control) {
   if (control == nullptr) return FALSE;
   control->SetTextStyle(TRUE, m_strStcFontName, m_nStcFontSize, m_crStc);
+  return TRUE;
+}
+
+BOOL CSkinDialog::LoadScrollBarBitmap(const char* key, CBitmap* bitmap, CString* path, BOOL* refused) {
+  bitmap->DeleteObject();
+  const CString name = ReadString("ScrollBarBmp", key);
+  *path = GetSkinFolder() + name;
+  *refused = FALSE;
+  // Read at the size it is drawn at.
+  if (name.IsEmpty()) return FALSE;
+  HBITMAP picture = LoadSkinPicture(
+      *path, SkinPictureUse("滚动条位图", kScrollBarBmpW, kScrollBarBmpH, platform::image::PictureFit::kScaled), refused);
+  if (picture == nullptr) return FALSE;
+  bitmap->Attach(picture);
   return TRUE;
 }
 

@@ -68,6 +68,13 @@ class CSkinDialog : public CDialog {
   BOOL ApplyStaticBitmaps(CSkinStatic* control, const char* section, BYTE sizeMode);
   BOOL ApplyStaticFont(CSkinStatic* control, const char* section);
   BOOL ApplyDefaultStaticFont(CSkinStatic* control);
+  // Into `bitmap` (emptied first), the skinned scroll bars' bitmap that
+  // [ScrollBarBmp] `key` names in the skin folder, read through the
+  // picture door at the size the bars draw it. FALSE without one, which
+  // leaves the bars plain: `path` names the file the key gives, and
+  // `refused` says whether the door left it out (and logged it), so that
+  // the caller tells only of a file that is missing or unreadable.
+  BOOL LoadScrollBarBitmap(const char* key, CBitmap* bitmap, CString* path, BOOL* refused);
   // The skin's INI reader, or NULL before LoadSkin.
   CWinIniFile* GetSkinIni();
   CSkinWindow* GetSkinWindow() { return m_pSkinWindow; }

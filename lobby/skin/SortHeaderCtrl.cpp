@@ -15,7 +15,6 @@ constexpr int kPieceHeight = 16;
 
 // Read at the size it is drawn at; a piece left out draws nothing.
 HBITMAP LoadPiece(LPCSTR file, int width) {
-  if (file == nullptr || *file == '\0') return nullptr;
   return LoadSkinPicture(file, SkinPictureUse("表头位图", width, kPieceHeight, platform::image::PictureFit::kScaled));
 }
 

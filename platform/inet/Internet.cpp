@@ -132,14 +132,6 @@ CURLcode OnSslContext(CURL*, void* ctx, void*) {
   return TrustStore::Get().Lend(static_cast<SSL_CTX*>(ctx)) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
-// libcurl's TLS as it names itself ("OpenSSL/3.0.11"; of several, those
-// not in use in brackets).
-std::string TlsName() {
-  GlobalInit();
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-  return info != nullptr && info->ssl_version != nullptr ? info->ssl_version : "";
-}
-
 // Sessions and looked-up names, kept for the process and shared by every
 // transfer on every thread. Never cleaned up, for the same reason as the
 // store.
@@ -191,14 +183,19 @@ bool TlsIsOpenSsl(const std::string& curlTls, const std::string& openSslVersion)
   return false;
 }
 
+std::string InternetTlsName() {
+  // Of several, those not in use are in brackets.
+  GlobalInit();
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info != nullptr && info->ssl_version != nullptr ? info->ssl_version : "";
+}
+
 bool InternetLendsCertificateStore() {
   // The same library as this one's, of the same version: another copy
   // (another version, a fork such as quictls) has contexts of its own.
-  static const bool lends = TlsIsOpenSsl(TlsName(), OpenSSL_version(OPENSSL_VERSION_STRING));
+  static const bool lends = TlsIsOpenSsl(InternetTlsName(), OpenSSL_version(OPENSSL_VERSION_STRING));
   return lends;
 }
-
-std::string InternetTlsName() { return TlsName(); }
 
 bool TrustInternetCertificates(const std::string& path) {
   GlobalInit();

@@ -1,14 +1,17 @@
 // What /proc tells of a process or a thread in its stat file: its name,
-// its state, its parent and the processor time it has used.
+// its state, its parent and the processor time it has used; and the
+// running children of this process that run a given program.
 #pragma once
 
 #include <sys/types.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -47,6 +50,22 @@ inline ProcStat ReadProcStat(const std::string& path) {
     s.systemMs = static_cast<double>(system) * 1000.0 / sysconf(_SC_CLK_TCK);
   }
   return s;
+}
+
+// This process's children running `program` (as /proc names it: its first
+// 15 characters), those that have ended left out.
+inline std::vector<pid_t> ChildrenNamed(const std::string& program) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const ProcStat stat = ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.parent == getpid() && stat.name == program.substr(0, 15) && stat.state != 'Z') found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
 }
 
 }  // namespace orvtest

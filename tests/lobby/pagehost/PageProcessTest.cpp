@@ -7,7 +7,6 @@
 // the stand-in: the page's deadline, the processor time the pane counts
 // (and a page in use never ended for it), what it gave up, how it is
 // confined, and links followed as written.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -36,6 +35,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
+using orvtest::ChildrenNamed;
 using panetest::CHostWnd;
 using panetest::ClickClient;
 using panetest::InkIn;
@@ -48,22 +48,6 @@ namespace {
 const char kErrorTitle[] = "无法打开网页";
 const char kEndedLine[] = "网页进程已终止";
 constexpr COLORREF kStandInGreen = RGB(0, 0xC0, 0);
-
-// This process's children running `program` (as /proc names it: its first
-// 15 characters).
-std::vector<pid_t> ChildrenNamed(const std::string& program) {
-  std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
-    if (pid <= 0) continue;
-    const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
-    if (stat.parent == getpid() && stat.name == program.substr(0, 15) && stat.state != 'Z') found.push_back(pid);
-  }
-  closedir(proc);
-  return found;
-}
 
 pid_t OnePageProcess() {
   pid_t pid = 0;
