@@ -326,12 +326,9 @@ orvtest::ProcStat OursStat(const std::string& pid) {
 // when none runs (it ended, or was killed).
 double PageProcessCpuMs() {
   double ms = -1;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const orvtest::ProcStat stat = OursStat(pid);
-    if (stat.state == 0 || stat.name != kHtmlPageProgram) continue;
-    ms = stat.cpuMs;
+  for (const pid_t pid : orvtest::ChildrenNamed(kHtmlPageProgram)) {
+    const orvtest::ProcStat stat = OursStat(std::to_string(pid));
+    if (stat.state != 0) ms = stat.cpuMs;
   }
   return ms;
 }
