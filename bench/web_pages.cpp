@@ -122,10 +122,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +139,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/ProcStat.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
 
@@ -314,33 +313,12 @@ std::vector<BenchPage> AllPanePages() {
 // ---------------------------------------------------------------------------
 // Measures
 
-// What /proc says of a process of ours: its name, state, and processor
-// time (ms). False when it is not there, or not ours.
-struct ProcessStat {
-  std::string name;
-  std::string state;
-  double cpuMs = 0;
-  double systemMs = 0;  // of cpuMs, in the kernel
-};
-bool ReadProcessStat(const std::filesystem::path& folder, ProcessStat* out) {
-  std::ifstream in(folder / "stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t open = stat.find('(');
-  const size_t close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return false;
-  out->name = stat.substr(open + 1, close - open - 1);
-  std::istringstream fields(stat.substr(close + 2));
-  long long parent = 0;
-  fields >> out->state >> parent;
-  if (parent != getpid()) return false;
-  std::string skip;
-  for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp to cmajflt
-  long long user = 0;
-  long long system = 0;
-  fields >> user >> system;
-  out->cpuMs = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  out->systemMs = static_cast<double>(system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  return true;
+// What /proc says of a process of ours; its state 0 when it is not there,
+// has ended, or is not ours.
+orvtest::ProcStat OursStat(const std::string& pid) {
+  orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + pid + "/stat");
+  if (stat.parent != getpid() || stat.state == 'Z') stat.state = 0;
+  return stat;
 }
 
 // The processor time (ms) the page process of this benchmark has taken,
@@ -348,11 +326,9 @@ bool ReadProcessStat(const std::filesystem::path& folder, ProcessStat* out) {
 // when none runs (it ended, or was killed).
 double PageProcessCpuMs() {
   double ms = -1;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
-    ProcessStat stat;
-    if (!ReadProcessStat(entry.path(), &stat) || stat.name != kHtmlPageProgram || stat.state == "Z") continue;
-    ms = stat.cpuMs;
+  for (const pid_t pid : orvtest::ChildrenNamed(kHtmlPageProgram)) {
+    const orvtest::ProcStat stat = OursStat(std::to_string(pid));
+    if (stat.state != 0) ms = stat.cpuMs;
   }
   return ms;
 }
@@ -686,9 +662,9 @@ class BareProcess {
   bool Idle() {
     double last = -2;
     for (int i = 0; i < 500; ++i) {
-      ProcessStat stat;
-      if (!ReadProcessStat("/proc/" + std::to_string(m_pid), &stat) || stat.state == "Z") return false;
-      if (stat.state == "S" && stat.cpuMs == last) return true;
+      const orvtest::ProcStat stat = OursStat(std::to_string(m_pid));
+      if (stat.state == 0) return false;
+      if (stat.state == 'S' && stat.cpuMs == last) return true;
       last = stat.cpuMs;
       Sleep(20);
     }
@@ -735,9 +711,9 @@ class BareProcess {
   pagechannel::PageLayout layout;
 
  private:
-  ProcessStat Stat() const {
-    ProcessStat stat;
-    if (!ReadProcessStat("/proc/" + std::to_string(m_pid), &stat) || stat.state == "Z") stat.cpuMs = stat.systemMs = -1;
+  orvtest::ProcStat Stat() const {
+    orvtest::ProcStat stat = OursStat(std::to_string(m_pid));
+    if (stat.state == 0) stat.cpuMs = stat.systemMs = -1;
     return stat;
   }
 

@@ -453,14 +453,11 @@ void CHtmlCtrl::OnSize(UINT type, int cx, int cy) {
   ShowScrollRange();
 }
 
-int CHtmlCtrl::PageStep() const {
+void CHtmlCtrl::OnVScroll(UINT code, UINT, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
-  return std::max(kLineStep, client.Height() - kLineStep);
-}
-
-void CHtmlCtrl::OnVScroll(UINT code, UINT, CScrollBar*) {
-  const int page = PageStep();
+  // A pane less a line, so that a line of the last view stays in sight.
+  const int page = std::max(kLineStep, client.Height() - kLineStep);
   switch (code) {
     case SB_LINEUP: ScrollTo(m_nScrollY - kLineStep); break;
     case SB_LINEDOWN: ScrollTo(m_nScrollY + kLineStep); break;
@@ -488,16 +485,19 @@ BOOL CHtmlCtrl::OnMouseWheel(UINT, short delta, CPoint) {
 // The arrows are the pane's own: the dialog does not move the focus by them.
 UINT CHtmlCtrl::OnGetDlgCode() { return DLGC_WANTARROWS; }
 
+// The keys move the page as the scroll bar's arrows, pages and ends do.
 void CHtmlCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  UINT code = 0;
   switch (key) {
-    case VK_UP: ScrollTo(m_nScrollY - kLineStep); break;
-    case VK_DOWN: ScrollTo(m_nScrollY + kLineStep); break;
-    case VK_PRIOR: ScrollTo(m_nScrollY - PageStep()); break;
-    case VK_NEXT: ScrollTo(m_nScrollY + PageStep()); break;
-    case VK_HOME: ScrollTo(0); break;
-    case VK_END: ScrollTo(MaxScroll()); break;
-    default: CWnd::OnKeyDown(key, repeat, flags); break;
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: CWnd::OnKeyDown(key, repeat, flags); return;
   }
+  OnVScroll(code, 0, nullptr);
 }
 
 void CHtmlCtrl::OnSetFocus(CWnd* old) {
@@ -629,7 +629,7 @@ void CHtmlCtrl::OnMouseMove(UINT, CPoint point) {
 void CHtmlCtrl::OnMouseLeave() {
   m_bTrackingLeave = false;
   // At the pane's top left corner: the process learns which rows it shows.
-  if (m_process != nullptr && m_layoutSerial != 0) m_process->Pointer(pagechannel::kLeave, 0, m_nScrollY, 0, 0);
+  SendPointer(pagechannel::kLeave, CPoint(0, 0));
 }
 
 void CHtmlCtrl::OnLButtonDown(UINT, CPoint point) {

@@ -151,9 +151,6 @@ class CHtmlCtrl : public CWnd {
   void ShowScrollRange();
   void ScrollTo(int y);
   int MaxScroll() const;
-  // What Page Up and Page Down move: a pane less a line, so that a line
-  // of the last view stays in sight.
-  int PageStep() const;
   // A pointer event at a point of the pane, told to the page shown.
   void SendPointer(pagechannel::PointerKind kind, CPoint point);
   // The link at a point of the pane, as an index of m_links; -1 for none.

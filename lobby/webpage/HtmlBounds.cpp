@@ -887,18 +887,14 @@ std::string CHtmlBounds::TooLongAWord() const {
 void CHtmlBounds::ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit) {
   bool mend = false;
   const int span = Span(attribute.value, limit, &mend);
-  const GumboStringPiece& value = attribute.original_value;
-  if (!mend || value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
-  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, "\"" + std::to_string(span) + "\""});
+  if (mend) NoteMend(utf8, attribute, "\"" + std::to_string(span) + "\"");
 }
 
 void CHtmlBounds::KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute) {
-  const GumboStringPiece& value = attribute.original_value;
-  if (value.data < utf8.data() || value.data + value.length > utf8.data() + utf8.size()) return;
   const auto replaced = [](unsigned char c) {
     return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
   };
-  const std::string_view written(value.data, value.length);
+  const std::string_view written(attribute.original_value.data, attribute.original_value.length);
   if (std::none_of(written.begin(), written.end(), replaced)) return;
   std::string kept;
   for (const char c : written) {
@@ -908,7 +904,13 @@ void CHtmlBounds::KeepControlCharacters(const std::string& utf8, const GumboAttr
       kept += c;
     }
   }
-  m_mends.push_back({static_cast<size_t>(value.data - utf8.data()), value.length, std::move(kept)});
+  NoteMend(utf8, attribute, std::move(kept));
+}
+
+void CHtmlBounds::NoteMend(const std::string& utf8, const GumboAttribute& attribute, std::string value) {
+  const GumboStringPiece& written = attribute.original_value;
+  if (written.data < utf8.data() || written.data + written.length > utf8.data() + utf8.size()) return;
+  m_mends.push_back({static_cast<size_t>(written.data - utf8.data()), written.length, std::move(value)});
 }
 
 std::string CHtmlBounds::Mended(const std::string& utf8) const {

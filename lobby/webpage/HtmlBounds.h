@@ -167,6 +167,15 @@ class CHtmlBounds {
   // Notes the value of a colspan or rowspan attribute of the page `utf8`
   // for clamping when it is below 1 or over `limit`.
   void ClampSpan(const std::string& utf8, const GumboAttribute& attribute, int limit);
+  // Notes the control characters written in an address of the page
+  // `utf8` (a href or src attribute) to go to litehtml as character
+  // references: its parser reads them written as they are as U+FFFD,
+  // where browsers keep them and send them percent-encoded.
+  void KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute);
+  // Notes `value` (quotes and all) to be written in place of what
+  // `attribute` is written with in the page `utf8`; an attribute the
+  // parser made, written nowhere in it, keeps what it has.
+  void NoteMend(const std::string& utf8, const GumboAttribute& attribute, std::string value);
 
   HtmlBoundsLimits m_limits;
   int m_depth = 0;
@@ -182,12 +191,6 @@ class CHtmlBounds {
   HtmlTextMeasure m_text;   // the page's, and what its style sheets add
   // The values of each attribute (by name) together, for attr().
   std::unordered_map<std::string, HtmlTextMeasure> m_attributeText;
-  // Notes the control characters written in an address of the page
-  // `utf8` (a href or src attribute) to go to litehtml as character
-  // references: its parser reads them written as they are as U+FFFD,
-  // where browsers keep them and send them percent-encoded.
-  void KeepControlCharacters(const std::string& utf8, const GumboAttribute& attribute);
-
   // An attribute's value written anew.
   struct Mend {
     size_t at;      // where the value is written in the page, quotes and all

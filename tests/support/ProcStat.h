@@ -22,6 +22,7 @@ struct ProcStat {
   char state = 0;    // R, S, D, Z, X...; 0 when the process or thread is gone
   pid_t parent = 0;
   double cpuMs = 0;  // in user and system mode, to the kernel's clock tick
+  double systemMs = 0;  // of cpuMs, in system mode
 };
 
 // `path` is /proc/<pid>/stat, or /proc/self/task/<tid>/stat for a thread;
@@ -44,7 +45,10 @@ inline ProcStat ReadProcStat(const std::string& path) {
   for (int n = 3; n < 14 && fields >> field; ++n) {
   }
   unsigned long long user = 0, system = 0;
-  if (fields >> user >> system) s.cpuMs = static_cast<double>(user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
+  if (fields >> user >> system) {
+    s.cpuMs = static_cast<double>(user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
+    s.systemMs = static_cast<double>(system) * 1000.0 / sysconf(_SC_CLK_TCK);
+  }
   return s;
 }
 
