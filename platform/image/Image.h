@@ -151,6 +151,10 @@ HeaderRead JpegSides(const uint8_t* data, size_t size, int64_t* width, int64_t* 
 HeaderRead TgaSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 HeaderRead PpmSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 HeaderRead DdsSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+// The sides of a still picture of `format` (as PictureFormatOf tells it)
+// by that format's reader above; kNone for a GIF, whose images the picture
+// door counts, and for kUnknown.
+HeaderRead PictureSides(PictureFormat format, const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 
 // The first bytes of a file, which hold the header of every format but
 // what large metadata or a GIF's images push further.
