@@ -245,9 +245,7 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   a.use = use;
   a.name = name;
   PictureHead head;
-  const HeaderRead got =
-      data != nullptr ? ReadPictureHeadBytes(data, size, &head, kEveryPictureFile) : HeaderRead::kNone;
-  const bool read = got == HeaderRead::kSides || (got == HeaderRead::kShort && head.frames > 0);
+  const bool read = data != nullptr && ReadWholePictureHead(data, size, &head, kEveryPictureFile);
   return Weigh(name, head, read, use, collection, quiet, std::move(a));
 }
 

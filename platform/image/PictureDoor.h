@@ -86,6 +86,9 @@ struct PictureHead {
 // side of 0 or past 2^31 - 1.
 HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head,
                                 unsigned formats = kAnyPictureFiles);
+// The same from all the bytes a picture has: true when they give a size (a
+// GIF cut short gives the images counted).
+bool ReadWholePictureHead(const uint8_t* data, size_t size, PictureHead* head, unsigned formats = kAnyPictureFiles);
 // The same from a file, reading its first kHeadBytes and the whole file
 // only when the answer lies further in. True when the file gives a size: a
 // GIF cut short gives the images counted.

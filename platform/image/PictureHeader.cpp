@@ -199,6 +199,10 @@ HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, u
   return OneImage(d, n, head);
 }
 
+bool ReadWholePictureHead(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
+  return Final(ReadPictureHeadBytes(d, n, head, formats), *head);
+}
+
 bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {
   HeaderRead got = HeaderRead::kNone;
   const auto read = [head, formats](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head, formats); };
