@@ -108,6 +108,8 @@ enum class PictureFit { kOwnSize, kScaled, kTopLeft };
 // Bytes of a file or of memory at an offset; false when they are not all
 // there.
 using ByteSource = std::function<bool(uint64_t offset, size_t size, uint8_t* to)>;
+// The `size` bytes at `data`.
+ByteSource MemoryBytes(const uint8_t* data, size_t size);
 // A Windows bitmap of `fileSize` bytes read through `read` a row at a
 // time: at its own size, or at `width` x `height` by `fit`, reading only
 // the rows that size takes, so that a large file drawn small is never

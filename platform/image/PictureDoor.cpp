@@ -339,21 +339,20 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
+// A BMP a row at a time, reading only the rows the use's size takes.
+bool DecodeBmpFor(const ByteSource& read, uint64_t size, const PictureUse& use, Image* out, std::string* why) {
+  return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
+                       use.drawHeight, out, why);
+}
+
 // A picture in memory (a BMP read a row at a time), at the use's size.
 bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
   using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
-    case PictureFormat::kBmp: {
-      const ByteSource memory = [data, size](uint64_t at, size_t n, uint8_t* to) {
-        if (at > size || n > size - at) return false;
-        std::copy(data + at, data + at + n, to);
-        return true;
-      };
-      return DecodeBmpRows(memory, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                           use.drawWidth, use.drawHeight, out, why);
-    }
+    case PictureFormat::kBmp:
+      return DecodeBmpFor(MemoryBytes(data, size), size, use, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
         if (!DecodeJpegReduced(data, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
@@ -452,9 +451,7 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
         return at <= static_cast<uint64_t>(INT64_MAX) && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 &&
                fread(to, 1, n, file) == n;
       };
-      const PictureUse& use = a->use;
-      ok = DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                         use.drawWidth, use.drawHeight, out, &why);
+      ok = DecodeBmpFor(read, size, a->use, out, &why);
       fclose(file);
     }
   } else {
