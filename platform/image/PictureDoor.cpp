@@ -116,6 +116,27 @@ int PictureCollection::Charges() const {
   return static_cast<int>(held_.size());
 }
 
+PictureVerdict PictureCollection::Take(const Key& key, int64_t cost, PictureCharge* charge) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto at = held_.find(key);
+  if (at != held_.end()) {
+    // The same file at the same size: one charge for all who hold it.
+    ++at->second.holders;
+  } else {
+    const auto file = bySource_.find(key.source);
+    const int64_t fileHeld = file != bySource_.end() ? file->second : 0;
+    if (fileHeld + cost > share_) return PictureVerdict::kPastShare;
+    if (spent_ + cost > budget_) return PictureVerdict::kPastBudget;
+    at = held_.emplace(key, Held{cost, 1}).first;
+    spent_ += cost;
+    bySource_[key.source] += cost;
+  }
+  charge->collection_ = this;
+  charge->key_ = key;
+  charge->pixels_ = at->second.pixels;
+  return PictureVerdict::kAdmitted;
+}
+
 void PictureCollection::Give(const Key& key) {
   std::lock_guard<std::mutex> hold(lock_);
   const auto at = held_.find(key);
@@ -275,34 +296,9 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
   const int64_t own = int64_t{a.width} * a.height;
   const int64_t cost = use.countFrames ? own + head.framePixels : (FixedSize(use) ? own : std::max(own, head.framePixels));
   if (collection != nullptr) {
-    PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
-                               use.variant};
-    PictureVerdict verdict = PictureVerdict::kAdmitted;
-    {
-      std::lock_guard<std::mutex> hold(collection->lock_);
-      auto at = collection->held_.find(key);
-      if (at != collection->held_.end()) {
-        // The same file at the same size: one charge for all who hold it.
-        ++at->second.holders;
-      } else {
-        const auto file = collection->bySource_.find(key.source);
-        const int64_t fileHeld = file != collection->bySource_.end() ? file->second : 0;
-        if (fileHeld + cost > collection->share_) {
-          verdict = PictureVerdict::kPastShare;
-        } else if (collection->spent_ + cost > collection->budget_) {
-          verdict = PictureVerdict::kPastBudget;
-        } else {
-          at = collection->held_.emplace(key, PictureCollection::Held{cost, 1}).first;
-          collection->spent_ += cost;
-          collection->bySource_[key.source] += cost;
-        }
-      }
-      if (verdict == PictureVerdict::kAdmitted) {
-        a.charge.collection_ = collection;
-        a.charge.key_ = key;
-        a.charge.pixels_ = at->second.pixels;
-      }
-    }
+    const PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
+                                     use.variant};
+    const PictureVerdict verdict = collection->Take(key, cost, &a.charge);
     if (verdict != PictureVerdict::kAdmitted) {
       Refuse(name, verdict, use, collection, quiet, &a);
       return a;

@@ -124,6 +124,8 @@ struct PictureUse {
 };
 
 class PictureDoor;
+class PictureCharge;
+enum class PictureVerdict;
 
 // Pictures held together within a budget of pixels, no one file above
 // its fair share. What each picture holds is charged when it is let in and
@@ -161,6 +163,9 @@ class PictureCollection {
     int64_t pixels = 0;
     int holders = 0;
   };
+  // Charges `cost` for `key` to `charge`, once for every holder of the
+  // same key; kPastShare or kPastBudget when it does not fit.
+  PictureVerdict Take(const Key& key, int64_t cost, PictureCharge* charge);
   void Give(const Key& key);
 
   const char* name_;
@@ -190,7 +195,7 @@ class PictureCharge {
   int64_t Pixels() const { return pixels_; }
 
  private:
-  friend class PictureDoor;
+  friend class PictureCollection;
   PictureCollection* collection_ = nullptr;
   PictureCollection::Key key_;
   int64_t pixels_ = 0;
