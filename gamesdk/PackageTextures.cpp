@@ -298,7 +298,7 @@ CPackageTextures::Result CPackageTextures::Decode(const Source& source, const Fi
   }
   *keyed = ApplyKey(picture.px, colorKey);
   IDirect3DTexture8* texture = nullptr;
-  if (FAILED(platform::gfx::CreateTextureFromPicture(m_pDevice, &picture, D3DPOOL_MANAGED, 0, &texture))) {
+  if (FAILED(platform::gfx::CreateTextureFromPicture(m_pDevice, &picture, D3DPOOL_MANAGED, &texture))) {
     return Result::kFailed;
   }
   held->charge = std::move(admission.charge);

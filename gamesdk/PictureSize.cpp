@@ -9,31 +9,10 @@ using image::HeaderRead;
 
 HeaderRead Read(const BYTE* d, size_t n, DWORD* w, DWORD* h) {
   *w = *h = 0;
-  HeaderRead (*sides)(const uint8_t*, size_t, int64_t*, int64_t*) = nullptr;
-  switch (image::PictureFormatOf(d, n, image::kDeviceFiles)) {
-    case image::PictureFormat::kBmp:
-      sides = image::BmpSides;
-      break;
-    case image::PictureFormat::kPng:
-      sides = image::PngSides;
-      break;
-    case image::PictureFormat::kJpeg:
-      sides = image::JpegSides;
-      break;
-    case image::PictureFormat::kTga:
-      sides = image::TgaSides;
-      break;
-    case image::PictureFormat::kPpm:
-      sides = image::PpmSides;
-      break;
-    case image::PictureFormat::kDds:
-      sides = image::DdsSides;
-      break;
-    default:
-      return HeaderRead::kNone;  // a GIF, which the device does not read
-  }
+  // A GIF, which the device does not read, has no sides here.
   int64_t width = 0, height = 0;
-  const HeaderRead got = sides(d, n, &width, &height);
+  const image::PictureFormat format = image::PictureFormatOf(d, n, image::kDeviceFiles);
+  const HeaderRead got = image::PictureSides(format, d, n, &width, &height);
   if (got != HeaderRead::kSides) return got;
   if (width <= 0 || height <= 0 || width > 0xFFFFFFFFll || height > 0xFFFFFFFFll) return HeaderRead::kNone;
   *w = static_cast<DWORD>(width);

@@ -536,9 +536,6 @@ HBITMAP LoadPictureBitmap(const char* path, const image::PictureUse& use, image:
 // through PictureDoor::Process(), decoded into a bitmap; NULL when it
 // fails (the charge is then given back).
 HBITMAP DecodePictureBitmap(image::PictureAdmission* admission);
-// A bitmap that takes a decoded picture's pixels (emptying it), opaque;
-// NULL when it is empty or past the drawing layer's size.
-HBITMAP MakePictureBitmap(image::Image* picture);
 // Writes a bitmap, or what a DC holds, as an opaque PNG file (OS path).
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath);
 bool SaveDCPng(HDC dc, const std::string& osPath);

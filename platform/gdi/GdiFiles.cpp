@@ -81,8 +81,6 @@ HBITMAP DecodePictureBitmap(image::PictureAdmission* admission) {
   return reinterpret_cast<HBITMAP>(b);
 }
 
-HBITMAP MakePictureBitmap(Image* picture) { return reinterpret_cast<HBITMAP>(Adopt(picture)); }
-
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& osPath) {
   BitmapObject* b = AsBitmap(bitmap);
   return b != nullptr && platform::image::WritePng(osPath, b->px.data(), b->width, b->height, b->width, false);

@@ -27,9 +27,9 @@ bool ReadPictureInfo(const void* data, size_t size, PictureInfo* info) {
   if (data == nullptr || info == nullptr) return false;
   *info = PictureInfo();
   image::PictureHead head;
-  const image::HeaderRead got = image::ReadPictureHeadBytes(static_cast<const uint8_t*>(data), size, &head);
+  const bool read = image::ReadWholePictureHead(static_cast<const uint8_t*>(data), size, &head);
   Take(head, info);
-  return got == image::HeaderRead::kSides || (got == image::HeaderRead::kShort && head.frames > 0);
+  return read;
 }
 
 bool ReadPictureFileInfo(const char* path, PictureInfo* info) {

@@ -12,7 +12,7 @@
 namespace platform {
 namespace gfx {
 
-HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
+HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool,
                                  IDirect3DTexture8** texture) {
   if (texture != nullptr) *texture = nullptr;
   if (device == nullptr || picture == nullptr || texture == nullptr || !PictureSizeOk(picture->width, picture->height) ||
@@ -20,9 +20,6 @@ HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture
     return D3DERR_INVALIDCALL;
   }
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
-  if (colorKey != 0) {
-    for (uint32_t& c : picture->px) c = c == colorKey ? 0 : c;
-  }
   SoftTexture* made =
       NewTexture(device, picture->width, picture->height, D3DFMT_A8R8G8B8, pool, std::move(picture->px));
   picture->px.clear();

@@ -322,10 +322,10 @@ struct Image;
 }
 namespace gfx {
 // The texture the loader above makes of a file, made of a picture already
-// decoded (through the picture door): A8R8G8B8, one level, a non-zero
-// colour key made transparent black. It takes the picture's pixels as they
+// decoded (through the picture door), its colour key already applied by
+// the caller: A8R8G8B8, one level. It takes the picture's pixels as they
 // are, leaving the picture empty, rather than copying them.
-HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool, D3DCOLOR colorKey,
+HRESULT CreateTextureFromPicture(IDirect3DDevice8* device, image::Image* picture, D3DPOOL pool,
                                  IDirect3DTexture8** texture);
 }  // namespace gfx
 }  // namespace platform

@@ -217,13 +217,16 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
   return true;
 }
 
-bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
-  const ByteSource memory = [data, size](uint64_t at, size_t n, uint8_t* to) {
+ByteSource MemoryBytes(const uint8_t* data, size_t size) {
+  return [data, size](uint64_t at, size_t n, uint8_t* to) {
     if (at > size || n > size - at) return false;
     std::copy(data + at, data + at + n, to);
     return true;
   };
-  return DecodeBmpRows(memory, size, maxSide, PictureFit::kOwnSize, 0, 0, out, error);
+}
+
+bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  return DecodeBmpRows(MemoryBytes(data, size), size, maxSide, PictureFit::kOwnSize, 0, 0, out, error);
 }
 
 uint8_t MaskChannel(uint32_t value, uint32_t mask) {

@@ -108,6 +108,8 @@ enum class PictureFit { kOwnSize, kScaled, kTopLeft };
 // Bytes of a file or of memory at an offset; false when they are not all
 // there.
 using ByteSource = std::function<bool(uint64_t offset, size_t size, uint8_t* to)>;
+// The `size` bytes at `data`.
+ByteSource MemoryBytes(const uint8_t* data, size_t size);
 // A Windows bitmap of `fileSize` bytes read through `read` a row at a
 // time: at its own size, or at `width` x `height` by `fit`, reading only
 // the rows that size takes, so that a large file drawn small is never
@@ -151,6 +153,10 @@ HeaderRead JpegSides(const uint8_t* data, size_t size, int64_t* width, int64_t* 
 HeaderRead TgaSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 HeaderRead PpmSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 HeaderRead DdsSides(const uint8_t* data, size_t size, int64_t* width, int64_t* height);
+// The sides of a still picture of `format` (as PictureFormatOf tells it)
+// by that format's reader above; kNone for a GIF, whose images the picture
+// door counts, and for kUnknown.
+HeaderRead PictureSides(PictureFormat format, const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 
 // The first bytes of a file, which hold the header of every format but
 // what large metadata or a GIF's images push further.

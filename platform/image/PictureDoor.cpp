@@ -116,6 +116,27 @@ int PictureCollection::Charges() const {
   return static_cast<int>(held_.size());
 }
 
+PictureVerdict PictureCollection::Take(const Key& key, int64_t cost, PictureCharge* charge) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto at = held_.find(key);
+  if (at != held_.end()) {
+    // The same file at the same size: one charge for all who hold it.
+    ++at->second.holders;
+  } else {
+    const auto file = bySource_.find(key.source);
+    const int64_t fileHeld = file != bySource_.end() ? file->second : 0;
+    if (fileHeld + cost > share_) return PictureVerdict::kPastShare;
+    if (spent_ + cost > budget_) return PictureVerdict::kPastBudget;
+    at = held_.emplace(key, Held{cost, 1}).first;
+    spent_ += cost;
+    bySource_[key.source] += cost;
+  }
+  charge->collection_ = this;
+  charge->key_ = key;
+  charge->pixels_ = at->second.pixels;
+  return PictureVerdict::kAdmitted;
+}
+
 void PictureCollection::Give(const Key& key) {
   std::lock_guard<std::mutex> hold(lock_);
   const auto at = held_.find(key);
@@ -245,9 +266,7 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   a.use = use;
   a.name = name;
   PictureHead head;
-  const HeaderRead got =
-      data != nullptr ? ReadPictureHeadBytes(data, size, &head, kEveryPictureFile) : HeaderRead::kNone;
-  const bool read = got == HeaderRead::kSides || (got == HeaderRead::kShort && head.frames > 0);
+  const bool read = data != nullptr && ReadWholePictureHead(data, size, &head, kEveryPictureFile);
   return Weigh(name, head, read, use, collection, quiet, std::move(a));
 }
 
@@ -277,34 +296,9 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
   const int64_t own = int64_t{a.width} * a.height;
   const int64_t cost = use.countFrames ? own + head.framePixels : (FixedSize(use) ? own : std::max(own, head.framePixels));
   if (collection != nullptr) {
-    PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
-                               use.variant};
-    PictureVerdict verdict = PictureVerdict::kAdmitted;
-    {
-      std::lock_guard<std::mutex> hold(collection->lock_);
-      auto at = collection->held_.find(key);
-      if (at != collection->held_.end()) {
-        // The same file at the same size: one charge for all who hold it.
-        ++at->second.holders;
-      } else {
-        const auto file = collection->bySource_.find(key.source);
-        const int64_t fileHeld = file != collection->bySource_.end() ? file->second : 0;
-        if (fileHeld + cost > collection->share_) {
-          verdict = PictureVerdict::kPastShare;
-        } else if (collection->spent_ + cost > collection->budget_) {
-          verdict = PictureVerdict::kPastBudget;
-        } else {
-          at = collection->held_.emplace(key, PictureCollection::Held{cost, 1}).first;
-          collection->spent_ += cost;
-          collection->bySource_[key.source] += cost;
-        }
-      }
-      if (verdict == PictureVerdict::kAdmitted) {
-        a.charge.collection_ = collection;
-        a.charge.key_ = key;
-        a.charge.pixels_ = at->second.pixels;
-      }
-    }
+    const PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
+                                     use.variant};
+    const PictureVerdict verdict = collection->Take(key, cost, &a.charge);
     if (verdict != PictureVerdict::kAdmitted) {
       Refuse(name, verdict, use, collection, quiet, &a);
       return a;
@@ -341,21 +335,20 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
+// A BMP a row at a time, reading only the rows the use's size takes.
+bool DecodeBmpFor(const ByteSource& read, uint64_t size, const PictureUse& use, Image* out, std::string* why) {
+  return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
+                       use.drawHeight, out, why);
+}
+
 // A picture in memory (a BMP read a row at a time), at the use's size.
 bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
   using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
-    case PictureFormat::kBmp: {
-      const ByteSource memory = [data, size](uint64_t at, size_t n, uint8_t* to) {
-        if (at > size || n > size - at) return false;
-        std::copy(data + at, data + at + n, to);
-        return true;
-      };
-      return DecodeBmpRows(memory, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                           use.drawWidth, use.drawHeight, out, why);
-    }
+    case PictureFormat::kBmp:
+      return DecodeBmpFor(MemoryBytes(data, size), size, use, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
         if (!DecodeJpegReduced(data, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
@@ -454,9 +447,7 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
         return at <= static_cast<uint64_t>(INT64_MAX) && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 &&
                fread(to, 1, n, file) == n;
       };
-      const PictureUse& use = a->use;
-      ok = DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                         use.drawWidth, use.drawHeight, out, &why);
+      ok = DecodeBmpFor(read, size, a->use, out, &why);
       fclose(file);
     }
   } else {

@@ -86,6 +86,9 @@ struct PictureHead {
 // side of 0 or past 2^31 - 1.
 HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head,
                                 unsigned formats = kAnyPictureFiles);
+// The same from all the bytes a picture has: true when they give a size (a
+// GIF cut short gives the images counted).
+bool ReadWholePictureHead(const uint8_t* data, size_t size, PictureHead* head, unsigned formats = kAnyPictureFiles);
 // The same from a file, reading its first kHeadBytes and the whole file
 // only when the answer lies further in. True when the file gives a size: a
 // GIF cut short gives the images counted.
@@ -121,6 +124,8 @@ struct PictureUse {
 };
 
 class PictureDoor;
+class PictureCharge;
+enum class PictureVerdict;
 
 // Pictures held together within a budget of pixels, no one file above
 // its fair share. What each picture holds is charged when it is let in and
@@ -158,6 +163,9 @@ class PictureCollection {
     int64_t pixels = 0;
     int holders = 0;
   };
+  // Charges `cost` for `key` to `charge`, once for every holder of the
+  // same key; kPastShare or kPastBudget when it does not fit.
+  PictureVerdict Take(const Key& key, int64_t cost, PictureCharge* charge);
   void Give(const Key& key);
 
   const char* name_;
@@ -187,7 +195,7 @@ class PictureCharge {
   int64_t Pixels() const { return pixels_; }
 
  private:
-  friend class PictureDoor;
+  friend class PictureCollection;
   PictureCollection* collection_ = nullptr;
   PictureCollection::Key key_;
   int64_t pixels_ = 0;

@@ -134,11 +134,10 @@ HeaderRead GifHead(const uint8_t* d, size_t n, PictureHead* head) {
   }
 }
 
-// One image of the sides a header reader gives.
-HeaderRead OneImage(HeaderRead (*sides)(const uint8_t*, size_t, int64_t*, int64_t*), const uint8_t* d, size_t n,
-                    PictureHead* head) {
+// One image of the sides its format's header reader gives.
+HeaderRead OneImage(const uint8_t* d, size_t n, PictureHead* head) {
   int64_t width = 0, height = 0;
-  const HeaderRead got = sides(d, n, &width, &height);
+  const HeaderRead got = PictureSides(head->format, d, n, &width, &height);
   if (got != HeaderRead::kSides) return got;
   if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return HeaderRead::kNone;
   head->width = static_cast<int>(width);
@@ -171,28 +170,37 @@ PictureFormat PictureFormatOf(const uint8_t* d, size_t n, unsigned formats) {
   return PictureFormat::kUnknown;
 }
 
-HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
-  *head = PictureHead();
-  head->format = PictureFormatOf(d, n, formats);
-  switch (head->format) {
+HeaderRead PictureSides(PictureFormat format, const uint8_t* d, size_t n, int64_t* width, int64_t* height) {
+  switch (format) {
     case PictureFormat::kBmp:
-      return OneImage(BmpSides, d, n, head);
+      return BmpSides(d, n, width, height);
     case PictureFormat::kPng:
-      return OneImage(PngSides, d, n, head);
+      return PngSides(d, n, width, height);
     case PictureFormat::kJpeg:
-      return OneImage(JpegSides, d, n, head);
-    case PictureFormat::kGif:
-      return GifHead(d, n, head);
+      return JpegSides(d, n, width, height);
     case PictureFormat::kTga:
-      return OneImage(TgaSides, d, n, head);
+      return TgaSides(d, n, width, height);
     case PictureFormat::kPpm:
-      return OneImage(PpmSides, d, n, head);
+      return PpmSides(d, n, width, height);
     case PictureFormat::kDds:
-      return OneImage(DdsSides, d, n, head);
+      return DdsSides(d, n, width, height);
+    case PictureFormat::kGif:
     case PictureFormat::kUnknown:
       break;
   }
-  return n < 8 ? HeaderRead::kShort : HeaderRead::kNone;
+  return HeaderRead::kNone;
+}
+
+HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
+  *head = PictureHead();
+  head->format = PictureFormatOf(d, n, formats);
+  if (head->format == PictureFormat::kGif) return GifHead(d, n, head);
+  if (head->format == PictureFormat::kUnknown) return n < 8 ? HeaderRead::kShort : HeaderRead::kNone;
+  return OneImage(d, n, head);
+}
+
+bool ReadWholePictureHead(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
+  return Final(ReadPictureHeadBytes(d, n, head, formats), *head);
 }
 
 bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {

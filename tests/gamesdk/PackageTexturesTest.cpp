@@ -30,15 +30,11 @@ constexpr DWORD kFirstPicture = 100000, kFirstAnimation = 200000;
 class PackageTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = CResMng::m_pResMng;
     std::filesystem::create_directory(dir_ / "pic");
     m_.SetResFileName((platform::ToSystemPath(dir_.path()) + "\\").c_str(), "x.res", "x.h");
     m_.SetPicPath("pic");
   }
-  void TearDown() override {
-    m_.SetDevice(nullptr);
-    CResMng::m_pResMng = saved_;
-  }
+  void TearDown() override { m_.SetDevice(nullptr); }
 
   std::string Pic(const std::string& name) const { return dir_ / ("pic/" + name); }
 
@@ -65,10 +61,15 @@ class PackageTexturesTest : public ::testing::Test {
 
   static IDirect3DTexture8* Shown(COrvPic* pic) { return pic != nullptr ? pic->GetNowTexture() : nullptr; }
 
+  // Taken before the test's manager is made, which clears the library's
+  // pointer, and put back once it is gone, which clears it again.
+  struct KeepLibraryManager {
+    CResMng* saved = CResMng::m_pResMng;
+    ~KeepLibraryManager() { CResMng::m_pResMng = saved; }
+  } keep_;
   orvtest::TempDir dir_;
   CResMng m_;
   orvtest::GfxScene scene_{8, 8};
-  CResMng* saved_ = nullptr;
 };
 
 // The pixel at (x, y) of a texture.

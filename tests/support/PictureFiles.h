@@ -155,28 +155,20 @@ inline std::string MakeBmp24(int width, int height, const std::function<uint32_t
   return s;
 }
 
-// Big-endian fields, as PNG stores them, and a PNG chunk's checksum.
+// Big-endian fields, as PNG stores them.
 inline void PutBe32(std::string& s, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
 }
 
-inline uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// One PNG chunk with its CRC; `length` other than the data's size makes it
-// lie about its length.
+// One PNG chunk with its CRC (zlib's); `length` other than the data's size
+// makes it lie about its length.
 inline std::string PngChunk(const char* type, const std::string& data, int64_t length = -1) {
   std::string s;
   PutBe32(s, static_cast<uint32_t>(length < 0 ? static_cast<int64_t>(data.size()) : length));
   const std::string body = std::string(type, 4) + data;
   s += body;
-  PutBe32(s, Crc32(body));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  PutBe32(s, static_cast<uint32_t>(crc));
   return s;
 }
 
