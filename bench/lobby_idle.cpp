@@ -354,13 +354,8 @@ double Report(const Frame& frame, const Rests& rests) {
 // The web pages double serving the demo pages in a process of its own;
 // the site's address, "" when it did not start.
 std::string StartPages(orvtest::ChildProcess* pages) {
-  std::string line;
-  if (!pages->Start({orvtest::BuiltProgram("orv_web_pages_double"), "--quiet"}, true)) return std::string();
-  while (pages->ReadLine(&line, 10000)) {
-    const size_t at = line.find("http://127.0.0.1:");
-    if (at != std::string::npos) return "http://127.0.0.1:" + std::to_string(std::atoi(line.c_str() + at + 17)) + "/";
-  }
-  return std::string();
+  const int port = orvtest::StartWebPagesDouble(pages);
+  return port == 0 ? std::string() : "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 }  // namespace

@@ -372,15 +372,7 @@ struct UiWatch {
 // of its own, so that serving costs this process nothing.
 class PageServer {
  public:
-  PageServer() {
-    std::string line;
-    if (m_server.Start({orvtest::BuiltProgram("orv_web_pages_double"), "--root", m_folder.path(), "--quiet"}, true)) {
-      while (m_port == 0 && m_server.ReadLine(&line, 5000)) {
-        const size_t at = line.find("http://127.0.0.1:");
-        if (at != std::string::npos) m_port = atoi(line.c_str() + at + 17);
-      }
-    }
-  }
+  PageServer() : m_port(orvtest::StartWebPagesDouble(&m_server, {"--root", m_folder.path()})) {}
   void Put(const std::map<std::string, std::string>& files) {
     for (const auto& f : files) {
       const std::string path = m_folder / f.first;

@@ -121,4 +121,16 @@ int StartPythonServer(ChildProcess* server, std::vector<std::string> args) {
   return atoi(line.c_str());
 }
 
+int StartWebPagesDouble(ChildProcess* server, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{BuiltProgram("orv_web_pages_double"), "--quiet"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!server->Start(argv, true)) return 0;
+  std::string line;
+  while (server->ReadLine(&line, kHangMs)) {
+    const size_t at = line.find("http://127.0.0.1:");
+    if (at != std::string::npos) return atoi(line.c_str() + at + 17);
+  }
+  return 0;
+}
+
 }  // namespace orvtest

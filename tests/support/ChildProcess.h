@@ -50,4 +50,9 @@ std::string BuiltProgram(const std::string& name);
 // did not start.
 int StartPythonServer(ChildProcess* server, std::vector<std::string> args);
 
+// Starts the web pages double built beside the running program, quiet,
+// with `args`; the port it serves on, read from the line that names its
+// address, 0 when it did not start.
+int StartWebPagesDouble(ChildProcess* server, const std::vector<std::string>& args = {});
+
 }  // namespace orvtest
