@@ -217,18 +217,15 @@ void CSkinScrollBar::DrawPlain(CDC* dc) const {
   for (int part : {SKIN_SB_LINEUP, SKIN_SB_LINEDOWN, SKIN_SB_THUMB}) {
     CRect r = GetPartRect(part);
     if (r.IsRectEmpty()) continue;
-    dc->FillSolidRect(&r, face);
-    const bool pressed = part != SKIN_SB_THUMB && m_nClickPart == part && !m_bPointerOff;
-    DrawEdge(dc->m_hDC, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    if (part == SKIN_SB_THUMB) continue;
-    // A small triangle pointing away from the bar's middle.
-    const int cx = r.CenterPoint().x + (pressed ? 1 : 0), cy = r.CenterPoint().y + (pressed ? 1 : 0);
-    const bool first = part == SKIN_SB_LINEUP;
-    for (int i = 0; i < 4; ++i) {
-      const int d = first ? i - 2 : 1 - i;
-      if (IsVertical()) dc->FillSolidRect(cx - i, cy + d, 2 * i + 1, 1, GetSysColor(COLOR_BTNTEXT));
-      else dc->FillSolidRect(cx + d, cy - i, 1, 2 * i + 1, GetSysColor(COLOR_BTNTEXT));
+    if (part == SKIN_SB_THUMB) {
+      dc->FillSolidRect(&r, face);
+      DrawEdge(dc->m_hDC, &r, EDGE_RAISED, BF_RECT);
+      continue;
     }
+    const bool first = part == SKIN_SB_LINEUP;
+    const UINT kind = IsVertical() ? (first ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) : (first ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT);
+    const bool pressed = m_nClickPart == part && !m_bPointerOff;
+    DrawFrameControl(dc->m_hDC, &r, DFC_SCROLL, kind | (pressed ? DFCS_PUSHED : 0u));
   }
 }
 

@@ -238,6 +238,15 @@ struct NONCLIENTMETRICS {
 #define BF_BOTTOM 0x0008u
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
 
+// DrawFrameControl
+#define DFC_SCROLL 3u
+#define DFCS_SCROLLUP 0x0000u
+#define DFCS_SCROLLDOWN 0x0001u
+#define DFCS_SCROLLLEFT 0x0002u
+#define DFCS_SCROLLRIGHT 0x0003u
+#define DFCS_INACTIVE 0x0100u
+#define DFCS_PUSHED 0x0200u
+
 // System colours
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
@@ -408,6 +417,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
 // DrawEdge with BDR_* and BF_* flags in the system's 3D colours.
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
+// DFC_SCROLL only: a scroll bar's arrow button (DFCS_SCROLL* with
+// DFCS_PUSHED, DFCS_INACTIVE), as the system's own bars draw theirs.
+BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 // The focus mark: every other pixel of the rectangle's one-pixel ring
 // inverted, so that drawing it again takes it away.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);

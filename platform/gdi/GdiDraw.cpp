@@ -159,6 +159,28 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
   return TRUE;
 }
 
+BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state) {
+  const UINT kind = state & 0xFFu;
+  if (AsDC(hdc) == nullptr || rect == nullptr || type != DFC_SCROLL || kind > DFCS_SCROLLRIGHT) return FALSE;
+  const bool pressed = (state & DFCS_PUSHED) != 0;
+  FillRect(hdc, rect, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(hdc, rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // A small triangle pointing the arrow's way, a pixel down and right
+  // while pressed.
+  const bool vertical = kind == DFCS_SCROLLUP || kind == DFCS_SCROLLDOWN;
+  const bool first = kind == DFCS_SCROLLUP || kind == DFCS_SCROLLLEFT;
+  const int cx = (rect->left + rect->right) / 2 + (pressed ? 1 : 0);
+  const int cy = (rect->top + rect->bottom) / 2 + (pressed ? 1 : 0);
+  HBRUSH ink = CreateSolidBrush(GetSysColor((state & DFCS_INACTIVE) != 0 ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  for (int i = 0; i < 4; ++i) {
+    const int d = first ? i - 2 : 1 - i;
+    const RECT line = vertical ? RECT{cx - i, cy + d, cx + i + 1, cy + d + 1} : RECT{cx + d, cy - i, cx + d + 1, cy + i + 1};
+    FillRect(hdc, &line, ink);
+  }
+  DeleteObject(ink);
+  return TRUE;
+}
+
 // The dots follow the surface's checkerboard, so marks that meet line up.
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   DcObject* dc = AsDC(hdc);

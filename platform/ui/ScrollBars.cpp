@@ -50,24 +50,8 @@ RECT PartRect(const RECT& r, bool vertical, int from, int to) {
 }
 
 void Arrow(HDC dc, RECT b, bool vertical, bool first, bool pressed, bool enabled) {
-  FillRect(dc, &b, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, &b, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  // A small triangle pointing away from the bar's middle.
-  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  HGDIOBJ old = SelectObject(dc, pen);
-  const int cx = (b.left + b.right) / 2 + (pressed ? 1 : 0), cy = (b.top + b.bottom) / 2 + (pressed ? 1 : 0);
-  for (int i = 0; i < 4; ++i) {
-    const int d = first ? i - 2 : 1 - i;
-    if (vertical) {
-      MoveToEx(dc, cx - i, cy + d, nullptr);
-      LineTo(dc, cx + i + 1, cy + d);
-    } else {
-      MoveToEx(dc, cx + d, cy - i, nullptr);
-      LineTo(dc, cx + d, cy + i + 1);
-    }
-  }
-  SelectObject(dc, old);
-  DeleteObject(pen);
+  const UINT kind = vertical ? (first ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) : (first ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT);
+  DrawFrameControl(dc, &b, DFC_SCROLL, kind | (pressed ? DFCS_PUSHED : 0u) | (enabled ? 0u : DFCS_INACTIVE));
 }
 
 }  // namespace
