@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/core/Gbk.h"
+#include "platform/core/RegularFile.h"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ std::string g_programFolder;  // override, system form
 
 bool Exists(const std::string& osPath) {
   struct stat st;
+  CountFileSystemCalls(1);
   return lstat(osPath.c_str(), &st) == 0;
 }
 
@@ -40,6 +42,7 @@ bool EqualsNoCaseAscii(const std::string& a, const std::string& b) {
 
 // The entry of `dir` whose name equals `name` but for ASCII case, or "".
 std::string FindNoCase(const std::string& dir, const std::string& name) {
+  CountFileSystemCalls(1);
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return std::string();
   std::string found;

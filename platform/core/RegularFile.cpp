@@ -4,6 +4,7 @@
 // Depends on: open, fstat, fcntl, stdio.
 #include "platform/core/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 namespace platform {
 
 namespace {
+
+std::atomic<int64_t> g_fileSystemCalls{0};
 
 RegularFileResult Classify(const struct stat& st, size_t maxBytes) {
   if (!S_ISREG(st.st_mode)) return RegularFileResult::kNotRegular;
@@ -52,7 +55,12 @@ RegularFileResult ReadInto(const std::string& osPath, size_t maxBytes, Buffer* d
 
 }  // namespace
 
+int64_t FileSystemCalls() { return g_fileSystemCalls.load(std::memory_order_relaxed); }
+
+void CountFileSystemCalls(int calls) { g_fileSystemCalls.fetch_add(calls, std::memory_order_relaxed); }
+
 FILE* OpenRegularFile(const std::string& osPath, uint64_t* size, RegularFileResult* result) {
+  CountFileSystemCalls(2);  // open, fstat
   // Without O_NONBLOCK opening a pipe waits for its writer.
   const int fd = open(osPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -85,6 +93,7 @@ RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, st
 
 RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes) {
   struct stat st;
+  CountFileSystemCalls(1);
   if (stat(osPath.c_str(), &st) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? RegularFileResult::kMissing : RegularFileResult::kError;
   }

@@ -39,4 +39,11 @@ RegularFileResult ReadRegularFile(const std::string& osPath, size_t maxBytes, st
 // most `maxBytes`, kMissing when nothing does.
 RegularFileResult CheckRegularFile(const std::string& osPath, size_t maxBytes);
 
+// How many calls on the file system (open, stat, a folder listed) the
+// platform's path and file readers have made in this process: what a
+// picture already held must not add to. Every reader of this layer and of
+// the picture door counts the calls it makes.
+int64_t FileSystemCalls();
+void CountFileSystemCalls(int calls);
+
 }  // namespace platform

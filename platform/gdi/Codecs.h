@@ -1,11 +1,12 @@
 // Picture files behind LoadImage and the OLE picture: BMP, JPEG and PNG
 // through the shared readers of platform/image, held to the drawing layer's
-// limits, and GIF frames. They take bytes from outside (skin bitmaps, chat faces)
-// and never read past them: a truncated or lying file is a clean failure.
+// limits (GIF images are image::DecodeGif's). They take bytes from outside
+// (skin bitmaps, chat faces) and never read past them: a truncated or lying
+// file is a clean failure.
 //
 // Limits: pictures up to kMaxImageSide a side and kMaxImagePixels in all;
 //   run-length BMP and CMYK JPEG are refused.
-// Depends on: platform/image; giflib.
+// Depends on: platform/image.
 #pragma once
 
 #include <cstddef>
@@ -33,21 +34,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error
 // transparent.
 bool DecodePng(const uint8_t* data, size_t size, Image* out, std::string* error);
 
-// One image of a GIF with what its graphic control extension said.
-struct GifFrame {
-  int left = 0;
-  int top = 0;
-  int delay = -1;        // hundredths of a second; -1 without an extension
-  int disposal = 0;      // 0..7
-  int transparent = -1;  // colour index, -1 none
-  Image image;           // the image's own rectangle; transparent pixels alpha 0
-};
-struct GifPicture {
-  int width = 0;  // logical screen
-  int height = 0;
-  std::vector<GifFrame> frames;
-};
-// Reads up to `maxFrames` images.
-bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
+// GIF images (image::DecodeGif).
+using GifFrame = image::GifFrame;
+using GifPicture = image::GifPicture;
 
 }  // namespace platform::gdi

@@ -275,7 +275,7 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID iid, LPVOID* out
     ok = platform::gdi::DecodePng(bytes.data(), bytes.size(), &image, nullptr);
   } else if (bytes.size() >= 3 && memcmp(bytes.data(), "GIF", 3) == 0) {
     platform::gdi::GifPicture gif;
-    ok = platform::gdi::DecodeGif(bytes.data(), bytes.size(), &gif, nullptr, 1);
+    ok = platform::image::DecodeGif(bytes.data(), bytes.size(), &gif, nullptr, 1);
     if (ok) image = std::move(gif.frames[0].image);
   }
   if (!ok) return CTL_E_INVALIDPICTURE;

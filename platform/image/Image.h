@@ -10,7 +10,7 @@
 //
 // Limits: kMaxPixels and kMaxFileBytes, whatever side limit the caller
 //   gives; PNG is the only format written.
-// Depends on: libpng, libjpeg; platform/core (RegularFile.h).
+// Depends on: libpng, libjpeg, giflib; platform/core (RegularFile.h).
 #pragma once
 
 #include <cstddef>
@@ -74,6 +74,25 @@ bool DecodePpm(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
 // 24 or 32 bits by bit masks) or luminance (8 or 16 bits), each with or
 // without alpha. Compressed, cube and volume files are refused.
 bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error);
+
+// One image of a GIF with what its graphic control extension said.
+struct GifFrame {
+  int left = 0;
+  int top = 0;
+  int delay = -1;        // hundredths of a second; -1 without an extension
+  int disposal = 0;      // 0..7
+  int transparent = -1;  // colour index, -1 none
+  Image image;           // the image's own rectangle; transparent pixels alpha 0
+};
+struct GifPicture {
+  int width = 0;  // logical screen
+  int height = 0;
+  std::vector<GifFrame> frames;
+};
+// The longest side of a GIF's image.
+constexpr int kMaxGifSide = 32767;
+// GIF: up to `maxFrames` images, and the images read before a fault.
+bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
 
 // The formats picture files come in, as a file's first bytes tell them.
 enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif, kTga, kPpm, kDds };

@@ -95,6 +95,7 @@ void DecodedSize(const PictureHead& head, const PictureUse& use, int* width, int
 
 bool IdentifyFile(const std::string& osPath, FileIdentity* id) {
   struct stat st{};
+  CountFileSystemCalls(1);
   if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   id->device = static_cast<uint64_t>(st.st_dev);
   id->inode = static_cast<uint64_t>(st.st_ino);

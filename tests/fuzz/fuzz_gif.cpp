@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::gdi::GifPicture gif;
-  if (platform::gdi::DecodeGif(data, size, &gif, nullptr, 64)) {
+  if (platform::image::DecodeGif(data, size, &gif, nullptr, 64)) {
     for (const auto& f : gif.frames) {
       if (f.image.px.size() != static_cast<size_t>(f.image.width) * static_cast<size_t>(f.image.height)) __builtin_trap();
     }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool read = platform::ReadPictureInfo(data, size, &info);
   if (read && (info.frames < 0 || info.framePixels < 0)) __builtin_trap();
   platform::gdi::GifPicture gif;
-  if (platform::gdi::DecodeGif(data, size, &gif, nullptr, 64)) {
+  if (platform::image::DecodeGif(data, size, &gif, nullptr, 64)) {
     if (!read || gif.width != info.width || gif.height != info.height ||
         static_cast<int>(gif.frames.size()) > info.frames) {
       __builtin_trap();

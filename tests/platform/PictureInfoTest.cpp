@@ -102,7 +102,7 @@ TEST(PictureInfo, SizesComeFromTheHeadersAsTheDecodersThenMakeThem) {
     const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
     if (c.bytes[0] == 'G') {
       platform::gdi::GifPicture gif;
-      ASSERT_TRUE(platform::gdi::DecodeGif(data, c.bytes.size(), &gif, nullptr));
+      ASSERT_TRUE(platform::image::DecodeGif(data, c.bytes.size(), &gif, nullptr));
       EXPECT_EQ(gif.width, info.width);
       EXPECT_EQ(static_cast<int>(gif.frames.size()), info.frames);
     } else {

@@ -114,7 +114,7 @@ TEST(Picture, GifFramesCarryTheirDelaysDisposalAndTransparency) {
   GifFrameSpec second{1, 1, 2, 1, {1, 1}};
   const std::string gif = MakeGif(4, 2, {first, second});
   platform::gdi::GifPicture pic;
-  ASSERT_TRUE(platform::gdi::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size(), &pic, nullptr));
+  ASSERT_TRUE(platform::image::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size(), &pic, nullptr));
   EXPECT_EQ(4, pic.width);
   ASSERT_EQ(2u, pic.frames.size());
   EXPECT_EQ(3, pic.frames[0].delay);
@@ -133,7 +133,7 @@ TEST(Picture, GifFramesCarryTheirDelaysDisposalAndTransparency) {
   GifFrameSpec tall{0, 0, 1, 10, rows};
   tall.interlaced = true;
   const std::string inter = MakeGif(1, 10, {tall});
-  ASSERT_TRUE(platform::gdi::DecodeGif(reinterpret_cast<const uint8_t*>(inter.data()), inter.size(), &pic, nullptr));
+  ASSERT_TRUE(platform::image::DecodeGif(reinterpret_cast<const uint8_t*>(inter.data()), inter.size(), &pic, nullptr));
   const uint32_t expect[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFFFFFFFFu};
   for (int y = 0; y < 10; ++y) EXPECT_EQ(expect[y % 3], pic.frames[0].image.px[static_cast<size_t>(y)]) << y;
 
@@ -141,7 +141,7 @@ TEST(Picture, GifFramesCarryTheirDelaysDisposalAndTransparency) {
   for (size_t cut = 0; cut < gif.size(); ++cut) {
     platform::gdi::GifPicture part;
     std::string error;
-    if (platform::gdi::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), cut, &part, &error)) {
+    if (platform::image::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), cut, &part, &error)) {
       EXPECT_GE(part.frames.size(), 1u);
     } else {
       EXPECT_FALSE(error.empty());

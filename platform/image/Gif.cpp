@@ -1,22 +1,19 @@
-// GIF frames (giflib), and JPEG and PNG through the shared readers.
+// GIF files read into their images (giflib), each with what its graphic
+// control extension said, for the window layer's pictures and animations.
 //
-// Limits: GIFs of up to 4096 frames unless the caller asks for fewer.
-// Depends on: giflib; platform/image.
+// Limits: GIFs of up to 4096 images unless the caller asks for fewer; an
+//   image up to kMaxGifSide a side, all of them together up to kMaxPixels.
+// Depends on: giflib.
 #include <algorithm>
 #include <cstring>
 
 #include <gif_lib.h>
 
-#include "platform/gdi/Codecs.h"
+#include "platform/image/Image.h"
 
-namespace platform::gdi {
+namespace platform::image {
 
 namespace {
-
-bool Fail(std::string* error, const char* why) {
-  if (error != nullptr) *error = why;
-  return false;
-}
 
 // ---------------------------------------------------------------------------
 // GIF
@@ -61,13 +58,13 @@ constexpr int64_t kMaxGifPixelsPerByte = 8 * 4096 / 3 + 1;
 
 bool ReadImage(GifFileType* gif, GifFrame* frame, size_t bytesLeft, std::string* error) {
   const GifImageDesc& d = gif->Image;
-  if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxImageSide || d.Height > kMaxImageSide ||
-      int64_t{d.Width} * d.Height > kMaxImagePixels ||
+  if (d.Width <= 0 || d.Height <= 0 || d.Width > kMaxGifSide || d.Height > kMaxGifSide ||
+      int64_t{d.Width} * d.Height > kMaxPixels ||
       int64_t{d.Width} * d.Height > static_cast<int64_t>(bytesLeft) * kMaxGifPixelsPerByte) {
-    return Fail(error, "bad GIF image size");
+    return Refuse(error, "bad GIF image size");
   }
   const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
-  if (map == nullptr) return Fail(error, "GIF image without colour table");
+  if (map == nullptr) return Refuse(error, "GIF image without colour table");
   frame->left = d.Left;
   frame->top = d.Top;
   frame->image.width = d.Width;
@@ -80,7 +77,7 @@ bool ReadImage(GifFileType* gif, GifFrame* frame, size_t bytesLeft, std::string*
   for (int pass = 0; pass < passes; ++pass) {
     const int start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
     for (int y = start; y < d.Height; y += step) {
-      if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return Fail(error, "truncated GIF image");
+      if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return Refuse(error, "truncated GIF image");
       uint32_t* o = frame->image.px.data() + static_cast<size_t>(y) * static_cast<size_t>(d.Width);
       for (int x = 0; x < d.Width; ++x) {
         const int index = line[static_cast<size_t>(x)];
@@ -103,7 +100,7 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
   int err = 0;
   GifCloser closer{DGifOpen(&reader, ReadGifBytes, &err)};
   GifFileType* gif = closer.gif;
-  if (gif == nullptr) return Fail(error, "not a GIF file");
+  if (gif == nullptr) return Refuse(error, "not a GIF file");
   out->width = gif->SWidth;
   out->height = gif->SHeight;
   out->frames.clear();
@@ -118,7 +115,7 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
       GifFrame frame = pending;
       pending = GifFrame();
       pixels += int64_t{gif->Image.Width} * gif->Image.Height;
-      if (pixels > kMaxImagePixels) break;
+      if (pixels > kMaxPixels) break;
       if (!ReadImage(gif, &frame, reader.size - reader.pos, error)) break;
       out->frames.push_back(std::move(frame));
       if (static_cast<int>(out->frames.size()) >= maxFrames) break;
@@ -143,12 +140,4 @@ bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* e
   return false;
 }
 
-bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error) {
-  return image::DecodeJpeg(data, size, kMaxImageSide, out, error);
-}
-
-bool DecodePng(const uint8_t* data, size_t size, Image* out, std::string* error) {
-  return image::DecodePng(data, size, kMaxImageSide, out, error);
-}
-
-}  // namespace platform::gdi
+}  // namespace platform::image
