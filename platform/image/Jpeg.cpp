@@ -1,13 +1,19 @@
 // JPEG through libjpeg, read straight into BGRA rows (0xAARRGGBB in memory),
-// whole or reduced by libjpeg to 1/2, 1/4 or 1/8 of its size.
+// whole or reduced by libjpeg to 1/2, 1/4 or 1/8 of its size. The file is
+// given to libjpeg a piece at a time, metadata segments passed over
+// unread, and reading ends with the last row: what is read is bounded by
+// the picture (kMarkerRoom and kBytesPerPixel), not by the file.
 //
 // Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
 //   that ends early is refused, not padded; at most 4096 pixels per byte
 //   of the file and 64 scans; libjpeg is told to keep its working memory
-//   under 256 MB.
-// Depends on: libjpeg (with its BGRA extension); Image.h.
+//   under 256 MB (a progressive file holds its coefficients, 2 bytes a
+//   pixel and component before subsampling, beside the picture).
+// Depends on: libjpeg (with its BGRA extension); Image.h (SourceReader).
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -18,10 +24,21 @@ namespace platform::image {
 
 namespace {
 
+// What libjpeg is given beyond the picture's coded data: tables, frame and
+// scan headers, and the bytes between segments that it reads through
+// (metadata segments it passes over cost nothing). JpegSides reads as
+// far.
+constexpr uint64_t kMarkerRoom = kJpegMarkerRoom;
+// The coded data a pixel can need: each coefficient of a block a Huffman
+// code of at most 16 bits and a value of at most 11, 216 bytes a block of
+// 64 pixels, a zero byte after every 0xFF doubling that, for each of up to
+// four components (27 bytes); a progressive file spreads the same bits
+// over its scans, each adding its own codes.
+constexpr uint64_t kBytesPerPixel = 32;
+
 struct ErrorJump {
   jpeg_error_mgr base;
   jmp_buf jump;
-  bool truncated;
   bool tooManyScans;
   jpeg_progress_mgr progress;
 };
@@ -39,10 +56,63 @@ void OnProgress(j_common_ptr info) {
   error->tooManyScans = true;
   longjmp(error->jump, 1);
 }
-// libjpeg pads a file that ends early with grey and only warns; such a
-// file is refused like every other truncated picture.
-void OnMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorJump*>(info->err)->truncated = true;
+// Warnings are the reader's own to judge (a file that ends early is seen
+// by its source below), never printed.
+void OnMessage(j_common_ptr, int) {}
+
+// The file as libjpeg reads it: a buffer at a time from the reader, never
+// more than `cap` bytes in all.
+struct JpegInput {
+  jpeg_source_mgr base;
+  SourceReader* r;
+  uint64_t given;
+  uint64_t cap;
+  bool truncated;  // the file ended before libjpeg was done with it
+  bool capped;     // libjpeg wanted more than the picture can need
+  JOCTET buffer[4096];
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info) {
+  auto* in = reinterpret_cast<JpegInput*>(info->src);
+  size_t n = 0;
+  if (in->given < in->cap) {
+    n = in->r->ReadSome(in->buffer, static_cast<size_t>(std::min<uint64_t>(sizeof in->buffer, in->cap - in->given)));
+  }
+  if (n == 0) {
+    // As libjpeg does at the end of its data: an end-of-image marker in
+    // place of what is not there, which ends the reading.
+    if (in->given >= in->cap && in->r->Left() > 0) {
+      in->capped = true;
+    } else {
+      in->truncated = true;
+    }
+    in->buffer[0] = 0xFF;
+    in->buffer[1] = JPEG_EOI;
+    n = 2;
+  } else {
+    in->given += n;
+  }
+  in->base.next_input_byte = in->buffer;
+  in->base.bytes_in_buffer = n;
+  return TRUE;
+}
+
+// Segments libjpeg passes over (metadata) are passed over in the file,
+// unread.
+void SkipInput(j_decompress_ptr info, long count) {
+  auto* in = reinterpret_cast<JpegInput*>(info->src);
+  if (count <= 0) return;
+  const auto n = static_cast<uint64_t>(count);
+  if (n <= in->base.bytes_in_buffer) {
+    in->base.next_input_byte += n;
+    in->base.bytes_in_buffer -= n;
+    return;
+  }
+  in->r->Skip(std::min(n - in->base.bytes_in_buffer, in->r->Left()));
+  in->base.bytes_in_buffer = 0;
 }
 
 // Even a flat picture takes a bit or so for each 8 x 8 block; one that
@@ -54,21 +124,21 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 // across the jump.
 // `minWidth` x `minHeight` above 0: decoded at the smallest of 1/2, 1/4
 // and 1/8 that still covers it.
-bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t* data, size_t size, int maxSide,
-                  int minWidth, int minHeight, Image* out, const char** why) {
+bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, JpegInput* input, int maxSide, int minWidth,
+                  int minHeight, Image* out, const char** why) {
   *why = "bad JPEG data";
   if (setjmp(error->jump) != 0) {
     if (error->tooManyScans) *why = "too many JPEG scans";
     return false;
   }
   jpeg_create_decompress(info);
-  // Set once created: creating clears it.
+  // Set once created: creating clears them.
   info->progress = &error->progress;
-  jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+  info->src = &input->base;
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
   const int64_t w = info->image_width, h = info->image_height;
   if (w == 0 || h == 0 || w > maxSide || h > maxSide || w * h > kMaxPixels ||
-      w * h > static_cast<int64_t>(size) * kMaxPixelsPerByte) {
+      static_cast<uint64_t>(w * h) > input->r->Size() * kMaxPixelsPerByte) {
     *why = "bad JPEG size";
     return false;
   }
@@ -77,6 +147,7 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t*
     *why = "JPEG colour space not read";
     return false;
   }
+  input->cap = kMarkerRoom + kBytesPerPixel * static_cast<uint64_t>(w * h);
   out->format = info->jpeg_color_space == JCS_GRAYSCALE ? PixelFormat::kGrey : PixelFormat::kRgb24;
   info->out_color_space = JCS_EXT_BGRA;
   info->mem->max_memory_to_use = 256L << 20;
@@ -94,27 +165,38 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, const uint8_t*
   out->width = static_cast<int>(info->output_width);
   out->height = static_cast<int>(info->output_height);
   out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
-  while (info->output_scanline < info->output_height) {
+  while (info->output_scanline < info->output_height && !input->capped && !input->truncated) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out->px.data() +
                                               static_cast<size_t>(info->output_scanline) * out->width);
     jpeg_read_scanlines(info, &row, 1);
   }
-  jpeg_finish_decompress(info);
-  if (error->truncated) *why = "truncated JPEG data";
-  return !error->truncated;
+  // The last row is the end: whatever follows it is never read.
+  if (input->capped) *why = "JPEG data beyond what its pixels can need";
+  if (input->truncated) *why = "truncated JPEG data";
+  return !input->capped && !input->truncated;
 }
 
-bool Decode(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
-            std::string* error) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return Refuse(error, "not a JPEG file");
+bool Decode(SourceReader& r, int maxSide, int minWidth, int minHeight, Image* out, std::string* error) {
+  uint8_t soi[2] = {0, 0};
+  if (r.Size() < 4 || !r.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8 || !r.Seek(0)) {
+    return Refuse(error, "not a JPEG file");
+  }
   jpeg_decompress_struct info{};
   ErrorJump jump{};
   info.err = jpeg_std_error(&jump.base);
   jump.base.error_exit = OnJpegError;
   jump.base.emit_message = OnMessage;
   jump.progress.progress_monitor = OnProgress;
+  auto input = std::make_unique<JpegInput>();
+  input->base.init_source = InitSource;
+  input->base.fill_input_buffer = FillInput;
+  input->base.skip_input_data = SkipInput;
+  input->base.resync_to_restart = jpeg_resync_to_restart;
+  input->base.term_source = TermSource;
+  input->r = &r;
+  input->cap = kMarkerRoom;
   const char* why = nullptr;
-  const bool ok = ReadJpegRows(&info, &jump, data, size, maxSide, minWidth, minHeight, out, &why);
+  const bool ok = ReadJpegRows(&info, &jump, input.get(), maxSide, minWidth, minHeight, out, &why);
   jpeg_destroy_decompress(&info);
   if (!ok) {
     out->px.clear();
@@ -127,13 +209,26 @@ bool Decode(const uint8_t* data, size_t size, int maxSide, int minWidth, int min
 
 }  // namespace
 
+bool DecodeJpeg(const ByteSource& read, uint64_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(read, size);
+  return Decode(r, maxSide, 0, 0, out, error);
+}
+
 bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
-  return Decode(data, size, maxSide, 0, 0, out, error);
+  SourceReader r(data, size);
+  return Decode(r, maxSide, 0, 0, out, error);
+}
+
+bool DecodeJpegReduced(const ByteSource& read, uint64_t size, int maxSide, int minWidth, int minHeight, Image* out,
+                       std::string* error) {
+  SourceReader r(read, size);
+  return Decode(r, maxSide, minWidth, minHeight, out, error);
 }
 
 bool DecodeJpegReduced(const uint8_t* data, size_t size, int maxSide, int minWidth, int minHeight, Image* out,
                        std::string* error) {
-  return Decode(data, size, maxSide, minWidth, minHeight, out, error);
+  SourceReader r(data, size);
+  return Decode(r, maxSide, minWidth, minHeight, out, error);
 }
 
 }  // namespace platform::image

@@ -8,10 +8,11 @@
 //
 // Limits: see PictureDoor.h.
 // Depends on: Image.h, PictureDoor.h; platform/core (Path.h,
-//   RegularFile.h); stat.
+//   RegularFile.h); stat, pread.
 #include "platform/image/PictureDoor.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -336,24 +337,21 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
-// A BMP a row at a time, reading only the rows the use's size takes.
-bool DecodeBmpFor(const ByteSource& read, uint64_t size, const PictureUse& use, Image* out, std::string* why) {
-  return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
-                       use.drawHeight, out, why);
-}
-
-// A picture in memory (a BMP read a row at a time), at the use's size.
-bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
+// A picture of `size` bytes read through `read` at the use's size: a BMP
+// only the rows that size takes, the rest through their decoders, which
+// read a piece at a time and no further than the picture needs.
+bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
-  using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
+  using Reader = bool (*)(const ByteSource&, uint64_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
     case PictureFormat::kBmp:
-      return DecodeBmpFor(MemoryBytes(data, size), size, use, out, why);
+      return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
+                           use.drawWidth, use.drawHeight, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
-        if (!DecodeJpegReduced(data, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
-      } else if (!DecodeJpeg(data, size, DecoderSide(use), out, why)) {
+        if (!DecodeJpegReduced(read, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
+      } else if (!DecodeJpeg(read, size, DecoderSide(use), out, why)) {
         return false;
       }
       break;
@@ -375,7 +373,7 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
   }
   if (whole != nullptr) {
     // Formats read whole, then brought to the size drawn.
-    if (!whole(data, size, DecoderSide(use), out, why)) return false;
+    if (!whole(read, size, DecoderSide(use), out, why)) return false;
     if (out->width != a.head.width || out->height != a.head.height) {
       *why = "decoded size differs from the header";
       return false;
@@ -432,28 +430,30 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
   }
   std::string why;
   bool ok = false;
-  if (a->head.format == PictureFormat::kBmp) {
-    // A row at a time from the file: a large one drawn small is never read
-    // whole.
-    uint64_t size = 0;
-    RegularFileResult opened = RegularFileResult::kError;
-    FILE* file = OpenRegularFile(osPath, &size, &opened);
-    if (file == nullptr) {
-      why = "cannot open the file";
-    } else if (size > kMaxFileBytes) {
-      why = "file too large for a picture";
-      fclose(file);
-    } else {
-      const ByteSource read = [file](uint64_t at, size_t n, uint8_t* to) {
-        return at <= static_cast<uint64_t>(INT64_MAX) && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 &&
-               fread(to, 1, n, file) == n;
-      };
-      ok = DecodeBmpFor(read, size, a->use, out, &why);
-      fclose(file);
-    }
+  // Read from the file a piece at a time: a large one drawn small is never
+  // read whole, nor any past what its picture needs.
+  uint64_t size = 0;
+  RegularFileResult opened = RegularFileResult::kError;
+  FILE* file = OpenRegularFile(osPath, &size, &opened);
+  if (file == nullptr) {
+    why = "cannot open the file";
+  } else if (size > kMaxFileBytes) {
+    why = "file too large for a picture";
+    fclose(file);
   } else {
-    std::vector<uint8_t> bytes;
-    ok = ReadPictureFile(osPath, &bytes, &why) && DecodeWhole(bytes.data(), bytes.size(), *a, out, &why);
+    const int fd = fileno(file);
+    const ByteSource read = [fd](uint64_t at, size_t n, uint8_t* to) {
+      while (n > 0) {
+        const ssize_t got = at <= static_cast<uint64_t>(INT64_MAX) ? pread(fd, to, n, static_cast<off_t>(at)) : -1;
+        if (got <= 0) return false;
+        to += got;
+        at += static_cast<uint64_t>(got);
+        n -= static_cast<size_t>(got);
+      }
+      return true;
+    };
+    ok = DecodeWhole(read, size, *a, out, &why);
+    fclose(file);
   }
   return Finish(ok, why, a, out, error);
 }
@@ -469,7 +469,7 @@ bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission
     ++decodes_;
   }
   std::string why;
-  const bool ok = DecodeWhole(data, size, *a, out, &why);
+  const bool ok = DecodeWhole(MemoryBytes(data, size), size, *a, out, &why);
   return Finish(ok, why, a, out, error);
 }
 

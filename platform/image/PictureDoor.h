@@ -31,7 +31,7 @@
 //   but decoded by the drawing layer, which reports a failure back; the
 //   refusals logged are remembered for up to kMaxLoggedRefusals files and
 //   bounds, past which no more lines come.
-// Depends on: Image.h; platform/core (Path.h, RegularFile.h).
+// Depends on: Image.h, PictureHeader.h; platform/core (Path.h, RegularFile.h).
 #pragma once
 
 #include <cstddef>
@@ -45,6 +45,7 @@
 #include <tuple>
 
 #include "platform/image/Image.h"
+#include "platform/image/PictureHeader.h"
 
 namespace platform::image {
 
@@ -69,29 +70,10 @@ struct FileIdentity {
 // when none stands there.
 bool IdentifyFile(const std::string& osPath, FileIdentity* id);
 
-// What a header declares: a GIF's logical screen, how many images it holds
-// and their pixels together (walked through its blocks as its decoder walks
-// them); any other picture is one image of its own size.
-struct PictureHead {
-  PictureFormat format = PictureFormat::kUnknown;
-  int width = 0;
-  int height = 0;
-  int frames = 0;
-  int64_t framePixels = 0;
-};
-// From the bytes there are, of a format PictureFormatOf tells among
-// `formats`: kSides with the size read, kShort when they end first (a GIF
-// that ends before its trailer still gives the images counted so far in
-// `head`), kNone when they are no picture of those formats or declare a
-// side of 0 or past 2^31 - 1.
-HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head,
-                                unsigned formats = kAnyPictureFiles);
-// The same from all the bytes a picture has: true when they give a size (a
-// GIF cut short gives the images counted).
-bool ReadWholePictureHead(const uint8_t* data, size_t size, PictureHead* head, unsigned formats = kAnyPictureFiles);
-// The same from a file, reading its first kHeadBytes and the whole file
-// only when the answer lies further in. True when the file gives a size: a
-// GIF cut short gives the images counted.
+// What a picture file's header declares (see PictureHeader.h), reading its
+// first kHeadBytes and the whole file only when the answer lies further
+// in. True when the file gives a size: a GIF cut short gives the images
+// counted.
 bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats = kAnyPictureFiles);
 
 // ---------------------------------------------------------------------------

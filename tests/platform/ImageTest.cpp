@@ -399,3 +399,74 @@ TEST(Image, PngImageDataPastTheLastRowIsNotRead) {
     EXPECT_EQ(64 * 64, right) << c.what;
   }
 }
+
+// Each reader stops at its picture's last pixel and reads no more than
+// those pixels can need, whatever follows them: a stream of GIF clear
+// codes or of empty deflate blocks before the pixels is refused once it
+// passes that, and what follows a picture is not read (beyond the
+// reader's one buffer). What a lawful encoder writes at its most is read.
+TEST(Image, EveryReaderReadsNoMoreThanItsPicturesPixelsCanNeed) {
+  using platform::image::ByteSource;
+  constexpr uint64_t kBuffer = platform::image::SourceReader::kBufferBytes;
+  const std::string junk(size_t{1} << 20, 'x');
+  const std::string jpeg = orvtest::MakeJpeg(64, 64, 90, [](int x, int y) { return (x * 4u << 16) | (y * 4u); });
+  std::string ppmComment = "P6\n#" + std::string(70000, 'c') + "\n16 16\n255\n";
+  ppmComment += std::string(16 * 16 * 3, '\x7F');
+  struct Case {
+    const char* what;
+    std::string file;
+    char format;  // g GIF, p PNG, t TGA, j JPEG, m PPM
+    bool read;
+    const char* error;
+    uint64_t most;  // bytes read at the most
+  };
+  const Case cases[] = {
+      {"a 16 x 16 GIF after 300 KB of clear codes", orvtest::MakeClearCodeGif(16, 300000), 'g', false,
+       "GIF image data beyond what its pixels can need", kBuffer},
+      {"a GIF of a clear code before every pixel", orvtest::MakeClearCodeGif(16, 0), 'g', true, "", kBuffer},
+      {"a GIF followed by 1 MB", orvtest::MakeClearCodeGif(16, 0) + junk, 'g', true, "", kBuffer},
+      {"a 16 x 16 PNG after 300 KB of empty deflate blocks", orvtest::MakeStoredPng(16, 16, 0x336699FFu, 60000, false, false),
+       'p', false, "PNG image data beyond what its pixels can need", 32768 + kBuffer},
+      {"a 1 x 4096 PNG that flushes every row into a chunk of its own",
+       orvtest::MakeStoredPng(1, 4096, 0x336699FFu, 0, true, true), 'p', true, "", 4096 * 76 + kBuffer},
+      {"a TGA followed by 1 MB", orvtest::MakeTga(64, 64, 0xFF102030u) + junk, 't', true, "", kBuffer},
+      {"a JPEG with 1 MB between its scan and its end", jpeg.substr(0, jpeg.size() - 2) + junk + "\xFF\xD9", 'j', true,
+       "", kBuffer},
+      {"a PPM whose header runs on in comments", ppmComment, 'm', false, "not a PPM header this reader reads", kBuffer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t read = 0;
+    const ByteSource bytes = platform::image::MemoryBytes(Bytes(c.file), c.file.size());
+    const ByteSource counted = [&](uint64_t at, size_t n, uint8_t* to) {
+      read += n;
+      return bytes(at, n, to);
+    };
+    std::string error;
+    int width = 0;
+    bool decoded = false;
+    if (c.format == 'g') {
+      platform::image::GifPicture gif;
+      decoded = platform::image::DecodeGif(counted, c.file.size(), &gif, &error);
+      if (decoded) {
+        ASSERT_EQ(1u, gif.frames.size());
+        EXPECT_EQ(0xFFFF0000u, gif.frames[0].image.px[1]) << "pixel 1 is red";
+        EXPECT_EQ(0xFF00FF00u, gif.frames[0].image.px.back()) << "pixel 15 + 15 is green";
+        width = gif.frames[0].image.width;
+      }
+    } else {
+      using Decoder = bool (*)(const ByteSource&, uint64_t, int, platform::image::Image*, std::string*);
+      Decoder decode = platform::image::DecodePpm;
+      if (c.format == 'p') decode = platform::image::DecodePng;
+      if (c.format == 't') decode = platform::image::DecodeTga;
+      if (c.format == 'j') decode = platform::image::DecodeJpeg;
+      platform::image::Image image;
+      decoded = decode(counted, c.file.size(), 4096, &image, &error);
+      width = image.px.empty() ? 0 : image.width;
+    }
+    EXPECT_EQ(c.read, decoded) << error;
+    EXPECT_EQ(c.read, width > 0);
+    EXPECT_EQ(c.error, error);
+    EXPECT_LE(read, c.most) << "of " << c.file.size();
+  }
+}
