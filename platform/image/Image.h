@@ -327,8 +327,10 @@ class SourceReader {
 
  private:
   const uint8_t* TakeSlowly(size_t n);
-  // The buffer filled from here; false when nothing can be read.
-  bool Fill();
+  // The buffer filled from here with at least `n` bytes; false when they
+  // cannot be read.
+  bool Fill(size_t n);
+  static constexpr size_t kFirstFillBytes = 4096;
   // A read of `n` bytes here that is not all there.
   bool Short(uint64_t n);
 

@@ -190,20 +190,15 @@ bool ReadPictureHeadFrom(const ByteSource& read, uint64_t size, PictureHead* hea
   const uint8_t* first = r.Take(n);
   if (first == nullptr) return false;
   head->format = PictureFormatOf(first, n, formats);
+  if (head->format == PictureFormat::kUnknown) return false;
+  // Walked as far as the answer lies, within the decoder's bounds.
+  if (head->format == PictureFormat::kGif) return r.Seek(0) && Final(GifImages(r, head), *head);
   int64_t width = 0, height = 0;
-  switch (head->format) {
-    case PictureFormat::kUnknown:
-      return false;
-    case PictureFormat::kGif:
-      // Walked as far as the answer lies, within the decoder's bounds.
-      return r.Seek(0) && Final(GifImages(r, head), *head);
-    case PictureFormat::kJpeg:
-      // Segment by segment, however far in the frame header lies.
-      return Final(OneImage(JpegSidesOf(r, &width, &height), width, height, head), *head);
-    default:
-      // Every other header lies in the first bytes.
-      return Final(OneImage(PictureSides(head->format, first, n, &width, &height), width, height, head), *head);
-  }
+  // A JPEG segment by segment, however far in its frame header lies; every
+  // other header lies in the first bytes.
+  const HeaderRead got = head->format == PictureFormat::kJpeg ? JpegSidesOf(r, &width, &height)
+                                                              : PictureSides(head->format, first, n, &width, &height);
+  return Final(OneImage(got, width, height, head), *head);
 }
 
 bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {

@@ -29,11 +29,16 @@ bool SourceReader::Short(uint64_t n) {
   return false;
 }
 
-bool SourceReader::Fill() {
+bool SourceReader::Fill(size_t n) {
   if (source_ == nullptr) return false;
   if (buffer_.empty()) buffer_.resize(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, size_)));
-  // From here up to the limit: nothing past it is read.
-  const size_t fill = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), Left()));
+  // Reading on from the last buffer, twice as much as then; after a jump
+  // (a segment or chunk passed over unread), a little: a reader that only
+  // looks at headers between jumps reads little more than them. Nothing
+  // past the limit is read.
+  const bool onward = len_ > 0 && pos_ == at_ + len_;
+  const size_t want = std::max(n, onward ? 2 * len_ : kFirstFillBytes);
+  const size_t fill = static_cast<size_t>(std::min<uint64_t>(std::min(want, buffer_.size()), Left()));
   if (fill == 0 || !(*source_)(pos_, fill, buffer_.data())) {
     len_ = 0;
     return false;
@@ -49,7 +54,7 @@ const uint8_t* SourceReader::TakeSlowly(size_t n) {
     Short(n);
     return nullptr;
   }
-  if (n > kBufferBytes || !Fill()) return nullptr;
+  if (n > kBufferBytes || !Fill(n)) return nullptr;
   pos_ += n;
   return data_;
 }
@@ -69,7 +74,7 @@ bool SourceReader::Read(uint8_t* to, size_t n) {
       if (!(*source_)(pos_, n, to)) return false;
       pos_ += n;
       n = 0;
-    } else if (!Fill()) {
+    } else if (!Fill(1)) {
       return false;
     }
   }

@@ -422,16 +422,16 @@ TEST(Image, EveryReaderReadsNoMoreThanItsPicturesPixelsCanNeed) {
   };
   const Case cases[] = {
       {"a 16 x 16 GIF after 300 KB of clear codes", orvtest::MakeClearCodeGif(16, 300000), 'g', false,
-       "GIF image data beyond what its pixels can need", kBuffer},
-      {"a GIF of a clear code before every pixel", orvtest::MakeClearCodeGif(16, 0), 'g', true, "", kBuffer},
-      {"a GIF followed by 1 MB", orvtest::MakeClearCodeGif(16, 0) + junk, 'g', true, "", kBuffer},
+       "GIF image data beyond what its pixels can need", 8192},
+      {"a GIF of a clear code before every pixel", orvtest::MakeClearCodeGif(16, 0), 'g', true, "", 8192},
+      {"a GIF followed by 1 MB", orvtest::MakeClearCodeGif(16, 0) + junk, 'g', true, "", 8192},
       {"a 16 x 16 PNG after 300 KB of empty deflate blocks", orvtest::MakeStoredPng(16, 16, 0x336699FFu, 60000, false, false),
        'p', false, "PNG image data beyond what its pixels can need", 32768 + kBuffer},
       {"a 1 x 4096 PNG that flushes every row into a chunk of its own",
        orvtest::MakeStoredPng(1, 4096, 0x336699FFu, 0, true, true), 'p', true, "", 4096 * 76 + kBuffer},
-      {"a TGA followed by 1 MB", orvtest::MakeTga(64, 64, 0xFF102030u) + junk, 't', true, "", kBuffer},
+      {"a TGA followed by 1 MB", orvtest::MakeTga(64, 64, 0xFF102030u) + junk, 't', true, "", 8192},
       {"a JPEG with 1 MB between its scan and its end", jpeg.substr(0, jpeg.size() - 2) + junk + "\xFF\xD9", 'j', true,
-       "", kBuffer},
+       "", 16384},
       {"a PPM whose header runs on in comments", ppmComment, 'm', false, "not a PPM header this reader reads", kBuffer},
   };
   for (const Case& c : cases) {
