@@ -279,6 +279,11 @@ class SourceReader {
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
 
+  // Another reader of the same bytes, from their start.
+  SourceReader Again() const {
+    return source_ != nullptr ? SourceReader(*source_, size_) : SourceReader(data_, static_cast<size_t>(size_));
+  }
+
   uint64_t Size() const { return size_; }
   uint64_t Pos() const { return pos_; }
   // Reads end at `end` from here on, or at the source's end where that

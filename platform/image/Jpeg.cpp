@@ -6,13 +6,14 @@
 //
 // Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
 //   that ends early is refused, not padded; at most 4096 pixels per byte
-//   of the file and 64 scans; libjpeg is told to keep its working memory
+//   of the file and kMaxScans scans; libjpeg is told to keep its working memory
 //   under 256 MB (a progressive file holds its coefficients, 2 bytes a
 //   pixel and component before subsampling, beside the picture).
 // Depends on: libjpeg (with its BGRA extension); Image.h (SourceReader).
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -45,9 +46,10 @@ struct ErrorJump {
 
 // Each scan of a file of several scans costs the whole picture's blocks
 // however few bytes it holds, and libjpeg only warns of scans that refine
-// nothing: past this many the file is refused. An encoder's progressive
-// files have 6 to 10 scans, a baseline one a scan or one a component.
-constexpr int kMaxScans = 64;
+// nothing: past this many the file is refused, its scans counted before
+// any is decoded (CountScans). An encoder's progressive files have 6 to
+// 12 scans, a baseline one a scan or one a component.
+constexpr int kMaxScans = 24;
 
 void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 void OnProgress(j_common_ptr info) {
@@ -115,6 +117,39 @@ void SkipInput(j_decompress_ptr info, long count) {
   in->base.bytes_in_buffer = 0;
 }
 
+// The scans of a file, counted from its markers up to `most` + 1 without
+// decoding any: segments passed over by their lengths, and the coded data
+// after each scan header searched for the next marker, no further than
+// `cap` bytes.
+int CountScans(SourceReader& r, uint64_t cap, int most) {
+  r.Limit(cap);
+  if (!r.Seek(2)) return 0;
+  int scans = 0;
+  for (;;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(r.Left(), 4096));
+    const uint8_t* p = n >= 2 ? r.Look(n) : nullptr;
+    if (p == nullptr) return scans;
+    const auto* ff = static_cast<const uint8_t*>(std::memchr(p, 0xFF, n - 1));
+    if (ff == nullptr) {
+      r.Skip(n - 1);
+      continue;
+    }
+    r.Skip(static_cast<uint64_t>(ff - p));
+    const uint8_t marker = ff[1];
+    // Stuffed zeros, fill bytes, restarts and bare markers stand in coded
+    // data; a segment has a length that counts itself.
+    if (marker == 0x00 || marker == 0xFF || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+      r.Skip(marker == 0xFF ? 1 : 2);
+      continue;
+    }
+    if (marker == 0xD9) return scans;
+    const uint8_t* segment = r.Look(4);
+    if (segment == nullptr) return scans;
+    if (marker == 0xDA && ++scans > most) return scans;
+    if (!r.Skip(2 + std::max<uint64_t>(Be16(segment + 2), 2))) return scans;
+  }
+}
+
 // Even a flat picture takes a bit or so for each 8 x 8 block; one that
 // claims far more pixels than its bytes can hold is refused before any
 // allocation.
@@ -148,6 +183,15 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, JpegInput* inp
     return false;
   }
   input->cap = kMarkerRoom + kBytesPerPixel * static_cast<uint64_t>(w * h);
+  // A file of several scans reads them all before its first row: it is
+  // refused for too many before any is decoded.
+  if (info->progressive_mode || info->comps_in_scan < info->num_components) {
+    SourceReader again = input->r->Again();
+    if (CountScans(again, input->cap, kMaxScans) > kMaxScans) {
+      *why = "too many JPEG scans";
+      return false;
+    }
+  }
   out->format = info->jpeg_color_space == JCS_GRAYSCALE ? PixelFormat::kGrey : PixelFormat::kRgb24;
   info->out_color_space = JCS_EXT_BGRA;
   info->mem->max_memory_to_use = 256L << 20;

@@ -32,11 +32,11 @@ bool SourceReader::Short(uint64_t n) {
 bool SourceReader::Fill(size_t n) {
   if (source_ == nullptr) return false;
   if (buffer_.empty()) buffer_.resize(static_cast<size_t>(std::min<uint64_t>(kBufferBytes, size_)));
-  // Reading on from the last buffer, twice as much as then; after a jump
-  // (a segment or chunk passed over unread), a little: a reader that only
-  // looks at headers between jumps reads little more than them. Nothing
-  // past the limit is read.
-  const bool onward = len_ > 0 && pos_ == at_ + len_;
+  // Reading on from within the last buffer, twice as much as then; after a
+  // jump (a segment or chunk passed over unread), a little: a reader that
+  // only looks at headers between jumps reads little more than them.
+  // Nothing past the limit is read.
+  const bool onward = len_ > 0 && pos_ >= at_ && pos_ <= at_ + len_;
   const size_t want = std::max(n, onward ? 2 * len_ : kFirstFillBytes);
   const size_t fill = static_cast<size_t>(std::min<uint64_t>(std::min(want, buffer_.size()), Left()));
   if (fill == 0 || !(*source_)(pos_, fill, buffer_.data())) {

@@ -186,7 +186,8 @@ TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
     bool read;
   };
   const Case cases[] = {{"an encoder's scans", progressive, true},
-                        {"the last scan 40 times more", repeated(40), true},
+                        {"the last scan 14 times more: 24 scans", repeated(14), true},
+                        {"the last scan 15 times more", repeated(15), false},
                         {"the last scan 1,000 times more", repeated(1000), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
