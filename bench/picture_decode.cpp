@@ -50,12 +50,6 @@ constexpr int kMaxSide = 4096;
 double GoalMs(int64_t shown) { return 20.0 + 50.0 * static_cast<double>(shown) / 1e6; }
 double GoalMb(int64_t shown) { return static_cast<double>(shown) * 4.0 / (1 << 20) + 16.0; }
 
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct Figures {
   double ms = 0;
   double cpuMs = 0;
@@ -114,26 +108,18 @@ Figures DecodeFile(const std::string& path, uint64_t skip = 0) {
     return f;
   }
   const uint64_t size = static_cast<uint64_t>(st.st_size) - skip;
-  const image::ByteSource read = [fd, skip](uint64_t at, size_t n, uint8_t* to) {
-    while (n > 0) {
-      const ssize_t got = ::pread(fd, to, n, static_cast<off_t>(at + skip));
-      if (got <= 0) return false;
-      to += got;
-      at += static_cast<uint64_t>(got);
-      n -= static_cast<size_t>(got);
-    }
-    return true;
-  };
+  const image::ByteSource file = image::FileBytes(fd);
+  const image::ByteSource read = [&file, skip](uint64_t at, size_t n, uint8_t* to) { return file(at + skip, n, to); };
   // What the last decode freed is given back first: the peak counts from
   // what the process holds.
   malloc_trim(0);
   const long before = orvtest::ProcessMemoryKb("VmRSS:");
   orvtest::ResetPeakMemory();
-  const double cpu = CpuMs();
+  const double cpu = orvtest::ProcessorMs();
   const auto start = std::chrono::steady_clock::now();
   f.shown = Decode(read, size);
   f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  f.cpuMs = CpuMs() - cpu;
+  f.cpuMs = orvtest::ProcessorMs() - cpu;
   f.peakMb = static_cast<double>(orvtest::ProcessMemoryKb("VmHWM:") - before) / 1024.0;
   ::close(fd);
   return f;

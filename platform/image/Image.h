@@ -59,6 +59,9 @@ constexpr size_t kMaxFileBytes = size_t{256} << 20;
 using ByteSource = std::function<bool(uint64_t offset, size_t size, uint8_t* to)>;
 // The `size` bytes at `data`.
 ByteSource MemoryBytes(const uint8_t* data, size_t size);
+// The bytes of the file open at `fd`, read where they lie (the
+// descriptor's own offset is left alone).
+ByteSource FileBytes(int fd);
 
 // Each decoder takes a file of `size` bytes through `read`, or the same
 // bytes in memory, and refuses a picture wider or taller than `maxSide`;

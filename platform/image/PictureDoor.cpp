@@ -8,11 +8,10 @@
 //
 // Limits: see PictureDoor.h.
 // Depends on: Image.h, PictureDoor.h; platform/core (Path.h,
-//   RegularFile.h); stat, pread.
+//   RegularFile.h); stat.
 #include "platform/image/PictureDoor.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -441,18 +440,7 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
     why = "file too large for a picture";
     fclose(file);
   } else {
-    const int fd = fileno(file);
-    const ByteSource read = [fd](uint64_t at, size_t n, uint8_t* to) {
-      while (n > 0) {
-        const ssize_t got = at <= static_cast<uint64_t>(INT64_MAX) ? pread(fd, to, n, static_cast<off_t>(at)) : -1;
-        if (got <= 0) return false;
-        to += got;
-        at += static_cast<uint64_t>(got);
-        n -= static_cast<size_t>(got);
-      }
-      return true;
-    };
-    ok = DecodeWhole(read, size, *a, out, &why);
+    ok = DecodeWhole(FileBytes(fileno(file)), size, *a, out, &why);
     fclose(file);
   }
   return Finish(ok, why, a, out, error);

@@ -3,8 +3,11 @@
 // descriptor) read a buffer at a time, never past the reader's limit.
 //
 // Limits: one buffer of at most SourceReader::kBufferBytes a reader.
-// Depends on: Image.h.
+// Depends on: Image.h; pread.
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/image/Image.h"
@@ -15,6 +18,20 @@ ByteSource MemoryBytes(const uint8_t* data, size_t size) {
   return [data, size](uint64_t at, size_t n, uint8_t* to) {
     if (at > size || n > size - at) return false;
     std::copy(data + at, data + at + n, to);
+    return true;
+  };
+}
+
+ByteSource FileBytes(int fd) {
+  return [fd](uint64_t at, size_t n, uint8_t* to) {
+    while (n > 0) {
+      if (at > static_cast<uint64_t>(INT64_MAX) - n) return false;
+      const ssize_t got = pread(fd, to, n, static_cast<off_t>(at));
+      if (got <= 0) return false;
+      to += got;
+      at += static_cast<uint64_t>(got);
+      n -= static_cast<size_t>(got);
+    }
     return true;
   };
 }
