@@ -19,9 +19,9 @@
 // whose header runs on in 100 MB of comments; and the most data lawful
 // encoders give a pixel, a clear code before each pixel of a GIF of 1024 x
 // 1024 and a PNG of 2048 x 2048 stored with a flush and a chunk a row.
-// Beside them, what touching as much fresh memory as 2048 x 2048 and
-// 4096 x 4096 pixels costs on this machine, which every decode that large
-// pays before its decoding.
+// Beside them, what filling as much fresh memory as 2048 x 2048 and 4096
+// x 4096 pixels costs on this machine, in small pages and in the large
+// ones the decoders ask for.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -218,14 +218,20 @@ const orvtest::TempDir& Files() {
   return *dir;
 }
 
-// What touching a picture's worth of fresh memory costs on this machine,
-// which every decode of that many pixels pays beside its decoding.
-void FreshPixels(benchmark::State& state) {
+// What filling a picture's worth of fresh memory costs on this machine,
+// which every decode of that many pixels pays beside its decoding: in
+// small pages, and in the large ones the decoders ask for (SizePixels).
+void FreshPixels(benchmark::State& state, bool largePages) {
   const int64_t pixels = state.range(0) * state.range(0);
   for (auto _ : state) {
     malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
-    std::vector<uint32_t> px(static_cast<size_t>(pixels), 0xFF000000u);
+    std::vector<uint32_t> px;
+    if (largePages) {
+      image::SizePixels(&px, static_cast<size_t>(pixels));
+    } else {
+      px.resize(static_cast<size_t>(pixels));
+    }
     benchmark::DoNotOptimize(px.data());
     state.counters["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
@@ -268,6 +274,15 @@ ORV_HOSTILE(ppm_behind_100mb_of_comments, "comments-100mb.ppm");
 // GIF pixel, PNG rows stored with a flush and a chunk a row.
 ORV_HOSTILE(gif_1024x1024_of_a_clear_code_a_pixel, "clear-a-pixel-1024.gif");
 ORV_HOSTILE(png_2048x2048_stored_a_chunk_and_a_flush_a_row, "stored-2048.png");
-BENCHMARK(FreshPixels)->Name("picture_decode/reference/fresh_memory_of_pixels")->Arg(2048)->Arg(4096)->Iterations(1);
+BENCHMARK_CAPTURE(FreshPixels, small, false)
+    ->Name("picture_decode/reference/pixels_in_small_pages")
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FreshPixels, large, true)
+    ->Name("picture_decode/reference/pixels_in_large_pages")
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -194,7 +194,7 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
   out->width = static_cast<int>(w);
   out->height = static_cast<int>(h);
   out->format = l.format;
-  out->px.assign(static_cast<size_t>(w * h), 0);
+  SizePixels(&out->px, static_cast<size_t>(w * h));
   std::vector<uint8_t> row(static_cast<size_t>(l.lastRow));
   int64_t loaded = -1;
   for (int64_t y = 0; y < h; ++y) {

@@ -115,7 +115,8 @@ bool ReadDds(SourceReader& r, int maxSide, Image* out, std::string* error) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   // The top level's pixels follow the header; nothing after them is read.
   if (!r.Has(uint64_t{count} * bytes)) return Refuse(error, "truncated DDS pixels");
-  std::vector<uint32_t> px(count);
+  std::vector<uint32_t> px;
+  SizePixels(&px, count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = r.Take(bytes);
     if (p == nullptr) return Refuse(error, "truncated DDS pixels");

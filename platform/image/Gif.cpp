@@ -304,7 +304,7 @@ bool ReadImage(SourceReader& r, GifData& data, const GifImageHead& d, const std:
   frame->top = d.top;
   frame->image.width = d.width;
   frame->image.height = d.height;
-  frame->image.px.resize(static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
+  SizePixels(&frame->image.px, static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
   uint8_t codeSize = 0;
   GifRows rows(d.width, d.height, d.interlaced, frame->image.px.data());
   const char* why = r.U8(&codeSize) ? DecodeLzw(data, codeSize, rows, colours, table) : "truncated GIF image";

@@ -49,6 +49,10 @@ struct Image {
   std::vector<uint32_t> px;  // rows top-down; formats without alpha read 0xFF
 };
 
+// `px` made `count` pixels, all 0, for a decoder to fill: a large picture
+// in the system's large pages, which cost far fewer page faults to fill.
+void SizePixels(std::vector<uint32_t>* px, size_t count);
+
 // No reader accepts a picture of more pixels than this, whatever its sides.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 // Nor a file larger than this.

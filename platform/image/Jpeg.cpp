@@ -208,7 +208,7 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, JpegInput* inp
   jpeg_start_decompress(info);
   out->width = static_cast<int>(info->output_width);
   out->height = static_cast<int>(info->output_height);
-  out->px.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+  SizePixels(&out->px, static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
   while (info->output_scanline < info->output_height && !input->capped && !input->truncated) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out->px.data() +
                                               static_cast<size_t>(info->output_scanline) * out->width);

@@ -202,7 +202,7 @@ bool ReadPngRows(png_structp png, png_infop info, PngInput* input, int maxSide, 
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
-  out->px.resize(static_cast<size_t>(width) * height);
+  SizePixels(&out->px, static_cast<size_t>(width) * height);
   input->height = height;
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {

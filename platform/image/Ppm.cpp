@@ -111,7 +111,8 @@ bool ReadPpm(SourceReader& r, int maxSide, Image* out, std::string* error) {
   // The samples must be there before the picture is allocated: binary ones
   // whole, text ones a digit and a separator each at the least.
   if (!r.Has(h.binary ? count * 3 * sample : count * 3 * 2 - 1)) return Refuse(error, "truncated PPM samples");
-  std::vector<uint32_t> pixels(count);
+  std::vector<uint32_t> pixels;
+  SizePixels(&pixels, count);
   const int64_t maxValue = h.maxValue;
   auto scale = [maxValue](int64_t v) {
     return static_cast<uint32_t>((std::min(v, maxValue) * 255 + maxValue / 2) / maxValue);

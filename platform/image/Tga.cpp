@@ -180,7 +180,8 @@ bool ReadTga(SourceReader& r, int maxSide, Image* out, std::string* error) {
   if (h.RunLength() ? count > left / (bytes + 1) * 128 : !r.Has(uint64_t{count} * bytes)) {
     return Refuse(error, "truncated TGA pixels");
   }
-  std::vector<uint32_t> px(count);
+  std::vector<uint32_t> px;
+  SizePixels(&px, count);
   TgaRows rows(h, &px);
   auto colour = [&](uint32_t* c) {
     const uint8_t* p = r.Take(bytes);
