@@ -4,13 +4,14 @@
 // its tables and players, a seat click sends the sit-down request and
 // leaving returns to game selection; a missing or old game leads to the
 // download dialog, broadcasts reach the chat area and the pop-up, player
-// pop-ups show faces, a double click opens the next room while the tree
-// comes again, and a 番 choice starts the game, which talks with the lobby
-// until it ends. Steps go into the gallery as lobby/road_*.png.
+// pop-ups show faces and seats and close on a click elsewhere, a double
+// click opens the next room while the tree comes again, and a 番 choice
+// starts the game, which talks with the lobby until it ends. Steps go into the gallery as lobby/road_*.png.
 #include "lobby/app/LobbyWiring.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -483,7 +484,7 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
 }
 
-TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceCount) {
+TEST_F(LobbyWiringTest, APlayerPopUpOpensOnItsRowWithHisFaceAndSeatAndClosesOnAClickElsewhere) {
   // Three half-body faces, each of its own colour.
   orvtest::TempDir faces;
   const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200)};
@@ -520,23 +521,62 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceC
   CRoomDlg& room = *w.GetRoom();
   dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+  // Through the input queue: a double click on the player's row opens his
+  // pop-up, a click on the pop-up leaves it open, a click elsewhere (the
+  // list below its rows) closes it.
+  CPlayerListCtrl& list = room.GetPlayerList();
+  CPlayerInfoDlg& info = *w.GetPlayerInfo();
+  const auto onList = [&](int x, int y) {
+    CPoint p(x, y);
+    list.ClientToScreen(&p);
+    return p;
+  };
   struct Case {
     const char* who;
     DWORD userID;
     int face;  // -1: none
   };
   const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, 0}};
-  for (const Case& c : cases) {
+  const orvtest::DemoPlayer* seated[] = {&players[0], &players[1], &players[2]};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.who);
-    const int row = room.GetPlayerList().FindPlayerRow(c.userID);
+    const int row = list.FindPlayerRow(c.userID);
     ASSERT_GE(row, 0);
-    w.ShowPlayerInfo(row);
-    ASSERT_TRUE(w.GetPlayerInfo()->IsWindowVisible());
-    EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find(c.who), 0);
-    EXPECT_EQ(w.GetPlayerPopup()->GetView().nFaceIndex, c.face);
-    EXPECT_EQ(w.GetPlayerInfo()->GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    CRect rowRect;
+    list.GetItemRect(row, &rowRect, LVIR_BOUNDS);
+    const CPoint onRow = onList(rowRect.left + 30, rowRect.CenterPoint().y);
+    {
+      platform::FakeClock clock(GetTickCount());
+      Click(onRow.x, onRow.y);
+      Click(onRow.x, onRow.y);
+      ASSERT_TRUE(lobbytest::PumpLobby([&] { return info.IsWindowVisible() != FALSE; }));
+    }
+    const SPlayerInfoView& view = w.GetPlayerPopup()->GetView();
+    EXPECT_EQ(view.strText[0], CString(c.who) + "\n\n功夫：学徒");
+    // Seated by the double: his table and "坐下", never "旁观".
+    CString state;
+    state.Format("状态：%d号桌 坐下", seated[i]->table + 1);
+    EXPECT_EQ(view.strText[4], state);
+    EXPECT_EQ(view.nFaceIndex, c.face);
+    EXPECT_EQ(info.GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    // At the room's size the close button stays inside the frame.
+    CRect client;
+    info.GetClientRect(&client);
+    const CRect close = lobbyuitest::ClientRectOf(info.GetCloseButton());
+    EXPECT_TRUE(close.left >= 0 && close.right <= client.right && close.top >= 0 && close.bottom <= client.bottom)
+        << close.left << "," << close.top << " " << close.right << "," << close.bottom << " in " << client.right;
     if (c.face >= 0) SaveDesktop("road_8_player_face.png");
-    w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+    CRect picture;
+    info.GetPicture().GetWindowRect(&picture);
+    Click(picture.CenterPoint().x, picture.CenterPoint().y);
+    platform::ui::PumpMessages();
+    EXPECT_TRUE(info.IsWindowVisible()) << "a click on the pop-up";
+    CRect last;
+    list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+    const CPoint below = onList(100, last.bottom + 40);
+    Click(below.x, below.y);
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return !info.IsWindowVisible(); })) << "a click elsewhere";
   }
   g_pFaceImageLib = nullptr;
 }
