@@ -318,6 +318,8 @@ void QueueInput(const RawInput& in);
 // Input the UI thread makes for itself as things stand now (the move after
 // a capture ends): before the pointer input that has not become a message.
 void QueueInputNow(const RawInput& in);
+// Whether pointer input waits that has not become a message yet.
+bool PointerInputQueued();
 // Turns one raw input into at most one message to return (others are sent
 // or posted on the way). False when nothing results.
 bool TranslateInput(const RawInput& in, MSG* out);
@@ -379,8 +381,23 @@ struct InputState {
   POINT lastClickPos{0, 0};
   bool lastClickNc = false;
   bool lastWasDouble = false;
+  // Where the pointer's last message went, and whether the pointer was
+  // ever placed (before that, `cursor` is no place of a real pointer).
+  HWND pointerOver = nullptr;
+  int pointerHit = 0;
+  bool pointerPlaced = false;
+  // Windows were shown, hidden, moved or restacked since then.
+  bool layoutChanged = false;
 };
 InputState& Input();
+// A window shown, hidden, moved, restacked, reshaped or destroyed: the
+// window under a pointer at rest may have changed.
+void NoteLayoutChanged();
+// Where the window under a pointer at rest is no longer the one its last
+// message went to, a move to where it is goes before the pointer input
+// not yet taken, as Windows makes one: the cursor, hover and mouse leave
+// follow the windows without the pointer moving. True when one was queued.
+bool RepointAfterLayout();
 // Hit testing as a real pointer: the window and its hit code.
 HWND HitTest(POINT screen, int* hitCode);
 void ActivateWindow(Window* top, int how);

@@ -655,6 +655,7 @@ BOOL DestroyWindow(HWND h) {
     if ((w = Find(h)) == nullptr) return TRUE;
   }
   if ((w->style & WS_VISIBLE) != 0) {
+    if (IsShown(w)) NoteLayoutChanged();
     ExposeWindow(w);
     w->style &= ~WS_VISIBLE;
     if (w->IsTopLevel() && Input().active == h) ActivateNext(w);
@@ -993,6 +994,7 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
   if (hide) w->style &= ~WS_VISIBLE;
   const bool nowShown = IsShown(w);
 
+  if ((wasShown || nowShown) && (moved || sized || show || hide || zchanged || frame)) NoteLayoutChanged();
   if (w->IsTopLevel()) {
     if (moved || sized || show || hide || zchanged || frame) MarkDesktopDirty();
     if (nowShown && ((sized || frame) || (show && redraw))) {
@@ -1116,6 +1118,8 @@ BOOL ShowWindow(HWND h, int command) {
       if ((w = Find(h)) == nullptr) return wasVisible;
       if ((w->style & WS_MINIMIZE) == 0) {
         SaveRestore(w);
+        // Shown no more from here on, wherever it is put.
+        if (IsShown(w)) NoteLayoutChanged();
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         const bool wasActive = Input().active == h;
         SetWindowPos(h, nullptr, kIconicX, kIconicY, 160, 24,
@@ -1262,6 +1266,7 @@ int SetWindowRgn(HWND h, HRGN region, BOOL redraw) {
   if (shown && !w->IsTopLevel()) ExposeScreenRect(ScreenRect(w), TopLevelOf(w));
   if (w->region != nullptr) DeleteObject(w->region);
   w->region = region;
+  if (shown) NoteLayoutChanged();
   if (w->IsTopLevel()) MarkDesktopDirty();
   if (shown && redraw) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
   return 1;
