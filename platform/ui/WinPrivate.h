@@ -250,6 +250,9 @@ inline Window* FindVisible(HWND h) {
   return (w != nullptr && (w->style & WS_VISIBLE) != 0) ? w : nullptr;
 }
 Window* TopLevelOf(Window* w);
+// Whether `owner` owns `w` (a top-level window), directly or through
+// another.
+bool OwnedBy(const Window* w, const Window* owner);
 // Visible with every ancestor visible and not minimised.
 bool IsShown(const Window* w);
 // Offsets of the window's top-left and client top-left in screen
@@ -356,6 +359,23 @@ void OpenMailbox(Window* w);
 // keyboard navigation of dialogs that other threads run. True: handled.
 bool PreTranslate(MSG* msg);
 bool PreTranslateForeignDialogs(MSG* msg);
+
+// What a modal dialog holds while it runs, whoever runs it (DialogBox,
+// MessageBox, CDialog::DoModal): its owner, the top-level window of the
+// parent it was given, and every window that owner owns, directly or
+// through another; those that took input are disabled, and only those are
+// enabled again when it ends. Nothing is held for a dialog run from
+// another thread, nor when the owner takes no input already (a modal
+// dialog over it holds it).
+struct ModalHold {
+  HWND owner = nullptr;
+  std::vector<HWND> held;  // the owner first
+};
+ModalHold HoldForModal(HWND parent);
+void ReleaseModal(const ModalHold& hold);
+// Runs dialog `d` modally (shown first when `show`), then gives back what
+// `hold` took, destroys the dialog and activates the owner. Its result.
+INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show);
 // When the queue runs dry: the temporary drawing objects and the class
 // library's temporary window objects are freed.
 void FreeTemporaries();

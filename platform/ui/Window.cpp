@@ -197,6 +197,13 @@ size_t RemoteWindowCount() {
   return t.byHandle.size();
 }
 
+bool OwnedBy(const Window* w, const Window* owner) {
+  for (const Window* o = w->owner; o != nullptr; o = o->owner) {
+    if (o == owner) return true;
+  }
+  return false;
+}
+
 Window* TopLevelOf(Window* w) {
   while (w != nullptr && w->parent != nullptr && w->parent != Desktop()) w = w->parent;
   return w;
@@ -1040,13 +1047,6 @@ HWND g_activeWhenIconified = nullptr;
 
 void SaveRestore(Window* w) {
   if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) w->restore = w->rect;
-}
-
-bool OwnedBy(const Window* t, const Window* owner) {
-  for (const Window* o = t->owner; o != nullptr; o = o->owner) {
-    if (o == owner) return true;
-  }
-  return false;
 }
 
 // Owned windows go with their owner's minimise and come back with its
