@@ -10,7 +10,9 @@
 #include "lobby/app/LobbyWiring.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -245,6 +247,54 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// What a seating box showed while it was up, the player answering it
+// through the input queue as a player would: the clicks (screen points),
+// then the key.
+struct SSeatingBoxSeen {
+  size_t boxes = 0;  // seating boxes seen (the notices left out)
+  std::vector<std::string> texts;
+  HWND owner = nullptr;
+  bool ownerHeld = false;  // the owner took no input while the box was up
+};
+
+// Runs `raise`, which brings a seating box, and answers that box.
+SSeatingBoxSeen AnswerSeatingBox(const std::function<void()>& raise, const std::vector<CPoint>& clicks, UINT key,
+                                  const char* gallery = nullptr) {
+  SSeatingBoxSeen seen;
+  std::set<HWND> boxes;
+  bool pressed = false;
+  const auto seating = [] {
+    std::vector<CMessageBoxDlg*> open = lobbyuitest::OpenBoxes();
+    const std::deque<CMessageBoxDlg*>& notices = GetMessageBoxHost()->GetOpenBoxes();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](CMessageBoxDlg* b) {
+                                return std::find(notices.begin(), notices.end(), b) != notices.end();
+                              }),
+               open.end());
+    return open;
+  };
+  lobbyuitest::CTimerActor actor;
+  actor.Start([&] {
+    const std::vector<CMessageBoxDlg*> open = seating();
+    for (CMessageBoxDlg* box : open) boxes.insert(box->m_hWnd);
+    if (open.empty() || pressed) return;
+    pressed = true;
+    seen.owner = ::GetWindow(open.front()->m_hWnd, GW_OWNER);
+    seen.ownerHeld = seen.owner != nullptr && !::IsWindowEnabled(seen.owner);
+    seen.texts.push_back(lobbyuitest::TextOf(open.front()->GetTextStatic()).str());
+    if (gallery != nullptr) lobbyuitest::SaveGallery(gallery);
+    for (const CPoint p : clicks) Click(p.x, p.y);
+    platform::ui::KeyDown(key);
+    platform::ui::KeyUp(key);
+  });
+  raise();
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return pressed && seating().empty(); }));
+  // Whatever the clicks or the key might have set going has had its turn.
+  platform::ui::PumpMessages();
+  seen.boxes = boxes.size();
+  return seen;
+}
+
 // A box of seating belongs to the room and is modal to it. Through the
 // input queue as a player's: the box up, the player clicks a free seat,
 // the seat that brought the box and the room's 返回, then presses Return,
@@ -283,36 +333,58 @@ TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
   for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
     SCOPED_TRACE(key == VK_RETURN ? "Return" : "Escape");
     now += 2 * kSeatRequestIntervalMs;
-    std::set<HWND> seen;
-    std::vector<std::string> texts;
-    HWND owner = nullptr;
-    bool pressed = false;
-    lobbyuitest::CTimerActor actor;
-    actor.Start([&] {
-      const std::vector<CMessageBoxDlg*> boxes = lobbyuitest::OpenBoxes();
-      for (CMessageBoxDlg* box : boxes) seen.insert(box->m_hWnd);
-      if (boxes.empty() || pressed) return;
-      pressed = true;
-      owner = ::GetWindow(boxes.front()->m_hWnd, GW_OWNER);
-      texts.push_back(lobbyuitest::TextOf(boxes.front()->GetTextStatic()).str());
-      if (key == VK_RETURN) SaveDesktop("road_9_seat_box.png");
-      for (const CPoint p : {free, answered, back.CenterPoint()}) Click(p.x, p.y);
-      platform::ui::KeyDown(key);
-      platform::ui::KeyUp(key);
-    });
-    Click(answered.x, answered.y);
-    ASSERT_TRUE(lobbytest::PumpLobby([&] { return pressed && lobbyuitest::OpenBoxes().empty(); }));
-    // Whatever the clicks or the key might have set going has had its turn.
-    platform::ui::PumpMessages();
-    EXPECT_EQ(texts, std::vector<std::string>{kTableNotReadyText});
-    EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(owner, room.m_hWnd);
+    const SSeatingBoxSeen seen = AnswerSeatingBox([&] { Click(answered.x, answered.y); },
+                                                  {free, answered, back.CenterPoint()}, key,
+                                                  key == VK_RETURN ? "road_9_seat_box.png" : nullptr);
+    EXPECT_EQ(seen.texts, std::vector<std::string>{kTableNotReadyText});
+    EXPECT_EQ(seen.boxes, 1u);
+    EXPECT_EQ(seen.owner, room.m_hWnd);
+    EXPECT_TRUE(seen.ownerHeld);
     EXPECT_TRUE(room.IsWindowVisible());
     EXPECT_TRUE(room.IsWindowEnabled());
     EXPECT_FALSE(room.IsQuitPending());
     EXPECT_FALSE(dlg_->IsWindowVisible());
     EXPECT_TRUE(Sent(CMD_SIT_DOWN).empty());
   }
+  RemoveMessageBoxDlg();
+}
+
+// The seat the server chooses in a room of automatic seats may bring a
+// seating box while the player reads a server notice: the box still
+// belongs to the room, and holds it, not to whatever window is in use.
+TEST_F(LobbyWiringTest, ASeatingBoxTheServersSeatBringsBelongsToTheRoomWhateverWindowIsInUse) {
+  orvtest::LobbyDemoData demo = Demo();
+  lobbytest::SeatDemoPlayer(demo.rooms[kRoom3], 90777, "孙七", 1, 100, 5, 0, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  CLobbyWiring& w = dlg_->GetWiring();
+  CRoomDlg& room = *w.GetRoom();
+  dlg_->GetLogic().OnNodeDoubleClick(kRoom3);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 2; }));
+  InstallMessageBoxDlg();
+  ShowMessageBoxAsync("系统公告：今晚十点维护。", "");
+  ASSERT_TRUE(lobbytest::PumpLobby([] { return GetMessageBoxHost()->GetOpenBoxes().size() == 1; }));
+  CMessageBoxDlg* notice = GetMessageBoxHost()->GetOpenBoxes().front();
+  CRect text;
+  notice->GetTextStatic().GetWindowRect(&text);
+  Click(text.CenterPoint().x, text.CenterPoint().y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return ::GetActiveWindow() == notice->m_hWnd; }));
+  CRect back;
+  room.GetDlgItem(CRoomDlg::IDC_RETURN)->GetWindowRect(&back);
+  SSToCFindSeat seat;
+  seat.wTable = 5;
+  seat.wSeat = 1;
+  const SSeatingBoxSeen seen = AnswerSeatingBox(
+      [&] {
+        ASSERT_TRUE(server_->Send(server_->LobbyConnection(),
+                                  orvtest::WireMessage(CMD_SEAT_ASSIGNED, LobbyServerDouble::Raw(seat))));
+      },
+      {back.CenterPoint()}, VK_RETURN);
+  EXPECT_EQ(seen.texts, std::vector<std::string>{kTableNotReadyText});
+  EXPECT_EQ(seen.owner, room.m_hWnd);
+  EXPECT_TRUE(seen.ownerHeld);
+  EXPECT_TRUE(room.IsWindowVisible()) << "the click on 返回 behind the box did nothing";
+  EXPECT_TRUE(room.IsWindowEnabled());
+  EXPECT_TRUE(Sent(CMD_SIT_DOWN).empty());
   RemoveMessageBoxDlg();
 }
 
