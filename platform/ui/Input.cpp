@@ -317,6 +317,21 @@ void DropInputState(Window* w) {
 
 void NoteLayoutChanged() { Input().layoutChanged = true; }
 
+namespace {
+
+// The window under the pointer learns that it is there, before the
+// pointer goes on to where input not yet taken puts it.
+void MoveWherePointerIs() {
+  RawInput in;
+  in.kind = InputKind::Move;
+  in.x = Input().cursor.x;
+  in.y = Input().cursor.y;
+  in.time = GetTickCount();
+  QueueInputNow(in);
+}
+
+}  // namespace
+
 bool RepointAfterLayout() {
   InputState& s = Input();
   if (!s.layoutChanged) return false;
@@ -327,12 +342,7 @@ bool RepointAfterLayout() {
   int hit = 0;
   const HWND under = HitTest(s.cursor, &hit);
   if (under == s.pointerOver && hit == s.pointerHit) return false;
-  RawInput in;
-  in.kind = InputKind::Move;
-  in.x = s.cursor.x;
-  in.y = s.cursor.y;
-  in.time = GetTickCount();
-  QueueInputNow(in);
+  MoveWherePointerIs();
   return true;
 }
 
@@ -481,14 +491,7 @@ BOOL ReleaseCapture() {
   if (old == nullptr) return TRUE;
   s.capture = nullptr;
   if (Window* o = Find(old)) Send(o, WM_CAPTURECHANGED, 0, 0);
-  // The window under the pointer learns that it is there, before the
-  // pointer goes on to where input not yet taken puts it.
-  RawInput in;
-  in.kind = InputKind::Move;
-  in.x = s.cursor.x;
-  in.y = s.cursor.y;
-  in.time = GetTickCount();
-  QueueInputNow(in);
+  MoveWherePointerIs();
   return TRUE;
 }
 

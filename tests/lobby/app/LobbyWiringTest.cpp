@@ -100,6 +100,20 @@ class LobbyWiringTest : public lobbytest::LobbyWindowTest {
     return demo;
   }
 
+  // In room `id`, with its `users` (the player among them), the skinned
+  // boxes installed: on table 5 sits a player who has chosen no 番, so
+  // that a seat there brings "该桌还未准备好".
+  void EnterBesideAnUnreadyTable(WORD id, int users) {
+    orvtest::LobbyDemoData demo = Demo();
+    lobbytest::SeatDemoPlayer(demo.rooms[id], 90777, "孙七", 1, 100, 5, 0, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+    CRoomDlg& room = *dlg_->GetWiring().GetRoom();
+    dlg_->GetLogic().OnNodeDoubleClick(id);
+    ASSERT_TRUE(lobbytest::PumpLobby(
+        [&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= static_cast<size_t>(users); }));
+    InstallMessageBoxDlg();
+  }
+
   std::vector<DoubleMessage> Sent(WORD command) const {
     std::vector<DoubleMessage> found;
     for (const DoubleMessage& m : server_->Messages())
@@ -301,15 +315,9 @@ SSeatingBoxSeen AnswerSeatingBox(const std::function<void()>& raise, const std::
 // or Escape. The box takes the key and goes; the clicks did nothing, and
 // the player is still in the room, which takes input again.
 TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
-  orvtest::LobbyDemoData demo = Demo();
-  // On table 5 sits a player who has chosen no 番: "该桌还未准备好".
-  lobbytest::SeatDemoPlayer(demo.rooms[kRoom4], 90777, "孙七", 1, 100, 5, 0, 0.0f);
-  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  ASSERT_NO_FATAL_FAILURE(EnterBesideAnUnreadyTable(kRoom4, 6));
   CLobbyWiring& w = dlg_->GetWiring();
   CRoomDlg& room = *w.GetRoom();
-  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 6; }));
-  InstallMessageBoxDlg();
   // Each round's first click passes seating's rate limit.
   DWORD now = GetTickCount();
   w.GetSeatRules().SetClock([&] { return now; });
@@ -353,14 +361,8 @@ TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
 // seating box while the player reads a server notice: the box still
 // belongs to the room, and holds it, not to whatever window is in use.
 TEST_F(LobbyWiringTest, ASeatingBoxTheServersSeatBringsBelongsToTheRoomWhateverWindowIsInUse) {
-  orvtest::LobbyDemoData demo = Demo();
-  lobbytest::SeatDemoPlayer(demo.rooms[kRoom3], 90777, "孙七", 1, 100, 5, 0, 0.0f);
-  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
-  CLobbyWiring& w = dlg_->GetWiring();
-  CRoomDlg& room = *w.GetRoom();
-  dlg_->GetLogic().OnNodeDoubleClick(kRoom3);
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 2; }));
-  InstallMessageBoxDlg();
+  ASSERT_NO_FATAL_FAILURE(EnterBesideAnUnreadyTable(kRoom3, 2));
+  CRoomDlg& room = *dlg_->GetWiring().GetRoom();
   ShowMessageBoxAsync("系统公告：今晚十点维护。", "");
   ASSERT_TRUE(lobbytest::PumpLobby([] { return GetMessageBoxHost()->GetOpenBoxes().size() == 1; }));
   CMessageBoxDlg* notice = GetMessageBoxHost()->GetOpenBoxes().front();
