@@ -17,6 +17,7 @@
 #include <linux/netlink.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <seccomp.h>
@@ -741,6 +742,29 @@ void AllowReadingFiles(Filter& f) {
   f.AllowWhenOneOf("ioctl", 1, {FIONREAD, FIONBIO, TCGETS});
 }
 
+// The socket options a page's fetches set and read, each by its level and
+// name, as libcurl, OpenSSL and the C library's resolver use them on
+// lawful pages (over http and https, IPv4 and IPv6, by name and by
+// address, the resolver over UDP and TCP): libcurl turns Nagle off and
+// reads how a connection it made without waiting went; the resolver asks
+// for ICMP's errors on its datagram sockets, and gives up on its server
+// when refused them. OpenSSL sets none. Any other option (zero-copy
+// sends, multicast groups, TCP's signatures or congestion control, UDP's
+// segmentation) reaches kernel code no page needs.
+void AllowSocketOptions(Filter& f) {
+  const struct {
+    const char* call;
+    scmp_datum_t level;
+    scmp_datum_t name;
+  } options[] = {
+      {"setsockopt", IPPROTO_TCP, TCP_NODELAY},  // libcurl
+      {"getsockopt", SOL_SOCKET, SO_ERROR},      // libcurl
+      {"setsockopt", SOL_IP, IP_RECVERR},        // the resolver, to a server over IPv4
+      {"setsockopt", SOL_IPV6, IPV6_RECVERR},    // the resolver, to a server over IPv6
+  };
+  for (const auto& option : options) f.AllowWhen(option.call, {Int(1, option.level), Int(2, option.name)});
+}
+
 void AllowNetwork(Filter& f) {
   // Network sockets of streams and datagrams, of TCP and UDP: not MPTCP,
   // UDP-Lite, SCTP, ICMP or raw ones. No socket of the local kind, so no
@@ -770,8 +794,9 @@ void AllowNetwork(Filter& f) {
   // sendmmsg.) Sent to an address, a stream pair refuses it (EISCONN):
   // nothing local.
   f.AllowWhen("sendto", {Long(4, 0)});
-  f.Allow({"connect", "getsockname", "getpeername", "setsockopt", "getsockopt", "sendmsg", "sendmmsg", "recvfrom",
-           "recvmsg", "recvmmsg", "shutdown"});
+  f.Allow({"connect", "getsockname", "getpeername", "sendmsg", "sendmmsg", "recvfrom", "recvmsg", "recvmmsg",
+           "shutdown"});
+  AllowSocketOptions(f);
   f.Allow({"poll", "ppoll", "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait",
            "epoll_pwait", "epoll_pwait2", "eventfd", "eventfd2", "pipe", "pipe2"});
 }

@@ -13,8 +13,9 @@
 // sockets it keeps only connected stream pairs: it opens none that could
 // reach a socket file or an abstract name (the lobby's window mailboxes,
 // the session's services), and a stream pair sends to no address. Its
-// network sockets are TCP and UDP on IPv4 and IPv6; it binds and listens
-// on no port, sendto names no address (a datagram goes where its socket
+// network sockets are TCP and UDP on IPv4 and IPv6, with only the socket
+// options its libraries set and read; it binds and listens on no port,
+// sendto names no address (a datagram goes where its socket
 // connected, as the resolver sends them), and, where the kernel's
 // Landlock has network rules, it connects over TCP only to the ports the
 // web uses (http's, https's and the name service's) and those the lobby
@@ -49,14 +50,17 @@
 // read what its user may read; one with Landlock but without its network
 // rules (before ABI 4) lets it connect to any port.
 //
-// What neither layer can refuse: a datagram socket that sends without
-// being connected (write, send, or sendmsg and sendmmsg with an address
-// in their message header) is given a port by the kernel, even when the
-// send fails, and while it stays unconnected it takes datagrams from
-// anyone. The filter can read neither a message header's address nor
-// whether a socket is connected, Landlock has no rules for UDP, and
-// without datagrams name lookups would go over TCP, which not every
-// network's name server answers.
+// What neither layer can refuse: datagrams to any host and port, at any
+// rate, through a socket connected there (or by sendmsg and sendmmsg with
+// the address in their message header); and a datagram socket that sends
+// without being connected (write, send, or those two) is given a port by
+// the kernel, even when the send fails, and while it stays unconnected it
+// takes datagrams from anyone. The filter reads a call's arguments, not
+// the address behind a pointer (connect's, a message header's), nor
+// whether a socket is connected; Landlock's network rules (ABI 4 to 7)
+// are TCP's binds and connections only; and without datagrams name
+// lookups would go over TCP, which not every network's name server
+// answers.
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
