@@ -95,7 +95,20 @@ constexpr size_t kRememberedCalls = 128;
 std::atomic<int> g_refused[kRememberedCalls];
 static_assert(std::atomic<int>::is_always_lock_free, "kept from a signal handler");
 
+// The numbers refused so far, below kCallNumbers (every call the kernel
+// has, on either architecture, with room for decades of new ones), so
+// that those past the slots are counted once each; a number beyond, which
+// no call has, is counted at each refusal.
+constexpr int kCallNumbers = 1024;
+std::atomic<uint64_t> g_seen[kCallNumbers / 64];
+std::atomic<size_t> g_unnamed{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "kept from a signal handler");
+
 void Remember(int number) {
+  if (number >= 0 && number < kCallNumbers) {
+    const uint64_t bit = uint64_t{1} << (number % 64);
+    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return;
+  }
   const int stored = number + 1;
   for (std::atomic<int>& slot : g_refused) {
     int seen = slot.load(std::memory_order_acquire);
@@ -103,6 +116,7 @@ void Remember(int number) {
     // Taken, by this call (here or in another thread just now) or another.
     if (seen == stored) return;
   }
+  g_unnamed.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The si_code of a SIGSYS that seccomp raised.
@@ -148,6 +162,8 @@ std::vector<int> RefusedCalls() {
   }
   return calls;
 }
+
+size_t UnnamedRefusedCalls() { return g_unnamed.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Landlock

@@ -87,6 +87,7 @@
 //   the C library's user database.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -129,6 +130,10 @@ bool Confine(const std::vector<uint16_t>& ports = {});
 // before Confine, and on architectures where the process cannot catch
 // its refused calls.
 std::vector<int> RefusedCalls();
+// How many different calls the filter refused past those RefusedCalls
+// names (a number no call of the kernel's has, 1024 or more, counts at
+// each refusal). 0 as long as every refused call is named.
+size_t UnnamedRefusedCalls();
 // The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or

@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1157,6 +1158,28 @@ TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
   }
   EXPECT_EQ(outcome.result, 6);
   EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
+}
+
+TEST(PageSandboxRefusedCalls, PastTheNamesTheyHoldAreCountedOnceEach) {
+  // Numbers no call of the kernel's has yet (its calls end below 600 on
+  // either architecture), each refused twice: the first 128 are named,
+  // the other 72 counted.
+  constexpr int kFirst = 600;
+  constexpr int kCalls = 200;
+  const confined::Outcome outcome = confined::Run([] {
+    for (int round = 0; round < 2; ++round) {
+      for (int number = kFirst; number < kFirst + kCalls; ++number) {
+        if (syscall(number) != -1 || errno != EPERM) return -1L;
+      }
+    }
+    return static_cast<long>(pagesandbox::UnnamedRefusedCalls());
+  });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.ended, "with status 0");
+  std::vector<int> named(128);
+  std::iota(named.begin(), named.end(), kFirst);
+  EXPECT_EQ(outcome.refused, named);
+  EXPECT_EQ(outcome.result, kCalls - 128);
 }
 
 TEST(PageSandboxRefusedCalls, ANameLookupNamesNone) {
