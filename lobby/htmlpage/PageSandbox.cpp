@@ -322,9 +322,66 @@ struct Place {
   bool listOnly = false;
 };
 
-// Whether `path` is fontconfig's configuration: an XML document of
-// fontconfig's, as far as its first 4 KB tell. (A device or a pipe is
-// none, and is not waited for.)
+// Where the doctype that starts at `at` (after "<!DOCTYPE") ends: past
+// its `>`, which closes it outside quotes and its internal subset; npos
+// when it does not end in `text`.
+size_t PastDoctype(const std::string& text, size_t at) {
+  char quote = 0;
+  bool subset = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[' || c == ']') {
+      subset = c == '[';
+    } else if (c == '>' && !subset) {
+      return at + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+// Whether `text`, a file's first bytes, is fontconfig's XML: its root
+// element is `fontconfig`, after an XML declaration, comments and a
+// doctype, each where it may be. A file that only mentions the element
+// (a note, a page) is none.
+bool IsFontConfigurationText(const std::string& text) {
+  const auto starts = [&text](size_t at, const char* with) {
+    return at <= text.size() && text.compare(at, strlen(with), with) == 0;
+  };
+  size_t at = starts(0, "\xEF\xBB\xBF") ? 3 : 0;
+  // The declaration comes first or not at all.
+  if (starts(at, "<?xml") && text.find_first_of(" \t\r\n", at) == at + 5) {
+    const size_t end = text.find("?>", at);
+    if (end == std::string::npos) return false;
+    at = end + 2;
+  }
+  bool doctype = false;
+  for (;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos) return false;
+    if (starts(at, "<!--")) {
+      const size_t end = text.find("-->", at + 4);
+      if (end == std::string::npos) return false;
+      at = end + 3;
+    } else if (!doctype && starts(at, "<!DOCTYPE")) {
+      doctype = true;
+      at = PastDoctype(text, at + 9);
+      if (at == std::string::npos) return false;
+    } else {
+      break;
+    }
+  }
+  // The name whole: white space, `>` or `/>` after it.
+  const size_t after = at + strlen("<fontconfig");
+  return starts(at, "<fontconfig") && after < text.size() &&
+         std::string(" \t\r\n/>").find(text[after]) != std::string::npos;
+}
+
+// Whether `path` is fontconfig's configuration, as far as its first 4 KB
+// tell. (A device or a pipe is none, and is not waited for.)
 bool IsFontConfiguration(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
@@ -333,34 +390,40 @@ bool IsFontConfiguration(const std::string& path) {
   ssize_t n = 0;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = read(fd, head, sizeof head);
   close(fd);
-  if (n <= 0) return false;
-  std::string text(head, static_cast<size_t>(n));
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && text[first] == '<' && text.find("<fontconfig") != std::string::npos;
+  return n > 0 && IsFontConfigurationText(std::string(head, static_cast<size_t>(n)));
 }
 
-// A folder of fontconfig's configuration named by the environment: its
-// names, and those of its files that are configuration.
+// A folder of fontconfig's configuration named by the environment, read as
+// fontconfig reads one: its fonts.conf, and the files of its conf.d that
+// fontconfig loads ([0-9]*.conf) where they are configuration, conf.d
+// listed to find them. Nothing else in the folder, not even its names:
+// and since a folder's names may be listed only with those of every
+// folder beneath it, a conf.d that holds a folder is not read at all.
 void AddConfigurationFolder(const std::string& folder, std::vector<Place>* places) {
-  DIR* entries = opendir(folder.c_str());
+  if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
+  const std::string include = folder + "/conf.d";
+  DIR* entries = opendir(include.c_str());
   if (entries == nullptr) return;
-  places->push_back({folder, true});
+  std::vector<Place> files = {{include, true}};
+  bool holdsAFolder = false;
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0 && IsFontConfiguration(folder + "/" + name)) {
-      places->push_back({folder + "/" + name});
-    }
+    struct stat st {};
+    if (name == "." || name == ".." || fstatat(dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    holdsAFolder = holdsAFolder || S_ISDIR(st.st_mode);
+    const bool loaded = name[0] >= '0' && name[0] <= '9' && name.size() > 5 &&
+                        name.compare(name.size() - 5, 5, ".conf") == 0;
+    if (loaded && IsFontConfiguration(include + "/" + name)) files.push_back({include + "/" + name});
   }
   closedir(entries);
+  if (!holdsAFolder) places->insert(places->end(), files.begin(), files.end());
 }
 
 // Font configuration the environment names, taken only for what it is:
-// FONTCONFIG_FILE's file, or the configuration files of the folder it
-// names; of each FONTCONFIG_PATH folder (where fontconfig looks for its
-// configuration), its fonts.conf and the configuration of its conf.d. A
-// folder at or above what is kept apart (a home, the lobby's folder, the
-// root) gives nothing.
+// FONTCONFIG_FILE's file, or a folder it names as a configuration folder;
+// each FONTCONFIG_PATH folder (where fontconfig looks for its
+// configuration) as a configuration folder. A folder at or above what is
+// kept apart (a home, the lobby's folder, the root) gives nothing.
 void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std::vector<Place>* places) {
   const auto taken = [&apart](const std::string& path) {
     const std::string real = RealPath(path);
@@ -377,9 +440,7 @@ void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std:
   }
   for (const std::string& named : Split(Env("FONTCONFIG_PATH"), ':')) {
     const std::string folder = taken(named);
-    if (folder.empty()) continue;
-    if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
-    AddConfigurationFolder(folder + "/conf.d", places);
+    if (!folder.empty()) AddConfigurationFolder(folder, places);
   }
 }
 
