@@ -497,9 +497,11 @@ void AddResolverFiles(const std::vector<std::string>& apart, std::vector<Place>*
     for (const char* run : {"/run/", "/var/run/"}) {
       inRun = inRun || (folder.compare(0, strlen(run), run) == 0 && folder.size() > strlen(run));
     }
-    // Not the runtime folders, nor anything beneath what is kept apart.
+    // Not the runtime folders, nor anything beneath what is kept apart:
+    // but a home of / holds the whole system, whose resolver folder is
+    // no part of the home.
     bool beneathKept = false;
-    for (const std::string& kept : apart) beneathKept = beneathKept || AtOrAbove(kept, folder);
+    for (const std::string& kept : apart) beneathKept = beneathKept || (kept != "/" && AtOrAbove(kept, folder));
     places->push_back({inRun && !beneathKept && HoldsOnlyResolverFiles(folder) ? folder : real});
   }
 }

@@ -596,24 +596,41 @@ long Resolves(const char* name) {
 TEST_F(PageSandboxFiles, ResolvesWithAResolverFileReplacedByRenameWhereTheSystemKeepsItInAFolderOfItsOwn) {
   if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
   if (!MayMakeNamespaces()) GTEST_SKIP() << "no user namespace to put a resolver file of the test's in /etc";
-  int tell = -1;
-  int done = -1;
-  const std::function<void()> home = Home();
-  const confined::Outcome outcome = confined::Run(
-      [&tell, &done] {
-        if (Resolves("before.orvtest.invalid") != 0) return -1L;
-        char byte;
-        if (write(tell, "r", 1) != 1 || read(done, &byte, 1) != 1) return -2L;
-        if (Resolves("before.orvtest.invalid") == 0) return -3L;  // the old file, still
-        return Resolves("after.orvtest.invalid") == 0 ? 0L : -4L;
-      },
-      [&tell, &done, home] {
-        home();
-        ResolverFilesInRun(&tell, &done);
-      });
-  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
-  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
-  EXPECT_GT(outcome.landlockAbi, 0);
+  const std::function<void()> scratchHome = Home();
+  // Whatever the home: a home of / holds the resolver's folder too.
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+  } homes[] = {
+      {"the user's home", scratchHome},
+      {"the lobby's home /",
+       [scratchHome] {
+         scratchHome();
+         unsetenv("HOME");
+         setenv(pagechannel::kLobbyHomeVariable, "/", 1);
+       }},
+  };
+  for (const auto& home : homes) {
+    SCOPED_TRACE(home.name);
+    int tell = -1;
+    int done = -1;
+    const std::function<void()> prepare = home.prepare;
+    const confined::Outcome outcome = confined::Run(
+        [&tell, &done] {
+          if (Resolves("before.orvtest.invalid") != 0) return -1L;
+          char byte;
+          if (write(tell, "r", 1) != 1 || read(done, &byte, 1) != 1) return -2L;
+          if (Resolves("before.orvtest.invalid") == 0) return -3L;  // the old file, still
+          return Resolves("after.orvtest.invalid") == 0 ? 0L : -4L;
+        },
+        [&tell, &done, prepare] {
+          prepare();
+          ResolverFilesInRun(&tell, &done);
+        });
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+    EXPECT_GT(outcome.landlockAbi, 0);
+  }
 }
 
 TEST_F(PageSandboxFiles, ConfinesWithEachAbiAndWithoutLandlockByTheFilterAlone) {
