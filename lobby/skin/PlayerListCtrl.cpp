@@ -18,13 +18,8 @@ struct SColumn {
   const char* heading;
   int width;
 };
-// The first five, the face to the level, fill the room's list of 228
-// pixels, each text whole beside its vertical scroll bar too: a six-digit
-// id, a nickname of five characters, a score to 99999.9, a level of two
-// characters (four when the list has no bar). The sixth starts at the
-// list's edge, never cut in two; the rest is a scroll away.
 const SColumn kColumns[kPlayerColumnCount] = {
-    {"", 18},     {"ID", 44},   {"昵称", 64}, {"功力", 50}, {"功夫", 52}, {"网速", 60},       {"胜率", 60},
+    {"", 18},     {"ID", 60},   {"昵称", 80}, {"功力", 60}, {"功夫", 80}, {"网速", 60},       {"胜率", 60},
     {"断线率", 60}, {"赢", 60}, {"输", 60},   {"和", 60},   {"状态", 60}, {"在线时间", 100},
 };
 

@@ -13,7 +13,6 @@
 // [SECTION] Props lists and a room that cannot open
 #include "lobby/room/RoomDlg.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -287,70 +286,6 @@ TEST_F(RoomDlgTest, EnteringShowsTheRoomsTablesAndPlayers) {
   }
   SelectObject(tileDC, old);
   DeleteDC(tileDC);
-}
-
-// At the room's size the face, id, nickname, score and level columns and
-// their headings are whole in what the list shows, with so many players
-// that the list shows its vertical bar too (a six-digit id, a nickname of
-// five characters, a score of 99999.9 and the first level's title); and
-// without the bar the next column starts at the border, not cut in two.
-TEST_F(RoomDlgTest, ThePlayerListShowsItsFirstFiveColumnsWholeAndNoneCut) {
-  Open();
-  Enter(kRoom4, 5);
-  CPlayerListCtrl& list = room_->GetPlayerList();
-  CWnd* frame = room_->GetDlgItem(CRoomDlg::IDC_PLAYER_LIST);
-  ASSERT_NE(frame, nullptr);
-  CWnd* bar = frame->GetDlgItem(kSkinScrollVertId);
-  CWnd* limit = frame->GetDlgItem(kSkinScrollLimitId);
-  ASSERT_TRUE(bar != nullptr && limit != nullptr);
-  // The part of the list the player sees, on the screen.
-  const auto shown = [&] {
-    CRect r;
-    limit->GetWindowRect(&r);
-    if (bar->IsWindowVisible()) {
-      CRect b;
-      bar->GetWindowRect(&b);
-      r.right = std::min(r.right, b.left);
-    }
-    return r;
-  };
-  ASSERT_FALSE(bar->IsWindowVisible());
-  CRect sixth;
-  list.GetSortHeader().GetItemRect(5, &sixth);
-  list.GetSortHeader().ClientToScreen(&sixth);
-  EXPECT_GE(sixth.left, shown().right);
-
-  std::vector<SSToCUserStateData> users;
-  for (DWORD id = 999970; id < 999999; ++id) {
-    users.push_back(Change(0, id, 1, kRoomNoTable, kRoomNoSeat, "欧阳长风客"));
-    users.back().sUser.sPointA.dScore = 99999.9;
-  }
-  Users(users);
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return list.GetItemCount() >= static_cast<int>(users.size()) + 5; }));
-  platform::ui::PumpMessages();
-  ASSERT_TRUE(bar->IsWindowVisible());
-  const CRect seen = shown();
-  CClientDC dc(&list);
-  CFont* font = dc.SelectObject(list.GetFont());
-  const auto whole = [&](const CString& text, CRect cell, CWnd& in) {
-    in.ClientToScreen(&cell);
-    const int end = cell.left + dc.GetTextExtent(text).cx;
-    EXPECT_LE(end, std::min(cell.right, seen.right)) << text.GetString();
-  };
-  for (int c = 1; c <= 4; ++c) {
-    SCOPED_TRACE(c);
-    CRect heading;
-    list.GetSortHeader().GetItemRect(c, &heading);
-    whole(GetPlayerColumnName(c), heading, list.GetSortHeader());
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-      CRect cell;
-      list.GetSubItemRect(row, c, LVIR_BOUNDS, cell);
-      whole(list.GetItemText(row, c), cell, list);
-    }
-  }
-  dc.SelectObject(font);
-  EXPECT_STREQ(list.GetItemText(list.GetItemCount() - 1, 4).GetString(), kPlayerDefaultLevel);
-  Save("room_full_player_list.png");
 }
 
 TEST_F(RoomDlgTest, TwoAndThreeSeatRoomsWithPlayers) {

@@ -138,7 +138,7 @@ class PlayerListTest : public wintest::DesktopTest {
 };
 
 TEST_F(PlayerListTest, ThirteenColumnsWithTheirWidths) {
-  const int widths[] = {18, 44, 64, 50, 52, 60, 60, 60, 60, 60, 60, 60, 100};
+  const int widths[] = {18, 60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60, 100};
   ASSERT_EQ(list.GetSortHeader().GetItemCount(), kPlayerColumnCount);
   for (int c = 0; c < kPlayerColumnCount; ++c) EXPECT_EQ(list.GetColumnWidth(c), widths[c]) << c;
 }
