@@ -29,7 +29,7 @@ std::string Bytes(const void* data, size_t n) { return std::string(static_cast<c
 
 CPageServer::CPageServer(int channel, BYTE* pictures)
     : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {
-  HtmlPageHeapInLargePages();
+  HtmlPageProcessMemory();
 }
 
 CPageServer::~CPageServer() {

@@ -9,6 +9,7 @@
 #include "lobby/webpage/HtmlPage.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -909,14 +910,34 @@ bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool
 // [SECTION] The page process's memory
 // ---------------------------------------------------------------------------
 
-// A large page's document touches some 80 MB of fresh memory, and in a
-// virtual machine each 4 KB page first touched costs tens of microseconds,
-// more than making the document itself takes: the heap is grown once and
-// kept, and the kernel asked to back it with 2 MB pages, a fault each.
-// Large blocks come from it too, rather than from a mapping of their own
-// each time they grow.
-void HtmlPageHeapInLargePages() {
+// The process's address space is bounded (kAddressSpaceBytes), and each
+// thread costs it more than it uses: left to itself the C library gives a
+// thread that allocates a heap of its own, 64 MB of address space (128 MB
+// while it places it), and a stack of the size the stack limit says, 8 MB
+// as a rule. With a lookup on a thread for each of 16 names fetched at
+// once, a page of pictures on many names reached the limit, and the
+// lookups that could not start a thread failed as if their names did not
+// resolve. So every thread allocates from the one heap (the process draws
+// on one core, its threads mostly wait for the network), and a thread's
+// stack is kThreadStackBytes: a name looked up through the resolver's
+// files and its name server ran in 16 KB.
+constexpr size_t kThreadStackBytes = size_t{256} << 10;
+
+void HtmlPageProcessMemory() {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) == 0) {
+    if (pthread_attr_setstacksize(&attr, kThreadStackBytes) == 0) pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
+  }
   if (platform::kSanitized) return;  // the sanitizers' allocator is not the C library's
+  mallopt(M_ARENA_MAX, 1);
+  // A large page's document touches some 80 MB of fresh memory, and in a
+  // virtual machine each 4 KB page first touched costs tens of
+  // microseconds, more than making the document itself takes: the heap is
+  // grown once and kept, and the kernel asked to back it with 2 MB pages,
+  // a fault each (the heaviest lawful pages take half the processor time
+  // with it). Large blocks come from it too, rather than from a mapping of
+  // their own each time they grow.
   constexpr size_t kHeapBytes = size_t{128} << 20;
   constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -195,6 +195,9 @@ class CHtmlPage {
 std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType,
                            pageaddress::Encoding* encoding = nullptr);
 
-// For a process that makes one page, before it does: its heap made ready
-// for a large page's document, in large pages of memory.
-void HtmlPageHeapInLargePages();
+// For a process that makes one page, before it does and before it starts
+// a thread: its heap made ready for a large page's document, in large
+// pages of memory; and its threads' memory bounded, so that many of them
+// (libcurl looks each name up on a thread of its own) fit its address
+// space: one heap for all of them, and stacks sized for what they run.
+void HtmlPageProcessMemory();
