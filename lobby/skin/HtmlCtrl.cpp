@@ -281,9 +281,10 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
     const bool refused = (layout.flags & pagechannel::kRefused) != 0;
     LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
   }
-  if (opened && layout.givenUp > 0) {
-    LogPage(m_url, " 网页部分资源逾时未到, 已略去: ",
-            std::to_string(layout.givenUp) + " style sheets and pictures given up at the page's deadline");
+  if (opened && layout.givenUp > 0 && (layout.flags & pagechannel::kFailed) == 0) {
+    LogPage(m_url, " 网页部分资源未能取得, 已略去: ",
+            std::to_string(layout.givenUp) + " style sheets and pictures not fetched" +
+                (layout.why.empty() ? std::string() : " (" + layout.why + ")"));
   }
   // The link the button went down on, found again in the page laid out
   // anew (by the press itself, say): a click is the same link down and up.

@@ -23,8 +23,8 @@
 // one, over a link of the page before too. The line stands in the largest
 // part of the pane that no other window covers (a message box over the
 // pane's middle, say), and moves when what covers the pane does. A page and all it links are fetched
-// within a deadline of the request; what had not come by then is left
-// out, and the log says how much.
+// within a deadline of the request; what had not come by then, or failed
+// to come, is left out, and the log says how much and why.
 //
 // A page that cannot be fetched, or costs more than a page may, shows a
 // short message drawn by the process; a process that dies, is killed (no

@@ -23,7 +23,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -441,7 +440,8 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url, encoding);
   container.SetViewport(width, height);
-  std::set<std::string> givenUp;
+  // Each sheet not fetched, once, with why.
+  std::map<std::string, std::string> sheetsNotFetched;
   if (fetch != nullptr && bounds != nullptr) {
     // What the page names, at the addresses the container will resolve
     // them to as litehtml asks.
@@ -466,8 +466,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     container.m_fetchStyleSheet = [&](const std::string& sheet, std::string* text) {
       if (++sheets > kMaxStyleSheets) return false;
       const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
-      if (f.givenUp) givenUp.insert(sheet);
-      if (!f.error.empty()) return false;
+      if (!f.error.empty()) {
+        sheetsNotFetched.emplace(sheet, f.error);
+        return false;
+      }
       if (bounds != nullptr) {
         std::string over = bounds->AddStyleSheet(f.body);
         if (!over.empty()) throw OverBounds{std::move(over)};
@@ -486,7 +488,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   }
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
-  page->m_givenUp = static_cast<DWORD>(givenUp.size());
+  for (const auto& sheet : sheetsNotFetched) page->NotFetched(sheet.second);
   page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
@@ -517,8 +519,11 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
     platform::InternetBatch::Result& fetched = fetch->Picture(url);
     // Each picture's bytes go once it is decoded.
     const std::string body = std::move(fetched.body);
-    if (fetched.givenUp) ++m_givenUp;
-    if (!fetched.error.empty() || body.empty()) continue;
+    if (!fetched.error.empty()) {
+      NotFetched(fetched.error);
+      continue;
+    }
+    if (body.empty()) continue;
     const auto* data = reinterpret_cast<const uint8_t*>(body.data());
     // Named in the log as the page's other lines name addresses.
     platform::image::PictureAdmission admission =
@@ -558,6 +563,22 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
     stream->Release();
   }
   return true;
+}
+
+void CHtmlPage::NotFetched(const std::string& why) {
+  ++m_givenUp;
+  ++m_notFetched[why];
+}
+
+std::string CHtmlPage::NotFetchedWhy() const {
+  std::vector<std::pair<std::string, DWORD>> reasons(m_notFetched.begin(), m_notFetched.end());
+  std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string out;
+  for (const auto& reason : reasons) {
+    if (!out.empty()) out += ", ";
+    out += std::to_string(reason.second) + " " + reason.first;
+  }
+  return out;
 }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,

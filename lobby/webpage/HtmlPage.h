@@ -8,9 +8,10 @@
 // document is made with those sheets (one a sheet imports is fetched as
 // litehtml asks for it), then the pictures only its styles name
 // (backgrounds, list images) are fetched side by side. What has not come
-// by the deadline is left out (a sheet unused, a picture blank) and
-// counted (GivenUp). A page that has not come itself by then is the
-// message.
+// by the deadline, or failed to come (its name not found, its server not
+// reached, an answer other than 200...), is left out (a sheet unused, a
+// picture blank) and counted with why (GivenUp, NotFetchedWhy). A page
+// that has not come itself by then is the message, which says why.
 //
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,9 +79,12 @@ class CHtmlPage {
   // already written where the page was made.
   const std::string& FailureWhy() const { return m_why; }
   bool Refused() const { return m_refused; }
-  // Style sheets and pictures the page links that had not come by its
-  // deadline, each once.
+  // Style sheets and pictures the page links that were not fetched, each
+  // once: not come by its deadline, or failed.
   DWORD GivenUp() const { return m_givenUp; }
+  // Why, in short: how many for each reason, the most first ("2 not
+  // fetched in time, 1 HTTP status 404"); empty when none.
+  std::string NotFetchedWhy() const;
 
   // The document laid out at `width` and drawn, as litehtml's render and
   // draw, pointer events as its handlers take them, and any other step on
@@ -136,6 +141,8 @@ class CHtmlPage {
   // Decodes the pictures the page wanted, as fetched; false when `fetch`
   // was stopped.
   bool TakePictures(Fetcher* fetch);
+  // A style sheet or picture the page links was not fetched, for `why`.
+  void NotFetched(const std::string& why);
   // Runs `step` on the document as Guarded does.
   template <typename Step>
   bool Guard(Step&& step);
@@ -168,6 +175,7 @@ class CHtmlPage {
   bool m_refused = false;
   bool m_broken = false;
   DWORD m_givenUp = 0;
+  std::map<std::string, DWORD> m_notFetched;  // by why
   std::string m_why;
   // Whether the page's style sheets may style pointer states at all.
   bool m_pointerStyles = false;
