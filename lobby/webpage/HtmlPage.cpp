@@ -326,6 +326,20 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
 // [SECTION] Fetching
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Set once, before the process's only page is made.
+std::vector<INTERNET_PORT>& FetchPorts() {
+  static std::vector<INTERNET_PORT> ports;
+  return ports;
+}
+
+}  // namespace
+
+void CHtmlPage::FetchOnlyFrom(const std::vector<uint16_t>& ports) {
+  FetchPorts().assign(ports.begin(), ports.end());
+}
+
 // What one page fetches, by its deadline, the stop check asked
 // throughout: the page, then its sheets and pictures side by side, each
 // kind within its bounds, kept by address until the page is made.
@@ -392,6 +406,7 @@ class CHtmlPage::Fetcher {
     settings.receiveTimeoutMs = kTimeoutMs;
     settings.stop = m_stop;
     platform::InternetBatch batch(settings);
+    batch.AllowPorts(FetchPorts());
     batch.SetPoolLimit(kSheet, kMaxStyleSheetBytesFetched - m_sheetBytes);
     batch.SetPoolLimit(kPicture, kMaxPictureBytesPerPage - m_pictureBytes);
     for (const Wanted& w : wanted) {
@@ -620,7 +635,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
   if (fetch.Stopped()) return nullptr;
   if (!f.error.empty()) {
     OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kHtmlPageSource, __LINE__);
-    std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+    std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height, f.error);
     page->m_why = f.error;
     return page;
   }
@@ -648,12 +663,14 @@ std::unique_ptr<CHtmlPage> CHtmlPage::BrokenPage(const std::string& url, const s
 // The error page is the pane's own small page: it is made unguarded, so
 // that a failure to make even it goes to the caller rather than round
 // again.
-std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
+std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height,
+                                                const std::string& why) {
+  const std::string because = why.empty() ? "" : "<p style=\"color:#808080\">" + HtmlEscape(why) + "</p>";
   const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
                            "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
                            "background-color:#ffffff\"><p>" +
-                           platform::GbkToUtf8("无法打开网页，请稍后再试。") +
-                           "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
+                           platform::GbkToUtf8("无法打开网页，请稍后再试。") + "</p>" + because +
+                           "<p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
   std::unique_ptr<CHtmlPage> page = MakeUnguarded(url, html, width, height, nullptr, nullptr);
   page->m_failed = true;
   return page;

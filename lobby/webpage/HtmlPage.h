@@ -57,8 +57,15 @@ class CHtmlPage {
   static std::unique_ptr<CHtmlPage> FromBytes(const std::string& url, const std::string& bytes,
                                               const std::string& contentType, int width, int height,
                                               const StopCheck& stop, DWORD deadlineMs = pagechannel::kPageDeadlineMs);
-  // The message shown where `url` could not be fetched or shown.
-  static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
+  // The message shown where `url` could not be fetched or shown; `why`
+  // (UTF-8), when given, is shown with it.
+  static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height,
+                                              const std::string& why = std::string());
+  // For the page process: the ports its pages and what they link may be
+  // fetched from, those it may connect to; an address of another port is
+  // not fetched, and counted as any file that failed. Any port until set
+  // (but those browsers never fetch from, which no page fetches).
+  static void FetchOnlyFrom(const std::vector<uint16_t>& ports);
   // The message, for a page over the bounds of what a page may cost; logs
   // `why`.
   static std::unique_ptr<CHtmlPage> RefusedPage(const std::string& url, const std::string& why, int width,

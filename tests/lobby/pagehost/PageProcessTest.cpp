@@ -656,7 +656,7 @@ TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy)
   orvtest::TempDir empty;
   platform::SetProgramFolder(platform::ToSystemPath(empty.path()) + "\\");
   orvtest::LogWatch log;
-  pane.Navigate("http://127.0.0.1:1/page.html");
+  pane.Navigate("http://127.0.0.1:2/page.html");
   const bool loaded = Loaded();
   platform::SetProgramFolder("");
   ASSERT_TRUE(loaded);
