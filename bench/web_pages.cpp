@@ -951,7 +951,6 @@ constexpr int kPictureNames = 128;
 constexpr int kNamesRuns = 20;
 // The page process's peak address space, with room below its limit.
 constexpr double kNamesGoalMb = 384;
-constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
 
 struct NamesFigures {
   int runs = 0;
@@ -967,38 +966,20 @@ std::vector<NamesFigures>& NamesTable() {
   return table;
 }
 
-// Where picture `i` of the page stands: 16 a row, 20 pixels apart.
-std::pair<int, int> NamePicturePlace(int i) { return {6 + 20 * (i % 16), 6 + 20 * (i / 16)}; }
-
 void Names(benchmark::State& state) {
   if (!realpage::MayMakeNamespaces()) {
     state.SkipWithError("no user namespace to give the page process a hosts file of its own");
     return;
   }
   static orvtest::LocalHttpServer server;
-  orvtest::LocalHttpServer::Reply picture;
-  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
-  std::string hosts = "127.0.0.1 localhost\n";
-  std::string html = "<html><body style=\"margin:0\">";
-  std::vector<std::pair<int, int>> places;
-  for (int i = 0; i < kPictureNames; ++i) {
-    const std::string name = "picture" + std::to_string(i) + ".names.test";
-    const std::string path = "/p" + std::to_string(i) + ".bmp";
-    server.Set(path, picture);
-    hosts += "127.0.0.1 " + name + "\n";
-    const std::pair<int, int> at = NamePicturePlace(i);
-    places.push_back({at.first + 4, at.second + 4});
-    html += "<img src=\"http://" + name + ":" + std::to_string(server.port()) + path +
-            "\" style=\"position:absolute;left:" + std::to_string(at.first) + "px;top:" + std::to_string(at.second) +
-            "px\" width=8 height=8>";
-  }
+  const realpage::NamesPage names = realpage::PicturesOnNames(server, kPictureNames);
   orvtest::LocalHttpServer::Reply page;
-  page.body = html + "</body></html>";
+  page.body = names.html;
   page.headers = "Content-Type: text/html\r\n";
   server.Set("/names.html", page);
   const std::string url = server.Url("/names.html");
   const orvtest::TempDir folder;
-  orvtest::WriteFile(folder / "hosts", hosts);
+  orvtest::WriteFile(folder / "hosts", names.hosts);
   NamesFigures figures;
   for (auto _ : state) {
     for (int run = 0; run < kNamesRuns; ++run) {
@@ -1007,12 +988,14 @@ void Names(benchmark::State& state) {
         state.SkipWithError("the page process did not start");
         return;
       }
-      process.Watch(places);
+      process.Watch(names.middles);
       process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16}, url));
       const bool pictured = process.Pictured(1, 30000);
       const double peak = process.PeakMb();
       int shown = 0;
-      for (const std::pair<int, int>& at : places) shown += process.Pixel(at.first, at.second) == kNamePicture;
+      for (const std::pair<int, int>& at : names.middles) {
+        shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+      }
       const int counted = shown + static_cast<int>(process.layout.givenUp);
       ++figures.runs;
       if (!pictured || shown < kPictureNames) ++figures.runsLosing;

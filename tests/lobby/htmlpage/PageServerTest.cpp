@@ -451,27 +451,10 @@ TEST_F(PageServerTest, APictureOnAPortTheLobbyDoesNotNameIsGivenUp) {
 TEST_F(PageServerTest, APageOfPicturesOnManyHostNamesShowsEveryOne) {
   if (!realpage::MayMakeNamespaces()) GTEST_SKIP() << "no user namespace to give the page process a hosts file";
   constexpr int kNames = 64;
-  constexpr COLORREF kBlue = RGB(0x33, 0x66, 0xCC);
-  orvtest::LocalHttpServer::Reply picture;
-  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
-  std::string hosts = "127.0.0.1 localhost\n";
-  std::string html = "<html><body style=\"margin:0\">";
-  std::vector<std::pair<int, int>> places;
-  for (int i = 0; i < kNames; ++i) {
-    const std::string name = "picture" + std::to_string(i) + ".names.test";
-    const std::string path = "/p" + std::to_string(i) + ".bmp";
-    site.Set(path, picture);
-    hosts += "127.0.0.1 " + name + "\n";
-    const int x = 6 + 20 * (i % 16);
-    const int y = 6 + 20 * (i / 16);
-    places.emplace_back(x + 4, y + 4);
-    html += "<img src=\"http://" + name + ":" + std::to_string(site.port()) + path +
-            "\" style=\"position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
-            "px\" width=8 height=8>";
-  }
-  const std::string url = Page("/names.html", html + "</body></html>");
+  const realpage::NamesPage page = realpage::PicturesOnNames(site, kNames);
+  const std::string url = Page("/names.html", page.html);
   const orvtest::TempDir folder;
-  orvtest::WriteFile(folder / "hosts", hosts);
+  orvtest::WriteFile(folder / "hosts", page.hosts);
   for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     std::unique_ptr<BarePageProcess> process = Started({}, folder / "hosts");
@@ -480,7 +463,9 @@ TEST_F(PageServerTest, APageOfPicturesOnManyHostNamesShowsEveryOne) {
     ASSERT_EQ(process->Layout(orvtest::kHangMs, &layout), "");
     ASSERT_TRUE(process->Pictured(orvtest::kHangMs));
     int shown = 0;
-    for (const std::pair<int, int>& at : places) shown += process->Pixel(at.first, at.second) == kBlue;
+    for (const std::pair<int, int>& at : page.middles) {
+      shown += process->Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+    }
     EXPECT_EQ(shown + static_cast<int>(layout.givenUp), kNames) << layout.why;
     EXPECT_EQ(shown, kNames) << layout.why;
   }

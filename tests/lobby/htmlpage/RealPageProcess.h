@@ -19,12 +19,15 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PictureFiles.h"
 
 namespace realpage {
 
@@ -121,6 +124,37 @@ inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std
   }
   close(memory);
   return pid;
+}
+
+// A page with a picture on each of `names` host names, all of them
+// 127.0.0.1, its pictures served by `server`: each 8 x 8 pixels of
+// kNamePicture, 16 a row, 20 pixels apart from the page's top left.
+struct NamesPage {
+  static constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
+  std::string html;
+  std::string hosts;  // a hosts file's text that names them
+  std::vector<std::pair<int, int>> middles;  // of each picture, on the page
+};
+inline NamesPage PicturesOnNames(orvtest::LocalHttpServer& server, int names) {
+  orvtest::LocalHttpServer::Reply picture;
+  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  NamesPage page;
+  page.hosts = "127.0.0.1 localhost\n";
+  page.html = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < names; ++i) {
+    const std::string name = "picture" + std::to_string(i) + ".names.test";
+    const std::string path = "/p" + std::to_string(i) + ".bmp";
+    server.Set(path, picture);
+    page.hosts += "127.0.0.1 " + name + "\n";
+    const int x = 6 + 20 * (i % 16);
+    const int y = 6 + 20 * (i / 16);
+    page.middles.emplace_back(x + 4, y + 4);
+    page.html += "<img src=\"http://" + name + ":" + std::to_string(server.port()) + path +
+                 "\" style=\"position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
+                 "px\" width=8 height=8>";
+  }
+  page.html += "</body></html>";
+  return page;
 }
 
 // Reads what the channel has, waiting at most `ms` for it, and hands each
