@@ -146,18 +146,21 @@ std::vector<std::string> CallNames(const std::vector<LONG>& numbers, size_t room
 }
 
 // The port a fetch of `url` connects to (its scheme's when it names none),
-// 0 when it is no address to fetch.
-INTERNET_PORT PortOf(const std::string& url) {
+// 0 when it is no address to fetch; `service`, when given, is told its
+// scheme (AFX_INET_SERVICE_*).
+INTERNET_PORT PortOf(const std::string& url, DWORD* service = nullptr) {
   // The part before the path: the rest may hold what the parser refuses
   // (spaces), and a backslash ends it as a slash does.
   const size_t scheme = url.find("://");
   if (scheme == std::string::npos) return 0;
   const std::string origin = url.substr(0, url.find_first_of("/?#\\", scheme + 3));
-  DWORD service = 0;
+  DWORD type = 0;
   CString server;
   CString object;
   INTERNET_PORT port = 0;
-  return AfxParseURL(origin.c_str(), service, server, object, port) ? port : 0;
+  if (!AfxParseURL(origin.c_str(), type, server, object, port)) return 0;
+  if (service != nullptr) *service = type;
+  return port;
 }
 
 // A picture of the shared memory as a bitmap of the lobby's, copied a
@@ -418,8 +421,9 @@ std::vector<std::string> CPageProcess::PageArguments(const std::string& lobbyPag
 }
 
 std::string CPageProcess::RefusedAddress(const std::string& url, const std::string& lobbyPage) {
-  const INTERNET_PORT port = PortOf(url);
-  if (port == 0) return std::string();
+  DWORD service = AFX_INET_SERVICE_UNK;
+  const INTERNET_PORT port = PortOf(url, &service);
+  if (port == 0 || (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) return std::string();
   if (platform::IsBadPort(port)) return "port " + std::to_string(port) + " is one browsers never fetch from";
   const std::vector<INTERNET_PORT> named = NamedPorts(lobbyPage);
   if (port == INTERNET_DEFAULT_HTTP_PORT || port == INTERNET_DEFAULT_HTTPS_PORT ||

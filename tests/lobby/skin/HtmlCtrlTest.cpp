@@ -257,6 +257,8 @@ TEST_F(HtmlCtrlTest, ALinkIsOpenedOnlyOnThePortsItsPaneMayReach) {
        "port " + std::to_string(other.port()) + " is not 80, 443 nor a port of the lobby's pages"},
       {"a port browsers never fetch from", "http://127.0.0.1:6667/found.html",
        "port 6667 is one browsers never fetch from"},
+      // Its port is ftp's: the page process says what is wrong with it.
+      {"an address of another scheme", "ftp://127.0.0.1/found.html", "not an http or https address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
