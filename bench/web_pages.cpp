@@ -52,7 +52,18 @@
 // (720 moves, 80 of them hover changes): the page process's processor
 // time a move, the median of 5 runs of each notice taken in turn, beside
 // the goals of 5 ms and of the longer notice costing at most 1.5 times
-// the shorter.
+// the shorter. BM_Names: a lawful page with a picture on each of 128 host
+// names (resolved through a hosts file the page process is given), opened
+// in 20 fresh bare page processes: the pictures shown and counted in the
+// worst run, and the page process's peak address space beside the goal of
+// 384 MB (its limit is 512 MB).
+//
+// The pictures on 128 names (8 cores, load average 14), before: every run
+// lost 22 pictures or more, none of them counted, at a peak of 507 MB (a
+// heap of the C library's, 64 MB of address space, and a stack of 8 MB for
+// each thread libcurl looks a name up on); another time 3 runs of 20 lost
+// some. After (load average 18-26, 40 runs): all 128 shown in every run,
+// at a peak of 191 MB.
 //
 // Measured (8 cores, load average under 1), before: the heaviest pages
 // 590-680 ms a request (0.9-1.9 s at load average 11-40, past the
