@@ -14,8 +14,11 @@
 // written into a folder of the run: GIFs of clear codes of 1 MB and 100
 // MB, a GIF behind 100 MB of comments, a 64 x 64 PNG whose image data
 // opens with 200 MB of empty deflate blocks, a run-length TGA of 4096 x
-// 4096 in 256 KB, a progressive JPEG of 2048 x 2048 with its last scan
-// repeated to 64 scans (the most read) and to 1,000 (refused), and a PPM
+// 4096 in 256 KB, a progressive JPEG of 2048 x 2048 as libjpeg writes it,
+// with the deepest scans encoders write (a first scan and three
+// refinements of every coefficient), and with libjpeg's last scan
+// repeated 3 times more (the most read) and 1,000 times (refused), and a
+// PPM
 // whose header runs on in 100 MB of comments; and the most data lawful
 // encoders give a pixel, a clear code before each pixel of a GIF of 1024 x
 // 1024 and a PNG of 2048 x 2048 stored with a flush and a chunk a row.
@@ -194,19 +197,21 @@ const orvtest::TempDir& Files() {
     orvtest::WriteFile(*d / "rle-4096.tga", orvtest::MakeGreyTga(4096, 4096, 0x80));
     orvtest::WriteFile(*d / "clear-a-pixel-1024.gif", orvtest::MakeClearCodeGif(1024, 0));
     orvtest::WriteFile(*d / "stored-2048.png", orvtest::MakeStoredPng(2048, 2048, 0x336699FFu, 0, true, true));
-    const std::string progressive =
-        orvtest::MakeJpeg(2048, 2048, 90, [](int x, int y) { return (x * 97u) ^ (y * 131u << 8); }, true);
+    const auto texture = [](int x, int y) { return (x * 97u) ^ (y * 131u << 8); };
+    const std::string progressive = orvtest::MakeJpeg(2048, 2048, 90, texture, true);
     const size_t lastScan = progressive.rfind("\xFF\xDA");
     const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
-    int scans = 0;
-    for (size_t at = progressive.find("\xFF\xDA"); at != std::string::npos; at = progressive.find("\xFF\xDA", at + 2)) {
-      ++scans;
-    }
-    for (const int total : {64, 1000}) {
+    for (const int more : {3, 1000}) {
       std::string jpeg = progressive.substr(0, progressive.size() - 2);
-      for (int i = scans; i < total; ++i) jpeg += scan;
-      orvtest::WriteFile(*d / ("scans-" + std::to_string(total) + ".jpg"), jpeg + "\xFF\xD9");
+      for (int i = 0; i < more; ++i) jpeg += scan;
+      orvtest::WriteFile(*d / ("scans-" + std::to_string(more) + "-more.jpg"), jpeg + "\xFF\xD9");
     }
+    // A first scan and three refinements of every coefficient.
+    const std::vector<jpeg_scan_info> deepest = {
+        {3, {0, 1, 2, 0}, 0, 0, 0, 1}, {3, {0, 1, 2, 0}, 0, 0, 1, 0}, {1, {0}, 1, 63, 0, 3}, {1, {0}, 1, 63, 3, 2},
+        {1, {0}, 1, 63, 2, 1},         {1, {0}, 1, 63, 1, 0},         {1, {1}, 1, 63, 0, 2}, {1, {1}, 1, 63, 2, 1},
+        {1, {1}, 1, 63, 1, 0},         {1, {2}, 1, 63, 0, 2},         {1, {2}, 1, 63, 2, 1}, {1, {2}, 1, 63, 1, 0}};
+    orvtest::WriteFile(*d / "deepest-2048.jpg", orvtest::MakeJpeg(2048, 2048, 90, texture, true, &deepest));
     orvtest::WriteFile(*d / "plain-2048.jpg", progressive);
     std::string ppm = "P6\n";
     for (size_t left = size_t{100} << 20; left > 0; left -= std::min<size_t>(left, 80)) {
@@ -267,8 +272,9 @@ ORV_HOSTILE(gif_16x16_behind_100mb_of_comments, "comment-100mb.gif");
 ORV_HOSTILE(png_64x64_behind_200mb_of_empty_deflate_blocks, "empty-blocks-200mb.png");
 ORV_HOSTILE(tga_4096x4096_in_256kb_of_runs, "rle-4096.tga");
 ORV_HOSTILE(jpeg_2048x2048_progressive, "plain-2048.jpg");
-ORV_HOSTILE(jpeg_2048x2048_of_64_scans, "scans-64.jpg");
-ORV_HOSTILE(jpeg_2048x2048_of_1000_scans, "scans-1000.jpg");
+ORV_HOSTILE(jpeg_2048x2048_of_the_deepest_scans_encoders_write, "deepest-2048.jpg");
+ORV_HOSTILE(jpeg_2048x2048_its_last_scan_3_times_more, "scans-3-more.jpg");
+ORV_HOSTILE(jpeg_2048x2048_its_last_scan_1000_times_more, "scans-1000-more.jpg");
 ORV_HOSTILE(ppm_behind_100mb_of_comments, "comments-100mb.ppm");
 // The most data lawful encoders give a pixel: a clear code before each
 // GIF pixel, PNG rows stored with a flush and a chunk a row.

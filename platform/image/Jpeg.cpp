@@ -6,7 +6,7 @@
 //
 // Limits: grey, YCbCr and RGB files (CMYK and YCCK are refused); a file
 //   that ends early is refused, not padded; at most 4096 pixels per byte
-//   of the file and kMaxScans scans; libjpeg is told to keep its working memory
+//   of the file, and scans within kMaxScans and kScansACoefficient; libjpeg is told to keep its working memory
 //   under 256 MB (a progressive file holds its coefficients, 2 bytes a
 //   pixel and component before subsampling, beside the picture).
 // Depends on: libjpeg (with its BGRA extension); Image.h (SourceReader).
@@ -44,12 +44,16 @@ struct ErrorJump {
   jpeg_progress_mgr progress;
 };
 
-// Each scan of a file of several scans costs the whole picture's blocks
-// however few bytes it holds, and libjpeg only warns of scans that refine
-// nothing: past this many the file is refused, its scans counted before
-// any is decoded (CountScans). An encoder's progressive files have 6 to
-// 12 scans, a baseline one a scan or one a component.
-constexpr int kMaxScans = 24;
+// Each scan of a file of several scans costs each block of its components
+// over its band of coefficients however few bytes it holds, and libjpeg
+// only warns of scans that refine nothing. Before any is decoded, a
+// file's scans are weighed from their headers (ScansWithinBounds): at
+// most kMaxScans of them, and each coefficient of each block in at most
+// kScansACoefficient of them on average: a first scan and up to three
+// refinements, as the deepest encoders write them (three for luma, two
+// for chroma; libjpeg's own script, three at most), and one to spare.
+constexpr int kMaxScans = 64;
+constexpr uint64_t kScansACoefficient = 5;
 
 void OnJpegError(j_common_ptr info) { longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 void OnProgress(j_common_ptr info) {
@@ -117,18 +121,24 @@ void SkipInput(j_decompress_ptr info, long count) {
   in->base.bytes_in_buffer = 0;
 }
 
-// The scans of a file, counted from its markers up to `most` + 1 without
-// decoding any: segments passed over by their lengths, and the coded data
-// after each scan header searched for the next marker, no further than
-// `cap` bytes.
-int CountScans(SourceReader& r, uint64_t cap, int most) {
-  r.Limit(cap);
-  if (!r.Seek(2)) return 0;
+// Whether a file's scans are within the bounds above, weighed from their
+// headers without decoding any: segments passed over by their lengths,
+// and the coded data after each scan header searched for the next marker,
+// no further than `cap` bytes.
+bool ScansWithinBounds(SourceReader& r, uint64_t cap, const jpeg_decompress_struct& info) {
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  }
+  const uint64_t most = kScansACoefficient * DCTSIZE2 * blocks;
+  uint64_t coefficients = 0;
   int scans = 0;
+  r.Limit(cap);
+  if (!r.Seek(2)) return true;
   for (;;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(r.Left(), 4096));
     const uint8_t* p = n >= 2 ? r.Look(n) : nullptr;
-    if (p == nullptr) return scans;
+    if (p == nullptr) return true;
     const auto* ff = static_cast<const uint8_t*>(std::memchr(p, 0xFF, n - 1));
     if (ff == nullptr) {
       r.Skip(n - 1);
@@ -142,11 +152,27 @@ int CountScans(SourceReader& r, uint64_t cap, int most) {
       r.Skip(marker == 0xFF ? 1 : 2);
       continue;
     }
-    if (marker == 0xD9) return scans;
+    if (marker == 0xD9) return true;
     const uint8_t* segment = r.Look(4);
-    if (segment == nullptr) return scans;
-    if (marker == 0xDA && ++scans > most) return scans;
-    if (!r.Skip(2 + std::max<uint64_t>(Be16(segment + 2), 2))) return scans;
+    if (segment == nullptr) return true;
+    const uint32_t length = std::max<uint32_t>(Be16(segment + 2), 2);
+    if (marker == 0xDA && ++scans > kMaxScans) return false;
+    // A scan's header: up to four components, then the first and last
+    // coefficient of its band.
+    const uint8_t* scan = marker == 0xDA ? r.Look(std::min<uint64_t>(2 + length, 16)) : nullptr;
+    const int count = scan != nullptr && length >= 3 ? scan[4] : 0;
+    if (count > 0 && count <= MAX_COMPS_IN_SCAN && length >= 6u + 2u * count) {
+      const uint8_t first = scan[5 + 2 * count], last = scan[6 + 2 * count];
+      const uint64_t band = last >= first ? last - first + 1u : 1u;
+      for (int k = 0; k < count; ++k) {
+        for (int c = 0; c < info.num_components; ++c) {
+          const jpeg_component_info& ci = info.comp_info[c];
+          if (ci.component_id == scan[5 + 2 * k]) coefficients += band * ci.width_in_blocks * ci.height_in_blocks;
+        }
+      }
+      if (coefficients > most) return false;
+    }
+    if (!r.Skip(2 + uint64_t{length})) return true;
   }
 }
 
@@ -184,10 +210,10 @@ bool ReadJpegRows(jpeg_decompress_struct* info, ErrorJump* error, JpegInput* inp
   }
   input->cap = kMarkerRoom + kBytesPerPixel * static_cast<uint64_t>(w * h);
   // A file of several scans reads them all before its first row: it is
-  // refused for too many before any is decoded.
+  // refused for them before any is decoded.
   if (info->progressive_mode || info->comps_in_scan < info->num_components) {
     SourceReader again = input->r->Again();
-    if (CountScans(again, input->cap, kMaxScans) > kMaxScans) {
+    if (!ScansWithinBounds(again, input->cap, *info)) {
       *why = "too many JPEG scans";
       return false;
     }

@@ -166,12 +166,14 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
 }
 
-// Each scan of a progressive file costs the whole picture: a file whose
-// last scan is repeated past the scans any encoder makes is refused, and
-// one of an encoder's own scans is read.
+// Each scan of a progressive file costs each block over its band of
+// coefficients: a file whose last scan is repeated past what any encoder
+// writes is refused before a scan is decoded, and an encoder's own scans
+// are read, the deepest of them (a first scan and three refinements of
+// every coefficient) among them.
 TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
-  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; },
-                                                    true);
+  const auto rgb = [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; };
+  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, rgb, true);
   const size_t lastScan = progressive.rfind("\xFF\xDA");
   ASSERT_NE(lastScan, std::string::npos);
   const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
@@ -180,14 +182,21 @@ TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
     for (int i = 0; i < times; ++i) s += scan;
     return s + "\xFF\xD9";
   };
+  // Components, their count, then the band and the successive
+  // approximation's high and low bits.
+  const std::vector<jpeg_scan_info> deepest = {
+      {3, {0, 1, 2, 0}, 0, 0, 0, 1}, {3, {0, 1, 2, 0}, 0, 0, 1, 0}, {1, {0}, 1, 63, 0, 3}, {1, {0}, 1, 63, 3, 2},
+      {1, {0}, 1, 63, 2, 1},         {1, {0}, 1, 63, 1, 0},         {1, {1}, 1, 63, 0, 2}, {1, {1}, 1, 63, 2, 1},
+      {1, {1}, 1, 63, 1, 0},         {1, {2}, 1, 63, 0, 2},         {1, {2}, 1, 63, 2, 1}, {1, {2}, 1, 63, 1, 0}};
   struct Case {
     const char* name;
     std::string file;
     bool read;
   };
-  const Case cases[] = {{"an encoder's scans", progressive, true},
-                        {"the last scan 14 times more: 24 scans", repeated(14), true},
-                        {"the last scan 15 times more", repeated(15), false},
+  const Case cases[] = {{"libjpeg's scans", progressive, true},
+                        {"the deepest scans encoders write", orvtest::MakeJpeg(64, 64, 90, rgb, true, &deepest), true},
+                        {"the last scan 3 times more", repeated(3), true},
+                        {"the last scan 4 times more", repeated(4), false},
                         {"the last scan 1,000 times more", repeated(1000), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,9 +27,9 @@ inline void Put32(std::string& s, uint32_t v) {
 }
 
 // A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y),
-// or a progressive one of libjpeg's scans.
+// or a progressive one of libjpeg's scans, or of the scans of `script`.
 inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb,
-                            bool progressive = false) {
+                            bool progressive = false, const std::vector<jpeg_scan_info>* script = nullptr) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -44,6 +44,10 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  if (script != nullptr) {
+    c.scan_info = script->data();
+    c.num_scans = static_cast<int>(script->size());
+  }
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
