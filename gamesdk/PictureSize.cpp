@@ -1,6 +1,7 @@
 #include "gamesdk/PictureSize.h"
 
 #include "platform/image/Image.h"
+#include "platform/image/PictureDoor.h"
 
 namespace {
 
@@ -30,10 +31,20 @@ PictureSizeResult ReadPictureSize(const BYTE* data, size_t size, DWORD* width, D
 PictureSizeResult ReadPictureFileSize(const char* path, DWORD* width, DWORD* height) {
   *width = *height = 0;
   if (path == nullptr) return PictureSizeResult::kMissing;
-  HeaderRead got = HeaderRead::kNone;
-  const auto read = [width, height](const uint8_t* d, size_t n) { return Read(d, n, width, height); };
-  if (!image::ReadPictureHead(platform::MapPath(path), read, &got)) return PictureSizeResult::kMissing;
-  if (got == HeaderRead::kSides) return PictureSizeResult::kOk;
-  *width = *height = 0;
-  return PictureSizeResult::kUnreadable;
+  // Through the picture door, which opens the file once and remembers what
+  // its header said for the textures that read it next.
+  image::PictureHead head;
+  bool opened = false;
+  std::pair<int64_t, int64_t> stated;
+  image::PictureDoor::Process().ReadHead(path, &head, &opened, &stated);
+  if (!opened) return PictureSizeResult::kMissing;
+  // Sides past what any reader takes are the header's all the same, for
+  // the caller to weigh; a GIF, which the device does not read, states
+  // none here.
+  if (stated.first <= 0 || stated.second <= 0 || stated.first > 0xFFFFFFFFll || stated.second > 0xFFFFFFFFll) {
+    return PictureSizeResult::kUnreadable;
+  }
+  *width = static_cast<DWORD>(stated.first);
+  *height = static_cast<DWORD>(stated.second);
+  return PictureSizeResult::kOk;
 }
