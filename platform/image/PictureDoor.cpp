@@ -564,7 +564,8 @@ bool NotAdmitted(std::string* error) {
 bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
   if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
   const std::shared_ptr<PictureFile> file = a->open;
-  if (!file->Unchanged()) return Changed(a, out, error);
+  // A small file is read whole, once, whatever its format.
+  if (!file->Unchanged() || !file->HoldIfSmall()) return Changed(a, out, error);
   {
     std::lock_guard<std::mutex> hold(lock_);
     ++decodes_;

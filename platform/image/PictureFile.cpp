@@ -70,6 +70,17 @@ bool PictureFile::Read(uint64_t at, size_t n, uint8_t* to) const {
   return true;
 }
 
+bool PictureFile::HoldIfSmall() {
+  if (held_ || Size() > kHeadBytes) return true;
+  std::vector<uint8_t> bytes(static_cast<size_t>(Size()));
+  // Bytes of a file rewritten while they were read are not held.
+  if (!Read(0, bytes.size(), bytes.data()) || !Unchanged()) return false;
+  bytes_ = std::move(bytes);
+  held_ = true;
+  Close();
+  return true;
+}
+
 ByteSource PictureFile::Source() const {
   return [this](uint64_t at, size_t n, uint8_t* to) { return Read(at, n, to); };
 }

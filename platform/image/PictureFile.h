@@ -56,6 +56,11 @@ class PictureFile {
   // place since is not read as the one known. Always so for one held in
   // memory.
   bool Unchanged() const;
+  // Reads a file of at most kHeadBytes whole, in one call, and holds it
+  // (its descriptor closed): its picture is then read from memory, not a
+  // row at a time from the file. False when it cannot be read, or was
+  // rewritten while it was.
+  bool HoldIfSmall();
   // `n` bytes at `at`; false when they are not all there.
   bool Read(uint64_t at, size_t n, uint8_t* to) const;
   // Read() as a source, for as long as this file lives.
