@@ -31,12 +31,17 @@ PictureSizeResult ReadPictureSize(const BYTE* data, size_t size, DWORD* width, D
 PictureSizeResult ReadPictureFileSize(const char* path, DWORD* width, DWORD* height) {
   *width = *height = 0;
   if (path == nullptr) return PictureSizeResult::kMissing;
+  return ReadPictureOsFileSize(platform::MapPath(path), width, height);
+}
+
+PictureSizeResult ReadPictureOsFileSize(const std::string& osPath, DWORD* width, DWORD* height) {
+  *width = *height = 0;
   // Through the picture door, which opens the file once and remembers what
   // its header said for the textures that read it next.
   image::PictureHead head;
   bool opened = false;
   std::pair<int64_t, int64_t> stated;
-  image::PictureDoor::Process().ReadHead(path, &head, &opened, &stated);
+  image::PictureDoor::Process().ReadHead(osPath, &head, &opened, &stated);
   if (!opened) return PictureSizeResult::kMissing;
   // Sides past what any reader takes are the header's all the same, for
   // the caller to weigh; a GIF, which the device does not read, states

@@ -12,7 +12,8 @@ SPlayerInfoView BuildPlayerInfo(const SSToCUserData& user, WORD table, BYTE logi
   // An id past the face count wraps round, as in the player list.
   view.nFaceIndex = face >= 0 && faceCount > 0 ? face % faceCount : -1;
   const SUserPointData& block = GetScoreBlock(user, loginMode);
-  view.strText[0].Format("%s\n\n(%s)", ORV_FieldText(user.szNickName).GetString(), levelName.GetString());
+  // Each line names what it shows; the level as the player list heads it.
+  view.strText[0].Format("%s\n\n功夫：%s", ORV_FieldText(user.szNickName).GetString(), levelName.GetString());
   view.strText[1].Format("功力：%.1f", block.dScore);
   view.strText[2].Format("赢：%d 输：%d 和：%d", block.nWinCount, block.nLoseCount, block.nDrawCount);
   view.strText[3].Format("江湖阅历：%d", user.nExp);
@@ -29,10 +30,13 @@ CString GetPlayerLevelName(double score) {
   return name;
 }
 
-CRect PlacePlayerInfo(const CRect& list, int rowTop) {
-  constexpr int kWidth = 340;
-  constexpr int kHeight = 180;
+CRect PlacePlayerInfo(const CRect& list, int rowTop, CSize frame) {
+  // The texts and the close button stand where the pop-up's table puts
+  // them, out to 340 pixels: a border drawn outside them must not take
+  // from that room.
+  const int width = 340 + frame.cx;
+  const int height = 180 + frame.cy;
   int top = rowTop;
-  if (top + kHeight > list.bottom) top = list.bottom - kHeight;
-  return CRect(list.left - kWidth, top, list.left, top + kHeight);
+  if (top + height > list.bottom) top = list.bottom - height;
+  return CRect(list.left - width, top, list.left, top + height);
 }

@@ -5,7 +5,8 @@
 //   read; the sizes are what the file says, which its decoder may still
 //   refuse. A file's header is read by the picture door, which opens it
 //   once and remembers what it said.
-// Depends on: Gdi.h; platform/image (PictureDoor.h).
+// Depends on: Gdi.h; platform/core (Path.h), platform/image (PictureDoor.h).
+#include "platform/core/Path.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/image/PictureDoor.h"
 
@@ -35,7 +36,7 @@ bool ReadPictureFileInfo(const char* path, PictureInfo* info) {
   if (path == nullptr || info == nullptr) return false;
   *info = PictureInfo();
   image::PictureHead head;
-  const bool read = image::PictureDoor::Process().ReadHead(path, &head);
+  const bool read = image::PictureDoor::Process().ReadHead(MapPath(path), &head);
   // The door tells every format; these are the window layer's.
   switch (head.format) {
     case image::PictureFormat::kBmp:

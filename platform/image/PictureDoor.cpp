@@ -334,12 +334,12 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   return Weigh(name, head, read, collection, quiet, std::move(a));
 }
 
-bool PictureDoor::ReadHead(const std::string& systemPath, PictureHead* head, bool* opened,
+bool PictureDoor::ReadHead(const std::string& osPath, PictureHead* head, bool* opened,
                            std::pair<int64_t, int64_t>* stated) {
   *head = PictureHead();
   if (stated != nullptr) *stated = {0, 0};
   PictureFile file;
-  const bool regular = file.Open(MapPath(systemPath)) == PictureFile::Opened::kRegular;
+  const bool regular = file.Open(osPath) == PictureFile::Opened::kRegular;
   if (opened != nullptr) *opened = regular;
   if (!regular) return false;
   bool fresh = false;

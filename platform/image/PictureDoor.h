@@ -314,14 +314,15 @@ class PictureDoor {
   // admission), its charge given back. `why` may be empty.
   void ReportUndecodable(PictureAdmission* admission, const std::string& why, bool quiet = false);
 
-  // What the header of the picture file at a system path declares (every
-  // format), as Admit reads it and from what the door knows of the file
-  // when it was read before; nothing is charged or logged. False when no
+  // What the header of the picture file at an operating-system path (as
+  // MapPath gives it) declares (every format), as Admit reads it and from
+  // what the door knows of the file when it was read before; nothing is
+  // charged or logged. False when no
   // regular file opens there (`opened`, when given, false) or its header
   // gives no size. `stated` (may be null) gets the sides a still
   // picture's header states even where no reader takes them (past
   // 2^31 - 1), else 0 x 0.
-  bool ReadHead(const std::string& systemPath, PictureHead* head, bool* opened = nullptr,
+  bool ReadHead(const std::string& osPath, PictureHead* head, bool* opened = nullptr,
                 std::pair<int64_t, int64_t>* stated = nullptr);
 
   // Bytes that a caller weighs, charges and logs itself (a picture in a

@@ -406,8 +406,9 @@ std::string LongGif() {
 // What a file's header said is remembered by the file: refused for any
 // reason (its format, its header, its side, its decoding), it is read for
 // that once; asked for again under another name, for another use or only
-// for its header, it costs finding its name, its opening and its fstat,
-// never a read, and its refusal is logged once.
+// for its header, it costs finding its name (where a system path names
+// it), its opening and its fstat, never a read, and its refusal is logged
+// once.
 TEST_F(DoorTest, ARefusedFileAskedForAgainIsNeverReadAgain) {
   Write("gif.bmp", LongGif());
   Write("noise.bmp", std::string(100, 'x'));
@@ -448,7 +449,7 @@ TEST_F(DoorTest, ARefusedFileAskedForAgainIsNeverReadAgain) {
       EXPECT_EQ(Calls([&] { again = door_.Admit(Sys(name), other, nullptr); }), opening);
       EXPECT_EQ(again.verdict, c.other);
       PictureHead head;
-      EXPECT_EQ(Calls([&] { door_.ReadHead(Sys(name), &head); }), opening);
+      EXPECT_EQ(Calls([&] { door_.ReadHead(dir_ / name, &head); }), 2);
     }
     EXPECT_EQ(lines_.size(), 1u);
   }
@@ -469,7 +470,7 @@ TEST_F(DoorTest, APipeADeviceOrAFolderNamedAsAPictureIsRefusedAtOnceWithOneLine)
     }
     PictureHead head;
     bool opened = true;
-    EXPECT_FALSE(door_.ReadHead(name, &head, &opened));
+    EXPECT_FALSE(door_.ReadHead(platform::MapPath(name), &head, &opened));
     EXPECT_FALSE(opened);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_EQ(lines_[0], "测试图片的文件不是普通文件，不予显示：" + name);

@@ -206,7 +206,7 @@ TEST(PlayerInfo, TextsFaceAndPlace) {
   user.sPointB.nWinCount = 9;
   SPlayerInfoView view = BuildPlayerInfo(user, 4, 2, GetPlayerLevelName(1234.56), "正在游戏", 5);
   EXPECT_EQ(view.nFaceIndex, 3);
-  EXPECT_EQ(view.strText[0], "张三\n\n(学徒)");
+  EXPECT_EQ(view.strText[0], "张三\n\n功夫：学徒");
   EXPECT_EQ(view.strText[1], "功力：1234.6");
   EXPECT_EQ(view.strText[2], "赢：5 输：3 和：1");
   EXPECT_EQ(view.strText[3], "江湖阅历：42");
@@ -230,6 +230,9 @@ TEST(PlayerInfo, TextsFaceAndPlace) {
   EXPECT_EQ(PlacePlayerInfo(list, 200), CRect(444, 200, 784, 380));
   // A row near the bottom: the popup ends at the list's bottom.
   EXPECT_EQ(PlacePlayerInfo(list, 400), CRect(444, 285, 784, 465));
+  // A border of 4 pixels round the client area widens the window by 8.
+  EXPECT_EQ(PlacePlayerInfo(list, 200, CSize(8, 8)), CRect(436, 200, 784, 388));
+  EXPECT_EQ(PlacePlayerInfo(list, 400, CSize(8, 8)), CRect(436, 277, 784, 465));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -276,6 +277,47 @@ TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   EXPECT_STREQ(pane.GetLocationURL(), server.Url("/next.html").c_str());
   EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
   EXPECT_EQ(GetCursor(), arrow);
+}
+
+// The pointer at rest where a pane that opens its first page comes to be
+// seen (its dialog shown at start, or a box over it closed): the busy
+// pointer, without the pointer moving.
+TEST_F(HtmlCtrlTest, APaneOpeningItsPageShowsTheBusyPointerWhereThePointerRests) {
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+  CWnd cover;
+  struct Case {
+    const char* what;
+    std::function<void()> hide, show;
+  };
+  const Case cases[] = {
+      {"its dialog shown", [&] { host.ShowWindow(SW_HIDE); }, [&] { host.ShowWindow(SW_SHOW); }},
+      {"a box over it closed",
+       [&] {
+         CRect r;
+         pane.GetWindowRect(&r);
+         ASSERT_TRUE(cover.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, r, nullptr, 0));
+       },
+       [&] { cover.DestroyWindow(); }},
+  };
+  POINT rest{300, 200};
+  ClientToScreen(pane.m_hWnd, &rest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open("/utf8.html");
+    c.hide();
+    platform::ui::MouseMove(rest.x, rest.y);
+    platform::ui::PumpMessages();
+    ASSERT_NE(GetCursor(), busy);
+    pane.Navigate(server.Url("/slow.html").c_str());
+    platform::ui::PumpMessages();
+    ASSERT_TRUE(pane.GetBusy());
+    c.show();
+    platform::ui::PumpMessages();
+    EXPECT_EQ(GetCursor(), busy);
+  }
 }
 
 // Windows may stand over a pane that opens a page (the welcome box over the
