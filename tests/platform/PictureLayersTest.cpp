@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,18 +86,50 @@ std::string Blank(const std::string& text) {
   return out;
 }
 
+// A word (a name or a number), "::", "->", or one other character of
+// blanked source, with where it starts.
+struct Token {
+  std::string text;
+  size_t at = 0;
+};
+
+std::vector<Token> Tokens(const std::string& text) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    if (IsWordChar(text[i])) {
+      while (end < text.size() && IsWordChar(text[end])) ++end;
+    } else if (text.compare(i, 2, "::") == 0 || text.compare(i, 2, "->") == 0) {
+      end = i + 2;
+    }
+    tokens.push_back({text.substr(i, end - i), i});
+    i = end;
+  }
+  return tokens;
+}
+
+bool IsDecoderName(const std::string& word) { return word.size() > 6 && word.compare(0, 6, "Decode") == 0; }
+
 // The decoders above, and every Decode... function a header of
-// platform/image declares at namespace scope (unindented).
+// platform/image declares at namespace scope (unindented, after its
+// return type).
 std::set<std::string> EntryPoints(const fs::path& root) {
   std::set<std::string> names(std::begin(kDecoders), std::end(kDecoders));
-  const std::regex declared(R"(^[A-Za-z_][\w:<>,* ]*[\s*&](Decode\w+)\s*\()");
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(root / "platform/image", ec)) {
     if (e.path().extension() != ".h") continue;
     std::istringstream lines(Blank(ReadAll(e.path())));
-    std::smatch m;
     for (std::string line; std::getline(lines, line);) {
-      if (std::regex_search(line, m, declared)) names.insert(m[1]);
+      if (line.empty() || !IsWordChar(line[0])) continue;
+      const std::vector<Token> t = Tokens(line);
+      for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (IsDecoderName(t[i].text) && t[i + 1].text == "(") names.insert(t[i].text);
+      }
     }
   }
   return names;
@@ -109,66 +140,79 @@ struct Findings {
   std::vector<std::string> faults;
 };
 
-// Where the picture layer's namespace is open in `text`: the ranges of
-// the blocks of "namespace image {" and "namespace platform::image {".
-std::vector<std::pair<size_t, size_t>> ImageBlocks(const std::string& text) {
-  std::vector<std::pair<size_t, size_t>> blocks;
-  const std::regex opens(R"(\bnamespace\s+(platform\s*::\s*)?image\s*\{)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), opens); it != std::sregex_iterator(); ++it) {
-    size_t at = static_cast<size_t>(it->position() + it->length());
-    for (int depth = 1; at < text.size() && depth > 0; ++at) depth += text[at] == '{' ? 1 : text[at] == '}' ? -1 : 0;
-    blocks.emplace_back(static_cast<size_t>(it->position()), at);
+// The end of a name of the picture layer's namespace at t[i]: "image",
+// "platform::image", either after "::"; 0 when none stands there.
+size_t LayerPath(const std::vector<Token>& t, size_t i) {
+  if (i < t.size() && t[i].text == "::") ++i;
+  if (i + 1 < t.size() && t[i].text == "platform" && t[i + 1].text == "::") i += 2;
+  return i < t.size() && t[i].text == "image" ? i + 1 : 0;
+}
+
+bool Is(const std::vector<Token>& t, size_t i, const char* text) { return i < t.size() && t[i].text == text; }
+
+// What one file's blanked text says of the picture layer.
+struct LayerUse {
+  std::set<std::string> names = {"image"};  // the layer's namespace and its aliases
+  bool used = false;                       // using namespace of it
+  std::set<std::string> named;             // decoders its using-declarations name
+  std::vector<std::pair<size_t, size_t>> open;  // where its namespace is open
+  std::vector<std::pair<size_t, size_t>> declarations;
+};
+
+LayerUse ReadLayerUse(const std::string& text, const std::vector<Token>& t) {
+  LayerUse use;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].text == "namespace") {
+      // namespace [platform::]image { ... }
+      if (const size_t end = LayerPath(t, i + 1); end != 0 && Is(t, end, "{")) {
+        size_t k = end + 1;
+        for (int depth = 1; k < t.size() && depth > 0; ++k) depth += Is(t, k, "{") ? 1 : Is(t, k, "}") ? -1 : 0;
+        use.open.emplace_back(t[i].at, k < t.size() ? t[k].at : text.size());
+      }
+      // namespace alias = [::][platform::]image;
+      if (i + 2 < t.size() && t[i + 2].text == "=") {
+        if (const size_t end = LayerPath(t, i + 3); end != 0 && Is(t, end, ";")) use.names.insert(t[i + 1].text);
+      }
+    } else if (t[i].text == "using") {
+      if (Is(t, i + 1, "namespace")) {
+        const size_t end = LayerPath(t, i + 2);
+        use.used = use.used || (end != 0 && Is(t, end, ";"));
+      } else if (const size_t end = LayerPath(t, i + 1);
+                 end != 0 && Is(t, end, "::") && end + 1 < t.size() && IsDecoderName(t[end + 1].text) &&
+                 Is(t, end + 2, ";")) {
+        // A using-declaration names a decoder for the calls that follow
+        // it, which are what is said.
+        use.named.insert(t[end + 1].text);
+        use.declarations.emplace_back(t[i].at, t[end + 2].at);
+      }
+    }
   }
-  return blocks;
+  return use;
 }
 
 // The places in one file's blanked text that reach a decoder.
 void CheckFile(const std::string& shown, const std::string& text, const std::set<std::string>& decoders,
                std::vector<std::string>* faults) {
-  // Names that stand for the layer's namespace: image, and its aliases.
-  std::set<std::string> layer = {"image"};
-  const std::regex alias(R"(\bnamespace\s+(\w+)\s*=\s*(::\s*)?(platform\s*::\s*)?image\s*;)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), alias); it != std::sregex_iterator(); ++it) {
-    layer.insert((*it)[1]);
-  }
-  // Unqualified names reach the layer where its namespace is used, or
-  // where a using-declaration names one of them.
-  const bool usesLayer = std::regex_search(text, std::regex(R"(\busing\s+namespace\s+(::\s*)?(platform\s*::\s*)?image\s*;)"));
-  // A using-declaration names a decoder for the calls that follow it,
-  // which are what is said.
-  std::set<std::string> named;
-  std::vector<std::pair<size_t, size_t>> declarations;
-  const std::regex usingOne(R"(\busing\s+(::\s*)?(platform\s*::\s*)?image\s*::\s*(Decode\w+)\s*;)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), usingOne); it != std::sregex_iterator(); ++it) {
-    named.insert((*it)[3]);
-    declarations.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->position() + it->length()));
-  }
-  const std::vector<std::pair<size_t, size_t>> blocks = ImageBlocks(text);
-  const std::regex word(R"(\bDecode\w+\b)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
-    const std::string name = it->str();
-    if (decoders.count(name) == 0) continue;
-    const size_t at = static_cast<size_t>(it->position());
+  const std::vector<Token> t = Tokens(text);
+  const LayerUse use = ReadLayerUse(text, t);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (decoders.count(t[i].text) == 0) continue;
+    const size_t at = t[i].at;
     auto within = [at](const std::pair<size_t, size_t>& r) { return at >= r.first && at < r.second; };
-    if (std::any_of(declarations.begin(), declarations.end(), within)) continue;
-    // What qualifies it: the word before "::", if any.
-    size_t k = at;
-    while (k > 0 && std::isspace(static_cast<unsigned char>(text[k - 1]))) --k;
+    if (std::any_of(use.declarations.begin(), use.declarations.end(), within)) continue;
     bool reaches = false;
-    if (k >= 2 && text.compare(k - 2, 2, "::") == 0) {
-      size_t end = k - 2;
-      while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-      size_t begin = end;
-      while (begin > 0 && IsWordChar(text[begin - 1])) --begin;
-      reaches = layer.count(text.substr(begin, end - begin)) != 0;
-    } else if (k > 0 && (text[k - 1] == '.' || (k >= 2 && text.compare(k - 2, 2, "->") == 0))) {
+    if (i >= 2 && t[i - 1].text == "::") {
+      // Qualified: by the layer's namespace or one of its aliases.
+      reaches = use.names.count(t[i - 2].text) != 0;
+    } else if (i >= 1 && (t[i - 1].text == "." || t[i - 1].text == "->")) {
       reaches = false;  // a member
     } else {
-      reaches = usesLayer || named.count(name) != 0 || std::any_of(blocks.begin(), blocks.end(), within);
+      reaches = use.used || use.named.count(t[i].text) != 0 || std::any_of(use.open.begin(), use.open.end(), within);
     }
     if (!reaches) continue;
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    faults->push_back(shown + ":" + std::to_string(line) + ": " + name + " is a decoder's; pictures pass the picture door");
+    faults->push_back(shown + ":" + std::to_string(line) + ": " + t[i].text +
+                      " is a decoder's; pictures pass the picture door");
   }
 }
 
