@@ -19,7 +19,7 @@
 // connected, as the resolver sends them), and, where the kernel's
 // Landlock has network rules, it connects over TCP only to the ports the
 // web uses (http's, https's and the name service's) and those the lobby
-// names (its site's, the page's own). It reads only the system's files
+// names (its own pages'). It reads only the system's files
 // that a page needs (fonts and fontconfig's configuration and caches, the
 // user's font folders, font configuration and font caches among them,
 // certificates, the resolver's and name service's files, locales, time

@@ -12,8 +12,7 @@ SPlayerInfoView BuildPlayerInfo(const SSToCUserData& user, WORD table, BYTE logi
   // An id past the face count wraps round, as in the player list.
   view.nFaceIndex = face >= 0 && faceCount > 0 ? face % faceCount : -1;
   const SUserPointData& block = GetScoreBlock(user, loginMode);
-  // Each line names what it shows; the level as the player list heads it.
-  view.strText[0].Format("%s\n\n功夫：%s", ORV_FieldText(user.szNickName).GetString(), levelName.GetString());
+  view.strText[0].Format("%s\n\n(%s)", ORV_FieldText(user.szNickName).GetString(), levelName.GetString());
   view.strText[1].Format("功力：%.1f", block.dScore);
   view.strText[2].Format("赢：%d 输：%d 和：%d", block.nWinCount, block.nLoseCount, block.nDrawCount);
   view.strText[3].Format("江湖阅历：%d", user.nExp);

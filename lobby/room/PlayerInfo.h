@@ -14,7 +14,7 @@ extern const char kDefaultLevelName[];  // "学徒"
 
 struct SPlayerInfoView {
   int nFaceIndex = -1;  // the big face to show; -1 none
-  // "%s\n\n功夫：%s" nickname and level; "功力：%.1f"; "赢：%d 输：%d 和：%d";
+  // "%s\n\n(%s)" nickname and level; "功力：%.1f"; "赢：%d 输：%d 和：%d";
   // "江湖阅历：%d"; "状态：" with "没有坐下" or "%d号桌 " and the state text.
   CString strText[5];
 };

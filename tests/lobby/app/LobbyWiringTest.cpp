@@ -627,7 +627,7 @@ TEST_F(LobbyWiringTest, APlayerPopUpOpensOnItsRowWithHisFaceAndSeatAndClosesOnAC
       ASSERT_TRUE(lobbytest::PumpLobby([&] { return info.IsWindowVisible() != FALSE; }));
     }
     const SPlayerInfoView& view = w.GetPlayerPopup()->GetView();
-    EXPECT_EQ(view.strText[0], CString(c.who) + "\n\n功夫：学徒");
+    EXPECT_EQ(view.strText[0], CString(c.who) + "\n\n(学徒)");
     // Seated by the double: his table and "坐下", never "旁观".
     CString state;
     state.Format("状态：%d号桌 坐下", seated[i]->table + 1);

@@ -1121,9 +1121,57 @@ TEST(PageSandboxSockets, ThePortsTheArgumentsNameAreTaken) {
   EXPECT_EQ(CPageProcess::PageArguments("https://site.test/a b\\c:9/"), std::vector<std::string>{"--ports=443"});
   EXPECT_EQ(CPageProcess::PageArguments("http://[::1]:8080?q=:9"), std::vector<std::string>{"--ports=8080"});
   EXPECT_EQ(CPageProcess::PageArguments("app:shop"), std::vector<std::string>{});
-  CPageProcess::SetSite("http://127.0.0.1:16980/");
-  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:8080/"), std::vector<std::string>{"--ports=8080,16980"});
-  CPageProcess::SetSite("");
+  // The lobby's pages' ports, each once, but none browsers never fetch
+  // from.
+  CPageProcess::SetLobbyPages({"http://127.0.0.1:16980/", "http://127.0.0.1:16980/Ad/a.htm", "https://ad.test:8443/",
+                               "http://irc.test:6667/"});
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:8080/"),
+            std::vector<std::string>{"--ports=8080,16980,8443"});
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:25/"), std::vector<std::string>{"--ports=16980,8443"});
+  CPageProcess::SetLobbyPages({});
+}
+
+// Of every TCP port, a page process reaches exactly the web's and those of
+// the pages the lobby names: one port more in its list (ssh's 22, say),
+// from the page process's own or from what the lobby hands it, is found.
+TEST(PageSandboxSockets, ReachesTheListedPortsOfAllPortsAndNoOther) {
+  if (confined::KernelLandlockAbi() < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  }
+  CPageProcess::SetLobbyPages({"http://127.0.0.1:16980/", "https://127.0.0.1:16981/Ad/a.htm"});
+  const std::vector<std::string> arguments = CPageProcess::PageArguments("http://127.0.0.1:16982/start.html");
+  CPageProcess::SetLobbyPages({});
+  std::vector<const char*> argv = {kHtmlPageProgram};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  const std::vector<uint16_t> ports = pagesandbox::PortsFromArguments(static_cast<int>(argv.size()), argv.data());
+  const std::vector<int> listed = {53, 80, 443, 16980, 16981, 16982};
+  // A port not listed, reached: its number; a listed one refused: its
+  // number negated; 0 when exactly the listed ones are reached. A
+  // connection not yet made, or refused by nothing listening, reached the
+  // port as far as the process's rules go.
+  const auto reached = [listed]() -> long {
+    std::vector<bool> found(listed.size(), false);
+    for (int port = 1; port <= 65535; ++port) {
+      const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (s < 0) return INT_MIN;
+      const sockaddr_in address = Loopback(port);
+      const bool refused = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                           errno == EACCES;
+      close(s);
+      if (refused) continue;
+      const auto at = std::find(listed.begin(), listed.end(), port);
+      if (at == listed.end()) return port;
+      found[static_cast<size_t>(at - listed.begin())] = true;
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (!found[i]) return -listed[i];
+    }
+    return 0;
+  };
+  const confined::Outcome outcome = confined::Run(reached, {}, ports);
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0) << "port " << std::labs(outcome.result)
+                               << (outcome.result > 0 ? " reached, though not listed" : " listed, but refused");
 }
 
 // ---------------------------------------------------------------------------

@@ -150,7 +150,7 @@ TEST_F(InfoPopupTest, EveryLineStaysOffTheFrame) {
       {"other in the room", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {340, 180}, true, 0,
        "player_info_shown.png"},
   };
-  const CString texts[kInfoTextCount] = {"碧澜苑老玩家\n\n功夫：一代宗师", "功力：123456.0", "赢：1234 输：567 和：89",
+  const CString texts[kInfoTextCount] = {"碧澜苑老玩家\n\n(一代宗师)", "功力：123456.0", "赢：1234 输：567 和：89",
                                          "江湖阅历：123456", "状态：游戏中"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

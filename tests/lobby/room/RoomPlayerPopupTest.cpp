@@ -84,7 +84,7 @@ TEST_F(RoomPlayerPopupTest, FillsPlacesAndShowsThePopup) {
       EXPECT_EQ(faces_[0], c.faceID % 10);
     }
     ASSERT_EQ(texts_.size(), 5u);
-    EXPECT_EQ(texts_[0], "玩家乙\n\n功夫：少侠");
+    EXPECT_EQ(texts_[0], "玩家乙\n\n(少侠)");
     EXPECT_EQ(texts_[1], "功力：1234.6");
     EXPECT_EQ(texts_[2], "赢：5 输：4 和：1");
     EXPECT_EQ(texts_[3], "江湖阅历：77");

@@ -206,7 +206,7 @@ TEST(PlayerInfo, TextsFaceAndPlace) {
   user.sPointB.nWinCount = 9;
   SPlayerInfoView view = BuildPlayerInfo(user, 4, 2, GetPlayerLevelName(1234.56), "正在游戏", 5);
   EXPECT_EQ(view.nFaceIndex, 3);
-  EXPECT_EQ(view.strText[0], "张三\n\n功夫：学徒");
+  EXPECT_EQ(view.strText[0], "张三\n\n(学徒)");
   EXPECT_EQ(view.strText[1], "功力：1234.6");
   EXPECT_EQ(view.strText[2], "赢：5 输：3 和：1");
   EXPECT_EQ(view.strText[3], "江湖阅历：42");
