@@ -110,10 +110,11 @@ class PicturesRoadOfEveryExtreme : public PicturesRoad {};
 TEST_F(PicturesRoadOfEveryExtreme, TheLobbyLogsInWithEveryExtremeFileAtOnce) {
   const std::string log = Walk({EPictures::kEveryExtreme}, "every_extreme");
   // One 8192 x 8192 file as scroll bars, header pieces, list background
-  // and logos: a line for each use, whatever names it; the background at
-  // the side past one file's share of the skins; 1,000 faces of their own
-  // files past the faces' sum in one line; the emoticons not read on the way.
-  EXPECT_EQ(Count(log, "8192 x 8192 的边长超过 4096"), 4);
+  // and logos: one line, whatever use or name asks for it; the background
+  // at the side past one file's share of the skins; 1,000 faces of their
+  // own files past the faces' sum in one line; the emoticons not read on
+  // the way.
+  EXPECT_EQ(Count(log, "8192 x 8192 的边长超过 4096"), 1);
   EXPECT_EQ(Count(log, "皮肤位图 4096 x 4096 超过皮肤位图每个文件"), 1);
   EXPECT_EQ(Count(log, "头像合计超过"), 1);
   EXPECT_EQ(Count(log, "读取失败"), 0);
