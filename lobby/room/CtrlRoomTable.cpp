@@ -26,7 +26,8 @@ CCtrlRoomTable::CCtrlRoomTable()
       m_bStartVisible(FALSE),
       m_nSelected(-1),
       m_rcStart(-1000, -1000, -1000, -1000),
-      m_pHovered(nullptr) {}
+      m_pHovered(nullptr),
+      m_ptPaintOrigin(0, 0) {}
 
 CCtrlRoomTable::~CCtrlRoomTable() {
   // The tables share the holder's bitmaps: they go first.
@@ -323,7 +324,7 @@ void CCtrlRoomTable::OnGridLButtonUp(UINT flags, int x, int y) {
 // [SECTION] Drawing
 
 void CCtrlRoomTable::DrawTables(CDC* dc) {
-  const CPoint origin = m_rcViewport.TopLeft();
+  const CPoint origin = m_ptPaintOrigin + m_rcViewport.TopLeft();
   for (const auto& table : m_Tables)
     if (table != nullptr && table->m_bVisible) table->DrawTo(dc, origin + table->m_ptCell);
   if (m_bStartVisible) {
@@ -335,12 +336,16 @@ void CCtrlRoomTable::DrawTables(CDC* dc) {
 
 void CCtrlRoomTable::Paint(CDC* dc, const CRect& client) {
   if (m_bSeeThrough)
-    CopyParentBackground(dc);
+    CopyParentBackground(dc, client.TopLeft());
   else
     OnDrawBackground(dc, client);
   DrawContent(dc, client);
-  dc->IntersectClipRect(&m_rcViewport);
+  CRect viewport = m_rcViewport;
+  viewport.OffsetRect(client.TopLeft());
+  dc->IntersectClipRect(&viewport);
+  m_ptPaintOrigin = client.TopLeft();
   DrawTables(dc);
+  m_ptPaintOrigin = CPoint(0, 0);
   dc->SelectClipRgn(nullptr);
 }
 

@@ -7,10 +7,13 @@
 // bench_lobby_road's.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 
+#include "lobby/skin/SkinBitmap.h"
 #include "platform/ui/Desktop.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/Gallery.h"
@@ -71,6 +74,9 @@ class PicturesRoad : public ::testing::Test {
     });
     platform::SetProgramFolder("");
     EXPECT_TRUE(walked) << "the road stopped at: " << step;
+    // A control draws what shows of it on the screen, one paint at a time.
+    const SIZE desktop = platform::ui::GetDesktopSize();
+    EXPECT_LE(GetSkinBufferStats().nPeakPixels, 2 * int64_t{desktop.cx} * desktop.cy);
     // The log files the lobby wrote below its folder.
     std::string log;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder_.path())) {
@@ -126,6 +132,26 @@ TEST_F(PicturesRoadOfZeroSides, TheLobbyLogsInWithAThousandFacesOfTheirOwnLargeS
   const std::string log = Walk({EPictures::kFacesOfZeroSides}, "zero_sides");
   EXPECT_GE(Count(log, "个头像文件的边长超过"), 1);
   EXPECT_LE(Count(log, "不予显示"), 4);
+}
+
+class PicturesRoadOfSkinBitmapsAtShare : public PicturesRoad {};
+
+TEST_F(PicturesRoadOfSkinBitmapsAtShare, TheLobbyLogsInWithEverySkinBitmapAtItsShare) {
+  const std::string log = Walk({EPictures::kEverySkinBitmapAtShare}, "skin_share");
+  // A file left out in one line for each bound it meets, however many
+  // skins and controls name it.
+  std::set<std::string> lines, files;
+  for (size_t at = log.find("不予显示："); at != std::string::npos; at = log.find("不予显示：", at + 1)) {
+    const size_t from = log.rfind(']', at) + 1, path = at + std::strlen("不予显示：");
+    const size_t to = log.find_first_of(" \t\r\n", path);
+    EXPECT_TRUE(lines.insert(log.substr(from, to - from)).second) << log.substr(from, to - from);
+    files.insert(log.substr(path, to - path));
+  }
+  // Most of them: four at their share fill the skins' sum.
+  size_t bitmaps = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "Skin")) bitmaps += e.path().extension() == ".bmp";
+  EXPECT_GE(2 * files.size(), bitmaps);
+  EXPECT_EQ(Count(log, "读取失败"), 0);
 }
 
 }  // namespace picturesroad
