@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "lobby/room/RoomDlg.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "platform/ui/Desktop.h"
 #include "tests/road/LobbyRoad.h"
@@ -67,13 +68,17 @@ class PicturesRoad : public ::testing::Test {
           })) {
         return false;
       }
-      r.Hand().Run([&] { Save(name + "_room"); });
+      r.Hand().Run([&] {
+        Save(name + "_room");
+        tables_ = r.Select()->GetWiring().GetRoom()->GetGrid().GetVisibleCount();
+      });
       step = "logout";
       r.ClickItem(r.Select()->m_hWnd, CGameSelectDlg::IDC_WIN_CLOSE);
       return orvtest::WaitUntil([&] { return r.Ended(); }, roadtest::kStepMs) && tree;
     });
     platform::SetProgramFolder("");
     EXPECT_TRUE(walked) << "the road stopped at: " << step;
+    EXPECT_GT(tables_, 0) << "the room shows its tables";
     // A control draws what shows of it on the screen, one paint at a time.
     const SIZE desktop = platform::ui::GetDesktopSize();
     EXPECT_LE(GetSkinBufferStats().nPeakPixels, 2 * int64_t{desktop.cx} * desktop.cy);
@@ -96,6 +101,7 @@ class PicturesRoad : public ::testing::Test {
     return n;
   }
 
+  int tables_ = 0;
   orvtest::TempDir runtimeDir_, configDir_, store_, folder_;
   orvtest::ScopedEnv runtime_, config_, headless_;
 };
@@ -139,7 +145,8 @@ class PicturesRoadOfSkinBitmapsAtShare : public PicturesRoad {};
 TEST_F(PicturesRoadOfSkinBitmapsAtShare, TheLobbyLogsInWithEverySkinBitmapAtItsShare) {
   const std::string log = Walk({EPictures::kEverySkinBitmapAtShare}, "skin_share");
   // A file left out in one line for each bound it meets, however many
-  // skins and controls name it.
+  // skins and controls name it; the room's tables shown without their
+  // pictures (Walk).
   std::set<std::string> lines, files;
   for (size_t at = log.find("不予显示："); at != std::string::npos; at = log.find("不予显示：", at + 1)) {
     const size_t from = log.rfind(']', at) + 1, path = at + std::strlen("不予显示：");
