@@ -67,16 +67,12 @@ SSharedCopy* FindCopy(SSkinBitmapCache& cache, const platform::image::FileIdenti
 unsigned CopyVariant(const COLORREF* key) { return key == nullptr ? 0u : 1u + (*key & 0xFFFFFFu); }
 unsigned MaskVariant(COLORREF key) { return 0x80000000u | (key & 0xFFFFFFu); }
 
-// Whether the door let in the file known as `file` (and not another put
-// in its place since); `refused` (may be null) says when it left it out.
-bool LetIn(const platform::image::PictureAdmission& admission, const platform::image::FileIdentity& file,
-           BOOL* refused) {
-  if (admission.Admitted() && admission.file == file) return true;
-  // The door logged it, once for the file; a file that is no longer there
-  // (or is another now) is the caller's to tell.
-  if (refused != nullptr) {
-    *refused = admission.verdict != platform::image::PictureVerdict::kMissing && admission.file == file;
-  }
+// Whether the door let the picture in; `refused` (may be null) says when
+// it left it out (it logged that, once for the file) rather than found no
+// file there, which is the caller's to tell.
+bool LetIn(const platform::image::PictureAdmission& admission, BOOL* refused) {
+  if (admission.Admitted()) return true;
+  if (refused != nullptr) *refused = admission.verdict != platform::image::PictureVerdict::kMissing;
   return false;
 }
 
@@ -161,25 +157,26 @@ HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use
 HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) {
   if (refused != nullptr) *refused = FALSE;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  platform::image::FileIdentity file;
-  if (!platform::image::IdentifyFile(platform::MapPath(path), &file)) return nullptr;
   SSkinBitmapCache& cache = Cache();
   std::lock_guard<std::mutex> hold(cache.lock);
+  // The door knows the file, and what a copy of it costs, from its header
+  // before anything is decoded; a copy already held is charged once
+  // however often it is let in.
+  platform::image::PictureUse use = SkinPictureUse("皮肤位图");
+  use.variant = CopyVariant(key);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, &SkinPictures());
+  if (!LetIn(admission, refused)) return nullptr;
+  const platform::image::FileIdentity file = admission.file;
   if (SSharedCopy* copy = FindCopy(cache, file, key)) {
     ++copy->holders;
     return copy->bitmap;
   }
-  // What the copy will cost, from the header, before anything is decoded.
-  platform::image::PictureUse use = SkinPictureUse("皮肤位图");
-  use.variant = CopyVariant(key);
-  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, &SkinPictures());
-  if (!LetIn(admission, file, refused)) return nullptr;
   // A keyed copy's mask holds as many pixels again, within the same share.
   platform::image::PictureCharge maskCharge;
   if (key != nullptr) {
     use.variant = MaskVariant(*key);
     platform::image::PictureAdmission mask = LobbyPictureDoor().Admit(path, use, &SkinPictures());
-    if (!LetIn(mask, file, refused)) return nullptr;
+    if (!LetIn(mask, refused)) return nullptr;
     maskCharge = std::move(mask.charge);
   }
   HBITMAP bitmap = MakeCopy(cache, &admission);
