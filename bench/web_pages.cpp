@@ -52,7 +52,18 @@
 // (720 moves, 80 of them hover changes): the page process's processor
 // time a move, the median of 5 runs of each notice taken in turn, beside
 // the goals of 5 ms and of the longer notice costing at most 1.5 times
-// the shorter.
+// the shorter. BM_Names: a lawful page with a picture on each of 128 host
+// names (resolved through a hosts file the page process is given), opened
+// in 20 fresh bare page processes: the pictures shown and counted in the
+// worst run, and the page process's peak address space beside the goal of
+// 384 MB (its limit is 512 MB).
+//
+// The pictures on 128 names (8 cores, load average 14), before: every run
+// lost 22 pictures or more, none of them counted, at a peak of 507 MB (a
+// heap of the C library's, 64 MB of address space, and a stack of 8 MB for
+// each thread libcurl looks a name up on); another time 3 runs of 20 lost
+// some. After (load average 18-26, 40 runs): all 128 shown in every run,
+// at a peak of 191 MB.
 //
 // Measured (8 cores, load average under 1), before: the heaviest pages
 // 590-680 ms a request (0.9-1.9 s at load average 11-40, past the
@@ -119,6 +130,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -139,6 +151,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/ProcStat.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
@@ -619,11 +632,12 @@ std::string Site(const std::string& path, const std::string& html) {
 // processor time read from /proc.
 class BareProcess {
  public:
-  explicit BareProcess(const std::string& url) {
+  // With `hosts`, the names of that hosts file resolve for the process.
+  explicit BareProcess(const std::string& url, const std::string& hosts = std::string()) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf({url}));
+    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf({url}), hosts);
     close(pair[1]);
   }
   ~BareProcess() {
@@ -649,6 +663,20 @@ class BareProcess {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   }
   double SystemMs() const { return Stat().systemMs; }
+  // The most address space it has held (MB); -1 once it has gone.
+  double PeakMb() const {
+    const std::string status = orvtest::ReadFile("/proc/" + std::to_string(m_pid) + "/status");
+    const size_t at = status.find("VmPeak:");
+    return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 7) / 1024.0;
+  }
+  // The colour at (x, y) of the page in the last picture that came (white
+  // off it): read as it came, before its slot went back.
+  COLORREF Pixel(int x, int y) const {
+    const auto found = m_pixels.find({x, y});
+    return found == m_pixels.end() ? RGB(255, 255, 255) : found->second;
+  }
+  // The points Pixel reads; taken from each picture as it comes.
+  void Watch(const std::vector<std::pair<int, int>>& points) { m_watched = points; }
   // Waits until it has started and waits for its first request: asleep,
   // its processor time standing still.
   bool Idle() {
@@ -688,6 +716,7 @@ class BareProcess {
         } else if (type == pagechannel::kPicture) {
           pagechannel::PictureRecord r{};
           if (!pagechannel::ParsePicture(payload, &r).empty()) return;
+          TakePixels(r);
           Send(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{r.slot}));
           if (r.serial == serial) answered = *pictured = true;
         } else if (type == pagechannel::kDone) {
@@ -708,11 +737,25 @@ class BareProcess {
     if (stat.state == 0) stat.cpuMs = stat.systemMs = -1;
     return stat;
   }
+  void TakePixels(const pagechannel::PictureRecord& r) {
+    m_pixels.clear();
+    if (m_pictures == MAP_FAILED) return;
+    for (const std::pair<int, int>& point : m_watched) {
+      const int x = point.first;
+      const int y = point.second - r.top;
+      if (x < 0 || x >= r.width || y < 0 || y >= r.height) continue;
+      const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + r.slot * pagechannel::kSlotBytes +
+                          (static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)) * 4;
+      m_pixels[point] = RGB(pixel[2], pixel[1], pixel[0]);
+    }
+  }
 
   pid_t m_pid = -1;
   int m_socket = -1;
   void* m_pictures = MAP_FAILED;
   pagechannel::FrameReader m_reader;
+  std::vector<std::pair<int, int>> m_watched;
+  std::map<std::pair<int, int>, COLORREF> m_pixels;
 };
 
 struct RequestFigures {
@@ -800,7 +843,7 @@ constexpr char kPhasesOption[] = "--phases-of";
 int PrintPhases(const std::string& name) {
   for (const hostilepages::Page& page : HeaviestLawfulPages()) {
     if (page.name != name) continue;
-    HtmlPageHeapInLargePages();
+    HtmlPageProcessMemory();
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     const int width = kReadWidth - bar;
     const int band = pagechannel::BandHeight(width, kReadHeight);
@@ -905,6 +948,98 @@ void PrintRequestTable() {
            f.result == "shown" && f.cpuMs >= 0 && f.cpuMs <= kRequestGoalMs ? "met" : "MISSED");
   }
   printf("(goal: at most a third of a request's budget of %d ms of processor time)\n", pagechannel::kRequestCpuMs);
+}
+
+// ---------------------------------------------------------------------------
+// Pictures on many host names
+
+// A lawful page with a picture on each of this many host names, opened
+// this many times, each in a fresh page process, from a server of this
+// process; the names resolve through a hosts file the process is given
+// (in namespaces of its own). Each name is looked up on a thread of
+// libcurl's, as any name is.
+constexpr int kPictureNames = 128;
+constexpr int kNamesRuns = 20;
+// The page process's peak address space, with room below its limit.
+constexpr double kNamesGoalMb = 384;
+
+struct NamesFigures {
+  int runs = 0;
+  int runsLosing = 0;       // runs that showed fewer than all the pictures
+  int leastShown = -1;      // pictures shown in the worst run
+  int leastCounted = -1;    // shown or counted as not fetched, in the worst run
+  double peakMbLeast = -1;  // the page process's peak address space
+  double peakMbMost = -1;
+  std::string why;  // the first run's note on what it left out, if any
+};
+std::vector<NamesFigures>& NamesTable() {
+  static std::vector<NamesFigures> table;
+  return table;
+}
+
+void Names(benchmark::State& state) {
+  if (!realpage::MayMakeNamespaces()) {
+    state.SkipWithError("no user namespace to give the page process a hosts file of its own");
+    return;
+  }
+  static orvtest::LocalHttpServer server;
+  const realpage::NamesPage names = realpage::PicturesOnNames(server, kPictureNames);
+  orvtest::LocalHttpServer::Reply page;
+  page.body = names.html;
+  page.headers = "Content-Type: text/html\r\n";
+  server.Set("/names.html", page);
+  const std::string url = server.Url("/names.html");
+  const orvtest::TempDir folder;
+  orvtest::WriteFile(folder / "hosts", names.hosts);
+  NamesFigures figures;
+  for (auto _ : state) {
+    for (int run = 0; run < kNamesRuns; ++run) {
+      BareProcess process(url, folder / "hosts");
+      if (!process.ok() || !process.Idle()) {
+        state.SkipWithError("the page process did not start");
+        return;
+      }
+      process.Watch(names.middles);
+      process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16}, url));
+      const bool pictured = process.Pictured(1, 30000);
+      const double peak = process.PeakMb();
+      int shown = 0;
+      for (const std::pair<int, int>& at : names.middles) {
+        shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+      }
+      const int counted = shown + static_cast<int>(process.layout.givenUp);
+      ++figures.runs;
+      if (!pictured || shown < kPictureNames) ++figures.runsLosing;
+      if (figures.leastShown < 0 || shown < figures.leastShown) figures.leastShown = shown;
+      if (figures.leastCounted < 0 || counted < figures.leastCounted) figures.leastCounted = counted;
+      if (figures.peakMbLeast < 0 || peak < figures.peakMbLeast) figures.peakMbLeast = peak;
+      figures.peakMbMost = std::max(figures.peakMbMost, peak);
+      if (figures.why.empty()) figures.why = process.layout.why;
+    }
+  }
+  state.counters["runs"] = figures.runs;
+  state.counters["runs_losing"] = figures.runsLosing;
+  state.counters["least_shown"] = figures.leastShown;
+  state.counters["peak_MB"] = figures.peakMbMost;
+  state.counters["goal_MB"] = kNamesGoalMb;
+  NamesTable().push_back(figures);
+}
+
+void PrintNamesTable() {
+  if (NamesTable().empty()) return;
+  printf("\n%-40s %6s %8s %8s %8s %13s %8s %7s\n", "pictures on 128 host names", "runs", "losing", "shown",
+         "counted", "peak MB", "goal MB", "goal");
+  for (const NamesFigures& f : NamesTable()) {
+    const std::string peaks = std::to_string(static_cast<int>(f.peakMbLeast)) + "-" +
+                              std::to_string(static_cast<int>(f.peakMbMost));
+    printf("%-40s %6d %8d %8d %8d %13s %8.0f %7s\n", "page process, each run fresh", f.runs, f.runsLosing,
+           f.leastShown, f.leastCounted, peaks.c_str(), kNamesGoalMb,
+           f.runsLosing == 0 && f.peakMbMost <= kNamesGoalMb ? "met" : "MISSED");
+    if (!f.why.empty()) printf("  (what a run left out: %s)\n", f.why.c_str());
+  }
+  printf("(shown and counted: in the worst run, of %d; goal: every picture shown in every run, the page process's "
+         "peak address space at most %.0f MB)\n",
+         kPictureNames, kNamesGoalMb);
 }
 
 // ---------------------------------------------------------------------------
@@ -1158,6 +1293,7 @@ int main(int argc, char** argv) {
   RegisterPanes();
   RegisterPages();
   RegisterRequests();
+  benchmark::RegisterBenchmark("BM_Names/pictures_on_128_names", Names)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("BM_Read/long_notice", Read)->Unit(benchmark::kMillisecond)->Iterations(1);
   RegisterHover();
   benchmark::Initialize(&argc, argv);
@@ -1166,6 +1302,7 @@ int main(int argc, char** argv) {
   PrintTable();
   PrintRequestTable();
   PrintPhaseTable();
+  PrintNamesTable();
   PrintReadTable();
   PrintHoverTable();
   for (auto& done : EndActions()) done();

@@ -1,5 +1,6 @@
 #include "gamesdk/PackageTextures.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -114,30 +115,102 @@ void CPackageTextures::SetDevice(IDirect3DDevice8* device) {
     Drop(file.plain);
   }
   m_files.clear();
+  m_paths.clear();
   m_pDevice = device;
+}
+
+int64_t CPackageTextures::InUse() const {
+  int64_t pixels = 0;
+  for (const auto& entry : m_files) {
+    const File& file = entry.second;
+    auto count = [&](const Held& held) {
+      if (held.texture != nullptr && Refs(held.texture) > 1) pixels += Cost(file);
+    };
+    count(file.plain);
+    for (const auto& keyed : file.keyed) count(keyed.second);
+  }
+  return pixels;
+}
+
+int64_t CPackageTextures::Charged(const File& file) const {
+  int64_t textures = file.plain.texture != nullptr ? 1 : 0;
+  for (const auto& keyed : file.keyed) textures += keyed.second.texture != nullptr ? 1 : 0;
+  return textures * Cost(file);
+}
+
+CPackageTextures::Held* CPackageTextures::Shown(File& file, DWORD colorKey) {
+  const auto known = file.keyed.find(colorKey);
+  if (colorKey != 0 && known != file.keyed.end()) {
+    if (known->second.texture != nullptr) return &known->second;
+    if (file.plain.texture != nullptr) return &file.plain;
+  }
+  if (colorKey == 0 && file.plain.texture != nullptr) return &file.plain;
+  return nullptr;
+}
+
+CPackageTextures::Result CPackageTextures::Give(Held& held, IDirect3DTexture8** texture) {
+  held.used = ++m_tick;
+  held.texture->AddRef();
+  *texture = held.texture;
+  return Result::kMade;
+}
+
+CPackageTextures::Held* CPackageTextures::Shown(const platform::image::FileIdentity& file, DWORD colorKey) {
+  const auto held = m_files.find(file);
+  return held != m_files.end() ? Shown(held->second, colorKey) : nullptr;
+}
+
+IDirect3DTexture8* CPackageTextures::Find(const platform::image::FileIdentity& file, DWORD colorKey) {
+  Held* held = Shown(file, colorKey);
+  IDirect3DTexture8* texture = nullptr;
+  if (held != nullptr) Give(*held, &texture);
+  return texture;
+}
+
+IDirect3DTexture8* CPackageTextures::Find(const char* path, DWORD colorKey, DWORD* width, DWORD* height) {
+  const auto known = m_paths.find(path);
+  if (known == m_paths.end()) return nullptr;
+  IDirect3DTexture8* texture = Find(known->second, colorKey);
+  if (texture != nullptr) {
+    const File& file = m_files.at(known->second);
+    *width = file.width;
+    *height = file.height;
+  }
+  return texture;
+}
+
+bool CPackageTextures::Identify(const Source& source, platform::image::FileIdentity* identity) {
+  if (source.file != nullptr) {
+    *identity = *source.file;
+    return true;
+  }
+  // The path's file as it stands now: what was known of it served only
+  // while its textures were held.
+  if (platform::image::IdentifyFile(platform::MapPath(source.path), identity)) {
+    m_paths[source.path] = *identity;
+    return true;
+  }
+  m_paths.erase(source.path);
+  return false;
 }
 
 CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD colorKey, IDirect3DTexture8** texture,
                                                std::string* line, DWORD* width, DWORD* height) {
   *texture = nullptr;
+  if (m_pDevice == nullptr) return Result::kFailed;
+  // Held already: known by the caller's identity or the path's, without
+  // a look at the file system.
+  const platform::image::FileIdentity* known = source.file;
+  const auto path = known == nullptr ? m_paths.find(source.path) : m_paths.end();
+  if (path != m_paths.end()) known = &path->second;
+  Held* shown = known != nullptr ? Shown(*known, colorKey) : nullptr;
+  if (shown != nullptr) return Give(*shown, texture);
   platform::image::FileIdentity identity;
-  const std::string osPath = platform::MapPath(source.path);
-  if (m_pDevice == nullptr || !platform::image::IdentifyFile(osPath, &identity)) return Result::kFailed;
+  if (!Identify(source, &identity)) return Result::kFailed;
   File& file = m_files[identity];
   file.width = source.width;
   file.height = source.height;
   file.keys = static_cast<int>(source.keys->size() - source.keys->count(0));
-  auto give = [texture](IDirect3DTexture8* t) {
-    t->AddRef();
-    *texture = t;
-    return Result::kMade;
-  };
-  const auto known = file.keyed.find(colorKey);
-  if (colorKey != 0 && known != file.keyed.end()) {
-    if (known->second.texture != nullptr) return give(known->second.texture);
-    if (file.plain.texture != nullptr) return give(file.plain.texture);
-  }
-  if (colorKey == 0 && file.plain.texture != nullptr) return give(file.plain.texture);
   const size_t pixels = size_t{file.width} * file.height;
 
   // The shared copy, where key 0 shows it or other keys will be made from
@@ -151,15 +224,16 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     file.held = KeysIn(file.plain.texture, pixels, file.looked);
   }
   if (file.plain.texture != nullptr) {
-    if (colorKey == 0) return give(file.plain.texture);
+    if (colorKey == 0) return Give(file.plain, texture);
     if (!Holds(file, colorKey)) {
       file.keyed[colorKey];
-      return give(file.plain.texture);
+      return Give(file.plain, texture);
     }
     // The shared copy is held while room is made, which may give back what
     // nothing else holds.
     IDirect3DTexture8* plain = file.plain.texture;
     plain->AddRef();
+    file.plain.used = ++m_tick;
     Held copy;
     PictureAdmission admission;
     Result charged = Charge(source, file, colorKey, &admission, line, width, height);
@@ -179,16 +253,17 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     plain->Release();
     if (takeOver) {
       ApplyKey(Locked(plain, pixels), colorKey);
-      file.keyed[colorKey] = std::move(file.plain);
+      Held& kept = file.keyed[colorKey];
+      kept = std::move(file.plain);
       file.plain = Held();
       file.looked.clear();
       file.held.clear();
-      return give(plain);
+      return Give(kept, texture);
     }
     if (charged != Result::kMade) return charged;
     Held& kept = file.keyed[colorKey];
     kept = std::move(copy);
-    return give(kept.texture);
+    return Give(kept, texture);
   }
   Held made;
   size_t taken = 0;
@@ -201,21 +276,26 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     file.looked = {colorKey};
     file.keyed[colorKey];
   }
-  return give(kept.texture);
+  return Give(kept, texture);
 }
 
 CPackageTextures::Result CPackageTextures::Charge(const Source& source, const File& file, DWORD variant,
                                                   PictureAdmission* admission, std::string* line, DWORD* width,
                                                   DWORD* height) {
-  Result refused = Result::kOverBudget;
-  // As things stand; then with what nothing holds given back; then with
-  // the shared copies nothing shows given back too.
-  for (int round = 0; round < 3; ++round) {
-    if (round > 0) Sweep(round == 2);
-    // No room even before the header is read again.
+  // Room is made by giving back what nothing else holds, the least
+  // recently asked for first, until the door lets the picture in or there
+  // is nothing left to give back.
+  for (;;) {
+    // No room even before the header is read again: past the file's share
+    // (which the door weighs first, and which only the file's own textures
+    // can make room in), or past the budget.
+    if (Charged(file) + Cost(file) > Share()) {
+      if (Evict(0, &file)) continue;
+      return Result::kOverShare;
+    }
     if (Pixels() + Cost(file) > Budget()) {
-      refused = Result::kOverBudget;
-      continue;
+      if (Evict(Cost(file), nullptr)) continue;
+      return Result::kOverBudget;
     }
     *admission = PictureDoor::Process().Admit(source.path, PackageUse(variant), &m_collection, true);
     if (admission->Admitted()) {
@@ -230,15 +310,16 @@ CPackageTextures::Result CPackageTextures::Charge(const Source& source, const Fi
       return Result::kWrongSize;
     }
     if (admission->verdict == PictureVerdict::kPastShare) {
-      refused = Result::kOverShare;
-    } else if (admission->verdict == PictureVerdict::kPastBudget) {
-      refused = Result::kOverBudget;
-    } else {
-      if (line != nullptr) *line = admission->line;
-      return Result::kFailed;
+      if (Evict(0, &file)) continue;
+      return Result::kOverShare;
     }
+    if (admission->verdict == PictureVerdict::kPastBudget) {
+      if (Evict(Cost(file), nullptr)) continue;
+      return Result::kOverBudget;
+    }
+    if (line != nullptr) *line = admission->line;
+    return Result::kFailed;
   }
-  return refused;
 }
 
 bool CPackageTextures::Holds(File& file, DWORD key) {
@@ -255,31 +336,49 @@ void CPackageTextures::Drop(Held& held) {
   held.charge.Release();
 }
 
-void CPackageTextures::Sweep(bool tight) {
+void CPackageTextures::Drop(File& file, DWORD key, bool plain) {
+  if (!plain) {
+    const auto keyed = file.keyed.find(key);
+    Drop(keyed->second);
+    file.keyed.erase(keyed);
+    return;
+  }
+  Drop(file.plain);
+  // The keys known to show the shared copy are looked for again in the
+  // next one.
+  file.looked.clear();
+  file.held.clear();
+  for (auto it = file.keyed.begin(); it != file.keyed.end();) {
+    it = it->second.texture == nullptr ? file.keyed.erase(it) : std::next(it);
+  }
+}
+
+bool CPackageTextures::Evict(int64_t need, const File* only) {
+  struct Released {
+    uint64_t used;
+    File* file;
+    DWORD key;
+    bool plain;
+  };
+  std::vector<Released> released;
   for (auto& entry : m_files) {
     File& file = entry.second;
-    size_t copies = 0;
-    for (auto it = file.keyed.begin(); it != file.keyed.end();) {
-      if (it->second.texture != nullptr && Refs(it->second.texture) == 1) {
-        Drop(it->second);
-        it = file.keyed.erase(it);
-        continue;
-      }
-      copies += it->second.texture != nullptr ? 1 : 0;
-      ++it;
+    if (only != nullptr && &file != only) continue;
+    if (file.plain.texture != nullptr && Refs(file.plain.texture) == 1) {
+      released.push_back({file.plain.used, &file, 0, true});
     }
-    if (file.plain.texture == nullptr || Refs(file.plain.texture) != 1) continue;
-    // Nothing shows the shared copy: it stays only to make the keys still
-    // to come from, while copies of it are shown.
-    const bool keysToCome = static_cast<int>(file.keyed.size()) < file.keys;
-    if (!tight && copies > 0 && keysToCome) continue;
-    Drop(file.plain);
-    file.looked.clear();
-    file.held.clear();
-    for (auto it = file.keyed.begin(); it != file.keyed.end();) {
-      it = it->second.texture == nullptr ? file.keyed.erase(it) : std::next(it);
+    for (auto& keyed : file.keyed) {
+      const Held& held = keyed.second;
+      if (held.texture != nullptr && Refs(held.texture) == 1) released.push_back({held.used, &file, keyed.first, false});
     }
   }
+  std::sort(released.begin(), released.end(), [](const Released& a, const Released& b) { return a.used < b.used; });
+  size_t given = 0;
+  while (given < released.size() && (given == 0 || Pixels() + need > Budget())) {
+    const Released& r = released[given++];
+    Drop(*r.file, r.key, r.plain);
+  }
+  return given > 0;
 }
 
 CPackageTextures::Result CPackageTextures::Decode(const Source& source, const File& file, DWORD variant,

@@ -3,20 +3,25 @@
 // name it under: the decode is the shared copy, a key that is not in the
 // picture shows that copy itself, and a key that is gets a copy of its own
 // with the key applied. Every frame that shows a texture holds a reference
-// on it; a texture nothing but this holds is given back when the
-// package's pictures are given back (GiveBack), and the shared copy goes
-// with the last keyed copy made from it. All the textures held together
-// stay within a budget of pixels, and the textures of one file, its keyed
-// copies included, within a fair share of it: a texture that would pass
-// either is not made.
+// on it. A texture nothing but this holds any more stays held, so that a
+// picture built again (a card dealt again) is neither read nor decoded
+// again, until the budget needs its room: then the textures nothing shows
+// are given back, the least recently asked for first. All the textures
+// held together stay within a budget of pixels, and the textures of one
+// file, its keyed copies included, within a fair share of it: a texture
+// that would pass either with nothing left to give back is not made.
 //
 // Files are known by their identity and read through the picture door, in
 // every format the device reads (BMP, PNG, JPEG, TGA, PPM, DDS), which
 // charges the package's collection for each texture (a keyed copy as a
-// variant of its file) and remembers the files that fail to decode.
+// variant of its file) and remembers the files that fail to decode. A
+// texture asked for while it is held costs no file-system call: the caller
+// names the file's identity where it knows it, and a path is mapped and
+// its file identified once, and kept while its textures are held.
 //
 // Limits: textures of the device last set; a file's header is read and
-//   weighed by the caller before it comes here.
+//   weighed by the caller before it comes here; a file replaced while its
+//   textures are held goes on showing what was held.
 // Depends on: platform/gfx (gfx.h), platform/image (PictureDoor.h).
 #pragma once
 
@@ -24,6 +29,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx/gfx.h"
 #include "platform/image/PictureDoor.h"
@@ -55,6 +61,9 @@ class CPackageTextures {
     DWORD width;                   // as its header gives them, within the device's side
     DWORD height;
     const std::set<DWORD>* keys;  // the colour keys the package names it under, 0 for none
+    // The file, where the caller knows it already (may be null: then the
+    // path is mapped and its file identified, once while it is held).
+    const platform::image::FileIdentity* file = nullptr;
   };
   enum class Result {
     kMade,        // *texture holds a new reference
@@ -67,11 +76,19 @@ class CPackageTextures {
   // refuses the file for a reason of its own.
   Result Get(const Source& source, DWORD colorKey, IDirect3DTexture8** texture, std::string* line = nullptr,
              DWORD* width = nullptr, DWORD* height = nullptr);
+  // A new reference on the texture held for `file` under `colorKey`; null
+  // when none is held. It makes no file-system call.
+  IDirect3DTexture8* Find(const platform::image::FileIdentity& file, DWORD colorKey);
+  // The same for the file at `path` (a path a Source without its file
+  // named), and its size.
+  IDirect3DTexture8* Find(const char* path, DWORD colorKey, DWORD* width, DWORD* height);
 
-  // Lets go of every texture that nothing else holds.
-  void GiveBack() { Sweep(false); }
-  // The pixels of the textures held, each counted once.
+  // The pixels of the textures held, each counted once, those nothing
+  // shows any more included.
   int64_t Pixels() const { return m_collection.Spent(); }
+  // The pixels of the textures something besides this holds (a frame, a
+  // record).
+  int64_t InUse() const;
   int64_t Budget() const { return m_collection.Budget(); }
   int64_t Share() const { return m_collection.Share(); }
   // How many files were decoded (for tests and benchmarks).
@@ -82,6 +99,7 @@ class CPackageTextures {
   struct Held {
     IDirect3DTexture8* texture = nullptr;  // one reference
     platform::image::PictureCharge charge;
+    uint64_t used = 0;  // when it was last asked for
   };
   struct File {
     DWORD width = 0;
@@ -98,14 +116,27 @@ class CPackageTextures {
     std::set<DWORD> held;
   };
   int64_t Cost(const File& file) const { return int64_t{file.width} * file.height; }
+  // What the file's textures hold together, each at the file's size.
+  int64_t Charged(const File& file) const;
+  // What the file shows under `colorKey` while it is held: the copy with
+  // the key, or the shared copy for key 0 and the keys not in the picture.
+  static Held* Shown(File& file, DWORD colorKey);
+  Held* Shown(const platform::image::FileIdentity& file, DWORD colorKey);
+  Result Give(Held& held, IDirect3DTexture8** texture);
+  // The file a source names: the caller's, or the one at its path now.
+  bool Identify(const Source& source, platform::image::FileIdentity* identity);
   // Charges the package for one more texture of `file` (`variant`: its
-  // colour key), giving back what nothing holds when there is no room.
-  // `admission` gets the door's admission, which holds the charge.
+  // colour key), giving back what nothing else holds when there is no
+  // room. `admission` gets the door's admission, which holds the charge.
   Result Charge(const Source& source, const File& file, DWORD variant, platform::image::PictureAdmission* admission,
                 std::string* line, DWORD* width, DWORD* height);
-  // `tight`: the shared copies nothing holds go too, even where keys are
-  // still to be made from them.
-  void Sweep(bool tight);
+  // Gives back textures nothing but this holds, the least recently asked
+  // for first (of `only`'s alone, when given): at least one, then until
+  // `need` more pixels fit in the budget. False when there was none.
+  bool Evict(int64_t need, const File* only);
+  // Gives back a texture of `file`: the shared copy takes with it what
+  // was known of its keys.
+  void Drop(File& file, DWORD key, bool plain);
   void Drop(Held& held);
   bool Holds(File& file, DWORD key);
   // The decode of the file into `held` (charged there), under `variant`
@@ -116,5 +147,16 @@ class CPackageTextures {
   IDirect3DDevice8* m_pDevice = nullptr;
   platform::image::PictureCollection m_collection;
   int m_decodes = 0;
-  std::map<platform::image::FileIdentity, File> m_files;
+  uint64_t m_tick = 0;
+  // Looked up for every picture a control builds: hashed.
+  struct IdentityHash {
+    size_t operator()(const platform::image::FileIdentity& f) const {
+      const uint64_t h = (f.inode * 0x9E3779B97F4A7C15ull) ^ (f.device + 0x632BE59BD9B4E019ull) ^
+                         (static_cast<uint64_t>(f.modifiedNs) * 31) ^ static_cast<uint64_t>(f.size);
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<platform::image::FileIdentity, File, IdentityHash> m_files;
+  // The files of the paths identified here (system form).
+  std::map<std::string, platform::image::FileIdentity> m_paths;
 };

@@ -30,9 +30,14 @@ PictureSizeResult ReadPictureSize(const BYTE* data, size_t size, DWORD* width, D
 PictureSizeResult ReadPictureFileSize(const char* path, DWORD* width, DWORD* height) {
   *width = *height = 0;
   if (path == nullptr) return PictureSizeResult::kMissing;
+  return ReadPictureOsFileSize(platform::MapPath(path), width, height);
+}
+
+PictureSizeResult ReadPictureOsFileSize(const std::string& osPath, DWORD* width, DWORD* height) {
+  *width = *height = 0;
   HeaderRead got = HeaderRead::kNone;
   const auto read = [width, height](const uint8_t* d, size_t n) { return Read(d, n, width, height); };
-  if (!image::ReadPictureHead(platform::MapPath(path), read, &got)) return PictureSizeResult::kMissing;
+  if (!image::ReadPictureHead(osPath, read, &got)) return PictureSizeResult::kMissing;
   if (got == HeaderRead::kSides) return PictureSizeResult::kOk;
   *width = *height = 0;
   return PictureSizeResult::kUnreadable;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/core/core.h"
 
@@ -25,3 +26,5 @@ enum class PictureSizeResult {
 PictureSizeResult ReadPictureSize(const BYTE* data, size_t size, DWORD* width, DWORD* height);
 // A file at a path in the system's form ("pic\a.png").
 PictureSizeResult ReadPictureFileSize(const char* path, DWORD* width, DWORD* height);
+// The same at an operating-system path (as MapPath gives it).
+PictureSizeResult ReadPictureOsFileSize(const std::string& osPath, DWORD* width, DWORD* height);

@@ -6,7 +6,9 @@
 // [SECTION] Editing
 #include "gamesdk/ResMng.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,6 +18,8 @@
 #include "base/OrvFile.h"
 #include "base/ErrorLogSystem.h"
 #include "gamesdk/PictureSize.h"
+#include "platform/core/Gbk.h"
+#include "platform/core/Path.h"
 
 namespace {
 
@@ -458,6 +462,7 @@ std::string LowerName(const char* fileName) {
 
 void CResMng::ForgetFiles() {
   m_mapFiles.clear();
+  m_strPicOsFolder.clear();
   m_byKeysStale = 1;
 }
 
@@ -465,13 +470,22 @@ CResMng::FileFacts& CResMng::Facts(const char* fileName) {
   const std::string name = LowerName(fileName);
   auto known = m_mapFiles.find(name);
   if (known != m_mapFiles.end()) return known->second;
+  // The folder mapped once and the name as it stands; the name looked up
+  // without regard to case only where no file stands there.
+  if (m_strPicOsFolder.empty()) m_strPicOsFolder = platform::MapPath(PicFilePath("").str());
   FileFacts facts;
-  facts.identified = platform::image::IdentifyFile(platform::MapPath(PicFilePath(fileName).str()), &facts.identity);
-  return m_mapFiles.emplace(name, facts).first->second;
+  // '\\' is never part of a character in UTF-8.
+  facts.osPath = m_strPicOsFolder + platform::GbkToUtf8(fileName);
+  std::replace(facts.osPath.begin() + static_cast<std::ptrdiff_t>(m_strPicOsFolder.size()), facts.osPath.end(), '\\', '/');
+  facts.identified = platform::image::IdentifyFile(facts.osPath, &facts.identity);
+  if (facts.identified == 0) {
+    facts.osPath = platform::MapPath(PicFilePath(fileName).str());
+    facts.identified = platform::image::IdentifyFile(facts.osPath, &facts.identity);
+  }
+  return m_mapFiles.emplace(name, std::move(facts)).first->second;
 }
 
-std::string CResMng::TextureKey(const SResFilePicData& pic) {
-  const FileFacts& facts = Facts(pic.szFileName);
+std::string CResMng::TextureKey(const SResFilePicData& pic, const FileFacts& facts) {
   char key[128];
   if (facts.identified != 0) {
     const platform::image::FileIdentity& f = facts.identity;
@@ -499,7 +513,7 @@ void CResMng::LogRefused(SResFilePicData& pic, const char* why) {
                 static_cast<int>(pic.dwID), pic.szFileName, why);
 }
 
-CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* height) {
+CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, FileFacts& facts, DWORD* width, DWORD* height) {
   *width = *height = 0;
   if (pic->byRefused != 0) return PictureFit::kRefused;
   if (pic->pTexture != nullptr) {
@@ -507,7 +521,6 @@ CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* 
     *height = pic->dwHeight;
     return PictureFit::kFits;
   }
-  FileFacts& facts = Facts(pic->szFileName);
   if (Refused(facts)) {
     // Its file was weighed already, and logged.
     pic->byRefused = 1;
@@ -515,7 +528,7 @@ CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* 
   }
   if (facts.headerRead == 0) {
     facts.headerRead = 1;
-    switch (ReadPictureFileSize(PicFilePath(pic->szFileName), &facts.width, &facts.height)) {
+    switch (ReadPictureOsFileSize(facts.osPath, &facts.width, &facts.height)) {
       case PictureSizeResult::kMissing:
         facts.fit = PictureFit::kMissing;
         break;
@@ -540,8 +553,14 @@ CResMng::PictureFit CResMng::Measure(SResFilePicData* pic, DWORD* width, DWORD* 
   return PictureFit::kFits;
 }
 
-CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWORD height,
+CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, const FileFacts& facts, DWORD width, DWORD height,
                                           IDirect3DTexture8** texture) {
+  // Held already: found by the file's identity, known since its header
+  // was read, before anything else is made.
+  if (facts.identified != 0) {
+    *texture = m_textures.Find(facts.identity, pic.dwColorKey);
+    if (*texture != nullptr) return CPackageTextures::Result::kMade;
+  }
   if (m_byKeysStale != 0) {
     m_mapKeys.clear();
     for (const SResFilePicData* p : m_listPic) {
@@ -550,11 +569,11 @@ CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWO
     }
     m_byKeysStale = 0;
   }
-  const FileFacts& facts = Facts(pic.szFileName);
   std::set<DWORD> keys{pic.dwColorKey};
   if (facts.identified != 0) keys = m_mapKeys[facts.identity];
   const CString path = PicFilePath(pic.szFileName);
-  const CPackageTextures::Source source{path.GetString(), width, height, &keys};
+  const CPackageTextures::Source source{path.GetString(), width, height, &keys,
+                                        facts.identified != 0 ? &facts.identity : nullptr};
   std::string line;
   DWORD decodedWidth = 0, decodedHeight = 0;
   const CPackageTextures::Result got =
@@ -572,7 +591,7 @@ CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, DWORD width, DWO
     case CPackageTextures::Result::kOverBudget:
     case CPackageTextures::Result::kOverShare:
       // Left out while the package holds too much; it may show later.
-      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(TextureKey(pic)).second) {
+      if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(TextureKey(pic, facts)).second) {
         if (got == CPackageTextures::Result::kOverBudget) {
           why.Format("使资源包同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
         } else {
@@ -596,9 +615,10 @@ IDirect3DTexture8* CResMng::GetPicTextureByID(SResFilePicData* pic) {
   if (pic == nullptr) return nullptr;
   if (pic->pTexture != nullptr || m_pDevice == nullptr) return pic->pTexture;
   DWORD width = 0, height = 0;
-  if (Measure(pic, &width, &height) != PictureFit::kFits) return nullptr;
+  FileFacts& facts = Facts(pic->szFileName);
+  if (Measure(pic, facts, &width, &height) != PictureFit::kFits) return nullptr;
   IDirect3DTexture8* texture = nullptr;
-  if (Acquire(*pic, width, height, &texture) != CPackageTextures::Result::kMade) return nullptr;
+  if (Acquire(*pic, facts, width, height, &texture) != CPackageTextures::Result::kMade) return nullptr;
   pic->pTexture = texture;  // the record holds the reference
   pic->dwWidth = width;
   pic->dwHeight = height;
@@ -610,7 +630,6 @@ IDirect3DTexture8* CResMng::GetPicTextureByID(DWORD id) { return GetPicTextureBy
 BOOL CResMng::ReleasePicBmpRes(SResFilePicData* pic) {
   if (pic == nullptr) return FALSE;
   pic->ReleaseTexture();
-  m_textures.GiveBack();
   return TRUE;
 }
 
@@ -621,7 +640,6 @@ BOOL CResMng::ReleasePicBmpRes(DWORD id) {
 
 BOOL CResMng::ReleaseAllPicBmpRes() {
   for (SResFilePicData* p : m_listPic) p->ReleaseTexture();
-  m_textures.GiveBack();
   return 1;
 }
 
@@ -668,11 +686,12 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
                   frame.wIndex, static_cast<int>(frame.dwPicID));
       continue;
     }
-    const std::string key = TextureKey(*source);
+    FileFacts& facts = Facts(source->szFileName);
+    const std::string key = TextureKey(*source, facts);
     auto file = files.find(key);
     if (file == files.end()) {
       Weighed weighed{0, nullptr, 0, 0};
-      const PictureFit fit = Measure(source, &weighed.width, &weighed.height);
+      const PictureFit fit = Measure(source, facts, &weighed.width, &weighed.height);
       const int64_t cost = int64_t{weighed.width} * weighed.height;
       const bool shown = fit != PictureFit::kRefused && pixels + cost <= kMaxAnimationPixels;
       if (fit == PictureFit::kFits && !shown && leftOut++ == 0) firstLeftOut = source;
@@ -682,7 +701,7 @@ COrvPic* CResMng::BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size) {
         weighed.texture->AddRef();
         got = CPackageTextures::Result::kMade;
       } else if (shown && fit == PictureFit::kFits) {
-        got = Acquire(*source, weighed.width, weighed.height, &weighed.texture);
+        got = Acquire(*source, facts, weighed.width, weighed.height, &weighed.texture);
       }
       if (got == CPackageTextures::Result::kMade) {
         weighed.pixels = cost;
@@ -721,11 +740,11 @@ COrvPic* CResMng::BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWOR
   pic->SetSizeMode(sizeMode, size);
   pic->SetTexturesBorrowed(0);
   // A file of its own, weighed by its header as the package's are, and
-  // held among the package's textures.
+  // held among the package's textures: once held, found by its path.
   DWORD width = 0, height = 0;
-  IDirect3DTexture8* texture = nullptr;
-  if (ReadPictureFileSize(filePath, &width, &height) == PictureSizeResult::kOk && width <= kMaxPictureSide &&
-      height <= kMaxPictureSide) {
+  IDirect3DTexture8* texture = m_textures.Find(filePath.GetString(), colorKey, &width, &height);
+  if (texture == nullptr && ReadPictureFileSize(filePath, &width, &height) == PictureSizeResult::kOk &&
+      width <= kMaxPictureSide && height <= kMaxPictureSide) {
     const std::set<DWORD> keys{colorKey};
     const CPackageTextures::Source source{filePath.GetString(), width, height, &keys};
     std::string line;
@@ -750,7 +769,6 @@ BOOL CResMng::ReleaseOrvPic(COrvPic*& pic) {
     pic->Release();
     delete pic;
     pic = nullptr;
-    m_textures.GiveBack();
   }
   return 1;
 }

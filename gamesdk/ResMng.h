@@ -10,9 +10,10 @@
 // within a budget of pixels, each file counted once; the textures are the
 // package's (CPackageTextures): one decode of a file whatever colour keys
 // its records name it under, a texture shared by every frame that shows
-// it and given back when the last picture showing it is, and all of them
-// held at once within a budget of pixels. A picture past a bound is left
-// out with one log line, and everything else is shown.
+// it and kept once the last picture showing it is given back, until the
+// package needs its room, and all of them held at once within a budget of
+// pixels. A picture past a bound is left out with one log line, and
+// everything else is shown.
 //
 // A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
 // 0xFFFFFFFF means none.
@@ -193,8 +194,9 @@ class CResMng {
   const CPackageTextures& GetTextures() const { return m_textures; }
 
   // Animated pictures; the caller gives them back with ReleaseOrvPic, and
-  // the textures no other picture shows go with them. The frames of a
-  // picture left out of an animation show nothing.
+  // the textures no other picture shows stay with the package's textures
+  // until it needs their room. The frames of a picture left out of an
+  // animation show nothing.
   COrvPic* BuildOrvPic(DWORD gifId, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(SResFileGifData* gif, BYTE sizeMode, CSize size);
   COrvPic* BuildOrvPic(CString& filePath, BYTE sizeMode, CSize size, DWORD colorKey);
@@ -257,6 +259,7 @@ class CResMng {
   // What is known of a picture file the package names, read once for its
   // name (without regard to case).
   struct FileFacts {
+    std::string osPath;  // where it was looked for, mapped once
     BYTE identified = 0;  // a file stands there
     platform::image::FileIdentity identity;  // the file however it is named
     BYTE headerRead = 0;
@@ -271,11 +274,12 @@ class CResMng {
   bool Refused(FileFacts& facts);
   // The records that show one texture: one file, however named, and one
   // colour key.
-  std::string TextureKey(const SResFilePicData& pic);
+  std::string TextureKey(const SResFilePicData& pic, const FileFacts& facts);
   // What was read of the files goes when their folder or records change.
   void ForgetFiles();
-  // The picture's size from its texture or its file's header.
-  PictureFit Measure(SResFilePicData* pic, DWORD* width, DWORD* height);
+  // The picture's size from its texture or its file's header (`facts`:
+  // those of the record's file).
+  PictureFit Measure(SResFilePicData* pic, FileFacts& facts, DWORD* width, DWORD* height);
   // Logged when a picture is refused: its file once for all the records
   // that name it.
   void LogRefused(SResFilePicData& pic, const char* why);
@@ -283,7 +287,8 @@ class CResMng {
   // colour key, measured at `width` x `height`. A file that decodes to
   // another size is refused, one past the package's budget or a file's
   // share left out; each logged once.
-  CPackageTextures::Result Acquire(SResFilePicData& pic, DWORD width, DWORD height, IDirect3DTexture8** texture);
+  CPackageTextures::Result Acquire(SResFilePicData& pic, const FileFacts& facts, DWORD width, DWORD height,
+                                   IDirect3DTexture8** texture);
   // A line of the picture door's, as the package's.
   void LogDoorLine(const std::string& line);
 
@@ -307,6 +312,7 @@ class CResMng {
   // Picture files by name, lower-cased; the colour keys each file (by its
   // identity) is named under, made again after the records change.
   std::map<std::string, FileFacts> m_mapFiles;
+  std::string m_strPicOsFolder;  // mapped when first needed
   std::map<platform::image::FileIdentity, std::set<DWORD>> m_mapKeys;
   BYTE m_byKeysStale = 1;
   // Pictures left out for the package's budget, logged once each (file and

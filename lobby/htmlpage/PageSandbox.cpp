@@ -17,6 +17,7 @@
 #include <linux/netlink.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <seccomp.h>
@@ -94,7 +95,20 @@ constexpr size_t kRememberedCalls = 128;
 std::atomic<int> g_refused[kRememberedCalls];
 static_assert(std::atomic<int>::is_always_lock_free, "kept from a signal handler");
 
+// The numbers refused so far, below kCallNumbers (every call the kernel
+// has, on either architecture, with room for decades of new ones), so
+// that those past the slots are counted once each; a number beyond, which
+// no call has, is counted at each refusal.
+constexpr int kCallNumbers = 1024;
+std::atomic<uint64_t> g_seen[kCallNumbers / 64];
+std::atomic<size_t> g_unnamed{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "kept from a signal handler");
+
 void Remember(int number) {
+  if (number >= 0 && number < kCallNumbers) {
+    const uint64_t bit = uint64_t{1} << (number % 64);
+    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return;
+  }
   const int stored = number + 1;
   for (std::atomic<int>& slot : g_refused) {
     int seen = slot.load(std::memory_order_acquire);
@@ -102,6 +116,7 @@ void Remember(int number) {
     // Taken, by this call (here or in another thread just now) or another.
     if (seen == stored) return;
   }
+  g_unnamed.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The si_code of a SIGSYS that seccomp raised.
@@ -147,6 +162,8 @@ std::vector<int> RefusedCalls() {
   }
   return calls;
 }
+
+size_t UnnamedRefusedCalls() { return g_unnamed.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Landlock
@@ -305,9 +322,66 @@ struct Place {
   bool listOnly = false;
 };
 
-// Whether `path` is fontconfig's configuration: an XML document of
-// fontconfig's, as far as its first 4 KB tell. (A device or a pipe is
-// none, and is not waited for.)
+// Where the doctype that starts at `at` (after "<!DOCTYPE") ends: past
+// its `>`, which closes it outside quotes and its internal subset; npos
+// when it does not end in `text`.
+size_t PastDoctype(const std::string& text, size_t at) {
+  char quote = 0;
+  bool subset = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[' || c == ']') {
+      subset = c == '[';
+    } else if (c == '>' && !subset) {
+      return at + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+// Whether `text`, a file's first bytes, is fontconfig's XML: its root
+// element is `fontconfig`, after an XML declaration, comments and a
+// doctype, each where it may be. A file that only mentions the element
+// (a note, a page) is none.
+bool IsFontConfigurationText(const std::string& text) {
+  const auto starts = [&text](size_t at, const char* with) {
+    return at <= text.size() && text.compare(at, strlen(with), with) == 0;
+  };
+  size_t at = starts(0, "\xEF\xBB\xBF") ? 3 : 0;
+  // The declaration comes first or not at all.
+  if (starts(at, "<?xml") && text.find_first_of(" \t\r\n", at) == at + 5) {
+    const size_t end = text.find("?>", at);
+    if (end == std::string::npos) return false;
+    at = end + 2;
+  }
+  bool doctype = false;
+  for (;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos) return false;
+    if (starts(at, "<!--")) {
+      const size_t end = text.find("-->", at + 4);
+      if (end == std::string::npos) return false;
+      at = end + 3;
+    } else if (!doctype && starts(at, "<!DOCTYPE")) {
+      doctype = true;
+      at = PastDoctype(text, at + 9);
+      if (at == std::string::npos) return false;
+    } else {
+      break;
+    }
+  }
+  // The name whole: white space, `>` or `/>` after it.
+  const size_t after = at + strlen("<fontconfig");
+  return starts(at, "<fontconfig") && after < text.size() &&
+         std::string(" \t\r\n/>").find(text[after]) != std::string::npos;
+}
+
+// Whether `path` is fontconfig's configuration, as far as its first 4 KB
+// tell. (A device or a pipe is none, and is not waited for.)
 bool IsFontConfiguration(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
@@ -316,34 +390,40 @@ bool IsFontConfiguration(const std::string& path) {
   ssize_t n = 0;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = read(fd, head, sizeof head);
   close(fd);
-  if (n <= 0) return false;
-  std::string text(head, static_cast<size_t>(n));
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && text[first] == '<' && text.find("<fontconfig") != std::string::npos;
+  return n > 0 && IsFontConfigurationText(std::string(head, static_cast<size_t>(n)));
 }
 
-// A folder of fontconfig's configuration named by the environment: its
-// names, and those of its files that are configuration.
+// A folder of fontconfig's configuration named by the environment, read as
+// fontconfig reads one: its fonts.conf, and the files of its conf.d that
+// fontconfig loads ([0-9]*.conf) where they are configuration, conf.d
+// listed to find them. Nothing else in the folder, not even its names:
+// and since a folder's names may be listed only with those of every
+// folder beneath it, a conf.d that holds a folder is not read at all.
 void AddConfigurationFolder(const std::string& folder, std::vector<Place>* places) {
-  DIR* entries = opendir(folder.c_str());
+  if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
+  const std::string include = folder + "/conf.d";
+  DIR* entries = opendir(include.c_str());
   if (entries == nullptr) return;
-  places->push_back({folder, true});
+  std::vector<Place> files = {{include, true}};
+  bool holdsAFolder = false;
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0 && IsFontConfiguration(folder + "/" + name)) {
-      places->push_back({folder + "/" + name});
-    }
+    struct stat st {};
+    if (name == "." || name == ".." || fstatat(dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    holdsAFolder = holdsAFolder || S_ISDIR(st.st_mode);
+    const bool loaded = name[0] >= '0' && name[0] <= '9' && name.size() > 5 &&
+                        name.compare(name.size() - 5, 5, ".conf") == 0;
+    if (loaded && IsFontConfiguration(include + "/" + name)) files.push_back({include + "/" + name});
   }
   closedir(entries);
+  if (!holdsAFolder) places->insert(places->end(), files.begin(), files.end());
 }
 
 // Font configuration the environment names, taken only for what it is:
-// FONTCONFIG_FILE's file, or the configuration files of the folder it
-// names; of each FONTCONFIG_PATH folder (where fontconfig looks for its
-// configuration), its fonts.conf and the configuration of its conf.d. A
-// folder at or above what is kept apart (a home, the lobby's folder, the
-// root) gives nothing.
+// FONTCONFIG_FILE's file, or a folder it names as a configuration folder;
+// each FONTCONFIG_PATH folder (where fontconfig looks for its
+// configuration) as a configuration folder. A folder at or above what is
+// kept apart (a home, the lobby's folder, the root) gives nothing.
 void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std::vector<Place>* places) {
   const auto taken = [&apart](const std::string& path) {
     const std::string real = RealPath(path);
@@ -360,9 +440,7 @@ void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std:
   }
   for (const std::string& named : Split(Env("FONTCONFIG_PATH"), ':')) {
     const std::string folder = taken(named);
-    if (folder.empty()) continue;
-    if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
-    AddConfigurationFolder(folder + "/conf.d", places);
+    if (!folder.empty()) AddConfigurationFolder(folder, places);
   }
 }
 
@@ -419,9 +497,11 @@ void AddResolverFiles(const std::vector<std::string>& apart, std::vector<Place>*
     for (const char* run : {"/run/", "/var/run/"}) {
       inRun = inRun || (folder.compare(0, strlen(run), run) == 0 && folder.size() > strlen(run));
     }
-    // Not the runtime folders, nor anything beneath what is kept apart.
+    // Not the runtime folders, nor anything beneath what is kept apart:
+    // but a home of / holds the whole system, whose resolver folder is
+    // no part of the home.
     bool beneathKept = false;
-    for (const std::string& kept : apart) beneathKept = beneathKept || AtOrAbove(kept, folder);
+    for (const std::string& kept : apart) beneathKept = beneathKept || (kept != "/" && AtOrAbove(kept, folder));
     places->push_back({inRun && !beneathKept && HoldsOnlyResolverFiles(folder) ? folder : real});
   }
 }
@@ -741,6 +821,29 @@ void AllowReadingFiles(Filter& f) {
   f.AllowWhenOneOf("ioctl", 1, {FIONREAD, FIONBIO, TCGETS});
 }
 
+// The socket options a page's fetches set and read, each by its level and
+// name, as libcurl, OpenSSL and the C library's resolver use them on
+// lawful pages (over http and https, IPv4 and IPv6, by name and by
+// address, the resolver over UDP and TCP): libcurl turns Nagle off and
+// reads how a connection it made without waiting went; the resolver asks
+// for ICMP's errors on its datagram sockets, and gives up on its server
+// when refused them. OpenSSL sets none. Any other option (zero-copy
+// sends, multicast groups, TCP's signatures or congestion control, UDP's
+// segmentation) reaches kernel code no page needs.
+void AllowSocketOptions(Filter& f) {
+  const struct {
+    const char* call;
+    scmp_datum_t level;
+    scmp_datum_t name;
+  } options[] = {
+      {"setsockopt", IPPROTO_TCP, TCP_NODELAY},  // libcurl
+      {"getsockopt", SOL_SOCKET, SO_ERROR},      // libcurl
+      {"setsockopt", SOL_IP, IP_RECVERR},        // the resolver, to a server over IPv4
+      {"setsockopt", SOL_IPV6, IPV6_RECVERR},    // the resolver, to a server over IPv6
+  };
+  for (const auto& option : options) f.AllowWhen(option.call, {Int(1, option.level), Int(2, option.name)});
+}
+
 void AllowNetwork(Filter& f) {
   // Network sockets of streams and datagrams, of TCP and UDP: not MPTCP,
   // UDP-Lite, SCTP, ICMP or raw ones. No socket of the local kind, so no
@@ -770,8 +873,9 @@ void AllowNetwork(Filter& f) {
   // sendmmsg.) Sent to an address, a stream pair refuses it (EISCONN):
   // nothing local.
   f.AllowWhen("sendto", {Long(4, 0)});
-  f.Allow({"connect", "getsockname", "getpeername", "setsockopt", "getsockopt", "sendmsg", "sendmmsg", "recvfrom",
-           "recvmsg", "recvmmsg", "shutdown"});
+  f.Allow({"connect", "getsockname", "getpeername", "sendmsg", "sendmmsg", "recvfrom", "recvmsg", "recvmmsg",
+           "shutdown"});
+  AllowSocketOptions(f);
   f.Allow({"poll", "ppoll", "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait",
            "epoll_pwait", "epoll_pwait2", "eventfd", "eventfd2", "pipe", "pipe2"});
 }

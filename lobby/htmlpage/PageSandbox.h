@@ -13,12 +13,13 @@
 // sockets it keeps only connected stream pairs: it opens none that could
 // reach a socket file or an abstract name (the lobby's window mailboxes,
 // the session's services), and a stream pair sends to no address. Its
-// network sockets are TCP and UDP on IPv4 and IPv6; it binds and listens
-// on no port, sendto names no address (a datagram goes where its socket
+// network sockets are TCP and UDP on IPv4 and IPv6, with only the socket
+// options its libraries set and read; it binds and listens on no port,
+// sendto names no address (a datagram goes where its socket
 // connected, as the resolver sends them), and, where the kernel's
 // Landlock has network rules, it connects over TCP only to the ports the
 // web uses (http's, https's and the name service's) and those the lobby
-// names (its site's, the page's own). It reads only the system's files
+// names (its own pages'). It reads only the system's files
 // that a page needs (fonts and fontconfig's configuration and caches, the
 // user's font folders, font configuration and font caches among them,
 // certificates, the resolver's and name service's files, locales, time
@@ -35,9 +36,13 @@
 // process has no HOME of its own but the one Confine gives it for
 // fontconfig. No rule reaches a folder at or above a home, and what the
 // environment names for fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the
-// XDG folders) is taken only for what font configuration is: files that
-// are fontconfig's configuration, their include folders, font caches and
-// font folders.
+// XDG folders) is taken only for what font configuration is: font caches
+// and font folders; a file only when it is fontconfig's XML (its root
+// element `fontconfig`); of a folder FONTCONFIG_FILE or FONTCONFIG_PATH
+// names, its fonts.conf and the configuration its conf.d holds for
+// fontconfig to load ([0-9]*.conf), none of its other names. (A conf.d
+// that holds a folder is not read: its names could be listed only with
+// those of the folders beneath.)
 //
 // Two layers hold it. A seccomp filter lists the calls allowed, with the
 // arguments they may take, each integer argument compared as the kernel
@@ -49,14 +54,17 @@
 // read what its user may read; one with Landlock but without its network
 // rules (before ABI 4) lets it connect to any port.
 //
-// What neither layer can refuse: a datagram socket that sends without
-// being connected (write, send, or sendmsg and sendmmsg with an address
-// in their message header) is given a port by the kernel, even when the
-// send fails, and while it stays unconnected it takes datagrams from
-// anyone. The filter can read neither a message header's address nor
-// whether a socket is connected, Landlock has no rules for UDP, and
-// without datagrams name lookups would go over TCP, which not every
-// network's name server answers.
+// What neither layer can refuse: datagrams to any host and port, at any
+// rate, through a socket connected there (or by sendmsg and sendmmsg with
+// the address in their message header); and a datagram socket that sends
+// without being connected (write, send, or those two) is given a port by
+// the kernel, even when the send fails, and while it stays unconnected it
+// takes datagrams from anyone. The filter reads a call's arguments, not
+// the address behind a pointer (connect's, a message header's), nor
+// whether a socket is connected; Landlock's network rules (ABI 4 to 7)
+// are TCP's binds and connections only; and without datagrams name
+// lookups would go over TCP, which not every network's name server
+// answers.
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
@@ -83,6 +91,7 @@
 //   the C library's user database.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -125,6 +134,10 @@ bool Confine(const std::vector<uint16_t>& ports = {});
 // before Confine, and on architectures where the process cannot catch
 // its refused calls.
 std::vector<int> RefusedCalls();
+// How many different calls the filter refused past those RefusedCalls
+// names (a number no call of the kernel's has, 1024 or more, counts at
+// each refusal). 0 as long as every refused call is named.
+size_t UnnamedRefusedCalls();
 // The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or

@@ -29,7 +29,7 @@ std::string Bytes(const void* data, size_t n) { return std::string(static_cast<c
 
 CPageServer::CPageServer(int channel, BYTE* pictures)
     : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {
-  HtmlPageHeapInLargePages();
+  HtmlPageProcessMemory();
 }
 
 CPageServer::~CPageServer() {
@@ -209,7 +209,8 @@ void CPageServer::LayOut(bool laidOutAtWidth) {
 void CPageServer::SendLayout(DWORD serial) {
   PageLinks collector = CollectPageLinks(m_page->Container(), m_page->Document().root());
   const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
-  const std::string why = pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes);
+  const std::string why = pagechannel::CleanUtf8(m_page->Failed() ? m_page->FailureWhy() : m_page->NotFetchedWhy(),
+                                                 pagechannel::kMaxWhyBytes);
   pagechannel::LayoutRecord r{};
   // A lawful page may link more than a frame holds (thousands of long
   // addresses): it keeps the links that fit.

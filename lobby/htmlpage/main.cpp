@@ -2,11 +2,12 @@
 // page it opens and talks to it over the channel it hands over (see
 // lobby/webpage/PageChannel.h); it needs nothing else and is of no use on
 // its own. Its arguments name the ports it may connect to beside the
-// web's (pagechannel::kPortsArgument): its page's and the lobby's
-// site's. First it ties its life to the lobby's; before it reads anything
-// it puts itself under its limits (address space, no file written) and
-// confines itself (PageSandbox.h). Its processor time is watched by the
-// pane, from outside.
+// web's (pagechannel::kPortsArgument): those of the lobby's own pages.
+// First it ties its life to the lobby's; before it reads anything it puts
+// itself under its limits (address space, no file written) and confines
+// itself (PageSandbox.h); it fetches from no other port, whatever its
+// kernel's confinement holds. Its processor time is watched by the pane,
+// from outside.
 //
 // Its exit code says why it ended (pagechannel::PageExit): the pane
 // closed the channel, the pane sent what it never sends, it was not
@@ -16,8 +17,12 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <iterator>
+#include <vector>
+
 #include "lobby/htmlpage/PageSandbox.h"
 #include "lobby/htmlpage/PageServer.h"
+#include "lobby/webpage/HtmlPage.h"
 #include "lobby/webpage/PageChannel.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +38,11 @@ int main(int argc, char** argv) {
   }
   void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
   if (memory == MAP_FAILED) return kExitNoPane;
-  if (!pagesandbox::Confine(pagesandbox::PortsFromArguments(argc, argv))) return kExitNotConfined;
+  const std::vector<uint16_t> ports = pagesandbox::PortsFromArguments(argc, argv);
+  if (!pagesandbox::Confine(ports)) return kExitNotConfined;
+  std::vector<uint16_t> fetched(std::begin(pagesandbox::kWebPorts), std::end(pagesandbox::kWebPorts));
+  fetched.insert(fetched.end(), ports.begin(), ports.end());
+  CHtmlPage::FetchOnlyFrom(fetched);
   CPageServer server(kChannelFd, static_cast<BYTE*>(memory));
   return server.Run();
 }

@@ -60,9 +60,9 @@ std::mutex& SiteLock() {
   static auto* lock = new std::mutex;
   return *lock;
 }
-std::string& Site() {
-  static auto* site = new std::string;
-  return *site;
+std::vector<std::string>& LobbyPages() {
+  static auto* pages = new std::vector<std::string>;
+  return *pages;
 }
 std::vector<std::string>& ServersForTests() {
   static auto* servers = new std::vector<std::string>;
@@ -146,18 +146,21 @@ std::vector<std::string> CallNames(const std::vector<LONG>& numbers, size_t room
 }
 
 // The port a fetch of `url` connects to (its scheme's when it names none),
-// 0 when it is no address to fetch.
-INTERNET_PORT PortOf(const std::string& url) {
+// 0 when it is no address to fetch; `service`, when given, is told its
+// scheme (AFX_INET_SERVICE_*).
+INTERNET_PORT PortOf(const std::string& url, DWORD* service = nullptr) {
   // The part before the path: the rest may hold what the parser refuses
   // (spaces), and a backslash ends it as a slash does.
   const size_t scheme = url.find("://");
   if (scheme == std::string::npos) return 0;
   const std::string origin = url.substr(0, url.find_first_of("/?#\\", scheme + 3));
-  DWORD service = 0;
+  DWORD type = 0;
   CString server;
   CString object;
   INTERNET_PORT port = 0;
-  return AfxParseURL(origin.c_str(), service, server, object, port) ? port : 0;
+  if (!AfxParseURL(origin.c_str(), type, server, object, port)) return 0;
+  if (service != nullptr) *service = type;
+  return port;
 }
 
 // A picture of the shared memory as a bitmap of the lobby's, copied a
@@ -385,17 +388,31 @@ std::vector<std::string> CPageProcess::PageEnvironment() {
   return environment;
 }
 
-std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
-  std::vector<std::string> servers = {url};
+namespace {
+
+// The ports a page process of a pane the lobby opened at `lobbyPage` may
+// connect to beside the web's, in order, each once.
+std::vector<INTERNET_PORT> NamedPorts(const std::string& lobbyPage) {
+  std::vector<std::string> servers = {lobbyPage};
   {
     std::lock_guard<std::mutex> hold(SiteLock());
-    servers.push_back(Site());
+    servers.insert(servers.end(), LobbyPages().begin(), LobbyPages().end());
     servers.insert(servers.end(), ServersForTests().begin(), ServersForTests().end());
   }
-  std::string ports;
+  std::vector<INTERNET_PORT> ports;
   for (const std::string& server : servers) {
     const INTERNET_PORT port = PortOf(server);
-    if (port == 0) continue;
+    const bool taken = std::find(ports.begin(), ports.end(), port) != ports.end();
+    if (port != 0 && !platform::IsBadPort(port) && !taken) ports.push_back(port);
+  }
+  return ports;
+}
+
+}  // namespace
+
+std::vector<std::string> CPageProcess::PageArguments(const std::string& lobbyPage) {
+  std::string ports;
+  for (const INTERNET_PORT port : NamedPorts(lobbyPage)) {
     if (!ports.empty()) ports += ",";
     ports += std::to_string(port);
   }
@@ -403,9 +420,22 @@ std::vector<std::string> CPageProcess::PageArguments(const std::string& url) {
   return {pagechannel::kPortsArgument + ports};
 }
 
-void CPageProcess::SetSite(const std::string& url) {
+std::string CPageProcess::RefusedAddress(const std::string& url, const std::string& lobbyPage) {
+  DWORD service = AFX_INET_SERVICE_UNK;
+  const INTERNET_PORT port = PortOf(url, &service);
+  if (port == 0 || (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) return std::string();
+  if (platform::IsBadPort(port)) return "port " + std::to_string(port) + " is one browsers never fetch from";
+  const std::vector<INTERNET_PORT> named = NamedPorts(lobbyPage);
+  if (port == INTERNET_DEFAULT_HTTP_PORT || port == INTERNET_DEFAULT_HTTPS_PORT ||
+      std::find(named.begin(), named.end(), port) != named.end()) {
+    return std::string();
+  }
+  return "port " + std::to_string(port) + " is not 80, 443 nor a port of the lobby's pages";
+}
+
+void CPageProcess::SetLobbyPages(const std::vector<std::string>& urls) {
   std::lock_guard<std::mutex> hold(SiteLock());
-  Site() = url;
+  LobbyPages() = urls;
 }
 
 void CPageProcess::AllowServersForTests(const std::vector<std::string>& urls) {
@@ -847,15 +877,15 @@ CPageProcess::~CPageProcess() {
   if (m_wake >= 0) close(m_wake);
 }
 
-std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, const std::string& url, int width,
-                                                  int paneHeight, int barWidth, HWND window, UINT message,
-                                                  DWORD pageDeadlineMs) {
+std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, const std::string& url,
+                                                  const std::string& lobbyPage, int width, int paneHeight,
+                                                  int barWidth, HWND window, UINT message, DWORD pageDeadlineMs) {
   Sweep();
   const DWORD forTests = g_cpuBudgetForTests;
   const DWORD budget = forTests != 0 ? std::min(forTests, pagechannel::RequestCpuMs()) : pagechannel::RequestCpuMs();
   std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs, budget));
   const std::vector<std::string> environment = PageEnvironment();
-  const std::vector<std::string> arguments = PageArguments(url);
+  const std::vector<std::string> arguments = PageArguments(lobbyPage);
   Outgoing open = session->Request(pagechannel::kOpen, width, paneHeight, barWidth);
   open.frame = pagechannel::Frame(
       pagechannel::kOpen, pagechannel::OpenRecord{open.serial, open.width, open.paneHeight, open.barWidth}, url);
@@ -1046,12 +1076,13 @@ void CPageProcess::Sweep() {
   // Destroyed here, outside the lock; their threads are done.
 }
 
-CPageProcess::ErrorPicture CPageProcess::MakeErrorPage(const std::string& url, int width, int paneHeight) {
+CPageProcess::ErrorPicture CPageProcess::MakeErrorPage(const std::string& url, int width, int paneHeight,
+                                                       const std::string& why) {
   ErrorPicture out;
   out.width = std::clamp(width, 1, pagechannel::kMaxPaneWidth);
   const int height = std::clamp(paneHeight, 1, pagechannel::kMaxPaneHeight);
   std::unique_ptr<CHtmlPage> page =
-      CHtmlPage::ErrorPage(url.substr(0, pagechannel::kMaxAddressBytes), out.width, height);
+      CHtmlPage::ErrorPage(url.substr(0, pagechannel::kMaxAddressBytes), out.width, height, why);
   page->Document().render(out.width);
   out.height = std::clamp(page->Document().height(), height, pagechannel::BandHeight(out.width, height));
   out.title = page->Container().GetCaption();

@@ -31,7 +31,11 @@
 // /dev/null) and an environment of its own: the locale and fontconfig's
 // settings, and the lobby's home, nothing else of the lobby's (no
 // automatic login, no proxy). Its arguments name the ports it may connect
-// to beside the web's: its page's and the lobby's site's.
+// to beside the web's: those of the lobby's own pages (SetLobbyPages) and
+// of the page the lobby opened in the pane, never one a page or a link
+// names: a link is opened only on http's or https's own port or one of
+// those (RefusedAddress), and no page on a port browsers never fetch
+// from.
 //
 // Depends on: the channel (PageChannel.h); the drawing layer for bitmaps;
 //   PostMessage of the window layer; the error log; libseccomp for the
@@ -81,18 +85,23 @@ class CPageProcess {
   };
 
   // The error page for `url` (UTF-8) in a pane of the given size (without
-  // a scroll bar), made with litehtml in this process: a page of our own.
-  static ErrorPicture MakeErrorPage(const std::string& url, int width, int paneHeight);
+  // a scroll bar), saying `why` when given, made with litehtml in this
+  // process: a page of our own.
+  static ErrorPicture MakeErrorPage(const std::string& url, int width, int paneHeight,
+                                    const std::string& why = std::string());
 
   // Starts the page process `program` (an operating-system path) for
-  // `url` (UTF-8) in a pane of the given size (without a scroll bar);
+  // `url` (UTF-8), in a pane the lobby opened at `lobbyPage` (the page it
+  // names, which `url` is or a link led from), of the given size (without
+  // a scroll bar);
   // answers are announced by posting `message` to `window` with wParam
   // Id(). The process is asked to open the page with serial 1, and has
   // `pageDeadlineMs` from then for the page and all it links (the page
   // process keeps to kPageDeadlineMs of its own: a shorter one here is for
   // tests of what the pane does past it).
-  static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url, int width,
-                                             int paneHeight, int barWidth, HWND window, UINT message,
+  static std::shared_ptr<CPageProcess> Start(const std::string& program, const std::string& url,
+                                             const std::string& lobbyPage, int width, int paneHeight, int barWidth,
+                                             HWND window, UINT message,
                                              DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
   // The processor time a request of the processes started from now on
   // may take: pagechannel::RequestCpuMs(), unless a test of the budget
@@ -113,13 +122,22 @@ class CPageProcess {
   // fontconfig's settings and the folders it looks in, and the lobby's
   // home under a name of its own.
   static std::vector<std::string> PageEnvironment();
-  // The arguments of the page process for `url`: the ports it may connect
-  // to beside the web's, those of `url` and of the lobby's site.
-  static std::vector<std::string> PageArguments(const std::string& url);
-  // The lobby's web site (its address: its scheme, host and port count),
-  // whose port every page process started from now on may connect to;
+  // The arguments of the page process of a pane the lobby opened at
+  // `lobbyPage`: the ports it may connect to beside the web's, those of
+  // `lobbyPage` and of the lobby's own pages, but none browsers never
+  // fetch from.
+  static std::vector<std::string> PageArguments(const std::string& lobbyPage);
+  // Why a pane the lobby opened at `lobbyPage` does not open `url` (both
+  // UTF-8): a port browsers never fetch from, or one that is neither
+  // http's nor https's own nor of the lobby's pages nor of `lobbyPage`;
+  // empty when it does (an address that is no http or https address is
+  // left to the page process, which says what is wrong with it).
+  static std::string RefusedAddress(const std::string& url, const std::string& lobbyPage);
+  // The pages the lobby's configuration names (its site, its advert and
+  // start pages...: their addresses, whose scheme, host and port count),
+  // whose ports every page process started from now on may connect to;
   // none until set.
-  static void SetSite(const std::string& url);
+  static void SetLobbyPages(const std::vector<std::string>& urls);
   // Tests only: the servers of `urls` too, for tests of what a page's
   // slow servers cost (none: back to the site's alone).
   static void AllowServersForTests(const std::vector<std::string>& urls);

@@ -373,30 +373,6 @@ HWND BoxOwner(HWND parent) {
   return top;
 }
 
-// While a box is up, the windows its owner owns (a room's panels, its
-// pop-ups) take no input either, as the owner itself does not: a click or
-// a key meant for the box never acts behind it. Each is enabled again
-// when the box has gone.
-class CBoxOwnersFamily {
- public:
-  explicit CBoxOwnersFamily(HWND owner) {
-    if (owner == nullptr) return;
-    for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-      if (::IsWindowEnabled(w) && OwnedBy(w, owner) && !IsNotice(w)) m_Disabled.push_back(w);
-    }
-    for (HWND w : m_Disabled) ::EnableWindow(w, FALSE);
-  }
-  ~CBoxOwnersFamily() {
-    for (HWND w : m_Disabled)
-      if (::IsWindow(w)) ::EnableWindow(w, TRUE);
-  }
-  CBoxOwnersFamily(const CBoxOwnersFamily&) = delete;
-  CBoxOwnersFamily& operator=(const CBoxOwnersFamily&) = delete;
-
- private:
-  std::vector<HWND> m_Disabled;
-};
-
 }  // namespace
 
 CMessageBoxHost* GetMessageBoxHost() { return g_pHost; }
@@ -411,9 +387,8 @@ void InstallMessageBoxDlg() {
   SetMessageBoxHooks(
       [](HWND parent, const char* text, const char* caption, int type) {
         // Owned by its dialog and modal to it: the dialog and its own
-        // windows wait for the answer.
+        // windows (a room's panels, its pop-ups) wait for the answer.
         const HWND owner = BoxOwner(parent);
-        const CBoxOwnersFamily family(owner);
         CMessageBoxDlg box(text, caption, type, owner != nullptr ? CWnd::FromHandle(owner) : nullptr);
         const INT_PTR result = box.DoModal();
         if (result == IDOK || result == IDCANCEL || result == IDYES || result == IDNO) return static_cast<int>(result);

@@ -29,10 +29,13 @@ CString GetPlayerLevelName(double score) {
   return name;
 }
 
-CRect PlacePlayerInfo(const CRect& list, int rowTop) {
-  constexpr int kWidth = 340;
-  constexpr int kHeight = 180;
+CRect PlacePlayerInfo(const CRect& list, int rowTop, CSize frame) {
+  // The texts and the close button stand where the pop-up's table puts
+  // them, out to 340 pixels: a border drawn outside them must not take
+  // from that room.
+  const int width = 340 + frame.cx;
+  const int height = 180 + frame.cy;
   int top = rowTop;
-  if (top + kHeight > list.bottom) top = list.bottom - kHeight;
-  return CRect(list.left - kWidth, top, list.left, top + kHeight);
+  if (top + height > list.bottom) top = list.bottom - height;
+  return CRect(list.left - width, top, list.left, top + height);
 }

@@ -25,6 +25,7 @@ SPlayerInfoView BuildPlayerInfo(const SSToCUserData& user, WORD table, BYTE logi
                                 const CString& statusText, int faceCount);
 // The level title of a score from the lobby player's level table.
 CString GetPlayerLevelName(double score);
-// The popup's place, 340 × 180: its right edge at the list's left edge,
-// its top at the row's top, moved up to end no lower than the list.
-CRect PlacePlayerInfo(const CRect& list, int rowTop);
+// The popup's place, its client area 340 × 180 (`frame`: what its window
+// adds to that, the skin's border): its right edge at the list's left
+// edge, its top at the row's top, moved up to end no lower than the list.
+CRect PlacePlayerInfo(const CRect& list, int rowTop, CSize frame = CSize(0, 0));

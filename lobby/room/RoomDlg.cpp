@@ -699,6 +699,17 @@ BOOL CRoomDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   return CSkinDialog::OnSetCursor(window, hitTest, message);
 }
 
+BOOL CRoomDlg::PreTranslateMessage(MSG* msg) {
+  const UINT m = msg != nullptr ? msg->message : 0;
+  const bool press = m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK ||
+                     m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCLBUTTONDBLCLK || m == WM_NCRBUTTONDOWN;
+  CWnd* popup = m_Subs.pPlayerInfo;
+  if (press && IsAlive(popup) && popup->IsWindowVisible() && msg->hwnd != popup->m_hWnd &&
+      !::IsChild(popup->m_hWnd, msg->hwnd))
+    popup->ShowWindow(SW_HIDE);
+  return CSkinDialog::PreTranslateMessage(msg);
+}
+
 void CRoomDlg::OnPlayerDoubleClick(NMHDR* header, LRESULT* result) {
   const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
   if (row >= 0 && m_pHost != nullptr) m_pHost->ShowPlayerInfo(*this, row);

@@ -229,6 +229,9 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // A press anywhere in the room or the windows it owns, but on the player
+  // pop-up, closes that pop-up, as a click elsewhere closes a menu.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnSize(UINT type, int cx, int cy);

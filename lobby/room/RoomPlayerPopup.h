@@ -1,9 +1,9 @@
 // The room's side of the player information pop-up: a double click on a
 // player-list row fills the pop-up (CPlayerInfoDlg) with the face and the
-// five texts of that row's player and shows it beside the list, 340 × 180,
-// its right edge at the list's left edge and its top at the row's top but
-// no lower than the list's bottom allows, brought to the top without
-// staying topmost and without taking the focus.
+// five texts of that row's player and shows it beside the list, its client
+// area 340 × 180, its right edge at the list's left edge and its top at
+// the row's top but no lower than the list's bottom allows, brought to the
+// top without staying topmost and without taking the focus.
 //
 // The pop-up window and the face library are the room's: this class gets
 // the window, how to fill it and how to find a face picture.

@@ -167,8 +167,10 @@ CGameSelectDlg::CGameSelectDlg(CWnd* parent)
       m_byLoginMode(2) {
   SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0, kCaption, {0, 0, kWidth, kHeight}, kGameSelectDlgItems);
   m_Pages = LoadGameSelectPages(GameSelectDlgProgramFolder());
-  // Page processes may connect to the site's port whatever page they show.
-  CPageProcess::SetSite(m_Pages.strSite.str());
+  // Page processes may connect to the ports of the pages the settings
+  // name, whatever page they show.
+  CPageProcess::SetLobbyPages({m_Pages.strSite.str(), m_Pages.Resolve(m_Pages.strAd).str(),
+                               m_Pages.Resolve(m_Pages.strStart).str(), m_Pages.IntroPage(0).str()});
 }
 
 CGameSelectDlg::~CGameSelectDlg() {

@@ -138,6 +138,11 @@ BOOL CHtmlCtrl::CreateOverStatic(UINT id, CWnd* parent) {
 
 void CHtmlCtrl::Navigate(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName, LPCTSTR headers, LPVOID postedData,
                          DWORD postedDataLength) {
+  Go(url, true, flags, targetFrameName, headers, postedData, postedDataLength);
+}
+
+void CHtmlCtrl::Go(LPCTSTR url, bool byLobby, DWORD flags, LPCTSTR targetFrameName, LPCTSTR headers,
+                   LPVOID postedData, DWORD postedDataLength) {
   if (url == nullptr) return;
   std::vector<BYTE> posted;
   if (postedData != nullptr) {
@@ -149,7 +154,9 @@ void CHtmlCtrl::Navigate(LPCTSTR url, DWORD flags, LPCTSTR targetFrameName, LPCT
   BOOL cancel = FALSE;
   OnBeforeNavigate2(url, flags, targetFrameName, posted, headers, &cancel);
   // Pages run no scripts, so a script address leaves the page as it is.
-  if (!cancel && strncasecmp(address.c_str(), "javascript:", 11) != 0) Load(address);
+  if (cancel || strncasecmp(address.c_str(), "javascript:", 11) == 0) return;
+  if (byLobby) m_lobbyPage = address;
+  Load(address);
 }
 
 void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR url, DWORD, LPCTSTR, const std::vector<BYTE>&, LPCTSTR, BOOL* cancel) {
@@ -182,8 +189,17 @@ void CHtmlCtrl::Load(const std::string& url) {
   m_pending.reset();
   m_awaitedBand = 0;
   m_nAskedBandTop = -1;
+  m_errorWhy.clear();
   if (url.size() > pagechannel::kMaxAddressBytes) {
     LogPage(url.substr(0, 256) + "...", " 网页打开失败: ", "an address of " + std::to_string(url.size()) + " bytes");
+    ShowErrorPage();
+    return;
+  }
+  // No page process for a port the lobby gave none (a link's): the page
+  // says why.
+  m_errorWhy = CPageProcess::RefusedAddress(url, m_lobbyPage);
+  if (!m_errorWhy.empty()) {
+    LogPage(url, " 网页打开失败: ", m_errorWhy);
     ShowErrorPage();
     return;
   }
@@ -191,8 +207,8 @@ void CHtmlCtrl::Load(const std::string& url) {
   GetClientRect(&client);
   m_nAskedWidth = PaneWidth();
   const std::string program = platform::MapPath(platform::GetProgramFolder() + kHtmlPageProgram);
-  m_process = CPageProcess::Start(program, url, m_nAskedWidth, client.Height(), GetSystemMetrics(SM_CXVSCROLL), m_hWnd,
-                                  WM_HTMLCTRL_ANSWER, m_pageDeadlineMs);
+  m_process = CPageProcess::Start(program, url, m_lobbyPage, m_nAskedWidth, client.Height(),
+                                  GetSystemMetrics(SM_CXVSCROLL), m_hWnd, WM_HTMLCTRL_ANSWER, m_pageDeadlineMs);
   m_awaitedLayout = 1;  // the open's serial
   StartOpening();
 }
@@ -281,9 +297,10 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
     const bool refused = (layout.flags & pagechannel::kRefused) != 0;
     LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
   }
-  if (opened && layout.givenUp > 0) {
-    LogPage(m_url, " 网页部分资源逾时未到, 已略去: ",
-            std::to_string(layout.givenUp) + " style sheets and pictures given up at the page's deadline");
+  if (opened && layout.givenUp > 0 && (layout.flags & pagechannel::kFailed) == 0) {
+    LogPage(m_url, " 网页部分资源未能取得, 已略去: ",
+            std::to_string(layout.givenUp) + " style sheets and pictures not fetched" +
+                (layout.why.empty() ? std::string() : " (" + layout.why + ")"));
   }
   // The link the button went down on, found again in the page laid out
   // anew (by the press itself, say): a click is the same link down and up.
@@ -345,7 +362,7 @@ void CHtmlCtrl::ShowErrorPage(CPageProcess::ErrorPicture made) {
     if (made.bitmap != nullptr) DeleteObject(made.bitmap);
     CRect client;
     GetClientRect(&client);
-    made = CPageProcess::MakeErrorPage(m_url, width, client.Height());
+    made = CPageProcess::MakeErrorPage(m_url, width, client.Height(), m_errorWhy);
   }
   m_caption = made.title;
   m_layoutSerial = 0;
@@ -649,7 +666,7 @@ void CHtmlCtrl::OnLButtonUp(UINT, CPoint point) {
   m_nDownLink = -1;
   if (!follow) return;
   const std::string target = pageaddress::ToGbk(m_links[static_cast<size_t>(link)]);
-  Navigate(target.c_str());
+  Go(target.c_str(), false);
 }
 
 HCURSOR CHtmlCtrl::PointerAt(CPoint point) const {

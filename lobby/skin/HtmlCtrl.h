@@ -23,8 +23,8 @@
 // one, over a link of the page before too. The line stands in the largest
 // part of the pane that no other window covers (a message box over the
 // pane's middle, say), and moves when what covers the pane does. A page and all it links are fetched
-// within a deadline of the request; what had not come by then is left
-// out, and the log says how much.
+// within a deadline of the request; what had not come by then, or failed
+// to come, is left out, and the log says how much and why.
 //
 // A page that cannot be fetched, or costs more than a page may, shows a
 // short message drawn by the process; a process that dies, is killed (no
@@ -33,6 +33,14 @@
 // not is ended, and the pane shows the same message, made in the lobby.
 // Each writes one line in the log saying why. The next navigation starts
 // a new process.
+//
+// A page the lobby opens by Navigate is one the lobby names: its page
+// process may connect to its port, beside the web's (80 and 443) and
+// those of the pages the lobby's settings name
+// (CPageProcess::SetLobbyPages). A link is followed only to one of those
+// ports: a link to another (a local service's, say) opens no page process
+// and shows the message saying why, as does any address on a port
+// browsers never fetch from.
 //
 // Every navigation, by Navigate or by a link, first goes through
 // OnBeforeNavigate2: there an address beginning with "app:" (in any case)
@@ -131,7 +139,11 @@ class CHtmlCtrl : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Starts a page process for `url` (UTF-8), ending the one before.
+  // Navigate's work, for the lobby (`byLobby`) or for a link of the page.
+  void Go(LPCTSTR url, bool byLobby, DWORD flags = 0, LPCTSTR targetFrameName = nullptr, LPCTSTR headers = nullptr,
+          LPVOID postedData = nullptr, DWORD postedDataLength = 0);
+  // Starts a page process for `url` (UTF-8), ending the one before; or
+  // shows the message when the pane does not open it.
   void Load(const std::string& url);
   void EndProcess();
   // The pane's width with no scroll bar: what pages are laid out for.
@@ -173,6 +185,8 @@ class CHtmlCtrl : public CWnd {
 
   std::shared_ptr<CPageProcess> m_process;
   std::string m_url;      // UTF-8
+  std::string m_lobbyPage;  // UTF-8: the page the lobby last opened, by Navigate
+  std::string m_errorWhy;   // UTF-8: why the pane did not open m_url, for its message
   std::string m_caption;  // UTF-8: the title of the page shown
   BOOL m_bBusy = FALSE;
   // A page asked for whose first picture has not come; where the line

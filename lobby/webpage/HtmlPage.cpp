@@ -9,6 +9,7 @@
 #include "lobby/webpage/HtmlPage.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -326,6 +326,20 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
 // [SECTION] Fetching
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Set once, before the process's only page is made.
+std::vector<INTERNET_PORT>& FetchPorts() {
+  static std::vector<INTERNET_PORT> ports;
+  return ports;
+}
+
+}  // namespace
+
+void CHtmlPage::FetchOnlyFrom(const std::vector<uint16_t>& ports) {
+  FetchPorts().assign(ports.begin(), ports.end());
+}
+
 // What one page fetches, by its deadline, the stop check asked
 // throughout: the page, then its sheets and pictures side by side, each
 // kind within its bounds, kept by address until the page is made.
@@ -392,6 +406,7 @@ class CHtmlPage::Fetcher {
     settings.receiveTimeoutMs = kTimeoutMs;
     settings.stop = m_stop;
     platform::InternetBatch batch(settings);
+    batch.AllowPorts(FetchPorts());
     batch.SetPoolLimit(kSheet, kMaxStyleSheetBytesFetched - m_sheetBytes);
     batch.SetPoolLimit(kPicture, kMaxPictureBytesPerPage - m_pictureBytes);
     for (const Wanted& w : wanted) {
@@ -440,7 +455,8 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url, encoding);
   container.SetViewport(width, height);
-  std::set<std::string> givenUp;
+  // Each sheet not fetched, once, with why.
+  std::map<std::string, std::string> sheetsNotFetched;
   if (fetch != nullptr && bounds != nullptr) {
     // What the page names, at the addresses the container will resolve
     // them to as litehtml asks.
@@ -465,8 +481,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     container.m_fetchStyleSheet = [&](const std::string& sheet, std::string* text) {
       if (++sheets > kMaxStyleSheets) return false;
       const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
-      if (f.givenUp) givenUp.insert(sheet);
-      if (!f.error.empty()) return false;
+      if (!f.error.empty()) {
+        sheetsNotFetched.emplace(sheet, f.error);
+        return false;
+      }
       if (bounds != nullptr) {
         std::string over = bounds->AddStyleSheet(f.body);
         if (!over.empty()) throw OverBounds{std::move(over)};
@@ -485,7 +503,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   }
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
-  page->m_givenUp = static_cast<DWORD>(givenUp.size());
+  for (const auto& sheet : sheetsNotFetched) page->NotFetched(sheet.second);
   page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
@@ -516,8 +534,11 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
     platform::InternetBatch::Result& fetched = fetch->Picture(url);
     // Each picture's bytes go once it is decoded.
     const std::string body = std::move(fetched.body);
-    if (fetched.givenUp) ++m_givenUp;
-    if (!fetched.error.empty() || body.empty()) continue;
+    if (!fetched.error.empty()) {
+      NotFetched(fetched.error);
+      continue;
+    }
+    if (body.empty()) continue;
     const auto* data = reinterpret_cast<const uint8_t*>(body.data());
     // Named in the log as the page's other lines name addresses.
     platform::image::PictureAdmission admission =
@@ -559,6 +580,22 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
   return true;
 }
 
+void CHtmlPage::NotFetched(const std::string& why) {
+  ++m_givenUp;
+  ++m_notFetched[why];
+}
+
+std::string CHtmlPage::NotFetchedWhy() const {
+  std::vector<std::pair<std::string, DWORD>> reasons(m_notFetched.begin(), m_notFetched.end());
+  std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string out;
+  for (const auto& reason : reasons) {
+    if (!out.empty()) out += ", ";
+    out += std::to_string(reason.second) + " " + reason.first;
+  }
+  return out;
+}
+
 std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,
                                                 const std::string& contentType, int width, int height,
                                                 const StopCheck& stop, DWORD deadlineMs) {
@@ -598,7 +635,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::Load(const std::string& url, int width, in
   if (fetch.Stopped()) return nullptr;
   if (!f.error.empty()) {
     OutputWarning(kLogWarning, (platform::Utf8ToGbk(url) + " 网页打开失败: " + f.error).c_str(), kHtmlPageSource, __LINE__);
-    std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height);
+    std::unique_ptr<CHtmlPage> page = ErrorPage(url, width, height, f.error);
     page->m_why = f.error;
     return page;
   }
@@ -626,12 +663,14 @@ std::unique_ptr<CHtmlPage> CHtmlPage::BrokenPage(const std::string& url, const s
 // The error page is the pane's own small page: it is made unguarded, so
 // that a failure to make even it goes to the caller rather than round
 // again.
-std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height) {
+std::unique_ptr<CHtmlPage> CHtmlPage::ErrorPage(const std::string& url, int width, int height,
+                                                const std::string& why) {
+  const std::string because = why.empty() ? "" : "<p style=\"color:#808080\">" + HtmlEscape(why) + "</p>";
   const std::string html = "<html><head><title>" + platform::GbkToUtf8("无法打开网页") +
                            "</title></head><body style=\"margin:12px;font-size:12px;color:#333333;"
                            "background-color:#ffffff\"><p>" +
-                           platform::GbkToUtf8("无法打开网页，请稍后再试。") +
-                           "</p><p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
+                           platform::GbkToUtf8("无法打开网页，请稍后再试。") + "</p>" + because +
+                           "<p style=\"color:#808080\">" + HtmlEscape(url) + "</p></body></html>";
   std::unique_ptr<CHtmlPage> page = MakeUnguarded(url, html, width, height, nullptr, nullptr);
   page->m_failed = true;
   return page;
@@ -909,14 +948,34 @@ bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool
 // [SECTION] The page process's memory
 // ---------------------------------------------------------------------------
 
-// A large page's document touches some 80 MB of fresh memory, and in a
-// virtual machine each 4 KB page first touched costs tens of microseconds,
-// more than making the document itself takes: the heap is grown once and
-// kept, and the kernel asked to back it with 2 MB pages, a fault each.
-// Large blocks come from it too, rather than from a mapping of their own
-// each time they grow.
-void HtmlPageHeapInLargePages() {
+// The process's address space is bounded (kAddressSpaceBytes), and each
+// thread costs it more than it uses: left to itself the C library gives a
+// thread that allocates a heap of its own, 64 MB of address space (128 MB
+// while it places it), and a stack of the size the stack limit says, 8 MB
+// as a rule. With a lookup on a thread for each of 16 names fetched at
+// once, a page of pictures on many names reached the limit, and the
+// lookups that could not start a thread failed as if their names did not
+// resolve. So every thread allocates from the one heap (the process draws
+// on one core, its threads mostly wait for the network), and a thread's
+// stack is kThreadStackBytes: a name looked up through the resolver's
+// files and its name server ran in 16 KB.
+constexpr size_t kThreadStackBytes = size_t{256} << 10;
+
+void HtmlPageProcessMemory() {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) == 0) {
+    if (pthread_attr_setstacksize(&attr, kThreadStackBytes) == 0) pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
+  }
   if (platform::kSanitized) return;  // the sanitizers' allocator is not the C library's
+  mallopt(M_ARENA_MAX, 1);
+  // A large page's document touches some 80 MB of fresh memory, and in a
+  // virtual machine each 4 KB page first touched costs tens of
+  // microseconds, more than making the document itself takes: the heap is
+  // grown once and kept, and the kernel asked to back it with 2 MB pages,
+  // a fault each (the heaviest lawful pages take half the processor time
+  // with it). Large blocks come from it too, rather than from a mapping of
+  // their own each time they grow.
   constexpr size_t kHeapBytes = size_t{128} << 20;
   constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -8,9 +8,10 @@
 // document is made with those sheets (one a sheet imports is fetched as
 // litehtml asks for it), then the pictures only its styles name
 // (backgrounds, list images) are fetched side by side. What has not come
-// by the deadline is left out (a sheet unused, a picture blank) and
-// counted (GivenUp). A page that has not come itself by then is the
-// message.
+// by the deadline, or failed to come (its name not found, its server not
+// reached, an answer other than 200...), is left out (a sheet unused, a
+// picture blank) and counted with why (GivenUp, NotFetchedWhy). A page
+// that has not come itself by then is the message, which says why.
 //
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +57,15 @@ class CHtmlPage {
   static std::unique_ptr<CHtmlPage> FromBytes(const std::string& url, const std::string& bytes,
                                               const std::string& contentType, int width, int height,
                                               const StopCheck& stop, DWORD deadlineMs = pagechannel::kPageDeadlineMs);
-  // The message shown where `url` could not be fetched or shown.
-  static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height);
+  // The message shown where `url` could not be fetched or shown; `why`
+  // (UTF-8), when given, is shown with it.
+  static std::unique_ptr<CHtmlPage> ErrorPage(const std::string& url, int width, int height,
+                                              const std::string& why = std::string());
+  // For the page process: the ports its pages and what they link may be
+  // fetched from, those it may connect to; an address of another port is
+  // not fetched, and counted as any file that failed. Any port until set
+  // (but those browsers never fetch from, which no page fetches).
+  static void FetchOnlyFrom(const std::vector<uint16_t>& ports);
   // The message, for a page over the bounds of what a page may cost; logs
   // `why`.
   static std::unique_ptr<CHtmlPage> RefusedPage(const std::string& url, const std::string& why, int width,
@@ -77,9 +86,12 @@ class CHtmlPage {
   // already written where the page was made.
   const std::string& FailureWhy() const { return m_why; }
   bool Refused() const { return m_refused; }
-  // Style sheets and pictures the page links that had not come by its
-  // deadline, each once.
+  // Style sheets and pictures the page links that were not fetched, each
+  // once: not come by its deadline, or failed.
   DWORD GivenUp() const { return m_givenUp; }
+  // Why, in short: how many for each reason, the most first ("2 not
+  // fetched in time, 1 HTTP status 404"); empty when none.
+  std::string NotFetchedWhy() const;
 
   // The document laid out at `width` and drawn, as litehtml's render and
   // draw, pointer events as its handlers take them, and any other step on
@@ -136,6 +148,8 @@ class CHtmlPage {
   // Decodes the pictures the page wanted, as fetched; false when `fetch`
   // was stopped.
   bool TakePictures(Fetcher* fetch);
+  // A style sheet or picture the page links was not fetched, for `why`.
+  void NotFetched(const std::string& why);
   // Runs `step` on the document as Guarded does.
   template <typename Step>
   bool Guard(Step&& step);
@@ -168,6 +182,7 @@ class CHtmlPage {
   bool m_refused = false;
   bool m_broken = false;
   DWORD m_givenUp = 0;
+  std::map<std::string, DWORD> m_notFetched;  // by why
   std::string m_why;
   // Whether the page's style sheets may style pointer states at all.
   bool m_pointerStyles = false;
@@ -195,6 +210,9 @@ class CHtmlPage {
 std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentType,
                            pageaddress::Encoding* encoding = nullptr);
 
-// For a process that makes one page, before it does: its heap made ready
-// for a large page's document, in large pages of memory.
-void HtmlPageHeapInLargePages();
+// For a process that makes one page, before it does and before it starts
+// a thread: its heap made ready for a large page's document, in large
+// pages of memory; and its threads' memory bounded, so that many of them
+// (libcurl looks each name up on a thread of its own) fit its address
+// space: one heap for all of them, and stacks sized for what they run.
+void HtmlPageProcessMemory();

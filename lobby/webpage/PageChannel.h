@@ -5,12 +5,13 @@
 // with text after it. The pane asks (open a page, lay it out at another
 // width, draw another band of it, a pointer event, a picture slot given
 // back); the process answers each request that carries a serial, in
-// order: a layout (the page's size, title, why it is the error page, its
-// links as rectangles with their addresses) and a picture for an open or
-// a new width, a picture for a band, and for a pointer event "done" when
-// the page looks the same, a picture when it only paints differently, or
-// a layout and a picture when the event moved what it holds (a menu shown
-// on hover), so that the pane's height and links follow the page. While
+// order: a layout (the page's size, title, why it is the error page or
+// why what it links was not fetched, its links as rectangles with their
+// addresses) and a picture for an open or a new width, a picture for a
+// band, and for a pointer event "done" when the page looks the same, a
+// picture when it only paints differently, or a layout and a picture
+// when the event moved what it holds (a menu shown on hover), so that the
+// pane's height and links follow the page. While
 // it fetches it sends "busy" now and then, so that a pane waiting on a
 // slow server can tell it from one stuck in a layout.
 //
@@ -210,7 +211,7 @@ struct LayoutRecord {
   DWORD whyBytes;
   DWORD links;
   DWORD areas;
-  DWORD givenUp;  // style sheets and pictures left out at the page's deadline
+  DWORD givenUp;  // style sheets and pictures the page links that were not fetched
 };
 struct LinkArea {
   LONG left;
@@ -296,7 +297,7 @@ struct PageLayout {
   DWORD flags = 0;
   DWORD givenUp = 0;
   std::string title;  // UTF-8
-  std::string why;    // UTF-8
+  std::string why;    // UTF-8: why it is the error page, else why what it links was not fetched
   std::vector<std::string> links;
   std::vector<LinkArea> areas;
 };

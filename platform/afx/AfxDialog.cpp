@@ -18,10 +18,6 @@
 #include "platform/controls/controls.h"
 #include "platform/ui/WinPrivate.h"
 
-namespace platform::ui {
-INT_PTR RunModalDialog(HWND d, HWND owner, bool show);  // Dialog.cpp
-}
-
 using platform::ui::OnUi;
 
 // ---------------------------------------------------------------------------
@@ -78,14 +74,8 @@ INT_PTR CDialog::DoModal() {
     if (main != nullptr && main != this && main->m_hWnd != nullptr) parent = main;
   }
   const HWND parentHandle = parent != nullptr ? parent->m_hWnd : nullptr;
-  HWND owner = nullptr;
-  if (platform::ui::IsUiThread() && parentHandle != nullptr) {
-    HWND top = ::GetAncestor(parentHandle, GA_ROOT);
-    if (top != nullptr && ::IsWindowEnabled(top)) {
-      owner = top;
-      ::EnableWindow(top, FALSE);
-    }
-  }
+  // Held as a message box holds its owner: the owner and its own windows.
+  const platform::ui::ModalHold hold = platform::ui::HoldForModal(parentHandle);
   m_nModalResult = -1;
   DLGTEMPLATE hidden = *t;
   hidden.style &= ~WS_VISIBLE;
@@ -96,10 +86,10 @@ INT_PTR CDialog::DoModal() {
     return d;
   });
   if (h == nullptr) {
-    if (owner != nullptr) ::EnableWindow(owner, TRUE);
+    platform::ui::ReleaseModal(hold);
     return -1;
   }
-  const INT_PTR r = platform::ui::RunModalDialog(h, owner, (t->style & WS_VISIBLE) != 0);
+  const INT_PTR r = platform::ui::RunModalDialog(h, hold, (t->style & WS_VISIBLE) != 0);
   if (m_nModalResult == -1) m_nModalResult = static_cast<int>(r);
   return r;
 }

@@ -550,6 +550,8 @@ class CDialog : public CWnd {
   virtual BOOL CreateIndirect(LPCDLGTEMPLATE dialog, CWnd* parent = nullptr);
   BOOL InitModalIndirect(LPCDLGTEMPLATE dialog, CWnd* parent = nullptr);
   // Modal: IDOK, IDCANCEL or what EndDialog gave; -1 without a table.
+  // While it runs its owner and the windows the owner owns take no input,
+  // as under a message box.
   virtual INT_PTR DoModal();
   void EndDialog(int result);
 

@@ -16,7 +16,10 @@
 // where libcurl's TLS is the OpenSSL this library is built with (known at
 // start): with any other, each connection reads them anew.
 // Depends on: libcurl, OpenSSL; inet.h and platform/core.
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -838,6 +841,34 @@ void CFtpFileFind::Close() {
 
 namespace platform {
 
+namespace {
+
+// Whether `url` is an http or https address whose host, where AfxParseURL
+// looks for it, holds a byte beyond ASCII.
+bool HostBeyondAscii(const std::string& url) {
+  const size_t sep = url.find("://");
+  if (sep == std::string::npos || (strncasecmp(url.c_str(), "http", 4) != 0) || (sep != 4 && sep != 5) ||
+      (sep == 5 && tolower(static_cast<unsigned char>(url[4])) != 's')) {
+    return false;
+  }
+  std::string authority = url.substr(sep + 3, url.find_first_of("/?#", sep + 3) - (sep + 3));
+  authority.erase(0, authority.rfind('@') + 1);
+  const std::string host = authority.substr(0, authority.find(':'));
+  return std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+bool IsBadPort(INTERNET_PORT port) {
+  static const INTERNET_PORT kBad[] = {
+      0,    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,   42,   43,
+      53,   69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,  111,  113,  115,  117,  119,
+      123,  135,  137,  139,  143,  161,  179,  389,  427,  465,  512,  513,  514,  515,  526,  530,  531,
+      532,  540,  548,  554,  556,  563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049,
+      3659, 4045, 4190, 5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+  return std::binary_search(std::begin(kBad), std::end(kBad), port);
+}
+
 // One GET of a batch: made when it starts, gone when it ends.
 struct InternetBatch::Transfer {
   InternetBatch* batch = nullptr;
@@ -902,9 +933,16 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
   CString server;
   CString object;
   INTERNET_PORT port = 0;
-  if (!AfxParseURL(url.c_str(), service, server, object, port) ||
-      (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
+  const bool web = AfxParseURL(url.c_str(), service, server, object, port) &&
+                   (service == AFX_INET_SERVICE_HTTP || service == AFX_INET_SERVICE_HTTPS);
+  if (!web && HostBeyondAscii(url)) {
+    t->error = "a host name beyond ASCII: such hosts are not supported";
+  } else if (!web) {
     t->error = "not an http or https address";
+  } else if (IsBadPort(port)) {
+    t->error = "port " + std::to_string(port) + " is one browsers never fetch from";
+  } else if (!ports_.empty() && std::find(ports_.begin(), ports_.end(), port) == ports_.end()) {
+    t->error = "port " + std::to_string(port) + " is not one this process may connect to";
   } else {
     try {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";

@@ -326,7 +326,10 @@ namespace platform {
 // every byte beyond ASCII; the rest goes as it stands, a '%' that starts
 // no escape and a backslash included (a page's own addresses come made as
 // browsers make them). Control characters and servers a connection would
-// refuse are refused. Redirects are not followed, https certificates are
+// refuse are refused, and so are a host name beyond ASCII (not supported:
+// it is not made punycode), a port browsers never fetch from
+// (IsBadPort), and a port the batch was not allowed (AllowPorts), each
+// failing at once with an error that says so. Redirects are not followed, https certificates are
 // verified, and only an answer of 200 whose body came whole counts: every
 // other file has an error that says why, those that never started
 // included. At most kInternetBatchAtOnce transfers run at once, and at
@@ -345,6 +348,11 @@ namespace platform {
 // its connections where the server keeps them).
 constexpr size_t kInternetBatchAtOnce = 16;
 constexpr size_t kInternetBatchPerServer = 6;
+
+// Whether browsers never fetch from `port`: the web's fetch standard's
+// list of bad ports (SMTP's 25, X11's 6000, IRC's 6667, the name
+// service's 53...), whose services a request could be made to speak to.
+bool IsBadPort(INTERNET_PORT port);
 
 class InternetBatch {
  public:
@@ -367,6 +375,10 @@ class InternetBatch {
   // The bodies of a pool together at most this many bytes: a transfer
   // that would take its pool over fails as too large. No limit unless set.
   void SetPoolLimit(int pool, size_t bytes) { pools_[pool].limit = bytes; }
+  // The addresses added from now on are fetched only from these ports;
+  // one of another port fails at once. Empty (as made): any port but a
+  // bad one.
+  void AllowPorts(std::vector<INTERNET_PORT> ports) { ports_ = std::move(ports); }
   // Runs every transfer until it has ended, until `timeLimitMs` has passed
   // (those still running or waiting are ended and given up), until the
   // stop check says stop (they are ended as cancelled), or until libcurl's
@@ -396,6 +408,7 @@ class InternetBatch {
   };
 
   InternetSettings settings_;
+  std::vector<INTERNET_PORT> ports_;
   std::map<int, Pool> pools_;
   std::vector<Result> results_;
   std::vector<std::unique_ptr<Transfer>> transfers_;

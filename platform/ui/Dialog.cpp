@@ -228,7 +228,29 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pro
 
 namespace platform::ui {
 
-INT_PTR RunModalDialog(HWND d, HWND owner, bool show) {
+ModalHold HoldForModal(HWND parent) {
+  ModalHold hold;
+  if (!IsUiThread()) return hold;
+  Window* p = Find(parent);
+  Window* top = p != nullptr && p != Desktop() ? TopLevelOf(p) : nullptr;
+  if (top == nullptr || (top->style & WS_DISABLED) != 0) return hold;
+  hold.owner = top->handle;
+  hold.held.push_back(top->handle);
+  for (Window* t : Desktop()->children) {
+    if ((t->style & WS_DISABLED) == 0 && OwnedBy(t, top)) hold.held.push_back(t->handle);
+  }
+  for (HWND h : hold.held) EnableWindow(h, FALSE);
+  return hold;
+}
+
+void ReleaseModal(const ModalHold& hold) {
+  for (HWND h : hold.held) {
+    if (Find(h) != nullptr) EnableWindow(h, TRUE);
+  }
+}
+
+INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show) {
+  const HWND owner = hold.owner;
   Window* dw = Find(d);
   if (dw == nullptr) return -1;
   if (!IsUiThread()) {
@@ -270,7 +292,7 @@ INT_PTR RunModalDialog(HWND d, HWND owner, bool show) {
           });
   dw = Find(d);
   const INT_PTR result = dw != nullptr && dw->dialogEnded ? dw->dialogResult : IDCANCEL;
-  if (owner != nullptr) EnableWindow(owner, TRUE);
+  ReleaseModal(hold);
   if (dw != nullptr) DestroyWindow(d);
   if (owner != nullptr && IsWindowVisible(owner)) SetActiveWindow(owner);
   return result;
@@ -280,25 +302,17 @@ INT_PTR RunModalDialog(HWND d, HWND owner, bool show) {
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE t, HWND parent, DLGPROC proc, LPARAM init) {
   if (t == nullptr) return -1;
-  HWND owner = nullptr;
-  if (IsUiThread()) {
-    Window* p = Find(parent);
-    Window* top = p != nullptr && p != Desktop() ? TopLevelOf(p) : nullptr;
-    if (top != nullptr && IsWindowEnabled(top->handle)) {
-      owner = top->handle;
-      EnableWindow(owner, FALSE);
-    }
-  }
+  const ModalHold hold = HoldForModal(parent);
   HWND d = OnUi([&] {
     DLGTEMPLATE hidden = *t;
     hidden.style &= ~WS_VISIBLE;
     return CreateDialogIndirectParam(instance, &hidden, parent, proc, init);
   });
   if (d == nullptr) {
-    if (owner != nullptr) EnableWindow(owner, TRUE);
+    ReleaseModal(hold);
     return -1;
   }
-  return RunModalDialog(d, owner, (t->style & WS_VISIBLE) != 0);
+  return RunModalDialog(d, hold, (t->style & WS_VISIBLE) != 0);
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM init) {

@@ -168,9 +168,14 @@ bool TranslateInput(const RawInput& in, MSG* out) {
   switch (in.kind) {
     case InputKind::Move:
     case InputKind::Button: {
-      if (in.kind == InputKind::Move) s.cursor = POINT{in.x, in.y};
+      if (in.kind == InputKind::Move) {
+        s.cursor = POINT{in.x, in.y};
+        s.pointerPlaced = true;
+      }
       int hit = 0;
       const HWND under = HitTest(s.cursor, &hit);
+      s.pointerOver = under;
+      s.pointerHit = hit;
       UpdateTracking(under, hit);
       if (in.kind == InputKind::Button) SetKey(s.keys, kVk[std::clamp(in.button, 0, 2)], in.down);
       Window* target = nullptr;
@@ -307,6 +312,38 @@ void DropInputState(Window* w) {
   if (s.capture == h) s.capture = nullptr;
   if (s.tracking == h) s.tracking = nullptr;
   if (s.lastClickWindow == h) s.lastClickWindow = nullptr;
+  if (s.pointerOver == h) s.pointerOver = nullptr;
+}
+
+void NoteLayoutChanged() { Input().layoutChanged = true; }
+
+namespace {
+
+// The window under the pointer learns that it is there, before the
+// pointer goes on to where input not yet taken puts it.
+void MoveWherePointerIs() {
+  RawInput in;
+  in.kind = InputKind::Move;
+  in.x = Input().cursor.x;
+  in.y = Input().cursor.y;
+  in.time = GetTickCount();
+  QueueInputNow(in);
+}
+
+}  // namespace
+
+bool RepointAfterLayout() {
+  InputState& s = Input();
+  if (!s.layoutChanged) return false;
+  s.layoutChanged = false;
+  // A captured pointer goes to its window wherever it is; input on its way
+  // places the pointer itself.
+  if (!s.pointerPlaced || Find(s.capture) != nullptr || PointerInputQueued()) return false;
+  int hit = 0;
+  const HWND under = HitTest(s.cursor, &hit);
+  if (under == s.pointerOver && hit == s.pointerHit) return false;
+  MoveWherePointerIs();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -454,14 +491,7 @@ BOOL ReleaseCapture() {
   if (old == nullptr) return TRUE;
   s.capture = nullptr;
   if (Window* o = Find(old)) Send(o, WM_CAPTURECHANGED, 0, 0);
-  // The window under the pointer learns that it is there, before the
-  // pointer goes on to where input not yet taken puts it.
-  RawInput in;
-  in.kind = InputKind::Move;
-  in.x = s.cursor.x;
-  in.y = s.cursor.y;
-  in.time = GetTickCount();
-  QueueInputNow(in);
+  MoveWherePointerIs();
   return TRUE;
 }
 

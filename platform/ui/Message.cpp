@@ -367,6 +367,14 @@ void QueueInputNow(const RawInput& in) {
   Wake();
 }
 
+bool PointerInputQueued() {
+  Queue& q = Q();
+  std::lock_guard<std::mutex> g(q.lock);
+  return std::any_of(q.input.begin(), q.input.end(), [](const PendingInput& p) {
+    return p.state == PendingInput::State::Raw && IsPointerInput(p.raw);
+  });
+}
+
 void RemoveMessagesOf(HWND h) {
   Queue& q = Q();
   std::lock_guard<std::mutex> g(q.lock);
@@ -456,6 +464,7 @@ bool NextMessage(MSG* out, HWND h, UINT first, UINT last, bool remove) {
       }
     }
     if (h == nullptr) {
+      RepointAfterLayout();
       const Taken t = TakeInput(out, first, last, remove);
       if (t == Taken::Message) return true;
       if (t == Taken::LookAgain) continue;

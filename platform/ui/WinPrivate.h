@@ -250,6 +250,9 @@ inline Window* FindVisible(HWND h) {
   return (w != nullptr && (w->style & WS_VISIBLE) != 0) ? w : nullptr;
 }
 Window* TopLevelOf(Window* w);
+// Whether `owner` owns `w` (a top-level window), directly or through
+// another.
+bool OwnedBy(const Window* w, const Window* owner);
 // Visible with every ancestor visible and not minimised.
 bool IsShown(const Window* w);
 // Offsets of the window's top-left and client top-left in screen
@@ -318,6 +321,8 @@ void QueueInput(const RawInput& in);
 // Input the UI thread makes for itself as things stand now (the move after
 // a capture ends): before the pointer input that has not become a message.
 void QueueInputNow(const RawInput& in);
+// Whether pointer input waits that has not become a message yet.
+bool PointerInputQueued();
 // Turns one raw input into at most one message to return (others are sent
 // or posted on the way). False when nothing results.
 bool TranslateInput(const RawInput& in, MSG* out);
@@ -354,6 +359,23 @@ void OpenMailbox(Window* w);
 // keyboard navigation of dialogs that other threads run. True: handled.
 bool PreTranslate(MSG* msg);
 bool PreTranslateForeignDialogs(MSG* msg);
+
+// What a modal dialog holds while it runs, whoever runs it (DialogBox,
+// MessageBox, CDialog::DoModal): its owner, the top-level window of the
+// parent it was given, and every window that owner owns, directly or
+// through another; those that took input are disabled, and only those are
+// enabled again when it ends. Nothing is held for a dialog run from
+// another thread, nor when the owner takes no input already (a modal
+// dialog over it holds it).
+struct ModalHold {
+  HWND owner = nullptr;
+  std::vector<HWND> held;  // the owner first
+};
+ModalHold HoldForModal(HWND parent);
+void ReleaseModal(const ModalHold& hold);
+// Runs dialog `d` modally (shown first when `show`), then gives back what
+// `hold` took, destroys the dialog and activates the owner. Its result.
+INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show);
 // When the queue runs dry: the temporary drawing objects and the class
 // library's temporary window objects are freed.
 void FreeTemporaries();
@@ -379,8 +401,23 @@ struct InputState {
   POINT lastClickPos{0, 0};
   bool lastClickNc = false;
   bool lastWasDouble = false;
+  // Where the pointer's last message went, and whether the pointer was
+  // ever placed (before that, `cursor` is no place of a real pointer).
+  HWND pointerOver = nullptr;
+  int pointerHit = 0;
+  bool pointerPlaced = false;
+  // Windows were shown, hidden, moved or restacked since then.
+  bool layoutChanged = false;
 };
 InputState& Input();
+// A window shown, hidden, moved, restacked, reshaped or destroyed: the
+// window under a pointer at rest may have changed.
+void NoteLayoutChanged();
+// Where the window under a pointer at rest is no longer the one its last
+// message went to, a move to where it is goes before the pointer input
+// not yet taken, as Windows makes one: the cursor, hover and mouse leave
+// follow the windows without the pointer moving. True when one was queued.
+bool RepointAfterLayout();
 // Hit testing as a real pointer: the window and its hit code.
 HWND HitTest(POINT screen, int* hitCode);
 void ActivateWindow(Window* top, int how);

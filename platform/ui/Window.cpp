@@ -197,6 +197,13 @@ size_t RemoteWindowCount() {
   return t.byHandle.size();
 }
 
+bool OwnedBy(const Window* w, const Window* owner) {
+  for (const Window* o = w->owner; o != nullptr; o = o->owner) {
+    if (o == owner) return true;
+  }
+  return false;
+}
+
 Window* TopLevelOf(Window* w) {
   while (w != nullptr && w->parent != nullptr && w->parent != Desktop()) w = w->parent;
   return w;
@@ -655,6 +662,7 @@ BOOL DestroyWindow(HWND h) {
     if ((w = Find(h)) == nullptr) return TRUE;
   }
   if ((w->style & WS_VISIBLE) != 0) {
+    if (IsShown(w)) NoteLayoutChanged();
     ExposeWindow(w);
     w->style &= ~WS_VISIBLE;
     if (w->IsTopLevel() && Input().active == h) ActivateNext(w);
@@ -993,6 +1001,7 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
   if (hide) w->style &= ~WS_VISIBLE;
   const bool nowShown = IsShown(w);
 
+  if ((wasShown || nowShown) && (moved || sized || show || hide || zchanged || frame)) NoteLayoutChanged();
   if (w->IsTopLevel()) {
     if (moved || sized || show || hide || zchanged || frame) MarkDesktopDirty();
     if (nowShown && ((sized || frame) || (show && redraw))) {
@@ -1038,13 +1047,6 @@ HWND g_activeWhenIconified = nullptr;
 
 void SaveRestore(Window* w) {
   if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0) w->restore = w->rect;
-}
-
-bool OwnedBy(const Window* t, const Window* owner) {
-  for (const Window* o = t->owner; o != nullptr; o = o->owner) {
-    if (o == owner) return true;
-  }
-  return false;
 }
 
 // Owned windows go with their owner's minimise and come back with its
@@ -1116,6 +1118,8 @@ BOOL ShowWindow(HWND h, int command) {
       if ((w = Find(h)) == nullptr) return wasVisible;
       if ((w->style & WS_MINIMIZE) == 0) {
         SaveRestore(w);
+        // Shown no more from here on, wherever it is put.
+        if (IsShown(w)) NoteLayoutChanged();
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         const bool wasActive = Input().active == h;
         SetWindowPos(h, nullptr, kIconicX, kIconicY, 160, 24,
@@ -1262,6 +1266,7 @@ int SetWindowRgn(HWND h, HRGN region, BOOL redraw) {
   if (shown && !w->IsTopLevel()) ExposeScreenRect(ScreenRect(w), TopLevelOf(w));
   if (w->region != nullptr) DeleteObject(w->region);
   w->region = region;
+  if (shown) NoteLayoutChanged();
   if (w->IsTopLevel()) MarkDesktopDirty();
   if (shown && redraw) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
   return 1;

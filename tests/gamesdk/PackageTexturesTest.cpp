@@ -1,6 +1,7 @@
 // A game package's textures as a whole: within the package's budget every
 // animation shows; past it what fits shows and the rest is logged once;
-// textures go with the last picture that shows them; a file is decoded
+// a texture nothing shows stays held, neither read nor decoded again when
+// it is asked for, until the budget needs its room; a file is decoded
 // once whatever colour keys its records name it under; the device's own
 // formats (TGA, PPM, DDS) pass the picture door as BMP, PNG and JPEG do.
 #include "gamesdk/PackageTextures.h"
@@ -9,12 +10,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/ERString.h"
 #include "gamesdk/ResMng.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gfx/MemoryFrame.h"
+#include "platform/image/PictureDoor.h"
 #include "tests/support/GfxScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PictureFiles.h"
@@ -99,8 +104,10 @@ TEST_F(PackageTexturesTest, ManyAnimationsWithinTheBudgetAllShowAndHoldWhatTheyS
   for (COrvPic* pic : pics) shown += Shown(pic) != nullptr ? 1 : 0;
   EXPECT_EQ(16, shown);
   EXPECT_EQ(16 * 1024 * 1024, m_.GetTextures().Pixels());
+  EXPECT_EQ(16 * 1024 * 1024, m_.GetTextures().InUse());
   for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
-  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  EXPECT_EQ(0, m_.GetTextures().InUse());
+  EXPECT_EQ(16 * 1024 * 1024, m_.GetTextures().Pixels()) << "kept, within the budget";
   if (log.ok()) {
     EXPECT_EQ(0, orvtest::Occurrences(log.Finish(), "CResMng::"));
   }
@@ -108,7 +115,7 @@ TEST_F(PackageTexturesTest, ManyAnimationsWithinTheBudgetAllShowAndHoldWhatTheyS
 
 // Three animations of a picture at the side bound each: two fill the
 // budget, the third is left out with one line however often it is built,
-// and shows once one of the others is given back.
+// and shows once one of the others is given back, which makes room for it.
 TEST_F(PackageTexturesTest, PastTheBudgetWhatFitsShowsAndTheRestIsLoggedOnce) {
   const int side = CPackageTextures::kMaxSide;
   std::vector<DWORD> ids;
@@ -134,9 +141,11 @@ TEST_F(PackageTexturesTest, PastTheBudgetWhatFitsShowsAndTheRestIsLoggedOnce) {
   m_.ReleaseOrvPic(pics[0]);
   COrvPic* third = m_.BuildOrvPic(ids[2], 0, CSize());
   EXPECT_NE(nullptr, Shown(third)) << "room once the first was given back";
+  EXPECT_EQ(2 * int64_t{side} * side, m_.GetTextures().Pixels());
   m_.ReleaseOrvPic(third);
   for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
-  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  EXPECT_EQ(0, m_.GetTextures().InUse());
+  EXPECT_EQ(2 * int64_t{side} * side, m_.GetTextures().Pixels());
   if (log.ok()) {
     const std::string text = log.Finish();
     EXPECT_EQ(1, orvtest::Occurrences(text, "图片ID<100002>的图片文件<big2.bmp>使资源包同时保有的图片超过33554432像素"))
@@ -145,9 +154,11 @@ TEST_F(PackageTexturesTest, PastTheBudgetWhatFitsShowsAndTheRestIsLoggedOnce) {
   }
 }
 
-// A texture lives while a picture shows it or a record holds it, and goes
-// with the last of them; a file that fails to decode is read once.
-TEST_F(PackageTexturesTest, TexturesAreGivenBackWithTheLastPictureThatShowsThem) {
+// A texture lives while a picture shows it or a record holds it; once
+// nothing does it stays held, and the picture built again shows it with
+// neither a decode nor a call on the file system. A file that fails to
+// decode is read once.
+TEST_F(PackageTexturesTest, ATextureNothingShowsIsKeptAndNotDecodedAgain) {
   const std::vector<DWORD> px(64 * 48, 0xFF336699u);
   ASSERT_TRUE(platform::gfx::SavePng(Pic("a.png"), px.data(), 64, 48, 64));
   const std::string png = orvtest::ReadFile(Pic("a.png"));
@@ -162,15 +173,20 @@ TEST_F(PackageTexturesTest, TexturesAreGivenBackWithTheLastPictureThatShowsThem)
   EXPECT_EQ(texture, Shown(second));
   EXPECT_EQ(1, m_.GetTextures().Decodes());
   m_.ReleaseOrvPic(first);
-  EXPECT_EQ(64 * 48, m_.GetTextures().Pixels()) << "the second picture still shows it";
+  EXPECT_EQ(64 * 48, m_.GetTextures().InUse()) << "the second picture still shows it";
   EXPECT_EQ(texture, m_.GetPicTextureByID(kFirstPicture));
   m_.ReleaseOrvPic(second);
-  EXPECT_EQ(64 * 48, m_.GetTextures().Pixels()) << "the record holds it";
+  EXPECT_EQ(64 * 48, m_.GetTextures().InUse()) << "the record holds it";
   EXPECT_TRUE(m_.ReleasePicBmpRes(kFirstPicture));
-  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  EXPECT_EQ(0, m_.GetTextures().InUse());
+  EXPECT_EQ(64 * 48, m_.GetTextures().Pixels()) << "kept, though nothing shows it";
+  const int doorDecodes = platform::image::PictureDoor::Process().Decodes();
+  const int64_t calls = platform::FileSystemCalls();
   COrvPic* again = m_.BuildOrvPic(a, 0, CSize());
-  EXPECT_NE(nullptr, Shown(again));
-  EXPECT_EQ(2, m_.GetTextures().Decodes()) << "decoded again once it had gone";
+  EXPECT_EQ(texture, Shown(again));
+  EXPECT_EQ(1, m_.GetTextures().Decodes()) << "not decoded again";
+  EXPECT_EQ(doorDecodes, platform::image::PictureDoor::Process().Decodes());
+  EXPECT_EQ(calls, platform::FileSystemCalls());
   m_.ReleaseOrvPic(again);
 
   orvtest::LogCapture log;
@@ -179,12 +195,132 @@ TEST_F(PackageTexturesTest, TexturesAreGivenBackWithTheLastPictureThatShowsThem)
     EXPECT_EQ(nullptr, Shown(pic));
     m_.ReleaseOrvPic(pic);
   }
-  EXPECT_EQ(3, m_.GetTextures().Decodes()) << "the broken file read once";
+  EXPECT_EQ(2, m_.GetTextures().Decodes()) << "the broken file read once";
   if (log.ok()) {
     const std::string text = log.Finish();
     EXPECT_EQ(1, orvtest::Occurrences(text, "游戏图片无法解码")) << text;
     EXPECT_EQ(2, orvtest::Occurrences(text, "的图片文件<broken.png>加载失败")) << text;
   }
+}
+
+// A texture asked for a thousand times while it is held, in each way a
+// scene asks (an animation, with or without a colour key in the picture;
+// a record; a file of its own by its path), each picture given back before
+// the next: the first ask may read the file, the thousand make no call on
+// the file system and decode nothing.
+TEST_F(PackageTexturesTest, AHeldTextureAskedAThousandTimesMakesNoFileSystemCall) {
+  std::vector<DWORD> px(32 * 32, 0xFF204080u);
+  px[0] = 0xFFFF00FFu;
+  ASSERT_TRUE(platform::gfx::SavePng(Pic("card.png"), px.data(), 32, 32, 32));
+  ASSERT_TRUE(platform::gfx::SavePng(Pic("keyed.png"), px.data(), 32, 32, 32));
+  ASSERT_TRUE(platform::gfx::SavePng(Pic("own.png"), px.data(), 32, 32, 32));
+  const DWORD card = Add("card.png"), keyed = Add("keyed.png", 0xFFFF00FFu);
+  m_.SetDevice(scene_.device());
+  CString own = (platform::ToSystemPath(dir_.path()) + "\\pic\\own.png").c_str();
+  const struct {
+    const char* way;
+    std::function<IDirect3DTexture8*()> ask;  // a new picture's texture, the picture given back
+  } ways[] = {
+      {"an animation", [&] {
+         COrvPic* pic = m_.BuildOrvPic(card, 0, CSize());
+         IDirect3DTexture8* shown = Shown(pic);
+         m_.ReleaseOrvPic(pic);
+         return shown;
+       }},
+      {"an animation whose colour key is in the picture", [&] {
+         COrvPic* pic = m_.BuildOrvPic(keyed, 0, CSize());
+         IDirect3DTexture8* shown = Shown(pic);
+         m_.ReleaseOrvPic(pic);
+         return shown;
+       }},
+      {"a record", [&] {
+         IDirect3DTexture8* shown = m_.GetPicTextureByID(kFirstPicture);
+         m_.ReleasePicBmpRes(kFirstPicture);
+         return shown;
+       }},
+      {"a file of its own", [&] {
+         COrvPic* pic = m_.BuildOrvPic(own, 0, CSize(), 0xFFFF00FFu);
+         IDirect3DTexture8* shown = Shown(pic);
+         m_.ReleaseOrvPic(pic);
+         return shown;
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    IDirect3DTexture8* first = way.ask();
+    ASSERT_NE(nullptr, first);
+    const int decodes = m_.GetTextures().Decodes();
+    const int64_t calls = platform::FileSystemCalls();
+    int same = 0;
+    for (int ask = 0; ask < 1000; ++ask) same += way.ask() == first ? 1 : 0;
+    EXPECT_EQ(1000, same);
+    EXPECT_EQ(0, platform::FileSystemCalls() - calls);
+    EXPECT_EQ(decodes, m_.GetTextures().Decodes());
+  }
+  EXPECT_EQ(0, m_.GetTextures().InUse());
+}
+
+// Textures nothing shows are given back when the budget needs their room,
+// the least recently asked for first, and no sooner: the budget holds
+// throughout, what is shown is never given back, and a file whose texture
+// stayed is not decoded again.
+TEST_F(PackageTexturesTest, TexturesNothingShowsMakeRoomLeastRecentlyAskedFirst) {
+  constexpr int kSide = 64;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  CPackageTextures textures(3 * kCost, kCost);
+  textures.SetDevice(scene_.device());
+  const std::set<DWORD> noKey{0};
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) {
+    const std::vector<DWORD> px(static_cast<size_t>(kCost), 0xFF000000u | (0x203040u * static_cast<DWORD>(i + 1)));
+    const std::string name = "f" + std::to_string(i) + ".png";
+    ASSERT_TRUE(platform::gfx::SavePng(Pic(name), px.data(), kSide, kSide, kSide));
+    paths.push_back(platform::ToSystemPath(Pic(name)));
+  }
+  // Asks for file i: a new reference, or null when there is no room.
+  auto ask = [&](int i) {
+    IDirect3DTexture8* texture = nullptr;
+    const CPackageTextures::Source source{paths[static_cast<size_t>(i)].c_str(), kSide, kSide, &noKey};
+    const CPackageTextures::Result got = textures.Get(source, 0, &texture);
+    EXPECT_LE(textures.Pixels(), textures.Budget()) << "asked for file " << i;
+    return got == CPackageTextures::Result::kMade ? texture : nullptr;
+  };
+  // Shown, then given back: only the package holds it.
+  auto askAndGiveBack = [&](int i) {
+    IDirect3DTexture8* texture = ask(i);
+    if (texture != nullptr) texture->Release();
+    return texture != nullptr;
+  };
+  for (int i : {0, 1, 2}) ASSERT_TRUE(askAndGiveBack(i));
+  EXPECT_EQ(3, textures.Decodes());
+  EXPECT_EQ(3 * kCost, textures.Pixels());
+  ASSERT_TRUE(askAndGiveBack(0));
+  EXPECT_EQ(3, textures.Decodes()) << "kept";
+
+  // Room for file 3 is file 1's, the least recently asked for; files 2
+  // and 0 are kept. Then file 1 again takes file 3's room.
+  const struct {
+    int file;
+    int decodes;  // after the ask
+  } steps[] = {{3, 4}, {2, 4}, {0, 4}, {1, 5}, {3, 6}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE("file " + std::to_string(step.file));
+    EXPECT_TRUE(askAndGiveBack(step.file));
+    EXPECT_EQ(step.decodes, textures.Decodes());
+  }
+
+  // What is shown stays: with three files shown, a fourth has no room.
+  IDirect3DTexture8* shown[3] = {ask(0), ask(1), ask(2)};
+  for (IDirect3DTexture8* texture : shown) ASSERT_NE(nullptr, texture);
+  EXPECT_EQ(nullptr, ask(4));
+  EXPECT_EQ(3 * kCost, textures.InUse());
+  shown[1]->Release();
+  EXPECT_TRUE(askAndGiveBack(4)) << "file 1 given back for it";
+  shown[0]->Release();
+  shown[2]->Release();
+  EXPECT_EQ(0, textures.InUse());
+  textures.SetDevice(nullptr);
+  EXPECT_EQ(0, textures.Pixels());
 }
 
 // One file of four colours named by 32 records under 32 colour keys, one
@@ -221,7 +357,8 @@ TEST_F(PackageTexturesTest, ThirtyTwoColourKeysOfOneFileAreOneDecode) {
   EXPECT_EQ(colours[0], TexelAt(plain, 0, 0));
   EXPECT_EQ(colours[3], TexelAt(plain, 40, 40));
   for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
-  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  EXPECT_EQ(0, m_.GetTextures().InUse());
+  EXPECT_EQ(3 * 64 * 64, m_.GetTextures().Pixels());
 }
 
 // A TGA, PPM or DDS header of a picture that claims `width` x `height`,
@@ -298,7 +435,7 @@ TEST_F(PackageTexturesTest, TgaPpmAndDdsFilesAtAndPastTheirBounds) {
       EXPECT_EQ(row.shows, TexelAt(shown, 0, 0));
     }
     for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
-    EXPECT_EQ(0, m_.GetTextures().Pixels());
+    EXPECT_EQ(0, m_.GetTextures().InUse());
     if (!log.ok()) continue;
     const std::string text = log.Finish();
     const bool undecodable = row.line != nullptr && row.decodes == 1;
@@ -341,7 +478,7 @@ TEST_F(PackageTexturesTest, OneTgaNamedThreeWaysIsOneTextureAndABrokenOneIsReadO
   }
   EXPECT_EQ(2, m_.GetTextures().Decodes()) << "the broken file read once";
   for (COrvPic*& pic : pics) m_.ReleaseOrvPic(pic);
-  EXPECT_EQ(0, m_.GetTextures().Pixels());
+  EXPECT_EQ(0, m_.GetTextures().InUse());
   if (log.ok()) {
     const std::string text = log.Finish();
     EXPECT_EQ(1, orvtest::Occurrences(text, "游戏图片无法解码")) << text;

@@ -515,7 +515,8 @@ TEST_F(ResMngTest, TexturesLoadOnFirstUseAndLiveWhilePicturesShowThem) {
   EXPECT_EQ(0xFFA0B0C0u, scene.At(3, 2));
   m.ReleaseOrvPic(pic);
   EXPECT_EQ(nullptr, pic);
-  EXPECT_EQ(0, m.GetTextures().Pixels()) << "given back with the last picture that showed it";
+  EXPECT_EQ(0, m.GetTextures().InUse()) << "the last picture that showed it given back";
+  EXPECT_EQ(6, m.GetTextures().Pixels()) << "kept until the package needs the room";
   EXPECT_TRUE(m.ReleaseAllPicBmpRes());
   EXPECT_FALSE(m.ReleasePicBmpRes(100099));
   EXPECT_FALSE(m.ReleasePicBmpRes(static_cast<SResFilePicData*>(nullptr)));
@@ -645,19 +646,21 @@ TEST_F(ResMngTest, PicturesPastTheirBoundsAreLeftOutAndFilesShareATexture) {
     }
     EXPECT_EQ(lines, orvtest::Occurrences(text, "CResMng::")) << text;
   }
-  // Nothing is held once the pictures are given back. One texture for the
-  // file and its records, whatever case they name it in; a colour key in
-  // the picture would make another, which a file at the side bound has no
-  // room for. The files past their bounds were never decoded, each file
-  // once for each build that showed it.
-  EXPECT_EQ(0, m.GetTextures().Pixels());
-  EXPECT_EQ(2 * 6, m.GetTextures().Decodes());
+  // Nothing is shown once the pictures are given back, and what was
+  // decoded is kept within the budget. One texture for the file and its
+  // records, whatever case they name it in; a colour key in the picture
+  // would make another, which a file at the side bound has no room for.
+  // The files past their bounds were never decoded, each file shown once
+  // however many builds showed it.
+  EXPECT_EQ(0, m.GetTextures().InUse());
+  EXPECT_EQ(int64_t{side} * side + 4, m.GetTextures().Pixels());
+  EXPECT_EQ(2, m.GetTextures().Decodes());
   IDirect3DTexture8* big = m.GetPicTextureByID(100001);
   ASSERT_NE(nullptr, big);
   EXPECT_EQ(big, m.GetPicTextureByID(100006));
   EXPECT_EQ(CRect(0, 0, side, side), m.Editer_GetPicResRectByID(100006));
   EXPECT_EQ(nullptr, m.GetPicTextureByID(100007));
-  EXPECT_EQ(2 * 6 + 1, m.GetTextures().Decodes());
+  EXPECT_EQ(2, m.GetTextures().Decodes()) << "held already";
   for (DWORD refused : {100002u, 100004u}) {
     EXPECT_EQ(nullptr, m.GetPicTextureByID(refused)) << refused;
     EXPECT_EQ(0u, m.GetPicRes(refused)->dwWidth) << refused;

@@ -1,11 +1,13 @@
 // Dialogs made from tables, driven by the pointer and the keyboard: focus
-// and tab order, the default and cancel buttons, data exchange, and the
-// plain message box.
+// and tab order, the default and cancel buttons, data exchange, the plain
+// message box, and what a modal dialog holds while it runs.
 #include "platform/afx/afx.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/platform/WinTestSupport.h"
@@ -317,6 +319,57 @@ TEST_F(DialogTest, MessageBoxAnswersByItsButtons) {
       }
     });
     EXPECT_EQ(MessageBox(nullptr, "检测成功", "信息", c.type), c.want) << c.type << " " << c.button;
+  }
+}
+
+// A dialog run modally over a window, by DoModal or as a message box,
+// holds that window's top-level window and the windows it owns (directly
+// or through another) while it runs, and gives back only what it took: a
+// window disabled before stays disabled, another dialog takes input.
+TEST_F(DialogTest, AModalDialogHoldsItsOwnerAndTheWindowsItOwnsAndGivesBackWhatItTook) {
+  HWND owner = wintest::MakeRecorder("owner", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200);
+  HWND control = wintest::MakeRecorder("control", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, owner);
+  HWND panel = wintest::MakeRecorder("panel", WS_POPUP | WS_VISIBLE, 20, 150, 100, 40, owner);
+  HWND panelsPopup = wintest::MakeRecorder("panel's pop-up", WS_POPUP, 40, 100, 80, 40, panel);
+  HWND offBefore = wintest::MakeRecorder("off before", WS_POPUP | WS_VISIBLE, 200, 150, 80, 40, owner);
+  HWND other = wintest::MakeRecorder("other", WS_POPUP | WS_VISIBLE, 400, 10, 200, 200);
+  EnableWindow(offBefore, FALSE);
+  const std::vector<HWND> held = {owner, panel, panelsPopup};
+  struct Case {
+    const char* how;
+    const char* title;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"DoModal", "登陆",
+       [&] {
+         CDialog dlg;
+         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(control));
+         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+       }},
+      {"MessageBox", "信息", [&] { EXPECT_EQ(MessageBox(control, "检测成功", "信息", MB_OK), IDOK); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<HWND> heldWhileUp;
+    bool othersFree = false;
+    {
+      const std::string title = c.title;
+      wintest::Driver driver([&, title] {
+        HWND d = WaitForWindow(title.c_str());
+        ASSERT_NE(d, nullptr);
+        for (HWND w : held)
+          if (!IsWindowEnabled(w)) heldWhileUp.push_back(w);
+        othersFree = IsWindowEnabled(other) && IsWindowEnabled(d);
+        PostMessage(d, WM_COMMAND, c.how == std::string("DoModal") ? IDCANCEL : IDOK, 0);
+      });
+      c.run();
+    }
+    EXPECT_EQ(heldWhileUp, held);
+    EXPECT_TRUE(othersFree) << "another dialog and the dialog itself";
+    for (HWND w : held) EXPECT_TRUE(IsWindowEnabled(w));
+    EXPECT_FALSE(IsWindowEnabled(offBefore));
+    EXPECT_EQ(GetActiveWindow(), owner);
   }
 }
 

@@ -154,6 +154,43 @@ TEST_F(InternetBatchTest, EachFileComesWholeOrFailsAlone) {
   EXPECT_EQ(batch.Results()[0].contentType, "text/css");
 }
 
+// What a batch may not fetch fails at once, saying why, and reaches no
+// server: a host name beyond ASCII, a port browsers never fetch from
+// (allowed or not), a port the batch was not allowed.
+TEST_F(InternetBatchTest, AddressesItMayNotFetchFailAtOnceSayingWhy) {
+  Reply file;
+  file.body = "here";
+  server.Set("/f", file);
+  const std::string port = std::to_string(server.port());
+  const std::string beyondAscii = "a host name beyond ASCII: such hosts are not supported";
+  struct Case {
+    std::string url;
+    std::string error;  // empty: fetched
+  };
+  const Case cases[] = {
+      {server.Url("/f"), ""},
+      {u8"http://例子.测试:" + port + "/f", beyondAscii},
+      {u8"HTTPS://user@bücher.test/f?q=1", beyondAscii},
+      {u8"ftp://例子.测试/f", "not an http or https address"},
+      {"http://127.0.0.1:25/f", "port 25 is one browsers never fetch from"},
+      {"http://127.0.0.1:6000/f", "port 6000 is one browsers never fetch from"},
+      {"https://127.0.0.1:6667/f", "port 6667 is one browsers never fetch from"},
+      {"http://127.0.0.1:53/f", "port 53 is one browsers never fetch from"},
+      {"http://127.0.0.1:8081/f", "port 8081 is not one this process may connect to"},
+  };
+  platform::InternetBatch batch(settings);
+  batch.AllowPorts({80, 443, 25, 53, server.port()});
+  for (const Case& c : cases) batch.Add(c.url, 4096);
+  EXPECT_TRUE(batch.Run(20000));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].url);
+    const platform::InternetBatch::Result& r = batch.Results()[i];
+    EXPECT_EQ(r.error, cases[i].error);
+    EXPECT_EQ(r.body, cases[i].error.empty() ? "here" : "");
+  }
+  EXPECT_EQ(server.requests(), 1);
+}
+
 // A page's address is sent as browsers send it: what they escape in a
 // path or a query escaped, bytes beyond ASCII too, the rest as it stands.
 TEST_F(InternetBatchTest, AddressesAreSentAsBrowsersSendThem) {

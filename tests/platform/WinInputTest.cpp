@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/ui/WinPrivate.h"
@@ -138,6 +139,57 @@ TEST_F(WinInputTest, MouseLeaveComesOnceWhenThePointerGoes) {
   TrackMouseEvent(&t);
   Pump();
   EXPECT_EQ(Seen(":MOUSELEAVE"), std::vector<std::string>{"a:MOUSELEAVE"});
+}
+
+// The pointer at rest over a control that shows its hover (as a skinned
+// button does): its window going from under the pointer (minimised, hidden,
+// moved away, covered) ends the hover, and coming back starts it again,
+// each without the pointer moving, as the window under it is what changed.
+TEST_F(WinInputTest, WindowsComingAndGoingUnderAPointerAtRestEndAndStartItsHover) {
+  HWND top = MakeRecorder("top", WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, 100, 100, 200, 150);
+  HWND button = MakeRecorder("button", WS_CHILD | WS_VISIBLE, 20, 20, 60, 30, top);
+  bool hover = false;
+  rec.hook = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h != button) return false;
+    if (m == WM_MOUSEMOVE && !hover) {
+      hover = true;
+      TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, h, HOVER_DEFAULT};
+      TrackMouseEvent(&t);
+    }
+    if (m == WM_MOUSELEAVE) hover = false;
+    return false;
+  };
+  HWND cover = nullptr;
+  const auto place = [&](int x, int y) { SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
+  struct Case {
+    const char* what;
+    std::function<void()> away, back;
+  };
+  const Case cases[] = {
+      {"minimised and restored", [&] { ShowWindow(top, SW_MINIMIZE); }, [&] { ShowWindow(top, SW_RESTORE); }},
+      {"hidden and shown", [&] { ShowWindow(top, SW_HIDE); }, [&] { ShowWindow(top, SW_SHOW); }},
+      {"moved away and back", [&] { place(400, 300); }, [&] { place(100, 100); }},
+      {"covered and uncovered", [&] { cover = MakeRecorder("cover", WS_POPUP | WS_VISIBLE, 120, 110, 100, 80); },
+       [&] { DestroyWindow(cover); }},
+  };
+  MouseMove(150, 135);
+  Pump();
+  ASSERT_TRUE(hover);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.away();
+    Pump();
+    EXPECT_FALSE(hover);
+    c.back();
+    Pump();
+    EXPECT_TRUE(hover);
+  }
+  // Where nothing under the pointer changed, the control hears nothing.
+  rec.log.clear();
+  place(101, 100);
+  Pump();
+  EXPECT_TRUE(Seen("button:MOUSEMOVE").empty());
+  EXPECT_TRUE(Seen("button:MOUSELEAVE").empty());
 }
 
 TEST_F(WinInputTest, DoubleClicksNeedTheClassStyleAndQuickClicks) {

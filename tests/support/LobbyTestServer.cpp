@@ -38,6 +38,9 @@ constexpr size_t kUsersPerBatch = 300;
 // User states the lobby shows.
 constexpr BYTE kStateInRoom = 1;
 constexpr BYTE kStateSeated = 4;
+// The last byte of a user's state: 1 when he sits on his seat, 0 when he
+// only watches the table (the lobby shows "坐下" or "旁观").
+constexpr BYTE kOnSeat = 1;
 
 constexpr WORD kChatSystem = 4;
 constexpr WORD kChatBroadcast = 6;
@@ -737,6 +740,7 @@ SSToCUserStateData LobbyServerDouble::StateOf(const Connection& c, BYTE type) co
   state.byUserState = c.state;
   state.wTable = c.table;
   state.wSeat = c.seat;
+  if (c.state == kStateSeated) state.byValue = kOnSeat;
   return state;
 }
 
@@ -759,6 +763,7 @@ void LobbyServerDouble::SendRoomState(Connection& c, DemoRoom& room) {
     state.byUserState = kStateSeated;
     state.wTable = player.table;
     state.wSeat = player.seat;
+    state.byValue = kOnSeat;
     users.push_back(state);
   }
   for (auto& other : connections_)

@@ -48,7 +48,7 @@
 // "relays-refused" answers its first pointer event with the error page's
 // layout, as the page process does for a page a hover took past what a
 // page may cost (why: "over a bound"); "gives-up-3" says it gave up 3 of
-// what the page links; "links-to-HEX" links to the address HEX spells in
+// what the page links, and why; "links-to-HEX" links to the address HEX spells in
 // hexadecimal (so that any bytes get through the pane's GBK address);
 // "sends-HEX" writes the bytes HEX spells onto the channel first
 // (confinement reports, well-formed or not); an address under
@@ -113,6 +113,7 @@ struct Page {
   std::string link = "http://standin.test/next";
   int linkTop = 0;
   DWORD givenUp = 0;
+  std::string why;  // of what was given up
 };
 
 std::string Layout(const Page& page, LayoutRecord r, const std::string& title, const std::string& text) {
@@ -129,9 +130,10 @@ std::string HonestLayout(const Page& page) {
   r.links = 1;
   r.areas = 1;
   r.givenUp = page.givenUp;
+  r.whyBytes = static_cast<DWORD>(page.why.size());
   const DWORD n = static_cast<DWORD>(page.link.size());
   const LinkArea area{0, page.linkTop, 100, page.linkTop + 30, 0};
-  return Layout(page, r, page.title, Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
+  return Layout(page, r, page.title, page.why + Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
 }
 
 std::string FromHex(const std::string& hex) {
@@ -315,7 +317,10 @@ int main() {
   const bool linksTo = lie.rfind("links-to-", 0) == 0;
   if (echo) page.title = "opened " + Hex(url);
   if (linksTo) page.link = FromHex(lie.substr(9));
-  if (lie == "gives-up-3") page.givenUp = 3;
+  if (lie == "gives-up-3") {
+    page.givenUp = 3;
+    page.why = "2 not fetched in time, 1 Couldn't resolve host name";
+  }
   if (lie == "busy-then-honest") BusyFor(1000);
   if (lie == "fetches-costly-then-honest") Spend(1000, true);
   const int costMs = lie.rfind("costly-", 0) == 0 ? atoi(lie.c_str() + 7) : 0;

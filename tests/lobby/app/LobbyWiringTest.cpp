@@ -4,13 +4,16 @@
 // its tables and players, a seat click sends the sit-down request and
 // leaving returns to game selection; a missing or old game leads to the
 // download dialog, broadcasts reach the chat area and the pop-up, player
-// pop-ups show faces, a double click opens the next room while the tree
-// comes again, and a 番 choice starts the game, which talks with the lobby
-// until it ends. Steps go into the gallery as lobby/road_*.png.
+// pop-ups show faces and seats and close on a click elsewhere, a double
+// click opens the next room while the tree comes again, and a 番 choice
+// starts the game, which talks with the lobby until it ends. Steps go into the gallery as lobby/road_*.png.
 #include "lobby/app/LobbyWiring.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -95,6 +98,20 @@ class LobbyWiringTest : public lobbytest::LobbyWindowTest {
       node.sVersion.wRevision = 9;
     }
     return demo;
+  }
+
+  // In room `id`, with its `users` (the player among them), the skinned
+  // boxes installed: on table 5 sits a player who has chosen no 番, so
+  // that a seat there brings "该桌还未准备好".
+  void EnterBesideAnUnreadyTable(WORD id, int users) {
+    orvtest::LobbyDemoData demo = Demo();
+    lobbytest::SeatDemoPlayer(demo.rooms[id], 90777, "孙七", 1, 100, 5, 0, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+    CRoomDlg& room = *dlg_->GetWiring().GetRoom();
+    dlg_->GetLogic().OnNodeDoubleClick(id);
+    ASSERT_TRUE(lobbytest::PumpLobby(
+        [&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= static_cast<size_t>(users); }));
+    InstallMessageBoxDlg();
   }
 
   std::vector<DoubleMessage> Sent(WORD command) const {
@@ -244,21 +261,63 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// What a seating box showed while it was up, the player answering it
+// through the input queue as a player would: the clicks (screen points),
+// then the key.
+struct SSeatingBoxSeen {
+  size_t boxes = 0;  // seating boxes seen (the notices left out)
+  std::vector<std::string> texts;
+  HWND owner = nullptr;
+  bool ownerHeld = false;  // the owner took no input while the box was up
+};
+
+// Runs `raise`, which brings a seating box, and answers that box.
+SSeatingBoxSeen AnswerSeatingBox(const std::function<void()>& raise, const std::vector<CPoint>& clicks, UINT key,
+                                  const char* gallery = nullptr) {
+  SSeatingBoxSeen seen;
+  std::set<HWND> boxes;
+  bool pressed = false;
+  const auto seating = [] {
+    std::vector<CMessageBoxDlg*> open = lobbyuitest::OpenBoxes();
+    const std::deque<CMessageBoxDlg*>& notices = GetMessageBoxHost()->GetOpenBoxes();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](CMessageBoxDlg* b) {
+                                return std::find(notices.begin(), notices.end(), b) != notices.end();
+                              }),
+               open.end());
+    return open;
+  };
+  lobbyuitest::CTimerActor actor;
+  actor.Start([&] {
+    const std::vector<CMessageBoxDlg*> open = seating();
+    for (CMessageBoxDlg* box : open) boxes.insert(box->m_hWnd);
+    if (open.empty() || pressed) return;
+    pressed = true;
+    seen.owner = ::GetWindow(open.front()->m_hWnd, GW_OWNER);
+    seen.ownerHeld = seen.owner != nullptr && !::IsWindowEnabled(seen.owner);
+    seen.texts.push_back(lobbyuitest::TextOf(open.front()->GetTextStatic()).str());
+    if (gallery != nullptr) lobbyuitest::SaveGallery(gallery);
+    for (const CPoint p : clicks) Click(p.x, p.y);
+    platform::ui::KeyDown(key);
+    platform::ui::KeyUp(key);
+  });
+  raise();
+  EXPECT_TRUE(lobbytest::PumpLobby([&] { return pressed && seating().empty(); }));
+  // Whatever the clicks or the key might have set going has had its turn.
+  platform::ui::PumpMessages();
+  seen.boxes = boxes.size();
+  return seen;
+}
+
 // A box of seating belongs to the room and is modal to it. Through the
 // input queue as a player's: the box up, the player clicks a free seat,
 // the seat that brought the box and the room's 返回, then presses Return,
 // or Escape. The box takes the key and goes; the clicks did nothing, and
 // the player is still in the room, which takes input again.
 TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
-  orvtest::LobbyDemoData demo = Demo();
-  // On table 5 sits a player who has chosen no 番: "该桌还未准备好".
-  lobbytest::SeatDemoPlayer(demo.rooms[kRoom4], 90777, "孙七", 1, 100, 5, 0, 0.0f);
-  ASSERT_NO_FATAL_FAILURE(OpenGameSelect(demo));
+  ASSERT_NO_FATAL_FAILURE(EnterBesideAnUnreadyTable(kRoom4, 6));
   CLobbyWiring& w = dlg_->GetWiring();
   CRoomDlg& room = *w.GetRoom();
-  dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
-  ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 6; }));
-  InstallMessageBoxDlg();
   // Each round's first click passes seating's rate limit.
   DWORD now = GetTickCount();
   w.GetSeatRules().SetClock([&] { return now; });
@@ -282,36 +341,52 @@ TEST_F(LobbyWiringTest, ASeatingBoxTakesTheClicksOnTheRoomAndTheKeys) {
   for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
     SCOPED_TRACE(key == VK_RETURN ? "Return" : "Escape");
     now += 2 * kSeatRequestIntervalMs;
-    std::set<HWND> seen;
-    std::vector<std::string> texts;
-    HWND owner = nullptr;
-    bool pressed = false;
-    lobbyuitest::CTimerActor actor;
-    actor.Start([&] {
-      const std::vector<CMessageBoxDlg*> boxes = lobbyuitest::OpenBoxes();
-      for (CMessageBoxDlg* box : boxes) seen.insert(box->m_hWnd);
-      if (boxes.empty() || pressed) return;
-      pressed = true;
-      owner = ::GetWindow(boxes.front()->m_hWnd, GW_OWNER);
-      texts.push_back(lobbyuitest::TextOf(boxes.front()->GetTextStatic()).str());
-      if (key == VK_RETURN) SaveDesktop("road_9_seat_box.png");
-      for (const CPoint p : {free, answered, back.CenterPoint()}) Click(p.x, p.y);
-      platform::ui::KeyDown(key);
-      platform::ui::KeyUp(key);
-    });
-    Click(answered.x, answered.y);
-    ASSERT_TRUE(lobbytest::PumpLobby([&] { return pressed && lobbyuitest::OpenBoxes().empty(); }));
-    // Whatever the clicks or the key might have set going has had its turn.
-    platform::ui::PumpMessages();
-    EXPECT_EQ(texts, std::vector<std::string>{kTableNotReadyText});
-    EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(owner, room.m_hWnd);
+    const SSeatingBoxSeen seen = AnswerSeatingBox([&] { Click(answered.x, answered.y); },
+                                                  {free, answered, back.CenterPoint()}, key,
+                                                  key == VK_RETURN ? "road_9_seat_box.png" : nullptr);
+    EXPECT_EQ(seen.texts, std::vector<std::string>{kTableNotReadyText});
+    EXPECT_EQ(seen.boxes, 1u);
+    EXPECT_EQ(seen.owner, room.m_hWnd);
+    EXPECT_TRUE(seen.ownerHeld);
     EXPECT_TRUE(room.IsWindowVisible());
     EXPECT_TRUE(room.IsWindowEnabled());
     EXPECT_FALSE(room.IsQuitPending());
     EXPECT_FALSE(dlg_->IsWindowVisible());
     EXPECT_TRUE(Sent(CMD_SIT_DOWN).empty());
   }
+  RemoveMessageBoxDlg();
+}
+
+// The seat the server chooses in a room of automatic seats may bring a
+// seating box while the player reads a server notice: the box still
+// belongs to the room, and holds it, not to whatever window is in use.
+TEST_F(LobbyWiringTest, ASeatingBoxTheServersSeatBringsBelongsToTheRoomWhateverWindowIsInUse) {
+  ASSERT_NO_FATAL_FAILURE(EnterBesideAnUnreadyTable(kRoom3, 2));
+  CRoomDlg& room = *dlg_->GetWiring().GetRoom();
+  ShowMessageBoxAsync("系统公告：今晚十点维护。", "");
+  ASSERT_TRUE(lobbytest::PumpLobby([] { return GetMessageBoxHost()->GetOpenBoxes().size() == 1; }));
+  CMessageBoxDlg* notice = GetMessageBoxHost()->GetOpenBoxes().front();
+  CRect text;
+  notice->GetTextStatic().GetWindowRect(&text);
+  Click(text.CenterPoint().x, text.CenterPoint().y);
+  ASSERT_TRUE(lobbytest::PumpLobby([&] { return ::GetActiveWindow() == notice->m_hWnd; }));
+  CRect back;
+  room.GetDlgItem(CRoomDlg::IDC_RETURN)->GetWindowRect(&back);
+  SSToCFindSeat seat;
+  seat.wTable = 5;
+  seat.wSeat = 1;
+  const SSeatingBoxSeen seen = AnswerSeatingBox(
+      [&] {
+        ASSERT_TRUE(server_->Send(server_->LobbyConnection(),
+                                  orvtest::WireMessage(CMD_SEAT_ASSIGNED, LobbyServerDouble::Raw(seat))));
+      },
+      {back.CenterPoint()}, VK_RETURN);
+  EXPECT_EQ(seen.texts, std::vector<std::string>{kTableNotReadyText});
+  EXPECT_EQ(seen.owner, room.m_hWnd);
+  EXPECT_TRUE(seen.ownerHeld);
+  EXPECT_TRUE(room.IsWindowVisible()) << "the click on 返回 behind the box did nothing";
+  EXPECT_TRUE(room.IsWindowEnabled());
+  EXPECT_TRUE(Sent(CMD_SIT_DOWN).empty());
   RemoveMessageBoxDlg();
 }
 
@@ -483,7 +558,7 @@ TEST_F(LobbyWiringTest, BroadcastsShowOnceInTheChatAreaAndInTurnInThePopUp) {
   EXPECT_TRUE(w.GetProps().GetBroadcastQueue().empty());
 }
 
-TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceCount) {
+TEST_F(LobbyWiringTest, APlayerPopUpOpensOnItsRowWithHisFaceAndSeatAndClosesOnAClickElsewhere) {
   // Three half-body faces, each of its own colour.
   orvtest::TempDir faces;
   const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200)};
@@ -520,23 +595,62 @@ TEST_F(LobbyWiringTest, PlayerPopUpsShowTheFaceOfTheirFaceIdWrappedRoundTheFaceC
   CRoomDlg& room = *w.GetRoom();
   dlg_->GetLogic().OnNodeDoubleClick(kRoom4);
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5; }));
+  // Through the input queue: a double click on the player's row opens his
+  // pop-up, a click on the pop-up leaves it open, a click elsewhere (the
+  // list below its rows) closes it.
+  CPlayerListCtrl& list = room.GetPlayerList();
+  CPlayerInfoDlg& info = *w.GetPlayerInfo();
+  const auto onList = [&](int x, int y) {
+    CPoint p(x, y);
+    list.ClientToScreen(&p);
+    return p;
+  };
   struct Case {
     const char* who;
     DWORD userID;
     int face;  // -1: none
   };
   const Case cases[] = {{"张三", players[0].userID, 1}, {"李四", players[1].userID, -1}, {"王五", players[2].userID, 0}};
-  for (const Case& c : cases) {
+  const orvtest::DemoPlayer* seated[] = {&players[0], &players[1], &players[2]};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.who);
-    const int row = room.GetPlayerList().FindPlayerRow(c.userID);
+    const int row = list.FindPlayerRow(c.userID);
     ASSERT_GE(row, 0);
-    w.ShowPlayerInfo(row);
-    ASSERT_TRUE(w.GetPlayerInfo()->IsWindowVisible());
-    EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find(c.who), 0);
-    EXPECT_EQ(w.GetPlayerPopup()->GetView().nFaceIndex, c.face);
-    EXPECT_EQ(w.GetPlayerInfo()->GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    CRect rowRect;
+    list.GetItemRect(row, &rowRect, LVIR_BOUNDS);
+    const CPoint onRow = onList(rowRect.left + 30, rowRect.CenterPoint().y);
+    {
+      platform::FakeClock clock(GetTickCount());
+      Click(onRow.x, onRow.y);
+      Click(onRow.x, onRow.y);
+      ASSERT_TRUE(lobbytest::PumpLobby([&] { return info.IsWindowVisible() != FALSE; }));
+    }
+    const SPlayerInfoView& view = w.GetPlayerPopup()->GetView();
+    EXPECT_EQ(view.strText[0], CString(c.who) + "\n\n(学徒)");
+    // Seated by the double: his table and "坐下", never "旁观".
+    CString state;
+    state.Format("状态：%d号桌 坐下", seated[i]->table + 1);
+    EXPECT_EQ(view.strText[4], state);
+    EXPECT_EQ(view.nFaceIndex, c.face);
+    EXPECT_EQ(info.GetPicture().GetBgBitmap(), c.face >= 0 ? library.GetHalfFace(c.face) : nullptr);
+    // At the room's size the close button stays inside the frame.
+    CRect client;
+    info.GetClientRect(&client);
+    const CRect close = lobbyuitest::ClientRectOf(info.GetCloseButton());
+    EXPECT_TRUE(close.left >= 0 && close.right <= client.right && close.top >= 0 && close.bottom <= client.bottom)
+        << close.left << "," << close.top << " " << close.right << "," << close.bottom << " in " << client.right;
     if (c.face >= 0) SaveDesktop("road_8_player_face.png");
-    w.GetPlayerInfo()->ShowWindow(SW_HIDE);
+    CRect picture;
+    info.GetPicture().GetWindowRect(&picture);
+    Click(picture.CenterPoint().x, picture.CenterPoint().y);
+    platform::ui::PumpMessages();
+    EXPECT_TRUE(info.IsWindowVisible()) << "a click on the pop-up";
+    CRect last;
+    list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+    const CPoint below = onList(100, last.bottom + 40);
+    Click(below.x, below.y);
+    ASSERT_TRUE(lobbytest::PumpLobby([&] { return !info.IsWindowVisible(); })) << "a click elsewhere";
   }
   g_pFaceImageLib = nullptr;
 }

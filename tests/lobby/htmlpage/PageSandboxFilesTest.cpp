@@ -263,6 +263,120 @@ TEST_F(PageSandboxFiles, ReachesNothingAboveTheUsersHomeOrTheLobbysFolderWhateve
                   prepare);
 }
 
+// What the environment names for fontconfig is read as fontconfig reads
+// it: of a folder, its fonts.conf and the files of its conf.d that
+// fontconfig loads, and no other name in it; of a file, only
+// configuration, which is fontconfig's XML whatever else mentions it.
+TEST_F(PageSandboxFiles, TakesWhatTheEnvironmentNamesForFontconfigAsFontconfigReadsIt) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const std::string path = home + "/.fontconfig-path";
+  const std::string deep = home + "/.fontconfig-deep";
+  const std::string notes = home + "/notes";
+  std::filesystem::create_directories(deep + "/conf.d/old");
+  std::filesystem::create_directories(notes);
+  orvtest::WriteFile(path + "/conf.d/page.conf", kFontConfiguration);
+  for (const char* file : {"/fonts.conf", "/conf.d/10-page.conf"}) orvtest::WriteFile(deep + file, kFontConfiguration);
+  orvtest::WriteFile(deep + "/conf.d/old/notes.txt", "kept");
+  const struct {
+    const char* name;
+    const char* text;
+    bool configuration;
+  } files[] = {
+      {"declared.conf",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+       "<!-- the page's <fontconfig> -->\n<fontconfig>\n</fontconfig>\n",
+       true},
+      {"bare.conf", "<fontconfig/>", true},
+      {"marked.conf", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<fontconfig >", true},
+      {"subset.conf", "<?xml version=\"1.0\"?><!DOCTYPE fontconfig [ <!ENTITY a \"]>\"> ]><fontconfig>", true},
+      {"note.txt", "<p>a note on the <fontconfig> element</p>\n", false},
+      {"commented.xml", "<!-- <fontconfig> -->\n<notes/>\n", false},
+      {"longer.xml", "<?xml version=\"1.0\"?>\n<fontconfigs/>\n", false},
+      {"text.txt", "notes on <fontconfig>\n", false},
+      {"open-comment.xml", "<!-- <fontconfig>\n", false},
+      {"declared-late.xml", "<!-- a -->\n<?xml version=\"1.0\"?>\n<fontconfig/>\n", false},
+  };
+  struct Environment {
+    std::string name;
+    std::string file;  // FONTCONFIG_FILE
+    std::string path;  // FONTCONFIG_PATH
+    std::vector<Place> places;
+  };
+  const std::vector<Place> pathFolder = {
+      {"the folder's names", path, false},
+      {"its fonts.conf", path + "/fonts.conf", true},
+      {"its conf.d's names", path + "/conf.d", true},
+      {"its conf.d's configuration", path + "/conf.d/10-page.conf", true},
+      {"configuration in its conf.d that fontconfig does not load", path + "/conf.d/page.conf", false},
+      {"a file of its conf.d named as configuration, that is none", path + "/conf.d/notes.conf", false},
+      {"what else its conf.d holds", path + "/conf.d/notes.txt", false},
+  };
+  std::vector<Environment> environments = {
+      {"FONTCONFIG_FILE a folder of keys",
+       home + "/.ssh",
+       "",
+       {{"the folder's names", home + "/.ssh", false}, {"a key", home + "/.ssh/id_test", false}}},
+      {"FONTCONFIG_PATH a configuration folder", "", path, pathFolder},
+      {"FONTCONFIG_FILE a configuration folder", path, "", pathFolder},
+      {"FONTCONFIG_PATH a folder whose conf.d holds a folder",
+       "",
+       deep,
+       {{"its fonts.conf", deep + "/fonts.conf", true},
+        {"its conf.d's names", deep + "/conf.d", false},
+        {"its conf.d's configuration", deep + "/conf.d/10-page.conf", false},
+        {"the names of the folder in its conf.d", deep + "/conf.d/old", false}}},
+  };
+  for (const auto& file : files) {
+    orvtest::WriteFile(notes + "/" + file.name, file.text);
+    environments.push_back({std::string("FONTCONFIG_FILE ") + file.name,
+                            notes + "/" + file.name,
+                            "",
+                            {{"the file named", notes + "/" + file.name, file.configuration}}});
+  }
+  const std::function<void()> homeOnly = Home();
+  for (const Environment& environment : environments) {
+    SCOPED_TRACE(environment.name);
+    ExpectReadsOnly(environment.places, [homeOnly, environment] {
+      homeOnly();
+      if (!environment.file.empty()) setenv("FONTCONFIG_FILE", environment.file.c_str(), 1);
+      if (!environment.path.empty()) setenv("FONTCONFIG_PATH", environment.path.c_str(), 1);
+    });
+  }
+}
+
+// fontconfig itself reads a folder the environment names, its conf.d
+// included.
+TEST_F(PageSandboxFiles, FontconfigReadsTheConfigurationOfAFolderTheEnvironmentNames) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const std::string folder = home + "/.fontconfig-read";
+  std::filesystem::create_directories(folder + "/conf.d");
+  orvtest::WriteFile(folder + "/fonts.conf",
+                     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                     "<fontconfig><include ignore_missing=\"yes\">conf.d</include></fontconfig>\n");
+  orvtest::WriteFile(folder + "/conf.d/10-page.conf",
+                     "<?xml version=\"1.0\"?>\n<fontconfig><match target=\"pattern\"><edit name=\"family\" "
+                     "mode=\"assign\"><string>OrvTestFamily</string></edit></match></fontconfig>\n");
+  const std::function<void()> homeOnly = Home();
+  const confined::Outcome outcome = confined::Run(
+      [] {
+        FcConfig* config = FcInitLoadConfig();
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif"));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcChar8* family = nullptr;
+        const bool assigned = FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch &&
+                              strcmp(reinterpret_cast<const char*>(family), "OrvTestFamily") == 0;
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
+        return assigned ? 0L : -1L;
+      },
+      [homeOnly, folder] {
+        homeOnly();
+        setenv("FONTCONFIG_PATH", folder.c_str(), 1);
+      });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+}
+
 // As the lobby starts a page process: no HOME, the lobby's home under a
 // name of its own. The home is kept apart whatever the environment names
 // for fontconfig, and the user's fonts are read from it.
@@ -482,24 +596,41 @@ long Resolves(const char* name) {
 TEST_F(PageSandboxFiles, ResolvesWithAResolverFileReplacedByRenameWhereTheSystemKeepsItInAFolderOfItsOwn) {
   if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
   if (!MayMakeNamespaces()) GTEST_SKIP() << "no user namespace to put a resolver file of the test's in /etc";
-  int tell = -1;
-  int done = -1;
-  const std::function<void()> home = Home();
-  const confined::Outcome outcome = confined::Run(
-      [&tell, &done] {
-        if (Resolves("before.orvtest.invalid") != 0) return -1L;
-        char byte;
-        if (write(tell, "r", 1) != 1 || read(done, &byte, 1) != 1) return -2L;
-        if (Resolves("before.orvtest.invalid") == 0) return -3L;  // the old file, still
-        return Resolves("after.orvtest.invalid") == 0 ? 0L : -4L;
-      },
-      [&tell, &done, home] {
-        home();
-        ResolverFilesInRun(&tell, &done);
-      });
-  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
-  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
-  EXPECT_GT(outcome.landlockAbi, 0);
+  const std::function<void()> scratchHome = Home();
+  // Whatever the home: a home of / holds the resolver's folder too.
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+  } homes[] = {
+      {"the user's home", scratchHome},
+      {"the lobby's home /",
+       [scratchHome] {
+         scratchHome();
+         unsetenv("HOME");
+         setenv(pagechannel::kLobbyHomeVariable, "/", 1);
+       }},
+  };
+  for (const auto& home : homes) {
+    SCOPED_TRACE(home.name);
+    int tell = -1;
+    int done = -1;
+    const std::function<void()> prepare = home.prepare;
+    const confined::Outcome outcome = confined::Run(
+        [&tell, &done] {
+          if (Resolves("before.orvtest.invalid") != 0) return -1L;
+          char byte;
+          if (write(tell, "r", 1) != 1 || read(done, &byte, 1) != 1) return -2L;
+          if (Resolves("before.orvtest.invalid") == 0) return -3L;  // the old file, still
+          return Resolves("after.orvtest.invalid") == 0 ? 0L : -4L;
+        },
+        [&tell, &done, prepare] {
+          prepare();
+          ResolverFilesInRun(&tell, &done);
+        });
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+    EXPECT_GT(outcome.landlockAbi, 0);
+  }
 }
 
 TEST_F(PageSandboxFiles, ConfinesWithEachAbiAndWithoutLandlockByTheFilterAlone) {

@@ -16,6 +16,8 @@
 #include <linux/netlink.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,6 +500,27 @@ long Limits(pid_t pid, bool set, long upper = 0) {
 
 long Open(int flags, const char* path = "/dev/null") { return syscall(SYS_openat, AT_FDCWD, path, flags, 0600); }
 
+// A socket option of `level` and `name` set (or read) on a new socket of
+// `family` and `type` (a local stream pair's for AF_UNIX), with `upper` in
+// the upper half of the level and `upperName` in the name's. The value
+// is a zeroed block, or `text` where given.
+long SocketOption(long call, int family, int type, int level, int name, long upper = 0, long upperName = 0,
+                  const char* text = nullptr) {
+  int s = -1;
+  int pair[2];
+  if (family == AF_UNIX) {
+    s = socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, pair) == 0 ? pair[0] : -1;
+  } else {
+    s = socket(family, type | SOCK_CLOEXEC, 0);
+  }
+  if (s < 0) return -2;
+  char value[256] = {};
+  if (text != nullptr) strncpy(value, text, sizeof value - 1);
+  socklen_t size = text != nullptr ? static_cast<socklen_t>(strlen(text)) : sizeof(int);
+  if (call == SYS_getsockopt) return syscall(call, s, upper | level, upperName | name, value, &size);
+  return syscall(call, s, upper | level, upperName | name, value, size);
+}
+
 // A byte sent with sendto by a new socket of `type`, to an address (one
 // that takes it) or none.
 long Sendto(int type, bool toAnAddress) {
@@ -575,6 +599,11 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       int ends[2];
       return static_cast<long>(socketpair(family, type, protocol, ends));
     };
+  };
+  const long set = SYS_setsockopt;
+  const long get = SYS_getsockopt;
+  const auto opt = [](long call, int family, int type, int level, int name) {
+    return [=] { return SocketOption(call, family, type, level, name); };
   };
   std::vector<Form> forms = {
       {"TCP", SYS_socket, sock(AF_INET, stream, 0), true},
@@ -776,6 +805,44 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
        },
        true},
 
+      // libcurl's, and the resolver's over IPv4 and IPv6: allowed.
+      {"TCP_NODELAY set", SYS_setsockopt, opt(set, AF_INET, stream, IPPROTO_TCP, TCP_NODELAY), true},
+      {"TCP_NODELAY set over IPv6", SYS_setsockopt, opt(set, AF_INET6, stream, IPPROTO_TCP, TCP_NODELAY), true},
+      {"SO_ERROR read", SYS_getsockopt, opt(get, AF_INET, stream, SOL_SOCKET, SO_ERROR), true},
+      {"IP_RECVERR set", SYS_setsockopt, opt(set, AF_INET, datagram, SOL_IP, IP_RECVERR), true},
+      {"IPV6_RECVERR set", SYS_setsockopt, opt(set, AF_INET6, datagram, SOL_IPV6, IPV6_RECVERR), true},
+      // What the kernel lets any socket do, that no page needs.
+      {"SO_ZEROCOPY", SYS_setsockopt, opt(set, AF_INET, stream, SOL_SOCKET, SO_ZEROCOPY), false},
+      {"TCP_MD5SIG", SYS_setsockopt, opt(set, AF_INET, stream, IPPROTO_TCP, TCP_MD5SIG), false},
+      {"TCP_CONGESTION", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_STREAM, IPPROTO_TCP, TCP_CONGESTION, 0, 0, "reno"); },
+       false},
+      {"TCP_ULP (the kernel's TLS)", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_STREAM, IPPROTO_TCP, TCP_ULP, 0, 0, "tls"); }, false},
+      {"IP_ADD_MEMBERSHIP", SYS_setsockopt, opt(set, AF_INET, datagram, SOL_IP, IP_ADD_MEMBERSHIP), false},
+      {"IPV6_ADD_MEMBERSHIP", SYS_setsockopt, opt(set, AF_INET6, datagram, SOL_IPV6, IPV6_ADD_MEMBERSHIP), false},
+      {"UDP_SEGMENT", SYS_setsockopt, opt(set, AF_INET, datagram, SOL_UDP, UDP_SEGMENT), false},
+      {"SO_REUSEADDR", SYS_setsockopt, opt(set, AF_INET, stream, SOL_SOCKET, SO_REUSEADDR), false},
+      {"SO_BINDTODEVICE", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_DGRAM, SOL_SOCKET, SO_BINDTODEVICE, 0, 0, "lo"); },
+       false},
+      {"SO_ATTACH_FILTER", SYS_setsockopt, opt(set, AF_INET, datagram, SOL_SOCKET, SO_ATTACH_FILTER), false},
+      {"SO_SNDBUF", SYS_setsockopt, opt(set, AF_INET, stream, SOL_SOCKET, SO_SNDBUF), false},
+      {"IP_RECVERR read", SYS_getsockopt, opt(get, AF_INET, datagram, SOL_IP, IP_RECVERR), false},
+      {"TCP_INFO read", SYS_getsockopt, opt(get, AF_INET, stream, IPPROTO_TCP, TCP_INFO), false},
+      {"a stream pair's peer read (SO_PEERCRED)", SYS_getsockopt, opt(get, AF_UNIX, stream, SOL_SOCKET, SO_PEERCRED),
+       false},
+      {"SO_ERROR set", SYS_setsockopt, opt(set, AF_INET, stream, SOL_SOCKET, SO_ERROR), false},
+      // An allowed name at another level is another option.
+      {"TCP_NODELAY's number at the socket's level", SYS_setsockopt,
+       opt(set, AF_INET, stream, SOL_SOCKET, TCP_NODELAY), false},
+      {"IP_RECVERR's number at the socket's level", SYS_setsockopt,
+       opt(set, AF_INET, datagram, SOL_SOCKET, IP_RECVERR), false},
+      {"IPV6_RECVERR's number at IPv4's level", SYS_setsockopt, opt(set, AF_INET, datagram, SOL_IP, IPV6_RECVERR),
+       false},
+      {"SO_ERROR's number at TCP's level, read", SYS_getsockopt, opt(get, AF_INET, stream, IPPROTO_TCP, SO_ERROR),
+       false},
+
       {"rt_sigaction of SIGUSR1", SYS_rt_sigaction, [] { return SignalAction(SIGUSR1, true); }, true},
       {"rt_sigaction asking SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, false); }, true},
       {"rt_sigaction setting SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, true); }, false},
@@ -853,6 +920,17 @@ TEST(PageSandboxArguments, EachRuleReadsAnIntegersLowHalfAsTheKernelDoes) {
       {"rt_sigaction setting SIGUSR1's", SYS_rt_sigaction, [] { return SignalAction(SIGUSR1, true, kUpper); }, true},
       // A process that took SIGSYS for itself would hide its refused calls.
       {"rt_sigaction setting SIGSYS's", SYS_rt_sigaction, [] { return SignalAction(SIGSYS, true, kUpper); }, false},
+
+      {"TCP_NODELAY set, its level", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_STREAM, IPPROTO_TCP, TCP_NODELAY, kUpper); }, true},
+      {"TCP_NODELAY set, its name", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_STREAM, IPPROTO_TCP, TCP_NODELAY, 0, kUpper); }, true},
+      {"SO_ERROR read, its name", SYS_getsockopt,
+       [] { return SocketOption(SYS_getsockopt, AF_INET, SOCK_STREAM, SOL_SOCKET, SO_ERROR, 0, kUpper); }, true},
+      {"SO_ZEROCOPY, its level", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_STREAM, SOL_SOCKET, SO_ZEROCOPY, kUpper); }, false},
+      {"UDP_SEGMENT, its name", SYS_setsockopt,
+       [] { return SocketOption(SYS_setsockopt, AF_INET, SOCK_DGRAM, SOL_UDP, UDP_SEGMENT, 0, kUpper); }, false},
 
       {"openat to read", SYS_openat, [] { return Open(static_cast<int>(O_RDONLY)); }, true},
       {"openat to read, its flags", SYS_openat,
@@ -1043,9 +1121,57 @@ TEST(PageSandboxSockets, ThePortsTheArgumentsNameAreTaken) {
   EXPECT_EQ(CPageProcess::PageArguments("https://site.test/a b\\c:9/"), std::vector<std::string>{"--ports=443"});
   EXPECT_EQ(CPageProcess::PageArguments("http://[::1]:8080?q=:9"), std::vector<std::string>{"--ports=8080"});
   EXPECT_EQ(CPageProcess::PageArguments("app:shop"), std::vector<std::string>{});
-  CPageProcess::SetSite("http://127.0.0.1:16980/");
-  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:8080/"), std::vector<std::string>{"--ports=8080,16980"});
-  CPageProcess::SetSite("");
+  // The lobby's pages' ports, each once, but none browsers never fetch
+  // from.
+  CPageProcess::SetLobbyPages({"http://127.0.0.1:16980/", "http://127.0.0.1:16980/Ad/a.htm", "https://ad.test:8443/",
+                               "http://irc.test:6667/"});
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:8080/"),
+            std::vector<std::string>{"--ports=8080,16980,8443"});
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:25/"), std::vector<std::string>{"--ports=16980,8443"});
+  CPageProcess::SetLobbyPages({});
+}
+
+// Of every TCP port, a page process reaches exactly the web's and those of
+// the pages the lobby names: one port more in its list (ssh's 22, say),
+// from the page process's own or from what the lobby hands it, is found.
+TEST(PageSandboxSockets, ReachesTheListedPortsOfAllPortsAndNoOther) {
+  if (confined::KernelLandlockAbi() < static_cast<int>(pagechannel::kLandlockNetworkAbi)) {
+    GTEST_SKIP() << "the kernel's Landlock has no network rules";
+  }
+  CPageProcess::SetLobbyPages({"http://127.0.0.1:16980/", "https://127.0.0.1:16981/Ad/a.htm"});
+  const std::vector<std::string> arguments = CPageProcess::PageArguments("http://127.0.0.1:16982/start.html");
+  CPageProcess::SetLobbyPages({});
+  std::vector<const char*> argv = {kHtmlPageProgram};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  const std::vector<uint16_t> ports = pagesandbox::PortsFromArguments(static_cast<int>(argv.size()), argv.data());
+  const std::vector<int> listed = {53, 80, 443, 16980, 16981, 16982};
+  // A port not listed, reached: its number; a listed one refused: its
+  // number negated; 0 when exactly the listed ones are reached. A
+  // connection not yet made, or refused by nothing listening, reached the
+  // port as far as the process's rules go.
+  const auto reached = [listed]() -> long {
+    std::vector<bool> found(listed.size(), false);
+    for (int port = 1; port <= 65535; ++port) {
+      const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (s < 0) return INT_MIN;
+      const sockaddr_in address = Loopback(port);
+      const bool refused = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                           errno == EACCES;
+      close(s);
+      if (refused) continue;
+      const auto at = std::find(listed.begin(), listed.end(), port);
+      if (at == listed.end()) return port;
+      found[static_cast<size_t>(at - listed.begin())] = true;
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (!found[i]) return -listed[i];
+    }
+    return 0;
+  };
+  const confined::Outcome outcome = confined::Run(reached, {}, ports);
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0) << "port " << std::labs(outcome.result)
+                               << (outcome.result > 0 ? " reached, though not listed" : " listed, but refused");
 }
 
 // ---------------------------------------------------------------------------
@@ -1080,6 +1206,28 @@ TEST(PageSandboxRefusedCalls, AreNamedOnceEachInTheOrderFirstRefused) {
   }
   EXPECT_EQ(outcome.result, 6);
   EXPECT_EQ(outcome.refused, (std::vector<int>{SYS_flock, SYS_kill, SYS_socket, SYS_rt_sigaction}));
+}
+
+TEST(PageSandboxRefusedCalls, PastTheNamesTheyHoldAreCountedOnceEach) {
+  // Numbers no call of the kernel's has yet (its calls end below 600 on
+  // either architecture), each refused twice: the first 128 are named,
+  // the other 72 counted.
+  constexpr int kFirst = 600;
+  constexpr int kCalls = 200;
+  const confined::Outcome outcome = confined::Run([] {
+    for (int round = 0; round < 2; ++round) {
+      for (int number = kFirst; number < kFirst + kCalls; ++number) {
+        if (syscall(number) != -1 || errno != EPERM) return -1L;
+      }
+    }
+    return static_cast<long>(pagesandbox::UnnamedRefusedCalls());
+  });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.ended, "with status 0");
+  std::vector<int> named(128);
+  std::iota(named.begin(), named.end(), kFirst);
+  EXPECT_EQ(outcome.refused, named);
+  EXPECT_EQ(outcome.result, kCalls - 128);
 }
 
 TEST(PageSandboxRefusedCalls, ANameLookupNamesNone) {

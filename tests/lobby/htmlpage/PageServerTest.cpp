@@ -53,12 +53,13 @@ class BarePageProcess {
     if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
   }
 
-  // Its pages and what they link are on the servers of `urls`.
-  bool Start(const std::vector<std::string>& urls) {
+  // Its pages and what they link are on the servers of `urls`; with
+  // `hosts`, that hosts file's names resolve for it.
+  bool Start(const std::vector<std::string>& urls, const std::string& hosts = std::string()) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf(urls));
+    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf(urls), hosts);
     close(pair[1]);
     return m_pid > 0 && m_pictures != MAP_FAILED;
   }
@@ -203,11 +204,13 @@ class PageServerTest : public ::testing::Test {
     picture.body = orvtest::MakeJpeg(40, 20, 90, [](int, int) { return 0x00C000u; });
     site.Set("/here.jpg", picture);
   }
-  // Allowed to connect to the site and the servers of `others`.
-  std::unique_ptr<BarePageProcess> Started(std::vector<std::string> others = {}) {
+  // Allowed to connect to the site and the servers of `others`; the names
+  // of the hosts file `hosts`, when given, resolve for it.
+  std::unique_ptr<BarePageProcess> Started(std::vector<std::string> others = {},
+                                           const std::string& hosts = std::string()) {
     auto process = std::make_unique<BarePageProcess>();
     others.push_back(site.Url("/"));
-    EXPECT_TRUE(process->Start(others));
+    EXPECT_TRUE(process->Start(others, hosts));
     return process;
   }
   std::string Page(const std::string& path, const std::string& html) {
@@ -438,6 +441,34 @@ TEST_F(PageServerTest, APictureOnAPortTheLobbyDoesNotNameIsGivenUp) {
   EXPECT_TRUE(GetGValue(here) > 150 && GetRValue(here) < 80) << std::hex << here;
   EXPECT_EQ(process->Pixel(70, 15), RGB(255, 0, 0));
   EXPECT_EQ(other.requests(), 0);
+}
+
+// A page with a picture on each of 64 host names shows every one, time
+// after time. libcurl looks each name up on a thread of its own, and the
+// process's address space is bounded: a lookup that could not start its
+// thread failed as if its name did not resolve, and its picture was lost
+// without being counted. Whatever is not shown is counted.
+TEST_F(PageServerTest, APageOfPicturesOnManyHostNamesShowsEveryOne) {
+  if (!realpage::MayMakeNamespaces()) GTEST_SKIP() << "no user namespace to give the page process a hosts file";
+  constexpr int kNames = 64;
+  const realpage::NamesPage page = realpage::PicturesOnNames(site, kNames);
+  const std::string url = Page("/names.html", page.html);
+  const orvtest::TempDir folder;
+  orvtest::WriteFile(folder / "hosts", page.hosts);
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::unique_ptr<BarePageProcess> process = Started({}, folder / "hosts");
+    process->Open(url);
+    pagechannel::PageLayout layout;
+    ASSERT_EQ(process->Layout(orvtest::kHangMs, &layout), "");
+    ASSERT_TRUE(process->Pictured(orvtest::kHangMs));
+    int shown = 0;
+    for (const std::pair<int, int>& at : page.middles) {
+      shown += process->Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+    }
+    EXPECT_EQ(shown + static_cast<int>(layout.givenUp), kNames) << layout.why;
+    EXPECT_EQ(shown, kNames) << layout.why;
+  }
 }
 
 // A pane that goes while its page's sheet drips, whether it closes the

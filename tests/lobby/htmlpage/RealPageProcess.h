@@ -1,21 +1,33 @@
 // The real page process (OrvHtmlPage) for the tests that speak to it bare,
 // as a pane would: started as a pane starts it, its answers read as
-// frames.
+// frames; or started where the names of a hosts file of the test's own
+// resolve (its own user and mount namespaces, that file over /etc/hosts),
+// for pages on many host names.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/PictureFiles.h"
 
 namespace realpage {
 
@@ -29,21 +41,120 @@ inline std::vector<std::string> ServersOf(const std::vector<std::string>& urls) 
   return arguments;
 }
 
+// Whether this process may make a user namespace with a mount namespace
+// of its own (some systems keep them from users).
+inline bool MayMakeNamespaces() {
+  const pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace detail {
+
+// In the child between fork and exec, so system calls only.
+inline bool WriteText(const char* path, const char* text) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  const bool written = fd >= 0 && write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
+  if (fd >= 0) close(fd);
+  return written;
+}
+
+// The page program started as SpawnPageProgram starts it (the channel on
+// 3, the pictures on 4, /dev/null on 0-2, a session of its own, no signal
+// blocked), in namespaces of its own where `hosts` is /etc/hosts.
+inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory, const std::string& hosts,
+                            const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
+  char uidMap[64];
+  char gidMap[64];
+  snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
+  snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const bool placed = null >= 0 && dup2(channel, 10) == 10 && dup2(memory, 11) == 11 &&
+                      dup2(10, pagechannel::kChannelFd) == pagechannel::kChannelFd &&
+                      dup2(11, pagechannel::kPictureFd) == pagechannel::kPictureFd && dup2(null, 0) == 0 &&
+                      dup2(null, 1) == 1 && dup2(null, 2) == 2;
+  if (!placed || setsid() < 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+      !WriteText("/proc/self/setgroups", "deny") || !WriteText("/proc/self/uid_map", uidMap) ||
+      !WriteText("/proc/self/gid_map", gidMap) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
+    _exit(127);
+  }
+  for (int fd = pagechannel::kPictureFd + 1; fd < 1024; ++fd) close(fd);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+}  // namespace detail
+
 // Starts the page process on `channel`, its end of the channel, with a
 // picture memory of the size the channel names, and `arguments`;
 // `pictures`, when given, receives that memory mapped for reading
-// (MAP_FAILED when it could not be). Its pid, or -1 when it did not start.
-inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) {
+// (MAP_FAILED when it could not be). With `hosts`, the file's names
+// resolve for it (MayMakeNamespaces must hold). Its pid, or -1 when it did
+// not start.
+inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {},
+                   const std::string& hosts = std::string()) {
   const int memory = CPageProcess::MakePictureMemory();
   if (memory < 0) return -1;
   if (pictures != nullptr) {
     *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
   }
   pid_t pid = -1;
-  const int error = CPageProcess::SpawnPageProgram(orvtest::BuiltProgram(kHtmlPageProgram), channel, memory,
-                                                   CPageProcess::PageEnvironment(), &pid, arguments);
+  const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
+  if (hosts.empty()) {
+    if (CPageProcess::SpawnPageProgram(program, channel, memory, CPageProcess::PageEnvironment(), &pid, arguments) !=
+        0) {
+      pid = -1;
+    }
+  } else {
+    pid = detail::SpawnWithHosts(program, channel, memory, hosts, CPageProcess::PageEnvironment(), arguments);
+  }
   close(memory);
-  return error == 0 ? pid : -1;
+  return pid;
+}
+
+// A page with a picture on each of `names` host names, all of them
+// 127.0.0.1, its pictures served by `server`: each 8 x 8 pixels of
+// kNamePicture, 16 a row, 20 pixels apart from the page's top left.
+struct NamesPage {
+  static constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
+  std::string html;
+  std::string hosts;  // a hosts file's text that names them
+  std::vector<std::pair<int, int>> middles;  // of each picture, on the page
+};
+inline NamesPage PicturesOnNames(orvtest::LocalHttpServer& server, int names) {
+  orvtest::LocalHttpServer::Reply picture;
+  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  NamesPage page;
+  page.hosts = "127.0.0.1 localhost\n";
+  page.html = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < names; ++i) {
+    const std::string name = "picture" + std::to_string(i) + ".names.test";
+    const std::string path = "/p" + std::to_string(i) + ".bmp";
+    server.Set(path, picture);
+    page.hosts += "127.0.0.1 " + name + "\n";
+    const int x = 6 + 20 * (i % 16);
+    const int y = 6 + 20 * (i / 16);
+    page.middles.emplace_back(x + 4, y + 4);
+    page.html += "<img src=\"http://" + name + ":" + std::to_string(server.port()) + path +
+                 "\" style=\"position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
+                 "px\" width=8 height=8>";
+  }
+  page.html += "</body></html>";
+  return page;
 }
 
 // Reads what the channel has, waiting at most `ms` for it, and hands each

@@ -602,7 +602,9 @@ TEST_F(StandInProcess, AKernelWithoutLandlockOrItsNetworkRulesIsLoggedOnceARun) 
 }
 
 TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuchOnce) {
-  const char kGivenUpLine[] = "/gives-up-3 网页部分资源逾时未到, 已略去: 3 style sheets and pictures";
+  const char kGivenUpLine[] =
+      "/gives-up-3 网页部分资源未能取得, 已略去: 3 style sheets and pictures not fetched (2 not fetched in time, 1 "
+      "Couldn't resolve host name)";
   orvtest::LogWatch log;
   Open("http://standin.test/gives-up-3");
   EXPECT_STREQ(pane.GetLocationName(), "stand-in");
@@ -614,7 +616,7 @@ TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuch
   pane.SetWindowPos(nullptr, 0, 0, 400, 240, SWP_NOMOVE | SWP_NOZORDER);
   ExpectAnHonestPage();  // which gave up nothing
   EXPECT_EQ(log.Count(kGivenUpLine), 1) << log.Since();
-  EXPECT_EQ(log.Count("网页部分资源逾时未到"), 1) << log.Since();
+  EXPECT_EQ(log.Count("网页部分资源未能取得"), 1) << log.Since();
   EXPECT_EQ(log.Count(kEndedLine), 0);
 }
 
@@ -654,7 +656,7 @@ TEST_F(PageProcessTest, WithoutThePageProgramThePaneShowsTheErrorPageAndSaysWhy)
   orvtest::TempDir empty;
   platform::SetProgramFolder(platform::ToSystemPath(empty.path()) + "\\");
   orvtest::LogWatch log;
-  pane.Navigate("http://127.0.0.1:1/page.html");
+  pane.Navigate("http://127.0.0.1:2/page.html");
   const bool loaded = Loaded();
   platform::SetProgramFolder("");
   ASSERT_TRUE(loaded);

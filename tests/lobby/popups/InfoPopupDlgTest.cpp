@@ -129,37 +129,55 @@ TEST_F(InfoPopupTest, ControlsSitWhereTheLayoutsSay) {
 }
 
 // Both pop-ups at the size they are shown at (我的信息 as game selection
-// opens it, 246 x 306), filled as the lobby fills them (a name of three
-// lines): the picture and every line inside the client area, off the
-// frame, and each line's text drawn whole in it.
+// opens it, 246 x 306; 用户信息 as the room does, its client area 340 x
+// 180, and at its own), filled as the lobby fills them (a name of three
+// lines): the picture, every line and the close button inside the client
+// area, off the frame, and each line's text drawn whole in it (the
+// gallery's check of the texts drawn).
 TEST_F(InfoPopupTest, EveryLineStaysOffTheFrame) {
-  constexpr int kMargin = 4;
   struct Case {
     const char* name;
     std::function<CInfoPopupDlg*()> make;
     UINT id;
     CSize window;  // as shown; (0, 0) its own
+    bool client;   // the size is the client area's
+    int margin;    // kept from the frame; the room's texts run to the edge
+    const char* gallery;
   };
   const Case cases[] = {
-      {"own", [] { return new CMeInfoDlg; }, IDD_ME_INFO, {246, 306}},
-      {"other", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {0, 0}},
+      {"own", [] { return new CMeInfoDlg; }, IDD_ME_INFO, {246, 306}, false, 4, "me_info_shown.png"},
+      {"other", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {0, 0}, false, 4, nullptr},
+      {"other in the room", [] { return new CPlayerInfoDlg; }, IDD_PLAYER_INFO, {340, 180}, true, 0,
+       "player_info_shown.png"},
   };
-  HBITMAP face = PaintFace(120, 130, RGB(60, 125, 211));
   const CString texts[kInfoTextCount] = {"碧澜苑老玩家\n\n(一代宗师)", "功力：123456.0", "赢：1234 输：567 和：89",
                                          "江湖阅历：123456", "状态：游戏中"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A face of its own: the transparent colour of one shown goes black.
+    HBITMAP face = PaintFace(120, 130, RGB(60, 125, 211));
     std::unique_ptr<CInfoPopupDlg> dlg(c.make());
     Show(*dlg, c.id, 20, 20);
-    if (c.window.cx > 0) dlg->SetWindowPos(nullptr, 0, 0, c.window.cx, c.window.cy, SWP_NOMOVE | SWP_NOZORDER);
+    if (c.window.cx > 0) {
+      CSize size = c.window;
+      if (c.client) {
+        CRect window, client;
+        dlg->GetWindowRect(&window);
+        dlg->GetClientRect(&client);
+        size.cx += window.Width() - client.Width();
+        size.cy += window.Height() - client.Height();
+      }
+      dlg->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    }
     dlg->SetInfo(face, texts);
     Pump();
     CRect client;
     dlg->GetClientRect(&client);
     CRect inner = client;
-    inner.DeflateRect(kMargin, kMargin);
+    inner.DeflateRect(c.margin, c.margin);
     std::vector<CWnd*> parts = {&dlg->GetPicture()};
     for (int i = 0; i < kInfoTextCount; ++i) parts.push_back(&dlg->GetText(i));
+    if (CWnd* close = dlg->GetDlgItem(IDC_INFO_CLOSE)) parts.push_back(close);
     for (CWnd* part : parts) {
       const CRect r = lobbyuitest::ClientRectOf(*part);
       CRect within;
@@ -173,10 +191,10 @@ TEST_F(InfoPopupTest, EveryLineStaysOffTheFrame) {
     EXPECT_GT(lobbyuitest::CountPixels(dlg->m_hWnd, last,
                                        [](COLORREF k) { return GetRValue(k) + GetGValue(k) + GetBValue(k) < 300; }),
               20);
-    if (c.window.cx > 0) lobbyuitest::SaveGallery("me_info_shown.png");
+    if (c.gallery != nullptr) lobbyuitest::SaveGallery(c.gallery);
     dlg->DestroyWindow();
+    DeleteObject(face);
   }
-  DeleteObject(face);
 }
 
 TEST_F(InfoPopupTest, ClosingOnlyHidesThePopups) {

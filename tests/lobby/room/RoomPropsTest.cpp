@@ -230,6 +230,9 @@ TEST(PlayerInfo, TextsFaceAndPlace) {
   EXPECT_EQ(PlacePlayerInfo(list, 200), CRect(444, 200, 784, 380));
   // A row near the bottom: the popup ends at the list's bottom.
   EXPECT_EQ(PlacePlayerInfo(list, 400), CRect(444, 285, 784, 465));
+  // A border of 4 pixels round the client area widens the window by 8.
+  EXPECT_EQ(PlacePlayerInfo(list, 200, CSize(8, 8)), CRect(436, 200, 784, 388));
+  EXPECT_EQ(PlacePlayerInfo(list, 400, CSize(8, 8)), CRect(436, 277, 784, 465));
 }
 
 }  // namespace

@@ -657,6 +657,26 @@ TEST_F(GameSelectDlgTest, TheSplashShowsItsSkin) {
   loading.DestroyWindow();
 }
 
+// The window gives every page process the ports of the pages its settings
+// name for its panes (the site, the advert, the start and the
+// introduction pages), and not those of the pages it opens in the user's
+// browser.
+TEST_F(GameSelectDlgTest, PageProcessesMayReachThePortsOfThePagesTheSettingsNameForItsPanes) {
+  orvtest::TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  orvtest::WriteFile(dir / "data/LobbyCfg.ini",
+                     "[WebPage]\r\nSite=http://site.test:16980/\r\nAd=https://ad.test:16981/a.htm\r\n"
+                     "Start=start.do\r\nIntro=http://intro.test:16982/%d.htm\r\nPay=http://pay.test:16983/\r\n"
+                     "Bbs=http://bbs.test:16984/\r\n");
+  const CString programFolder = data_.m_strProgramFolder;
+  data_.m_strProgramFolder = (platform::ToSystemPath(dir.path()) + "\\").c_str();
+  const CGameSelectDlg dialog;
+  data_.m_strProgramFolder = programFolder;
+  EXPECT_EQ(CPageProcess::PageArguments("http://127.0.0.1:16990/"),
+            std::vector<std::string>{"--ports=16990,16980,16981,16982"});
+  CPageProcess::SetLobbyPages({});
+}
+
 TEST(GameSelectPages, AddressesFromTheSettings) {
   orvtest::TempDir dir;
   const std::string folder = platform::ToSystemPath(dir.path()) + "\\";

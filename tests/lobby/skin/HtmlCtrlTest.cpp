@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogWatch.h"
 
 using panetest::CHostWnd;
 using panetest::InkIn;
@@ -229,6 +231,62 @@ TEST_F(HtmlCtrlTest, AFollowedLinkIsRequestedAsABrowserRequestsIt) {
   }
 }
 
+// A link is opened on the web's own ports, on its page's and on those of
+// the lobby's pages; one to another port (a local service's, say), or to a
+// port browsers never fetch from, is not: no page process asks for it, the
+// pane shows its message saying why, and the log says it once. Nor does
+// the lobby open a page on a port browsers never fetch from.
+TEST_F(HtmlCtrlTest, ALinkIsOpenedOnlyOnThePortsItsPaneMayReach) {
+  orvtest::LocalHttpServer lobbyPages;
+  orvtest::LocalHttpServer other;
+  LocalReply found;
+  found.body = "<html><head><title>found</title></head><body>x</body></html>";
+  for (orvtest::LocalHttpServer* s : {&server, &lobbyPages, &other}) s->Set("/found.html", found);
+  struct LobbyPages {
+    explicit LobbyPages(const std::string& url) { CPageProcess::SetLobbyPages({url}); }
+    ~LobbyPages() { CPageProcess::SetLobbyPages({}); }
+  } named(lobbyPages.Url("/Ad/Sel_Title_Ad.htm"));
+  struct Case {
+    const char* name;
+    std::string link;
+    std::string why;  // empty: opened
+  };
+  const Case cases[] = {
+      {"its page's port", server.Url("/found.html"), ""},
+      {"a port of the lobby's pages", lobbyPages.Url("/found.html"), ""},
+      {"another port", other.Url("/found.html"),
+       "port " + std::to_string(other.port()) + " is not 80, 443 nor a port of the lobby's pages"},
+      {"a port browsers never fetch from", "http://127.0.0.1:6667/found.html",
+       "port 6667 is one browsers never fetch from"},
+      // Its port is ftp's: the page process says what is wrong with it.
+      {"an address of another scheme", "ftp://127.0.0.1/found.html", "not an http or https address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPage("/from.html", "<html><body style=\"margin:0\"><a href=\"" + c.link +
+                               "\" style=\"display:block;width:100px;height:40px\">x</a></body></html>");
+    ASSERT_FALSE(pane.ShowsErrorPage());
+    orvtest::LogWatch log;
+    ClickPane(20, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !pane.GetBusy() && pane.GetLocationURL() == c.link.c_str(); }));
+    if (c.why.empty()) {
+      ASSERT_TRUE(PumpUntil([&] { return pane.GetLocationName() == "found"; }));
+      continue;
+    }
+    EXPECT_TRUE(pane.ShowsErrorPage());
+    EXPECT_EQ(log.Count(c.link + " 网页打开失败: " + c.why), 1) << log.Since();
+    // The reason, under the message.
+    EXPECT_GT(InkIn(pane.m_hWnd, RECT{0, 40, 400, 60}, RGB(255, 255, 255)), 20);
+    if (c.link == other.Url("/found.html")) SaveGallery("skin/webpane_port_refused.png");
+  }
+  EXPECT_EQ(other.requests(), 0);
+  orvtest::LogWatch log;
+  pane.Navigate("http://127.0.0.1:6000/");
+  ASSERT_TRUE(Loaded());
+  EXPECT_TRUE(pane.ShowsErrorPage());
+  EXPECT_EQ(log.Count("port 6000 is one browsers never fetch from"), 1) << log.Since();
+}
+
 TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   LocalReply stalled;
   stalled.stallBeforeHeaders = true;
@@ -276,6 +334,47 @@ TEST_F(HtmlCtrlTest, WhileAPageIsOpenedThePaneSaysSo) {
   EXPECT_STREQ(pane.GetLocationURL(), server.Url("/next.html").c_str());
   EXPECT_EQ(InkIn(pane.m_hWnd, middle, kUtf8Background), 0);
   EXPECT_EQ(GetCursor(), arrow);
+}
+
+// The pointer at rest where a pane that opens its first page comes to be
+// seen (its dialog shown at start, or a box over it closed): the busy
+// pointer, without the pointer moving.
+TEST_F(HtmlCtrlTest, APaneOpeningItsPageShowsTheBusyPointerWhereThePointerRests) {
+  LocalReply stalled;
+  stalled.stallBeforeHeaders = true;
+  server.Set("/slow.html", stalled);
+  const HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
+  CWnd cover;
+  struct Case {
+    const char* what;
+    std::function<void()> hide, show;
+  };
+  const Case cases[] = {
+      {"its dialog shown", [&] { host.ShowWindow(SW_HIDE); }, [&] { host.ShowWindow(SW_SHOW); }},
+      {"a box over it closed",
+       [&] {
+         CRect r;
+         pane.GetWindowRect(&r);
+         ASSERT_TRUE(cover.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, r, nullptr, 0));
+       },
+       [&] { cover.DestroyWindow(); }},
+  };
+  POINT rest{300, 200};
+  ClientToScreen(pane.m_hWnd, &rest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open("/utf8.html");
+    c.hide();
+    platform::ui::MouseMove(rest.x, rest.y);
+    platform::ui::PumpMessages();
+    ASSERT_NE(GetCursor(), busy);
+    pane.Navigate(server.Url("/slow.html").c_str());
+    platform::ui::PumpMessages();
+    ASSERT_TRUE(pane.GetBusy());
+    c.show();
+    platform::ui::PumpMessages();
+    EXPECT_EQ(GetCursor(), busy);
+  }
 }
 
 // Windows may stand over a pane that opens a page (the welcome box over the

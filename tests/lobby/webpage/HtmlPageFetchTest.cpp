@@ -141,6 +141,74 @@ TEST_F(HtmlPageFetch, APageThatHasNotComeByTheDeadlineIsTheErrorPage) {
   }
 }
 
+// What fails to come, for whatever reason, is left out and counted as
+// what has not come by the deadline is, and the page tells why in short.
+TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
+  const int closed = orvtest::ClosedPort();
+  const std::string onClosed = "http://127.0.0.1:" + std::to_string(closed) + "/p.png";
+  // As in the page process: only its ports are fetched from.
+  struct Ports {
+    explicit Ports(const std::vector<uint16_t>& ports) { CHtmlPage::FetchOnlyFrom(ports); }
+    ~Ports() { CHtmlPage::FetchOnlyFrom({}); }
+  } ports({80, 443, site.port(), static_cast<uint16_t>(closed)});
+  const std::string notAllowed = "port " + std::to_string(dripping.port()) + " is not one this process may connect to";
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    DWORD givenUp;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a missing picture", "", "<img src=\"/missing.png\">", 1, "1 HTTP status 404"},
+      {"a missing sheet and two missing pictures", "<link rel=stylesheet href=\"/missing.css\">",
+       "<img src=\"/a.png\"><img src=\"/b.png\">", 3, "3 HTTP status 404"},
+      {"a picture on a port nothing listens on", "", "<img src=\"" + onClosed + "\">", 1,
+       "1 Couldn't connect to server"},
+      {"a picture on a port browsers never fetch from", "", "<img src=\"http://127.0.0.1:6667/p.png\">", 1,
+       "1 port 6667 is one browsers never fetch from"},
+      {"a sheet on a port the process may not connect to, and two missing pictures",
+       "<link rel=stylesheet href=\"" + dripping.Url("/drip.css") + "\">",
+       "<img src=\"/a.png\"><img src=\"/b.png\">", 3, "2 HTTP status 404, 1 " + notAllowed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string html =
+        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
+    EXPECT_EQ(page->GivenUp(), c.givenUp);
+    EXPECT_EQ(page->NotFetchedWhy(), c.why);
+    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+  }
+  EXPECT_EQ(dripping.requests(), 0);
+}
+
+// A page the process may not fetch is the error page, which says why.
+TEST_F(HtmlPageFetch, APageItMayNotFetchIsTheErrorPageSayingWhy) {
+  struct Case {
+    std::string url;
+    std::string why;
+  };
+  const Case cases[] = {
+      {u8"http://例子.测试/页面.html", "a host name beyond ASCII: such hosts are not supported"},
+      {"http://127.0.0.1:6000/page.html", "port 6000 is one browsers never fetch from"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    orvtest::LogWatch log;
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::Load(c.url, 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Failed());
+    EXPECT_EQ(page->FailureWhy(), c.why);
+    std::string text;
+    page->Document().root()->get_text(text);
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_EQ(log.Count("网页打开失败"), 1);
+  }
+}
+
 TEST_F(HtmlPageFetch, TheStopCheckEndsALoadWhereverItWaits) {
   orvtest::LocalHttpServer::Reply sheets;
   sheets.body = "<html><head><link rel=stylesheet href=\"" + silent.Url("/a.css") + "\"></head><body>x";
