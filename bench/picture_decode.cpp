@@ -1,16 +1,18 @@
-// Picture files decoded as the picture door decodes them: the header read,
-// then the picture, both through a byte source over the file's descriptor
-// (pread), so that no file is held in memory. Each row prints its time (the
-// wall clock's and the processor's) and its peak memory over what the
-// process held before, beside its goals measured in the same run:
+// Picture files decoded through the picture door, as the program decodes
+// them: the file opened once, its header read, then its picture decoded,
+// both from its descriptor a piece at a time, so that no file is held in
+// memory (a GIF gives its first image, as the door decodes it). Each row
+// prints its time (the wall clock's and the processor's) and its peak
+// memory over what the process held before, beside its goals measured in
+// the same run:
 //
 // - time: 20 ms and 50 ms for each million pixels the file shows (what
-//   its decoder gives; 0 for a file refused), whatever the file's size up
+//   the door decodes; 0 for a file refused), whatever the file's size up
 //   to the file bound;
 // - peak: the pixels shown (4 bytes each) and 16 MB.
 //
 // Rows: the fuzzers' seeds of every picture reader, each folder's worst
-// against its goal (the file named in the label), and hostile files
+// against its goals (the file named in the label), and hostile files
 // written into a folder of the run: GIFs of clear codes of 1 MB and 100
 // MB, a GIF behind 100 MB of comments, a 64 x 64 PNG whose image data
 // opens with 200 MB of empty deflate blocks, a run-length TGA of 4096 x
@@ -18,18 +20,14 @@
 // with the deepest scans encoders write (a first scan and three
 // refinements of every coefficient), and with libjpeg's last scan
 // repeated 3 times more (the most read) and 1,000 times (refused), and a
-// PPM
-// whose header runs on in 100 MB of comments; and the most data lawful
-// encoders give a pixel, a clear code before each pixel of a GIF of 1024 x
-// 1024 and a PNG of 2048 x 2048 stored with a flush and a chunk a row.
-// Beside them, what filling as much fresh memory as 2048 x 2048 and 4096
-// x 4096 pixels costs on this machine, in small pages and in the large
-// ones the decoders ask for.
+// PPM whose header runs on in 100 MB of comments; and the most data
+// lawful encoders give a pixel, a clear code before each pixel of a GIF
+// of 1024 x 1024 and a PNG of 2048 x 2048 stored with a flush and a chunk
+// a row. Beside them, what filling as much fresh memory as 2048 x 2048
+// and 4096 x 4096 pixels costs on this machine, in small pages and in the
+// large ones the decoders ask for.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image/Image.h"
-#include "platform/image/PictureHeader.h"
+#include "platform/core/Path.h"
+#include "platform/image/PictureDoor.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
@@ -60,71 +58,42 @@ struct Figures {
   int64_t shown = 0;  // pixels decoded
 };
 
-// The pixels a picture of `size` bytes through `read` shows: its header
-// read, then its decoder as the door calls it; 0 when refused.
-int64_t Decode(const image::ByteSource& read, uint64_t size) {
-  image::PictureHead head;
-  if (!image::ReadPictureHeadFrom(read, size, &head, image::kEveryPictureFile)) return 0;
-  if (head.format == image::PictureFormat::kGif) {
-    image::GifPicture gif;
-    if (!image::DecodeGif(read, size, &gif, nullptr)) return 0;
-    int64_t shown = 0;
-    for (const image::GifFrame& f : gif.frames) shown += int64_t{f.image.width} * f.image.height;
-    return shown;
-  }
-  using Decoder = bool (*)(const image::ByteSource&, uint64_t, int, image::Image*, std::string*);
-  Decoder decode = nullptr;
-  switch (head.format) {
-    case image::PictureFormat::kBmp:
-      decode = image::DecodeBmp;
-      break;
-    case image::PictureFormat::kPng:
-      decode = image::DecodePng;
-      break;
-    case image::PictureFormat::kJpeg:
-      decode = image::DecodeJpeg;
-      break;
-    case image::PictureFormat::kTga:
-      decode = image::DecodeTga;
-      break;
-    case image::PictureFormat::kPpm:
-      decode = image::DecodePpm;
-      break;
-    case image::PictureFormat::kDds:
-      decode = image::DecodeDds;
-      break;
-    default:
-      return 0;
-  }
-  image::Image picture;
-  return decode(read, size, kMaxSide, &picture, nullptr) ? int64_t{picture.width} * picture.height : 0;
+// A use that lets in every picture any reader takes.
+image::PictureUse AnyUse() {
+  image::PictureUse use;
+  use.name = "bench";
+  use.formats = image::kEveryPictureFile;
+  use.maxSide = kMaxSide;
+  return use;
 }
 
-// One decode of the file at `path` from byte `skip` on (a door fuzzer's
-// seed opens with a byte that picks its use).
-Figures DecodeFile(const std::string& path, uint64_t skip = 0) {
-  Figures f;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < skip) {
-    if (fd >= 0) ::close(fd);
-    return f;
-  }
-  const uint64_t size = static_cast<uint64_t>(st.st_size) - skip;
-  const image::ByteSource file = image::FileBytes(fd);
-  const image::ByteSource read = [&file, skip](uint64_t at, size_t n, uint8_t* to) { return file(at + skip, n, to); };
+// One decode of the file at `path` through a door of its own (nothing
+// remembered from another run), or of its bytes from `skip` on (a door
+// fuzzer's seed opens with a byte that picks its use).
+Figures DecodeFile(const std::string& path, bool bytes, size_t skip = 0) {
+  const std::string file = bytes ? orvtest::ReadFile(path) : std::string();
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data()) + std::min(skip, file.size());
+  const size_t size = file.size() - std::min(skip, file.size());
   // What the last decode freed is given back first: the peak counts from
   // what the process holds.
   malloc_trim(0);
   const long before = orvtest::ProcessMemoryKb("VmRSS:");
   orvtest::ResetPeakMemory();
+  Figures f;
   const double cpu = orvtest::ProcessorMs();
   const auto start = std::chrono::steady_clock::now();
-  f.shown = Decode(read, size);
-  f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  f.cpuMs = orvtest::ProcessorMs() - cpu;
+  {
+    image::PictureDoor door;
+    image::Image picture;
+    image::PictureAdmission a = bytes ? door.AdmitBytes(data, size, path, AnyUse(), nullptr)
+                                      : door.Admit(platform::ToSystemPath(path), AnyUse(), nullptr);
+    if (a.Admitted() && (bytes ? door.DecodeBytes(data, size, &a, &picture) : door.Decode(&a, &picture))) {
+      f.shown = int64_t{picture.width} * picture.height;
+    }
+    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    f.cpuMs = orvtest::ProcessorMs() - cpu;
+  }
   f.peakMb = static_cast<double>(orvtest::ProcessMemoryKb("VmHWM:") - before) / 1024.0;
-  ::close(fd);
   return f;
 }
 
@@ -138,10 +107,10 @@ void Report(benchmark::State& state, const Figures& f) {
 }
 
 // The slowest of `runs` decodes, and the highest peak.
-Figures Worst(const std::string& path, uint64_t skip, int runs) {
+Figures Worst(const std::string& path, bool bytes, size_t skip, int runs) {
   Figures worst;
   for (int i = 0; i < runs; ++i) {
-    const Figures f = DecodeFile(path, skip);
+    const Figures f = DecodeFile(path, bytes, skip);
     if (f.ms >= worst.ms) {
       worst.ms = f.ms;
       worst.cpuMs = f.cpuMs;
@@ -152,17 +121,17 @@ Figures Worst(const std::string& path, uint64_t skip, int runs) {
   return worst;
 }
 
-// Every seed of a fuzzer's folder, three times each: the worst against
-// its goals.
+// Every seed of a fuzzer's folder, three times each, from its bytes as
+// the fuzzer reads it: the worst against its goals.
 void Seeds(benchmark::State& state, const char* folder) {
   const std::string dir = std::string(ORV_SOURCE_DIR) + "/tests/fuzz/corpus/" + folder;
-  const uint64_t skip = std::string(folder) == "picturedoor" ? 1 : 0;
+  const size_t skip = std::string(folder) == "picturedoor" ? 1 : 0;
   for (auto _ : state) {
     Figures worst;
     std::string name;
     double worstRatio = -1;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      const Figures f = Worst(entry.path().string(), skip, 3);
+      const Figures f = Worst(entry.path().string(), true, skip, 3);
       const double ratio = std::max(f.ms / GoalMs(f.shown), f.peakMb / GoalMb(f.shown));
       if (ratio > worstRatio) {
         worstRatio = ratio;
@@ -245,7 +214,7 @@ void FreshPixels(benchmark::State& state, bool largePages) {
 
 void Hostile(benchmark::State& state, const char* name) {
   const std::string path = Files() / name;
-  for (auto _ : state) Report(state, Worst(path, 0, 5));
+  for (auto _ : state) Report(state, Worst(path, false, 0, 5));
   state.SetLabel(std::to_string(std::filesystem::file_size(path) >> 10) + " KB");
 }
 

@@ -1,24 +1,19 @@
 // The sides BMP, PNG and JPEG files declare in their headers, read as the
 // decoders of this layer read the same fields; a file's format told by its
-// first bytes, for every reader of pictures; what a picture's header
+// first bytes, for every reader of pictures; and what a picture's header
 // declares, from bytes or through a ByteSource (the GIF walk is Gif.cpp's,
-// beside its decoder); and the reading of a file's header bytes by path:
-// its head, then the whole file only when the answer lies further in. The
-// TGA, PPM and DDS headers are read beside their decoders (Tga.cpp,
-// Ppm.cpp, Dds.cpp), by the same code.
+// beside its decoder). The TGA, PPM and DDS headers are read beside their
+// decoders (Tga.cpp, Ppm.cpp, Dds.cpp), by the same code; files are read
+// for their headers by the picture door (PictureFile.cpp).
 //
 // Limits: a JPEG's frame header is looked for through its segments, with
-//   at most kJpegMarkerRoom bytes between them; a file's header by path in
-//   its first kHeadBytes, then in the whole file up to kMaxFileBytes.
-// Depends on: Image.h, PictureHeader.h, PictureDoor.h; platform/core
-//   (RegularFile.h).
+//   at most kJpegMarkerRoom bytes between them.
+// Depends on: Image.h, PictureHeader.h.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/core/RegularFile.h"
 #include "platform/image/Image.h"
-#include "platform/image/PictureDoor.h"
 #include "platform/image/PictureHeader.h"
 
 namespace platform::image {
@@ -199,33 +194,6 @@ bool ReadPictureHeadFrom(const ByteSource& read, uint64_t size, PictureHead* hea
   const HeaderRead got = head->format == PictureFormat::kJpeg ? JpegSidesOf(r, &width, &height)
                                                               : PictureSides(head->format, first, n, &width, &height);
   return Final(OneImage(got, width, height, head), *head);
-}
-
-bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {
-  HeaderRead got = HeaderRead::kNone;
-  const auto read = [head, formats](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head, formats); };
-  return ReadPictureHead(osPath, read, &got) && Final(got, *head);
-}
-
-bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got) {
-  uint64_t size = 0;
-  RegularFileResult opened = RegularFileResult::kError;
-  FILE* file = OpenRegularFile(osPath, &size, &opened);
-  if (file == nullptr) return false;
-  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)));
-  const bool whole = fread(head.data(), 1, head.size(), file) == head.size();
-  fclose(file);
-  if (!whole) {
-    *got = HeaderRead::kNone;
-    return true;
-  }
-  *got = read(head.data(), head.size());
-  if (*got != HeaderRead::kShort || head.size() == size) return true;
-  // The answer lies further in: the whole file, as its decoder reads it.
-  std::vector<uint8_t> all;
-  *got = ReadRegularFile(osPath, kMaxFileBytes, &all) == RegularFileResult::kOk ? read(all.data(), all.size())
-                                                                                 : HeaderRead::kNone;
-  return true;
 }
 
 }  // namespace platform::image
