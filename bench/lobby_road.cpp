@@ -75,6 +75,7 @@ const struct {
     {EPictures::kFaces, "1,000 faces of 256 x 256"},
     {EPictures::kFacesOfZeroSides, "1,000 faces of 2048 x 2048, sides of 0"},
     {EPictures::kEveryExtreme, "every extreme file at once"},
+    {EPictures::kEverySkinBitmapAtShare, "every skin bitmap at its share, its own file"},
 };
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }

@@ -1,6 +1,7 @@
 #include "gamesdk/PictureSize.h"
 
 #include "platform/image/Image.h"
+#include "platform/image/PictureDoor.h"
 
 namespace {
 
@@ -35,10 +36,20 @@ PictureSizeResult ReadPictureFileSize(const char* path, DWORD* width, DWORD* hei
 
 PictureSizeResult ReadPictureOsFileSize(const std::string& osPath, DWORD* width, DWORD* height) {
   *width = *height = 0;
-  HeaderRead got = HeaderRead::kNone;
-  const auto read = [width, height](const uint8_t* d, size_t n) { return Read(d, n, width, height); };
-  if (!image::ReadPictureHead(osPath, read, &got)) return PictureSizeResult::kMissing;
-  if (got == HeaderRead::kSides) return PictureSizeResult::kOk;
-  *width = *height = 0;
-  return PictureSizeResult::kUnreadable;
+  // Through the picture door, which opens the file once and remembers what
+  // its header said for the textures that read it next.
+  image::PictureHead head;
+  bool opened = false;
+  std::pair<int64_t, int64_t> stated;
+  image::PictureDoor::Process().ReadHead(osPath, &head, &opened, &stated);
+  if (!opened) return PictureSizeResult::kMissing;
+  // Sides past what any reader takes are the header's all the same, for
+  // the caller to weigh; a GIF, which the device does not read, states
+  // none here.
+  if (stated.first <= 0 || stated.second <= 0 || stated.first > 0xFFFFFFFFll || stated.second > 0xFFFFFFFFll) {
+    return PictureSizeResult::kUnreadable;
+  }
+  *width = static_cast<DWORD>(stated.first);
+  *height = static_cast<DWORD>(stated.second);
+  return PictureSizeResult::kOk;
 }

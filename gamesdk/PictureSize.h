@@ -7,9 +7,10 @@
 // file cannot show one size here and decode to another.
 //
 // Limits: a file's header within its first bytes, or the whole file where
-//   it lies further (a JPEG's frame, a PPM's comments: platform/image's
-//   ReadPictureHead).
-// Depends on: platform/core (paths), platform/image (header readers).
+//   it lies further (a JPEG's frame, a PPM's comments), read by the
+//   picture door, which remembers it for the file.
+// Depends on: platform/core (paths), platform/image (header readers, the
+//   picture door).
 #pragma once
 
 #include <cstddef>

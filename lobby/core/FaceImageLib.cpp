@@ -66,6 +66,7 @@ bool CFaceImageLib::Admit(const CString& file, const platform::image::PictureUse
     case PictureVerdict::kPastBudget:
       why = LEFT_BUDGET;
       break;
+    case PictureVerdict::kNotRegular:
     case PictureVerdict::kUnreadable:
       // Not a face any reader takes: the door's own line, once.
       if (!admission->line.empty()) OutputWarning(kLogWarning, admission->line.c_str(), kFaceImageLibSource, __LINE__);

@@ -84,7 +84,7 @@ BOOL CChatFaceDlg::OnInitDialog() {
   m_stcFrame.SubclassDlgItem(IDC_FRAME, this);
   ApplyStaticBitmaps(&m_stcFrame, "Stc_Kuang", 0);
   m_bCreated = true;
-  m_bFirstPage = LoadPage(0) != FALSE;
+  m_bFirstPage = LoadPage(0) != FALSE && GetShownFaces() > 0;
   return FALSE;
 }
 
@@ -107,8 +107,12 @@ bool CChatFaceDlg::FaceFits(int index, const CString& file, platform::image::Pic
   using platform::image::PictureVerdict;
   switch (a.verdict) {
     case PictureVerdict::kAdmitted:
-    case PictureVerdict::kMissing:  // the control's to refuse
       return true;
+    case PictureVerdict::kMissing:
+      if (m_MissingLogged.insert(file.GetString()).second) {
+        OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
+      }
+      return false;
     case PictureVerdict::kPastSide:
       if (!a.line.empty()) {
         OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情 %d x %d 的边长超过 %d，不予显示<%d>：%s",
@@ -147,24 +151,20 @@ BOOL CChatFaceDlg::LoadPage(int page) {
     }
     auto face = std::make_unique<CFacePicture>(this, index);
     const bool created = face->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, this, IDC_FACE_FIRST + (index - first));
-    const auto same = admission.fromFile ? decoded.find(admission.file) : decoded.end();
-    const bool loaded = created && (same != decoded.end() ? face->LoadShared(*same->second) : face->LoadFile(file));
-    if (loaded && admission.fromFile) decoded.emplace(admission.file, face.get());
+    const auto same = decoded.find(admission.file);
+    // The bytes the door weighed, never the file opened again by its name.
+    const bool loaded = created && (same != decoded.end() ? face->LoadShared(*same->second) : face->LoadAdmitted(&admission));
     if (!loaded) {
       if (face->m_hWnd != nullptr) face->DestroyWindow();
-      if (created && admission.Admitted()) {
-        // A file that does not decode is left out, and never read again.
-        LobbyPictureDoor().ReportUndecodable(&admission, "", true);
-        if (!admission.line.empty()) {
-          OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
-        }
-        m_Faces.push_back(nullptr);
-        continue;
+      // A file that does not decode is left out, logged once, and never
+      // read again; the rest of the page shows.
+      if (!admission.line.empty()) {
+        OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
       }
-      OutputWarning(kLogWarning, kChatFaceDlgSource, __LINE__, "表情无法读取<%d>：%s", index, file.GetString());
-      DropFaces();
-      return FALSE;
+      m_Faces.push_back(nullptr);
+      continue;
     }
+    decoded.emplace(admission.file, face.get());
     face->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     face->SetBackColor(m_crFaceBk);
     face->Show();

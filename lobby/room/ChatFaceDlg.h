@@ -7,20 +7,23 @@
 //
 // Its skin file's [Stc_Face] gives FaceNum (how many), FacePath (their
 // folder below the program folder, pictures "<n>.gif" or "0<n>.gif" below
-// 10) and FaceBk (the colour behind them). A page whose picture file is
-// missing shows none of its pictures. Pictures pass the lobby's picture
-// door, which reads what a picture costs from its header before it is
-// decoded: one wider or taller than kMaxChatFaceSide, one above
+// 10) and FaceBk (the colour behind them). Pictures pass the lobby's
+// picture door, which opens each file once, without waiting, and reads
+// what a picture costs from its header before it is decoded from that
+// same file: one wider or taller than kMaxChatFaceSide, one above
 // kMaxChatFaceShare, or one that would take the page past
 // kMaxChatFacePagePixels (FileBounds.h: each picture's screen and frames),
 // is left out, its slot empty, with a line in the log the first time, and
-// the rest of the page shows; so is a file that is no picture or does not
-// decode, which is then never read again. Slots whose names are one file
-// (links to it) show one decode of it, charged to the page once.
+// the rest of the page shows; so is a file that is missing, no regular
+// file (a pipe never holds the window up), no picture or does not decode,
+// which is then never read again. Slots whose names are one file (links
+// to it) show one decode of it, charged to the page once.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "lobby/core/ChatRules.h"
@@ -61,23 +64,24 @@ class CChatFaceDlg : public CSkinDialog {
   CChatFaceDlg(CRoomChat* chat, CWnd* parent = nullptr);
   ~CChatFaceDlg() override;
 
-  // Modeless and hidden. FALSE when the first page cannot be loaded.
-  // The chat area makes it when it is first asked for: it reads every
-  // picture of its first page.
+  // Modeless and hidden. FALSE when it cannot be made, or names pictures
+  // of which its first page shows none. The chat area makes it when it is
+  // first asked for: it reads every picture of its first page.
   BOOL Create(CWnd* parent = nullptr);
   using CSkinDialog::Create;
   bool IsCreated() const { return m_bCreated; }
 
   int GetFaceCount() const { return m_nFaceNum; }
   int GetPage() const { return m_nPage; }
-  // The pictures of the page shown (none after a failed page), and the one
-  // in a slot of it (NULL for an empty slot).
+  // The pictures of the page shown, and the one in a slot of it (NULL for
+  // an empty slot).
   int GetShownFaces() const;
   CFacePicture* GetFace(int slot) {
     return slot >= 0 && slot < static_cast<int>(m_Faces.size()) ? m_Faces[slot].get() : nullptr;
   }
   CWnd& GetFrame() { return m_stcFrame; }
-  // Loads page `page`: FALSE (and no pictures) when one cannot be loaded.
+  // Loads page `page`, FALSE when there is none; a picture that cannot be
+  // loaded leaves its slot empty.
   BOOL LoadPage(int page);
 
   // The pictures' hooks.
@@ -99,7 +103,7 @@ class CChatFaceDlg : public CSkinDialog {
   void DropFaces();
   // Whether the picture of `index` in `file` is let into the page's
   // pictures (its charge in `admission`); logged, once a file and bound,
-  // when not. A missing file passes, for the control to refuse.
+  // when not (a missing file once a name).
   bool FaceFits(int index, const CString& file, platform::image::PictureAdmission* admission);
 
   CRoomChat* m_pChat;
@@ -112,9 +116,10 @@ class CChatFaceDlg : public CSkinDialog {
   platform::image::PictureCollection m_PagePictures{"表情页", kMaxChatFacePagePixels, kMaxChatFaceShare};
   std::vector<platform::image::PictureCharge> m_Charges;
   CString m_strFaceFolder;  // system path, ends with '\'
+  std::set<std::string> m_MissingLogged;  // files logged as missing
   COLORREF m_crFaceBk = RGB(255, 255, 255);
   int m_nFaceNum = 0;
   int m_nPage = 0;
   bool m_bCreated = false;
-  bool m_bFirstPage = false;  // the first page loaded
+  bool m_bFirstPage = false;  // the first page shows a picture
 };

@@ -6,6 +6,8 @@
 // [SECTION] CCtrlOneTable
 #include "lobby/room/CtrlOneTable.h"
 
+#include <algorithm>
+
 #include "lobby/room/RoomData.h"
 
 namespace {
@@ -105,7 +107,8 @@ CPoint CCtrlBaseTable::SectionOrigin(const char* section) const {
 
 // [SECTION] CCtrlOneTable_Res
 
-CCtrlOneTable_Res::CCtrlOneTable_Res(int seats) : CCtrlBaseTable(seats), m_szCell(0, 0), m_bLoaded(false) {}
+CCtrlOneTable_Res::CCtrlOneTable_Res(int seats)
+    : CCtrlBaseTable(seats), m_szCell(0, 0), m_bLoaded(false), m_bPlain(false) {}
 
 CCtrlOneTable_Res::~CCtrlOneTable_Res() = default;
 
@@ -135,8 +138,9 @@ int CCtrlOneTable_Res::Init(CSkinDialog* dialog, IRoomTableView* view) {
   m_rcLock = CRect(lockAt, BitmapSize(m_stcLock.GetSlot(SKIN_STC_BG)));
   m_stcLock.MoveWindow(lockAt.x, lockAt.y, 10, 10, FALSE);
 
-  m_bLoaded = GetBgBitmap() != nullptr;
-  if (!m_bLoaded) return 0;
+  // Without its own picture a table is still a place to sit.
+  m_bPlain = GetBgBitmap() == nullptr;
+  m_bLoaded = true;
   for (int seat = 0; seat < m_nSeats; ++seat) {
     for (int kind = 0; kind < kSeatKinds; ++kind) {
       const CString section = GetSeatSection(m_nSeats, seat, kind);
@@ -148,7 +152,8 @@ int CCtrlOneTable_Res::Init(CSkinDialog* dialog, IRoomTableView* view) {
       dialog->ApplyButtonBitmaps(button.get(), section, kSkinHandCursorId);
       dialog->ApplyButtonFont(button.get(), table, kSkinHandCursorId);
       const CPoint at = SectionOrigin(section);
-      m_rcSeat[seat][kind] = CRect(at, BitmapSize(button->GetStateBitmap(SKIN_BTN_NORMAL)));
+      const SSkinBitmap& normal = button->GetStateBitmap(SKIN_BTN_NORMAL);
+      m_rcSeat[seat][kind] = normal.hBitmap != nullptr ? CRect(at, BitmapSize(normal)) : SectionRect(section);
       button->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CString handPart;
@@ -164,7 +169,26 @@ int CCtrlOneTable_Res::Init(CSkinDialog* dialog, IRoomTableView* view) {
     m_rcHand[seat] = CRect(at, BitmapSize(picture->GetSlot(SKIN_STC_BG)));
     picture->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  return 1;
+  if (!m_bPlain) return 1;
+  m_szCell = PlainCellSize();
+  return 0;
+}
+
+CRect CCtrlOneTable_Res::SectionRect(const char* section) const {
+  const CSkinWindow* skin = m_pDialog != nullptr ? m_pDialog->GetSkinWindow() : nullptr;
+  return skin != nullptr ? skin->ReadRect(section, "Rect") : CRect();
+}
+
+// The seats and labels laid out about the table's middle: as much room
+// right of them as left, and the two lines below.
+CSize CCtrlOneTable_Res::PlainCellSize() const {
+  CRect all;
+  for (int seat = 0; seat < m_nSeats; ++seat) {
+    for (int kind = 0; kind < kSeatKinds; ++kind) all.UnionRect(all, m_rcSeat[seat][kind]);
+  }
+  for (const char* part : {"Fan", "Fan_2"}) all.UnionRect(all, SectionRect(Section(m_nSeats, part)));
+  if (all.IsRectEmpty()) return CSize(0, 0);
+  return CSize(all.right + std::max<LONG>(all.left, 0), all.bottom + kPlainBelow);
 }
 
 CSkinButton* CCtrlOneTable_Res::GetSeatPicture(int seat, int kind) {
@@ -212,6 +236,8 @@ int CCtrlOneTable::Build(CSkinDialog* dialog, CCtrlOneTable_Res* holder) {
   if (dialog == nullptr || holder == nullptr || m_hWnd == nullptr) return 0;
   m_byGameCode = holder->GetGameCode();
   CopySkinFrom(&holder->GetTablePicture());
+  // A plain table shows its cell's edge.
+  m_bBorder = holder->IsPlain();
   const CSize cell = holder->GetCellSize();
   SetWindowPos(nullptr, 0, 0, cell.cx, cell.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 

@@ -109,9 +109,14 @@ class CCtrlOneTable_Res : public CCtrlBaseTable {
   explicit CCtrlOneTable_Res(int seats);
   ~CCtrlOneTable_Res() override;
 
-  // Loads every picture of the seat count: 0 when the table section has no
-  // background (then no seat picture is loaded).
+  // Loads every picture of the seat count: 0 when the table's own picture
+  // is missing or was left out (a bound of the skins' pictures): the seats
+  // are loaded all the same, those without a picture plain at their
+  // Rect, and the tables are plain cells of kPlainBelow below the seats.
   int Init(CSkinDialog* dialog, IRoomTableView* view) override;
+  // Below the lowest seat of a plain table: its player's name and the
+  // table's number, a line each.
+  static constexpr int kPlainBelow = 36;
 
   virtual CSkinButton* GetSeatPicture(int seat, int kind);
   virtual CSkinStatic* GetHandPicture(int seat);
@@ -124,8 +129,13 @@ class CCtrlOneTable_Res : public CCtrlBaseTable {
   CRect GetLockRect() const { return m_rcLock; }
   CRect GetMJRect() const { return m_rcMJ; }
   CSize GetCellSize() const { return m_szCell; }
+  // The tables have no picture of their own.
+  bool IsPlain() const { return m_bPlain; }
 
  private:
+  CRect SectionRect(const char* section) const;
+  CSize PlainCellSize() const;
+
   CSkinStatic m_stcTable, m_stcMJ, m_stcLock;
   std::unique_ptr<CSkinButton> m_Seats[kTableMaxSeats][kSeatKinds];
   std::unique_ptr<CSkinStatic> m_Hands[kTableMaxSeats];
@@ -134,6 +144,7 @@ class CCtrlOneTable_Res : public CCtrlBaseTable {
   CRect m_rcLock, m_rcMJ;
   CSize m_szCell;
   bool m_bLoaded;
+  bool m_bPlain;
 };
 
 class CCtrlOneTable_2_Res : public CCtrlOneTable_Res {

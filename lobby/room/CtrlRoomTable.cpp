@@ -26,7 +26,8 @@ CCtrlRoomTable::CCtrlRoomTable()
       m_bStartVisible(FALSE),
       m_nSelected(-1),
       m_rcStart(-1000, -1000, -1000, -1000),
-      m_pHovered(nullptr) {}
+      m_pHovered(nullptr),
+      m_ptPaintOrigin(0, 0) {}
 
 CCtrlRoomTable::~CCtrlRoomTable() {
   // The tables share the holder's bitmaps: they go first.
@@ -125,8 +126,9 @@ void CCtrlRoomTable::Layout() {
   m_Scroll.MoveWindow(w - s - 1, 1, s, std::max(0, h - 2), FALSE);
   const CSize cell = m_pHolder->GetCellSize();
   if (cell.cx <= 0 || cell.cy <= 0 || w - s <= 0 || h <= 0) return;
-  m_nColumns = (w - s) / cell.cx;
-  const int rows = h / cell.cy;
+  // A table larger than the grid still shows, one a row, cut at its edge.
+  m_nColumns = std::max(1, (w - s) / cell.cx);
+  const int rows = std::max(1, h / cell.cy);
   if (m_nColumns > 0 && rows > 0) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
@@ -151,12 +153,12 @@ int CCtrlRoomTable::Populate() {
   m_rcStart = CRect(-1000, -1000, -1000, -1000);
   int used = 0;
   int result = 1;
-  if (cell.cx > 0 && cell.cy > 0 && areaW >= cell.cx && areaH >= cell.cy && m_nColumns > 0) {
+  if (cell.cx > 0 && cell.cy > 0 && areaW > 0 && areaH > 0 && m_nColumns > 0) {
     int index = GetScrollPos() * m_nColumns;
-    const int x0 = (areaW % cell.cx) / 2;
+    const int x0 = std::max(0, areaW - m_nColumns * cell.cx) / 2;
     bool full = false;
     for (int y = 0; y < areaH && !full; y += cell.cy) {
-      for (int x = x0; x + cell.cx <= areaW; x += cell.cx) {
+      for (int column = 0, x = x0; column < m_nColumns; ++column, x += cell.cx) {
         if (index >= m_nCount || used >= kMaxControls) {
           full = true;
           break;
@@ -323,7 +325,7 @@ void CCtrlRoomTable::OnGridLButtonUp(UINT flags, int x, int y) {
 // [SECTION] Drawing
 
 void CCtrlRoomTable::DrawTables(CDC* dc) {
-  const CPoint origin = m_rcViewport.TopLeft();
+  const CPoint origin = m_ptPaintOrigin + m_rcViewport.TopLeft();
   for (const auto& table : m_Tables)
     if (table != nullptr && table->m_bVisible) table->DrawTo(dc, origin + table->m_ptCell);
   if (m_bStartVisible) {
@@ -335,12 +337,16 @@ void CCtrlRoomTable::DrawTables(CDC* dc) {
 
 void CCtrlRoomTable::Paint(CDC* dc, const CRect& client) {
   if (m_bSeeThrough)
-    CopyParentBackground(dc);
+    CopyParentBackground(dc, client.TopLeft());
   else
     OnDrawBackground(dc, client);
   DrawContent(dc, client);
-  dc->IntersectClipRect(&m_rcViewport);
+  CRect viewport = m_rcViewport;
+  viewport.OffsetRect(client.TopLeft());
+  dc->IntersectClipRect(&viewport);
+  m_ptPaintOrigin = client.TopLeft();
   DrawTables(dc);
+  m_ptPaintOrigin = CPoint(0, 0);
   dc->SelectClipRgn(nullptr);
 }
 

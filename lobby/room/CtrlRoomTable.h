@@ -68,7 +68,9 @@ class CCtrlRoomTable : public CSkinStatic {
   virtual void OnGridLButtonUp(UINT flags, int x, int y);
   virtual void DrawTables(CDC* dc);
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  // The whole grid into a DC of the client's size.
+  // The whole grid into a DC, its client at `client` there (a buffer of
+  // what shows puts it above or left of (0, 0) where the grid reaches past
+  // its parent).
   void Paint(CDC* dc, const CRect& client);
 
   int GetTableCount() const { return m_nCount; }
@@ -117,4 +119,6 @@ class CCtrlRoomTable : public CSkinStatic {
   CRect m_rcViewport;  // in the grid
   CRect m_rcStart;     // in the viewport
   CWnd* m_pHovered;
+  // Where Paint puts the grid's client (0, 0), for DrawTables.
+  CPoint m_ptPaintOrigin;
 };

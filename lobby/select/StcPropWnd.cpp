@@ -148,20 +148,24 @@ int CStcPropWnd::SlotAt(CPoint point) const {
 void CStcPropWnd::DrawItem(LPDRAWITEMSTRUCT dis) {
   DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
     if (m_bSeeThrough)
-      CopyParentBackground(mem);
+      CopyParentBackground(mem, local.TopLeft());
     else
       OnDrawBackground(mem, local);
     DrawContent(mem, local);
     for (int i = 0; i < m_nShown; ++i) {
       CSkinButton& picture = m_Slots[i].btPicture;
       picture.m_bHover = picture.m_bPressed = picture.m_bFocused = picture.m_bDisabled = FALSE;
-      picture.DrawContent(mem, GetSlotRect(i));
+      CRect slot = GetSlotRect(i);
+      slot.OffsetRect(local.TopLeft());
+      picture.DrawContent(mem, slot);
     }
     if (m_nHover >= 0 && m_nHover < m_nShown) {
       CSkinButton& highlight = m_Slots[m_nHover].btHighlight;
       highlight.m_bHover = TRUE;
       highlight.m_bPressed = highlight.m_bFocused = highlight.m_bDisabled = FALSE;
-      highlight.DrawContent(mem, GetSlotRect(m_nHover));
+      CRect slot = GetSlotRect(m_nHover);
+      slot.OffsetRect(local.TopLeft());
+      highlight.DrawContent(mem, slot);
     }
   });
 }

@@ -18,13 +18,16 @@ constexpr int kMaxFileEntries = 1000;
 // is left out with one line in the log, and everything else is shown.
 //
 // Skin bitmaps: a side no longer than a screen's, and the copies the skins
-// share (one a file, SkinBitmap.h) together; the default skin's files take
-// 1.2 million pixels, the largest of them (the room's grid) 0.44 million,
-// and the copies held with game selection and the room open 0.93 million.
-// No one file's copies may take more than a quarter of the sum: a
-// background of 4,096 x 1,024 or 2,048 x 2,048 is shown, and still leaves
-// thirteen times what the default skin holds for every other picture; a
-// 4,096 x 4,096 one is left out rather than shutting out the rest.
+// share (one a file, SkinBitmap.h) together with the masks of the
+// controls' copies, which the drawing layer holds as it holds a colour
+// bitmap; the default skin's files take 1.2 million pixels, the largest
+// of them (the room's grid) 0.44 million, and the copies and masks held
+// with game selection and the room open 1.76 million. No one file's copies
+// may take more than a quarter of the sum: a background of 4,096 x 1,024
+// or 2,048 x 2,048 is shown (a control's picture, with its mask, half
+// that), and still leaves seven times what the default skin holds for
+// every other picture; a 4,096 x 4,096 one is left out rather than
+// shutting out the rest.
 constexpr int kMaxSkinBitmapSide = 1 << 12;
 constexpr int64_t kMaxSkinBitmapPixels = int64_t{1} << 24;
 constexpr int64_t kMaxSkinBitmapShare = kMaxSkinBitmapPixels / 4;

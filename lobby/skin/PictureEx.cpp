@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/SkinBitmap.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char kPictureExSource[] = ".\\PictureEx";
 constexpr UINT WM_PICTUREEX_ENDED = WM_APP + 0x2C1;
 
 // Files larger than this are no pictures the lobby shows.
-constexpr long kMaxFileBytes = 64L << 20;
+constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
 
 std::atomic<int> g_pictureExDecodes{0};
 
@@ -85,20 +86,34 @@ CPictureEx::~CPictureEx() {
 
 BOOL CPictureEx::LoadFile(LPCTSTR path) {
   if (path == nullptr) return FALSE;
-  FILE* file = fopen(platform::MapPath(path).c_str(), "rb");
-  if (file == nullptr) return FALSE;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, fclose);
-  if (fseek(file, 0, SEEK_END) != 0) return FALSE;
-  const long size = ftell(file);
-  if (size <= 0 || size > kMaxFileBytes || fseek(file, 0, SEEK_SET) != 0) return FALSE;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
+  platform::image::PictureUse use;
+  use.name = "图片";
+  use.countFrames = true;
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, nullptr);
+  if (!admission.Admitted()) return FALSE;
+  const BOOL loaded = LoadAdmitted(&admission);
+  if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kPictureExSource, __LINE__);
+  return loaded;
+}
+
+BOOL CPictureEx::LoadAdmitted(platform::image::PictureAdmission* admission) {
+  Unload();
+  if (admission == nullptr || !admission->Admitted()) return FALSE;
+  std::vector<uint8_t> bytes;
+  if (admission->file.size > kMaxFileBytes || !LobbyPictureDoor().ReadBytes(admission, &bytes)) {
+    // A file rewritten since it was weighed is no fault of the file.
+    if (admission->Admitted()) LobbyPictureDoor().ReportUndecodable(admission, "", true);
+    return FALSE;
+  }
+  HGLOBAL memory = bytes.empty() ? nullptr : GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return FALSE;
-  auto* bytes = static_cast<BYTE*>(GlobalLock(memory));
-  const bool read = bytes != nullptr && fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+  memcpy(GlobalLock(memory), bytes.data(), bytes.size());
   GlobalUnlock(memory);
-  const BOOL loaded = read ? LoadMemory(memory, static_cast<DWORD>(size)) : FALSE;
+  const size_t size = bytes.size();
+  std::vector<uint8_t>().swap(bytes);
+  const BOOL loaded = LoadMemory(memory, static_cast<DWORD>(size));
   GlobalFree(memory);
-  if (!loaded) OutputWarning(kLogWarning, kPictureExSource, __LINE__, "图片文件读取失败: %s", path);
+  if (!loaded) LobbyPictureDoor().ReportUndecodable(admission, "", true);
   return loaded;
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/afx/afx.h"
+#include "platform/image/PictureDoor.h"
 
 // WM_COMMAND id (no control) the control posts to its parent once a
 // play-once animation has shown its last frame and hidden the control.
@@ -45,8 +46,14 @@ class CPictureEx : public CStatic {
   CPictureEx();
   ~CPictureEx() override;
 
-  // Reads the whole file (a system path) and loads it; 1 or 0.
+  // Loads the picture file at a system path through the picture door
+  // (which logs what it refuses); 1 or 0.
   BOOL LoadFile(LPCTSTR path);
+  // Loads the file the picture door let in for `admission`, read from the
+  // file the door weighed (never opened again by its name); 1 or 0. A file
+  // that does not load is reported to the door as undecodable, its line
+  // only handed back in the admission.
+  BOOL LoadAdmitted(platform::image::PictureAdmission* admission);
   // Loads the picture in the first `size` bytes of `memory` (the caller
   // keeps and frees the memory); unloads first and sizes the control to the
   // picture. 1 or 0; a failure leaves the control empty.

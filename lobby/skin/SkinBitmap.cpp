@@ -1,8 +1,9 @@
-// The shared skin bitmaps, masks, masked drawing, bitmap slots and the
-// parent's pixels.
+// The shared skin bitmaps, masks, masked drawing, bitmap slots, the
+// parent's pixels and the buffers controls draw through.
 //
 // [SECTION] Shared skin bitmaps
 // [SECTION] Masks, drawing and slots
+// [SECTION] What shows, and drawing through buffers
 #include "lobby/skin/SkinBitmap.h"
 
 #include <algorithm>
@@ -33,8 +34,10 @@ struct SSharedCopy {
   HBITMAP mask = nullptr;
   int holders = 0;
   // What the copy holds of the skins' pictures (SkinPictures, whose sum is
-  // the cache's).
+  // the cache's), and what its mask holds: the drawing layer keeps a
+  // mask's pixels as it keeps a colour bitmap's.
   platform::image::PictureCharge charge;
+  platform::image::PictureCharge maskCharge;
 };
 
 struct SSkinBitmapCache {
@@ -59,9 +62,19 @@ SSharedCopy* FindCopy(SSkinBitmapCache& cache, const platform::image::FileIdenti
   return nullptr;
 }
 
-// The keyed copies of a file are told apart by their colour; its own
-// pixels are variant 0.
+// The keyed copies of a file are told apart by their colour, and so are
+// their masks; its own pixels are variant 0.
 unsigned CopyVariant(const COLORREF* key) { return key == nullptr ? 0u : 1u + (*key & 0xFFFFFFu); }
+unsigned MaskVariant(COLORREF key) { return 0x80000000u | (key & 0xFFFFFFu); }
+
+// Whether the door let the picture in; `refused` (may be null) says when
+// it left it out (it logged that, once for the file) rather than found no
+// file there, which is the caller's to tell.
+bool LetIn(const platform::image::PictureAdmission& admission, BOOL* refused) {
+  if (admission.Admitted()) return true;
+  if (refused != nullptr) *refused = admission.verdict != platform::image::PictureVerdict::kMissing;
+  return false;
+}
 
 // A copy of the file's own pixels: from the copy held of them, else
 // decoded.
@@ -144,25 +157,27 @@ HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use
 HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) {
   if (refused != nullptr) *refused = FALSE;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  platform::image::FileIdentity file;
-  if (!platform::image::IdentifyFile(platform::MapPath(path), &file)) return nullptr;
   SSkinBitmapCache& cache = Cache();
   std::lock_guard<std::mutex> hold(cache.lock);
+  // The door knows the file, and what a copy of it costs, from its header
+  // before anything is decoded; a copy already held is charged once
+  // however often it is let in.
+  platform::image::PictureUse use = SkinPictureUse("皮肤位图");
+  use.variant = CopyVariant(key);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, &SkinPictures());
+  if (!LetIn(admission, refused)) return nullptr;
+  const platform::image::FileIdentity file = admission.file;
   if (SSharedCopy* copy = FindCopy(cache, file, key)) {
     ++copy->holders;
     return copy->bitmap;
   }
-  // What the copy will cost, from the header, before anything is decoded.
-  platform::image::PictureUse use = SkinPictureUse("皮肤位图");
-  use.variant = CopyVariant(key);
-  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, &SkinPictures());
-  if (!admission.Admitted() || admission.file != file) {
-    // The door logged it, once for the file; a file that is no longer
-    // there (or is another now) is the caller's to tell.
-    if (refused != nullptr) {
-      *refused = admission.verdict != platform::image::PictureVerdict::kMissing && admission.file == file;
-    }
-    return nullptr;
+  // A keyed copy's mask holds as many pixels again, within the same share.
+  platform::image::PictureCharge maskCharge;
+  if (key != nullptr) {
+    use.variant = MaskVariant(*key);
+    platform::image::PictureAdmission mask = LobbyPictureDoor().Admit(path, use, &SkinPictures());
+    if (!LetIn(mask, refused)) return nullptr;
+    maskCharge = std::move(mask.charge);
   }
   HBITMAP bitmap = MakeCopy(cache, &admission);
   BITMAP bm{};
@@ -180,6 +195,7 @@ HBITMAP AcquireSkinBitmap(const char* path, const COLORREF* key, BOOL* refused) 
   copy->bitmap = bitmap;
   copy->holders = 1;
   copy->charge = std::move(admission.charge);
+  copy->maskCharge = std::move(maskCharge);
   if (key != nullptr) {
     copy->mask = CreateBitmapMask(bitmap, bm.bmWidth, bm.bmHeight, *key);
     if (copy->mask == nullptr) {
@@ -362,44 +378,109 @@ int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const
   return result;
 }
 
-void CSkinParentCache::Drop() {
-  if (m_hOld != nullptr) {
-    m_dc.SelectObject(m_hOld);
-    m_hOld = nullptr;
-  }
-  m_bitmap.DeleteObject();
+// ---------------------------------------------------------------------------
+// [SECTION] What shows, and drawing through buffers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct SSkinBufferCount {
+  std::mutex lock;
+  SSkinBufferStats stats;
+};
+
+SSkinBufferCount& BufferCount() {
+  static auto* count = new SSkinBufferCount;
+  return *count;
 }
 
-void CSkinParentCache::Copy(CWnd* control, CDC* dc) {
+}  // namespace
+
+CRect GetShownClientPart(CWnd* control) {
+  if (control == nullptr || control->m_hWnd == nullptr) return CRect();
+  CRect shown;
+  control->GetClientRect(&shown);
+  CPoint corner(0, 0);
+  control->ClientToScreen(&corner);
+  shown.OffsetRect(corner);
+  // A child shows within its parent's client area, a top-level window
+  // within the desktop.
+  for (CWnd* w = control; (w->GetStyle() & WS_CHILD) != 0;) {
+    CWnd* parent = w->GetParent();
+    if (parent == nullptr) break;
+    CRect client;
+    parent->GetClientRect(&client);
+    CPoint at(0, 0);
+    parent->ClientToScreen(&at);
+    client.OffsetRect(at);
+    shown.IntersectRect(shown, client);
+    w = parent;
+  }
+  shown.IntersectRect(shown, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  if (shown.IsRectEmpty()) return CRect();
+  shown.OffsetRect(-corner.x, -corner.y);
+  return shown;
+}
+
+void CopyParentPixels(CWnd* control, CDC* dc, CPoint origin) {
   CWnd* parent = control != nullptr ? control->GetParent() : nullptr;
   if (dc == nullptr || parent == nullptr) return;
-  CRect client, at;
-  control->GetClientRect(&client);
-  control->GetWindowRect(&at);
+  const CRect shown = GetShownClientPart(control);
+  if (shown.IsRectEmpty()) return;
+  // The control's client (0, 0) in the parent's client area.
+  CPoint at(0, 0);
+  control->ClientToScreen(&at);
   parent->ScreenToClient(&at);
-  Drop();
-  if (m_dc.m_hDC == nullptr && !m_dc.CreateCompatibleDC(dc)) return;
-  if (!m_bitmap.CreateBitmap(std::max(client.Width(), 1), std::max(client.Height(), 1), 1, 32, nullptr)) return;
-  m_hOld = m_dc.SelectObject(m_bitmap.m_hObject);
   CClientDC parentDC(parent);
-  m_dc.BitBlt(0, 0, client.Width(), client.Height(), &parentDC, at.left, at.top, SRCCOPY);
-  dc->BitBlt(0, 0, client.Width(), client.Height(), &m_dc, 0, 0, SRCCOPY);
+  dc->BitBlt(origin.x + shown.left, origin.y + shown.top, shown.Width(), shown.Height(), &parentDC,
+             at.x + shown.left, at.y + shown.top, SRCCOPY);
+}
+
+CSkinBuffer::CSkinBuffer(int width, int height) {
+  if (width <= 0 || height <= 0 || !m_bitmap.CreateBitmap(width, height, 1, 32, nullptr)) return;
+  m_nPixels = int64_t{width} * height;
+  SSkinBufferCount& count = BufferCount();
+  std::lock_guard<std::mutex> hold(count.lock);
+  count.stats.nPixels += m_nPixels;
+  count.stats.nPeakPixels = std::max(count.stats.nPeakPixels, count.stats.nPixels);
+}
+
+CSkinBuffer::~CSkinBuffer() {
+  SSkinBufferCount& count = BufferCount();
+  std::lock_guard<std::mutex> hold(count.lock);
+  count.stats.nPixels -= m_nPixels;
+}
+
+SSkinBufferStats GetSkinBufferStats() {
+  SSkinBufferCount& count = BufferCount();
+  std::lock_guard<std::mutex> hold(count.lock);
+  return count.stats;
+}
+
+void ResetSkinBufferPeak() {
+  SSkinBufferCount& count = BufferCount();
+  std::lock_guard<std::mutex> hold(count.lock);
+  count.stats.nPeakPixels = count.stats.nPixels;
 }
 
 void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, const CRect& local)>& paint) {
   if (dis == nullptr) return;
   CDC* target = CDC::FromHandle(dis->hDC);
   const CRect item(dis->rcItem);
-  CDC mem;
-  CBitmap canvas;
-  if (target == nullptr || !mem.CreateCompatibleDC(target) ||
-      !canvas.CreateBitmap(std::max(item.Width(), 1), std::max(item.Height(), 1), 1, 32, nullptr)) {
-    return;
+  CRect shown = item;
+  if (CWnd* control = dis->hwndItem != nullptr ? CWnd::FromHandle(dis->hwndItem) : nullptr) {
+    shown.IntersectRect(item, GetShownClientPart(control));
   }
-  const HGDIOBJ old = mem.SelectObject(canvas.m_hObject);
+  if (target == nullptr || shown.IsRectEmpty()) return;
+  CSkinBuffer canvas(shown.Width(), shown.Height());
+  CDC mem;
+  if (canvas.Bitmap() == nullptr || !mem.CreateCompatibleDC(target)) return;
+  CBitmap* old = mem.SelectObject(canvas.Bitmap());
   mem.SetBkMode(TRANSPARENT);
-  paint(&mem, CRect(0, 0, item.Width(), item.Height()));
-  target->BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
+  CRect local = item;
+  local.OffsetRect(-shown.left, -shown.top);
+  paint(&mem, local);
+  target->BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), &mem, 0, 0, SRCCOPY);
   mem.SelectObject(old);
 }
 

@@ -1,7 +1,8 @@
 // What the skinned controls draw with: the skins' bitmaps shared and
 // bounded, transparent masks, drawing through them, taking a set of bitmaps
-// into slots, the copy of the parent's pixels that the see-through controls
-// paint over, owner drawing through a memory bitmap, and the title font.
+// into slots, the parent's pixels that the see-through controls paint
+// over, owner drawing through a memory bitmap of what shows, and the title
+// font.
 #pragma once
 
 #include <cstdint>
@@ -39,15 +40,16 @@ HBITMAP LoadSkinPicture(const char* path, const platform::image::PictureUse& use
 
 // Skin bitmaps from files, shared and bounded together. Every skin, button
 // state and static that names a file draws one copy of it: the cache keeps
-// a copy a file and use, the file's own
-// pixels for the frames and backgrounds the skin window copies, and for the
-// controls a copy whose pixels of their transparent colour are black, with
-// its mask beside it, as TakeSkinBitmaps makes them. The second copy is
-// made from the first when that is held, so a file is decoded once. A copy
-// lives while something holds it.
+// a copy a file and use, the file's own pixels for the frames and
+// backgrounds the skin window copies, and for the controls a copy whose
+// pixels of their transparent colour are black, with its mask beside it,
+// as TakeSkinBitmaps makes them. The second copy is made from the first
+// when that is held, so a file is decoded once. A copy lives while
+// something holds it.
 //
 // Before a file is decoded it passes the lobby's picture door as a skin
-// picture (SkinPictures): a picture wider or taller than
+// picture (SkinPictures), a mask counted as a copy of its own (the drawing
+// layer holds as many pixels for it): a picture wider or taller than
 // kMaxSkinBitmapSide, one whose copies would take more than
 // kMaxSkinBitmapShare, or one that would take the copies held past
 // kMaxSkinBitmapPixels together (FileBounds.h), is refused with one line in
@@ -106,30 +108,47 @@ int TakeSkinBitmaps(SSkinBitmap* slots, int count, const HBITMAP* bitmaps, const
 // bitmaps with `own`.
 void FreeSkinBitmaps(SSkinBitmap* slots, int count, BOOL own);
 
-// The parent's pixels under a control, kept in a bitmap of the control's
-// size that is made anew for every copy.
-class CSkinParentCache {
- public:
-  CSkinParentCache() = default;
-  ~CSkinParentCache() { Drop(); }
-  CSkinParentCache(const CSkinParentCache&) = delete;
-  CSkinParentCache& operator=(const CSkinParentCache&) = delete;
+// What a control draws lies within what shows of it: its client area cut
+// by each parent's client area and by the desktop, in its own client
+// coordinates; empty when nothing of it shows. A control sized by a large
+// picture reaches past its parent, and a buffer of its whole size would
+// cost what the picture costs again for pixels no one sees.
+CRect GetShownClientPart(CWnd* control);
 
-  // Copies the parent's pixels under `control` into the cache and from it
-  // into `dc` at (0, 0).
-  void Copy(CWnd* control, CDC* dc);
-  void Drop();
+// Copies the parent's pixels under what shows of `control` into `dc`, the
+// control's client (0, 0) falling at `origin` in it. Nothing is kept.
+void CopyParentPixels(CWnd* control, CDC* dc, CPoint origin);
+
+// Owner drawing without flicker: `paint` draws into a memory DC holding
+// only what shows of the item (GetShownClientPart of its control), which is
+// then copied to the item. `local` is the item's rectangle in the memory
+// DC: its corner lies above or left of (0, 0) where the item reaches past
+// what shows, so `paint` draws relative to it.
+void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, const CRect& local)>& paint);
+
+// A colour bitmap a control draws through for one paint, counted while it
+// lives (GetSkinBufferStats). Empty when it cannot be made.
+class CSkinBuffer {
+ public:
+  CSkinBuffer(int width, int height);
+  ~CSkinBuffer();
+  CSkinBuffer(const CSkinBuffer&) = delete;
+  CSkinBuffer& operator=(const CSkinBuffer&) = delete;
+
+  CBitmap* Bitmap() { return m_bitmap.m_hObject != nullptr ? &m_bitmap : nullptr; }
 
  private:
-  CDC m_dc;
   CBitmap m_bitmap;
-  HGDIOBJ m_hOld = nullptr;
+  int64_t m_nPixels = 0;
 };
-
-// Owner drawing without flicker: `paint` draws into a memory DC of the
-// item's size (transparent text background; `local` is its rectangle),
-// which is then copied to the item.
-void DrawItemBuffered(LPDRAWITEMSTRUCT dis, const std::function<void(CDC* mem, const CRect& local)>& paint);
+// The pixels the controls' buffers hold now, and the most they held at once
+// since the last reset: what drawing costs beside the pictures themselves.
+struct SSkinBufferStats {
+  int64_t nPixels = 0;
+  int64_t nPeakPixels = 0;
+};
+SSkinBufferStats GetSkinBufferStats();
+void ResetSkinBufferPeak();
 
 // Selects the title font into the DC, or, when it was never created, a
 // 9-point "宋体" made in `fallback`; returns the font it replaced.

@@ -181,7 +181,7 @@ void CSkinButton::PreSubclassWindow() {
 // [SECTION] Painting
 // ---------------------------------------------------------------------------
 
-void CSkinButton::CopyParentBackground(CDC* dc) { m_Cache.Copy(this, dc); }
+void CSkinButton::CopyParentBackground(CDC* dc, CPoint origin) { CopyParentPixels(this, dc, origin); }
 
 void CSkinButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis == nullptr) return;
@@ -189,7 +189,7 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   m_bFocused = (dis->itemState & ODS_FOCUS) != 0;
   m_bDisabled = (dis->itemState & ODS_DISABLED) != 0;
   DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
-    CopyParentBackground(mem);
+    CopyParentBackground(mem, local.TopLeft());
     DrawContent(mem, local);
     if (m_bFocused) DrawFocusMark(mem, local);
   });
@@ -286,12 +286,9 @@ CPoint CSkinButton::PlaceImage(int w, int h, BOOL hasTitle, const CRect& item, C
     case SKIN_LAYOUT_IMAGE_RIGHT: {
       if (!hasTitle) return CPoint(item.left + (item.Width() - w) / 2, item.top);
       const int titleWidth = title.Width();
-      title.left = m_nImageOffsetX;
-      title.right = titleWidth - w - m_nImageOffsetX;
-      CRect client;
-      if (m_hWnd != nullptr) GetClientRect(&client);
-      else client = item;
-      return CPoint(client.right - m_nImageOffsetX - w, item.top + (item.Height() - h) / 2);
+      title.left = item.left + m_nImageOffsetX;
+      title.right = item.left + titleWidth - w - m_nImageOffsetX;
+      return CPoint(item.right - m_nImageOffsetX - w, item.top + (item.Height() - h) / 2);
     }
     default:
       title = item;
@@ -317,15 +314,23 @@ void CSkinButton::DrawStateBitmap(CDC* dc, BOOL hasTitle, const CRect& item, CRe
     DrawMaskedBitmap(dc, at.x, at.y, b.nWidth, b.nHeight, b.hBitmap, b.hMask);
     return;
   }
-  // Greyed: the bitmap over white, embossed by the platform.
+  // Greyed: the bitmap over white, embossed by the platform; made only as
+  // large as what of it lands on the DC's bitmap.
+  CRect part(at, CSize(b.nWidth, b.nHeight));
+  const CBitmap* target = dc->GetCurrentBitmap();
+  BITMAP bm{};
+  if (target != nullptr && target->m_hObject != nullptr && ::GetObject(target->m_hObject, sizeof bm, &bm) != 0) {
+    part.IntersectRect(part, CRect(0, 0, bm.bmWidth, bm.bmHeight));
+  }
+  if (part.IsRectEmpty()) return;
   CDC mem;
-  CBitmap white;
-  if (!mem.CreateCompatibleDC(dc) || !white.CreateBitmap(b.nWidth, b.nHeight, 1, 32, nullptr)) return;
-  const HGDIOBJ old = mem.SelectObject(white.m_hObject);
-  mem.FillSolidRect(0, 0, b.nWidth, b.nHeight, RGB(255, 255, 255));
-  DrawMaskedBitmap(&mem, 0, 0, b.nWidth, b.nHeight, b.hBitmap, b.hMask);
+  CSkinBuffer white(part.Width(), part.Height());
+  if (white.Bitmap() == nullptr || !mem.CreateCompatibleDC(dc)) return;
+  CBitmap* old = mem.SelectObject(white.Bitmap());
+  mem.FillSolidRect(0, 0, part.Width(), part.Height(), RGB(255, 255, 255));
+  DrawMaskedBitmap(&mem, 0, 0, part.Width(), part.Height(), b.hBitmap, b.hMask, part.left - at.x, part.top - at.y);
   mem.SelectObject(old);
-  dc->DrawState(at, CSize(b.nWidth, b.nHeight), static_cast<HBITMAP>(white.m_hObject), DSS_DISABLED);
+  dc->DrawState(part.TopLeft(), part.Size(), static_cast<HBITMAP>(white.Bitmap()->m_hObject), DSS_DISABLED);
 }
 
 void CSkinButton::DrawTitle(CDC* dc, const CString& text, const CRect&, CRect& title, BOOL pressed, BOOL disabled) {
@@ -422,7 +427,6 @@ UINT CSkinButton::OnGetDlgCode() {
 
 void CSkinButton::OnSysColorChange() {
   CButton::OnSysColorChange();
-  m_Cache.Drop();
   m_crFace = GetSysColor(COLOR_BTNFACE);
   m_crText = GetSysColor(COLOR_BTNTEXT);
   Invalidate();

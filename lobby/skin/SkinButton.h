@@ -77,8 +77,9 @@ class CSkinButton : public CButton {
 
   // The state bitmap and title for the current state flags, into any DC.
   void DrawContent(CDC* dc, const CRect& item);
-  // The parent's pixels under the button into the DC.
-  void CopyParentBackground(CDC* dc);
+  // The parent's pixels under the button into the DC, the button's client
+  // (0, 0) at `origin` in it.
+  void CopyParentBackground(CDC* dc, CPoint origin);
 
   // State of the last paint, which DrawContent draws; owners that draw a
   // button themselves set them.
@@ -156,7 +157,6 @@ class CSkinButton : public CButton {
   BOOL m_bPlainLook;
   COLORREF m_crFace;
   COLORREF m_crText;
-  CSkinParentCache m_Cache;
   // Where the last paint put the title, for the focus mark.
   CRect m_rcTitleBlock;
   // The focus went as the button was disabled (from OnKillFocus to

@@ -115,11 +115,11 @@ BOOL CSkinStatic::PreTranslateMessage(MSG* msg) { return CStatic::PreTranslateMe
 // [SECTION] Painting
 // ---------------------------------------------------------------------------
 
-void CSkinStatic::CopyParentBackground(CDC* dc) { m_Cache.Copy(this, dc); }
+void CSkinStatic::CopyParentBackground(CDC* dc, CPoint origin) { CopyParentPixels(this, dc, origin); }
 
 void CSkinStatic::DrawItem(LPDRAWITEMSTRUCT dis) {
   DrawItemBuffered(dis, [this](CDC* mem, const CRect& local) {
-    if (m_bSeeThrough) CopyParentBackground(mem);
+    if (m_bSeeThrough) CopyParentBackground(mem, local.TopLeft());
     else OnDrawBackground(mem, local);
     DrawContent(mem, local);
   });
@@ -242,7 +242,6 @@ void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRe
 
 void CSkinStatic::OnSysColorChange() {
   CStatic::OnSysColorChange();
-  m_Cache.Drop();
   m_crBackground = GetSysColor(COLOR_BTNFACE);
   Invalidate();
 }

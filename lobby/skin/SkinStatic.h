@@ -70,7 +70,8 @@ class CSkinStatic : public CStatic {
 
   // Paint steps, for subclasses.
   void DrawContent(CDC* dc, const CRect& item);
-  void CopyParentBackground(CDC* dc);
+  // The parent's pixels under the static, its client (0, 0) at `origin`.
+  void CopyParentBackground(CDC* dc, CPoint origin);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -114,5 +115,4 @@ class CSkinStatic : public CStatic {
   void TileSlot(CDC* dc, int slot, int x0, int y0, int x1, int y1);
   void StretchSlot(CDC* dc, int slot, int x, int y, int w, int h);
 
-  CSkinParentCache m_Cache;
 };

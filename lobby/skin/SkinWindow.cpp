@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -75,6 +77,16 @@ std::filesystem::file_time_type WriteTime(const CString& path, bool* ok) {
   const auto t = std::filesystem::last_write_time(platform::MapPath(path.str()), ec);
   *ok = !ec;
   return t;
+}
+
+// The first time this run that a skin names the missing file at `path`:
+// skins share their bitmaps, so one missing file would be told once for
+// every skin that names it.
+bool FirstTimeMissing(const CString& path) {
+  static std::mutex lock;
+  static auto* told = new std::set<std::string>;
+  std::lock_guard<std::mutex> hold(lock);
+  return told->insert(path.str()).second;
 }
 
 void GetWindowSize(CWnd* window, int* width, int* height) {
@@ -139,7 +151,7 @@ HBITMAP LoadSkinBitmap(const char* folder, const char* name, const COLORREF* key
   const CString path = CString(folder) + name;
   BOOL refused = FALSE;
   HBITMAP bitmap = AcquireSkinBitmap(path, key, &refused);
-  if (bitmap == nullptr && !refused) {
+  if (bitmap == nullptr && !refused && FirstTimeMissing(path)) {
     OutputWarning(kLogWarning, kSkinWindowSource, __LINE__, "皮肤位图读取失败：%s", path.GetString());
   }
   return bitmap;

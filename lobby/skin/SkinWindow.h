@@ -108,8 +108,9 @@ BOOL WriteSkinRegionFile(const char* path, HRGN region);
 // The shared copy (SkinBitmap.h) of a bitmap named by a skin (folder +
 // name): the file's own pixels, or with `key` those of that colour black
 // and a mask kept beside them, for the controls. NULL for an empty name or
-// a file that does not load (logged) or that a bound refuses (logged once
-// for the file). Given back through ReleaseSkinBitmap.
+// a file that does not load, missing or no regular file (logged once a run
+// for its path, however many skins name it), or that a bound refuses
+// (logged once for the file). Given back through ReleaseSkinBitmap.
 HBITMAP LoadSkinBitmap(const char* folder, const char* name, const COLORREF* key = nullptr);
 
 class CSkinWindow {

@@ -1,8 +1,9 @@
-// Picture files behind LoadImage and the OLE picture: BMP, JPEG and PNG
-// through the shared readers of platform/image, held to the drawing layer's
-// limits (GIF images are image::DecodeGif's). They take bytes from outside
-// (skin bitmaps, chat faces) and never read past them: a truncated or lying
-// file is a clean failure.
+// Picture files behind LoadImage and the OLE picture: BMP, JPEG and PNG,
+// and a GIF's first image, decoded from memory through the picture door's
+// bytes path (the shared readers of platform/image), held to the drawing
+// layer's limits. They take bytes from outside (skin bitmaps, chat faces,
+// page pictures) and never read past them: a truncated or lying file is a
+// clean failure.
 //
 // Limits: pictures up to kMaxImageSide a side and kMaxImagePixels in all;
 //   run-length BMP and CMYK JPEG are refused.
@@ -34,7 +35,11 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image* out, std::string* error
 // transparent.
 bool DecodePng(const uint8_t* data, size_t size, Image* out, std::string* error);
 
-// GIF images (image::DecodeGif).
+// Any of those, told by its signature, or a GIF's first image at the
+// image's own size: what a picture object shows.
+bool DecodePicture(const uint8_t* data, size_t size, Image* out, std::string* error);
+
+// GIF images, as the door's readers give them.
 using GifFrame = image::GifFrame;
 using GifPicture = image::GifPicture;
 

@@ -531,9 +531,10 @@ struct PictureInfo {
 // False when the bytes are none of the four formats, or end before the
 // size (a GIF that ends early gives the images counted so far).
 bool ReadPictureInfo(const void* data, size_t size, PictureInfo* info);
-// The same from a file (system path), reading only its header, but the
-// whole of a GIF and of a JPEG whose frame header lies past the first 64
-// KB; false too when it is no regular file.
+// The same from a file (system path), through the picture door: it reads
+// only the header, but the whole of a GIF and of a JPEG whose frame header
+// lies past the first 64 KB, and once a file; false too when it is no
+// regular file.
 bool ReadPictureFileInfo(const char* path, PictureInfo* info);
 // A bitmap from the picture file at a system path, through the picture
 // door: weighed by its header for `use` and charged to `collection` (may

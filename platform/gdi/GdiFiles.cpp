@@ -4,9 +4,7 @@
 // Limits: LoadImage reads BMP files only (Codecs.h), within the drawing
 //   layer's side, at the size asked for: a file drawn smaller is read only
 //   in the rows that size needs; PNG output is opaque.
-// Depends on: Codecs.h, GdiPrivate.h; platform/core (Path.h),
-//   platform/image (PictureDoor.h).
-#include "platform/core/Path.h"
+// Depends on: Codecs.h, GdiPrivate.h; platform/image (PictureDoor.h).
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/GdiPrivate.h"
 #include "platform/image/PictureDoor.h"
@@ -42,13 +40,7 @@ HANDLE LoadImage(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT 
   use.formats = platform::image::kBmpFiles;
   use.maxSide = kMaxImageSide;
   if (width != 0 || height != 0) {
-    // One side given: the other is the file's own.
-    if (width == 0 || height == 0) {
-      platform::image::PictureHead head;
-      if (!platform::image::ReadPictureFileHead(platform::MapPath(name), &head)) return nullptr;
-      if (width == 0) width = head.width;
-      if (height == 0) height = head.height;
-    }
+    // One side given: the door takes the other from the file.
     use.fit = platform::image::PictureFit::kScaled;
     use.drawWidth = width;
     use.drawHeight = height;

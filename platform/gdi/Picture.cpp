@@ -1,6 +1,7 @@
 // Global memory, memory streams and the picture object.
 //
-// Limits: memory streams only; pictures as in Codecs.h.
+// Limits: memory streams only; pictures as in Codecs.h, decoded through
+//   the picture door's bytes path.
 // Depends on: Codecs.h, GdiPrivate.h.
 #include "platform/gdi/Picture.h"
 
@@ -266,19 +267,7 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID iid, LPVOID* out
   if (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(size), &read))) return CTL_E_INVALIDPICTURE;
   bytes.resize(read);
   platform::gdi::Image image;
-  bool ok = false;
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-    ok = platform::gdi::DecodeBmp(bytes.data(), bytes.size(), &image, nullptr);
-  } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-    ok = platform::gdi::DecodeJpeg(bytes.data(), bytes.size(), &image, nullptr);
-  } else if (bytes.size() >= 4 && memcmp(bytes.data(), "\x89PNG", 4) == 0) {
-    ok = platform::gdi::DecodePng(bytes.data(), bytes.size(), &image, nullptr);
-  } else if (bytes.size() >= 3 && memcmp(bytes.data(), "GIF", 3) == 0) {
-    platform::gdi::GifPicture gif;
-    ok = platform::image::DecodeGif(bytes.data(), bytes.size(), &gif, nullptr, 1);
-    if (ok) image = std::move(gif.frames[0].image);
-  }
-  if (!ok) return CTL_E_INVALIDPICTURE;
+  if (!platform::gdi::DecodePicture(bytes.data(), bytes.size(), &image, nullptr)) return CTL_E_INVALIDPICTURE;
   *out = static_cast<IPicture*>(new Picture(std::move(image)));
   return S_OK;
 }

@@ -3,8 +3,8 @@
 //
 // Limits: BMP, JPEG, PNG and GIF, the formats LoadImage and OleLoadPicture
 //   read; the sizes are what the file says, which its decoder may still
-//   refuse. The header is read by platform/image's reader, which the
-//   picture door and the device's resource manager share.
+//   refuse. A file's header is read by the picture door, which opens it
+//   once and remembers what it said.
 // Depends on: Gdi.h; platform/core (Path.h), platform/image (PictureDoor.h).
 #include "platform/core/Path.h"
 #include "platform/gdi/Gdi.h"
@@ -36,9 +36,18 @@ bool ReadPictureFileInfo(const char* path, PictureInfo* info) {
   if (path == nullptr || info == nullptr) return false;
   *info = PictureInfo();
   image::PictureHead head;
-  const bool read = image::ReadPictureFileHead(MapPath(path), &head);
-  Take(head, info);
-  return read;
+  const bool read = image::PictureDoor::Process().ReadHead(MapPath(path), &head);
+  // The door tells every format; these are the window layer's.
+  switch (head.format) {
+    case image::PictureFormat::kBmp:
+    case image::PictureFormat::kPng:
+    case image::PictureFormat::kJpeg:
+    case image::PictureFormat::kGif:
+      Take(head, info);
+      return read;
+    default:
+      return false;
+  }
 }
 
 }  // namespace platform

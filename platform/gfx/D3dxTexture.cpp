@@ -1,13 +1,15 @@
-// Picture files, and pictures decoded elsewhere, into textures.
+// Picture files, through the picture door, and pictures decoded elsewhere,
+// into textures.
 //
 // Limits: the picture formats of Picture.h.
-// Depends on: Picture.h, SoftDevice.h.
+// Depends on: Picture.h, SoftDevice.h; platform/image (PictureDoor.h).
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/SoftDevice.h"
+#include "platform/image/PictureDoor.h"
 
 namespace platform {
 namespace gfx {
@@ -53,11 +55,22 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, LPCSTR file, UINT
   }
   if (usage != 0 || (mipLevels != 0 && mipLevels != 1 && mipLevels != D3DX_DEFAULT)) return D3DERR_INVALIDCALL;
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
-  const std::string osPath = platform::MapPath(file);
-  std::vector<BYTE> bytes;
-  if (!platform::image::ReadPictureFile(osPath, &bytes, nullptr)) return D3DERR_NOTFOUND;
+  // Through the picture door, as the device's own reader: weighed by its
+  // header, then decoded from the file weighed.
+  namespace image = platform::image;
+  image::PictureUse use;
+  use.name = "纹理";
+  use.formats = image::kDeviceFiles;
+  use.maxSide = static_cast<int>(kMaxPictureSide);
+  image::PictureDoor& door = image::PictureDoor::Process();
+  image::PictureAdmission admission = door.Admit(file, use, nullptr);
+  if (admission.verdict == image::PictureVerdict::kMissing || admission.verdict == image::PictureVerdict::kNotRegular) {
+    return D3DERR_NOTFOUND;
+  }
+  image::Image decoded;
+  if (!admission.Admitted() || !door.Decode(&admission, &decoded)) return D3DXERR_INVALIDDATA;
   Picture picture;
-  if (!DecodePicture(bytes.data(), bytes.size(), &picture)) return D3DXERR_INVALIDDATA;
+  TakePicture(&decoded, admission.head.format, &picture);
   auto sizeOk = [](UINT asked, int actual) {
     return asked == 0 || asked == D3DX_DEFAULT || asked == static_cast<UINT>(actual);
   };

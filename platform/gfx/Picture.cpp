@@ -1,10 +1,13 @@
-// Picture files through the shared readers of platform/image, with the D3D
-// format each file's pixels are stored in.
+// Picture files through the picture door's bytes path (the shared readers
+// of platform/image), with the D3D format each file's pixels are stored
+// in.
 //
 // Limits: pictures up to kMaxPictureSide a side; what the shared readers
 //   refuse (Image.h) is refused here.
-// Depends on: Picture.h; platform/image.
+// Depends on: Picture.h; platform/image (PictureDoor.h).
 #include "platform/gfx/Picture.h"
+
+#include "platform/image/PictureDoor.h"
 
 namespace platform {
 namespace gfx {
@@ -41,62 +44,63 @@ D3DFORMAT FormatOfPixels(image::PixelFormat f) {
   return D3DFMT_UNKNOWN;
 }
 
-using Reader = bool (*)(const uint8_t*, size_t, int, image::Image*, std::string*);
+D3DXIMAGE_FILEFORMAT FileFormatOf(image::PictureFormat f) {
+  switch (f) {
+    case image::PictureFormat::kPng:
+      return D3DXIFF_PNG;
+    case image::PictureFormat::kJpeg:
+      return D3DXIFF_JPG;
+    case image::PictureFormat::kTga:
+      return D3DXIFF_TGA;
+    case image::PictureFormat::kPpm:
+      return D3DXIFF_PPM;
+    case image::PictureFormat::kDds:
+      return D3DXIFF_DDS;
+    default:
+      return D3DXIFF_BMP;
+  }
+}
 
-bool Decode(Reader read, D3DXIMAGE_FILEFORMAT fileFormat, const BYTE* data, size_t size, Picture* out) {
+// Through the picture door's bytes path, at the device's side.
+bool Decode(unsigned formats, const BYTE* data, size_t size, Picture* out) {
+  image::PictureUse use;
+  use.name = "纹理";
+  use.formats = formats;
+  use.maxSide = static_cast<int>(kMaxPictureSide);
   image::Image decoded;
-  if (!read(data, size, static_cast<int>(kMaxPictureSide), &decoded, nullptr)) return false;
-  out->width = decoded.width;
-  out->height = decoded.height;
-  out->format = FormatOfPixels(decoded.format);
-  out->fileFormat = fileFormat;
-  out->pixels = std::move(decoded.px);
+  image::PictureHead head;
+  if (!image::PictureDoor::DecodeLoose(data, size, use, &decoded, &head, nullptr)) return false;
+  TakePicture(&decoded, head.format, out);
   return true;
 }
 
 }  // namespace
 
-bool DecodeBmp(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodeBmp, D3DXIFF_BMP, data, size, out);
+void TakePicture(image::Image* decoded, image::PictureFormat fileFormat, Picture* out) {
+  out->width = decoded->width;
+  out->height = decoded->height;
+  out->format = FormatOfPixels(decoded->format);
+  out->fileFormat = FileFormatOf(fileFormat);
+  out->pixels = std::move(decoded->px);
+  decoded->px.clear();
+  decoded->width = decoded->height = 0;
 }
 
-bool DecodePng(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodePng, D3DXIFF_PNG, data, size, out);
-}
+bool DecodeBmp(const BYTE* data, size_t size, Picture* out) { return Decode(image::kBmpFiles, data, size, out); }
 
-bool DecodeJpeg(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodeJpeg, D3DXIFF_JPG, data, size, out);
-}
+bool DecodePng(const BYTE* data, size_t size, Picture* out) { return Decode(image::kPngFiles, data, size, out); }
 
-bool DecodeTga(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodeTga, D3DXIFF_TGA, data, size, out);
-}
+bool DecodeJpeg(const BYTE* data, size_t size, Picture* out) { return Decode(image::kJpegFiles, data, size, out); }
 
-bool DecodePpm(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodePpm, D3DXIFF_PPM, data, size, out);
-}
+bool DecodeTga(const BYTE* data, size_t size, Picture* out) { return Decode(image::kTgaFiles, data, size, out); }
 
-bool DecodeDds(const BYTE* data, size_t size, Picture* out) {
-  return Decode(image::DecodeDds, D3DXIFF_DDS, data, size, out);
-}
+bool DecodePpm(const BYTE* data, size_t size, Picture* out) { return Decode(image::kPpmFiles, data, size, out); }
+
+bool DecodeDds(const BYTE* data, size_t size, Picture* out) { return Decode(image::kDdsFiles, data, size, out); }
 
 bool DecodePicture(const BYTE* data, size_t size, Picture* out) {
-  switch (image::PictureFormatOf(data, size, image::kDeviceFiles)) {
-    case image::PictureFormat::kBmp:
-      return DecodeBmp(data, size, out);
-    case image::PictureFormat::kPng:
-      return DecodePng(data, size, out);
-    case image::PictureFormat::kJpeg:
-      return DecodeJpeg(data, size, out);
-    case image::PictureFormat::kDds:
-      return DecodeDds(data, size, out);
-    case image::PictureFormat::kPpm:
-      return DecodePpm(data, size, out);
-    case image::PictureFormat::kTga:
-      return DecodeTga(data, size, out);
-    default:
-      return false;  // a GIF, which the device does not read
-  }
+  // A GIF the device does not read.
+  return Decode(image::kDeviceFiles, data, size, out);
 }
 
 }  // namespace gfx

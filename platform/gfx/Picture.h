@@ -2,9 +2,8 @@
 // Every reader takes the whole file in memory, treats it as outside input
 // (a truncated or lying file is refused, nothing is read past its end) and
 // refuses pictures above kMaxPictureSide on a side. Every format is read
-// by the readers of platform/image, which the picture door reads the
-// device's files with too; here each file's pixel format is named as the
-// device names it.
+// through the picture door, by the readers of platform/image; here each
+// file's pixel format is named as the device names it.
 //
 // Limits: pictures up to kMaxPictureSide a side.
 // Depends on: platform/image.
@@ -36,6 +35,8 @@ bool DecodeJpeg(const BYTE* data, size_t size, Picture* out);
 
 // By the file's signature; a file without one is tried as TGA.
 bool DecodePicture(const BYTE* data, size_t size, Picture* out);
+// A picture the door decoded, as the device names it (its pixels moved).
+void TakePicture(image::Image* decoded, image::PictureFormat fileFormat, Picture* out);
 
 // The longest side of a picture the device takes.
 constexpr long long kMaxPictureSide = 4096;

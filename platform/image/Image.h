@@ -141,9 +141,10 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
 // an operating-system path: RGBA, or opaque RGB without `alpha`.
 bool WritePng(const std::string& osPath, const uint32_t* px, int width, int height, int pitch, bool alpha);
 
-// The whole file at an operating-system path; files above kMaxFileBytes,
-// and anything but a regular file (a pipe or a device), are refused
-// unread.
+// The whole file at an operating-system path, for tests and tools that
+// read back the pictures they wrote (the program's pictures pass the
+// picture door); files above kMaxFileBytes, and anything but a regular
+// file (a pipe or a device), are refused unread.
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error);
 
 // The sides a picture file declares, read from its header before a pixel is
@@ -178,15 +179,9 @@ HeaderRead DdsSides(const uint8_t* data, size_t size, int64_t* width, int64_t* h
 HeaderRead PictureSides(PictureFormat format, const uint8_t* data, size_t size, int64_t* width, int64_t* height);
 
 // The first bytes of a file, which hold the header of every format but
-// what large metadata or a GIF's images push further.
+// what large metadata or a GIF's images push further: the picture door
+// reads the whole file only when the answer lies past them.
 constexpr size_t kHeadBytes = size_t{64} << 10;
-// `read` over the first kHeadBytes of the regular file at an
-// operating-system path and, when those end short of its answer, over the
-// whole file (up to kMaxFileBytes). False when no regular file opens
-// there; else `got` is the last answer (kShort: the file ends first), or
-// kNone when the file cannot be read, or not whole where that was needed.
-using HeaderReader = std::function<HeaderRead(const uint8_t* data, size_t size)>;
-bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got);
 
 // A reader's refusal: `why` in `error` (when given), and false.
 inline bool Refuse(std::string* error, const char* why) {

@@ -1,5 +1,6 @@
-// The picture door: files known by their identity, weighed by their header
-// against their use and collection, charged, decoded at the size drawn,
+// The picture door: files opened once and known by their identity, weighed
+// by their header (remembered by that identity) against their use and
+// collection, charged, decoded from the file weighed at the size drawn,
 // and their refusals and failures logged once.
 //
 // [SECTION] Identities and collections
@@ -7,8 +8,8 @@
 // [SECTION] Decoding
 //
 // Limits: see PictureDoor.h.
-// Depends on: Image.h, PictureDoor.h; platform/core (Path.h,
-//   RegularFile.h); stat.
+// Depends on: Image.h, PictureDoor.h, PictureFile.h; platform/core
+//   (Path.h, RegularFile.h); stat.
 #include "platform/image/PictureDoor.h"
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 
 #include "platform/core/Path.h"
 #include "platform/core/RegularFile.h"
+#include "platform/image/PictureFile.h"
 
 namespace platform::image {
 
@@ -71,6 +73,13 @@ int DecoderSide(const PictureUse& use) { return use.maxSide > 0 ? use.maxSide : 
 
 bool FixedSize(const PictureUse& use) {
   return use.fit != PictureFit::kOwnSize && use.drawWidth > 0 && use.drawHeight > 0;
+}
+
+// A side drawn at 0 beside one drawn above 0 is the file's own.
+void TakeOwnSide(const PictureHead& head, PictureUse* use) {
+  if (use->fit == PictureFit::kOwnSize) return;
+  if (use->drawWidth == 0 && use->drawHeight > 0) use->drawWidth = head.width;
+  if (use->drawHeight == 0 && use->drawWidth > 0) use->drawHeight = head.height;
 }
 
 // The size a picture of `head` is decoded at for `use`.
@@ -197,10 +206,14 @@ void PictureDoor::LogOnce(const std::string& key, const std::string& line, bool 
   if (sink) sink(line);
 }
 
-void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const PictureUse& use,
-                         const PictureCollection* collection, bool quiet, PictureAdmission* a) {
+void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const PictureCollection* collection,
+                         bool quiet, PictureAdmission* a) {
   a->verdict = verdict;
   a->charge.Release();
+  a->open.reset();
+  const PictureUse& use = a->use;
+  // A path that would not open as any regular file has no identity: its
+  // name stands for it.
   const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
   const int w = a->head.width, h = a->head.height;
   std::string line, bound;
@@ -219,6 +232,10 @@ void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const 
                     static_cast<long long>(collection->Budget()), name.c_str());
       bound = std::string("budget ") + collection->Name();
       break;
+    case PictureVerdict::kNotRegular:
+      line = Format("%s的文件不是普通文件，不予显示：%s", use.name, name.c_str());
+      bound = "not regular";
+      break;
     case PictureVerdict::kUnreadable:
       if (a->head.format != PictureFormat::kUnknown) {
         line = Format("%s的文件不是可读取的格式，不予显示：%s", use.name, name.c_str());
@@ -231,7 +248,53 @@ void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const 
     default:
       return;
   }
-  LogOnce(source + '|' + bound + '|' + use.name, line, quiet, a);
+  // Once a file and bound, whichever use meets it.
+  LogOnce(source + '|' + bound, line, quiet, a);
+}
+
+void PictureDoor::Remember(const FileIdentity& file, const Known& known) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (known_.count(file) == 0) {
+    // The file known longest is forgotten first: asked for again, it is
+    // read again.
+    if (known_.size() >= kMaxKnownFiles) {
+      known_.erase(knownOrder_.front());
+      knownOrder_.pop_front();
+    }
+    knownOrder_.push_back(file);
+  }
+  known_[file] = known;
+}
+
+void PictureDoor::RememberUndecodable(const FileIdentity& file) {
+  Known known;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto at = known_.find(file);
+    if (at != known_.end()) known = at->second;
+  }
+  known.undecodable = true;
+  Remember(file, known);
+}
+
+PictureDoor::Known PictureDoor::Recall(PictureFile* file, bool* fresh) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto at = known_.find(file->Identity());
+    if (at != known_.end()) {
+      *fresh = false;
+      return at->second;
+    }
+  }
+  // Told by every reader, so that a file is what it is whichever use asks
+  // first: a use's formats only let it in or not. A file no reader takes
+  // is never read again.
+  *fresh = true;
+  Known known;
+  known.read = file->ReadHead(&known.head, &known.stated);
+  known.undecodable = !known.read;
+  Remember(file->Identity(), known);
+  return known;
 }
 
 PictureAdmission PictureDoor::Admit(const std::string& systemPath, const PictureUse& use,
@@ -239,26 +302,26 @@ PictureAdmission PictureDoor::Admit(const std::string& systemPath, const Picture
   PictureAdmission a;
   a.use = use;
   a.name = systemPath;
-  const std::string osPath = MapPath(systemPath);
-  if (!IdentifyFile(osPath, &a.file)) return a;
-  a.fromFile = true;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (undecodable_.count(a.file) != 0) {
-      a.verdict = PictureVerdict::kUndecodable;
-      return a;
-    }
+  auto file = std::make_shared<PictureFile>();
+  const PictureFile::Opened opened = file->Open(MapPath(systemPath));
+  if (opened == PictureFile::Opened::kMissing) return a;
+  a.fromFile = file->Identified();
+  a.file = file->Identity();
+  if (opened == PictureFile::Opened::kNotRegular) {
+    Refuse(systemPath, PictureVerdict::kNotRegular, collection, quiet, &a);
+    return a;
   }
-  PictureHead head;
-  // Told by every reader, so that a file is what it is whichever use asks
-  // first: a use's formats only let it in or not.
-  const bool read = ReadPictureFileHead(osPath, &head, kEveryPictureFile);
-  if (!read) {
-    // Nothing any reader takes: never read again.
-    std::lock_guard<std::mutex> hold(lock_);
-    if (undecodable_.size() < kMaxUndecodable) undecodable_.insert(a.file);
+  bool fresh = false;
+  const Known known = Recall(file.get(), &fresh);
+  if (!fresh && known.undecodable) {
+    // No reader took it, or it failed to decode, when it was asked for
+    // before under this name or another.
+    a.head = known.head;
+    a.verdict = PictureVerdict::kUndecodable;
+    return a;
   }
-  return Weigh(systemPath, head, read, use, collection, quiet, std::move(a));
+  a.open = std::move(file);
+  return Weigh(systemPath, known.head, known.read, collection, quiet, std::move(a));
 }
 
 PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const std::string& name,
@@ -268,28 +331,53 @@ PictureAdmission PictureDoor::AdmitBytes(const uint8_t* data, size_t size, const
   a.name = name;
   PictureHead head;
   const bool read = data != nullptr && ReadWholePictureHead(data, size, &head, kEveryPictureFile);
-  return Weigh(name, head, read, use, collection, quiet, std::move(a));
+  return Weigh(name, head, read, collection, quiet, std::move(a));
 }
 
-PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& head, bool headRead,
-                                    const PictureUse& use, PictureCollection* collection, bool quiet,
-                                    PictureAdmission a) {
-  a.head = head;
+bool PictureDoor::ReadHead(const std::string& osPath, PictureHead* head, bool* opened,
+                           std::pair<int64_t, int64_t>* stated) {
+  *head = PictureHead();
+  if (stated != nullptr) *stated = {0, 0};
+  PictureFile file;
+  const bool regular = file.Open(osPath) == PictureFile::Opened::kRegular;
+  if (opened != nullptr) *opened = regular;
+  if (!regular) return false;
+  bool fresh = false;
+  const Known known = Recall(&file, &fresh);
+  *head = known.head;
+  if (stated != nullptr) *stated = known.stated;
+  return known.read;
+}
+
+namespace {
+
+// The verdict of the use alone on a header: what it is decoded at, or why
+// not. No collection is charged and nothing is logged.
+PictureVerdict Judge(const PictureHead& head, bool headRead, PictureAdmission* a) {
+  a->head = head;
   // A GIF's screen may declare a side of 0, which nothing draws.
   if (!headRead || head.width <= 0 || head.height <= 0) {
-    a.head.format = PictureFormat::kUnknown;
-    Refuse(name, PictureVerdict::kUnreadable, use, collection, quiet, &a);
+    a->head.format = PictureFormat::kUnknown;
+    return PictureVerdict::kUnreadable;
+  }
+  const PictureUse& use = a->use;
+  if ((use.formats & FormatBit(head.format)) == 0) return PictureVerdict::kUnreadable;
+  if (use.maxSide > 0 && (head.width > use.maxSide || head.height > use.maxSide)) return PictureVerdict::kPastSide;
+  TakeOwnSide(head, &a->use);
+  DecodedSize(head, a->use, &a->width, &a->height);
+  return PictureVerdict::kAdmitted;
+}
+
+}  // namespace
+
+PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& head, bool headRead,
+                                    PictureCollection* collection, bool quiet, PictureAdmission a) {
+  const PictureVerdict judged = Judge(head, headRead, &a);
+  if (judged != PictureVerdict::kAdmitted) {
+    Refuse(name, judged, collection, quiet, &a);
     return a;
   }
-  if ((use.formats & FormatBit(head.format)) == 0) {
-    Refuse(name, PictureVerdict::kUnreadable, use, collection, quiet, &a);
-    return a;
-  }
-  if (use.maxSide > 0 && (head.width > use.maxSide || head.height > use.maxSide)) {
-    Refuse(name, PictureVerdict::kPastSide, use, collection, quiet, &a);
-    return a;
-  }
-  DecodedSize(head, use, &a.width, &a.height);
+  const PictureUse& use = a.use;
   // A still picture holds its own pixels. An animation holds its images
   // beside its screen where the use counts them; where it does not, its
   // reader still decodes an image, which may be larger than the screen:
@@ -301,7 +389,7 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
                                      use.variant};
     const PictureVerdict verdict = collection->Take(key, cost, &a.charge);
     if (verdict != PictureVerdict::kAdmitted) {
-      Refuse(name, verdict, use, collection, quiet, &a);
+      Refuse(name, verdict, collection, quiet, &a);
       return a;
     }
   }
@@ -342,14 +430,13 @@ bool DecodeBmpFor(const ByteSource& read, uint64_t size, const PictureUse& use, 
                        use.drawHeight, out, why);
 }
 
-// A picture in memory (a BMP read a row at a time), at the use's size.
+// A picture read whole from memory, at the use's size; a GIF gives its
+// first image.
 bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
   using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
-    case PictureFormat::kBmp:
-      return DecodeBmpFor(MemoryBytes(data, size), size, use, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
         if (!DecodeJpegReduced(data, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
@@ -357,6 +444,12 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
         return false;
       }
       break;
+    case PictureFormat::kGif: {
+      GifPicture gif;
+      if (!DecodeGif(data, size, &gif, why, 1)) return false;
+      *out = std::move(gif.frames[0].image);
+      break;
+    }
     case PictureFormat::kPng:
       whole = DecodePng;
       break;
@@ -370,7 +463,7 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
       whole = DecodeDds;
       break;
     default:
-      *why = "read by the drawing layer";
+      *why = "not a picture format";
       return false;
   }
   if (whole != nullptr) {
@@ -385,15 +478,53 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
   return true;
 }
 
+// The one place a picture's bytes meet its decoder: `size` bytes through
+// `read`, or at `memory` when they are all there already.
+bool DecodeFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, const PictureAdmission& a, Image* out,
+                std::string* why) {
+  if (size > kMaxFileBytes) {
+    *why = "file too large for a picture";
+    return false;
+  }
+  // A row at a time: a large one drawn small is never read whole.
+  if (a.head.format == PictureFormat::kBmp) return DecodeBmpFor(read, size, a.use, out, why);
+  std::vector<uint8_t> bytes;
+  if (memory == nullptr) {
+    // The other decoders read from memory.
+    bytes.resize(static_cast<size_t>(size));
+    if (!read(0, bytes.size(), bytes.data())) {
+      *why = "cannot read the file";
+      return false;
+    }
+    memory = bytes.data();
+  }
+  return DecodeWhole(memory, static_cast<size_t>(size), a, out, why);
+}
+
+// Whether a decoded picture is what the header was weighed for: the size
+// admitted, or for a GIF its first image, which the header counted among
+// its images.
+bool AsWeighed(const PictureAdmission& a, const Image& out) {
+  if (a.head.format == PictureFormat::kGif) {
+    const int64_t pixels = int64_t{out.width} * out.height;
+    return out.width > 0 && out.height > 0 && pixels <= std::max(int64_t{a.width} * a.height, a.head.framePixels);
+  }
+  return out.width == a.width && out.height == a.height;
+}
+
+void Clear(Image* out) {
+  out->px.clear();
+  out->width = out->height = 0;
+}
+
 }  // namespace
 
 bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error) {
-  if (ok && (out->width != a->width || out->height != a->height)) ok = false;
-  if (ok) return true;
-  const std::string reason = why.empty() ? "decoded size differs from the header" : why;
+  a->open.reset();
+  if (ok && AsWeighed(*a, *out)) return true;
+  const std::string reason = ok || why.empty() ? "decoded size differs from the header" : why;
   if (error != nullptr) *error = reason;
-  out->px.clear();
-  out->width = out->height = 0;
+  Clear(out);
   ReportUndecodable(a, reason);
   return false;
 }
@@ -402,75 +533,97 @@ void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why,
   const std::string& name = a->name;
   a->verdict = PictureVerdict::kUndecodable;
   a->charge.Release();
-  if (a->fromFile) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (undecodable_.size() < kMaxUndecodable) undecodable_.insert(a->file);
-  }
+  a->open.reset();
+  if (a->fromFile) RememberUndecodable(a->file);
   const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
   const std::string line = why.empty() ? Format("%s无法解码，不予显示：%s", a->use.name, name.c_str())
                                        : Format("%s无法解码（%s），不予显示：%s", a->use.name, why.c_str(), name.c_str());
   LogOnce(source + "|undecodable", line, quiet, a);
 }
 
+namespace {
+
+// An admitted file that was rewritten in place since it was weighed: not
+// read, and nothing held against it.
+bool Changed(PictureAdmission* a, Image* out, std::string* error) {
+  if (error != nullptr) *error = "the file changed";
+  if (out != nullptr) Clear(out);
+  a->verdict = PictureVerdict::kMissing;
+  a->charge.Release();
+  a->open.reset();
+  return false;
+}
+
+bool NotAdmitted(std::string* error) {
+  if (error != nullptr) *error = "not admitted";
+  return false;
+}
+
+}  // namespace
+
 bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
-  if (!a->Admitted() || !a->fromFile) {
-    if (error != nullptr) *error = "not admitted";
-    return false;
-  }
-  const std::string osPath = MapPath(a->name);
-  FileIdentity now;
-  if (!IdentifyFile(osPath, &now) || now != a->file) {
-    // Another file stands there now: it was never weighed.
-    if (error != nullptr) *error = "the file changed";
-    a->verdict = PictureVerdict::kMissing;
-    a->charge.Release();
-    return false;
-  }
+  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
+  const std::shared_ptr<PictureFile> file = a->open;
+  // A small file is read whole, once, whatever its format.
+  if (!file->Unchanged() || !file->HoldIfSmall()) return Changed(a, out, error);
   {
     std::lock_guard<std::mutex> hold(lock_);
     ++decodes_;
   }
   std::string why;
-  bool ok = false;
-  if (a->head.format == PictureFormat::kBmp) {
-    // A row at a time from the file: a large one drawn small is never read
-    // whole.
-    uint64_t size = 0;
-    RegularFileResult opened = RegularFileResult::kError;
-    FILE* file = OpenRegularFile(osPath, &size, &opened);
-    if (file == nullptr) {
-      why = "cannot open the file";
-    } else if (size > kMaxFileBytes) {
-      why = "file too large for a picture";
-      fclose(file);
-    } else {
-      const ByteSource read = [file](uint64_t at, size_t n, uint8_t* to) {
-        return at <= static_cast<uint64_t>(INT64_MAX) && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 &&
-               fread(to, 1, n, file) == n;
-      };
-      ok = DecodeBmpFor(read, size, a->use, out, &why);
-      fclose(file);
-    }
-  } else {
-    std::vector<uint8_t> bytes;
-    ok = ReadPictureFile(osPath, &bytes, &why) && DecodeWhole(bytes.data(), bytes.size(), *a, out, &why);
-  }
+  const bool ok = DecodeFrom(file->Source(), file->Size(), file->Memory(), *a, out, &why);
+  // A file rewritten while it was read is not to blame for what came of it.
+  if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) return Changed(a, out, error);
   return Finish(ok, why, a, out, error);
+}
+
+bool PictureDoor::ReadBytes(PictureAdmission* a, std::vector<uint8_t>* bytes, std::string* error) {
+  bytes->clear();
+  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
+  const std::shared_ptr<PictureFile> file = std::move(a->open);
+  if (file->Size() > kMaxFileBytes) {
+    if (error != nullptr) *error = "file too large for a picture";
+    return false;
+  }
+  if (!file->Unchanged()) return Changed(a, nullptr, error);
+  bytes->resize(static_cast<size_t>(file->Size()));
+  if (file->Read(0, bytes->size(), bytes->data()) && file->Unchanged()) return true;
+  bytes->clear();
+  return Changed(a, nullptr, error);
 }
 
 bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* a, Image* out,
                               std::string* error) {
-  if (!a->Admitted() || a->fromFile || data == nullptr) {
-    if (error != nullptr) *error = "not admitted";
-    return false;
-  }
+  if (!a->Admitted() || a->fromFile || data == nullptr) return NotAdmitted(error);
   {
     std::lock_guard<std::mutex> hold(lock_);
     ++decodes_;
   }
   std::string why;
-  const bool ok = DecodeWhole(data, size, *a, out, &why);
+  const bool ok = DecodeFrom(MemoryBytes(data, size), size, data, *a, out, &why);
   return Finish(ok, why, a, out, error);
+}
+
+bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out, PictureHead* head,
+                              std::string* error) {
+  PictureAdmission a;
+  a.use = use;
+  PictureHead read;
+  const bool sides = data != nullptr && ReadWholePictureHead(data, size, &read, use.formats);
+  const PictureVerdict judged = Judge(read, sides, &a);
+  if (head != nullptr) *head = a.head;
+  std::string why;
+  if (judged == PictureVerdict::kPastSide) {
+    why = "picture too large for its use";
+  } else if (judged != PictureVerdict::kAdmitted) {
+    why = a.head.format == PictureFormat::kUnknown ? "no picture size in the header" : "not a format the use reads";
+  } else if (DecodeFrom(MemoryBytes(data, size), size, data, a, out, &why)) {
+    if (AsWeighed(a, *out)) return true;
+    why = "decoded size differs from the header";
+  }
+  Clear(out);
+  if (error != nullptr) *error = why;
+  return false;
 }
 
 }  // namespace platform::image

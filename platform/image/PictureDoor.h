@@ -8,13 +8,24 @@
 // for what its decoding will hold, or it is left out, with one line for
 // the log the first time that file meets that bound.
 //
-// A file is known by its identity (device, inode, size and modification
-// time), never by its name: "a.bmp", "x\..\a.bmp" and a link to it are one
-// file, and a file written anew is another. Within a collection one file
-// at one size is charged once however many times it is let in, so that
-// callers who keep one decoded copy a file pay once for it. A file that
-// fails to decode is remembered: asked for again, under any name, it is
-// refused at once, from its identity, without being read.
+// A file is opened once an ask, without waiting, and only a regular file
+// is kept (a folder, pipe, device or socket is refused at once, with one
+// line). It is known by fstat on that descriptor, its identity (device,
+// inode, size and modification time), never by its name: "a.bmp",
+// "x\..\a.bmp" and a link to it are one file, and a file written anew is
+// another. Its header is read from that descriptor, and the admission
+// keeps the descriptor (or, for a file its header read took whole, the
+// bytes) until the picture is decoded from it: a file replaced under the
+// name meanwhile is never read, and one rewritten in place is refused
+// without being read or blamed.
+//
+// What a file's header said is remembered by its identity, and so is a
+// file that failed to decode: asked for again, under any name and for any
+// use, it is weighed (or refused) without being read. Within a collection
+// one file at one size is charged once however many times it is let in,
+// so that callers who keep one decoded copy a file pay once for it. Each
+// refusal (format, header, side, share, budget, no regular file, a failed
+// decoding) is logged once a file and bound, whatever use asks.
 //
 // A use drawn at a fixed size decodes no more than is drawn: a BMP is read
 // a row at a time, only the rows the size needs, and a JPEG is decoded by
@@ -25,17 +36,22 @@
 // The formats are those of both drawing layers: BMP, PNG, JPEG and GIF,
 // and the device's TGA, PPM and DDS (a TGA has no signature: its header's
 // types tell it). Every file is told by all of them, whatever the use; a
-// use lets in the formats its reader reads.
+// use lets in the formats its reader reads. Bytes in memory pass the door
+// too (AdmitBytes, and DecodeLoose for a caller that weighs and logs
+// itself): nothing outside this layer calls a decoder.
 //
-// Limits: GIFs are weighed here (their screen and every image's pixels)
-//   but decoded by the drawing layer, which reports a failure back; the
-//   refusals logged are remembered for up to kMaxLoggedRefusals files and
-//   bounds, past which no more lines come.
-// Depends on: Image.h; platform/core (Path.h, RegularFile.h).
+// Limits: a GIF decoded here gives its first image (an animation is cut
+//   into images by its caller, each passing DecodeLoose); the refusals
+//   logged are remembered for up to kMaxLoggedRefusals files and bounds,
+//   past which no more lines come; what headers said, for the last
+//   kMaxKnownFiles files.
+// Depends on: Image.h, PictureFile.h; platform/core (Path.h,
+//   RegularFile.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +59,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/image/Image.h"
 
@@ -65,8 +83,9 @@ struct FileIdentity {
  private:
   std::tuple<uint64_t, uint64_t, int64_t, int64_t> Tie() const { return {device, inode, size, modifiedNs}; }
 };
-// The regular file at an operating-system path (links followed); false
-// when none stands there.
+// The regular file at an operating-system path (links followed), by a
+// stat of the name: a key for callers' own caches; false when none stands
+// there. The door itself knows a file by the descriptor it reads.
 bool IdentifyFile(const std::string& osPath, FileIdentity* id);
 
 // What a header declares: a GIF's logical screen, how many images it holds
@@ -89,10 +108,6 @@ HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* h
 // The same from all the bytes a picture has: true when they give a size (a
 // GIF cut short gives the images counted).
 bool ReadWholePictureHead(const uint8_t* data, size_t size, PictureHead* head, unsigned formats = kAnyPictureFiles);
-// The same from a file, reading its first kHeadBytes and the whole file
-// only when the answer lies further in. True when the file gives a size: a
-// GIF cut short gives the images counted.
-bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats = kAnyPictureFiles);
 
 // ---------------------------------------------------------------------------
 // [SECTION] Uses and collections
@@ -108,8 +123,9 @@ struct PictureUse {
   int maxSide = 0;
   // Drawn at a fixed size (both above 0): decoded to that size, stretched
   // to it (kScaled) or the part of it from the top-left corner (kTopLeft,
-  // a tile: a smaller picture keeps its own size). Else (kOwnSize) decoded
-  // at the file's own size.
+  // a tile: a smaller picture keeps its own size). One side of 0 and the
+  // other above is the file's own side there, which the admission's use
+  // then names. Else (kOwnSize) decoded at the file's own size.
   PictureFit fit = PictureFit::kOwnSize;
   int drawWidth = 0;
   int drawHeight = 0;
@@ -125,6 +141,7 @@ struct PictureUse {
 
 class PictureDoor;
 class PictureCharge;
+class PictureFile;
 enum class PictureVerdict;
 
 // Pictures held together within a budget of pixels, no one file above
@@ -207,7 +224,8 @@ class PictureCharge {
 
 enum class PictureVerdict {
   kAdmitted,
-  kMissing,      // no regular file there (not logged: the caller says what is missing)
+  kMissing,      // nothing opens there (not logged: the caller says what is missing)
+  kNotRegular,   // a folder, pipe, device or socket stands there
   kUnreadable,   // its header gives no size, or a format the use does not read
   kUndecodable,  // it failed to decode before, under this name or another
   kPastSide,     // wider or taller than the use's side
@@ -233,6 +251,10 @@ struct PictureAdmission {
   PictureCharge charge;
   // The use it was let in for (the decoder reads by it).
   PictureUse use;
+  // The file let in, open (its descriptor, or its bytes where its header
+  // read took them all) from Admit until Decode or ReadBytes, which let it
+  // go; an admission kept without either holds it until it goes.
+  std::shared_ptr<PictureFile> open;
 
   bool Admitted() const { return verdict == PictureVerdict::kAdmitted; }
 };
@@ -242,8 +264,9 @@ class PictureDoor {
   // The most refusals (a file or bytes' name with a bound) remembered as
   // logged; past them nothing more is logged.
   static constexpr size_t kMaxLoggedRefusals = 65536;
-  // The most files remembered as undecodable.
-  static constexpr size_t kMaxUndecodable = 65536;
+  // The most files whose header (and any failure to decode) is
+  // remembered; past them the longest known is forgotten first.
+  static constexpr size_t kMaxKnownFiles = 65536;
 
   using LogSink = std::function<void(const std::string& line)>;
 
@@ -269,37 +292,78 @@ class PictureDoor {
   PictureAdmission AdmitBytes(const uint8_t* data, size_t size, const std::string& name, const PictureUse& use,
                               PictureCollection* collection, bool quiet = false);
 
-  // Decodes an admitted file at the admission's size, reading only what
-  // that size needs (a file that is no longer the one weighed is not
-  // read). A failure is remembered for the file and logged once: asked for
-  // again, under any name, it is refused without being read. Either way
-  // a failure gives the charge back.
+  // Decodes an admitted file at the admission's size from the file it
+  // weighed, reading only what that size needs. A file rewritten in place
+  // since is not read (the admission is then kMissing, nothing is
+  // remembered against the file). A failure is remembered for the file and
+  // logged once: asked for again, under any name, it is refused without
+  // being read. Either way a failure gives the charge back.
   bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr);
   // The same for the bytes an admission weighed.
   bool DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* admission, Image* out,
                    std::string* error = nullptr);
-  // A picture the caller decoded itself (a GIF through the drawing layer)
-  // that failed: remembered and logged as Decode does (with `quiet` the
-  // line is only handed back in the admission), its charge given back.
-  // `why` may be empty.
+  // All the bytes of an admitted file, for a caller that decodes them
+  // itself through DecodeLoose (an animation cut into its images), read
+  // from the file it weighed, as Decode reads it. False when it was
+  // rewritten since (kMissing, the charge given back, nothing remembered)
+  // or is larger than kMaxFileBytes; a failure to decode them, that one
+  // among them, is the caller's to report (ReportUndecodable).
+  bool ReadBytes(PictureAdmission* admission, std::vector<uint8_t>* bytes, std::string* error = nullptr);
+  // A picture the caller decoded itself that failed: remembered and logged
+  // as Decode does (with `quiet` the line is only handed back in the
+  // admission), its charge given back. `why` may be empty.
   void ReportUndecodable(PictureAdmission* admission, const std::string& why, bool quiet = false);
+
+  // What the header of the picture file at an operating-system path (as
+  // MapPath gives it) declares (every format), as Admit reads it and from
+  // what the door knows of the file when it was read before; nothing is
+  // charged or logged. False when no
+  // regular file opens there (`opened`, when given, false) or its header
+  // gives no size. `stated` (may be null) gets the sides a still
+  // picture's header states even where no reader takes them (past
+  // 2^31 - 1), else 0 x 0.
+  bool ReadHead(const std::string& osPath, PictureHead* head, bool* opened = nullptr,
+                std::pair<int64_t, int64_t>* stated = nullptr);
+
+  // Bytes that a caller weighs, charges and logs itself (a picture in a
+  // stream, an image cut from an animation): weighed by their header for
+  // `use` (its formats, side and size drawn) and decoded as DecodeBytes
+  // decodes them; nothing is remembered or logged. `head` (may be null)
+  // gets what the header said; false, with why in `error`, when they are
+  // no picture the use lets in or fail to decode.
+  static bool DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out,
+                          PictureHead* head = nullptr, std::string* error = nullptr);
 
   // How many files have been decoded through Decode (for tests and
   // benchmarks: one decode a file and size).
   int Decodes() const;
 
  private:
-  PictureAdmission Weigh(const std::string& name, const PictureHead& head, bool headRead, const PictureUse& use,
+  // What a file's header said, kept by its identity.
+  struct Known {
+    PictureHead head;
+    bool read = false;  // it gave a size
+    std::pair<int64_t, int64_t> stated;
+    bool undecodable = false;  // no reader takes it, or it failed to decode
+  };
+
+  PictureAdmission Weigh(const std::string& name, const PictureHead& head, bool headRead,
                          PictureCollection* collection, bool quiet, PictureAdmission a);
-  void Refuse(const std::string& name, PictureVerdict verdict, const PictureUse& use,
-              const PictureCollection* collection, bool quiet, PictureAdmission* a);
+  void Refuse(const std::string& name, PictureVerdict verdict, const PictureCollection* collection, bool quiet,
+              PictureAdmission* a);
   void LogOnce(const std::string& key, const std::string& line, bool quiet, PictureAdmission* a);
   bool Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error);
+  // What is known of an opened file's header: remembered, or read now
+  // (`fresh`) and remembered.
+  Known Recall(PictureFile* file, bool* fresh);
+  void Remember(const FileIdentity& file, const Known& known);
+  void RememberUndecodable(const FileIdentity& file);
 
   mutable std::mutex lock_;
   LogSink sink_;
   std::set<std::string> logged_;
-  std::set<FileIdentity> undecodable_;
+  std::map<FileIdentity, Known> known_;
+  std::deque<FileIdentity> knownOrder_;  // oldest first
   int decodes_ = 0;
 };
 

@@ -1,20 +1,17 @@
 // The sides BMP, PNG and JPEG files declare in their headers, read as the
 // decoders of this layer read the same fields; the images of a GIF counted
 // from their descriptors as the drawing layer's decoder walks its blocks;
-// a file's format told by its first bytes, for every reader of pictures;
-// and the reading of a file's header bytes: its head, then the whole file
-// only when the answer lies further in. The TGA, PPM and DDS headers are
-// read beside their decoders (Tga.cpp, Ppm.cpp, Dds.cpp), by the same
-// code.
+// and a file's format told by its first bytes, for every reader of
+// pictures. The TGA, PPM and DDS headers are read beside their decoders
+// (Tga.cpp, Ppm.cpp, Dds.cpp), by the same code; files are read for their
+// headers by the picture door (PictureFile.cpp).
 //
-// Limits: a file's header is looked for in its first kHeadBytes, then in
-//   the whole file up to kMaxFileBytes.
-// Depends on: Image.h, PictureDoor.h; platform/core (RegularFile.h).
+// Limits: the bytes given.
+// Depends on: Image.h, PictureDoor.h.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/core/RegularFile.h"
 #include "platform/image/Image.h"
 #include "platform/image/PictureDoor.h"
 
@@ -201,33 +198,6 @@ HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, u
 
 bool ReadWholePictureHead(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
   return Final(ReadPictureHeadBytes(d, n, head, formats), *head);
-}
-
-bool ReadPictureFileHead(const std::string& osPath, PictureHead* head, unsigned formats) {
-  HeaderRead got = HeaderRead::kNone;
-  const auto read = [head, formats](const uint8_t* d, size_t n) { return ReadPictureHeadBytes(d, n, head, formats); };
-  return ReadPictureHead(osPath, read, &got) && Final(got, *head);
-}
-
-bool ReadPictureHead(const std::string& osPath, const HeaderReader& read, HeaderRead* got) {
-  uint64_t size = 0;
-  RegularFileResult opened = RegularFileResult::kError;
-  FILE* file = OpenRegularFile(osPath, &size, &opened);
-  if (file == nullptr) return false;
-  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes)));
-  const bool whole = fread(head.data(), 1, head.size(), file) == head.size();
-  fclose(file);
-  if (!whole) {
-    *got = HeaderRead::kNone;
-    return true;
-  }
-  *got = read(head.data(), head.size());
-  if (*got != HeaderRead::kShort || head.size() == size) return true;
-  // The answer lies further in: the whole file, as its decoder reads it.
-  std::vector<uint8_t> all;
-  *got = ReadRegularFile(osPath, kMaxFileBytes, &all) == RegularFileResult::kOk ? read(all.data(), all.size())
-                                                                                 : HeaderRead::kNone;
-  return true;
 }
 
 }  // namespace platform::image

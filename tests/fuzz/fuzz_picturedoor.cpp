@@ -2,9 +2,11 @@
 // the picture door, as a use drawn at its own size, stretched to a size or
 // tiled from its top-left corner (the first byte picks the use and size,
 // the rest is the picture): a picture let in decodes to the size the door
-// said and charged, its charge within the collection's share and budget; a
+// said and charged (a GIF to its first image, within the images counted),
+// its charge within the collection's share and budget; a
 // BMP read a row at a time at a size is the picture read whole brought to
 // that size, pixel for pixel.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/image/PictureDoor.h"
@@ -37,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pictures.Spent() != 0) __builtin_trap();  // a failure gives its charge back
     return 0;
   }
-  if (picture.width != a.width || picture.height != a.height ||
-      picture.px.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-    __builtin_trap();
-  }
+  // A GIF gives its first image, within the images its header counted.
+  const int64_t pixels = int64_t{picture.width} * picture.height;
+  const bool sized = a.head.format == image::PictureFormat::kGif
+                         ? pixels > 0 && pixels <= std::max(int64_t{a.width} * a.height, a.head.framePixels)
+                         : picture.width == a.width && picture.height == a.height;
+  if (!sized || picture.px.size() != static_cast<size_t>(pixels)) __builtin_trap();
   if (a.head.format == image::PictureFormat::kBmp && use.fit != image::PictureFit::kOwnSize) {
     image::Image whole;
     if (!image::DecodeBmp(data, size, use.maxSide, &whole, nullptr)) return 0;

@@ -2,25 +2,35 @@
 // one decode), each bound refuses from the header with one line a file
 // and bound, a collection's fair share and budget, a use drawn at a fixed
 // size decoded at that size without the whole picture, a file that fails
-// to decode read and logged once whatever names it, and the device's own
-// formats read for a use that reads them.
+// to decode read and logged once whatever names it, the device's own
+// formats read for a use that reads them, a file replaced under its name
+// never decoded unweighed, a refusal never read twice, a pipe, device or
+// folder refused at once, and an admission's file held only until it is
+// read.
 #include "platform/image/PictureDoor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Path.h"
+#include "platform/core/RegularFile.h"
 #include "tests/platform/AllocationProbe.h"
+#include "tests/support/OpenDescriptors.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/PipeWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using platform::image::Image;
 using platform::image::PictureAdmission;
+using platform::image::PictureCharge;
+using platform::image::PictureHead;
 using platform::image::PictureCollection;
 using platform::image::PictureDoor;
 using platform::image::PictureFit;
@@ -49,6 +59,17 @@ class DoorTest : public ::testing::Test {
     use.drawWidth = width;
     use.drawHeight = height;
     return use;
+  }
+
+  // The file-system calls `ask` makes.
+  static int64_t Calls(const std::function<void()>& ask) {
+    const int64_t before = platform::FileSystemCalls();
+    ask();
+    return platform::FileSystemCalls() - before;
+  }
+  // What finding a name's file costs, before the door opens it.
+  static int64_t MapCalls(const std::string& systemPath) {
+    return Calls([&] { platform::MapPath(systemPath); });
   }
 
   orvtest::TempDir dir_;
@@ -313,6 +334,174 @@ TEST_F(DoorTest, TheDevicesFormatsAreReadForAUseThatReadsThem) {
             PictureVerdict::kPastSide);
   EXPECT_EQ(door_.Decodes(), 6);
   EXPECT_EQ(lines_.size(), 4u);
+}
+
+// Between Admit and Decode the name gets another file: put in its place
+// (renamed over it) or written over the file itself. What is decoded is
+// the picture weighed, from the file (or the bytes) the door read it in,
+// or nothing: a file rewritten in place past what the door held is not
+// read, nothing is held against either file, and the name asked for again
+// is weighed anew.
+TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
+  const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
+  // Past the bytes a header read takes, the picture is read from the file.
+  const std::string large = weighed + std::string(platform::image::kHeadBytes, '\0');
+  const std::string other = orvtest::MakeBmp24(256, 256, [](int, int) { return 0x123456u; });
+  struct Case {
+    const char* what;
+    bool large;
+    bool inPlace;
+    bool decoded;
+  } cases[] = {
+      {"renamed over", false, false, true},
+      {"renamed over a large one", true, false, true},
+      {"written over: the door holds its bytes", false, true, true},
+      {"written over a large one", true, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines_.clear();
+    const std::string name = "r" + std::to_string(n++) + ".bmp";
+    Write(name, c.large ? large : weighed);
+    PictureAdmission a = door_.Admit(Sys(name), Use(64), nullptr);
+    ASSERT_TRUE(a.Admitted());
+    if (c.inPlace) {
+      Write(name, other);
+    } else {
+      Write(name + ".new", other);
+      std::filesystem::rename(dir_ / (name + ".new"), dir_ / name);
+    }
+    const int decodes = door_.Decodes();
+    Image picture;
+    std::string why;
+    EXPECT_EQ(door_.Decode(&a, &picture, &why), c.decoded) << why;
+    if (c.decoded) {
+      ASSERT_EQ(picture.width, 16);
+      ASSERT_EQ(picture.height, 16);
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(picture.px[i] & 0xFFFFFF, Where(i % 16, i / 16, 16, 16)) << i;
+    } else {
+      EXPECT_EQ(why, "the file changed");
+      EXPECT_EQ(door_.Decodes(), decodes) << "nothing of the other file was decoded";
+      EXPECT_TRUE(picture.px.empty());
+      EXPECT_EQ(a.verdict, PictureVerdict::kMissing);
+    }
+    // The name's file now is too wide for the use: weighed as itself.
+    EXPECT_EQ(door_.Admit(Sys(name), Use(64), nullptr).verdict, PictureVerdict::kPastSide);
+    ASSERT_EQ(lines_.size(), 1u) << "its side alone";
+    EXPECT_NE(lines_[0].find("256 x 256"), std::string::npos) << lines_[0];
+  }
+}
+
+// A GIF of 30 x 20 whose blocks run past the first bytes a header read
+// takes: its images are counted from the whole file.
+std::string LongGif() {
+  const std::string gif = orvtest::MakeGifHeader(30, 20);
+  std::string comment = "\x21\xFE";
+  for (int i = 0; i < 300; ++i) comment += '\xFF' + std::string(255, 'c');
+  comment += '\0';
+  return gif.substr(0, 19) + comment + gif.substr(19);
+}
+
+// What a file's header said is remembered by the file: refused for any
+// reason (its format, its header, its side, its decoding), it is read for
+// that once; asked for again under another name, for another use or only
+// for its header, it costs finding its name (where a system path names
+// it), its opening and its fstat, never a read, and its refusal is logged
+// once.
+TEST_F(DoorTest, ARefusedFileAskedForAgainIsNeverReadAgain) {
+  Write("gif.bmp", LongGif());
+  Write("noise.bmp", std::string(100, 'x'));
+  Write("wide.bmp", orvtest::MakeMonoBmp(65, 10, true));
+  Write("cut.bmp", orvtest::MakeMonoBmp(40, 40, true));
+  struct Case {
+    const char* name;
+    PictureVerdict first;
+    PictureVerdict again;  // the same use asks again
+    PictureVerdict other;  // a use that takes any picture up to 128
+  } cases[] = {
+      {"gif.bmp", PictureVerdict::kUnreadable, PictureVerdict::kUnreadable, PictureVerdict::kAdmitted},
+      {"noise.bmp", PictureVerdict::kUnreadable, PictureVerdict::kUndecodable, PictureVerdict::kUndecodable},
+      {"wide.bmp", PictureVerdict::kPastSide, PictureVerdict::kPastSide, PictureVerdict::kAdmitted},
+      {"cut.bmp", PictureVerdict::kUndecodable, PictureVerdict::kUndecodable, PictureVerdict::kUndecodable},
+  };
+  const PictureUse bitmaps = Use(64, platform::image::kBmpFiles);
+  const PictureUse other = Use(128, platform::image::kEveryPictureFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines_.clear();
+    const std::string link = std::string("link-") + c.name;
+    std::filesystem::create_symlink(dir_ / c.name, dir_ / link);
+    PictureAdmission first;
+    const int64_t firstCalls = Calls([&] {
+      first = door_.Admit(Sys(c.name), bitmaps, nullptr);
+      Image picture;
+      if (first.Admitted()) door_.Decode(&first, &picture);
+    });
+    EXPECT_EQ(first.verdict, c.first);
+    EXPECT_GT(firstCalls, MapCalls(Sys(c.name)) + 2) << "read once";
+    for (const std::string& name : {std::string(c.name), link}) {
+      SCOPED_TRACE(name);
+      const int64_t opening = MapCalls(Sys(name)) + 2;
+      PictureAdmission again;
+      EXPECT_EQ(Calls([&] { again = door_.Admit(Sys(name), bitmaps, nullptr); }), opening);
+      EXPECT_EQ(again.verdict, c.again);
+      EXPECT_EQ(Calls([&] { again = door_.Admit(Sys(name), other, nullptr); }), opening);
+      EXPECT_EQ(again.verdict, c.other);
+      PictureHead head;
+      EXPECT_EQ(Calls([&] { door_.ReadHead(dir_ / name, &head); }), 2);
+    }
+    EXPECT_EQ(lines_.size(), 1u);
+  }
+}
+
+// A pipe, a device or a folder named as a picture is refused at once (a
+// pipe without a writer never holds the door up), with one line however
+// often and for whatever use it is asked for.
+TEST_F(DoorTest, APipeADeviceOrAFolderNamedAsAPictureIsRefusedAtOnceWithOneLine) {
+  ASSERT_EQ(0, ::mkfifo((dir_ / "pipe.bmp").c_str(), 0600));
+  std::filesystem::create_directory(dir_ / "folder.bmp");
+  const orvtest::PipeWatchdog watchdog(dir_ / "pipe.bmp");
+  for (const std::string& name : {Sys("pipe.bmp"), Sys("folder.bmp"), platform::ToSystemPath("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    lines_.clear();
+    for (const PictureUse& use : {Use(64), Use(128, platform::image::kDeviceFiles), Use(64)}) {
+      EXPECT_EQ(door_.Admit(name, use, nullptr).verdict, PictureVerdict::kNotRegular);
+    }
+    PictureHead head;
+    bool opened = true;
+    EXPECT_FALSE(door_.ReadHead(platform::MapPath(name), &head, &opened));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0], "测试图片的文件不是普通文件，不予显示：" + name);
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the door waited for the pipe's writer";
+}
+
+// An admission holds its file open only until the picture is read from it:
+// admissions kept after their decoding, refused ones and those dropped
+// with their charge kept hold no descriptor.
+TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
+  const std::string large =
+      orvtest::MakeBmp24(8, 8, [](int, int) { return 0x808080u; }) + std::string(platform::image::kHeadBytes, '\0');
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) Write(name, large);
+  const size_t before = orvtest::OpenDescriptors().size();
+  PictureCollection pictures("测试集", 1000, 1000);
+  std::vector<PictureAdmission> kept;
+  std::vector<PictureCharge> charges;
+  Image picture;
+  kept.push_back(door_.Admit(Sys("a.bmp"), Use(64), &pictures));
+  EXPECT_EQ(orvtest::OpenDescriptors().size(), before + 1) << "held from Admit to Decode";
+  EXPECT_TRUE(door_.Decode(&kept.back(), &picture));
+  kept.push_back(door_.Admit(Sys("b.bmp"), Use(64), &pictures));
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(door_.ReadBytes(&kept.back(), &bytes));
+  EXPECT_EQ(bytes.size(), large.size());
+  kept.push_back(door_.Admit(Sys("c.bmp"), Use(4), &pictures));
+  EXPECT_EQ(kept.back().verdict, PictureVerdict::kPastSide);
+  charges.push_back(door_.Admit(Sys("d.bmp"), Use(64), &pictures).charge);
+  EXPECT_EQ(orvtest::OpenDescriptors().size(), before);
+  EXPECT_EQ(pictures.Spent(), 3 * 64);
 }
 
 }  // namespace

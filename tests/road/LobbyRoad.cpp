@@ -83,9 +83,20 @@ void CUiHand::OnTimer(UINT_PTR) {
 // ---------------------------------------------------------------------------
 
 CPoint CentreOf(HWND window) {
-  RECT r{};
+  // What shows of it: a control larger than its parent (sized by a large
+  // picture) is clicked where a player sees it.
+  CRect r;
   GetWindowRect(window, &r);
-  return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (HWND parent = GetParent(window); parent != nullptr && (GetWindowLong(window, GWL_STYLE) & WS_CHILD) != 0;
+       window = parent, parent = GetParent(parent)) {
+    CRect client;
+    GetClientRect(parent, &client);
+    POINT corner{0, 0};
+    ClientToScreen(parent, &corner);
+    client.OffsetRect(corner);
+    r.IntersectRect(r, client);
+  }
+  return r.CenterPoint();
 }
 
 bool Shown(const CWnd* window) { return window != nullptr && window->m_hWnd != nullptr && window->IsWindowVisible(); }
@@ -215,6 +226,10 @@ void PutPictures(const fs::path& folder, EPictures set, const fs::path& store) {
   const fs::path skin = folder / "Skin", face = folder / "Face";
   OwnFolder(skin);
   OwnFolder(face);
+  const auto put = [](const fs::path& at, const fs::path& file) {
+    fs::remove(at);
+    fs::create_symlink(file, at);
+  };
   switch (set) {
     case EPictures::kEmoticons:
       fs::remove(skin / "ChatFace");
@@ -234,10 +249,6 @@ void PutPictures(const fs::path& folder, EPictures set, const fs::path& store) {
       PutFaces(face, EFaceSides::kZero, store / "face2048.bmp");
       break;
     case EPictures::kEveryExtreme: {
-      const auto put = [](const fs::path& at, const fs::path& file) {
-        fs::remove(at);
-        fs::create_symlink(file, at);
-      };
       put(skin / "Bg_Gradient.bmp", store / "Bg_Gradient4096.bmp");
       for (const char* name : {"ScrollBar.bmp", "GS_TreeScroll.bmp", "PlayerList_HeadStart.bmp",
                                "PlayerList_HeadSpan.bmp", "PlayerList_HeadEnd.bmp", "PlayerList_HeadDown.bmp",
@@ -255,6 +266,20 @@ void PutPictures(const fs::path& folder, EPictures set, const fs::path& store) {
         fs::create_symlink(store / "surplus.png", skin / "ChatFace" / ((i < 10 ? "0" : "") + std::to_string(i) + ".gif"));
       }
       PutFaces(face, EFaceSides::kBound, store / "faces");
+      break;
+    }
+    case EPictures::kEverySkinBitmapAtShare: {
+      // One file a name (a file shared by names would be charged once),
+      // made in the store the first time.
+      const fs::path own = store / "skin_share";
+      const bool made = fs::exists(own);
+      fs::create_directories(own);
+      const std::string bitmap = orvtest::MakeMonoBmp(2048, 2048, false, 0x6090C0);
+      for (const fs::directory_entry& e : fs::directory_iterator(skin)) {
+        if (e.path().extension() != ".bmp") continue;
+        if (!made) orvtest::WriteFile(own / e.path().filename(), bitmap);
+        put(e.path(), own / e.path().filename());
+      }
       break;
     }
     case EPictures::kShipped:

@@ -61,6 +61,7 @@ class CUiHand : public CWnd {
 
 // [SECTION] Windows
 
+// The centre of what shows of a window within its parents.
 CPoint CentreOf(HWND window);
 bool Shown(const CWnd* window);
 CString TextOf(HWND window);
@@ -91,13 +92,24 @@ void LayOutLobbyProgram(const std::filesystem::path& folder, int port, const orv
 // at the skins' side bound (4096 x 4096); 1,000 faces of their own files,
 // every kind's sides at 256; the scroll bars, game logos, header pieces
 // and the list's background as 8192 x 8192 1-bit BMPs; the 24 emoticons a
-// 64 x 64 PNG whose image data carries 1 GiB of zeros after its rows.
-enum class EPictures { kShipped, kEmoticons, kBackground, kFaces, kFacesOfZeroSides, kEveryExtreme };
+// 64 x 64 PNG whose image data carries 1 GiB of zeros after its rows. Or
+// every skin bitmap at the skins' share for one file (2048 x 2048), each
+// its own file, so that none is charged with another.
+enum class EPictures {
+  kShipped,
+  kEmoticons,
+  kBackground,
+  kFaces,
+  kFacesOfZeroSides,
+  kEveryExtreme,
+  kEverySkinBitmapAtShare
+};
 // The files the sets link to, made into `store` once.
 void MakeExtremePictures(const std::filesystem::path& store);
 // Gives a folder laid out by LayOutProgramFolder Skin and Face folders of
 // its own, linking the build's files but those of `set`, linked from
-// `store` (sets but the two of faces go together). The lobby reads them
+// `store` (sets but the two of faces go together; the skin bitmaps at
+// their share are written into the folder, one file each). The lobby reads them
 // when the folder is its program folder (platform::SetProgramFolder).
 void PutPictures(const std::filesystem::path& folder, EPictures set, const std::filesystem::path& store);
 

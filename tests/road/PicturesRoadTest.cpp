@@ -7,10 +7,14 @@
 // bench_lobby_road's.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 
+#include "lobby/room/RoomDlg.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "platform/ui/Desktop.h"
 #include "tests/road/LobbyRoad.h"
 #include "tests/support/Gallery.h"
@@ -64,13 +68,20 @@ class PicturesRoad : public ::testing::Test {
           })) {
         return false;
       }
-      r.Hand().Run([&] { Save(name + "_room"); });
+      r.Hand().Run([&] {
+        Save(name + "_room");
+        tables_ = r.Select()->GetWiring().GetRoom()->GetGrid().GetVisibleCount();
+      });
       step = "logout";
       r.ClickItem(r.Select()->m_hWnd, CGameSelectDlg::IDC_WIN_CLOSE);
       return orvtest::WaitUntil([&] { return r.Ended(); }, roadtest::kStepMs) && tree;
     });
     platform::SetProgramFolder("");
     EXPECT_TRUE(walked) << "the road stopped at: " << step;
+    EXPECT_GT(tables_, 0) << "the room shows its tables";
+    // A control draws what shows of it on the screen, one paint at a time.
+    const SIZE desktop = platform::ui::GetDesktopSize();
+    EXPECT_LE(GetSkinBufferStats().nPeakPixels, 2 * int64_t{desktop.cx} * desktop.cy);
     // The log files the lobby wrote below its folder.
     std::string log;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder_.path())) {
@@ -90,6 +101,7 @@ class PicturesRoad : public ::testing::Test {
     return n;
   }
 
+  int tables_ = 0;
   orvtest::TempDir runtimeDir_, configDir_, store_, folder_;
   orvtest::ScopedEnv runtime_, config_, headless_;
 };
@@ -110,10 +122,11 @@ class PicturesRoadOfEveryExtreme : public PicturesRoad {};
 TEST_F(PicturesRoadOfEveryExtreme, TheLobbyLogsInWithEveryExtremeFileAtOnce) {
   const std::string log = Walk({EPictures::kEveryExtreme}, "every_extreme");
   // One 8192 x 8192 file as scroll bars, header pieces, list background
-  // and logos: a line for each use, whatever names it; the background at
-  // the side past one file's share of the skins; 1,000 faces of their own
-  // files past the faces' sum in one line; the emoticons not read on the way.
-  EXPECT_EQ(Count(log, "8192 x 8192 的边长超过 4096"), 4);
+  // and logos: one line, whatever use or name asks for it; the background
+  // at the side past one file's share of the skins; 1,000 faces of their
+  // own files past the faces' sum in one line; the emoticons not read on
+  // the way.
+  EXPECT_EQ(Count(log, "8192 x 8192 的边长超过 4096"), 1);
   EXPECT_EQ(Count(log, "皮肤位图 4096 x 4096 超过皮肤位图每个文件"), 1);
   EXPECT_EQ(Count(log, "头像合计超过"), 1);
   EXPECT_EQ(Count(log, "读取失败"), 0);
@@ -126,6 +139,27 @@ TEST_F(PicturesRoadOfZeroSides, TheLobbyLogsInWithAThousandFacesOfTheirOwnLargeS
   const std::string log = Walk({EPictures::kFacesOfZeroSides}, "zero_sides");
   EXPECT_GE(Count(log, "个头像文件的边长超过"), 1);
   EXPECT_LE(Count(log, "不予显示"), 4);
+}
+
+class PicturesRoadOfSkinBitmapsAtShare : public PicturesRoad {};
+
+TEST_F(PicturesRoadOfSkinBitmapsAtShare, TheLobbyLogsInWithEverySkinBitmapAtItsShare) {
+  const std::string log = Walk({EPictures::kEverySkinBitmapAtShare}, "skin_share");
+  // A file left out in one line for each bound it meets, however many
+  // skins and controls name it; the room's tables shown without their
+  // pictures (Walk).
+  std::set<std::string> lines, files;
+  for (size_t at = log.find("不予显示："); at != std::string::npos; at = log.find("不予显示：", at + 1)) {
+    const size_t from = log.rfind(']', at) + 1, path = at + std::strlen("不予显示：");
+    const size_t to = log.find_first_of(" \t\r\n", path);
+    EXPECT_TRUE(lines.insert(log.substr(from, to - from)).second) << log.substr(from, to - from);
+    files.insert(log.substr(path, to - path));
+  }
+  // Most of them: four at their share fill the skins' sum.
+  size_t bitmaps = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "Skin")) bitmaps += e.path().extension() == ".bmp";
+  EXPECT_GE(2 * files.size(), bitmaps);
+  EXPECT_EQ(Count(log, "读取失败"), 0);
 }
 
 }  // namespace picturesroad

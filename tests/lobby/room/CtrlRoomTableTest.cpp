@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "lobby/room/SetBeiFanDlg.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -96,11 +99,12 @@ class CtrlRoomTableTest : public skintest::SkinDesktopTest {
     SkinDesktopTest::TearDown();
   }
 
-  // A skinned host with the grid at w x h and `tables` of `seats`.
-  void Make(int tables, int seats, int w = kGridW, int h = kGridH) {
+  // A skinned host with the grid at w x h and `tables` of `seats`, dressed
+  // from the skin folder `folder` (the default skin's when empty).
+  void Make(int tables, int seats, int w = kGridW, int h = kGridH, const std::string& folder = "") {
     view_.data.Reset(static_cast<WORD>(tables));
-    dlg_ = std::make_unique<skintest::CTestSkinDlg>(CSkinDialog::GetSkinFolder().str(), "Skin_Room.ini", kGridItems,
-                                                   1, WS_POPUP | WS_VISIBLE);
+    dlg_ = std::make_unique<skintest::CTestSkinDlg>(folder.empty() ? CSkinDialog::GetSkinFolder().str() : folder,
+                                                   "Skin_Room.ini", kGridItems, 1, WS_POPUP | WS_VISIBLE);
     ASSERT_TRUE(dlg_->Make());
     ASSERT_EQ(dlg_->loadResult, 1);
     dlg_->SetWindowPos(nullptr, 0, 0, w + 20, h + 20, SWP_NOZORDER);
@@ -623,6 +627,65 @@ TEST_F(CtrlRoomTableTest, OverlappingSeatsGoToTheOneDrawnLast) {
     EXPECT_EQ(t->SeatAt(r.left + 1, r.top + 1), order[i]);
   }
   EXPECT_EQ(t->SeatAt(-5, -5), -1);
+}
+
+TEST_F(CtrlRoomTableTest, TablesWithoutTheirPictureOrLargerThanTheGridShowAndSeatPlayers) {
+  // The default skin with its three-seat pictures left out or too large.
+  const std::string os = platform::MapPath(CSkinDialog::GetSkinFolder().str());
+  struct Case {
+    const char* name;
+    std::vector<std::string> leftOut;  // files whose names begin so
+    bool largeTable;                   // the table picture larger than the grid
+    int visible;                       // tables shown
+  };
+  const int s = GetSystemMetrics(SM_CXVSCROLL);
+  // Plain cells: the seats and labels with as much room right as left,
+  // the names and number below.
+  const int plainW = 145 + 36, plainH = 106 + CCtrlOneTable_Res::kPlainBelow;
+  const int plain = (kGridW - s) / plainW * ((kGridH + plainH - 1) / plainH);
+  const Case cases[] = {
+      {"table picture missing", {"Room_Table_3.bmp"}, false, plain},
+      {"every picture missing", {"Room_Table_3.bmp", "Room_Seat_"}, false, plain},
+      {"table larger than the grid", {}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvtest::TempDir folder;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(os)) {
+      const std::string name = e.path().filename().string();
+      if (std::any_of(c.leftOut.begin(), c.leftOut.end(), [&](const std::string& l) { return name.rfind(l, 0) == 0; }))
+        continue;
+      if (c.largeTable && name == "Room_Table_3.bmp") continue;
+      std::filesystem::create_symlink(e.path(), folder / name);
+    }
+    if (c.largeTable) {
+      orvtest::WriteFile(folder / "Room_Table_3.bmp", orvtest::MakeBmp24(1000, 900, [](int, int) { return 0x3C6E28u; }));
+    }
+    Make(40, 3, kGridW, kGridH, platform::ToSystemPath(folder.path()) + "\\");
+    ASSERT_NE(grid_->GetHolder(), nullptr);
+    EXPECT_EQ(grid_->GetHolder()->IsPlain(), !c.largeTable);
+    if (!c.largeTable) {
+      EXPECT_EQ(grid_->GetHolder()->GetCellSize(), CSize(plainW, plainH));
+    }
+    EXPECT_EQ(grid_->GetVisibleCount(), c.visible);
+    // A player sees who sits where, and sits down where he clicks.
+    view_.Seat(7, 1, 10, 4, 0, 1, "张三");
+    grid_->Populate();
+    ASSERT_NE(grid_->FindShownTable(0), nullptr);
+    CString name;
+    grid_->FindShownTable(0)->GetSeatButton(1)->GetWindowText(name);
+    EXPECT_EQ(name, CString("张三"));
+    for (int seat = 0; seat < 3; ++seat) {
+      const CPoint at = SeatCentre(0, seat);
+      grid_->OnGridLButtonUp(0, at.x, at.y);
+      ASSERT_FALSE(view_.clicks.empty());
+      EXPECT_EQ(view_.clicks.back().table, 0);
+      EXPECT_EQ(view_.clicks.back().seat, seat);
+    }
+    if (std::string(c.name) == "every picture missing") Save("room_grid_plain.png");
+    TearDown();
+    SetUp();
+  }
 }
 
 // [SECTION] Start button

@@ -7,6 +7,7 @@
 // themselves are the chat rules' own tests.
 #include "lobby/room/RoomChatWnd.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "tests/support/Gallery.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/PipeWatchdog.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgOpenStub.h"
 
@@ -99,6 +101,14 @@ class RoomChatWndTest : public skintest::SkinDesktopTest {
     ini.replace(ini.find("FaceNum=24"), 10, "FaceNum=" + std::to_string(faces));
     ini.replace(ini.find("FacePath=Skin\\ChatFace"), 22, "FacePath=Skin\\Face");
     orvtest::WriteFile(dir / (std::string("Skin/") + CChatFaceDlg::kSkinFile), ini);
+  }
+  // Makes `picker` with `dir` for the program folder.
+  bool CreatePicker(CChatFaceDlg& picker, const orvtest::TempDir& dir) {
+    const std::string before = platform::GetProgramFolder();
+    platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
+    const BOOL made = picker.Create(&host_);
+    platform::SetProgramFolder(before);
+    return made != FALSE;
   }
   // The file of emoticon `index` in such a folder.
   static std::string FaceFile(const orvtest::TempDir& dir, int index) {
@@ -380,12 +390,9 @@ TEST_F(RoomChatWndTest, EmoticonsPastTheirSideOrThePagesSumAreLeftOutWithALineEa
   orvtest::TempDir dir;
   WriteFacePicker(dir, static_cast<int>(cases.size()));
   for (size_t i = 0; i < cases.size(); ++i) orvtest::WriteFile(FaceFile(dir, static_cast<int>(i)), cases[i].file);
-  const std::string before = platform::GetProgramFolder();
-  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
   orvtest::LogWatch log;
   CChatFaceDlg picker(&chat_->GetChat());
-  EXPECT_TRUE(picker.Create(&host_));
-  platform::SetProgramFolder(before);
+  EXPECT_TRUE(CreatePicker(picker, dir));
   int shown = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -431,13 +438,10 @@ TEST_F(RoomChatWndTest, SlotsNamingOneFileShowOneDecodeOfIt) {
   const std::string png = orvtest::ReadFile(FaceFile(dir, 5));
   orvtest::WriteFile(FaceFile(dir, 5), png.substr(0, png.size() / 2));
   std::filesystem::create_symlink(FaceFile(dir, 5), FaceFile(dir, 6));
-  const std::string before = platform::GetProgramFolder();
-  platform::SetProgramFolder(platform::ToSystemPath(dir.path()) + "\\");
   orvtest::LogWatch log;
   const int decodes = CPictureEx::Decodes();
   CChatFaceDlg picker(&chat_->GetChat());
-  EXPECT_TRUE(picker.Create(&host_));
-  platform::SetProgramFolder(before);
+  EXPECT_TRUE(CreatePicker(picker, dir));
   EXPECT_EQ(CPictureEx::Decodes() - decodes, 3) << "one decode a file";
   EXPECT_EQ(picker.GetShownFaces(), 5);
   EXPECT_EQ(picker.GetFace(5), nullptr);
@@ -462,6 +466,38 @@ TEST_F(RoomChatWndTest, SlotsNamingOneFileShowOneDecodeOfIt) {
     EXPECT_TRUE(shown);
   }
   SaveDesktopAsIs("chat_face_one_file_many_slots.png");
+  picker.DestroyWindow();
+}
+
+// An emoticon whose file is missing, and one whose name is a pipe, leave
+// their slots empty, each logged once however often the page is shown;
+// the rest of the page shows, and the pipe never holds the window up.
+TEST_F(RoomChatWndTest, AMissingOrPipedEmoticonLeavesItsSlotEmptyAndTheRestShows) {
+  orvtest::TempDir dir;
+  WriteFacePicker(dir, 5);
+  for (int index : {0, 2, 4}) {
+    orvtest::WriteFile(FaceFile(dir, index), giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 1 + index / 2)}));
+  }
+  ASSERT_EQ(0, ::mkfifo(FaceFile(dir, 3).c_str(), 0600));
+  const orvtest::PipeWatchdog watchdog(FaceFile(dir, 3));
+  orvtest::LogWatch log;
+  CChatFaceDlg picker(&chat_->GetChat());
+  EXPECT_TRUE(CreatePicker(picker, dir));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      EXPECT_TRUE(picker.LoadPage(0));
+    }
+    EXPECT_EQ(picker.GetShownFaces(), 3);
+    for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(picker.GetFace(slot) == nullptr, slot == 1 || slot == 3) << slot;
+    EXPECT_EQ(log.Count("表情无法读取<1>"), 1);
+    EXPECT_EQ(log.Count("不是普通文件"), 1);
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the picker waited for the pipe's writer";
+  picker.SetWindowPos(&CWnd::wndTop, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  picker.ShowWindow(SW_SHOWNOACTIVATE);
+  Pump();
+  SaveDesktopAsIs("chat_face_missing_and_pipe.png");
   picker.DestroyWindow();
 }
 

@@ -152,6 +152,47 @@ TEST_F(SkinButtonTest, EachStateShowsItsBitmapThroughTheTransparentColour) {
   EXPECT_EQ(PixelAt(r.left + 1, r.top + 1), skintest::kBackground);
 }
 
+TEST_F(SkinButtonTest, AButtonLargerThanItsDialogDrawsWhatShowsThroughBuffersOfThatAlone) {
+  // Two halves of 800 columns, the transparent corner as the others have.
+  f_.Bmp("big.bmp", 1600, 1200, [](int x, int y) { return x < 3 && y < 3 ? skintest::kKey : x < 800 ? kUp : kOver; });
+  Make(ButtonIni().Set("Btn_A", "Bmp_Up", "big.bmp").Set("Btn_A", "Bmp_Over", "").Set("Btn_A", "Bmp_Dis", ""));
+  ASSERT_EQ(Screen().Size(), CSize(1600, 1200)) << "sized by its picture";
+  CRect client;
+  dlg_->GetClientRect(&client);
+  const int64_t shows = int64_t{client.Width()} * client.Height();
+  struct Case {
+    CPoint at;     // the button's place in the dialog
+    CPoint probe;  // a point of the dialog
+    COLORREF colour, disabled;
+  };
+  const COLORREF grey = GetSysColor(COLOR_3DSHADOW);
+  const Case cases[] = {
+      {{50, 50}, {60, 60}, kUp, grey},
+      {{50, 50}, {51, 51}, skintest::kBackground, skintest::kBackground},  // the transparent corner
+      // Its middle at the dialog's left edge: the halves where they belong.
+      {{-795, -10}, {2, 5}, kUp, grey},
+      {{-795, -10}, {8, 5}, kOver, grey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.probe.x);
+    CPoint probe = c.probe;
+    dlg_->ClientToScreen(&probe);
+    for (const BOOL enabled : {TRUE, FALSE}) {
+      button_.EnableWindow(enabled);
+      button_.MoveWindow(c.at.x, c.at.y, 1600, 1200, FALSE);
+      ResetSkinBufferPeak();
+      button_.Invalidate();
+      Pump();
+      EXPECT_EQ(PixelAt(probe.x, probe.y), enabled ? c.colour : c.disabled);
+      // The drawing's and, greyed, the grey picture's.
+      const SSkinBufferStats buffers = GetSkinBufferStats();
+      EXPECT_GT(buffers.nPeakPixels, 0);
+      EXPECT_LE(buffers.nPeakPixels, (enabled ? 1 : 2) * shows);
+      EXPECT_EQ(buffers.nPixels, 0);
+    }
+  }
+}
+
 TEST_F(SkinButtonTest, MissingHoverAndDisabledBitmapsFallBackToTheNormalOne) {
   IniText ini = ButtonIni().Set("Btn_A", "Bmp_Over", "").Set("Btn_A", "Bmp_Dis", "");
   Make(ini);

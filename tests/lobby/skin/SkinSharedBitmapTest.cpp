@@ -39,7 +39,9 @@ TEST(SkinBitmapBounds, ABitmapAtItsSideOrShareLoadsAndOnePastItIsRefusedUndecode
   const Case cases[] = {
       {"wide.bmp", orvtest::MakeMonoBmp(side, 2), nullptr},
       {"tall.bmp", orvtest::MakeMonoBmp(3, side), nullptr},
-      {"at the share.bmp", orvtest::MakeMonoBmp(side, shareRows / 2), nullptr},
+      // Its own pixels, a copy with a transparent colour and that copy's
+      // mask: three copies within the share.
+      {"at the share.bmp", orvtest::MakeMonoBmp(side, shareRows / 3), nullptr},
       {"wider.bmp", orvtest::MakeMonoBmp(side + 1, 2), kSideLine},
       {"taller.bmp", orvtest::MakeMonoBmp(3, -(side + 1)), kSideLine},
       {"headers of 8192 x 8192.bmp", orvtest::MakeMonoBmp(8192, 8192, true), kSideLine},
@@ -73,26 +75,30 @@ TEST(SkinBitmapBounds, ABitmapAtItsSideOrShareLoadsAndOnePastItIsRefusedUndecode
 TEST(SkinBitmapBounds, TheCopiesHeldStayWithinTheirSumAndNoFileTakesMoreThanItsShare) {
   SkinFolder f;
   const SSkinBitmapCacheStats before = GetSkinBitmapCacheStats();
-  // Two files at the share, one whose two copies (its own pixels and a
-  // transparent colour: one decoding) make the share, and what is left
-  // of the sum, to the pixel.
+  // Two files at the share, one whose three copies (its own pixels, a
+  // transparent colour and its mask: one decoding) make a share but a row,
+  // and what is left of the sum, to the pixel, in two files of rows.
   const int side = kMaxSkinBitmapSide;
   const int shareRows = static_cast<int>(kMaxSkinBitmapShare / side);
-  const int64_t left = kMaxSkinBitmapPixels - 3 * kMaxSkinBitmapShare - before.nPixels;
+  const int thirdRows = shareRows / 3;
+  const int64_t left = kMaxSkinBitmapPixels - 2 * kMaxSkinBitmapShare - 3 * int64_t{side} * thirdRows - before.nPixels;
   ASSERT_GT(left, side) << "copies held by earlier tests";
-  ASSERT_LE(left, kMaxSkinBitmapShare);
+  ASSERT_LE(left, 2 * kMaxSkinBitmapShare);
+  const int rows = static_cast<int>(left / side);
   orvtest::WriteFile(f.Os("big0.bmp"), orvtest::MakeMonoBmp(side, shareRows));
   orvtest::WriteFile(f.Os("big1.bmp"), orvtest::MakeMonoBmp(shareRows, side));
-  orvtest::WriteFile(f.Os("half.bmp"), orvtest::MakeMonoBmp(side, shareRows / 2));
-  orvtest::WriteFile(f.Os("rows.bmp"), orvtest::MakeMonoBmp(side, static_cast<int>(left / side)));
+  orvtest::WriteFile(f.Os("third.bmp"), orvtest::MakeMonoBmp(side, thirdRows));
+  orvtest::WriteFile(f.Os("rows.bmp"), orvtest::MakeMonoBmp(side, rows / 2));
+  orvtest::WriteFile(f.Os("more rows.bmp"), orvtest::MakeMonoBmp(side, rows - rows / 2));
   orvtest::WriteFile(f.Os("rest.bmp"), orvtest::MakeMonoBmp(static_cast<int>(left % side), 1));
   orvtest::WriteFile(f.Os("dot.bmp"), orvtest::MakeMonoBmp(1, 1));
   orvtest::LogWatch log;
   std::vector<HBITMAP> held = {LoadSkinBitmap(f.folder().c_str(), "big0.bmp"),
                                LoadSkinBitmap(f.folder().c_str(), "big1.bmp"),
-                               LoadSkinBitmap(f.folder().c_str(), "half.bmp"),
-                               LoadSkinBitmap(f.folder().c_str(), "half.bmp", &kKey),
-                               LoadSkinBitmap(f.folder().c_str(), "rows.bmp")};
+                               LoadSkinBitmap(f.folder().c_str(), "third.bmp"),
+                               LoadSkinBitmap(f.folder().c_str(), "third.bmp", &kKey),
+                               LoadSkinBitmap(f.folder().c_str(), "rows.bmp"),
+                               LoadSkinBitmap(f.folder().c_str(), "more rows.bmp")};
   if (left % side != 0) held.push_back(LoadSkinBitmap(f.folder().c_str(), "rest.bmp"));
   for (HBITMAP b : held) ASSERT_NE(b, nullptr);
   EXPECT_EQ(GetSkinBitmapCacheStats().nDecodes - before.nDecodes, static_cast<int>(held.size()) - 1);

@@ -229,6 +229,30 @@ TEST_F(SkinStaticTest, SeeThroughShowsTheParentOtherwiseItsOwnColour) {
   EXPECT_EQ(PixelAt(r.left, r.top), kBg);
 }
 
+TEST_F(SkinStaticTest, AStaticReachingPastItsDialogShowsTheParentWhereItIsThroughABufferOfWhatShows) {
+  IniText ini = FrameIni().Set("Background", "HaveBitmap", "1").Set("Background", "Bitmap", "check.bmp");
+  ini.Set("Stc_Panel", "FontSize", "10");
+  CRect client;
+  Make(ini, RECT{0, 0, 10, 10}, "", [this, &client](CTestSkinDlg* d) {
+    d->GetClientRect(&client);
+    // Past every side, by odd amounts at the left and top.
+    panel_.MoveWindow(-7, -5, client.Width() + 16, client.Height() + 16);
+  });
+  ResetSkinBufferPeak();
+  panel_.Invalidate();
+  Pump();
+  // The parent's chequer, tiled from its client corner, in its own phase.
+  for (const CPoint p : {CPoint(0, 0), CPoint(1, 0), CPoint(4, 7), CPoint(client.right - 1, client.bottom - 2)}) {
+    CPoint at = p;
+    dlg_->ClientToScreen(&at);
+    EXPECT_EQ(PixelAt(at.x, at.y), (p.x + p.y) % 2 == 0 ? kCheckA : kCheckB) << p.x << "," << p.y;
+  }
+  const SSkinBufferStats buffers = GetSkinBufferStats();
+  EXPECT_GT(buffers.nPeakPixels, 0);
+  EXPECT_LE(buffers.nPeakPixels, int64_t{client.Width()} * client.Height()) << "what shows, not the static's size";
+  EXPECT_EQ(buffers.nPixels, 0) << "nothing kept after the paint";
+}
+
 TEST_F(SkinStaticTest, TitlesAreAlignedAsABlock) {
   const char* three = "第一行文字 第二行文字 第三行文字";
   struct Case {

@@ -4,6 +4,7 @@
 #include "lobby/skin/SkinWindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -211,6 +212,23 @@ TEST(SkinWindowLoad, FramePartsWithoutTheirBitmapMakeTheSkinUnusable) {
   CSkinWindow bare;
   bare.Load(nullptr, f.folder().c_str(), "skin3.ini");
   EXPECT_TRUE(bare.IsUsable());
+}
+
+TEST(SkinWindowLoad, ABitmapThatIsNoFileIsLoggedOnceARunHoweverManySkinsNameIt) {
+  SkinFolder f;
+  std::filesystem::create_directory(f.Os("folder.bmp"));
+  ASSERT_EQ(mkfifo(f.Os("fifo.bmp").c_str(), 0600), 0);
+  orvtest::LogWatch log;
+  const char* const names[] = {"gone.bmp", "folder.bmp", "fifo.bmp", "gone too.bmp"};
+  for (const char* name : names) {
+    f.Ini("skin.ini", IniText().Set("Background", "HaveBitmap", "1").Set("Background", "Bitmap", name));
+    // As the five skins of a start that share a background.
+    for (int i = 0; i < 5; ++i) {
+      CSkinWindow skin;
+      EXPECT_EQ(skin.Load(nullptr, f.folder().c_str(), "skin.ini"), 1);
+    }
+  }
+  for (const char* name : names) EXPECT_EQ(log.Count(name), 1) << name;
 }
 
 TEST(SkinWindowGeometry, ThicknessesComeFromThePartsPresent) {

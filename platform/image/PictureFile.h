@@ -1,0 +1,81 @@
+// A picture file as the picture door reads it: opened once by its path,
+// without waiting, kept only when it is a regular file, known by fstat on
+// that descriptor and read from it alone, so that nothing read under the
+// name can be another file than the one known. A file whose header read
+// took all of it is held in memory and its descriptor closed at once.
+//
+// Every call it makes on the file system (open, fstat, each read) is
+// counted with platform::CountFileSystemCalls.
+//
+// Limits: files up to kMaxFileBytes are read whole for a header that lies
+//   past kHeadBytes; a file rewritten in place is told by its size and
+//   modification time.
+// Depends on: Image.h, PictureDoor.h (FileIdentity, PictureHead);
+//   platform/core (RegularFile.h); open, fstat, pread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/image/Image.h"
+#include "platform/image/PictureDoor.h"
+
+namespace platform::image {
+
+class PictureFile {
+ public:
+  enum class Opened {
+    kRegular,
+    kMissing,     // nothing opens there
+    kNotRegular,  // a folder, pipe, device or socket: closed at once
+  };
+
+  PictureFile() = default;
+  ~PictureFile();
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  // Opens the file at an operating-system path and learns it by fstat.
+  Opened Open(const std::string& osPath);
+  // Whether fstat told what it is: false for a path that refused to open
+  // as no regular file can (a socket), whose identity is never known.
+  bool Identified() const { return identified_; }
+  const FileIdentity& Identity() const { return id_; }
+  uint64_t Size() const { return static_cast<uint64_t>(id_.size); }
+
+  // The header as ReadPictureHeadBytes reads it (every format), from the
+  // first kHeadBytes and from the whole file only when the answer lies
+  // further in; true when it gives a size (a GIF cut short gives the
+  // images counted). `stated` gets the sides a still picture's header
+  // states, also those no reader takes, else 0 x 0.
+  bool ReadHead(PictureHead* head, std::pair<int64_t, int64_t>* stated);
+  // Whether the file is still as fstat first told it: a file rewritten in
+  // place since is not read as the one known. Always so for one held in
+  // memory.
+  bool Unchanged() const;
+  // Reads a file of at most kHeadBytes whole, in one call, and holds it
+  // (its descriptor closed): its picture is then read from memory, not a
+  // row at a time from the file. False when it cannot be read, or was
+  // rewritten while it was.
+  bool HoldIfSmall();
+  // `n` bytes at `at`; false when they are not all there.
+  bool Read(uint64_t at, size_t n, uint8_t* to) const;
+  // Read() as a source, for as long as this file lives.
+  ByteSource Source() const;
+  // All of the file when it is held in memory, else null.
+  const uint8_t* Memory() const { return held_ ? bytes_.data() : nullptr; }
+
+ private:
+  void Close();
+
+  int fd_ = -1;
+  bool identified_ = false;
+  FileIdentity id_;
+  bool held_ = false;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace platform::image
