@@ -327,13 +327,14 @@ int CPageServer::FreeSlot() {
 
 bool CPageServer::Send(const std::string& frame) {
   // How the process is confined goes first, and again before the next
-  // frame whenever its filter refused a call it had not refused before.
+  // frame whenever its filter refused a call it had not refused before,
+  // named or past the names it holds.
   const std::vector<int> refused = pagesandbox::RefusedCalls();
-  const size_t told = std::min(refused.size(), pagechannel::kMaxRefusedCalls);
-  if (!m_confinementTold || told > m_refusedTold) {
+  const size_t unnamed = pagesandbox::UnnamedRefusedCalls();
+  if (!m_confinementTold || refused.size() + unnamed > m_refusedTold) {
     m_confinementTold = true;
-    m_refusedTold = told;
-    if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused))) return false;
+    m_refusedTold = refused.size() + unnamed;
+    if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused, unnamed))) return false;
   }
   return SendBytes(frame);
 }

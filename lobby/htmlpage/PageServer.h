@@ -104,7 +104,7 @@ class CPageServer {
   bool m_closed = false;
   bool m_paneGone = false;
   bool m_confinementTold = false;
-  size_t m_refusedTold = 0;
+  size_t m_refusedTold = 0;  // different calls refused, named or not, as last told
 
   std::unique_ptr<CHtmlPage> m_page;
   std::string m_url;

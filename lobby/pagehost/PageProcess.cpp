@@ -131,13 +131,18 @@ std::string EndedBy(int status) {
 }
 
 // {"socket, kill, call 4242"}: the calls by this architecture's names,
-// as many on a line as `room` bytes hold (at least one a line).
-std::vector<std::string> CallNames(const std::vector<LONG>& numbers, size_t room) {
-  std::vector<std::string> lines(1);
+// then how many went `unnamed` when some did, as many on a line as `room`
+// bytes hold (at least one a line).
+std::vector<std::string> CallNames(const std::vector<LONG>& numbers, DWORD unnamed, size_t room) {
+  std::vector<std::string> names;
   for (const LONG number : numbers) {
     char* resolved = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
-    const std::string name = resolved != nullptr ? std::string(resolved) : "call " + std::to_string(number);
+    names.push_back(resolved != nullptr ? std::string(resolved) : "call " + std::to_string(number));
     free(resolved);
+  }
+  if (unnamed > 0) names.push_back("另有 " + std::to_string(unnamed) + " 个被拒绝的系统调用未列出名称");
+  std::vector<std::string> lines(1);
+  for (const std::string& name : names) {
     if (!lines.back().empty() && lines.back().size() + 2 + name.size() > room) lines.emplace_back();
     if (!lines.back().empty()) lines.back() += ", ";
     lines.back() += name;
@@ -609,18 +614,18 @@ bool CPageProcess::Channel::Flush() {
 
 std::string CPageProcess::Channel::Finish(const std::string& why) {
   // Once a process: a library that starts needing a call the filter
-  // refuses shows here rather than only as a blank pane. Every one, on as
-  // many lines as they take: a log line holds CLogSystem::kTextSize bytes
-  // with its terminator, its level's mark ("[警告]") and the page's
-  // address among them, a line break in the address written as two
-  // characters.
-  if (m_confinement && !m_confinement->refused.empty()) {
+  // refuses shows here rather than only as a blank pane. Every one it
+  // names, then how many more it refused past those, on as many lines as
+  // they take: a log line holds CLogSystem::kTextSize bytes with its
+  // terminator, its level's mark ("[警告]") and the page's address among
+  // them, a line break in the address written as two characters.
+  if (m_confinement && (!m_confinement->refused.empty() || m_confinement->unnamed > 0)) {
     const std::string head = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: ";
     const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
                                                              std::count(head.begin(), head.end(), '\r'));
     constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
     const size_t room = written + 64 < kLineBytes ? kLineBytes - written : 64;
-    for (const std::string& names : CallNames(m_confinement->refused, room)) {
+    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, room)) {
       OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
     }
   }
@@ -708,14 +713,19 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
   const std::string wrong = pagechannel::ParseConfinement(payload, &told);
   if (!wrong.empty()) return wrong;
   if (m_confinement) {
-    // Confined once; refused calls are not taken back, and a report comes
-    // only when there are more.
+    // Confined once; refused calls are not taken back, named or counted,
+    // and a report comes only when there are more.
     if (told.landlockAbi != m_confinement->landlockAbi) return "a confinement report of another Landlock ABI";
+    if (told.unnamed < m_confinement->unnamed) {
+      return "a confinement report of " + std::to_string(told.unnamed) + " unnamed refused calls after one of " +
+             std::to_string(m_confinement->unnamed);
+    }
     std::vector<LONG> before = m_confinement->refused;
     std::vector<LONG> now = told.refused;
     std::sort(before.begin(), before.end());
     std::sort(now.begin(), now.end());
-    if (now.size() <= before.size() || !std::includes(now.begin(), now.end(), before.begin(), before.end())) {
+    const bool more = now.size() > before.size() || told.unnamed > m_confinement->unnamed;
+    if (!more || !std::includes(now.begin(), now.end(), before.begin(), before.end())) {
       return "a confinement report that adds no refused call to the one before";
     }
   } else {

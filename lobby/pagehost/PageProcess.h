@@ -23,9 +23,10 @@
 // ends, the pane is told why, unless the pane ended it.
 //
 // The process also tells how it is confined; the lobby logs once per
-// process the calls its filter refused, by name (on as many lines as they
-// take), and once per run that the kernel has no Landlock, or none of its
-// network rules, and that libcurl's TLS is not OpenSSL's.
+// process the calls its filter refused, by name, and how many it refused
+// past the names it holds (on as many lines as they take), and once per
+// run that the kernel has no Landlock, or none of its network rules, and
+// that libcurl's TLS is not OpenSSL's.
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's

@@ -95,14 +95,17 @@ std::string BusyFrame() {
   return std::string(reinterpret_cast<const char*>(&header), sizeof header);
 }
 
-std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused) {
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused, size_t unnamed) {
   const size_t calls = std::min(refused.size(), kMaxRefusedCalls);
   std::string numbers;
   for (size_t i = 0; i < calls; ++i) {
     const LONG number = refused[i];
     numbers.append(reinterpret_cast<const char*>(&number), sizeof number);
   }
-  const ConfinementRecord r{static_cast<DWORD>(std::max(landlockAbi, 0)), static_cast<DWORD>(calls)};
+  // A count past what the field holds says as much as the field can.
+  const size_t others = std::min<size_t>(unnamed + (refused.size() - calls), UINT32_MAX);
+  const ConfinementRecord r{static_cast<DWORD>(std::max(landlockAbi, 0)), static_cast<DWORD>(calls),
+                            static_cast<DWORD>(others)};
   return Frame(kConfinement, r, numbers);
 }
 
@@ -224,6 +227,7 @@ std::string ParseConfinement(const std::string& payload, Confinement* out) {
   if (r.landlockAbi > kMaxLandlockAbi) return "a confinement report of Landlock ABI " + std::to_string(r.landlockAbi);
   if (r.calls > kMaxRefusedCalls) return "a confinement report of " + std::to_string(r.calls) + " refused calls";
   out->landlockAbi = r.landlockAbi;
+  out->unnamed = r.unnamed;
   out->refused.clear();
   for (DWORD i = 0; i < r.calls; ++i) {
     LONG number = 0;

@@ -234,10 +234,12 @@ struct DoneRecord {
 // How the process confined itself: the Landlock ABI it took (0: the
 // kernel has none, its filter alone confines it) and the calls its
 // filter refused so far (this architecture's numbers, each once, in the
-// order first refused; at most kMaxRefusedCalls, the first ones).
+// order first refused; at most kMaxRefusedCalls, the first ones), and
+// how many other calls it refused that it does not name.
 struct ConfinementRecord {
   DWORD landlockAbi;
   DWORD calls;
+  DWORD unnamed;
 };
 #pragma pack(pop)
 static_assert(sizeof(FrameHeader) == 8, "frame header");
@@ -250,7 +252,8 @@ static_assert(sizeof(LayoutRecord) == 36, "layout record");
 static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
-static_assert(sizeof(ConfinementRecord) == 8, "confinement record");
+static_assert(sizeof(ConfinementRecord) == 12, "confinement record");
+static_assert(offsetof(ConfinementRecord, unnamed) == 8, "confinement record's count of unnamed calls");
 
 constexpr size_t kMaxRefusedCalls = 512;
 // Landlock's versions count from 1, one a kernel release or so; its
@@ -269,8 +272,9 @@ std::string Frame(FrameType type, const Record& record, const std::string& text 
   return out;
 }
 std::string BusyFrame();
-// The confinement report: `refused` cut to its first kMaxRefusedCalls.
-std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused);
+// The confinement report: `refused` cut to its first kMaxRefusedCalls,
+// those cut off counted with the `unnamed` beyond them.
+std::string ConfinementFrame(int landlockAbi, const std::vector<int>& refused, size_t unnamed);
 
 // Frames out of a byte stream: Add what came, then Next until it answers
 // false. A header of an unknown type or a payload over kMaxFramePayload
@@ -315,9 +319,11 @@ std::string ParseDone(const std::string& payload, DoneRecord* out);
 struct Confinement {
   DWORD landlockAbi = 0;
   std::vector<LONG> refused;  // call numbers, as sent
+  DWORD unnamed = 0;          // other calls refused, past those named
 };
 // Also a well-formed report lies when it takes back what an earlier one
-// said: the pane checks that each holds the one before and more.
+// said: the pane checks that each holds the one before (its names, at
+// least its count of unnamed calls) and more.
 std::string ParseConfinement(const std::string& payload, Confinement* out);
 
 // ---------------------------------------------------------------------------

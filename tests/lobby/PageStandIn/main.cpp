@@ -420,7 +420,7 @@ int main() {
   } else if (lie == "report-of-600-calls") {
     std::string numbers;
     for (LONG n = 0; n < 600; ++n) numbers += Bytes(&n, sizeof n);
-    Write(Frame(kConfinement, ConfinementRecord{0, 600}, numbers));
+    Write(Frame(kConfinement, ConfinementRecord{0, 600, 0}, numbers));
   } else if (lie == "allocates") {
     Allocate();
   } else if (lie == "stops-after-page") {

@@ -47,6 +47,7 @@ namespace {
 
 const char kErrorTitle[] = "无法打开网页";
 const char kEndedLine[] = "网页进程已终止";
+const char kRefusedLine[] = "网页进程有系统调用被拒绝";
 constexpr COLORREF kStandInGreen = RGB(0, 0xC0, 0);
 
 pid_t OnePageProcess() {
@@ -229,15 +230,16 @@ TEST_F(RealPageProcess, APageThatRunsAwayIsEndedAtItsLimitAndTheNextPageShows) {
   }
 }
 
-// The stand-in in the page process's place: a program folder of its own
-// where OrvHtmlPage is the stand-in.
-class StandInProcess : public PageProcessTest {
+// A program built beside the tests in the page process's place: a program
+// folder of its own where OrvHtmlPage is that program.
+class ProgramInItsPlace : public PageProcessTest {
  protected:
+  explicit ProgramInItsPlace(const char* program) : m_program(program) {}
   void SetUp() override {
     PageProcessTest::SetUp();
-    const std::string standIn = orvtest::BuiltProgram("orv_page_standin");
-    ASSERT_TRUE(std::filesystem::exists(standIn)) << "orv_page_standin is not built beside the tests";
-    std::filesystem::create_symlink(standIn, folder / kHtmlPageProgram);
+    const std::string built = orvtest::BuiltProgram(m_program);
+    ASSERT_TRUE(std::filesystem::exists(built)) << m_program << " is not built beside the tests";
+    std::filesystem::create_symlink(built, folder / kHtmlPageProgram);
     platform::SetProgramFolder(platform::ToSystemPath(folder.path()) + "\\");
   }
   void TearDown() override {
@@ -245,26 +247,45 @@ class StandInProcess : public PageProcessTest {
     platform::SetProgramFolder("");
     PageProcessTest::TearDown();
   }
+
+  orvtest::TempDir folder;
+
+ private:
+  const char* m_program;
+};
+
+// The stand-in in the page process's place.
+class StandInProcess : public ProgramInItsPlace {
+ protected:
+  StandInProcess() : ProgramInItsPlace("orv_page_standin") {}
   void ExpectAnHonestPage() {
     Open("http://standin.test/honest");
     EXPECT_STREQ(pane.GetLocationName(), "stand-in");
     EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 100), kStandInGreen);
   }
-
-  orvtest::TempDir folder;
 };
 
 // The stand-in's address that writes `bytes` onto the channel before an
 // honest page.
 std::string Sending(const std::string& bytes) { return "sends-" + Hex(bytes); }
 
-std::string Report(DWORD abi, const std::vector<LONG>& calls, DWORD count) {
+// A confinement report that says it names `count` calls, names `calls`,
+// and counts `unnamed` more.
+std::string Report(DWORD abi, const std::vector<LONG>& calls, DWORD count, DWORD unnamed) {
   std::string numbers;
   for (const LONG call : calls) numbers.append(reinterpret_cast<const char*>(&call), sizeof call);
-  return pagechannel::Frame(pagechannel::kConfinement, pagechannel::ConfinementRecord{abi, count}, numbers);
+  return pagechannel::Frame(pagechannel::kConfinement, pagechannel::ConfinementRecord{abi, count, unnamed}, numbers);
 }
 std::string Report(DWORD abi, const std::vector<LONG>& calls) {
-  return Report(abi, calls, static_cast<DWORD>(calls.size()));
+  return Report(abi, calls, static_cast<DWORD>(calls.size()), 0);
+}
+// A report of the record's first two fields alone, without its count of
+// the calls it does not name.
+std::string ReportWithoutItsCount(DWORD abi) {
+  const DWORD record[2] = {abi, 0};
+  const pagechannel::FrameHeader header{pagechannel::kConfinement, sizeof record};
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header) +
+         std::string(reinterpret_cast<const char*>(record), sizeof record);
 }
 
 TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageShows) {
@@ -302,14 +323,20 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"floods-busy", "busy frames in"},
       // Confinement reports.
       {"report-of-600-calls", "a confinement report of 600 refused calls"},
-      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 3)), "a confinement report cut short"},
-      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 1)), "bytes after a confinement report"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 3, 0)), "a confinement report cut short"},
+      {Sending(ReportWithoutItsCount(6)), "a confinement report cut short"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}, 1, 0)), "bytes after a confinement report"},
       {Sending(Report(6, {SYS_kill, SYS_fcntl, SYS_kill})), "naming a refused call twice"},
       {Sending(Report(1000, {})), "a confinement report of Landlock ABI 1000"},
       {Sending(Report(6, {}) + Report(5, {SYS_kill})), "a confinement report of another Landlock ABI"},
       {Sending(Report(6, {SYS_kill, SYS_fcntl}) + Report(6, {SYS_kill})), "adds no refused call"},
       {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_kill})), "adds no refused call"},
       {Sending(Report(6, {SYS_kill}) + Report(6, {SYS_fcntl, SYS_socket})), "adds no refused call"},
+      // ...and the calls refused past those named.
+      {Sending(Report(6, {SYS_kill}, 1, 5) + Report(6, {SYS_kill}, 1, 5)), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill, SYS_fcntl}) + Report(6, {SYS_kill}, 1, 9)), "adds no refused call"},
+      {Sending(Report(6, {SYS_kill}, 1, 5) + Report(6, {SYS_kill, SYS_fcntl}, 2, 3)),
+       "a confinement report of 3 unnamed refused calls after one of 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lie.substr(0, 64));
@@ -530,7 +557,6 @@ TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWha
 }
 
 TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
-  const char kRefusedLine[] = "网页进程有系统调用被拒绝";
   // Told as they grew; 4242 is no call of this architecture.
   const std::string page =
       Sending(Report(6, {}) + Report(6, {SYS_kill}) + Report(6, {SYS_kill, SYS_fcntl, 4242}));
@@ -546,16 +572,34 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
   EXPECT_EQ(log.Count("Landlock"), 0);
 }
 
+// What the refused-call lines logged of the page `url` say after their
+// head, joined as one list; each line whole, its other fields left out.
+std::string RefusedCallsLogged(const std::string& text, const std::string& url) {
+  const std::string head = url.substr(0, 256) + " " + kRefusedLine + ": ";
+  std::string told;
+  for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    const size_t end = text.find("  ", from);  // the line's other fields follow
+    told += (told.empty() ? "" : ", ") + text.substr(from, end - from);
+  }
+  return told;
+}
+
+// "call 600, call 601": the names of the numbers from `first` below
+// `end`, none of them a call of this architecture's.
+std::string UnknownCalls(LONG first, LONG end) {
+  std::string names;
+  for (LONG call = first; call < end; ++call) {
+    names += (names.empty() ? "" : ", ") + std::string("call ") + std::to_string(call);
+  }
+  return names;
+}
+
 TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTheyTake) {
-  const char kRefusedLine[] = "网页进程有系统调用被拒绝";
   // More names than a log line holds: no number is a call of this
   // architecture's past 1,000.
   std::vector<LONG> calls;
-  std::string names;
-  for (LONG call = 5000; call < 5000 + 120; ++call) {
-    calls.push_back(call);
-    names += (names.empty() ? "" : ", ") + std::string("call ") + std::to_string(call);
-  }
+  for (LONG call = 5000; call < 5000 + 120; ++call) calls.push_back(call);
   const std::string page = Sending(Report(6, calls));
   orvtest::LogWatch log;
   Open("http://standin.test/" + page);
@@ -564,16 +608,41 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTh
   const int lines = log.Count(kRefusedLine);
   EXPECT_GT(lines, 1);
   // Each line whole, the names in order across them.
-  std::string told;
-  const std::string head = "http://standin.test/" + page.substr(0, 256 - 20) + " " + kRefusedLine + ": ";
-  const std::string text = log.Since();
-  for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-    const size_t from = at + head.size();
-    const size_t end = text.find("  ", from);  // the line's other fields follow
-    told += (told.empty() ? "" : ", ") + text.substr(from, end - from);
-  }
-  EXPECT_EQ(told, names);
+  EXPECT_EQ(RefusedCallsLogged(log.Since(), "http://standin.test/" + page), UnknownCalls(5000, 5000 + 120));
   EXPECT_EQ(log.Count("call 5119"), 1);
+}
+
+// The page process itself in its place, made to be refused 200 different
+// calls once confined (orv_page_refusing): 128 before it first tells its
+// pane how it is confined, 72 more just after.
+class RefusingPageProcess : public ProgramInItsPlace {
+ protected:
+  RefusingPageProcess() : ProgramInItsPlace("orv_page_refusing") {}
+  void SetUp() override {
+    ProgramInItsPlace::SetUp();
+    orvtest::LocalHttpServer::Reply page;
+    page.body = "<html><head><title>ordinary</title></head><body style=\"background-color:#ff0000\">x</body></html>";
+    server.Set("/page.html", page);
+  }
+
+  orvtest::LocalHttpServer server;
+};
+
+TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAreCountedInTheLog) {
+  const std::string url = server.Url("/page.html");
+  const std::string unnamed = "另有 72 个被拒绝的系统调用未列出名称";
+  orvtest::LogWatch log;
+  Open(url);
+  EXPECT_STREQ(pane.GetLocationName(), "ordinary");
+  EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), RGB(255, 0, 0));
+  // Its lines are logged before it is ended.
+  pane.DestroyWindow();
+  ASSERT_TRUE(PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); }));
+  // The 128 it names, then the count of those past them, which came in a
+  // report of its own: the pane took it and ended nothing.
+  EXPECT_EQ(RefusedCallsLogged(log.Since(), url), UnknownCalls(600, 728) + ", " + unnamed);
+  EXPECT_EQ(log.Count(unnamed), 1);
+  EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
 }
 
 TEST_F(StandInProcess, AKernelWithoutLandlockOrItsNetworkRulesIsLoggedOnceARun) {
