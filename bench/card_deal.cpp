@@ -13,7 +13,6 @@
 // past its first round of the 52 faces) and of the held deal; and the
 // decodes of the deal.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "gamesdk/ResMng.h"
 #include "platform/core/RegularFile.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace {
 
@@ -31,12 +31,6 @@ constexpr int kCards = 3000;
 constexpr int kRowCards = 28;
 constexpr int kFaces = 52;  // ids 4 to 55
 constexpr int kFrames = 200;
-
-double ProcessorMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 struct Figures {
   double processorMs = 0;
@@ -79,14 +73,14 @@ Figures Deal(bool held) {
   const int decodesBefore = m->GetTextures().Decodes();
   const int64_t callsBefore = platform::FileSystemCalls();
   int64_t callsAtRound = callsBefore;
-  const double start = ProcessorMs();
+  const double start = orvtest::ProcessorMs();
   for (int i = 0; i < kCards; ++i) {
     if (i == kFaces) callsAtRound = platform::FileSystemCalls();
     row.AddAPoker_Gif(static_cast<BYTE>(4 + i % kFaces), row.GetPkNum(), 0, &fly);
     if (row.GetPkNum() > kRowCards) row.DelAPoker(0);
   }
   host.Frames(kFrames);
-  f.processorMs = ProcessorMs() - start;
+  f.processorMs = orvtest::ProcessorMs() - start;
   f.fileSystemCalls = platform::FileSystemCalls() - callsBefore;
   f.callsAfterFirstRound = platform::FileSystemCalls() - callsAtRound;
   f.decodes = m->GetTextures().Decodes() - decodesBefore;

@@ -194,7 +194,7 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
   out->width = static_cast<int>(w);
   out->height = static_cast<int>(h);
   out->format = l.format;
-  out->px.assign(static_cast<size_t>(w * h), 0);
+  SizePixels(&out->px, static_cast<size_t>(w * h));
   std::vector<uint8_t> row(static_cast<size_t>(l.lastRow));
   int64_t loaded = -1;
   for (int64_t y = 0; y < h; ++y) {
@@ -217,12 +217,8 @@ bool DecodeBmpRows(const ByteSource& read, uint64_t fileSize, int maxSide, Pictu
   return true;
 }
 
-ByteSource MemoryBytes(const uint8_t* data, size_t size) {
-  return [data, size](uint64_t at, size_t n, uint8_t* to) {
-    if (at > size || n > size - at) return false;
-    std::copy(data + at, data + at + n, to);
-    return true;
-  };
+bool DecodeBmp(const ByteSource& read, uint64_t size, int maxSide, Image* out, std::string* error) {
+  return DecodeBmpRows(read, size, maxSide, PictureFit::kOwnSize, 0, 0, out, error);
 }
 
 bool DecodeBmp(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {

@@ -5,7 +5,9 @@
 //
 // Limits: the top level of a two-dimensional texture only; compressed,
 //   cube and volume files are refused; every channel comes out as 8 bits.
-// Depends on: Image.h (ByteReader, MaskChannel).
+// Depends on: Image.h (ByteReader, SourceReader, MaskChannel).
+#include <algorithm>
+
 #include "platform/image/Image.h"
 
 namespace platform::image {
@@ -84,9 +86,14 @@ HeaderRead DdsSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
   return got;
 }
 
-bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+namespace {
+
+bool ReadDds(SourceReader& r, int maxSide, Image* out, std::string* error) {
   DdsHeader h;
-  if (ReadDdsHeader(data, size, &h) != HeaderRead::kSides) return Refuse(error, "not a DDS header this reader reads");
+  const uint8_t* head = r.Take(static_cast<size_t>(std::min<uint64_t>(r.Size(), kDdsPixelsAt)));
+  if (head == nullptr || ReadDdsHeader(head, r.Pos(), &h) != HeaderRead::kSides) {
+    return Refuse(error, "not a DDS header this reader reads");
+  }
   if ((h.pfFlags & kDdsFourCC) != 0) return Refuse(error, "compressed DDS files are not read");
   if ((h.caps2 & (kDdsCubeMap | kDdsVolume)) != 0) return Refuse(error, "cube and volume DDS files are not read");
   const int64_t width = h.width, height = h.height;
@@ -106,25 +113,40 @@ bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   }
   const size_t bytes = bits / 8;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  ByteReader r(data, size);
-  if (!r.Seek(kDdsPixelsAt) || !r.Has(count * bytes)) return Refuse(error, "truncated DDS pixels");
-  out->width = static_cast<int>(width);
-  out->height = static_cast<int>(height);
-  out->format = luminance ? (masks[3] != 0 ? PixelFormat::kGreyAlpha : PixelFormat::kGrey) : DdsFormatOfMasks(bits, masks);
-  out->px.resize(count);
-  const uint8_t* p = r.Here();
-  for (size_t i = 0; i < count; ++i, p += bytes) {
+  // The top level's pixels follow the header; nothing after them is read.
+  if (!r.Has(uint64_t{count} * bytes)) return Refuse(error, "truncated DDS pixels");
+  std::vector<uint32_t> px;
+  SizePixels(&px, count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = r.Take(bytes);
+    if (p == nullptr) return Refuse(error, "truncated DDS pixels");
     uint32_t v = 0;
     for (size_t k = 0; k < bytes; ++k) v |= static_cast<uint32_t>(p[k]) << (8 * k);
     const uint32_t a = masks[3] != 0 ? MaskChannel(v, masks[3]) : 0xFF;
     if (luminance) {
-      out->px[i] = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) * 0x010101u);
+      px[i] = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) * 0x010101u);
     } else {
-      out->px[i] = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) << 16) |
-                   (static_cast<uint32_t>(MaskChannel(v, masks[1])) << 8) | MaskChannel(v, masks[2]);
+      px[i] = (a << 24) | (static_cast<uint32_t>(MaskChannel(v, masks[0])) << 16) |
+              (static_cast<uint32_t>(MaskChannel(v, masks[1])) << 8) | MaskChannel(v, masks[2]);
     }
   }
+  out->width = static_cast<int>(width);
+  out->height = static_cast<int>(height);
+  out->format = luminance ? (masks[3] != 0 ? PixelFormat::kGreyAlpha : PixelFormat::kGrey) : DdsFormatOfMasks(bits, masks);
+  out->px = std::move(px);
   return true;
+}
+
+}  // namespace
+
+bool DecodeDds(const ByteSource& read, uint64_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(read, size);
+  return ReadDds(r, maxSide, out, error);
+}
+
+bool DecodeDds(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(data, size);
+  return ReadDds(r, maxSide, out, error);
 }
 
 }  // namespace platform::image

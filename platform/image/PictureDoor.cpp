@@ -424,29 +424,28 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
-// A BMP a row at a time, reading only the rows the use's size takes.
-bool DecodeBmpFor(const ByteSource& read, uint64_t size, const PictureUse& use, Image* out, std::string* why) {
-  return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
-                       use.drawHeight, out, why);
-}
-
-// A picture read whole from memory, at the use's size; a GIF gives its
-// first image.
-bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Image* out, std::string* why) {
+// A picture of `size` bytes read through `read` at the use's size: a BMP
+// only the rows that size takes, the rest through their decoders, which
+// read a piece at a time and no further than the picture needs; a GIF
+// gives its first image.
+bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
-  using Reader = bool (*)(const uint8_t*, size_t, int, Image*, std::string*);
+  using Reader = bool (*)(const ByteSource&, uint64_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
+    case PictureFormat::kBmp:
+      return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
+                           use.drawWidth, use.drawHeight, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
-        if (!DecodeJpegReduced(data, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
-      } else if (!DecodeJpeg(data, size, DecoderSide(use), out, why)) {
+        if (!DecodeJpegReduced(read, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
+      } else if (!DecodeJpeg(read, size, DecoderSide(use), out, why)) {
         return false;
       }
       break;
     case PictureFormat::kGif: {
       GifPicture gif;
-      if (!DecodeGif(data, size, &gif, why, 1)) return false;
+      if (!DecodeGif(read, size, &gif, why, 1)) return false;
       *out = std::move(gif.frames[0].image);
       break;
     }
@@ -468,7 +467,7 @@ bool DecodeWhole(const uint8_t* data, size_t size, const PictureAdmission& a, Im
   }
   if (whole != nullptr) {
     // Formats read whole, then brought to the size drawn.
-    if (!whole(data, size, DecoderSide(use), out, why)) return false;
+    if (!whole(read, size, DecoderSide(use), out, why)) return false;
     if (out->width != a.head.width || out->height != a.head.height) {
       *why = "decoded size differs from the header";
       return false;
@@ -486,19 +485,7 @@ bool DecodeFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, co
     *why = "file too large for a picture";
     return false;
   }
-  // A row at a time: a large one drawn small is never read whole.
-  if (a.head.format == PictureFormat::kBmp) return DecodeBmpFor(read, size, a.use, out, why);
-  std::vector<uint8_t> bytes;
-  if (memory == nullptr) {
-    // The other decoders read from memory.
-    bytes.resize(static_cast<size_t>(size));
-    if (!read(0, bytes.size(), bytes.data())) {
-      *why = "cannot read the file";
-      return false;
-    }
-    memory = bytes.data();
-  }
-  return DecodeWhole(memory, static_cast<size_t>(size), a, out, why);
+  return DecodeWhole(memory != nullptr ? MemoryBytes(memory, static_cast<size_t>(size)) : read, size, a, out, why);
 }
 
 // Whether a decoded picture is what the header was weighed for: the size

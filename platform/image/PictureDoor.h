@@ -45,8 +45,8 @@
 //   logged are remembered for up to kMaxLoggedRefusals files and bounds,
 //   past which no more lines come; what headers said, for the last
 //   kMaxKnownFiles files.
-// Depends on: Image.h, PictureFile.h; platform/core (Path.h,
-//   RegularFile.h).
+// Depends on: Image.h, PictureHeader.h, PictureFile.h; platform/core
+//   (Path.h, RegularFile.h).
 #pragma once
 
 #include <cstddef>
@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "platform/image/Image.h"
+#include "platform/image/PictureHeader.h"
 
 namespace platform::image {
 
@@ -88,26 +89,6 @@ struct FileIdentity {
 // there. The door itself knows a file by the descriptor it reads.
 bool IdentifyFile(const std::string& osPath, FileIdentity* id);
 
-// What a header declares: a GIF's logical screen, how many images it holds
-// and their pixels together (walked through its blocks as its decoder walks
-// them); any other picture is one image of its own size.
-struct PictureHead {
-  PictureFormat format = PictureFormat::kUnknown;
-  int width = 0;
-  int height = 0;
-  int frames = 0;
-  int64_t framePixels = 0;
-};
-// From the bytes there are, of a format PictureFormatOf tells among
-// `formats`: kSides with the size read, kShort when they end first (a GIF
-// that ends before its trailer still gives the images counted so far in
-// `head`), kNone when they are no picture of those formats or declare a
-// side of 0 or past 2^31 - 1.
-HeaderRead ReadPictureHeadBytes(const uint8_t* data, size_t size, PictureHead* head,
-                                unsigned formats = kAnyPictureFiles);
-// The same from all the bytes a picture has: true when they give a size (a
-// GIF cut short gives the images counted).
-bool ReadWholePictureHead(const uint8_t* data, size_t size, PictureHead* head, unsigned formats = kAnyPictureFiles);
 
 // ---------------------------------------------------------------------------
 // [SECTION] Uses and collections

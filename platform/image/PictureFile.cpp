@@ -117,12 +117,12 @@ bool PictureFile::ReadHead(PictureHead* head, std::pair<int64_t, int64_t>* state
     *stated = Stated(*head, bytes.data(), bytes.size());
     return got == HeaderRead::kSides;
   }
-  // The answer lies further in: the whole file, as its decoder reads it.
+  // The answer lies further in: read on as far as it lies and no further
+  // than its decoder reads (a JPEG's segment headers, a GIF's blocks), the
+  // file never held whole.
   if (Size() > kMaxFileBytes) return false;
-  bytes.resize(static_cast<size_t>(Size()));
-  if (!Read(0, bytes.size(), bytes.data())) return false;
-  const bool read = ReadWholePictureHead(bytes.data(), bytes.size(), head, kEveryPictureFile);
-  *stated = Stated(*head, bytes.data(), bytes.size());
+  const bool read = ReadPictureHeadFrom(Source(), Size(), head, kEveryPictureFile);
+  if (read && head->format != PictureFormat::kGif) *stated = {head->width, head->height};
   return read;
 }
 

@@ -7,10 +7,10 @@
 // Every call it makes on the file system (open, fstat, each read) is
 // counted with platform::CountFileSystemCalls.
 //
-// Limits: files up to kMaxFileBytes are read whole for a header that lies
-//   past kHeadBytes; a file rewritten in place is told by its size and
-//   modification time.
-// Depends on: Image.h, PictureDoor.h (FileIdentity, PictureHead);
+// Limits: files up to kMaxFileBytes; a header that lies past kHeadBytes is
+//   read on through the file as far as it lies (PictureHeader.h); a file
+//   rewritten in place is told by its size and modification time.
+// Depends on: Image.h, PictureDoor.h (FileIdentity), PictureHeader.h;
 //   platform/core (RegularFile.h); open, fstat, pread.
 #pragma once
 
@@ -22,6 +22,7 @@
 
 #include "platform/image/Image.h"
 #include "platform/image/PictureDoor.h"
+#include "platform/image/PictureHeader.h"
 
 namespace platform::image {
 
@@ -47,10 +48,11 @@ class PictureFile {
   uint64_t Size() const { return static_cast<uint64_t>(id_.size); }
 
   // The header as ReadPictureHeadBytes reads it (every format), from the
-  // first kHeadBytes and from the whole file only when the answer lies
-  // further in; true when it gives a size (a GIF cut short gives the
-  // images counted). `stated` gets the sides a still picture's header
-  // states, also those no reader takes, else 0 x 0.
+  // first kHeadBytes, and read on through the file as ReadPictureHeadFrom
+  // does only when the answer lies further in; true when it gives a size
+  // (a GIF cut short gives the images counted). `stated` gets the sides a
+  // still picture's header states, also those no reader takes (but of a
+  // header past kHeadBytes), else 0 x 0.
   bool ReadHead(PictureHead* head, std::pair<int64_t, int64_t>* stated);
   // Whether the file is still as fstat first told it: a file rewritten in
   // place since is not read as the one known. Always so for one held in

@@ -1,19 +1,20 @@
 // The sides BMP, PNG and JPEG files declare in their headers, read as the
-// decoders of this layer read the same fields; the images of a GIF counted
-// from their descriptors as the drawing layer's decoder walks its blocks;
-// and a file's format told by its first bytes, for every reader of
-// pictures. The TGA, PPM and DDS headers are read beside their decoders
-// (Tga.cpp, Ppm.cpp, Dds.cpp), by the same code; files are read for their
-// headers by the picture door (PictureFile.cpp).
+// decoders of this layer read the same fields; a file's format told by its
+// first bytes, for every reader of pictures; and what a picture's header
+// declares, from bytes or through a ByteSource (the GIF walk is Gif.cpp's,
+// beside its decoder). The TGA, PPM and DDS headers are read beside their
+// decoders (Tga.cpp, Ppm.cpp, Dds.cpp), by the same code; files are read
+// for their headers by the picture door (PictureFile.cpp).
 //
-// Limits: the bytes given.
-// Depends on: Image.h, PictureDoor.h.
+// Limits: a JPEG's frame header is looked for through its segments, with
+//   at most kJpegMarkerRoom bytes between them.
+// Depends on: Image.h, PictureHeader.h.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "platform/image/Image.h"
-#include "platform/image/PictureDoor.h"
+#include "platform/image/PictureHeader.h"
 
 namespace platform::image {
 
@@ -48,93 +49,65 @@ HeaderRead PngSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
   return Sides(Be32(d + 16), Be32(d + 20), width, height);
 }
 
+namespace {
+
 // Segments after the start of the image, each 0xFF, its marker and (for
 // all but the bare markers) a big-endian length that counts itself, up to
 // the first start-of-frame segment: its precision, then height and width.
-HeaderRead JpegSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height) {
-  size_t at = 2;
+// Segments are passed over unread; the bytes between them are read one by
+// one, as the decoder reads them, and no more of them than it reads.
+HeaderRead JpegSidesOf(SourceReader& r, int64_t* width, int64_t* height) {
+  if (!r.Seek(2)) return HeaderRead::kShort;
+  uint64_t read = 0;
   for (;;) {
-    if (at + 4 > n) return HeaderRead::kShort;
+    const uint8_t* p = r.Look(4);
+    if (p == nullptr) return HeaderRead::kShort;
+    if (read > kJpegMarkerRoom) return HeaderRead::kNone;
     // Bytes between segments that are no marker, fill bytes and stuffed
     // zeros are passed over, as the decoder passes over them.
-    if (d[at] != 0xFF || d[at + 1] == 0xFF || d[at + 1] == 0x00) {
-      ++at;
+    if (p[0] != 0xFF || p[1] == 0xFF || p[1] == 0x00) {
+      r.Skip(1);
+      ++read;
       continue;
     }
-    const uint8_t marker = d[at + 1];
+    const uint8_t marker = p[1];
     // Markers without a length: restarts and the temporary marker.
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      at += 2;
+      r.Skip(2);
+      read += 2;
       continue;
     }
     // A second start of the image, its end or the scan before any frame:
     // the decoder refuses the file.
     if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return HeaderRead::kNone;
-    const uint32_t length = Be16(d + at + 2);
+    const uint32_t length = Be16(p + 2);
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (length < 7) return HeaderRead::kNone;  // shorter than its own fields
-      return at + 9 > n ? HeaderRead::kShort : Sides(Be16(d + at + 7), Be16(d + at + 5), width, height);
+      const uint8_t* f = r.Look(9);
+      if (f == nullptr) return HeaderRead::kShort;
+      *width = Be16(f + 7);
+      *height = Be16(f + 5);
+      return HeaderRead::kSides;
     }
     // A length below its own two bytes holds nothing more, as the decoder
     // reads it.
-    at += 2 + std::max<size_t>(length, 2);
+    read += 4;
+    if (!r.Skip(2 + std::max<uint64_t>(length, 2))) return HeaderRead::kShort;
   }
+}
+
+}  // namespace
+
+HeaderRead JpegSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height) {
+  SourceReader r(d, n);
+  return JpegSidesOf(r, width, height);
 }
 
 namespace {
 
-// The end of the sub-block run at `at` (past its zero byte), or 0 when
-// the data end first.
-size_t SkipSubBlocks(const uint8_t* d, size_t n, size_t at) {
-  while (at < n) {
-    const uint8_t length = d[at];
-    at += 1 + size_t{length};
-    if (length == 0) return at <= n ? at : 0;
-  }
-  return 0;
-}
-
-size_t ColourTable(uint8_t packed) { return (packed & 0x80) != 0 ? size_t{3} << ((packed & 7) + 1) : 0; }
-
-// Signature and logical screen (13 bytes), the global colour table, then
-// blocks: extensions (0x21, a label, sub-blocks), images (0x2C, a 9-byte
-// descriptor, a local colour table, the code size, sub-blocks), the
-// trailer (0x3B). Images are counted until the trailer, or until a block
-// this walk (and the decoder) cannot read, where the decoder stops too.
-HeaderRead GifHead(const uint8_t* d, size_t n, PictureHead* head) {
-  if (n < 13) return HeaderRead::kShort;
-  head->width = static_cast<int>(Le16(d + 6));
-  head->height = static_cast<int>(Le16(d + 8));
-  head->frames = 0;
-  head->framePixels = 0;
-  size_t at = 13 + ColourTable(d[10]);
-  for (;;) {
-    if (at >= n) return HeaderRead::kShort;
-    const uint8_t block = d[at];
-    if (block == 0x3B) return HeaderRead::kSides;
-    if (block == 0x21) {
-      if (at + 2 > n) return HeaderRead::kShort;
-      const size_t end = SkipSubBlocks(d, n, at + 2);
-      if (end == 0) return HeaderRead::kShort;
-      at = end;
-    } else if (block == 0x2C) {
-      if (at + 10 > n) return HeaderRead::kShort;
-      ++head->frames;
-      head->framePixels += int64_t{Le16(d + at + 5)} * Le16(d + at + 7);
-      const size_t end = SkipSubBlocks(d, n, at + 10 + ColourTable(d[at + 9]) + 1);
-      if (end == 0) return HeaderRead::kShort;
-      at = end;
-    } else {
-      return HeaderRead::kSides;
-    }
-  }
-}
-
-// One image of the sides its format's header reader gives.
-HeaderRead OneImage(const uint8_t* d, size_t n, PictureHead* head) {
-  int64_t width = 0, height = 0;
-  const HeaderRead got = PictureSides(head->format, d, n, &width, &height);
+// One image of the sides a header reader gave.
+HeaderRead OneImage(HeaderRead got, int64_t width, int64_t height, PictureHead* head) {
   if (got != HeaderRead::kSides) return got;
   if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return HeaderRead::kNone;
   head->width = static_cast<int>(width);
@@ -191,13 +164,36 @@ HeaderRead PictureSides(PictureFormat format, const uint8_t* d, size_t n, int64_
 HeaderRead ReadPictureHeadBytes(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
   *head = PictureHead();
   head->format = PictureFormatOf(d, n, formats);
-  if (head->format == PictureFormat::kGif) return GifHead(d, n, head);
+  if (head->format == PictureFormat::kGif) {
+    SourceReader r(d, n);
+    return GifImages(r, head);
+  }
   if (head->format == PictureFormat::kUnknown) return n < 8 ? HeaderRead::kShort : HeaderRead::kNone;
-  return OneImage(d, n, head);
+  int64_t width = 0, height = 0;
+  const HeaderRead got = PictureSides(head->format, d, n, &width, &height);
+  return OneImage(got, width, height, head);
 }
 
 bool ReadWholePictureHead(const uint8_t* d, size_t n, PictureHead* head, unsigned formats) {
   return Final(ReadPictureHeadBytes(d, n, head, formats), *head);
+}
+
+bool ReadPictureHeadFrom(const ByteSource& read, uint64_t size, PictureHead* head, unsigned formats) {
+  *head = PictureHead();
+  SourceReader r(read, size);
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(size, kHeadBytes));
+  const uint8_t* first = r.Take(n);
+  if (first == nullptr) return false;
+  head->format = PictureFormatOf(first, n, formats);
+  if (head->format == PictureFormat::kUnknown) return false;
+  // Walked as far as the answer lies, within the decoder's bounds.
+  if (head->format == PictureFormat::kGif) return r.Seek(0) && Final(GifImages(r, head), *head);
+  int64_t width = 0, height = 0;
+  // A JPEG segment by segment, however far in its frame header lies; every
+  // other header lies in the first bytes.
+  const HeaderRead got = head->format == PictureFormat::kJpeg ? JpegSidesOf(r, &width, &height)
+                                                              : PictureSides(head->format, first, n, &width, &height);
+  return Final(OneImage(got, width, height, head), *head);
 }
 
 }  // namespace platform::image

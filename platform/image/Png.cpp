@@ -1,19 +1,25 @@
 // PNG through libpng: read as 8-bit BGRA rows (0xAARRGGBB in memory);
-// written as 8-bit RGB or RGBA. Chunk lengths are checked against the file
-// before libpng sees them, and the picture's size against what its image
-// data can inflate to, so a lying header allocates nothing. What is
-// inflated is bounded by the picture, not by the file: reading ends with
-// the last row, whatever compressed data follows it, and no chunk but the
-// image data is inflated at all.
+// written as 8-bit RGB or RGBA. The file is read a piece at a time: its
+// chunks are walked here, each checked against the file before libpng sees
+// it, and only the header, palette, transparency and image data (and
+// critical chunks libpng refuses) are handed on; the rest are passed over
+// unread. The picture's size is checked against what the file can inflate
+// to, so a lying header allocates nothing. What is read is bounded by the
+// picture, not by the file: reading ends with the last row, whatever
+// follows it, and no more image data is read than the rows can need
+// (kImageDataRoom and PngDataCap), so a stream of empty deflate blocks
+// is refused at once.
 //
-// Limits: 16-bit samples are cut to 8; libpng allocates at most 8 MB for
-//   any one chunk; the chunks after the image data, their checksums and
-//   the image data's own checksum are not read, nor are text, colour
-//   profile or any other chunks but the header, palette, transparency and
-//   image data; written files carry no gamma or colour-space chunks.
-// Depends on: libpng; Image.h.
+// Limits: 16-bit samples are cut to 8; the chunks after the last row,
+//   their checksums and the image data's own checksum are not read, nor
+//   are text, colour profile or any other ancillary chunks but the
+//   transparency one; at most kMetadataChunks of them and kMetadataBytes
+//   before the last row; written files carry no gamma or colour-space
+//   chunks.
+// Depends on: libpng; Image.h (SourceReader).
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -24,27 +30,98 @@ namespace platform::image {
 
 namespace {
 
-struct MemoryInput {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-  png_uint_32 height;     // rows of the picture, once its header is read
-  bool rowsRead = false;  // every row is in the picture
+// Ancillary chunks passed over before the last row: far more than the
+// metadata encoders write (a colour profile, text, EXIF: kilobytes; XMP a
+// few MB at most). Each costs a read of its header however short it is.
+constexpr uint64_t kMetadataBytes = uint64_t{16} << 20;
+constexpr int kMetadataChunks = 4096;
+// Image data beyond what the rows can need (PngDataCap): the stream's
+// header and checksum, the last chunk. An image data chunk counts at
+// least kImageChunkData bytes of data besides its 12 of length, type and
+// checksum: a short one costs libpng as much as that much data does.
+constexpr uint64_t kImageDataRoom = uint64_t{16} << 10;
+constexpr uint64_t kImageChunkData = 64;
+constexpr uint64_t kImageChunkBytes = 12 + kImageChunkData;
+
+struct PngInput {
+  SourceReader* r;
+  png_uint_32 height = 0;     // rows of the picture, once its header is read
+  bool rowsRead = false;      // every row is in the picture
+  bool first = true;          // the first chunk, which libpng checks is the header
+  uint8_t head[8] = {};       // the chunk's length and type
+  size_t headLeft = 0;        // of them still to hand on
+  uint64_t chunkLeft = 0;     // of its data and checksum still to hand on
+  bool imageData = false;     // the chunk handed on holds image data
+  uint64_t imageBytes = 0;    // image data chunks handed on, framing included
+  uint64_t imageCap = UINT64_MAX;
+  uint64_t metadataBytes = 0;
+  int metadataChunks = 0;
+  const char* why = nullptr;  // a refusal this reader names
 };
+
+void Stop(png_structp png, PngInput* in, const char* why) {
+  in->why = why;
+  png_error(png, why);
+}
+
+// Up to the next chunk libpng is given, checking each chunk's length
+// against the file: libpng takes it as the size of a buffer to read it
+// into. Ancillary chunks but the transparency one are passed over unread.
+void NextChunk(png_structp png, PngInput* in) {
+  for (;;) {
+    const uint64_t left = in->r->Left();
+    if (left == 0) png_error(png, "truncated");
+    if (left < 12 || !in->r->Read(in->head, 8)) Stop(png, in, "PNG chunk longer than the file");
+    const uint32_t length = Be32(in->head);
+    if (length > 0x7FFFFFFFu || uint64_t{length} + 4 > in->r->Left()) Stop(png, in, "PNG chunk longer than the file");
+    const uint8_t* type = in->head + 4;
+    const bool critical = (type[0] & 0x20) == 0;
+    if (in->first || critical || std::memcmp(type, "tRNS", 4) == 0) {
+      in->first = false;
+      in->headLeft = 8;
+      in->chunkLeft = uint64_t{length} + 4;
+      in->imageData = std::memcmp(type, "IDAT", 4) == 0;
+      if (in->imageData && (in->imageBytes += 8 + std::max<uint64_t>(length, kImageChunkData) - length) > in->imageCap) {
+        Stop(png, in, "PNG image data beyond what its pixels can need");
+      }
+      return;
+    }
+    in->metadataBytes += 12 + uint64_t{length};
+    if (++in->metadataChunks > kMetadataChunks || in->metadataBytes > kMetadataBytes) {
+      Stop(png, in, "PNG metadata beyond what a picture carries");
+    }
+    in->r->Skip(uint64_t{length} + 4);
+  }
+}
 
 // libpng goes on after the last row to inflate the rest of the image data
 // to its end, however much that is (a few bytes can inflate to gigabytes
 // that no row needs). Its first read after the last row ends the reading
 // instead: the picture is whole by then.
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+void ReadFromSource(png_structp png, png_bytep out, png_size_t length) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
   if (in->height != 0 && (png_get_current_pass_number(png) > 6 || png_get_current_row_number(png) >= in->height)) {
     in->rowsRead = true;
     png_error(png, "rows read");
   }
-  if (length > in->size - in->pos) png_error(png, "truncated");
-  std::memcpy(out, in->data + in->pos, length);
-  in->pos += length;
+  while (length > 0) {
+    if (in->headLeft == 0 && in->chunkLeft == 0) NextChunk(png, in);
+    size_t n = 0;
+    if (in->headLeft > 0) {
+      n = std::min(length, in->headLeft);
+      std::memcpy(out, in->head + 8 - in->headLeft, n);
+      in->headLeft -= n;
+    } else {
+      n = static_cast<size_t>(std::min<uint64_t>(length, in->chunkLeft));
+      if (in->imageData && (in->imageBytes += n) > in->imageCap) {
+        Stop(png, in, "PNG image data beyond what its pixels can need");
+      }
+      if (!in->r->Read(out, n)) png_error(png, "truncated");
+      in->chunkLeft -= n;
+    }
+    out += n;
+    length -= n;
+  }
 }
 
 void OnPngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
@@ -52,59 +129,59 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Deflate cannot expand its input more than this (258-byte matches in
 // two bits each, less the stream's own bytes); a picture whose pixels need
-// more than its image data can inflate to is lying about its size.
+// more than its file can inflate to is lying about its size.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr size_t kImageDataReadBytes = 1024;
 
-// Walks the chunks after the signature up to IEND before libpng sees any:
-// libpng takes a chunk's length as the size of a buffer to read it into,
-// so a chunk longer than what is left of the file is refused here. Sums
-// the image data bytes.
-bool ScanChunks(const uint8_t* data, size_t size, uint64_t* imageBytes) {
-  *imageBytes = 0;
-  size_t pos = 8;
-  while (pos < size) {
-    if (size - pos < 12) return false;
-    const uint32_t length = Be32(data + pos);
-    if (length > size - pos - 12) return false;
-    const uint8_t* type = data + pos + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) *imageBytes += length;
-    if (std::memcmp(type, "IEND", 4) == 0) return true;
-    pos += 12 + static_cast<size_t>(length);
+// The most image data a lawful file's pixels can take: their raw rows (a
+// filter byte each, in every pass of an interlaced file) in deflate's
+// longest codes (15 bits a byte: twice the rows); for each row an empty
+// block of 5 bytes and a chunk of its own, as encoders that flush every
+// row write them; then the room above. Past it the data is empty blocks,
+// short chunks or junk that no row needs.
+uint64_t PngDataCap(uint64_t width, uint64_t height, uint64_t bitsPerPixel, bool interlaced) {
+  uint64_t raw = 0, rows = 0;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const uint64_t w = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    const uint64_t h = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (w == 0 || h == 0) continue;
+    rows += h;
+    raw += h * (1 + (w * bitsPerPixel + 7) / 8);
   }
-  // No IEND: libpng decides whether what is there is a whole picture.
-  return true;
+  return 2 * raw + rows * (5 + kImageChunkBytes) + kImageDataRoom;
 }
 
 // The libpng calls that may jump back; kept apart so that no object with a
 // destructor lives across the jump.
-bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t imageBytes, int maxSide, Image* out,
-              const char** why) {
-  if (setjmp(png_jmpbuf(png)) != 0) return input->rowsRead;
-  png_set_read_fn(png, input, ReadFromMemory);
+bool ReadPngRows(png_structp png, png_infop info, PngInput* input, int maxSide, Image* out, const char** why) {
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    if (input->why != nullptr) *why = input->why;
+    return input->rowsRead;
+  }
+  png_set_read_fn(png, input, ReadFromSource);
   png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
   png_set_chunk_malloc_max(png, 8u << 20);
-  // Text and colour-profile chunks may each inflate to the 8 MB above, a
-  // thousand times over in one file, and nothing here uses them: every
-  // chunk but the header, palette, transparency and image data is passed
-  // over unread.
+  // What ancillary chunks reach libpng (the transparency one) it reads;
+  // nothing here uses any other.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   // libpng reads image data this much at a time, and after the last row it
-  // still inflates what it has read before it reads again (ReadFromMemory):
+  // still inflates what it has read before it reads again (ReadFromSource):
   // a kilobyte inflates to a megabyte at most, where its default of 8 KB
   // could make 8 MB.
   png_set_compression_buffer_size(png, kImageDataReadBytes);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
-  int depth = 0, colorType = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-  // The file's own pixel bits, however interlaced, must come out of its
-  // image data; only then is the picture allocated.
-  const uint64_t bits = uint64_t{width} * height * png_get_channels(png, info) * static_cast<uint64_t>(depth);
-  if (int64_t{width} * height > kMaxPixels || (bits + 7) / 8 > imageBytes * kMaxInflateRatio) {
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  // The file's own pixel bits, however interlaced, must come out of what
+  // it holds; only then is the picture allocated.
+  const uint64_t bitsPerPixel = png_get_channels(png, info) * static_cast<uint64_t>(depth);
+  const uint64_t bits = uint64_t{width} * height * bitsPerPixel;
+  if (int64_t{width} * height > kMaxPixels || (bits + 7) / 8 > input->r->Size() * kMaxInflateRatio) {
     *why = "bad PNG size";
     return false;
   }
+  input->imageCap = PngDataCap(width, height, bitsPerPixel, interlace != PNG_INTERLACE_NONE);
   const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (colorType == PNG_COLOR_TYPE_PALETTE) {
     out->format = PixelFormat::kPalette;
@@ -125,14 +202,34 @@ bool ReadPngRows(png_structp png, png_infop info, MemoryInput* input, uint64_t i
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return false;
   out->width = static_cast<int>(width);
   out->height = static_cast<int>(height);
-  out->px.resize(static_cast<size_t>(width) * height);
+  SizePixels(&out->px, static_cast<size_t>(width) * height);
   input->height = height;
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, reinterpret_cast<png_bytep>(out->px.data() + static_cast<size_t>(y) * width), nullptr);
     }
   }
-  // Nothing after the rows is read (see ReadFromMemory).
+  // Nothing after the rows is read (see ReadFromSource).
+  return true;
+}
+
+bool ReadPng(SourceReader& r, int maxSide, Image* out, std::string* error) {
+  uint8_t signature[8];
+  if (!r.Read(signature, 8) || png_sig_cmp(signature, 0, 8) != 0) return Refuse(error, "not a PNG file");
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnWarning);
+  if (png == nullptr) return Refuse(error, "out of memory");
+  png_infop info = png_create_info_struct(png);
+  PngInput input;
+  input.r = &r;
+  png_set_sig_bytes(png, 8);
+  const char* why = "bad PNG data";
+  const bool ok = info != nullptr && ReadPngRows(png, info, &input, maxSide, out, &why);
+  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  if (!ok) {
+    out->px.clear();
+    if (error != nullptr) *error = why;
+    return false;
+  }
   return true;
 }
 
@@ -163,23 +260,14 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, const uint32_t* px, 
 
 }  // namespace
 
+bool DecodePng(const ByteSource& read, uint64_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(read, size);
+  return ReadPng(r, maxSide, out, error);
+}
+
 bool DecodePng(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Refuse(error, "not a PNG file");
-  uint64_t imageBytes = 0;
-  if (!ScanChunks(data, size, &imageBytes)) return Refuse(error, "PNG chunk longer than the file");
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnWarning);
-  if (png == nullptr) return Refuse(error, "out of memory");
-  png_infop info = png_create_info_struct(png);
-  MemoryInput input{data, size, 0, 0};
-  const char* why = "bad PNG data";
-  const bool ok = info != nullptr && ReadPngRows(png, info, &input, imageBytes, maxSide, out, &why);
-  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-  if (!ok) {
-    out->px.clear();
-    if (error != nullptr) *error = why;
-    return false;
-  }
-  return true;
+  SourceReader r(data, size);
+  return ReadPng(r, maxSide, out, error);
 }
 
 bool WritePng(const std::string& osPath, const uint32_t* px, int width, int height, int pitch, bool alpha) {

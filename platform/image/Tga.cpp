@@ -5,7 +5,8 @@
 // TGA from any other bytes.
 //
 // Limits: indices of 8 bits only; alpha as the header's attribute bits
-//   declare it; the footer and extension area are not read.
+//   declare it; the footer and extension area are not read, nor anything
+//   after the last pixel.
 // Depends on: Image.h (ByteReader, MaskChannel).
 #include <algorithm>
 
@@ -111,15 +112,49 @@ HeaderRead TgaSides(const uint8_t* d, size_t n, int64_t* width, int64_t* height)
   return got;
 }
 
-bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+namespace {
+
+// Pixels in the file's order, put where its origin corner says they go in
+// the picture's rows from the top: the picture is the only copy of them.
+class TgaRows {
+ public:
+  TgaRows(const TgaHeader& h, std::vector<uint32_t>* px)
+      : width_(h.width), height_(h.height), top_((h.descriptor & 0x20) != 0), right_((h.descriptor & 0x10) != 0),
+        px_(px) {
+    Start();
+  }
+  void Put(uint32_t c) {
+    line_[right_ ? width_ - 1 - x_ : x_] = c;
+    if (++x_ == width_) {
+      x_ = 0;
+      ++y_;
+      if (y_ < height_) Start();
+    }
+  }
+
+ private:
+  void Start() { line_ = px_->data() + static_cast<size_t>(top_ ? y_ : height_ - 1 - y_) * width_; }
+
+  const size_t width_, height_;
+  const bool top_, right_;
+  std::vector<uint32_t>* px_;
+  uint32_t* line_ = nullptr;
+  size_t x_ = 0, y_ = 0;
+};
+
+// Reads to the last pixel and no further: what a TGA reads is its pixels'
+// own bytes, at most a header byte and a pixel each.
+bool ReadTga(SourceReader& r, int maxSide, Image* out, std::string* error) {
   TgaHeader h;
-  if (ReadTgaHeader(data, size, &h) != HeaderRead::kSides) return Refuse(error, "not a TGA file this reader reads");
+  const uint8_t* head = r.Take(kTgaHeaderBytes);
+  if (head == nullptr || ReadTgaHeader(head, kTgaHeaderBytes, &h) != HeaderRead::kSides) {
+    return Refuse(error, "not a TGA file this reader reads");
+  }
   const int width = h.width, height = h.height;
   if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || int64_t{width} * height > kMaxPixels) {
     return Refuse(error, "bad TGA size");
   }
-  ByteReader r(data, size);
-  if (!r.Seek(kTgaHeaderBytes) || !r.Skip(h.idLength)) return Refuse(error, "truncated TGA id");
+  if (!r.Skip(h.idLength)) return Refuse(error, "truncated TGA id");
   const int kind = h.Kind();
   const bool alphaBits = (h.descriptor & 0x0F) != 0;
   std::vector<uint32_t> map;
@@ -130,9 +165,10 @@ bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
     // a map that starts far out costs nothing.
     map.resize(std::min<size_t>(static_cast<size_t>(h.mapFirst) + h.mapLength, 256), 0xFF000000u);
     for (uint16_t i = 0; i < h.mapLength; ++i) {
+      const uint8_t* p = r.Take(entry);
+      if (p == nullptr) return Refuse(error, "truncated TGA colour map");
       const size_t at = static_cast<size_t>(h.mapFirst) + i;
-      if (at < map.size()) map[at] = ReadTgaColor(r.Here(), h.mapDepth, alphaBits);
-      r.Skip(entry);
+      if (at < map.size()) map[at] = ReadTgaColor(p, h.mapDepth, alphaBits);
     }
   }
   const size_t bytes = (h.depth + 7) / 8;
@@ -140,22 +176,26 @@ bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
   // The pixels must be there before the picture is allocated: plain ones
   // whole; run-length ones as at most 128 pixels from each packet of a
   // header byte and one pixel.
-  const size_t left = r.Size() - r.Pos();
-  if (h.RunLength() ? count > left / (bytes + 1) * 128 : !r.Has(count * bytes)) {
+  const uint64_t left = r.Left();
+  if (h.RunLength() ? count > left / (bytes + 1) * 128 : !r.Has(uint64_t{count} * bytes)) {
     return Refuse(error, "truncated TGA pixels");
   }
-  std::vector<uint32_t> pixels(count);
-  auto decode = [&](const uint8_t* p, uint32_t* c) {
-    if (kind == 1) {
-      if (p[0] >= map.size()) return false;
+  std::vector<uint32_t> px;
+  SizePixels(&px, count);
+  TgaRows rows(h, &px);
+  auto colour = [&](uint32_t* c) {
+    const uint8_t* p = r.Take(bytes);
+    if (p == nullptr) return Refuse(error, "truncated TGA pixels");
+    if (kind != 1) {
+      *c = ReadTgaColor(p, h.depth, alphaBits);
+    } else if (p[0] < map.size()) {
       *c = map[p[0]];
     } else {
-      *c = ReadTgaColor(p, h.depth, alphaBits);
+      return Refuse(error, "a TGA index past its colour map");
     }
     return true;
   };
-  size_t i = 0;
-  while (i < count) {
+  for (size_t i = 0; i < count;) {
     size_t run = 1;
     bool repeat = false;
     if (h.RunLength()) {
@@ -165,33 +205,30 @@ bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::s
       repeat = (header & 0x80) != 0;
       if (run > count - i) return Refuse(error, "a TGA run past the picture");
     }
-    if (repeat) {
-      uint32_t c = 0;
-      if (!r.Has(bytes)) return Refuse(error, "truncated TGA pixels");
-      if (!decode(r.Here(), &c)) return Refuse(error, "a TGA index past its colour map");
-      r.Skip(bytes);
-      for (size_t k = 0; k < run; ++k) pixels[i++] = c;
-    } else {
-      if (!r.Has(bytes * run)) return Refuse(error, "truncated TGA pixels");
-      for (size_t k = 0; k < run; ++k) {
-        if (!decode(r.Here(), &pixels[i++])) return Refuse(error, "a TGA index past its colour map");
-        r.Skip(bytes);
-      }
+    uint32_t c = 0;
+    for (size_t k = 0; k < run; ++k) {
+      if ((k == 0 || !repeat) && !colour(&c)) return false;
+      rows.Put(c);
     }
+    i += run;
   }
-  const bool topOrigin = (h.descriptor & 0x20) != 0, rightOrigin = (h.descriptor & 0x10) != 0;
   out->width = width;
   out->height = height;
   out->format = TgaFormatOf(h, alphaBits);
-  out->px.resize(count);
-  for (int y = 0; y < height; ++y) {
-    const int sy = topOrigin ? y : height - 1 - y;
-    for (int x = 0; x < width; ++x) {
-      const int sx = rightOrigin ? width - 1 - x : x;
-      out->px[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(sy) * width + sx];
-    }
-  }
+  out->px = std::move(px);
   return true;
+}
+
+}  // namespace
+
+bool DecodeTga(const ByteSource& read, uint64_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(read, size);
+  return ReadTga(r, maxSide, out, error);
+}
+
+bool DecodeTga(const uint8_t* data, size_t size, int maxSide, Image* out, std::string* error) {
+  SourceReader r(data, size);
+  return ReadTga(r, maxSide, out, error);
 }
 
 }  // namespace platform::image

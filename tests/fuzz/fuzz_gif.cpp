@@ -1,17 +1,39 @@
-// Reads the frames of a GIF file from untrusted bytes, and loads it as a
-// picture the way the animated picture control does.
+// Reads the frames of a GIF file from untrusted bytes, from memory and
+// through a byte source, and loads it as a picture the way the animated
+// picture control does: the frames decoded are those the header's walk
+// counted at the most, the same either way.
 #include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/image/PictureHeader.h"
+
+namespace image = platform::image;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::gdi::GifPicture gif;
-  if (platform::image::DecodeGif(data, size, &gif, nullptr, 64)) {
+  const bool decoded = image::DecodeGif(data, size, &gif, nullptr, 64);
+  if (decoded) {
+    image::PictureHead head;
+    if (!image::ReadWholePictureHead(data, size, &head) || head.width != gif.width || head.height != gif.height ||
+        static_cast<int>(gif.frames.size()) > head.frames) {
+      __builtin_trap();
+    }
+    int64_t pixels = 0;
     for (const auto& f : gif.frames) {
       if (f.image.px.size() != static_cast<size_t>(f.image.width) * static_cast<size_t>(f.image.height)) __builtin_trap();
+      pixels += int64_t{f.image.width} * f.image.height;
     }
+    if (pixels > head.framePixels) __builtin_trap();
+  }
+  platform::gdi::GifPicture streamed;
+  if (image::DecodeGif(image::MemoryBytes(data, size), size, &streamed, nullptr, 64) != decoded ||
+      streamed.frames.size() != gif.frames.size()) {
+    __builtin_trap();
+  }
+  for (size_t i = 0; i < gif.frames.size(); ++i) {
+    if (streamed.frames[i].image.px != gif.frames[i].image.px) __builtin_trap();
   }
   if (size == 0 || size > (1u << 20)) return 0;
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);

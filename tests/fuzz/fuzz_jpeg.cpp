@@ -1,23 +1,36 @@
 // Decodes a JPEG picture from untrusted bytes through the shared picture
-// reader, at the device's side limit and at the window layer's.
+// reader, at the device's side limit and at the window layer's, from
+// memory and through a byte source: a picture decoded has the size its
+// header reader gives, and the same pixels either way.
 #include <cstdint>
 #include <string>
 
 #include "platform/image/Image.h"
 
+namespace image = platform::image;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int64_t width = 0, height = 0;
+  const bool sides = image::JpegSides(data, size, &width, &height) == image::HeaderRead::kSides;
   for (int maxSide : {4096, 32767}) {
-    platform::image::Image image;
+    image::Image picture;
     std::string error;
-    if (platform::image::DecodeJpeg(data, size, maxSide, &image, &error)) {
-      if (image.width <= 0 || image.height <= 0 || image.width > maxSide || image.height > maxSide ||
-          image.px.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+    if (image::DecodeJpeg(data, size, maxSide, &picture, &error)) {
+      if (picture.width <= 0 || picture.height <= 0 || picture.width > maxSide || picture.height > maxSide ||
+          picture.px.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) || !sides ||
+          width != picture.width || height != picture.height) {
         __builtin_trap();
       }
-      for (uint32_t p : image.px) {
+      for (uint32_t p : picture.px) {
         if ((p >> 24) != 0xFF) __builtin_trap();
       }
-    } else if (error.empty() || !image.px.empty()) {
+    } else if (error.empty() || !picture.px.empty()) {
+      __builtin_trap();
+    }
+    image::Image streamed;
+    std::string why;
+    if (image::DecodeJpeg(image::MemoryBytes(data, size), size, maxSide, &streamed, &why) != error.empty() ||
+        streamed.px != picture.px || why != error) {
       __builtin_trap();
     }
   }

@@ -166,12 +166,14 @@ TEST(Image, JpegGuardsAreTheStricterOfBothFormerReaders) {
   EXPECT_FALSE(platform::gfx::DecodeJpeg(Bytes(lying), lying.size(), &picture));
 }
 
-// Each scan of a progressive file costs the whole picture: a file whose
-// last scan is repeated past the scans any encoder makes is refused, and
-// one of an encoder's own scans is read.
+// Each scan of a progressive file costs each block over its band of
+// coefficients: a file whose last scan is repeated past what any encoder
+// writes is refused before a scan is decoded, and an encoder's own scans
+// are read, the deepest of them (a first scan and three refinements of
+// every coefficient) among them.
 TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
-  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; },
-                                                    true);
+  const auto rgb = [](int x, int) { return x < 32 ? 0xFF0000u : 0x00FF00u; };
+  const std::string progressive = orvtest::MakeJpeg(64, 64, 90, rgb, true);
   const size_t lastScan = progressive.rfind("\xFF\xDA");
   ASSERT_NE(lastScan, std::string::npos);
   const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
@@ -180,13 +182,21 @@ TEST(Image, AJpegOfMoreScansThanAnEncoderMakesIsRefused) {
     for (int i = 0; i < times; ++i) s += scan;
     return s + "\xFF\xD9";
   };
+  // Components, their count, then the band and the successive
+  // approximation's high and low bits.
+  const std::vector<jpeg_scan_info> deepest = {
+      {3, {0, 1, 2, 0}, 0, 0, 0, 1}, {3, {0, 1, 2, 0}, 0, 0, 1, 0}, {1, {0}, 1, 63, 0, 3}, {1, {0}, 1, 63, 3, 2},
+      {1, {0}, 1, 63, 2, 1},         {1, {0}, 1, 63, 1, 0},         {1, {1}, 1, 63, 0, 2}, {1, {1}, 1, 63, 2, 1},
+      {1, {1}, 1, 63, 1, 0},         {1, {2}, 1, 63, 0, 2},         {1, {2}, 1, 63, 2, 1}, {1, {2}, 1, 63, 1, 0}};
   struct Case {
     const char* name;
     std::string file;
     bool read;
   };
-  const Case cases[] = {{"an encoder's scans", progressive, true},
-                        {"the last scan 40 times more", repeated(40), true},
+  const Case cases[] = {{"libjpeg's scans", progressive, true},
+                        {"the deepest scans encoders write", orvtest::MakeJpeg(64, 64, 90, rgb, true, &deepest), true},
+                        {"the last scan 3 times more", repeated(3), true},
+                        {"the last scan 4 times more", repeated(4), false},
                         {"the last scan 1,000 times more", repeated(1000), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,5 +407,76 @@ TEST(Image, PngImageDataPastTheLastRowIsNotRead) {
     int right = 0;
     for (uint32_t p : image.px) right += p == 0xFF3366CCu ? 1 : 0;
     EXPECT_EQ(64 * 64, right) << c.what;
+  }
+}
+
+// Each reader stops at its picture's last pixel and reads no more than
+// those pixels can need, whatever follows them: a stream of GIF clear
+// codes or of empty deflate blocks before the pixels is refused once it
+// passes that, and what follows a picture is not read (beyond the
+// reader's one buffer). What a lawful encoder writes at its most is read.
+TEST(Image, EveryReaderReadsNoMoreThanItsPicturesPixelsCanNeed) {
+  using platform::image::ByteSource;
+  constexpr uint64_t kBuffer = platform::image::SourceReader::kBufferBytes;
+  const std::string junk(size_t{1} << 20, 'x');
+  const std::string jpeg = orvtest::MakeJpeg(64, 64, 90, [](int x, int y) { return (x * 4u << 16) | (y * 4u); });
+  std::string ppmComment = "P6\n#" + std::string(70000, 'c') + "\n16 16\n255\n";
+  ppmComment += std::string(16 * 16 * 3, '\x7F');
+  struct Case {
+    const char* what;
+    std::string file;
+    char format;  // g GIF, p PNG, t TGA, j JPEG, m PPM
+    bool read;
+    const char* error;
+    uint64_t most;  // bytes read at the most
+  };
+  const Case cases[] = {
+      {"a 16 x 16 GIF after 300 KB of clear codes", orvtest::MakeClearCodeGif(16, 300000), 'g', false,
+       "GIF image data beyond what its pixels can need", 8192},
+      {"a GIF of a clear code before every pixel", orvtest::MakeClearCodeGif(16, 0), 'g', true, "", 8192},
+      {"a GIF followed by 1 MB", orvtest::MakeClearCodeGif(16, 0) + junk, 'g', true, "", 8192},
+      {"a 16 x 16 PNG after 300 KB of empty deflate blocks", orvtest::MakeStoredPng(16, 16, 0x336699FFu, 60000, false, false),
+       'p', false, "PNG image data beyond what its pixels can need", 32768 + kBuffer},
+      {"a 1 x 4096 PNG that flushes every row into a chunk of its own",
+       orvtest::MakeStoredPng(1, 4096, 0x336699FFu, 0, true, true), 'p', true, "", 4096 * 76 + kBuffer},
+      {"a TGA followed by 1 MB", orvtest::MakeTga(64, 64, 0xFF102030u) + junk, 't', true, "", 8192},
+      {"a JPEG with 1 MB between its scan and its end", jpeg.substr(0, jpeg.size() - 2) + junk + "\xFF\xD9", 'j', true,
+       "", 16384},
+      {"a PPM whose header runs on in comments", ppmComment, 'm', false, "not a PPM header this reader reads", kBuffer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t read = 0;
+    const ByteSource bytes = platform::image::MemoryBytes(Bytes(c.file), c.file.size());
+    const ByteSource counted = [&](uint64_t at, size_t n, uint8_t* to) {
+      read += n;
+      return bytes(at, n, to);
+    };
+    std::string error;
+    int width = 0;
+    bool decoded = false;
+    if (c.format == 'g') {
+      platform::image::GifPicture gif;
+      decoded = platform::image::DecodeGif(counted, c.file.size(), &gif, &error);
+      if (decoded) {
+        ASSERT_EQ(1u, gif.frames.size());
+        EXPECT_EQ(0xFFFF0000u, gif.frames[0].image.px[1]) << "pixel 1 is red";
+        EXPECT_EQ(0xFF00FF00u, gif.frames[0].image.px.back()) << "pixel 15 + 15 is green";
+        width = gif.frames[0].image.width;
+      }
+    } else {
+      using Decoder = bool (*)(const ByteSource&, uint64_t, int, platform::image::Image*, std::string*);
+      Decoder decode = platform::image::DecodePpm;
+      if (c.format == 'p') decode = platform::image::DecodePng;
+      if (c.format == 't') decode = platform::image::DecodeTga;
+      if (c.format == 'j') decode = platform::image::DecodeJpeg;
+      platform::image::Image image;
+      decoded = decode(counted, c.file.size(), 4096, &image, &error);
+      width = image.px.empty() ? 0 : image.width;
+    }
+    EXPECT_EQ(c.read, decoded) << error;
+    EXPECT_EQ(c.read, width > 0);
+    EXPECT_EQ(c.error, error);
+    EXPECT_LE(read, c.most) << "of " << c.file.size();
   }
 }

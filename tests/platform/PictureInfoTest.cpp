@@ -11,6 +11,7 @@
 
 #include "platform/gdi/Codecs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/image/PictureHeader.h"
 #include "tests/platform/UiTestSupport.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
@@ -177,6 +178,45 @@ TEST(PictureInfo, FilesAreReadAsFarAsTheirAnswer) {
   platform::PictureInfo info;
   EXPECT_FALSE(platform::ReadPictureFileInfo((platform::ToSystemPath(dir.path()) + "\\missing.bmp").c_str(), &info));
   EXPECT_FALSE(platform::ReadPictureFileInfo(platform::ToSystemPath(dir.path()).c_str(), &info)) << "a folder";
+}
+
+// Read through a byte source, a header is read only as far as its answer,
+// and a GIF's walk no further than its decoder reads: its extensions up to
+// their room, an image's data up to what its pixels can need. Where the
+// walk stops, the decoder stops too.
+TEST(PictureInfo, HeadersThroughAByteSourceAreReadOnlyAsFarAsTheirDecoders) {
+  constexpr uint64_t kBuffer = platform::image::SourceReader::kBufferBytes;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int frames;
+    uint64_t most;  // bytes read at the most
+    int decoded;    // a GIF's images its decoder reads
+  };
+  const Case cases[] = {
+      {"a GIF behind a comment of 900 KB", Gif(3, 3, {{3, 3}}, 900000), 1, 900000 + 2 * kBuffer, 1},
+      {"a GIF behind a comment of 2 MB", Gif(3, 3, {{3, 3}}, 2000000), 0, (uint64_t{1} << 20) + 2 * kBuffer, 0},
+      {"a 16 x 16 GIF of 1 MB of clear codes", orvtest::MakeClearCodeGif(16, 1000000), 1, kBuffer, 0},
+      {"a JPEG behind 5 MB of metadata", JpegBehind(5, 7, 5000000), 1, 8 * kBuffer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t read = 0;
+    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    const platform::image::ByteSource bytes = platform::image::MemoryBytes(data, c.bytes.size());
+    const platform::image::ByteSource counted = [&](uint64_t at, size_t n, uint8_t* to) {
+      read += n;
+      return bytes(at, n, to);
+    };
+    platform::image::PictureHead head;
+    ASSERT_TRUE(platform::image::ReadPictureHeadFrom(counted, c.bytes.size(), &head));
+    EXPECT_EQ(head.frames, c.frames);
+    EXPECT_LE(read, c.most) << "of " << c.bytes.size();
+    if (c.bytes[0] != 'G') continue;
+    platform::gdi::GifPicture gif;
+    EXPECT_EQ(platform::image::DecodeGif(data, c.bytes.size(), &gif, nullptr), c.decoded > 0);
+    EXPECT_EQ(static_cast<int>(gif.frames.size()), c.decoded);
+  }
 }
 
 }  // namespace

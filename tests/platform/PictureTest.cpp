@@ -149,6 +149,33 @@ TEST(Picture, GifFramesCarryTheirDelaysDisposalAndTransparency) {
   }
 }
 
+// A picture of many codes: runs of one colour (codes for strings still
+// being defined) and a busy part that fills the encoder's table to its
+// 4,096 codes and clears it, again and again; in rows or interlaced.
+TEST(Picture, GifsOfFullCodeTablesDecodeAsWritten) {
+  const int w = 300, h = 200;
+  std::vector<int> indexes(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      indexes[static_cast<size_t>(y * w + x)] = y < 40 ? 2 : (((x * 7) ^ (y * 13) ^ (x * y >> 3)) & 3);
+    }
+  }
+  const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFFFFFFFFu, 0xFF000000u};
+  for (const bool interlaced : {false, true}) {
+    GifFrameSpec frame{0, 0, w, h, indexes};
+    frame.interlaced = interlaced;
+    const std::string gif = MakeGif(w, h, {frame});
+    platform::gdi::GifPicture pic;
+    std::string error;
+    ASSERT_TRUE(platform::image::DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), gif.size(), &pic, &error))
+        << error;
+    ASSERT_EQ(1u, pic.frames.size());
+    int wrong = 0;
+    for (size_t i = 0; i < indexes.size(); ++i) wrong += pic.frames[0].image.px[i] != colours[indexes[i]] ? 1 : 0;
+    EXPECT_EQ(0, wrong) << (interlaced ? "interlaced" : "in rows");
+  }
+}
+
 TEST(Picture, GifPicturesRenderWithTransparency) {
   GifFrameSpec first{0, 0, 4, 2, kFrame0, 10, 0, 3};
   IPicture* pic = Load(MakeGif(4, 2, {first}));

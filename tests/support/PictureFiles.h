@@ -27,9 +27,9 @@ inline void Put32(std::string& s, uint32_t v) {
 }
 
 // A baseline colour JPEG of the picture `rgb` gives (0x..RRGGBB at x, y),
-// or a progressive one of libjpeg's scans.
+// or a progressive one of libjpeg's scans, or of the scans of `script`.
 inline std::string MakeJpeg(int width, int height, int quality, const std::function<uint32_t(int, int)>& rgb,
-                            bool progressive = false) {
+                            bool progressive = false, const std::vector<jpeg_scan_info>* script = nullptr) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -44,6 +44,10 @@ inline std::string MakeJpeg(int width, int height, int quality, const std::funct
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  if (script != nullptr) {
+    c.scan_info = script->data();
+    c.num_scans = static_cast<int>(script->size());
+  }
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
@@ -263,6 +267,120 @@ inline std::string MakeGifHeader(int width, int height) {
   Put16(s, static_cast<uint32_t>(width));
   Put16(s, static_cast<uint32_t>(height));
   s += std::string("\x00\x02\x00\x3B", 4);
+  return s;
+}
+
+// A GIF of side x side pixels (colours 0 black, 1 red, 2 green, 3 blue;
+// pixel x, y is (x + y) % 4) whose image data opens with `clearBytes` of
+// clear codes, then sends each pixel as a clear code and the pixel's own,
+// the most codes a lawful encoder spends on a pixel, then the end code.
+inline std::string MakeClearCodeGif(int side, size_t clearBytes) {
+  std::string s = "GIF89a";
+  Put16(s, static_cast<uint32_t>(side));
+  Put16(s, static_cast<uint32_t>(side));
+  s += std::string("\x81\x00\x00", 3);  // a global table of 4 colours
+  s += std::string("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+  s += '\x2C';
+  Put32(s, 0);
+  Put16(s, static_cast<uint32_t>(side));
+  Put16(s, static_cast<uint32_t>(side));
+  s += std::string("\x00\x02", 2);  // no local table; codes of 2 bits and up
+  // Every code is 3 bits: a clear code keeps them there. Clear is 4, the
+  // end 5.
+  std::string data;
+  uint32_t held = 0;
+  int bits = 0;
+  auto code = [&](uint32_t c) {
+    held |= c << bits;
+    bits += 3;
+    while (bits >= 8) {
+      data += static_cast<char>(held & 0xFF);
+      held >>= 8;
+      bits -= 8;
+    }
+  };
+  while (data.size() < clearBytes) code(4);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      code(4);
+      code(static_cast<uint32_t>((x + y) % 4));
+    }
+  }
+  code(5);
+  if (bits > 0) data += static_cast<char>(held & 0xFF);
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - at);
+    s += static_cast<char>(n);
+    s += data.substr(at, n);
+  }
+  s += std::string("\x00\x3B", 2);
+  return s;
+}
+
+// The pieces of a zlib stream that stores `rows` (filter bytes included)
+// uncompressed, a block a row: first `emptyBlocks` empty blocks (5 bytes
+// each, which inflate to nothing), and after each row an empty block where
+// `flush`, as an encoder that flushes every row writes. Pieces: the
+// stream's header and the empty blocks, each row's block, then the end and
+// checksum.
+inline std::vector<std::string> StoredRows(const std::vector<std::string>& rows, size_t emptyBlocks, bool flush) {
+  const std::string empty("\x00\x00\x00\xFF\xFF", 5);
+  std::vector<std::string> pieces(1, std::string("\x78\x01", 2));
+  pieces[0].reserve(2 + emptyBlocks * empty.size());
+  for (size_t i = 0; i < emptyBlocks; ++i) pieces[0] += empty;
+  uLong adler = adler32(0, nullptr, 0);
+  for (const std::string& row : rows) {
+    std::string block(1, '\0');
+    Put16(block, static_cast<uint32_t>(row.size()));
+    Put16(block, static_cast<uint32_t>(~row.size() & 0xFFFF));
+    block += row;
+    if (flush) block += empty;
+    pieces.push_back(block);
+    adler = adler32(adler, reinterpret_cast<const Bytef*>(row.data()), static_cast<uInt>(row.size()));
+  }
+  std::string end("\x01\x00\x00\xFF\xFF", 5);
+  PutBe32(end, static_cast<uint32_t>(adler));
+  pieces.push_back(end);
+  return pieces;
+}
+
+// A width x height RGBA PNG of one colour (0xRRGGBBAA) stored as
+// StoredRows makes it: its image data in one chunk, or a chunk a piece.
+inline std::string MakeStoredPng(int width, int height, uint32_t rgba, size_t emptyBlocks, bool flush,
+                                 bool chunkEachRow) {
+  std::string pixel;
+  PutBe32(pixel, rgba);
+  std::string row(1, '\0');
+  for (int x = 0; x < width; ++x) row += pixel;
+  const std::vector<std::string> pieces =
+      StoredRows(std::vector<std::string>(static_cast<size_t>(height), row), emptyBlocks, flush);
+  std::string png = PngHead(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  if (chunkEachRow) {
+    for (const std::string& piece : pieces) png += PngChunk("IDAT", piece);
+  } else {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    png += PngChunk("IDAT", all);
+  }
+  return png + PngChunk("IEND", "");
+}
+
+// A run-length grey TGA of width x height, every pixel `grey`: two bytes
+// for each 128 pixels, so 256 KB hold 4096 x 4096.
+inline std::string MakeGreyTga(int width, int height, uint8_t grey) {
+  std::string s(2, '\0');
+  s += static_cast<char>(11);  // grey, run-length
+  s.append(9, '\0');
+  Put16(s, static_cast<uint32_t>(width));
+  Put16(s, static_cast<uint32_t>(height));
+  s += static_cast<char>(8);
+  s += static_cast<char>(0x20);  // top origin
+  for (size_t left = static_cast<size_t>(width) * static_cast<size_t>(height); left > 0;) {
+    const size_t run = std::min<size_t>(left, 128);
+    s += static_cast<char>(0x80 | (run - 1));
+    s += static_cast<char>(grey);
+    left -= run;
+  }
   return s;
 }
 

@@ -1,7 +1,9 @@
-// The process's own memory as /proc says it, for benchmarks that print
-// what a piece of work held at its peak.
+// The process's own memory as /proc says it, and the processor time it
+// has taken, for benchmarks that print what a piece of work held at its
+// peak and what it cost.
 #pragma once
 
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,13 @@ inline void ResetPeakMemory() {
     std::fputs("5", f);
     std::fclose(f);
   }
+}
+
+// The processor time the process has taken, in milliseconds.
+inline double ProcessorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace orvtest
