@@ -4,6 +4,7 @@
 // failed and at least one was skipped, 0 when all passed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::vector<std::function<void()>>& EndActions() {
 void orvtest::AtTestsEnd(std::function<void()> done) { EndActions().push_back(std::move(done)); }
 
 int main(int argc, char** argv) {
+  // Named mutexes and findable windows live in the runtime folder: a test
+  // program keeps its own, and the programs it starts share it, so that
+  // neither a lobby the user has open nor a test program running beside
+  // this one finds its windows or holds its mutexes.
+  orvtest::TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   for (auto it = EndActions().rbegin(); it != EndActions().rend(); ++it) (*it)();
