@@ -30,6 +30,7 @@
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlPage.h"
+#include "platform/core/Process.h"
 #include "platform/inet/inet.h"
 
 namespace {
@@ -352,12 +353,10 @@ int CPageProcess::SpawnPageProgram(const std::string& program, int channel, int 
   // A session of its own: the terminal's signals are the lobby's; the
   // process ends when its channel closes.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<std::string> command{program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = platform::ExecList(command);
+  std::vector<char*> envp = platform::ExecList(environment);
   const int err = posix_spawn(pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);

@@ -132,9 +132,7 @@ DWORD SpawnErrorFromErrno(int err) {
 // program name up in PATH. 0 or an errno value.
 int Spawn(const std::string& path, const std::vector<std::string>& argv, const std::string& folder, bool search,
           const std::shared_ptr<ProcessObject>& process) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = platform::ExecList(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
@@ -310,6 +308,14 @@ bool ArgumentToSystemCode(const std::string& argument, const std::string& codese
   if (!ConvertExactly("UTF-32LE", "GBK", argument, &check)) return false;
   *out = argument;
   return true;
+}
+
+std::vector<char*> ExecList(const std::vector<std::string>& items) {
+  std::vector<char*> list;
+  list.reserve(items.size() + 1);
+  for (const std::string& item : items) list.push_back(const_cast<char*>(item.c_str()));
+  list.push_back(nullptr);
+  return list;
 }
 
 }  // namespace platform

@@ -106,4 +106,8 @@ std::string LocaleCodeset();
 // refuses it rather than pass on a mangled text.
 bool ArgumentToSystemCode(const std::string& argument, const std::string& codeset, std::string* out);
 
+// `items` as exec and posix_spawn take an argument or environment list:
+// pointers into the strings, which must outlive it, then NULL.
+std::vector<char*> ExecList(const std::vector<std::string>& items);
+
 }  // namespace platform

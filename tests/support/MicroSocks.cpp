@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/Process.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -32,9 +33,7 @@ std::string FindProgram(const std::string& name) {
 // Starts the program with its output going nowhere, killed when this
 // process ends. -1 on failure.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = platform::ExecList(argv);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;

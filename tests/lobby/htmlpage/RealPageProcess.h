@@ -25,6 +25,7 @@
 #include "lobby/pagehost/PageProcess.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
+#include "platform/core/Process.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PictureFiles.h"
@@ -69,12 +70,10 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
   char gidMap[64];
   snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
   snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<std::string> command{program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = platform::ExecList(command);
+  std::vector<char*> envp = platform::ExecList(environment);
   const pid_t pid = fork();
   if (pid != 0) return pid;
   sigset_t none;
