@@ -20,6 +20,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <resolv.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -868,13 +869,15 @@ void AllowNetwork(Filter& f) {
   // send to any socket file or abstract name.
   f.AllowWhen("socketpair", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
   // A datagram goes to the address its socket connected to (the resolver
-  // connects its own): sendto names none. (A message header's address the
-  // filter cannot read; the resolver sends its two questions with
-  // sendmmsg.) Sent to an address, a stream pair refuses it (EISCONN):
-  // nothing local.
+  // connects its own): sendto names none. Sent to an address, a stream
+  // pair refuses it (EISCONN): nothing local. No sendmsg or sendmmsg: the
+  // filter cannot read their message header, whose address would go
+  // anywhere and whose control messages set per datagram what the socket
+  // options below refuse (UDP's segmentation, the source address, IP
+  // options, TTL, priority). Nothing lawful sends so but the resolver,
+  // which Confine tells to ask one question at a time, with send.
   f.AllowWhen("sendto", {Long(4, 0)});
-  f.Allow({"connect", "getsockname", "getpeername", "sendmsg", "sendmmsg", "recvfrom", "recvmsg", "recvmmsg",
-           "shutdown"});
+  f.Allow({"connect", "getsockname", "getpeername", "recvfrom", "recvmsg", "recvmmsg", "shutdown"});
   AllowSocketOptions(f);
   f.Allow({"poll", "ppoll", "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait",
            "epoll_pwait", "epoll_pwait2", "eventfd", "eventfd2", "pipe", "pipe2"});
@@ -956,6 +959,21 @@ std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
   return ports;
 }
 
+namespace {
+
+// The resolver sends a name's two questions (A and AAAA) side by side
+// with sendmmsg, which the filter refuses, and does not fall back from it:
+// told to ask one question at a time, it sends each with send and waits
+// for its answer. Each thread reads the setting at its first lookup; this
+// one, which may have looked names up already (a test's), reads it again.
+bool AskOneQuestionAtATime() {
+  const std::string options = Env("RES_OPTIONS");
+  const std::string single = options.empty() ? "single-request" : options + " single-request";
+  return setenv("RES_OPTIONS", single.c_str(), 1) == 0 && res_init() == 0;
+}
+
+}  // namespace
+
 bool Confine(const std::vector<uint16_t>& ports) {
   // Nothing the process does is relative to the folder it was started in.
   if (chdir("/") != 0) return false;
@@ -965,6 +983,7 @@ bool Confine(const std::vector<uint16_t>& ports) {
     const std::string home = FontHome();
     if (!home.empty() && setenv("HOME", home.c_str(), 1) != 0) return false;
   }
+  if (!AskOneQuestionAtATime()) return false;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
 #if ORV_SANITIZED
   // The sanitizers' hook for sandboxes: they keep the process's mappings
