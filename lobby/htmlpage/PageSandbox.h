@@ -36,15 +36,17 @@
 // system's user database, and the lobby's home, which the lobby passes
 // under a name of its own (pagechannel::kLobbyHomeVariable); a page
 // process has no HOME of its own but the one Confine gives it for
-// fontconfig. No rule reaches a folder at or above a home, and what the
-// environment names for fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the
-// XDG folders) is taken only for what font configuration is: font caches
-// and font folders; a file only when it is fontconfig's XML (its root
-// element `fontconfig`); of a folder FONTCONFIG_FILE or FONTCONFIG_PATH
-// names, its fonts.conf and the configuration its conf.d holds for
-// fontconfig to load ([0-9]*.conf), none of its other names. (A conf.d
-// that holds a folder is not read: its names could be listed only with
-// those of the folders beneath.)
+// fontconfig. No rule reaches a folder at or above a home, nor a place of
+// the user's fonts or the environment's that a link leads into a home (a
+// conf.d that is a link to ~/.ssh); and what the environment names for
+// fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the XDG folders) is taken
+// only for what font configuration is: font caches and font folders; a
+// file only when it is fontconfig's XML (its root element `fontconfig`,
+// after a prolog of any length within its first MB); of a folder
+// FONTCONFIG_FILE or FONTCONFIG_PATH names, its fonts.conf and the
+// configuration its conf.d holds for fontconfig to load ([0-9]*.conf),
+// none of its other names. (A conf.d that holds a folder is not read: its
+// names could be listed only with those of the folders beneath.)
 //
 // Two layers hold it. A seccomp filter lists the calls allowed, with the
 // arguments they may take, each integer argument compared as the kernel
