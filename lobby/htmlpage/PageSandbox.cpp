@@ -799,15 +799,16 @@ class Filter {
   void AllowWhenNoneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
     AddWhenNoneOf(SCMP_ACT_ALLOW, call, arg, values);
   }
-  // Fails with `error`, unnamed, when integer argument `arg` is none of
+  // Fails with `error`, uncounted, when integer argument `arg` is none of
   // `values`.
   void FailWhenNoneOf(const char* call, int error, unsigned arg, std::initializer_list<scmp_datum_t> values) {
     AddWhenNoneOf(SCMP_ACT_ERRNO(error), call, arg, values);
   }
   void Fail(const char* call, int error) { Add(SCMP_ACT_ERRNO(error), call, {}); }
-  // Refused as any other call, but not named: a refusal every lawful
-  // process meets would hide the one a library update brings.
-  void RefuseUnnamedWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
+  // Refused as any other call, but uncounted (neither named nor counted):
+  // a refusal every lawful process meets would hide the one a library
+  // update brings.
+  void RefuseUncountedWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
     Add(SCMP_ACT_ERRNO(EPERM), call, std::vector<scmp_arg_cmp>(conditions));
   }
   bool Load() { return m_ctx != nullptr && m_ok && seccomp_load(m_ctx) == 0; }
@@ -903,7 +904,8 @@ void AllowMemoryAndTime(Filter& f) {
 void AllowReadingFiles(Filter& f) {
   // Opened only to read: not for writing, not created (O_CREAT makes a
   // file even when opening it to read), not truncated (O_TRUNC empties a
-  // file opened to read, where the file may be written), no unnamed file.
+  // file opened to read, where the file may be written), no anonymous file
+  // (O_TMPFILE).
   const scmp_datum_t writes = O_ACCMODE | O_CREAT | O_TRUNC | (O_TMPFILE & ~O_DIRECTORY);
   f.AllowWhen("open", {Masked(1, writes, O_RDONLY)});
   f.AllowWhen("openat", {Masked(2, writes, O_RDONLY)});
@@ -961,8 +963,8 @@ void AllowNetwork(Filter& f) {
   // Every name lookup first tries nscd's socket and asks the kernel over
   // netlink which addresses the machine has; refused both, the C library
   // reads the files and takes both kinds of address as there.
-  f.RefuseUnnamedWhen("socket", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
-  f.RefuseUnnamedWhen("socket", {Int(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Int(2, NETLINK_ROUTE)});
+  f.RefuseUncountedWhen("socket", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
+  f.RefuseUncountedWhen("socket", {Int(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Int(2, NETLINK_ROUTE)});
   // Connected pairs of the stream kind (libcurl's wake-ups): a stream pair
   // sends to no address but its other end. A local datagram pair would
   // send to any socket file or abstract name.

@@ -74,7 +74,12 @@
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
 // read), and its number is kept, so that a library that starts needing a
-// new call shows in the lobby's log rather than as a blank pane. Failing
+// new call shows in the lobby's log rather than as a blank pane: the
+// first 128 different calls are named (RefusedCalls), the others
+// counted, unnamed (UnnamedRefusedCalls). A few refusals are uncounted,
+// neither named nor counted: those every name lookup meets (nscd's
+// socket, netlink's routes) and those answered as by a kernel without
+// the call (clone3, another process's sched_getaffinity). Failing
 // rather than ending the process lets the libraries take their own way
 // round (fontconfig keeps a cache it may not write, the resolver does
 // without nscd's socket); a process that cannot go on ends, and the pane

@@ -199,7 +199,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
       {"openat creating", [&] { return openat(AT_FDCWD, newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); },
        refused},
       {"creat", [&] { return creat(newFile.c_str(), 0600); }, refused},
-      {"an unnamed file", [&] { return open(folder.c_str(), O_TMPFILE | O_RDWR, 0600); }, refused},
+      {"an anonymous file", [&] { return open(folder.c_str(), O_TMPFILE | O_RDWR, 0600); }, refused},
       {"openat2",
        [&] {
          struct {
@@ -291,7 +291,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
        },
        refused},
       // (The resolver's own tries, a local stream and netlink's routes, are
-      // refused unnamed: see the argument table.)
+      // refused uncounted: see the argument table.)
       {"a socket of the local kind", [] { return static_cast<long>(socket(AF_UNIX, SOCK_DGRAM, 0)); }, refused},
       {"a netlink socket", [] { return static_cast<long>(socket(AF_NETLINK, SOCK_RAW, NETLINK_AUDIT)); }, refused},
       {"a raw socket", [] { return static_cast<long>(socket(AF_INET, SOCK_RAW, IPPROTO_ICMP)); }, refused},
@@ -452,9 +452,10 @@ struct Form {
   long number;  // the call the rule decides
   std::function<long()> call;
   bool allowed;
-  // Refused without being named: what every name lookup tries, and what
-  // the C library takes as a call the kernel lacks (with ENOSYS).
-  bool unnamed = false;
+  // Refused uncounted, neither named nor counted: what every name lookup
+  // tries, and what the C library takes as a call the kernel lacks (with
+  // ENOSYS).
+  bool uncounted = false;
   int error = EPERM;
 };
 
@@ -576,7 +577,7 @@ void ExpectForms(const std::vector<Form>& forms) {
     EXPECT_EQ(outcome.ended, "with status 0");
     if (form.allowed) {
       EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
-    } else if (form.unnamed) {
+    } else if (form.uncounted) {
       EXPECT_TRUE(outcome.result == -1 && outcome.error == form.error && !outcome.Refused(form.number))
           << confined::Describe(outcome);
     } else {
@@ -750,15 +751,15 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"openat of access mode 3", SYS_openat, [] { return Open(O_ACCMODE); }, false},
       {"openat creating", SYS_openat, [] { return Open(O_RDONLY | O_CREAT); }, false},
       {"openat truncating", SYS_openat, [] { return Open(O_RDONLY | O_TRUNC); }, false},
-      {"openat an unnamed file", SYS_openat, [] { return Open(O_TMPFILE | O_RDWR, "/tmp"); }, false},
-      {"openat an unnamed file to read", SYS_openat, [] { return Open(O_TMPFILE & ~O_DIRECTORY, "/tmp"); }, false},
+      {"openat an anonymous file", SYS_openat, [] { return Open(O_TMPFILE | O_RDWR, "/tmp"); }, false},
+      {"openat an anonymous file to read", SYS_openat, [] { return Open(O_TMPFILE & ~O_DIRECTORY, "/tmp"); }, false},
 #ifdef SYS_open
       {"open to read", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CLOEXEC); }, true},
       {"open to write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_WRONLY); }, false},
       {"open to read and write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDWR); }, false},
       {"open creating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CREAT, 0600); }, false},
       {"open truncating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_TRUNC); }, false},
-      {"open an unnamed file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
+      {"open an anonymous file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
 #endif
 
       {"sendto without an address", SYS_sendto, [] { return Sendto(SOCK_DGRAM, false); }, true},
