@@ -214,12 +214,15 @@ class Network {
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+      // Before the descriptors are placed, which could land on the
+      // namespaces'.
+      if (!Enter()) _exit(127);
       const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
       const bool placed = null >= 0 && dup2(channel, 10) == 10 && dup2(memory, 11) == 11 &&
                           dup2(10, pagechannel::kChannelFd) == pagechannel::kChannelFd &&
                           dup2(11, pagechannel::kPictureFd) == pagechannel::kPictureFd && dup2(null, 0) == 0 &&
                           dup2(null, 1) == 1 && dup2(null, 2) == 2;
-      if (!placed || setsid() < 0 || !Enter()) _exit(127);
+      if (!placed || setsid() < 0) _exit(127);
       for (int fd = pagechannel::kPictureFd + 1; fd < 1024; ++fd) close(fd);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
