@@ -373,6 +373,55 @@ TEST_F(DialogTest, AModalDialogHoldsItsOwnerAndTheWindowsItOwnsAndGivesBackWhatI
   }
 }
 
+// A modal box has the keys while it is up, whatever the window it holds
+// does meanwhile: a timer of that window that puts the focus on one of its
+// controls (shown, or still hidden as it opens) moves nothing, and Return,
+// Escape and Space answer the box.
+TEST_F(DialogTest, TheKeysAnswerAModalBoxWhileItsOwnerTriesToTakeTheFocus) {
+  struct Case {
+    const char* what;
+    bool ownerShown;
+    UINT key;
+    int want;
+  };
+  const Case cases[] = {
+      {"Return", true, VK_RETURN, IDOK},      {"Escape", true, VK_ESCAPE, IDCANCEL},
+      {"Space", true, VK_SPACE, IDOK},        {"Return, owner hidden", false, VK_RETURN, IDOK},
+      {"Escape, owner hidden", false, VK_ESCAPE, IDCANCEL}, {"Space, owner hidden", false, VK_SPACE, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DLGTEMPLATE ownerTemplate = kLogin;
+    if (!c.ownerShown) ownerTemplate.style &= ~WS_VISIBLE;
+    const HWND owner = CreateDialogIndirectParam(nullptr, &ownerTemplate, nullptr, nullptr, 0);
+    ASSERT_NE(owner, nullptr);
+    const HWND password = GetDlgItem(owner, kPassword);
+    HWND activeInBox = nullptr, box = nullptr;
+    bool focusInBox = false, answered = false;
+    int result = 0;
+    {
+      wintest::Driver driver([&] {
+        box = WaitForWindow("信息");
+        ASSERT_NE(box, nullptr);
+        // As the owner's focus timer would, from inside the box's loop.
+        SetFocus(password);
+        focusInBox = IsChild(box, GetFocus()) != FALSE;
+        activeInBox = GetActiveWindow();
+        Press(c.key);
+        answered = wintest::WaitFor([&] { return !IsWindow(box); }, 2000);
+        if (!answered) PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+      });
+      result = MessageBox(owner, "连接服务器失败！", "信息", MB_OKCANCEL);
+    }
+    EXPECT_TRUE(answered) << "the key answered the box";
+    EXPECT_EQ(result, c.want);
+    EXPECT_EQ(activeInBox, box);
+    EXPECT_TRUE(focusInBox) << "the focus stayed in the box";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
+  }
+}
+
 TEST_F(DialogTest, MessageBoxFromAWorkerKeepsTheUiThreadServing) {
   std::atomic<int> answer{0};
   std::atomic<bool> done{false};
