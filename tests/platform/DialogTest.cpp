@@ -422,6 +422,59 @@ TEST_F(DialogTest, TheKeysAnswerAModalBoxWhileItsOwnerTriesToTakeTheFocus) {
   }
 }
 
+// When a modal dialog ends, the window it held is given back before the
+// dialog goes, so the activation goes back to it: no other window, of
+// this program or shown above it, is activated on the way, even for a
+// moment.
+TEST_F(DialogTest, ADialogThatEndsActivatesItsOwnerAndNoOtherWindow) {
+  HWND owner = wintest::MakeRecorder("owner", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200);
+  HWND other = wintest::MakeRecorder("other", WS_POPUP | WS_VISIBLE, 400, 10, 200, 200);
+  HWND topmost = wintest::MakeRecorder("topmost", WS_POPUP | WS_VISIBLE, 100, 300, 200, 100, nullptr, 0,
+                                       WS_EX_TOPMOST);
+  wintest::Recorder rec;
+  wintest::Recorder::Current() = &rec;
+  std::vector<std::string> activated;
+  rec.hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+    if (m == WM_ACTIVATE && LOWORD(static_cast<DWORD>(w)) != WA_INACTIVE)
+      activated.push_back(h == owner ? "owner" : h == other ? "other" : h == topmost ? "topmost" : "?");
+    return false;
+  };
+  struct Case {
+    const char* how;
+    const char* title;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"DoModal", "登陆",
+       [&] {
+         CDialog dlg;
+         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(owner));
+         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+       }},
+      {"MessageBox", "信息", [&] { EXPECT_EQ(MessageBox(owner, "检测成功", "信息", MB_OK), IDOK); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetActiveWindow(other);
+    SetActiveWindow(owner);
+    Pump();
+    activated.clear();
+    {
+      const std::string title = c.title;
+      wintest::Driver driver([&, title] {
+        ASSERT_NE(WaitForWindow(title.c_str()), nullptr);
+        Press(VK_ESCAPE);
+      });
+      c.run();
+    }
+    Pump();
+    EXPECT_EQ(activated, std::vector<std::string>{"owner"});
+    EXPECT_EQ(GetActiveWindow(), owner);
+  }
+  rec.hook = nullptr;
+  wintest::Recorder::Current() = nullptr;
+}
+
 TEST_F(DialogTest, MessageBoxFromAWorkerKeepsTheUiThreadServing) {
   std::atomic<int> answer{0};
   std::atomic<bool> done{false};
