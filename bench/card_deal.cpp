@@ -24,16 +24,18 @@
 // - 104 files of 804 x 804, twice it: at most four in five (the row of 28
 //   shown holds more than half the budget; no order decodes fewer than
 //   some 2,140);
-// - 4,000 files of 93 x 93, 3% past it, 12,000 cards: what a card decoded
-//   costs while textures are given back for it, beside the same package's
-//   first round, when none are (room is made without a look at every
-//   texture held); at most the first round and a fifth of the rest decoded;
+// - 4,000 files of 96 x 96, 10% past it, 20,000 cards: what a card
+//   decoded costs while textures are given back for it, beside the same
+//   cards' first decodes, when none are; at most the first round and a
+//   fifth of the rest decoded;
 // - ten packages of 52 files of 800 x 800 open at once, each dealing in
 //   turn: every package's set fits the budget alone, and the ten hold no
 //   more than one budget.
 // Each prints its decodes, its file-system calls (and those of the cards
-// whose texture was held: none) and the process's peak memory during it,
-// beside their goals. The files are 1-bit bitmaps written into a folder
+// whose texture was held: none), the process's peak memory during it and
+// how many textures the budget looked at for each it gave back (those
+// shown in the row are passed over: room is found without a look at every
+// texture held), beside their goals. The files are 1-bit bitmaps written into a folder
 // of the run.
 #include <benchmark/benchmark.h>
 
@@ -248,6 +250,20 @@ void Add(BudgetFigures* to, const BudgetFigures& f) {
   to->sameInFirstRoundMs += f.sameInFirstRoundMs;
 }
 
+// The budget's own figures over a deal.
+struct RoomFigures {
+  int64_t givenBack = CTextureBudget::Process().GivenBack();
+  int64_t lookedAt = CTextureBudget::Process().LookedAt();
+  void Print(benchmark::State& state) const {
+    const double given = static_cast<double>(CTextureBudget::Process().GivenBack() - givenBack);
+    const double looked = static_cast<double>(CTextureBudget::Process().LookedAt() - lookedAt);
+    state.counters["given_back"] = given;
+    state.counters["looked_at_a_given_back"] = given > 0 ? looked / given : 0;
+    // Those shown in the row are passed over, and at most one more.
+    state.counters["looked_at_a_given_back_goal"] = kRowCards + 1;
+  }
+};
+
 void Print(benchmark::State& state, const BudgetFigures& f, int decodesGoal) {
   state.counters["cards"] = f.cards;
   state.counters["cards_not_shown"] = f.cards - f.shown;
@@ -273,14 +289,17 @@ void OnePackage(benchmark::State& state, int files, int side, int decodesGoal) {
   KeepLibraryManager keep;
   orvtest::GfxScene scene(8, 8);
   BudgetFigures f;
+  RoomFigures room;
   for (auto _ : state) {
     Package p(files, side);
     p.m().SetDevice(scene.device());
     orvtest::ResetPeakMemory();
+    room = RoomFigures();
     f = DealRow(p, kCards);
     p.m().SetDevice(nullptr);
   }
   Print(state, f, decodesGoal);
+  room.Print(state);
 }
 
 void WithinTheBudget(benchmark::State& state) { OnePackage(state, kFaces, 800, kFaces); }
@@ -288,12 +307,13 @@ void PastTheBudget(benchmark::State& state) { OnePackage(state, kFaces, 812, kCa
 void TwiceTheBudget(benchmark::State& state) { OnePackage(state, 2 * kFaces, 804, kCards * 4 / 5); }
 
 void SmallFiles(benchmark::State& state) {
-  constexpr int kFiles = 4000, kSmallCards = 12000;
+  constexpr int kFiles = 4000, kSmallCards = 20000;
   KeepLibraryManager keep;
   orvtest::GfxScene scene(8, 8);
   BudgetFigures f;
+  RoomFigures room;
   for (auto _ : state) {
-    Package p(kFiles, 93);
+    Package p(kFiles, 96);
     // Once before, so that the first round measured finds every header
     // read, as the later rounds do.
     p.m().SetDevice(scene.device());
@@ -301,10 +321,12 @@ void SmallFiles(benchmark::State& state) {
     p.m().SetDevice(nullptr);
     p.m().SetDevice(scene.device());
     orvtest::ResetPeakMemory();
+    room = RoomFigures();
     f = DealRow(p, kSmallCards);
     p.m().SetDevice(nullptr);
   }
   Print(state, f, kFiles + (kSmallCards - kFiles) / 5);
+  room.Print(state);
   // A card is looked up in the package's lists in turn: each decoded
   // card is set beside its own first decode.
   state.counters["decoded_ms_giving_back"] = f.decodedMs;
@@ -323,6 +345,7 @@ void TenPackages(benchmark::State& state) {
     for (int i = 0; i < kPackages; ++i) packages.push_back(std::make_unique<Package>(kFaces, 800));
     orvtest::ResetPeakMemory();
     all = BudgetFigures();
+    const RoomFigures room;
     for (auto& p : packages) {
       p->m().SetDevice(scene.device());
       Add(&all, DealRow(*p, kCards));
@@ -330,6 +353,7 @@ void TenPackages(benchmark::State& state) {
     // A package new to the budget displaces the kept part of another's
     // when its files come round again: two rounds of each.
     Print(state, all, 2 * kPackages * kFaces);
+    room.Print(state);
     state.counters["held_mb"] = static_cast<double>(orvtest::ProcessMemoryKb("VmRSS:")) / 1024;
     for (auto& p : packages) p->m().SetDevice(nullptr);
   }
@@ -341,7 +365,7 @@ BENCHMARK(CardDeal)->Name("card_deal/3000_cards_into_a_row_of_28_beside_held")->
 BENCHMARK(WithinTheBudget)->Name("card_deal/52_files_of_800x800_within_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PastTheBudget)->Name("card_deal/52_files_of_812x812_2pct_past_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TwiceTheBudget)->Name("card_deal/104_files_of_804x804_twice_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SmallFiles)->Name("card_deal/4000_files_of_93x93_12000_cards")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SmallFiles)->Name("card_deal/4000_files_of_96x96_20000_cards")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TenPackages)->Name("card_deal/ten_packages_of_52_800x800_files_at_once")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

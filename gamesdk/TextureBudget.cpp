@@ -33,6 +33,16 @@ std::vector<CTextureBudget::Name> CTextureBudget::Part(bool kept) const {
   return names;
 }
 
+int64_t CTextureBudget::GivenBack() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_givenBack;
+}
+
+int64_t CTextureBudget::LookedAt() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_lookedAt;
+}
+
 uint64_t CTextureBudget::Join() {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   return ++m_packages;
@@ -110,10 +120,12 @@ CTextureBudget::Handle CTextureBudget::Victim(std::list<Entry>& part, bool recen
   if (recentFirst) {
     for (auto it = part.end(); it != part.begin();) {
       --it;
+      ++m_lookedAt;
       if (!Shown(*it)) return it;
     }
   } else {
     for (auto it = part.begin(); it != part.end(); ++it) {
+      ++m_lookedAt;
       if (!Shown(*it)) return it;
     }
   }
@@ -133,6 +145,7 @@ int CTextureBudget::MakeRoom(int64_t need, const Name& asking) {
     Remember(*victim);
     victim->holder->GiveBack(*victim);
     ++given;
+    ++m_givenBack;
   }
   return given;
 }

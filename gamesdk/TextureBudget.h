@@ -101,6 +101,10 @@ class CTextureBudget {
   // The kept part's textures, or the passing part's, the least recently
   // asked first (for tests).
   std::vector<Name> Part(bool kept) const;
+  // How many textures were given back to make room, and how many were
+  // looked at to find them (for benchmarks).
+  int64_t GivenBack() const;
+  int64_t LookedAt() const;
 
   // Held while a package works on its textures; recursive.
   std::recursive_mutex& Lock() const { return m_lock; }
@@ -147,6 +151,8 @@ class CTextureBudget {
   uint64_t m_asks = 0;
   int64_t m_pixels = 0;
   int64_t m_keptPixels = 0;
+  int64_t m_givenBack = 0;
+  int64_t m_lookedAt = 0;
   // Each part, the least recently asked first.
   std::list<Entry> m_kept;
   std::list<Entry> m_passing;
