@@ -590,10 +590,10 @@ CPackageTextures::Result CResMng::Acquire(SResFilePicData& pic, const FileFacts&
       break;
     case CPackageTextures::Result::kOverBudget:
     case CPackageTextures::Result::kOverShare:
-      // Left out while the package holds too much; it may show later.
+      // Left out while the process holds too much; it may show later.
       if (m_setOverPackage.size() < 2 * kMaxRecords && m_setOverPackage.insert(TextureKey(pic, facts)).second) {
         if (got == CPackageTextures::Result::kOverBudget) {
-          why.Format("使资源包同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
+          why.Format("使本进程同时保有的图片超过%lld像素", static_cast<long long>(m_textures.Budget()));
         } else {
           why.Format("超过资源包每个文件%lld像素的份额", static_cast<long long>(m_textures.Share()));
         }

@@ -11,8 +11,8 @@
 // package's (CPackageTextures): one decode of a file whatever colour keys
 // its records name it under, a texture shared by every frame that shows
 // it and kept once the last picture showing it is given back, until the
-// package needs its room, and all of them held at once within a budget of
-// pixels. A picture past a bound is left out with one log line, and
+// room is needed, and the textures of every package of the process held
+// at once within one budget of pixels (CTextureBudget). A picture past a bound is left out with one log line, and
 // everything else is shown.
 //
 // A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
@@ -184,7 +184,7 @@ class CResMng {
 
   // A record's texture, kept with the record until ReleasePicBmpRes: the
   // package's texture of its file and colour key; none for a picture past
-  // its bound or the package's budget.
+  // its bound or the process's texture budget.
   IDirect3DTexture8* GetPicTextureByID(SResFilePicData* pic);
   IDirect3DTexture8* GetPicTextureByID(DWORD id);
   BOOL ReleasePicBmpRes(SResFilePicData* pic);
@@ -285,8 +285,8 @@ class CResMng {
   void LogRefused(SResFilePicData& pic, const char* why);
   // A new reference on the package's texture of the record's file and
   // colour key, measured at `width` x `height`. A file that decodes to
-  // another size is refused, one past the package's budget or a file's
-  // share left out; each logged once.
+  // another size is refused, one past the process's texture budget or a
+  // file's share left out; each logged once.
   CPackageTextures::Result Acquire(SResFilePicData& pic, const FileFacts& facts, DWORD width, DWORD height,
                                    IDirect3DTexture8** texture);
   // A line of the picture door's, as the package's.
@@ -315,7 +315,7 @@ class CResMng {
   std::string m_strPicOsFolder;  // mapped when first needed
   std::map<platform::image::FileIdentity, std::set<DWORD>> m_mapKeys;
   BYTE m_byKeysStale = 1;
-  // Pictures left out for the package's budget, logged once each (file and
+  // Pictures left out for the texture budget, logged once each (file and
   // colour key); files refused, by their identity.
   std::set<std::string> m_setOverPackage;
   std::set<platform::image::FileIdentity> m_setRefusedFiles;

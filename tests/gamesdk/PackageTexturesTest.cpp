@@ -154,7 +154,7 @@ TEST_F(PackageTexturesTest, PastTheBudgetWhatFitsShowsAndTheRestIsLoggedOnce) {
   EXPECT_EQ(2 * int64_t{side} * side, m_.GetTextures().Pixels());
   if (log.ok()) {
     const std::string text = log.Finish();
-    EXPECT_EQ(1, orvtest::Occurrences(text, "图片ID<100002>的图片文件<big2.bmp>使资源包同时保有的图片超过33554432像素"))
+    EXPECT_EQ(1, orvtest::Occurrences(text, "图片ID<100002>的图片文件<big2.bmp>使本进程同时保有的图片超过33554432像素"))
         << text;
     EXPECT_EQ(1, orvtest::Occurrences(text, "CResMng::")) << text;
   }
