@@ -120,7 +120,7 @@ class PlayerNet : public ::testing::Test {
 
   Route route_ = Route::Direct;
   FrameServer server_;
-  orvtest::LoopbackServer neighbour_;
+  orvtest::LoopbackServer neighbour_;  // holds the port the last route offers first
   std::unique_ptr<orvtest::MicroSocks> proxy_;
   TestPlayer player_;
 };
