@@ -25,7 +25,9 @@ using orvtest::FrameServer;
 using orvtest::ServerMessage;
 using orvtest::WireMessage;
 
-enum class Route { Direct, Socks, SocksWithAuth };
+// The last route's proxy is first offered a port another program holds, as
+// a neighbour may take a port found free before the proxy binds it.
+enum class Route { Direct, Socks, SocksWithAuth, SocksPastATakenPort };
 
 const char* RouteName(Route route) {
   switch (route) {
@@ -33,8 +35,10 @@ const char* RouteName(Route route) {
       return "Direct";
     case Route::Socks:
       return "Socks";
-    default:
+    case Route::SocksWithAuth:
       return "SocksWithAuth";
+    default:
+      return "SocksPastATakenPort";
   }
 }
 
@@ -46,9 +50,19 @@ class PlayerNet : public ::testing::Test {
     route_ = route;
     ASSERT_EQ(AceClientBuild(), 1);
     if (route == Route::Direct) return;
-    const bool auth = route == Route::SocksWithAuth;
-    proxy_ = std::make_unique<orvtest::MicroSocks>(auth ? "player" : "", auth ? "s3cret" : "");
-    ASSERT_TRUE(proxy_->running()) << "microsocks did not start";
+    const bool auth = route != Route::Socks;
+    orvtest::MicroSocks::PortChooser choose;
+    if (route == Route::SocksPastATakenPort) {
+      choose = [this, offered = 0]() mutable {
+        return offered++ == 0 ? neighbour_.port() : orvtest::UnusedLoopbackPort();
+      };
+    }
+    proxy_ = std::make_unique<orvtest::MicroSocks>(auth ? "player" : "", auth ? "s3cret" : "", choose);
+    ASSERT_TRUE(proxy_->running()) << proxy_->why();
+    if (route == Route::SocksPastATakenPort) {
+      ASSERT_NE(proxy_->port(), neighbour_.port());
+      EXPECT_FALSE(neighbour_.Pending()) << "the fixture spoke to the neighbour";
+    }
     Mng()->m_bUseProxy = 1;
     Mng()->SetProxyPara(nettest::Loopback(), proxy_->port());
     ASSERT_EQ(Mng()->SetProxyAuth(auth ? "player" : nullptr, auth ? "s3cret" : nullptr), 1);
@@ -63,12 +77,20 @@ class PlayerNet : public ::testing::Test {
   bool Proxied() const { return route_ != Route::Direct; }
 
   // Builds the type's connection to the test server; through the proxy,
-  // waits for the handshake.
-  bool Build(WORD type) {
+  // waits for the handshake, which fails as soon as it fails: a proxy that
+  // closes the connection has it cut before the handshake is over.
+  ::testing::AssertionResult Build(WORD type) {
     Mng()->ResetProxyPara();
-    if (Mng()->BuildByServerType(type, nettest::Loopback(), server_.port()) != 1) return false;
-    if (!Proxied()) return true;
-    return PumpUntil(player_, [&] { return Mng()->IsProxyOver(type) != FALSE; }) && Mng()->IsProxySucceed(type);
+    if (Mng()->BuildByServerType(type, nettest::Loopback(), server_.port()) != 1)
+      return ::testing::AssertionFailure() << "the connection was not built";
+    if (!Proxied()) return ::testing::AssertionSuccess();
+    const bool ended = PumpUntil(
+        player_, [&] { return Mng()->IsProxyOver(type) != FALSE || Mng()->IsBuildByServerType(type) == FALSE; });
+    if (Mng()->IsProxySucceed(type)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the handshake through the proxy on port " << proxy_->port()
+                                         << (!ended                                   ? " never ended"
+                                             : Mng()->IsBuildByServerType(type) != 0 ? " failed"
+                                                                                      : " was cut");
   }
 
   bool Login(WORD type) {
@@ -98,6 +120,7 @@ class PlayerNet : public ::testing::Test {
 
   Route route_ = Route::Direct;
   FrameServer server_;
+  orvtest::LoopbackServer neighbour_;  // holds the port the last route offers first
   std::unique_ptr<orvtest::MicroSocks> proxy_;
   TestPlayer player_;
 };
@@ -108,7 +131,8 @@ class PlayerNetRoutes : public PlayerNet, public ::testing::WithParamInterface<R
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, PlayerNetRoutes,
-                         ::testing::Values(Route::Direct, Route::Socks, Route::SocksWithAuth),
+                         ::testing::Values(Route::Direct, Route::Socks, Route::SocksWithAuth,
+                                           Route::SocksPastATakenPort),
                          [](const ::testing::TestParamInfo<Route>& info) { return RouteName(info.param); });
 
 struct FrameShape {

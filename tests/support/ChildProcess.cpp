@@ -4,8 +4,12 @@
 #include <climits>
 #include <cstdlib>
 #include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -96,6 +100,66 @@ void ChildProcess::Kill() {
 }
 
 bool ChildProcess::Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
+namespace {
+
+// The inodes of the TCP sockets listening at `port` in one of the kernel's
+// tables (net/tcp or net/tcp6): a heading, then a line a socket, "sl
+// local remote st queues timer retransmits uid timeout inode ...", the
+// local port in hex after the address's colon, state 0A for listening.
+// False when the table cannot be read.
+bool ListenersIn(const std::string& table, int port, std::vector<std::string>* inodes) {
+  std::ifstream in(table);
+  if (!in) return false;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+      continue;
+    const size_t colon = local.rfind(':');
+    if (state != "0A" || colon == std::string::npos) continue;
+    if (std::strtol(local.c_str() + colon + 1, nullptr, 16) == port) inodes->push_back(inode);
+  }
+  return true;
+}
+
+// The inodes of the sockets among the descriptors of `pid`.
+std::set<std::string> SocketsOf(pid_t pid) {
+  std::set<std::string> sockets;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd/";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return sockets;
+  while (const dirent* entry = readdir(dir)) {
+    char target[64];
+    const ssize_t n = readlink((folder + entry->d_name).c_str(), target, sizeof target);
+    const std::string link(target, n > 0 ? static_cast<size_t>(n) : 0);
+    if (link.size() > 9 && link.compare(0, 8, "socket:[") == 0) sockets.insert(link.substr(8, link.size() - 9));
+  }
+  closedir(dir);
+  return sockets;
+}
+
+}  // namespace
+
+PortHolder WhoListens(pid_t pid, int port) {
+  // The program's own tables, its network being the one it listens in;
+  // once it has ended they are gone, and ours (the same network) remain.
+  std::string net = "/proc/" + std::to_string(pid) + "/net/";
+  std::vector<std::string> listeners;
+  if (!ListenersIn(net + "tcp", port, &listeners)) {
+    net = "/proc/self/net/";
+    ListenersIn(net + "tcp", port, &listeners);
+  }
+  ListenersIn(net + "tcp6", port, &listeners);
+  if (listeners.empty()) return PortHolder::kNobody;
+  const std::set<std::string> own = SocketsOf(pid);
+  for (const std::string& inode : listeners) {
+    if (own.count(inode) == 0) return PortHolder::kOther;
+  }
+  return PortHolder::kChild;
+}
 
 bool WaitUntil(const std::function<bool()>& ready, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

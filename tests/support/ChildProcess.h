@@ -39,6 +39,20 @@ class ChildProcess {
   std::string pending_;
 };
 
+// Who listens at a TCP port of this machine's network, for a fixture that
+// offered the port to a program it started and must know the program took
+// it: another process may have bound a port found free before the program
+// could.
+enum class PortHolder {
+  kNobody,  // no socket listens there (yet)
+  kChild,   // sockets of the program alone listen there
+  kOther,   // a socket the program does not hold listens there
+};
+// Read from the program's network tables and descriptors in /proc: every
+// TCP listener at `port`, IPv4 or IPv6 and whatever its address, is the
+// program's when one of the program's descriptors is that socket.
+PortHolder WhoListens(pid_t pid, int port);
+
 // Polls `ready` every 10 ms for at most `ms`; its last answer.
 bool WaitUntil(const std::function<bool()>& ready, int ms);
 
