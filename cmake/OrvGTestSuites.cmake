@@ -15,7 +15,8 @@
 #            it to the virtual X server it starts), these get it as their
 #            DISPLAY; the others run without one, because a DISPLAY lets
 #            libdbus start a session bus through X, whose memory the leak
-#            checker reports.
+#            checker reports. They run one at a time (the X server has one
+#            pointer).
 # `ctest -L display` runs only those. A case that cannot run where it is
 # calls GTEST_SKIP with the reason; the program then ends with 77 unless a
 # case failed, and CTest reports the test as skipped, never as passed.
@@ -46,6 +47,12 @@ function(orv_register name filter labels)
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${ORV_WORKDIR}" SKIP_RETURN_CODE 77 TIMEOUT 600
     LABELS "${labels}" ENVIRONMENT "${env}")
+  # One X server serves every display test, and it has one pointer and one
+  # keyboard focus: a suite that moves the pointer or raises a window there
+  # would reach the windows of another suite running beside it.
+  if(labels MATCHES "display")
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK x_server)
+  endif()
   if(ORV_SANITIZED)
     set_tests_properties("${name}" PROPERTIES FAIL_REGULAR_EXPRESSION
       "${ORV_SANITIZER_REPORTS}")
