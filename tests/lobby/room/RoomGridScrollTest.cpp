@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/room/CtrlOneTable.h"
+#include "platform/core/Time.h"
 #include "tests/lobby/LobbyWindowTest.h"
 #include "tests/platform/WinTestSupport.h"
 
@@ -83,7 +84,10 @@ class RoomGridScrollTest : public lobbytest::LobbyWindowTest {
     MouseButton(0, false);
     Pump();
   }
-  static void ClickAt(CPoint p) {
+  // A click of its own: a second after the last, so never the second
+  // half of a double click (which the bar swallows).
+  void ClickAt(CPoint p) {
+    clock_.Advance(1000);
     Press(p);
     Release();
   }
@@ -108,6 +112,8 @@ class RoomGridScrollTest : public lobbytest::LobbyWindowTest {
     return px;
   }
 
+  // The bar's timers and the double clicks go by it.
+  platform::FakeClock clock_{GetTickCount()};
   std::unique_ptr<CRoomDlg> room_;
 };
 
@@ -118,8 +124,7 @@ TEST_F(RoomGridScrollTest, TheBarsArrowsTroughHeldArrowAndThumbMoveTheTables) {
   // The arrows: a row a click.
   ClickAt(Part(SKIN_SB_LINEDOWN).CenterPoint());
   ExpectTablesFrom(1);
-  // Not where the first was: a double click the bar swallows.
-  ClickAt(Part(SKIN_SB_LINEDOWN).CenterPoint() + CPoint(3, 3));
+  ClickAt(Part(SKIN_SB_LINEDOWN).CenterPoint());
   ExpectTablesFrom(2);
   ClickAt(Part(SKIN_SB_LINEUP).CenterPoint());
   ExpectTablesFrom(1);
@@ -134,28 +139,40 @@ TEST_F(RoomGridScrollTest, TheBarsArrowsTroughHeldArrowAndThumbMoveTheTables) {
   ClickAt(CPoint(above.CenterPoint().x, above.top + 1));
   ExpectTablesFrom(1);
 
-  // The down arrow held: it looks pressed and the rows go on coming.
+  // The down arrow held: it looks pressed, gives a row at once and, held
+  // on, a row each repeat.
   const CRect arrow = Part(SKIN_SB_LINEDOWN);
+  clock_.Advance(1000);
   Press(arrow.CenterPoint());
   EXPECT_EQ(Bar().GetPressedPart(), SKIN_SB_LINEDOWN);
-  EXPECT_EQ(Pos(), 2);
+  ExpectTablesFrom(2);
   lobbytest::LobbyWindowTest::SaveDesktop("room_grid_arrow_held.png");
   const std::vector<COLORREF> pressed = Cell(kDownArrowColumn, kPressedRow);
   ASSERT_EQ(static_cast<size_t>(arrow.Width() * arrow.Height()), pressed.size());
   EXPECT_EQ(wintest::Grab(arrow), pressed);
-  EXPECT_TRUE(RunUntil([&] { return Pos() >= 6; }));
+  clock_.Advance(500);
+  Pump();
   EXPECT_TRUE(Bar().IsAutoRepeating());
+  for (int row = 3; row <= 6; ++row) {
+    clock_.Advance(100);
+    Pump();
+    ExpectTablesFrom(row);
+  }
+  EXPECT_EQ(wintest::Grab(arrow), pressed);
   Release();
   EXPECT_EQ(Bar().GetPressedPart(), SKIN_SB_NONE);
   EXPECT_FALSE(Bar().IsAutoRepeating());
   EXPECT_NE(wintest::Grab(arrow), pressed);
-  const int held = Pos();
+  clock_.Advance(1000);
+  Pump();
+  const int held = 6;
   ExpectTablesFrom(held);
 
   // The thumb dragged: the tables follow it down, to the last page at the
   // bottom, and back to the first at the top.
   const CRect thumb = Part(SKIN_SB_THUMB);
   ASSERT_FALSE(thumb.IsRectEmpty());
+  clock_.Advance(1000);
   Press(thumb.CenterPoint());
   EXPECT_TRUE(Bar().IsDragging());
   MoveTo(thumb.CenterPoint() + CPoint(0, 40));
@@ -169,6 +186,7 @@ TEST_F(RoomGridScrollTest, TheBarsArrowsTroughHeldArrowAndThumbMoveTheTables) {
   Release();
   EXPECT_FALSE(Bar().IsDragging());
   ExpectTablesFrom(Last());
+  clock_.Advance(1000);
   Press(Part(SKIN_SB_THUMB).CenterPoint());
   MoveTo(CPoint(thumb.CenterPoint().x, bar.top - 200));
   Release();
