@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "lobby/room/RoomData.h"
+#include "lobby/skin/PlainLook.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ int CCtrlOneTable_Res::Init(CSkinDialog* dialog, IRoomTableView* view) {
       }
       dialog->ApplyButtonBitmaps(button.get(), section, kSkinHandCursorId);
       dialog->ApplyButtonFont(button.get(), table, kSkinHandCursorId);
+      // The seats' names are drawn on the plain table's face: the tables
+      // take these colours with the pictures.
+      if (m_bPlain) button->ReadOnPlainGround(CCtrlOneTable::PlainFace());
       const CPoint at = SectionOrigin(section);
       const SSkinBitmap& normal = button->GetStateBitmap(SKIN_BTN_NORMAL);
       m_rcSeat[seat][kind] = normal.hBitmap != nullptr ? CRect(at, BitmapSize(normal)) : SectionRect(section);
@@ -212,6 +216,25 @@ CRect CCtrlOneTable_Res::GetHandRect(int seat) const {
 
 // [SECTION] CCtrlOneTable
 
+namespace {
+
+// A static's text style (its title switch, colour and font) made to read
+// on a plain face; the skin's face stays.
+void MakePlainLabel(CSkinStatic& label, BOOL title, COLORREF colour, const CFont& font, COLORREF face) {
+  LOGFONT lf{};
+  const bool hasFont = font.m_hObject != nullptr && font.GetLogFont(&lf) != 0;
+  const int points = SmallerThanPlainText(font) ? kPlainTextPoints : MulDiv(std::abs(lf.lfHeight), 72, 96);
+  label.SetTextStyle(title, hasFont ? lf.lfFaceName : kPlainTextFace, points, ReadableOn(colour, face));
+}
+
+}  // namespace
+
+void CTableLabel::ReadOnPlainFace(COLORREF face) { MakePlainLabel(*this, m_bTitle, m_crTitle, m_fontTitle, face); }
+
+// Plain tables are the window's own colour: known, whatever lies behind
+// the grid, so their text can be made to read on it.
+COLORREF CCtrlOneTable::PlainFace() { return GetSysColor(COLOR_WINDOW); }
+
 CCtrlOneTable::CCtrlOneTable(int seats)
     : CCtrlBaseTable(seats),
       m_bVisible(FALSE),
@@ -254,6 +277,12 @@ int CCtrlOneTable::Build(CSkinDialog* dialog, CCtrlOneTable_Res* holder) {
   makeStatic(m_stcFan2, 5);
   dialog->ApplyStaticFont(&m_stcFan, fan);
   dialog->ApplyStaticFont(&m_stcFan2, fan2);
+  if (holder->IsPlain()) {
+    // The skin's label colours are for its table picture.
+    m_stcFan.ReadOnPlainFace(PlainFace());
+    m_stcFan2.ReadOnPlainFace(PlainFace());
+    MakePlainLabel(*this, m_bTitle, m_crTitle, m_fontTitle, PlainFace());
+  }
   m_rcFan = CRect(SectionOrigin(fan), CSize(100, 10));
   m_rcFan2 = CRect(SectionOrigin(fan2), CSize(100, 10));
   m_stcFan.SetWindowText("");
@@ -272,6 +301,7 @@ int CCtrlOneTable::Build(CSkinDialog* dialog, CCtrlOneTable_Res* holder) {
     }
     button->CopySkinFrom(picture);
     dialog->ApplyButtonFont(button.get(), table, kSkinHandCursorId);
+    if (holder->IsPlain()) button->ReadOnPlainGround(PlainFace());
     const STitlePlace& place = TitlePlace(m_nSeats, seat);
     button->SetTitleAlign(place.align);
     button->SetTitleOffset(place.x, place.y);
@@ -333,6 +363,7 @@ CString CCtrlOneTable::GetFanText() const {
 void CCtrlOneTable::DrawTo(CDC* dc, CPoint origin) {
   if (dc == nullptr || m_pHolder == nullptr) return;
   const CSize cell = GetCellSize();
+  if (m_pHolder->IsPlain()) dc->FillSolidRect(CRect(origin, cell), PlainFace());
   DrawContent(dc, CRect(origin, cell));
   const int* order = GetSeatDrawOrder(m_nSeats);
   for (int i = 0; i < m_nSeats; ++i) {

@@ -162,13 +162,24 @@ class CCtrlOneTable_4_Res : public CCtrlOneTable_Res {
 
 // [SECTION] Table controls
 
+// A label of a table (its 番 labels, its number): a static whose text a
+// plain table makes readable on its face.
+class CTableLabel : public CSkinStatic {
+ public:
+  // The plain look's text on `face`: the skin's colour where it reads,
+  // its font where it is not smaller than the normal dialog font.
+  void ReadOnPlainFace(COLORREF face);
+};
+
 class CCtrlOneTable : public CCtrlBaseTable {
  public:
   explicit CCtrlOneTable(int seats);
   ~CCtrlOneTable() override;
 
   // Takes the holder's pictures: 0 without a dialog or holder, or when the
-  // holder has no seat pictures (the table then has no seats).
+  // holder has no seat pictures (the table then has no seats). A plain
+  // holder's table draws its labels and the title its font gave it
+  // before (the number) readable on its plain face.
   virtual int Build(CSkinDialog* dialog, CCtrlOneTable_Res* holder);
   // Binds the control to a table: who sits where, lock and 番 label.
   virtual int SetTable(int index);
@@ -188,6 +199,8 @@ class CCtrlOneTable : public CCtrlBaseTable {
   BOOL IsLockShown() const { return m_bLockShown; }
   BOOL IsMJGameShown() const { return m_bMJShown; }
   CString GetFanText() const;
+  // The face a plain table is drawn on.
+  static COLORREF PlainFace();
   CRect GetSeatRect(int seat) const { return m_rcSeat[seat]; }
   // The control's cell size (the table picture's).
   CSize GetCellSize() const;
@@ -201,7 +214,8 @@ class CCtrlOneTable : public CCtrlBaseTable {
 
   CCtrlOneTable_Res* m_pHolder;
   int m_nIndex;
-  CSkinStatic m_stcLock, m_stcMJ, m_stcFan, m_stcFan2;
+  CSkinStatic m_stcLock, m_stcMJ;
+  CTableLabel m_stcFan, m_stcFan2;
   std::unique_ptr<CSkinButton> m_Seats[kTableMaxSeats];
   std::unique_ptr<CSkinStatic> m_Hands[kTableMaxSeats];
   CRect m_rcSeat[kTableMaxSeats];

@@ -64,12 +64,14 @@ std::unique_ptr<CCtrlOneTable> CCtrlRoomTable::MakeTable(int slot) {
   if (!table->Create("", WS_CHILD | SS_OWNERDRAW, CRect(0, 0, 10, 10), &m_stcViewport,
                      static_cast<UINT>(IDC_TABLE_FIRST + slot)))
     return nullptr;
+  table->m_byTitleAlign = SKIN_TITLE_BOTTOM;
+  // The number's font before Build, which makes it readable on a plain
+  // table.
+  m_pDialog->ApplyStaticFont(table.get(), "Table_4_Table");
+  table->m_bTitle = TRUE;
   // A holder without pictures gives tables without seats; they are shown
   // all the same.
   table->Build(m_pDialog, m_pHolder.get());
-  table->m_byTitleAlign = SKIN_TITLE_BOTTOM;
-  table->m_bTitle = TRUE;
-  m_pDialog->ApplyStaticFont(table.get(), "Table_4_Table");
   return table;
 }
 

@@ -88,6 +88,7 @@ class CCtrlRoomTable : public CSkinStatic {
   // The visible control showing a table index; NULL when it is not in view.
   CCtrlOneTable* FindShownTable(int index) const;
   CSkinButton& GetStartButton() { return m_btStart; }
+  CSkinScrollBar& GetScrollBar() { return m_Scroll; }
   CRect GetStartRect() const { return m_rcStart; }
   CRect GetViewportRect() const { return m_rcViewport; }
   CWnd* GetHovered() const { return m_pHovered; }

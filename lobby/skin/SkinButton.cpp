@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "lobby/skin/FileBounds.h"
+#include "lobby/skin/PlainLook.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Construction and set-up
@@ -251,14 +252,30 @@ void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
   } else {
     OnDrawBackground(dc, item);
     OnDrawBorder(dc, item);
-    if (pushed) r.OffsetRect(1, 1);
   }
-  CFont fallback;
-  CFont* oldFont = SelectTitleFont(dc, &m_fontTitle, &fallback);
+  // The skin's font and colours were chosen for its pictures: plain, the
+  // text is at least the normal dialog size and reads on the face.
+  CFont none, fallback;
+  CFont* oldFont = SelectTitleFont(dc, SmallerThanPlainText(m_fontTitle) ? &none : &m_fontTitle, &fallback);
   COLORREF colour = m_bDisabled ? GetSysColor(COLOR_GRAYTEXT) : m_crText;
   if (m_bTitle) colour = m_crTitle[m_bDisabled ? SKIN_BTN_DISABLED : pushed ? SKIN_BTN_PRESSED : SKIN_BTN_NORMAL];
+  if (!m_bCheckBox) {
+    if (!m_bDisabled) colour = ReadableOn(colour, m_crFace);
+    r = PlainTextBlock(dc, item, text, &format);
+    if (pushed) r.OffsetRect(1, 1);
+    // A name reaching past the face lies on a strip of it, whatever is
+    // beside the button.
+    if (!text.IsEmpty() && (r.left < item.left || r.right > item.right)) {
+      CRect strip = r;
+      strip.InflateRect(kPlainEdge, 0);
+      dc->FillSolidRect(strip, m_crFace);
+    }
+  }
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(colour);
+  char name[40];
+  snprintf(name, sizeof name, "skinned button %d", m_hWnd != nullptr ? GetDlgCtrlID() : 0);
+  platform::CheckTextFits(dc->GetSafeHdc(), name, text, r, format, item);
   dc->DrawText(text, r, format);
   if (m_bCheckBox) {
     m_rcTitleBlock = r;
@@ -266,6 +283,37 @@ void CSkinButton::DrawPlain(CDC* dc, const CRect& item, const CString& text) {
     m_rcTitleBlock.OffsetRect(0, (r.Height() - m_rcTitleBlock.Height()) / 2);
   }
   dc->SelectObject(oldFont);
+}
+
+// Within the raised edge, on one line when it fits, else on as many as
+// the width needs (a long name on a narrow page button), centred. A title
+// the pictures' look puts beside its picture (a player's name by his
+// seat) keeps its one line, centred on the plain face and reaching past
+// its sides as far as it needs: there is no room kept for it below.
+CRect CSkinButton::PlainTextBlock(CDC* dc, const CRect& item, const CString& text, UINT* format) const {
+  CRect line(0, 0, 0, 0);
+  dc->DrawText(text, line, DT_CALCRECT | DT_SINGLELINE);
+  if (m_byTitleAlign != SKIN_TITLE_CENTRE || m_nTitleOffsetX != 0 || m_nTitleOffsetY != 0) {
+    *format = DT_CENTER | DT_SINGLELINE;
+    return PlaceTitleBlock(item, line.Size(), SKIN_TITLE_CENTRE);
+  }
+  CRect inside = item;
+  inside.DeflateRect(kPlainEdge, kPlainEdge);
+  if (line.Width() <= inside.Width()) return item;
+  CRect block(0, 0, std::max<LONG>(inside.Width(), 1), 0);
+  dc->DrawText(text, block, DT_CALCRECT | DT_WORDBREAK);
+  *format = DT_CENTER | DT_WORDBREAK;
+  return PlaceTitleBlock(inside, block.Size(), SKIN_TITLE_CENTRE);
+}
+
+void CSkinButton::ReadOnPlainGround(COLORREF ground) {
+  for (COLORREF& colour : m_crTitle) colour = ReadableOn(colour, ground);
+  if (!SmallerThanPlainText(m_fontTitle)) return;
+  LOGFONT lf{};
+  const bool hasFont = m_fontTitle.m_hObject != nullptr && m_fontTitle.GetLogFont(&lf) != 0;
+  m_fontTitle.DeleteObject();
+  m_fontTitle.CreatePointFont(kPlainTextPoints * 10, hasFont ? lf.lfFaceName : kPlainTextFace);
+  if (m_hWnd != nullptr) Invalidate();
 }
 
 void CSkinButton::OnDrawBackground(CDC* dc, const CRect& rect) { dc->FillSolidRect(rect, m_crFace); }

@@ -74,6 +74,10 @@ class CSkinButton : public CButton {
   void SetTitleAlign(BYTE align) { m_byTitleAlign = align; }
   void SetTitleOffset(int x, int y) { m_nTitleOffsetX = x, m_nTitleOffsetY = y; }
   void SetPlainLook(BOOL plain) { m_bPlainLook = plain; }
+  // A title drawn over a plain ground (a table without its picture): its
+  // colours where they read there, else black or white, and its font at
+  // least the normal dialog size.
+  void ReadOnPlainGround(COLORREF ground);
 
   // The state bitmap and title for the current state flags, into any DC.
   void DrawContent(CDC* dc, const CRect& item);
@@ -134,6 +138,10 @@ class CSkinButton : public CButton {
   // Image and title rectangles for an image of w x h in the item.
   CPoint PlaceImage(int w, int h, BOOL hasTitle, const CRect& item, CRect& title) const;
   void DrawPlain(CDC* dc, const CRect& item, const CString& text);
+  // Where the plain look's text goes in `item`, and how (`format`).
+  CRect PlainTextBlock(CDC* dc, const CRect& item, const CString& text, UINT* format) const;
+  // The plain face's raised edge, which text keeps inside.
+  static constexpr int kPlainEdge = 2;
   void DrawFocusMark(CDC* dc, const CRect& item) const;
 
   SSkinBitmap m_Bitmaps[SKIN_BTN_STATE_COUNT];

@@ -50,33 +50,31 @@ bool PointInShape(const Window* w, POINT screen) {
   return true;
 }
 
-constexpr int kTransparent = -1000;
+// Whether the point may find `c` at all: shown, enabled and holding it.
+bool Reachable(Window* c, POINT p) {
+  return Find(c->handle) != nullptr && (c->style & WS_VISIBLE) != 0 && (c->style & WS_DISABLED) == 0 &&
+         PointInShape(c, p);
+}
 
-// The window at `p` inside `w` (which contains it) and its hit code;
-// nullptr with code kTransparent when `w` lets the point through.
+// The window at `p` inside `w` (whose shape holds it) and its hit code, or
+// nullptr when `w` and everything in it let the point through. The
+// children come first, front to back, whatever `w` would answer: a window
+// that lets the point through still hands it to a child under it, and
+// only the window found asks to pass it on to what lies beneath. A hidden
+// or disabled child is not there for the pointer; the point goes to what
+// lies under it (a sibling, else the parent).
 Window* Descend(Window* w, POINT p, int* code) {
   const HWND h = w->handle;
-  int hit = static_cast<int>(Send(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
-  if ((w = Find(h)) == nullptr) {
-    *code = kTransparent;
-    return nullptr;
-  }
-  if (hit == HTTRANSPARENT) {
-    *code = kTransparent;
-    return nullptr;
-  }
-  if (hit == HTCLIENT && InRect(ClientScreenRect(w), p)) {
+  if (InRect(ClientScreenRect(w), p)) {
     const std::vector<Window*> kids = w->children;
     for (Window* c : kids) {
-      if ((c->style & WS_VISIBLE) == 0 || !PointInShape(c, p)) continue;
-      if ((c->style & WS_DISABLED) != 0) break;  // the parent takes a disabled child's input
-      int childCode = 0;
-      Window* r = Descend(c, p, &childCode);
-      if (childCode == kTransparent) continue;
-      *code = childCode;
-      return r;
+      if (!Reachable(c, p)) continue;
+      if (Window* r = Descend(c, p, code)) return r;
     }
+    if ((w = Find(h)) == nullptr) return nullptr;
   }
+  const int hit = static_cast<int>(Send(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)));
+  if (Find(h) == nullptr || hit == HTTRANSPARENT) return nullptr;
   *code = hit;
   return w;
 }
@@ -93,11 +91,11 @@ HWND HitTest(POINT p, int* code) {
       *code = HTERROR;
       return t->handle;
     }
-    int c = 0;
-    Window* w = Descend(t, p, &c);
-    if (c == kTransparent) continue;
-    *code = c;
-    return w != nullptr ? w->handle : nullptr;
+    int c = HTNOWHERE;
+    if (Window* w = Descend(t, p, &c)) {
+      *code = c;
+      return w->handle;
+    }
   }
   return nullptr;
 }

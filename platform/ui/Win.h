@@ -711,9 +711,9 @@ int GetWindowRgn(HWND window, HRGN region);
 // Constant alpha (LWA_ALPHA) of a window with WS_EX_LAYERED.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
-// The deepest visible window at a screen point, through window regions
-// and WM_NCHITTEST (HTTRANSPARENT windows let the point through);
-// disabled child windows give their parent.
+// The deepest visible, enabled window at a screen point, through window
+// regions: children before their parent, then WM_NCHITTEST of the window
+// found (HTTRANSPARENT passes the point on to what lies beneath it).
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
