@@ -197,13 +197,11 @@ void CSkinScrollBar::DrawThumb(CDC* dc, CDC* cells, const CRect& part, int colum
 void CSkinScrollBar::DrawTrack(CDC* dc, CDC* cells, const CRect& part, int column) const {
   if (part.IsRectEmpty()) return;
   const int s = m_nCell;
-  if (IsVertical()) {
-    for (int y = part.top; y < part.bottom; y += s) {
-      dc->BitBlt(part.left, y, s, std::min(s, static_cast<int>(part.bottom) - y), cells, column * s, 0, SRCCOPY);
-    }
-  } else {
+  // Tiled both ways, the last copies cut at the part's edges.
+  for (int y = part.top; y < part.bottom; y += s) {
     for (int x = part.left; x < part.right; x += s) {
-      dc->BitBlt(x, part.top, std::min(s, static_cast<int>(part.right) - x), s, cells, column * s, 0, SRCCOPY);
+      dc->BitBlt(x, y, std::min(s, static_cast<int>(part.right) - x), std::min(s, static_cast<int>(part.bottom) - y),
+                 cells, column * s, 0, SRCCOPY);
     }
   }
 }
@@ -254,6 +252,12 @@ void CSkinScrollBar::OnPaintBar() {
 
   const int base = IsVertical() ? 0 : kHorzColumns;
   const SSkinBarLayout l = CurrentLayout(false);
+  // Every part is one cell across; a bar made wider than its skin's cells
+  // (the room's grid takes the system's width) shows the track in the
+  // strip beyond them, not the buffer's unpainted black.
+  const CRect strip = IsVertical() ? CRect(m_nCell, 0, client.right, client.bottom)
+                                   : CRect(0, m_nCell, client.right, client.bottom);
+  if (!strip.IsRectEmpty()) DrawTrack(&mem, &cells, strip, base + kColTrack);
   DrawTrack(&mem, &cells, GetPartRect(SKIN_SB_PAGEUP), base + kColTrack);
   DrawTrack(&mem, &cells, GetPartRect(SKIN_SB_PAGEDOWN), base + kColTrack);
   const auto arrowRow = [this](int part) {

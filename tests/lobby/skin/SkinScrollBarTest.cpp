@@ -78,9 +78,9 @@ class SkinScrollBarTest : public wintest::DesktopTest {
     DeleteObject(bitmap_);
     DesktopTest::TearDown();
   }
-  void MakeBar(bool vertical, int min = 0, int max = 99, UINT page = 10, int pos = 45) {
-    const CRect r = vertical ? CRect(kBarX, kBarY, kBarX + kCell, kBarY + kBarLength)
-                             : CRect(kBarX, kBarY, kBarX + kBarLength, kBarY + kCell);
+  void MakeBar(bool vertical, int min = 0, int max = 99, UINT page = 10, int pos = 45, int across = kCell) {
+    const CRect r = vertical ? CRect(kBarX, kBarY, kBarX + across, kBarY + kBarLength)
+                             : CRect(kBarX, kBarY, kBarX + kBarLength, kBarY + across);
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | (vertical ? SBS_VERT : SBS_HORZ), r, &host, 77));
     bar.SetSkinBitmap(bitmap_);
     SCROLLINFO si = Info(min, max, page);
@@ -169,6 +169,30 @@ TEST_F(SkinScrollBarTest, PaintsEachPartFromItsCell) {
   UpdateWindow(bar.m_hWnd);
   EXPECT_EQ(GetPixel(dc, 8, 100), scrolltest::CellColour(3, 0));
   ReleaseDC(bar.m_hWnd, dc);
+}
+
+// The room's grid makes its bar the system's width, wider than the skins'
+// cells: the parts stay a cell across, and the strip beyond them shows the
+// track wherever it lies along the bar, for both directions.
+TEST_F(SkinScrollBarTest, ABarWiderThanItsCellsShowsTheTrackBesideThem) {
+  constexpr int kAcross = kCell + 11;
+  for (const bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    MakeBar(vertical, 0, 99, 10, 45, kAcross);
+    HDC dc = GetDC(bar.m_hWnd);
+    UpdateWindow(bar.m_hWnd);
+    const COLORREF track = scrolltest::CellColour(vertical ? 3 : 7, 0);
+    for (int along : {2, 50, 100, 195}) {
+      for (int across = kCell; across < kAcross; ++across) {
+        const int x = vertical ? across : along, y = vertical ? along : across;
+        ASSERT_EQ(GetPixel(dc, x, y), track) << "at " << along << " along, " << across << " across";
+      }
+    }
+    // The parts themselves are as they were.
+    EXPECT_EQ(GetPixel(dc, vertical ? 8 : 100, vertical ? 100 : 8), scrolltest::CellColour(vertical ? 2 : 6, 0));
+    ReleaseDC(bar.m_hWnd, dc);
+    bar.DestroyWindow();
+  }
 }
 
 TEST_F(SkinScrollBarTest, DraggingTheThumbTracksAndEndsWithItsPosition) {
