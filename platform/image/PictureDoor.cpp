@@ -41,7 +41,7 @@ std::string Format(const char* format, ...) {
 
 std::string SourceOf(const FileIdentity& f) {
   return "f" + std::to_string(f.device) + ':' + std::to_string(f.inode) + ':' + std::to_string(f.size) + ':' +
-         std::to_string(f.modifiedNs);
+         std::to_string(f.modifiedNs) + ':' + std::to_string(f.changedNs);
 }
 
 std::string SourceOfBytes(const std::string& name) { return "b" + name; }
@@ -106,10 +106,7 @@ bool IdentifyFile(const std::string& osPath, FileIdentity* id) {
   struct stat st{};
   CountFileSystemCalls(1);
   if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id->device = static_cast<uint64_t>(st.st_dev);
-  id->inode = static_cast<uint64_t>(st.st_ino);
-  id->size = static_cast<int64_t>(st.st_size);
-  id->modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  *id = IdentityOf(st);
   return true;
 }
 
@@ -424,22 +421,30 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
+// The side a decoder is held to: the use's, and the longest the header
+// weighed declared, so that a file changed unseen since it was weighed is
+// never decoded larger than what was weighed.
+int DecoderSide(const PictureAdmission& a) {
+  return std::min(DecoderSide(a.use), std::max(a.head.width, a.head.height));
+}
+
 // A picture of `size` bytes read through `read` at the use's size: a BMP
 // only the rows that size takes, the rest through their decoders, which
 // read a piece at a time and no further than the picture needs; a GIF
 // gives its first image.
 bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
+  const int side = DecoderSide(a);
   using Reader = bool (*)(const ByteSource&, uint64_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
     case PictureFormat::kBmp:
-      return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                           use.drawWidth, use.drawHeight, out, why);
+      return DecodeBmpRows(read, size, side, FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
+                           use.drawHeight, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
-        if (!DecodeJpegReduced(read, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
-      } else if (!DecodeJpeg(read, size, DecoderSide(use), out, why)) {
+        if (!DecodeJpegReduced(read, size, side, use.drawWidth, use.drawHeight, out, why)) return false;
+      } else if (!DecodeJpeg(read, size, side, out, why)) {
         return false;
       }
       break;
@@ -467,7 +472,7 @@ bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& 
   }
   if (whole != nullptr) {
     // Formats read whole, then brought to the size drawn.
-    if (!whole(read, size, DecoderSide(use), out, why)) return false;
+    if (!whole(read, size, side, out, why)) return false;
     if (out->width != a.head.width || out->height != a.head.height) {
       *why = "decoded size differs from the header";
       return false;
@@ -530,8 +535,9 @@ void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why,
 
 namespace {
 
-// An admitted file that was rewritten in place since it was weighed: not
-// read, and nothing held against it.
+// An admitted file that was changed in place since it was weighed: not
+// read, and nothing held against it; asked for again, it is weighed as
+// the file it is now.
 bool Changed(PictureAdmission* a, Image* out, std::string* error) {
   if (error != nullptr) *error = "the file changed";
   if (out != nullptr) Clear(out);
@@ -559,7 +565,7 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
   }
   std::string why;
   const bool ok = DecodeFrom(file->Source(), file->Size(), file->Memory(), *a, out, &why);
-  // A file rewritten while it was read is not to blame for what came of it.
+  // A file changed while it was read is not to blame for what came of it.
   if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) return Changed(a, out, error);
   return Finish(ok, why, a, out, error);
 }

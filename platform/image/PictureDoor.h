@@ -11,13 +11,16 @@
 // A file is opened once an ask, without waiting, and only a regular file
 // is kept (a folder, pipe, device or socket is refused at once, with one
 // line). It is known by fstat on that descriptor, its identity (device,
-// inode, size and modification time), never by its name: "a.bmp",
-// "x\..\a.bmp" and a link to it are one file, and a file written anew is
-// another. Its header is read from that descriptor, and the admission
-// keeps the descriptor (or, for a file its header read took whole, the
-// bytes) until the picture is decoded from it: a file replaced under the
-// name meanwhile is never read, and one rewritten in place is refused
-// without being read or blamed.
+// inode, size, modification time and the inode's change time), never by
+// its name: "a.bmp", "x\..\a.bmp" and a link to it are one file, and a
+// file written anew is another, even one whose size and times were put
+// back as they were (the change time is the kernel's, which no call sets
+// back). Its header is read from that descriptor, and the admission keeps
+// the descriptor (or, for a file its header read took whole, the bytes)
+// until the picture is decoded from it: a file replaced under the name
+// meanwhile is never read, and one changed in place is refused without
+// being read or blamed, to be weighed again as the file it now is when it
+// is asked for again.
 //
 // What a file's header said is remembered by its identity, and so is a
 // file that failed to decode: asked for again, under any name and for any
@@ -77,12 +80,15 @@ struct FileIdentity {
   uint64_t inode = 0;
   int64_t size = 0;
   int64_t modifiedNs = 0;
+  int64_t changedNs = 0;  // the inode's change time
   bool operator==(const FileIdentity& o) const { return Tie() == o.Tie(); }
   bool operator!=(const FileIdentity& o) const { return !(*this == o); }
   bool operator<(const FileIdentity& o) const { return Tie() < o.Tie(); }
 
  private:
-  std::tuple<uint64_t, uint64_t, int64_t, int64_t> Tie() const { return {device, inode, size, modifiedNs}; }
+  std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t> Tie() const {
+    return {device, inode, size, modifiedNs, changedNs};
+  }
 };
 // The regular file at an operating-system path (links followed), by a
 // stat of the name: a key for callers' own caches; false when none stands
@@ -274,11 +280,14 @@ class PictureDoor {
                               PictureCollection* collection, bool quiet = false);
 
   // Decodes an admitted file at the admission's size from the file it
-  // weighed, reading only what that size needs. A file rewritten in place
-  // since is not read (the admission is then kMissing, nothing is
-  // remembered against the file). A failure is remembered for the file and
-  // logged once: asked for again, under any name, it is refused without
-  // being read. Either way a failure gives the charge back.
+  // weighed, reading only what that size needs, and no picture larger than
+  // its header declared. A file changed in place since (its size, its
+  // modification time or its change time differ on the descriptor) is not
+  // read: the admission is then kMissing, nothing is remembered against
+  // the file, and asked for again it is weighed as the file it is now. A
+  // failure is remembered for the file and logged once: asked for again,
+  // under any name, it is refused without being read. Either way a
+  // failure gives the charge back.
   bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr);
   // The same for the bytes an admission weighed.
   bool DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* admission, Image* out,

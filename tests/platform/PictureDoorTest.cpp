@@ -4,14 +4,17 @@
 // size decoded at that size without the whole picture, a file that fails
 // to decode read and logged once whatever names it, the device's own
 // formats read for a use that reads them, a file replaced under its name
-// never decoded unweighed, a refusal never read twice, a pipe, device or
-// folder refused at once, and an admission's file held only until it is
-// read.
+// or changed in place (its size and times put back) never decoded
+// unweighed, a refusal never read twice, a pipe, device or folder refused
+// at once, and an admission's file held only until it is read.
 #include "platform/image/PictureDoor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <functional>
@@ -338,10 +341,11 @@ TEST_F(DoorTest, TheDevicesFormatsAreReadForAUseThatReadsThem) {
 
 // Between Admit and Decode the name gets another file: put in its place
 // (renamed over it) or written over the file itself. What is decoded is
-// the picture weighed, from the file (or the bytes) the door read it in,
-// or nothing: a file rewritten in place past what the door held is not
-// read, nothing is held against either file, and the name asked for again
-// is weighed anew.
+// the picture weighed, from the bytes the door read it in, or nothing: a
+// file rewritten in place past what the door held is not read, nor is one
+// that another was renamed over (its unlinking changed its inode, which
+// is all the door can tell), nothing is held against either file, and the
+// name asked for again is weighed anew.
 TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
   const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
   // Past the bytes a header read takes, the picture is read from the file.
@@ -354,7 +358,7 @@ TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
     bool decoded;
   } cases[] = {
       {"renamed over", false, false, true},
-      {"renamed over a large one", true, false, true},
+      {"renamed over a large one", true, false, false},
       {"written over: the door holds its bytes", false, true, true},
       {"written over a large one", true, true, false},
   };
@@ -502,6 +506,95 @@ TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
   charges.push_back(door_.Admit(Sys("d.bmp"), Use(64), &pictures).charge);
   EXPECT_EQ(orvtest::OpenDescriptors().size(), before);
   EXPECT_EQ(pictures.Spent(), 3 * 64);
+}
+
+// The change time of the inode at `osPath`.
+timespec ChangeTime(const std::string& osPath) {
+  struct stat st{};
+  EXPECT_EQ(0, ::stat(osPath.c_str(), &st));
+  return st.st_ctim;
+}
+
+bool Later(const timespec& a, const timespec& b) {
+  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Writes `bytes` over the file at `osPath` where it stands (the same inode
+// and size) and puts its access and modification times back, as `touch -r`
+// does: only the inode's change time tells. The kernel's clock is first let
+// pass the file's change time, so that the write stamps a later one also
+// where the kernel stamps changes by its coarse clock.
+void RewriteInPlaceTimesPutBack(const std::string& osPath, const std::string& bytes) {
+  struct stat before{};
+  ASSERT_EQ(0, ::stat(osPath.c_str(), &before));
+  ASSERT_EQ(static_cast<size_t>(before.st_size), bytes.size());
+  for (int i = 0; i < 1000; ++i) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (Later(now, before.st_ctim)) break;
+    usleep(1000);
+  }
+  const int fd = ::open(osPath.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, osPath.c_str(), times, 0));
+  struct stat after{};
+  ASSERT_EQ(0, ::stat(osPath.c_str(), &after));
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_TRUE(Later(ChangeTime(osPath), before.st_ctim));
+}
+
+// Between its weighing and its decoding, a file is written over in place
+// with its size and times put back: the 16 x 16 picture weighed is now one
+// of 4,096 x 4,096 (a run-length TGA) of the same size. The door tells it
+// by the inode's change time: nothing of it is decoded, nothing is held
+// against it (no line), and asked for again it is weighed as the picture
+// it now is, whether its header was read for that admission or remembered
+// from an earlier one.
+TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeverDecodedUnweighed) {
+  const std::string large = orvtest::MakeTga(4096, 4096, 0xFF204060u);
+  const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
+  ASSERT_GT(large.size(), platform::image::kHeadBytes) << "read from the file, not held";
+  const std::string small = weighed + std::string(large.size() - weighed.size(), '\0');
+  const PictureUse use = Use(4096, platform::image::kEveryPictureFile);
+  for (const bool remembered : {false, true}) {
+    SCOPED_TRACE(remembered ? "its header remembered" : "its header read for the admission");
+    lines_.clear();
+    const std::string name = remembered ? "known.bmp" : "fresh.bmp";
+    Write(name, small);
+    PictureCollection pictures("测试集", 1000, 1000);
+    if (remembered) {
+      PictureAdmission before = door_.Admit(Sys(name), use, &pictures);
+      Image picture;
+      ASSERT_TRUE(door_.Decode(&before, &picture));
+      ASSERT_EQ(picture.width, 16);
+    }
+    PictureAdmission a = door_.Admit(Sys(name), use, &pictures);
+    ASSERT_TRUE(a.Admitted());
+    EXPECT_EQ(pictures.Spent(), 256);
+    ASSERT_NO_FATAL_FAILURE(RewriteInPlaceTimesPutBack(dir_ / name, large));
+    const int decodes = door_.Decodes();
+    Image picture;
+    std::string why;
+    EXPECT_FALSE(door_.Decode(&a, &picture, &why));
+    EXPECT_EQ(why, "the file changed");
+    EXPECT_EQ(door_.Decodes(), decodes) << "nothing of the new picture was decoded";
+    EXPECT_TRUE(picture.px.empty());
+    EXPECT_EQ(a.verdict, PictureVerdict::kMissing);
+    EXPECT_EQ(pictures.Spent(), 0);
+    EXPECT_TRUE(lines_.empty()) << "not blamed";
+    // Weighed again as what it is now: past the collection's share.
+    const PictureAdmission again = door_.Admit(Sys(name), use, &pictures);
+    EXPECT_EQ(again.verdict, PictureVerdict::kPastShare);
+    EXPECT_EQ(again.head.width, 4096);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("4096 x 4096"), std::string::npos) << lines_[0];
+  }
 }
 
 }  // namespace
