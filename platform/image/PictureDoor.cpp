@@ -191,11 +191,31 @@ int PictureDoor::Decodes() const {
   return decodes_;
 }
 
-void PictureDoor::LogOnce(const std::string& key, const std::string& line, bool quiet, PictureAdmission* a) {
+void PictureDoor::LogOnce(const std::string& source, const std::string& bound, const std::string& line, bool quiet,
+                          PictureAdmission* a) {
+  // Known by its file, so that one file named two ways is told once, and
+  // by its name, so that a name whose file is written anew again and again
+  // is told once too, not a line each time.
+  std::string byFile = source + '|' + bound, byName = "n" + a->name + '|' + bound;
   LogSink sink;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (logged_.size() >= kMaxLoggedRefusals || !logged_.insert(key).second) return;
+    const bool fileTold = logged_.count(byFile) != 0, nameTold = logged_.count(byName) != 0;
+    // Asked again as it was told: nothing more to remember.
+    if (fileTold && nameTold) return;
+    ++logged_[byFile];
+    ++logged_[byName];
+    loggedOrder_.emplace_back(std::move(byFile), std::move(byName));
+    // The oldest refusal is forgotten first: a flood of refused files never
+    // silences the next one.
+    if (loggedOrder_.size() > kMaxLoggedRefusals) {
+      for (const std::string* key : {&loggedOrder_.front().first, &loggedOrder_.front().second}) {
+        const auto at = logged_.find(*key);
+        if (--at->second == 0) logged_.erase(at);
+      }
+      loggedOrder_.pop_front();
+    }
+    if (fileTold || nameTold) return;
     if (!quiet) sink = sink_;
   }
   a->line = line;
@@ -246,7 +266,7 @@ void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const 
       return;
   }
   // Once a file and bound, whichever use meets it.
-  LogOnce(source + '|' + bound, line, quiet, a);
+  LogOnce(source, bound, line, quiet, a);
 }
 
 void PictureDoor::Remember(const FileIdentity& file, const Known& known) {
@@ -530,7 +550,7 @@ void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why,
   const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
   const std::string line = why.empty() ? Format("%s无法解码，不予显示：%s", a->use.name, name.c_str())
                                        : Format("%s无法解码（%s），不予显示：%s", a->use.name, why.c_str(), name.c_str());
-  LogOnce(source + "|undecodable", line, quiet, a);
+  LogOnce(source, "undecodable", line, quiet, a);
 }
 
 namespace {

@@ -45,8 +45,8 @@
 //
 // Limits: a GIF decoded here gives its first image (an animation is cut
 //   into images by its caller, each passing DecodeLoose); the refusals
-//   logged are remembered for up to kMaxLoggedRefusals files and bounds,
-//   past which no more lines come; what headers said, for the last
+//   logged are remembered for the last kMaxLoggedRefusals files and
+//   bounds, the oldest forgotten first; what headers said, for the last
 //   kMaxKnownFiles files.
 // Depends on: Image.h, PictureHeader.h, PictureFile.h; platform/core
 //   (Path.h, RegularFile.h).
@@ -59,9 +59,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -232,7 +232,8 @@ struct PictureAdmission {
   int width = 0;
   int height = 0;
   // The line this refusal is logged with, when it is the first of this
-  // file (or bytes' name) and bound; empty otherwise and when admitted.
+  // file and of this name (or bytes' name) with this bound; empty
+  // otherwise and when admitted.
   std::string line;
   // What the picture holds of its collection while it is kept.
   PictureCharge charge;
@@ -248,8 +249,9 @@ struct PictureAdmission {
 
 class PictureDoor {
  public:
-  // The most refusals (a file or bytes' name with a bound) remembered as
-  // logged; past them nothing more is logged.
+  // The most refusals (a file, or bytes' name, and the name it was asked
+  // by, with a bound) remembered as logged; past them the oldest is
+  // forgotten, so that a new file's first refusal is always logged.
   static constexpr size_t kMaxLoggedRefusals = 65536;
   // The most files whose header (and any failure to decode) is
   // remembered; past them the longest known is forgotten first.
@@ -341,7 +343,10 @@ class PictureDoor {
                          PictureCollection* collection, bool quiet, PictureAdmission a);
   void Refuse(const std::string& name, PictureVerdict verdict, const PictureCollection* collection, bool quiet,
               PictureAdmission* a);
-  void LogOnce(const std::string& key, const std::string& line, bool quiet, PictureAdmission* a);
+  // Logs `line` unless a refusal of this file (`source`) or of this name
+  // with this bound is remembered as logged.
+  void LogOnce(const std::string& source, const std::string& bound, const std::string& line, bool quiet,
+               PictureAdmission* a);
   bool Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error);
   // What is known of an opened file's header: remembered, or read now
   // (`fresh`) and remembered.
@@ -351,7 +356,11 @@ class PictureDoor {
 
   mutable std::mutex lock_;
   LogSink sink_;
-  std::set<std::string> logged_;
+  // Each key (a file's or a name's, with a bound) remembered as logged, by
+  // how many of the refusals remembered name it; and those refusals'
+  // keys, oldest first.
+  std::unordered_map<std::string, int> logged_;
+  std::deque<std::pair<std::string, std::string>> loggedOrder_;
   std::map<FileIdentity, Known> known_;
   std::deque<FileIdentity> knownOrder_;  // oldest first
   int decodes_ = 0;

@@ -6,7 +6,8 @@
 // formats read for a use that reads them, a file replaced under its name
 // or changed in place (its size and times put back) never decoded
 // unweighed, a refusal never read twice, a pipe, device or folder refused
-// at once, and an admission's file held only until it is read.
+// at once, an admission's file held only until it is read, and refusals
+// still logged after a flood of them.
 #include "platform/image/PictureDoor.h"
 
 #include <fcntl.h>
@@ -595,6 +596,34 @@ TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeve
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("4096 x 4096"), std::string::npos) << lines_[0];
   }
+}
+
+// Refusals are logged once a file and bound and once a name and bound.
+// Past kMaxLoggedRefusals remembered the oldest is forgotten: after a
+// flood of refusals a new file's first refusal is still logged, and a name
+// whose file is written anew again and again is logged once.
+TEST_F(DoorTest, AFloodOfRefusalsNeverSilencesTheNextOne) {
+  const std::string wide = orvtest::MakeMonoBmp(65, 1, true);
+  const auto* data = reinterpret_cast<const uint8_t*>(wide.data());
+  const size_t flood = PictureDoor::kMaxLoggedRefusals + 100;
+  auto flooded = [&](size_t i) {
+    return door_.AdmitBytes(data, wide.size(), "http://flood/" + std::to_string(i), Use(64), nullptr);
+  };
+  for (size_t i = 0; i < flood; ++i) flooded(i);
+  EXPECT_EQ(lines_.size(), flood);
+  Write("wide.bmp", wide);
+  const PictureAdmission after = door_.Admit(Sys("wide.bmp"), Use(64), nullptr);
+  EXPECT_EQ(after.verdict, PictureVerdict::kPastSide);
+  ASSERT_EQ(lines_.size(), flood + 1);
+  EXPECT_EQ(lines_.back(), "测试图片 65 x 1 的边长超过 64，不予显示：" + Sys("wide.bmp"));
+  EXPECT_TRUE(flooded(flood - 1).line.empty()) << "the latest are remembered";
+  EXPECT_FALSE(flooded(0).line.empty()) << "the oldest forgotten";
+  lines_.clear();
+  for (int i = 0; i < 50; ++i) {
+    Write("again.bmp", orvtest::MakeMonoBmp(65 + i, 1, true));
+    EXPECT_EQ(door_.Admit(Sys("again.bmp"), Use(64), nullptr).verdict, PictureVerdict::kPastSide);
+  }
+  EXPECT_EQ(lines_.size(), 1u);
 }
 
 }  // namespace
