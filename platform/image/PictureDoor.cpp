@@ -470,7 +470,7 @@ bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& 
       break;
     case PictureFormat::kGif: {
       GifPicture gif;
-      if (!DecodeGif(read, size, &gif, why, 1)) return false;
+      if (!DecodeGif(read, size, &gif, why, 1, a.head.framePixels)) return false;
       *out = std::move(gif.frames[0].image);
       break;
     }
@@ -513,6 +513,22 @@ bool DecodeFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, co
   return DecodeWhole(memory != nullptr ? MemoryBytes(memory, static_cast<size_t>(size)) : read, size, a, out, why);
 }
 
+// The same for a GIF's images at their own size, none past the pixels its
+// header's walk counted.
+bool DecodeFramesFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, const PictureAdmission& a,
+                      int maxFrames, int64_t maxPixels, GifPicture* out, std::string* why) {
+  if (a.head.format != PictureFormat::kGif) {
+    *why = "not an animation";
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    *why = "file too large for a picture";
+    return false;
+  }
+  return DecodeGif(memory != nullptr ? MemoryBytes(memory, static_cast<size_t>(size)) : read, size, out, why,
+                   std::max(maxFrames, 1), std::min(maxPixels, a.head.framePixels));
+}
+
 // Whether a decoded picture is what the header was weighed for: the size
 // admitted, or for a GIF its first image, which the header counted among
 // its images.
@@ -524,20 +540,54 @@ bool AsWeighed(const PictureAdmission& a, const Image& out) {
   return out.width == a.width && out.height == a.height;
 }
 
+// Whether a GIF's images are what its header's walk counted: its screen,
+// no more images and no more pixels.
+bool AsWeighed(const PictureAdmission& a, const GifPicture& out) {
+  int64_t pixels = 0;
+  for (const GifFrame& frame : out.frames) pixels += int64_t{frame.image.width} * frame.image.height;
+  return !out.frames.empty() && out.width == a.head.width && out.height == a.head.height &&
+         static_cast<int64_t>(out.frames.size()) <= a.head.frames && pixels <= a.head.framePixels;
+}
+
 void Clear(Image* out) {
   out->px.clear();
   out->width = out->height = 0;
 }
 
+void Clear(GifPicture* out) {
+  out->frames.clear();
+  out->width = out->height = 0;
+}
+
+// An admitted file that was changed in place since it was weighed: not
+// read, and nothing held against it; asked for again, it is weighed as
+// the file it is now.
+template <typename Picture>
+bool Changed(PictureAdmission* a, Picture* out, std::string* error) {
+  if (error != nullptr) *error = "the file changed";
+  Clear(out);
+  a->verdict = PictureVerdict::kMissing;
+  a->charge.Release();
+  a->open.reset();
+  return false;
+}
+
+bool NotAdmitted(std::string* error) {
+  if (error != nullptr) *error = "not admitted";
+  return false;
+}
+
 }  // namespace
 
-bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error) {
+template <typename Picture>
+bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, Picture* out, std::string* error,
+                         bool quiet) {
   a->open.reset();
   if (ok && AsWeighed(*a, *out)) return true;
   const std::string reason = ok || why.empty() ? "decoded size differs from the header" : why;
   if (error != nullptr) *error = reason;
   Clear(out);
-  ReportUndecodable(a, reason);
+  ReportUndecodable(a, reason, quiet);
   return false;
 }
 
@@ -553,29 +603,13 @@ void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why,
   LogOnce(source, "undecodable", line, quiet, a);
 }
 
-namespace {
-
-// An admitted file that was changed in place since it was weighed: not
-// read, and nothing held against it; asked for again, it is weighed as
-// the file it is now.
-bool Changed(PictureAdmission* a, Image* out, std::string* error) {
-  if (error != nullptr) *error = "the file changed";
-  if (out != nullptr) Clear(out);
-  a->verdict = PictureVerdict::kMissing;
-  a->charge.Release();
-  a->open.reset();
-  return false;
-}
-
-bool NotAdmitted(std::string* error) {
-  if (error != nullptr) *error = "not admitted";
-  return false;
-}
-
-}  // namespace
-
-bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
-  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
+template <typename Picture, typename Decoder>
+bool PictureDoor::DecodeFile(PictureAdmission* a, Picture* out, std::string* error, bool quiet,
+                             const Decoder& decode) {
+  if (!a->Admitted() || !a->fromFile || a->open == nullptr) {
+    Clear(out);
+    return NotAdmitted(error);
+  }
   const std::shared_ptr<PictureFile> file = a->open;
   // A small file is read whole, once, whatever its format.
   if (!file->Unchanged() || !file->HoldIfSmall()) return Changed(a, out, error);
@@ -584,25 +618,31 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
     ++decodes_;
   }
   std::string why;
-  const bool ok = DecodeFrom(file->Source(), file->Size(), file->Memory(), *a, out, &why);
+  const bool ok = decode(file->Source(), file->Size(), file->Memory(), &why);
   // A file changed while it was read is not to blame for what came of it.
   if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) return Changed(a, out, error);
-  return Finish(ok, why, a, out, error);
+  return Finish(ok, why, a, out, error, quiet);
 }
 
-bool PictureDoor::ReadBytes(PictureAdmission* a, std::vector<uint8_t>* bytes, std::string* error) {
-  bytes->clear();
-  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
-  const std::shared_ptr<PictureFile> file = std::move(a->open);
-  if (file->Size() > kMaxFileBytes) {
-    if (error != nullptr) *error = "file too large for a picture";
+bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error, bool quiet) {
+  return DecodeFile(a, out, error, quiet,
+                    [&](const ByteSource& read, uint64_t size, const uint8_t* memory, std::string* why) {
+                      return DecodeFrom(read, size, memory, *a, out, why);
+                    });
+}
+
+bool PictureDoor::DecodeFrames(PictureAdmission* a, GifPicture* out, int maxFrames, int64_t maxPixels,
+                               std::string* error, bool quiet) {
+  if (a->head.format != PictureFormat::kGif) {
+    // A still picture is Decode's; nothing is read or held against it.
+    Clear(out);
+    if (error != nullptr) *error = "not an animation";
     return false;
   }
-  if (!file->Unchanged()) return Changed(a, nullptr, error);
-  bytes->resize(static_cast<size_t>(file->Size()));
-  if (file->Read(0, bytes->size(), bytes->data()) && file->Unchanged()) return true;
-  bytes->clear();
-  return Changed(a, nullptr, error);
+  return DecodeFile(a, out, error, quiet,
+                    [&](const ByteSource& read, uint64_t size, const uint8_t* memory, std::string* why) {
+                      return DecodeFramesFrom(read, size, memory, *a, maxFrames, maxPixels, out, why);
+                    });
 }
 
 bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* a, Image* out,
@@ -614,11 +654,16 @@ bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission
   }
   std::string why;
   const bool ok = DecodeFrom(MemoryBytes(data, size), size, data, *a, out, &why);
-  return Finish(ok, why, a, out, error);
+  return Finish(ok, why, a, out, error, false);
 }
 
-bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out, PictureHead* head,
-                              std::string* error) {
+namespace {
+
+// Bytes weighed by their header for `use` alone, then decoded by
+// `decode`: why not, or empty.
+template <typename Picture, typename Decoder>
+std::string Loose(const uint8_t* data, size_t size, const PictureUse& use, Picture* out, PictureHead* head,
+                  const Decoder& decode) {
   PictureAdmission a;
   a.use = use;
   PictureHead read;
@@ -630,13 +675,32 @@ bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse
     why = "picture too large for its use";
   } else if (judged != PictureVerdict::kAdmitted) {
     why = a.head.format == PictureFormat::kUnknown ? "no picture size in the header" : "not a format the use reads";
-  } else if (DecodeFrom(MemoryBytes(data, size), size, data, a, out, &why)) {
-    if (AsWeighed(a, *out)) return true;
+  } else if (decode(a, &why)) {
+    if (AsWeighed(a, *out)) return std::string();
     why = "decoded size differs from the header";
   }
   Clear(out);
-  if (error != nullptr) *error = why;
-  return false;
+  return why.empty() ? "undecodable" : why;
+}
+
+}  // namespace
+
+bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out, PictureHead* head,
+                              std::string* error) {
+  const std::string why = Loose(data, size, use, out, head, [&](const PictureAdmission& a, std::string* w) {
+    return DecodeFrom(MemoryBytes(data, size), size, data, a, out, w);
+  });
+  if (error != nullptr && !why.empty()) *error = why;
+  return why.empty();
+}
+
+bool PictureDoor::DecodeLooseFrames(const uint8_t* data, size_t size, const PictureUse& use, GifPicture* out,
+                                    int maxFrames, int64_t maxPixels, PictureHead* head, std::string* error) {
+  const std::string why = Loose(data, size, use, out, head, [&](const PictureAdmission& a, std::string* w) {
+    return DecodeFramesFrom(MemoryBytes(data, size), size, data, a, maxFrames, maxPixels, out, w);
+  });
+  if (error != nullptr && !why.empty()) *error = why;
+  return why.empty();
 }
 
 }  // namespace platform::image

@@ -43,11 +43,11 @@
 // too (AdmitBytes, and DecodeLoose for a caller that weighs and logs
 // itself): nothing outside this layer calls a decoder.
 //
-// Limits: a GIF decoded here gives its first image (an animation is cut
-//   into images by its caller, each passing DecodeLoose); the refusals
-//   logged are remembered for the last kMaxLoggedRefusals files and
-//   bounds, the oldest forgotten first; what headers said, for the last
-//   kMaxKnownFiles files.
+// Limits: a GIF decoded as a picture gives its first image, and as
+//   frames (DecodeFrames) the images its header's walk counted; the
+//   refusals logged are remembered for the last kMaxLoggedRefusals files
+//   and bounds, the oldest forgotten first; what headers said, for the
+//   last kMaxKnownFiles files.
 // Depends on: Image.h, PictureHeader.h, PictureFile.h; platform/core
 //   (Path.h, RegularFile.h).
 #pragma once
@@ -240,8 +240,8 @@ struct PictureAdmission {
   // The use it was let in for (the decoder reads by it).
   PictureUse use;
   // The file let in, open (its descriptor, or its bytes where its header
-  // read took them all) from Admit until Decode or ReadBytes, which let it
-  // go; an admission kept without either holds it until it goes.
+  // read took them all) from Admit until Decode or DecodeFrames, which let
+  // it go; an admission kept without either holds it until it goes.
   std::shared_ptr<PictureFile> open;
 
   bool Admitted() const { return verdict == PictureVerdict::kAdmitted; }
@@ -289,18 +289,23 @@ class PictureDoor {
   // the file, and asked for again it is weighed as the file it is now. A
   // failure is remembered for the file and logged once: asked for again,
   // under any name, it is refused without being read. Either way a
-  // failure gives the charge back.
-  bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr);
+  // failure gives the charge back. With `quiet` the line of a failure is
+  // only handed back in the admission, for a caller that logs it itself.
+  bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr, bool quiet = false);
   // The same for the bytes an admission weighed.
   bool DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* admission, Image* out,
                    std::string* error = nullptr);
-  // All the bytes of an admitted file, for a caller that decodes them
-  // itself through DecodeLoose (an animation cut into its images), read
-  // from the file it weighed, as Decode reads it. False when it was
-  // rewritten since (kMissing, the charge given back, nothing remembered)
-  // or is larger than kMaxFileBytes; a failure to decode them, that one
-  // among them, is the caller's to report (ReportUndecodable).
-  bool ReadBytes(PictureAdmission* admission, std::vector<uint8_t>* bytes, std::string* error = nullptr);
+  // The images of an admitted GIF (an animation) at their own size, each
+  // with what its graphic control extension said, decoded as Decode
+  // decodes a picture, from the file weighed: the images its header's walk
+  // counted and its admission charged (the decoder walks the file as the
+  // header's reader did and stops where it stopped), up to `maxFrames` of
+  // them and `maxPixels` together, the file read no further than those
+  // images need. A file changed in place since is not read, and a failure
+  // is remembered and logged, as Decode's. False for a still picture, which
+  // is left admitted, unread, for Decode.
+  bool DecodeFrames(PictureAdmission* admission, GifPicture* out, int maxFrames, int64_t maxPixels,
+                    std::string* error = nullptr, bool quiet = false);
   // A picture the caller decoded itself that failed: remembered and logged
   // as Decode does (with `quiet` the line is only handed back in the
   // admission), its charge given back. `why` may be empty.
@@ -325,6 +330,11 @@ class PictureDoor {
   // no picture the use lets in or fail to decode.
   static bool DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out,
                           PictureHead* head = nullptr, std::string* error = nullptr);
+  // The same for a GIF's images, as DecodeFrames gives them; `head` gets
+  // what the header said of every image, also those past the bounds.
+  static bool DecodeLooseFrames(const uint8_t* data, size_t size, const PictureUse& use, GifPicture* out,
+                                int maxFrames, int64_t maxPixels, PictureHead* head = nullptr,
+                                std::string* error = nullptr);
 
   // How many files have been decoded through Decode (for tests and
   // benchmarks: one decode a file and size).
@@ -347,7 +357,15 @@ class PictureDoor {
   // with this bound is remembered as logged.
   void LogOnce(const std::string& source, const std::string& bound, const std::string& line, bool quiet,
                PictureAdmission* a);
-  bool Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error);
+  // A decoding's end: true when it gave what was weighed; else the file is
+  // blamed (ReportUndecodable) and `out` emptied.
+  template <typename Picture>
+  bool Finish(bool ok, const std::string& why, PictureAdmission* a, Picture* out, std::string* error, bool quiet);
+  // Decodes an admitted file by `decode` (its source, size, bytes in memory
+  // or null, why not): not read when it changed in place since it was
+  // weighed, not blamed when it changed while it was read.
+  template <typename Picture, typename Decoder>
+  bool DecodeFile(PictureAdmission* a, Picture* out, std::string* error, bool quiet, const Decoder& decode);
   // What is known of an opened file's header: remembered, or read now
   // (`fresh`) and remembered.
   Known Recall(PictureFile* file, bool* fresh);

@@ -6,8 +6,9 @@
 // formats read for a use that reads them, a file replaced under its name
 // or changed in place (its size and times put back) never decoded
 // unweighed, a refusal never read twice, a pipe, device or folder refused
-// at once, an admission's file held only until it is read, and refusals
-// still logged after a flood of them.
+// at once, an admission's file held only until it is read, an animation's
+// images those its header's walk counted, and refusals still logged after
+// a flood of them.
 #include "platform/image/PictureDoor.h"
 
 #include <fcntl.h>
@@ -18,11 +19,13 @@
 #include <ctime>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Path.h"
 #include "platform/core/RegularFile.h"
+#include "tests/lobby/skin/GifFiles.h"
 #include "tests/platform/AllocationProbe.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/PictureFiles.h"
@@ -40,6 +43,18 @@ using platform::image::PictureDoor;
 using platform::image::PictureFit;
 using platform::image::PictureUse;
 using platform::image::PictureVerdict;
+
+// The bytes the process has read from files and pipes (rchar of
+// /proc/self/io), or -1 where the system does not count them.
+int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
 
 // A door of the test's own, its lines kept.
 class DoorTest : public ::testing::Test {
@@ -489,7 +504,9 @@ TEST_F(DoorTest, APipeADeviceOrAFolderNamedAsAPictureIsRefusedAtOnceWithOneLine)
 TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
   const std::string large =
       orvtest::MakeBmp24(8, 8, [](int, int) { return 0x808080u; }) + std::string(platform::image::kHeadBytes, '\0');
-  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) Write(name, large);
+  for (const char* name : {"a.bmp", "c.bmp", "d.bmp"}) Write(name, large);
+  Write("b.gif", giftest::MakeGif(8, 8, {giftest::Solid(0, 0, 8, 8, 1), giftest::Solid(0, 0, 8, 8, 2)}) +
+                     std::string(platform::image::kHeadBytes, '\0'));
   const size_t before = orvtest::OpenDescriptors().size();
   PictureCollection pictures("测试集", 1000, 1000);
   std::vector<PictureAdmission> kept;
@@ -498,15 +515,15 @@ TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
   kept.push_back(door_.Admit(Sys("a.bmp"), Use(64), &pictures));
   EXPECT_EQ(orvtest::OpenDescriptors().size(), before + 1) << "held from Admit to Decode";
   EXPECT_TRUE(door_.Decode(&kept.back(), &picture));
-  kept.push_back(door_.Admit(Sys("b.bmp"), Use(64), &pictures));
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(door_.ReadBytes(&kept.back(), &bytes));
-  EXPECT_EQ(bytes.size(), large.size());
+  kept.push_back(door_.Admit(Sys("b.gif"), Use(64), &pictures));
+  platform::image::GifPicture frames;
+  EXPECT_TRUE(door_.DecodeFrames(&kept.back(), &frames, 16, 1000));
+  EXPECT_EQ(frames.frames.size(), 2u);
   kept.push_back(door_.Admit(Sys("c.bmp"), Use(4), &pictures));
   EXPECT_EQ(kept.back().verdict, PictureVerdict::kPastSide);
   charges.push_back(door_.Admit(Sys("d.bmp"), Use(64), &pictures).charge);
   EXPECT_EQ(orvtest::OpenDescriptors().size(), before);
-  EXPECT_EQ(pictures.Spent(), 3 * 64);
+  EXPECT_EQ(pictures.Spent(), 64 + 2 * 64 + 64) << "a.bmp, b.gif's two images, d.bmp";
 }
 
 // The change time of the inode at `osPath`.
@@ -596,6 +613,65 @@ TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeve
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("4096 x 4096"), std::string::npos) << lines_[0];
   }
+}
+
+// An animation's images are those the door's walk through its blocks
+// counted, and its collection was charged for, decoded from the file
+// weighed: a GIF whose first image's data runs past what its pixels can
+// need, with 64 images of 256 x 256 behind it, is one 16 x 16 image to
+// the walk, charged 512 pixels, and decodes as that one image; behind a
+// lawful first image the same images are counted and refused past the
+// share. Nothing after a GIF's trailer is read, and the file is never held
+// whole.
+TEST_F(DoorTest, AnAnimationsImagesAreThoseItsWalkCountedAndCharged) {
+  PictureUse faces = Use(256, platform::image::kAnyPictureFiles);
+  faces.countFrames = true;
+  PictureCollection page("表情页", int64_t{1} << 21, int64_t{1} << 18);
+  Write("hostile.gif", giftest::SmallThenLarge(true, 64, 256));
+  Write("lawful.gif", giftest::SmallThenLarge(false, 64, 256));
+  PictureAdmission hostile = door_.Admit(Sys("hostile.gif"), faces, &page);
+  ASSERT_TRUE(hostile.Admitted());
+  EXPECT_EQ(hostile.head.frames, 1);
+  EXPECT_EQ(page.Spent(), 512);
+  platform::image::GifPicture gif;
+  ASSERT_TRUE(door_.DecodeFrames(&hostile, &gif, 1000, int64_t{1} << 24));
+  ASSERT_EQ(gif.frames.size(), 1u);
+  EXPECT_EQ(gif.frames[0].image.width, 16);
+  EXPECT_EQ(gif.frames[0].image.px[0], 0xFFFF0000u);
+  EXPECT_EQ(page.Spent(), 512) << "held as charged";
+  const PictureAdmission lawful = door_.Admit(Sys("lawful.gif"), faces, &page);
+  EXPECT_EQ(lawful.verdict, PictureVerdict::kPastShare);
+  EXPECT_EQ(lawful.head.frames, 65);
+
+  // Two images of 20 x 20 and 4 MB after the trailer.
+  const std::string two =
+      giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 1, 7), giftest::Solid(0, 0, 20, 20, 3, 40, 2)});
+  Write("tail.gif", two + std::string(size_t{4} << 20, '\x3B'));
+  PictureAdmission tail = door_.Admit(Sys("tail.gif"), faces, &page);
+  ASSERT_TRUE(tail.Admitted());
+  EXPECT_EQ(page.Spent(), 512 + 3 * 400);
+  const int64_t before = BytesReadByProcess();
+  orvtest::AllocationProbe probe;
+  ASSERT_TRUE(door_.DecodeFrames(&tail, &gif, 1000, int64_t{1} << 24));
+  if (orvtest::AllocationProbe::Counts()) {
+    EXPECT_LT(probe.largest(), size_t{1} << 20) << "the file was held whole";
+  }
+  if (before >= 0) {
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20) << "read past its trailer";
+  }
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[0].delay, 7);
+  EXPECT_EQ(gif.frames[1].delay, 40);
+  EXPECT_EQ(gif.frames[1].disposal, 2);
+  EXPECT_EQ(gif.frames[1].image.px[0], 0xFF0000FFu);
+  // A still picture is no animation: left to Decode, not blamed.
+  Write("still.bmp", orvtest::MakeMonoBmp(8, 8));
+  PictureAdmission still = door_.Admit(Sys("still.bmp"), faces, &page);
+  EXPECT_FALSE(door_.DecodeFrames(&still, &gif, 1000, int64_t{1} << 24));
+  EXPECT_TRUE(gif.frames.empty());
+  Image picture;
+  EXPECT_TRUE(door_.Decode(&still, &picture));
+  EXPECT_EQ(lines_.size(), 1u) << "the lawful file's share alone";
 }
 
 // Refusals are logged once a file and bound and once a name and bound.
