@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+// The header's walk (PictureHeader.h) comes with the control's header: a
+// platform header named here would link the platform's layers a second
+// time beside the lobby's.
 #include "lobby/skin/PictureEx.h"
-#include "platform/image/PictureHeader.h"
 
 namespace {
 
