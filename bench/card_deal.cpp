@@ -1,28 +1,62 @@
-// A long deal into one row of cards, as a card game's window deals: 3,000
-// cards into a row (AddAPoker_Gif with a flying card, then DelAPoker(0)
-// once the row is past 28 cards, so that every step rebuilds the row's
-// pictures), then 200 frames drawn. The row's pictures come from the
-// game test package's card faces (52 files) through the library's
-// resource manager, as a game program's do.
+// Long deals into a row of cards, as a card game's window deals them.
 //
-// Printed: the processor time of the deal beside the same deal with every
-// card's texture already held by its record (measured in the same run, in
-// turn, so that a busy machine slows both alike, after one of each not
-// measured) and their ratio; the
-// file-system calls of the deal, those after each file's first (the deal
-// past its first round of the 52 faces) and of the held deal; and the
-// decodes of the deal.
+// [SECTION] The game window's deal: 3,000 cards into a row
+// (AddAPoker_Gif with a flying card, then DelAPoker(0) once the row is
+// past 28 cards, so that every step rebuilds the row's pictures), then 200
+// frames drawn. The row's pictures come from the game test package's card
+// faces (52 files) through the library's resource manager, as a game
+// program's do. Printed: the processor time of the deal beside the same
+// deal with every card's texture already held by its record (measured in
+// the same run, in turn, so that a busy machine slows both alike, after
+// one of each not measured) and their ratio; the file-system calls of the
+// deal, those after each file's first (the deal past its first round of
+// the 52 faces) and of the held deal; and the decodes of the deal.
+//
+// [SECTION] The texture budget: packages of large faces, each a resource
+// manager over files of its own, dealing 3,000 cards through its files in
+// turn into a row of 28 animated pictures (built with BuildOrvPic, the
+// oldest given back once the row is past 28), with the process's one
+// texture budget of 33,554,432 pixels:
+// - 52 files of 800 x 800 (33.28 million pixels), within the budget: each
+//   file decoded once;
+// - 52 files of 812 x 812, 2.2% past it: at most a fifth of the cards
+//   decoded (every card, 3,000, when the least recently asked went first);
+// - 104 files of 804 x 804, twice it: at most four in five (the row of 28
+//   shown holds more than half the budget; no order decodes fewer than
+//   some 2,140);
+// - 4,000 files of 96 x 96, 10% past it, 20,000 cards: what a card
+//   decoded costs while textures are given back for it, beside the same
+//   cards' first decodes, when none are; at most the first round and a
+//   fifth of the rest decoded;
+// - ten packages of 52 files of 800 x 800 open at once, each dealing in
+//   turn: every package's set fits the budget alone, and the ten hold no
+//   more than one budget.
+// Each prints its decodes, its file-system calls (and those of the cards
+// whose texture was held: none), the process's peak memory during it and
+// how many textures the budget looked at for each it gave back (those
+// shown in the row are passed over: room is found without a look at every
+// texture held), beside their goals. The files are 1-bit bitmaps written into a folder
+// of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "base/ERString.h"
 #include "gamesdk/CtrlPoker.h"
 #include "gamesdk/CtrlPokerGroup.h"
 #include "gamesdk/ResMng.h"
+#include "gamesdk/TextureBudget.h"
 #include "platform/core/RegularFile.h"
 #include "tests/support/GameTestHost.h"
+#include "tests/support/GfxScene.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -115,8 +149,223 @@ void CardDeal(benchmark::State& state) {
   state.counters["decodes"] = deal.decodes;
 }
 
+// [SECTION] The texture budget
+
+constexpr DWORD kFirstPicture = 100000, kFirstAnimation = 200000;
+constexpr int64_t kPeakGoalMb = 400;
+
+// A resource manager over a folder of `files` 1-bit bitmaps of `side` x
+// `side`, an animation of one frame for each.
+class Package {
+ public:
+  Package(int files, int side) {
+    std::filesystem::create_directory(dir_ / "pic");
+    m_.SetResFileName((platform::ToSystemPath(dir_.path()) + "\\").c_str(), "x.res", "x.h");
+    m_.SetPicPath("pic");
+    for (int i = 0; i < files; ++i) {
+      const std::string name = "f" + std::to_string(i) + ".bmp";
+      orvtest::WriteFile(dir_ / ("pic/" + name), orvtest::MakeMonoBmp(side, side, false, 0x102030u + 0x010305u * i));
+      SResFilePicData pic;
+      pic.dwID = kFirstPicture + static_cast<DWORD>(i);
+      ORV_SafeStrCpy(pic.szFileName, sizeof(pic.szFileName), name.c_str());
+      m_.AddPicRes(pic);
+      SResFileGifData gif;
+      gif.dwID = kFirstAnimation + static_cast<DWORD>(i);
+      gif.byPlayType = ORV_PLAY_LOOP;
+      gif.fFramePerTime = 1;
+      SResFileGif_PicData frame;
+      frame.dwPicID = pic.dwID;
+      frame.rcPic = RECT{0, 0, side, side};
+      m_.AddGif_PicRes(gif, frame);
+      m_.AddGifRes(gif);
+    }
+  }
+  CResMng& m() { return m_; }
+  int files() { return static_cast<int>(m_.GetGifList()->size()); }
+
+ private:
+  orvtest::TempDir dir_;
+  CResMng m_;
+};
+
+struct BudgetFigures {
+  int cards = 0;
+  int shown = 0;  // cards whose picture has its texture
+  int decodes = 0;
+  int64_t fileSystemCalls = 0;
+  int64_t heldCalls = 0;  // of the cards whose texture was held
+  // Processor time of the cards decoded past the first round, and of the
+  // same files' cards in the first round.
+  double decodedMs = 0;
+  double sameInFirstRoundMs = 0;
+};
+
+// `cards` cards through the package's files in turn into a row of 28.
+BudgetFigures DealRow(Package& p, int cards) {
+  BudgetFigures f;
+  std::deque<COrvPic*> row;
+  const int files = p.files();
+  std::vector<double> firstRoundMs(static_cast<size_t>(files), 0);
+  for (int card = 0; card < cards; ++card) {
+    const int decodes = p.m().GetTextures().Decodes();
+    const int64_t calls = platform::FileSystemCalls();
+    const double start = orvtest::ProcessorMs();
+    COrvPic* pic = p.m().BuildOrvPic(kFirstAnimation + static_cast<DWORD>(card % files), 0, CSize());
+    const double ms = orvtest::ProcessorMs() - start;
+    const int64_t called = platform::FileSystemCalls() - calls;
+    ++f.cards;
+    f.fileSystemCalls += called;
+    if (card < files) {
+      firstRoundMs[static_cast<size_t>(card)] = ms;
+    }
+    if (p.m().GetTextures().Decodes() != decodes) {
+      ++f.decodes;
+      if (card >= files) {
+        f.decodedMs += ms;
+        f.sameInFirstRoundMs += firstRoundMs[static_cast<size_t>(card % files)];
+      }
+    } else {
+      f.heldCalls += called;
+    }
+    if (pic != nullptr && !pic->GetGifData().listPic.empty() && pic->GetGifData().listPic.front().pTexture != nullptr) {
+      ++f.shown;
+    }
+    row.push_back(pic);
+    if (row.size() > static_cast<size_t>(kRowCards)) {
+      p.m().ReleaseOrvPic(row.front());
+      row.pop_front();
+    }
+  }
+  for (COrvPic*& pic : row) p.m().ReleaseOrvPic(pic);
+  return f;
+}
+
+void Add(BudgetFigures* to, const BudgetFigures& f) {
+  to->cards += f.cards;
+  to->shown += f.shown;
+  to->decodes += f.decodes;
+  to->fileSystemCalls += f.fileSystemCalls;
+  to->heldCalls += f.heldCalls;
+  to->decodedMs += f.decodedMs;
+  to->sameInFirstRoundMs += f.sameInFirstRoundMs;
+}
+
+// The budget's own figures over a deal.
+struct RoomFigures {
+  int64_t givenBack = CTextureBudget::Process().GivenBack();
+  int64_t lookedAt = CTextureBudget::Process().LookedAt();
+  void Print(benchmark::State& state) const {
+    const double given = static_cast<double>(CTextureBudget::Process().GivenBack() - givenBack);
+    const double looked = static_cast<double>(CTextureBudget::Process().LookedAt() - lookedAt);
+    state.counters["given_back"] = given;
+    state.counters["looked_at_a_given_back"] = given > 0 ? looked / given : 0;
+    // Those shown in the row are passed over, and at most one more.
+    state.counters["looked_at_a_given_back_goal"] = kRowCards + 1;
+  }
+};
+
+void Print(benchmark::State& state, const BudgetFigures& f, int decodesGoal) {
+  state.counters["cards"] = f.cards;
+  state.counters["cards_not_shown"] = f.cards - f.shown;
+  state.counters["decodes"] = f.decodes;
+  state.counters["decodes_goal"] = decodesGoal;
+  state.counters["fs_calls"] = static_cast<double>(f.fileSystemCalls);
+  state.counters["fs_calls_held_cards"] = static_cast<double>(f.heldCalls);
+  state.counters["fs_calls_held_cards_goal"] = 0;
+  state.counters["peak_mb"] = static_cast<double>(orvtest::ProcessMemoryKb("VmHWM:")) / 1024;
+  state.counters["peak_mb_goal"] = kPeakGoalMb;
+  state.counters["budget_held_mb"] = static_cast<double>(CTextureBudget::Process().Pixels() * 4) / (1 << 20);
+  state.counters["budget_mb"] = static_cast<double>(CTextureBudget::Process().Budget() * 4) / (1 << 20);
+}
+
+// Managers made here leave the library's manager pointer alone.
+struct KeepLibraryManager {
+  CResMng* saved = CResMng::m_pResMng;
+  ~KeepLibraryManager() { CResMng::m_pResMng = saved; }
+};
+
+// One package of `files` files of `side` dealing `cards` cards.
+void OnePackage(benchmark::State& state, int files, int side, int decodesGoal) {
+  KeepLibraryManager keep;
+  orvtest::GfxScene scene(8, 8);
+  BudgetFigures f;
+  RoomFigures room;
+  for (auto _ : state) {
+    Package p(files, side);
+    p.m().SetDevice(scene.device());
+    orvtest::ResetPeakMemory();
+    room = RoomFigures();
+    f = DealRow(p, kCards);
+    p.m().SetDevice(nullptr);
+  }
+  Print(state, f, decodesGoal);
+  room.Print(state);
+}
+
+void WithinTheBudget(benchmark::State& state) { OnePackage(state, kFaces, 800, kFaces); }
+void PastTheBudget(benchmark::State& state) { OnePackage(state, kFaces, 812, kCards / 5); }
+void TwiceTheBudget(benchmark::State& state) { OnePackage(state, 2 * kFaces, 804, kCards * 4 / 5); }
+
+void SmallFiles(benchmark::State& state) {
+  constexpr int kFiles = 4000, kSmallCards = 20000;
+  KeepLibraryManager keep;
+  orvtest::GfxScene scene(8, 8);
+  BudgetFigures f;
+  RoomFigures room;
+  for (auto _ : state) {
+    Package p(kFiles, 96);
+    // Once before, so that the first round measured finds every header
+    // read, as the later rounds do.
+    p.m().SetDevice(scene.device());
+    DealRow(p, kFiles);
+    p.m().SetDevice(nullptr);
+    p.m().SetDevice(scene.device());
+    orvtest::ResetPeakMemory();
+    room = RoomFigures();
+    f = DealRow(p, kSmallCards);
+    p.m().SetDevice(nullptr);
+  }
+  Print(state, f, kFiles + (kSmallCards - kFiles) / 5);
+  room.Print(state);
+  // A card is looked up in the package's lists in turn: each decoded
+  // card is set beside its own first decode.
+  state.counters["decoded_ms_giving_back"] = f.decodedMs;
+  state.counters["same_cards_first_round_ms"] = f.sameInFirstRoundMs;
+  state.counters["giving_back_over_first"] = f.sameInFirstRoundMs > 0 ? f.decodedMs / f.sameInFirstRoundMs : 0;
+  state.counters["giving_back_over_first_goal"] = 1.25;
+}
+
+void TenPackages(benchmark::State& state) {
+  constexpr int kPackages = 10;
+  KeepLibraryManager keep;
+  orvtest::GfxScene scene(8, 8);
+  BudgetFigures all;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Package>> packages;
+    for (int i = 0; i < kPackages; ++i) packages.push_back(std::make_unique<Package>(kFaces, 800));
+    orvtest::ResetPeakMemory();
+    all = BudgetFigures();
+    const RoomFigures room;
+    for (auto& p : packages) {
+      p->m().SetDevice(scene.device());
+      Add(&all, DealRow(*p, kCards));
+    }
+    // A package new to the budget displaces the kept part of another's
+    // when its files come round again: two rounds of each.
+    Print(state, all, 2 * kPackages * kFaces);
+    room.Print(state);
+    state.counters["held_mb"] = static_cast<double>(orvtest::ProcessMemoryKb("VmRSS:")) / 1024;
+    for (auto& p : packages) p->m().SetDevice(nullptr);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(CardDeal)->Name("card_deal/3000_cards_into_a_row_of_28_beside_held")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WithinTheBudget)->Name("card_deal/52_files_of_800x800_within_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PastTheBudget)->Name("card_deal/52_files_of_812x812_2pct_past_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TwiceTheBudget)->Name("card_deal/104_files_of_804x804_twice_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SmallFiles)->Name("card_deal/4000_files_of_96x96_20000_cards")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TenPackages)->Name("card_deal/ten_packages_of_52_800x800_files_at_once")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -103,11 +103,15 @@ IDirect3DTexture8* CopyWithKey(IDirect3DDevice8* device, IDirect3DTexture8* from
 
 }  // namespace
 
-CPackageTextures::CPackageTextures(int64_t budget, int64_t share) : m_collection("游戏资源包", budget, share) {}
+CPackageTextures::CPackageTextures(CTextureBudget& budget)
+    : m_budget(budget),
+      m_package(budget.Join()),
+      m_collection("游戏资源包", budget.Budget(), budget.Share()) {}
 
 CPackageTextures::~CPackageTextures() { SetDevice(nullptr); }
 
 void CPackageTextures::SetDevice(IDirect3DDevice8* device) {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   if (device == m_pDevice) return;
   for (auto& entry : m_files) {
     File& file = entry.second;
@@ -119,7 +123,18 @@ void CPackageTextures::SetDevice(IDirect3DDevice8* device) {
   m_pDevice = device;
 }
 
+int64_t CPackageTextures::Pixels() const {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
+  return m_collection.Spent();
+}
+
+int CPackageTextures::Decodes() const {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
+  return m_decodes;
+}
+
 int64_t CPackageTextures::InUse() const {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   int64_t pixels = 0;
   for (const auto& entry : m_files) {
     const File& file = entry.second;
@@ -149,7 +164,7 @@ CPackageTextures::Held* CPackageTextures::Shown(File& file, DWORD colorKey) {
 }
 
 CPackageTextures::Result CPackageTextures::Give(Held& held, IDirect3DTexture8** texture) {
-  held.used = ++m_tick;
+  m_budget.Touch(held.entry);
   held.texture->AddRef();
   *texture = held.texture;
   return Result::kMade;
@@ -161,6 +176,7 @@ CPackageTextures::Held* CPackageTextures::Shown(const platform::image::FileIdent
 }
 
 IDirect3DTexture8* CPackageTextures::Find(const platform::image::FileIdentity& file, DWORD colorKey) {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   Held* held = Shown(file, colorKey);
   IDirect3DTexture8* texture = nullptr;
   if (held != nullptr) Give(*held, &texture);
@@ -168,6 +184,7 @@ IDirect3DTexture8* CPackageTextures::Find(const platform::image::FileIdentity& f
 }
 
 IDirect3DTexture8* CPackageTextures::Find(const char* path, DWORD colorKey, DWORD* width, DWORD* height) {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   const auto known = m_paths.find(path);
   if (known == m_paths.end()) return nullptr;
   IDirect3DTexture8* texture = Find(known->second, colorKey);
@@ -194,8 +211,17 @@ bool CPackageTextures::Identify(const Source& source, platform::image::FileIdent
   return false;
 }
 
+CPackageTextures::Held& CPackageTextures::Keep(File& file, DWORD key, bool plain, DWORD variant, Held&& made) {
+  Held& kept = plain ? file.plain : file.keyed[key];
+  kept = std::move(made);
+  const CTextureBudget::Name name{m_package, file.identity, variant};
+  kept.entry = m_budget.Add(this, name, kept.texture, Cost(file));
+  return kept;
+}
+
 CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD colorKey, IDirect3DTexture8** texture,
                                                std::string* line, DWORD* width, DWORD* height) {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   *texture = nullptr;
   if (m_pDevice == nullptr) return Result::kFailed;
   // Held already: known by the caller's identity or the path's, without
@@ -208,6 +234,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   platform::image::FileIdentity identity;
   if (!Identify(source, &identity)) return Result::kFailed;
   File& file = m_files[identity];
+  file.identity = identity;
   file.width = source.width;
   file.height = source.height;
   file.keys = static_cast<int>(source.keys->size() - source.keys->count(0));
@@ -216,9 +243,11 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   // The shared copy, where key 0 shows it or other keys will be made from
   // it; else the file's one key is applied to its decode itself.
   if (file.plain.texture == nullptr && (colorKey == 0 || file.keys > 1 || source.keys->count(0) != 0)) {
+    Held made;
     size_t taken = 0;
-    const Result decoded = Decode(source, file, 0, 0, &file.plain, &taken, line, width, height);
+    const Result decoded = Decode(source, file, 0, 0, &made, &taken, line, width, height);
     if (decoded != Result::kMade) return decoded;
+    Keep(file, 0, true, 0, std::move(made));
     // Every key named is looked for at once.
     file.looked = *source.keys;
     file.held = KeysIn(file.plain.texture, pixels, file.looked);
@@ -233,7 +262,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     // nothing else holds.
     IDirect3DTexture8* plain = file.plain.texture;
     plain->AddRef();
-    file.plain.used = ++m_tick;
+    m_budget.Touch(file.plain.entry);
     Held copy;
     PictureAdmission admission;
     Result charged = Charge(source, file, colorKey, &admission, line, width, height);
@@ -241,7 +270,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
       copy.charge = std::move(admission.charge);
       copy.texture = CopyWithKey(m_pDevice, plain, file.width, file.height, colorKey);
       if (copy.texture == nullptr) {
-        Drop(copy);
+        copy.charge.Release();
         charged = Result::kFailed;
       }
     }
@@ -253,6 +282,7 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     plain->Release();
     if (takeOver) {
       ApplyKey(Locked(plain, pixels), colorKey);
+      // Still charged as the shared copy, and known so to the budget.
       Held& kept = file.keyed[colorKey];
       kept = std::move(file.plain);
       file.plain = Held();
@@ -261,17 +291,14 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
       return Give(kept, texture);
     }
     if (charged != Result::kMade) return charged;
-    Held& kept = file.keyed[colorKey];
-    kept = std::move(copy);
-    return Give(kept, texture);
+    return Give(Keep(file, colorKey, false, colorKey, std::move(copy)), texture);
   }
   Held made;
   size_t taken = 0;
   const Result decoded = Decode(source, file, colorKey, colorKey, &made, &taken, line, width, height);
   if (decoded != Result::kMade) return decoded;
   // A key the picture does not hold leaves it the plain decode.
-  Held& kept = taken == 0 ? file.plain : file.keyed[colorKey];
-  kept = std::move(made);
+  Held& kept = Keep(file, colorKey, taken == 0, colorKey, std::move(made));
   if (taken == 0) {
     file.looked = {colorKey};
     file.keyed[colorKey];
@@ -279,22 +306,23 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   return Give(kept, texture);
 }
 
-CPackageTextures::Result CPackageTextures::Charge(const Source& source, const File& file, DWORD variant,
+CPackageTextures::Result CPackageTextures::Charge(const Source& source, File& file, DWORD variant,
                                                   PictureAdmission* admission, std::string* line, DWORD* width,
                                                   DWORD* height) {
-  // Room is made by giving back what nothing else holds, the least
-  // recently asked for first, until the door lets the picture in or there
-  // is nothing left to give back.
+  const CTextureBudget::Name name{m_package, file.identity, variant};
+  // Room is made by giving back what nothing else holds, as the budget
+  // orders it, until the door lets the picture in or there is nothing left
+  // to give back.
   for (;;) {
     // No room even before the header is read again: past the file's share
     // (which the door weighs first, and which only the file's own textures
     // can make room in), or past the budget.
     if (Charged(file) + Cost(file) > Share()) {
-      if (Evict(0, &file)) continue;
+      if (EvictOwn(file)) continue;
       return Result::kOverShare;
     }
-    if (Pixels() + Cost(file) > Budget()) {
-      if (Evict(Cost(file), nullptr)) continue;
+    if (m_budget.Pixels() + Cost(file) > Budget()) {
+      if (m_budget.MakeRoom(Cost(file), name) > 0) continue;
       return Result::kOverBudget;
     }
     *admission = PictureDoor::Process().Admit(source.path, PackageUse(variant), &m_collection, true);
@@ -310,11 +338,12 @@ CPackageTextures::Result CPackageTextures::Charge(const Source& source, const Fi
       return Result::kWrongSize;
     }
     if (admission->verdict == PictureVerdict::kPastShare) {
-      if (Evict(0, &file)) continue;
+      if (EvictOwn(file)) continue;
       return Result::kOverShare;
     }
     if (admission->verdict == PictureVerdict::kPastBudget) {
-      if (Evict(Cost(file), nullptr)) continue;
+      // The package's own collection, which the budget bounds before it.
+      if (m_budget.MakeRoom(Cost(file), name) > 0) continue;
       return Result::kOverBudget;
     }
     if (line != nullptr) *line = admission->line;
@@ -331,7 +360,10 @@ bool CPackageTextures::Holds(File& file, DWORD key) {
 }
 
 void CPackageTextures::Drop(Held& held) {
-  if (held.texture != nullptr) held.texture->Release();
+  if (held.texture != nullptr) {
+    m_budget.Remove(held.entry, false);
+    held.texture->Release();
+  }
   held.texture = nullptr;
   held.charge.Release();
 }
@@ -353,35 +385,46 @@ void CPackageTextures::Drop(File& file, DWORD key, bool plain) {
   }
 }
 
-bool CPackageTextures::Evict(int64_t need, const File* only) {
-  struct Released {
-    uint64_t used;
-    File* file;
-    DWORD key;
-    bool plain;
-  };
-  std::vector<Released> released;
-  for (auto& entry : m_files) {
-    File& file = entry.second;
-    if (only != nullptr && &file != only) continue;
-    if (file.plain.texture != nullptr && Refs(file.plain.texture) == 1) {
-      released.push_back({file.plain.used, &file, 0, true});
-    }
-    for (auto& keyed : file.keyed) {
-      const Held& held = keyed.second;
-      if (held.texture != nullptr && Refs(held.texture) == 1) released.push_back({held.used, &file, keyed.first, false});
+void CPackageTextures::GiveBack(const CTextureBudget::Entry& entry) {
+  const auto known = m_files.find(entry.name.file);
+  if (known == m_files.end()) return;
+  File& file = known->second;
+  IDirect3DTexture8* texture = entry.texture;
+  if (file.plain.texture == texture) {
+    Drop(file, 0, true);
+    return;
+  }
+  for (auto& keyed : file.keyed) {
+    if (keyed.second.texture == texture) {
+      Drop(file, keyed.first, false);
+      return;
     }
   }
-  std::sort(released.begin(), released.end(), [](const Released& a, const Released& b) { return a.used < b.used; });
-  size_t given = 0;
-  while (given < released.size() && (given == 0 || Pixels() + need > Budget())) {
-    const Released& r = released[given++];
-    Drop(*r.file, r.key, r.plain);
-  }
-  return given > 0;
 }
 
-CPackageTextures::Result CPackageTextures::Decode(const Source& source, const File& file, DWORD variant,
+bool CPackageTextures::EvictOwn(File& file) {
+  // A file holds a few textures: its shared copy and its keys' copies.
+  Held* oldest = nullptr;
+  DWORD oldestKey = 0;
+  auto consider = [&](Held& held, DWORD key) {
+    if (held.texture == nullptr || Refs(held.texture) > 1) return;
+    if (oldest == nullptr || held.entry->asked < oldest->entry->asked) {
+      oldest = &held;
+      oldestKey = key;
+    }
+  };
+  consider(file.plain, 0);
+  for (auto& keyed : file.keyed) consider(keyed.second, keyed.first);
+  if (oldest == nullptr) return false;
+  if (oldest == &file.plain) {
+    Drop(file, 0, true);
+  } else {
+    Drop(file, oldestKey, false);
+  }
+  return true;
+}
+
+CPackageTextures::Result CPackageTextures::Decode(const Source& source, File& file, DWORD variant,
                                                   DWORD colorKey, Held* held, size_t* keyed, std::string* line,
                                                   DWORD* width, DWORD* height) {
   PictureAdmission admission;

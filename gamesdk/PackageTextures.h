@@ -5,11 +5,12 @@
 // with the key applied. Every frame that shows a texture holds a reference
 // on it. A texture nothing but this holds any more stays held, so that a
 // picture built again (a card dealt again) is neither read nor decoded
-// again, until the budget needs its room: then the textures nothing shows
-// are given back, the least recently asked for first. All the textures
-// held together stay within a budget of pixels, and the textures of one
-// file, its keyed copies included, within a fair share of it: a texture
-// that would pass either with nothing left to give back is not made.
+// again, until the budget needs its room: the budget is the process's
+// (CTextureBudget), shared by every package it opens, and says which of
+// the textures nothing shows are given back, whichever package holds
+// them. A texture that would pass the budget with nothing left to give
+// back is not made, nor one that would take its file's textures (its
+// keyed copies included) past a fair share of it.
 //
 // Files are known by their identity and read through the picture door, in
 // every format the device reads (BMP, PNG, JPEG, TGA, PPM, DDS), which
@@ -19,10 +20,13 @@
 // names the file's identity where it knows it, and a path is mapped and
 // its file identified once, and kept while its textures are held.
 //
+// Thread-safe: each call holds the budget's lock, which every package of
+// the budget shares.
 // Limits: textures of the device last set; a file's header is read and
 //   weighed by the caller before it comes here; a file replaced while its
 //   textures are held goes on showing what was held.
-// Depends on: platform/gfx (gfx.h), platform/image (PictureDoor.h).
+// Depends on: TextureBudget.h, platform/gfx (gfx.h), platform/image
+//   (PictureDoor.h).
 #pragma once
 
 #include <cstdint>
@@ -31,22 +35,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "gamesdk/TextureBudget.h"
 #include "platform/gfx/gfx.h"
 #include "platform/image/PictureDoor.h"
 
-class CPackageTextures {
+class CPackageTextures : private CTextureBudget::Holder {
  public:
-  // Twice what one animation may show: an animation at its bound leaves
-  // as much again for the rest of the scene, some seven times what the
-  // shipped packages hold all together.
-  static constexpr int64_t kBudgetPixels = int64_t{1} << 25;
-  // What one file may hold, its keyed copies included: one picture at the
-  // side bound, or a smaller one with copies beside it.
-  static constexpr int64_t kSharePixels = int64_t{1} << 24;
+  static constexpr int64_t kBudgetPixels = CTextureBudget::kBudgetPixels;
+  static constexpr int64_t kSharePixels = CTextureBudget::kSharePixels;
   // The longest side of a picture the device takes.
   static constexpr int kMaxSide = 4096;
 
-  explicit CPackageTextures(int64_t budget = kBudgetPixels, int64_t share = kSharePixels);
+  explicit CPackageTextures(CTextureBudget& budget = CTextureBudget::Process());
   ~CPackageTextures();
   CPackageTextures(const CPackageTextures&) = delete;
   CPackageTextures& operator=(const CPackageTextures&) = delete;
@@ -57,8 +57,8 @@ class CPackageTextures {
 
   // A picture file as the package names it.
   struct Source {
-    const char* path;              // system form
-    DWORD width;                   // as its header gives them, within the device's side
+    const char* path;             // system form
+    DWORD width;                  // as its header gives them, within the device's side
     DWORD height;
     const std::set<DWORD>* keys;  // the colour keys the package names it under, 0 for none
     // The file, where the caller knows it already (may be null: then the
@@ -69,7 +69,7 @@ class CPackageTextures {
     kMade,        // *texture holds a new reference
     kFailed,      // the file does not open, read or decode
     kWrongSize,   // its header now gives another size than the caller's (in *width, *height)
-    kOverBudget,  // the package's textures have no room for it
+    kOverBudget,  // the textures of the process have no room for it
     kOverShare,   // its file's textures would hold more than one file may
   };
   // `line` (may be null) gets a line for the log the first time the door
@@ -83,25 +83,28 @@ class CPackageTextures {
   // named), and its size.
   IDirect3DTexture8* Find(const char* path, DWORD colorKey, DWORD* width, DWORD* height);
 
-  // The pixels of the textures held, each counted once, those nothing
-  // shows any more included.
-  int64_t Pixels() const { return m_collection.Spent(); }
+  // The pixels of the package's textures held, each counted once, those
+  // nothing shows any more included.
+  int64_t Pixels() const;
   // The pixels of the textures something besides this holds (a frame, a
   // record).
   int64_t InUse() const;
-  int64_t Budget() const { return m_collection.Budget(); }
-  int64_t Share() const { return m_collection.Share(); }
+  // The budget's, which every package of the process shares.
+  int64_t Budget() const { return m_budget.Budget(); }
+  int64_t Share() const { return m_budget.Share(); }
+  const CTextureBudget& SharedBudget() const { return m_budget; }
   // How many files were decoded (for tests and benchmarks).
-  int Decodes() const { return m_decodes; }
+  int Decodes() const;
 
  private:
   // One texture and what it is charged.
   struct Held {
     IDirect3DTexture8* texture = nullptr;  // one reference
     platform::image::PictureCharge charge;
-    uint64_t used = 0;  // when it was last asked for
+    CTextureBudget::Handle entry;  // in the budget while the texture is held
   };
   struct File {
+    platform::image::FileIdentity identity;
     DWORD width = 0;
     DWORD height = 0;
     int keys = 0;  // named other than 0
@@ -128,12 +131,15 @@ class CPackageTextures {
   // Charges the package for one more texture of `file` (`variant`: its
   // colour key), giving back what nothing else holds when there is no
   // room. `admission` gets the door's admission, which holds the charge.
-  Result Charge(const Source& source, const File& file, DWORD variant, platform::image::PictureAdmission* admission,
+  Result Charge(const Source& source, File& file, DWORD variant, platform::image::PictureAdmission* admission,
                 std::string* line, DWORD* width, DWORD* height);
-  // Gives back textures nothing but this holds, the least recently asked
-  // for first (of `only`'s alone, when given): at least one, then until
-  // `need` more pixels fit in the budget. False when there was none.
-  bool Evict(int64_t need, const File* only);
+  // Gives back the least recently asked texture of `file` that nothing
+  // but this holds; false when there is none.
+  bool EvictOwn(File& file);
+  void GiveBack(const CTextureBudget::Entry& entry) override;
+  // Puts a texture made into its place in `file` under `key` (0 and
+  // `plain`: the shared copy), made under `variant`, and into the budget.
+  Held& Keep(File& file, DWORD key, bool plain, DWORD variant, Held&& made);
   // Gives back a texture of `file`: the shared copy takes with it what
   // was known of its keys.
   void Drop(File& file, DWORD key, bool plain);
@@ -141,13 +147,14 @@ class CPackageTextures {
   bool Holds(File& file, DWORD key);
   // The decode of the file into `held` (charged there), under `variant`
   // with `colorKey` applied; how many pixels the key took in `keyed`.
-  Result Decode(const Source& source, const File& file, DWORD variant, DWORD colorKey, Held* held, size_t* keyed,
+  Result Decode(const Source& source, File& file, DWORD variant, DWORD colorKey, Held* held, size_t* keyed,
                 std::string* line, DWORD* width, DWORD* height);
 
+  CTextureBudget& m_budget;
+  const uint64_t m_package;  // its number in the budget
   IDirect3DDevice8* m_pDevice = nullptr;
   platform::image::PictureCollection m_collection;
   int m_decodes = 0;
-  uint64_t m_tick = 0;
   // Looked up for every picture a control builds: hashed.
   struct IdentityHash {
     size_t operator()(const platform::image::FileIdentity& f) const {

@@ -1,22 +1,28 @@
-// A game package's textures as a whole: within the package's budget every
-// animation shows; past it what fits shows and the rest is logged once;
-// a texture nothing shows stays held, neither read nor decoded again when
-// it is asked for, until the budget needs its room; a file is decoded
-// once whatever colour keys its records name it under; the device's own
-// formats (TGA, PPM, DDS) pass the picture door as BMP, PNG and JPEG do.
+// A game package's textures as a whole: within the budget every animation
+// shows; past it what fits shows and the rest is logged once; a texture
+// nothing shows stays held, neither read nor decoded again when it is
+// asked for, until the budget needs its room, and one a picture shows
+// never goes; a deal cycling past the budget decodes with the overflow;
+// every package of the process shares one budget, from any thread; a file
+// is decoded once whatever colour keys its records name it under; the
+// device's own formats (TGA, PPM, DDS) pass the picture door as BMP, PNG
+// and JPEG do.
 #include "gamesdk/PackageTextures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/ERString.h"
 #include "gamesdk/ResMng.h"
+#include "gamesdk/TextureBudget.h"
 #include "platform/core/RegularFile.h"
 #include "platform/gfx/MemoryFrame.h"
 #include "platform/image/PictureDoor.h"
@@ -260,67 +266,260 @@ TEST_F(PackageTexturesTest, AHeldTextureAskedAThousandTimesMakesNoFileSystemCall
   EXPECT_EQ(0, m_.GetTextures().InUse());
 }
 
-// Textures nothing shows are given back when the budget needs their room,
-// the least recently asked for first, and no sooner: the budget holds
-// throughout, what is shown is never given back, and a file whose texture
-// stayed is not decoded again.
-TEST_F(PackageTexturesTest, TexturesNothingShowsMakeRoomLeastRecentlyAskedFirst) {
-  constexpr int kSide = 64;
-  constexpr int64_t kCost = int64_t{kSide} * kSide;
-  CPackageTextures textures(3 * kCost, kCost);
-  textures.SetDevice(scene_.device());
-  const std::set<DWORD> noKey{0};
-  std::vector<std::string> paths;
-  for (int i = 0; i < 5; ++i) {
-    const std::vector<DWORD> px(static_cast<size_t>(kCost), 0xFF000000u | (0x203040u * static_cast<DWORD>(i + 1)));
-    const std::string name = "f" + std::to_string(i) + ".png";
-    ASSERT_TRUE(platform::gfx::SavePng(Pic(name), px.data(), kSide, kSide, kSide));
-    paths.push_back(platform::ToSystemPath(Pic(name)));
+// A folder of square PNG files of one colour each, and a package of its
+// own on a budget of its own asking for them by path.
+class OwnBudget {
+ public:
+  OwnBudget(const orvtest::TempDir& dir, int files, int side, int64_t budget, int64_t share = 0)
+      : side_(side), budget_(budget, share > 0 ? share : budget), textures_(budget_) {
+    for (int i = 0; i < files; ++i) {
+      const std::vector<DWORD> px(static_cast<size_t>(side) * side, Colour(i));
+      const std::string name = dir / ("own" + std::to_string(i) + ".png");
+      EXPECT_TRUE(platform::gfx::SavePng(name, px.data(), side, side, side));
+      paths_.push_back(platform::ToSystemPath(name));
+    }
   }
-  // Asks for file i: a new reference, or null when there is no room.
-  auto ask = [&](int i) {
+  static DWORD Colour(int i) { return 0xFF000000u | (0x203040u * static_cast<DWORD>(i + 1)); }
+  int64_t Cost() const { return int64_t{side_} * side_; }
+  CTextureBudget& budget() { return budget_; }
+  CPackageTextures& textures() { return textures_; }
+  // File i's texture, a new reference; null when there is no room.
+  IDirect3DTexture8* Ask(int i, CPackageTextures* package = nullptr) {
+    CPackageTextures& by = package != nullptr ? *package : textures_;
     IDirect3DTexture8* texture = nullptr;
-    const CPackageTextures::Source source{paths[static_cast<size_t>(i)].c_str(), kSide, kSide, &noKey};
-    const CPackageTextures::Result got = textures.Get(source, 0, &texture);
-    EXPECT_LE(textures.Pixels(), textures.Budget()) << "asked for file " << i;
+    const DWORD side = static_cast<DWORD>(side_);
+    const CPackageTextures::Source source{paths_[static_cast<size_t>(i)].c_str(), side, side, &noKey_};
+    const CPackageTextures::Result got = by.Get(source, 0, &texture);
+    EXPECT_LE(budget_.Pixels(), budget_.Budget()) << "asked for file " << i;
     return got == CPackageTextures::Result::kMade ? texture : nullptr;
-  };
+  }
   // Shown, then given back: only the package holds it.
-  auto askAndGiveBack = [&](int i) {
-    IDirect3DTexture8* texture = ask(i);
+  bool AskAndGiveBack(int i) {
+    IDirect3DTexture8* texture = Ask(i);
     if (texture != nullptr) texture->Release();
     return texture != nullptr;
-  };
-  for (int i : {0, 1, 2}) ASSERT_TRUE(askAndGiveBack(i));
+  }
+
+ private:
+  const int side_;
+  const std::set<DWORD> noKey_{0};
+  std::vector<std::string> paths_;
+  CTextureBudget budget_;
+  CPackageTextures textures_;
+};
+
+// Textures nothing shows are given back when the budget needs their room,
+// and no sooner: the budget holds throughout, what is shown is never given
+// back, and a file whose texture stayed is not decoded again.
+TEST_F(PackageTexturesTest, TexturesNothingShowsMakeRoomAndWhatIsShownStays) {
+  constexpr int kSide = 64;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  OwnBudget own(dir_, 5, kSide, 3 * kCost, kCost);
+  CPackageTextures& textures = own.textures();
+  textures.SetDevice(scene_.device());
+  for (int i : {0, 1, 2}) ASSERT_TRUE(own.AskAndGiveBack(i));
   EXPECT_EQ(3, textures.Decodes());
   EXPECT_EQ(3 * kCost, textures.Pixels());
-  ASSERT_TRUE(askAndGiveBack(0));
+  ASSERT_TRUE(own.AskAndGiveBack(0));
   EXPECT_EQ(3, textures.Decodes()) << "kept";
 
-  // Room for file 3 is file 1's, the least recently asked for; files 2
-  // and 0 are kept. Then file 1 again takes file 3's room.
+  // Files 0 and 1, made first, are kept (7/8 of the budget holds two);
+  // the others pass through the rest, and a file asked for again soon
+  // after it went takes the room of the one asked for last.
   const struct {
     int file;
     int decodes;  // after the ask
-  } steps[] = {{3, 4}, {2, 4}, {0, 4}, {1, 5}, {3, 6}};
+  } steps[] = {{3, 4}, {0, 4}, {1, 4}, {2, 5}, {3, 6}};
   for (const auto& step : steps) {
     SCOPED_TRACE("file " + std::to_string(step.file));
-    EXPECT_TRUE(askAndGiveBack(step.file));
+    EXPECT_TRUE(own.AskAndGiveBack(step.file));
     EXPECT_EQ(step.decodes, textures.Decodes());
   }
 
   // What is shown stays: with three files shown, a fourth has no room.
-  IDirect3DTexture8* shown[3] = {ask(0), ask(1), ask(2)};
+  IDirect3DTexture8* shown[3] = {own.Ask(0), own.Ask(1), own.Ask(2)};
   for (IDirect3DTexture8* texture : shown) ASSERT_NE(nullptr, texture);
-  EXPECT_EQ(nullptr, ask(4));
+  EXPECT_EQ(nullptr, own.Ask(4));
   EXPECT_EQ(3 * kCost, textures.InUse());
   shown[1]->Release();
-  EXPECT_TRUE(askAndGiveBack(4)) << "file 1 given back for it";
+  EXPECT_TRUE(own.AskAndGiveBack(4)) << "file 1 given back for it";
   shown[0]->Release();
   shown[2]->Release();
   EXPECT_EQ(0, textures.InUse());
   textures.SetDevice(nullptr);
   EXPECT_EQ(0, textures.Pixels());
+  EXPECT_EQ(0, own.budget().Pixels());
+}
+
+// A card game's deal: 3,000 cards through its files in turn, the last 28
+// shown in a row. Within the budget each file is decoded once; past it,
+// the share of the cards decoded again grows with the overflow rather
+// than jumping to all of them, and a card whose texture is held makes no
+// file-system call.
+TEST_F(PackageTexturesTest, ADealCyclingPastTheBudgetDecodesWithTheOverflow) {
+  constexpr int kSide = 16, kCards = 3000, kRow = 28;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  const struct {
+    const char* what;
+    int files;
+    int64_t budget;
+    int most;  // decodes
+  } cases[] = {
+      {"within the budget", 52, 52 * kCost, 52},
+      {"2% past it", 52, 52 * kCost * 50 / 51, kCards / 5},
+      // The row shown takes more than half the budget: no order decodes
+      // fewer than some 2,140.
+      {"twice it", 104, 52 * kCost, kCards * 4 / 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvtest::TempDir dir;
+    OwnBudget own(dir, c.files, kSide, c.budget);
+    own.textures().SetDevice(scene_.device());
+    std::deque<IDirect3DTexture8*> row;
+    int shown = 0, heldCalls = 0;
+    for (int card = 0; card < kCards; ++card) {
+      const int decodes = own.textures().Decodes();
+      const int64_t calls = platform::FileSystemCalls();
+      IDirect3DTexture8* texture = own.Ask(card % c.files);
+      if (own.textures().Decodes() == decodes) heldCalls += static_cast<int>(platform::FileSystemCalls() - calls);
+      if (texture == nullptr) continue;
+      ++shown;
+      row.push_back(texture);
+      if (row.size() > kRow) {
+        row.front()->Release();
+        row.pop_front();
+      }
+    }
+    EXPECT_EQ(kCards, shown);
+    EXPECT_LE(own.textures().Decodes(), c.most);
+    EXPECT_GE(own.textures().Decodes(), c.files);
+    EXPECT_EQ(0, heldCalls) << "the cards found held";
+    for (IDirect3DTexture8* texture : row) texture->Release();
+    own.textures().SetDevice(nullptr);
+  }
+}
+
+// One budget for every package of the process: what one package holds and
+// nothing shows makes room for another's, what another shows stays, and a
+// file two packages show is counted for each. Every resource manager's
+// textures are on the process's budget.
+TEST_F(PackageTexturesTest, PackagesShareOneBudget) {
+  constexpr int kSide = 32;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  OwnBudget own(dir_, 6, kSide, 4 * kCost, 2 * kCost);
+  CPackageTextures& a = own.textures();
+  CPackageTextures b(own.budget());
+  a.SetDevice(scene_.device());
+  b.SetDevice(scene_.device());
+  for (int i : {0, 1, 2, 3}) ASSERT_TRUE(own.AskAndGiveBack(i));
+  EXPECT_EQ(4 * kCost, a.Pixels());
+  IDirect3DTexture8* bShows[2] = {own.Ask(4, &b), own.Ask(5, &b)};
+  for (IDirect3DTexture8* texture : bShows) ASSERT_NE(nullptr, texture);
+  EXPECT_EQ(2 * kCost, a.Pixels()) << "two of the first package's given back";
+  EXPECT_EQ(2 * kCost, b.Pixels());
+  EXPECT_EQ(4 * kCost, own.budget().Pixels());
+
+  // The same file in both: a texture each, both counted.
+  IDirect3DTexture8* aShows[2] = {own.Ask(4), own.Ask(0)};
+  for (IDirect3DTexture8* texture : aShows) ASSERT_NE(nullptr, texture);
+  EXPECT_NE(aShows[0], bShows[0]);
+  EXPECT_EQ(4 * kCost, own.budget().Pixels());
+  EXPECT_EQ(nullptr, own.Ask(1)) << "all four shown";
+  EXPECT_EQ(nullptr, own.Ask(1, &b));
+  bShows[1]->Release();
+  IDirect3DTexture8* third = own.Ask(1);
+  EXPECT_NE(nullptr, third) << "the second package's given back for it";
+  EXPECT_EQ(kCost, b.Pixels());
+  for (IDirect3DTexture8* texture : {aShows[0], aShows[1], bShows[0], third}) texture->Release();
+  b.SetDevice(nullptr);
+  EXPECT_EQ(a.Pixels(), own.budget().Pixels());
+
+  CResMng other;
+  EXPECT_EQ(&CTextureBudget::Process(), &m_.GetTextures().SharedBudget());
+  EXPECT_EQ(&CTextureBudget::Process(), &other.GetTextures().SharedBudget());
+}
+
+// Two packages asked for textures from two threads at once, their rows
+// shown: every ask is answered, and the budget holds what both packages
+// hold, within it.
+TEST_F(PackageTexturesTest, PackagesAskedFromTwoThreadsKeepOneBudget) {
+  constexpr int kSide = 16, kFiles = 10, kAsks = 400;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  OwnBudget own(dir_, 2 * kFiles, kSide, 8 * kCost);
+  CPackageTextures second(own.budget());
+  own.textures().SetDevice(scene_.device());
+  second.SetDevice(scene_.device());
+  int made[2] = {0, 0};
+  auto deal = [&](int which) {
+    CPackageTextures* package = which == 0 ? &own.textures() : &second;
+    std::deque<IDirect3DTexture8*> row;
+    for (int ask = 0; ask < kAsks; ++ask) {
+      IDirect3DTexture8* texture = own.Ask(which * kFiles + ask % kFiles, package);
+      if (texture == nullptr) continue;
+      ++made[which];
+      row.push_back(texture);
+      if (row.size() > 2) {
+        row.front()->Release();
+        row.pop_front();
+      }
+    }
+    for (IDirect3DTexture8* texture : row) texture->Release();
+  };
+  std::thread other(deal, 1);
+  deal(0);
+  other.join();
+  EXPECT_EQ(kAsks, made[0]);
+  EXPECT_EQ(kAsks, made[1]);
+  EXPECT_EQ(own.textures().Pixels() + second.Pixels(), own.budget().Pixels());
+  EXPECT_LE(own.budget().Pixels(), own.budget().Budget());
+  second.SetDevice(nullptr);
+}
+
+// A texture a control's picture draws (a frame holds its reference) is
+// never given back from under it, however many textures are asked for
+// past the budget meanwhile: it stays counted, draws its pixels and is
+// found again without a decode; with the rest of the budget shown too,
+// another file finds no room. Once the picture lets it go, it can go.
+TEST_F(PackageTexturesTest, ATextureAPictureDrawsIsNeverGivenBackFromUnderIt) {
+  constexpr int kSide = 8;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  OwnBudget own(dir_, 12, kSide, 4 * kCost);
+  CPackageTextures& textures = own.textures();
+  textures.SetDevice(scene_.device());
+  SResFileGif_PicData frame;
+  {
+    IDirect3DTexture8* texture = own.Ask(0);
+    ASSERT_NE(nullptr, texture);
+    frame.SetTexture(texture, kSide, kSide);
+    texture->Release();
+  }
+  // Every other file in turn, twice, each given back at once: new
+  // textures and textures made again alike.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1; i < 12; ++i) ASSERT_TRUE(own.AskAndGiveBack(i));
+  }
+  const int decodes = textures.Decodes();
+  EXPECT_GT(decodes, 12) << "past the budget";
+  EXPECT_EQ(kCost, textures.InUse());
+  scene_.Begin();
+  ASSERT_EQ(D3D_OK, scene_.TexQuad(frame.pTexture, 0, 0, 8, 8));
+  scene_.End();
+  EXPECT_EQ(OwnBudget::Colour(0), scene_.At(4, 4));
+  IDirect3DTexture8* again = own.Ask(0);
+  EXPECT_EQ(frame.pTexture, again);
+  EXPECT_EQ(decodes, textures.Decodes());
+  again->Release();
+
+  IDirect3DTexture8* shown[3] = {own.Ask(1), own.Ask(2), own.Ask(3)};
+  for (IDirect3DTexture8* texture : shown) ASSERT_NE(nullptr, texture);
+  EXPECT_EQ(nullptr, own.Ask(4));
+  EXPECT_EQ(4 * kCost, textures.InUse());
+  frame.Release(FALSE);
+  IDirect3DTexture8* fourth = own.Ask(4);
+  EXPECT_NE(nullptr, fourth) << "room once nothing draws file 0";
+  EXPECT_EQ(4 * kCost, textures.InUse());
+  for (IDirect3DTexture8* texture : {shown[0], shown[1], shown[2], fourth}) texture->Release();
 }
 
 // One file of four colours named by 32 records under 32 colour keys, one

@@ -1,0 +1,151 @@
+#include "gamesdk/TextureBudget.h"
+
+CTextureBudget::CTextureBudget(int64_t budget, int64_t share) : m_budget(budget), m_share(share) {}
+
+CTextureBudget::~CTextureBudget() = default;
+
+CTextureBudget& CTextureBudget::Process() {
+  // Never destroyed: packages held in objects of static duration may let
+  // their textures go after it would have been.
+  static auto* budget = new CTextureBudget;
+  return *budget;
+}
+
+int64_t CTextureBudget::Pixels() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_pixels;
+}
+
+int64_t CTextureBudget::KeptPixels() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_keptPixels;
+}
+
+int CTextureBudget::Textures() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return static_cast<int>(m_kept.size() + m_passing.size());
+}
+
+std::vector<CTextureBudget::Name> CTextureBudget::Part(bool kept) const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::vector<Name> names;
+  for (const Entry& entry : kept ? m_kept : m_passing) names.push_back(entry.name);
+  return names;
+}
+
+int64_t CTextureBudget::GivenBack() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_givenBack;
+}
+
+int64_t CTextureBudget::LookedAt() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_lookedAt;
+}
+
+uint64_t CTextureBudget::Join() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return ++m_packages;
+}
+
+bool CTextureBudget::Shown(const Entry& entry) {
+  entry.texture->AddRef();
+  return entry.texture->Release() > 1;
+}
+
+CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDirect3DTexture8* texture,
+                                           int64_t pixels) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  Entry entry;
+  entry.holder = holder;
+  entry.name = name;
+  entry.texture = texture;
+  entry.pixels = pixels;
+  entry.asked = ++m_asks;
+  const auto gone = m_goneByName.find(name);
+  if (gone != m_goneByName.end()) {
+    // Made again after it was given back: the kept textures asked before
+    // its last ask are of a scene no deal comes back to.
+    const uint64_t lastAsked = gone->second->asked;
+    while (m_keptPixels + pixels > KeptBound() && !m_kept.empty() && m_kept.front().asked < lastAsked) {
+      m_keptPixels -= m_kept.front().pixels;
+      m_kept.front().kept = false;
+      // The least recently asked of all: first to go from the passing part.
+      m_passing.splice(m_passing.begin(), m_kept, m_kept.begin());
+    }
+    Forget(gone);
+  }
+  entry.kept = m_keptPixels + pixels <= KeptBound();
+  std::list<Entry>& part = entry.kept ? m_kept : m_passing;
+  part.push_back(entry);
+  m_pixels += pixels;
+  if (entry.kept) m_keptPixels += pixels;
+  return std::prev(part.end());
+}
+
+void CTextureBudget::Touch(Handle entry) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  entry->asked = ++m_asks;
+  std::list<Entry>& part = entry->kept ? m_kept : m_passing;
+  part.splice(part.end(), part, entry);
+}
+
+void CTextureBudget::Remove(Handle entry, bool remember) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  if (remember) Remember(*entry);
+  m_pixels -= entry->pixels;
+  if (entry->kept) m_keptPixels -= entry->pixels;
+  (entry->kept ? m_kept : m_passing).erase(entry);
+}
+
+void CTextureBudget::Remember(const Entry& entry) {
+  const auto known = m_goneByName.find(entry.name);
+  if (known != m_goneByName.end()) Forget(known);
+  m_gone.push_back(Gone{entry.name, entry.asked});
+  m_goneByName.emplace(entry.name, std::prev(m_gone.end()));
+  // Enough to tell a cycle through twice what is held.
+  while (m_gone.size() > m_kept.size() + m_passing.size() + kMoreRemembered) {
+    Forget(m_goneByName.find(m_gone.front().name));
+  }
+}
+
+void CTextureBudget::Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone) {
+  m_gone.erase(gone->second);
+  m_goneByName.erase(gone);
+}
+
+CTextureBudget::Handle CTextureBudget::Victim(std::list<Entry>& part, bool recentFirst) {
+  // What is shown is passed over: at most what the screen shows is looked
+  // at before a texture that can go.
+  if (recentFirst) {
+    for (auto it = part.end(); it != part.begin();) {
+      --it;
+      ++m_lookedAt;
+      if (!Shown(*it)) return it;
+    }
+  } else {
+    for (auto it = part.begin(); it != part.end(); ++it) {
+      ++m_lookedAt;
+      if (!Shown(*it)) return it;
+    }
+  }
+  return part.end();
+}
+
+int CTextureBudget::MakeRoom(int64_t need, const Name& asking) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  const bool cycling = m_goneByName.count(asking) != 0;
+  int given = 0;
+  while (m_pixels + need > m_budget) {
+    Handle victim = Victim(m_passing, cycling);
+    if (victim == m_passing.end()) {
+      victim = Victim(m_kept, cycling);
+      if (victim == m_kept.end()) break;
+    }
+    Remember(*victim);
+    victim->holder->GiveBack(*victim);
+    ++given;
+    ++m_givenBack;
+  }
+  return given;
+}

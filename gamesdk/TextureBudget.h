@@ -1,0 +1,162 @@
+// The textures of every game package a process opens, held together within
+// one budget of pixels: ten packages open at once hold no more than one.
+// A texture something shows (a frame, a record) is never given back; of
+// the others, the budget says which to give back when room is needed, in
+// an order kept as textures are asked for (a touch moves one entry), never
+// sorted.
+//
+// A cache ordered by the last ask alone gives back, when a game deals its
+// cards in turn through a set a little larger than the budget, exactly the
+// picture it asks for next: every card is decoded again. So the textures
+// are held in two parts. The kept part, up to 7/8 of the budget, takes the
+// textures made while it has room and stays while the rest turns over; the
+// passing part takes the others. Room is made from the passing part first
+// and from the kept part only when nothing there can go. Textures given
+// back are remembered for a while by their last ask: one made again after
+// it was given back says the asks cycle through more than the budget
+// holds, and its room is then the most recently asked texture's (the one
+// a cycle wants last) rather than the least recently asked one's (the one
+// it wants next). Such a texture also takes the place in the kept part of
+// kept textures asked before it was last asked, which no cycle wants any
+// more (a scene left behind), so the kept part follows what is dealt now.
+// Dealt 3,000 cards through a set 2% past the budget, 28 of them shown at
+// a time, a game decodes some 420 (the least recently asked going first: all
+// 3,000); through twice the
+// budget some 2,180, where no order could decode fewer than about 2,140.
+//
+// Thread-safe: every package holding textures here takes Lock() for each
+// of its calls, so that one package may give back another's textures.
+// Depends on: platform/gfx (gfx.h), platform/image (PictureDoor.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/gfx.h"
+#include "platform/image/PictureDoor.h"
+
+class CTextureBudget {
+ public:
+  // Twice what one animation may show: an animation at its bound leaves
+  // as much again for the rest of the scene, some seven times what the
+  // shipped packages hold all together.
+  static constexpr int64_t kBudgetPixels = int64_t{1} << 25;
+  // What one file may hold, its keyed copies included: one picture at the
+  // side bound, or a smaller one with copies beside it.
+  static constexpr int64_t kSharePixels = int64_t{1} << 24;
+  // Textures given back that are remembered, past those held.
+  static constexpr size_t kMoreRemembered = 256;
+
+  // One texture of one package: its file and the colour key it was made
+  // under (0: the decode without a key, which the keys the picture lacks
+  // show too).
+  struct Name {
+    uint64_t package = 0;
+    platform::image::FileIdentity file;
+    DWORD key = 0;
+    bool operator==(const Name& o) const { return package == o.package && file == o.file && key == o.key; }
+  };
+
+  class Holder;
+  // A texture held, as the budget knows it.
+  struct Entry {
+    Holder* holder = nullptr;
+    Name name;
+    IDirect3DTexture8* texture = nullptr;  // the holder's reference
+    int64_t pixels = 0;
+    uint64_t asked = 0;  // the budget's count of asks when last asked
+    bool kept = false;
+  };
+  // What holds textures here: lets one go (through Remove) when the budget
+  // asks, under the lock, from whichever package's call needs the room.
+  class Holder {
+   public:
+    virtual void GiveBack(const Entry& entry) = 0;
+
+   protected:
+    ~Holder() = default;
+  };
+  using Handle = std::list<Entry>::iterator;
+
+  explicit CTextureBudget(int64_t budget = kBudgetPixels, int64_t share = kSharePixels);
+  // Every package holding textures here is gone first.
+  ~CTextureBudget();
+  CTextureBudget(const CTextureBudget&) = delete;
+  CTextureBudget& operator=(const CTextureBudget&) = delete;
+
+  // The process's budget, which every package uses unless given another.
+  static CTextureBudget& Process();
+
+  int64_t Budget() const { return m_budget; }
+  int64_t Share() const { return m_share; }
+  int64_t KeptBound() const { return m_budget / 8 * 7; }
+  // What every package holds here, and the kept part of it.
+  int64_t Pixels() const;
+  int64_t KeptPixels() const;
+  int Textures() const;
+  // The kept part's textures, or the passing part's, the least recently
+  // asked first (for tests).
+  std::vector<Name> Part(bool kept) const;
+  // How many textures were given back to make room, and how many were
+  // looked at to find them (for benchmarks).
+  int64_t GivenBack() const;
+  int64_t LookedAt() const;
+
+  // Held while a package works on its textures; recursive.
+  std::recursive_mutex& Lock() const { return m_lock; }
+
+  // A new package's number, which names its textures.
+  uint64_t Join();
+  // A texture made, asked for now.
+  Handle Add(Holder* holder, const Name& name, IDirect3DTexture8* texture, int64_t pixels);
+  // Asked for again.
+  void Touch(Handle entry);
+  // Let go by its holder; `remember` when room was made with it.
+  void Remove(Handle entry, bool remember);
+  // Gives back textures nothing else holds until `need` more pixels fit,
+  // as the order above says for the texture `asking` is about to make;
+  // how many were given back (room may still lack when all are shown).
+  int MakeRoom(int64_t need, const Name& asking);
+  // Whether something besides its holder holds the texture.
+  static bool Shown(const Entry& entry);
+
+ private:
+  struct NameHash {
+    size_t operator()(const Name& n) const {
+      uint64_t h = n.package * 0x9E3779B97F4A7C15ull;
+      h ^= (n.file.inode + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
+      h ^= n.file.device + (static_cast<uint64_t>(n.file.modifiedNs) << 7) + static_cast<uint64_t>(n.file.size);
+      h ^= uint64_t{n.key} * 0x94D049BB133111EBull;
+      return static_cast<size_t>(h ^ (h >> 31));
+    }
+  };
+  struct Gone {
+    Name name;
+    uint64_t asked;
+  };
+  // The texture to give back from a part, nothing else holding it: from
+  // its most recently asked end when `recentFirst`.
+  Handle Victim(std::list<Entry>& part, bool recentFirst);
+  void Remember(const Entry& entry);
+  void Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone);
+
+  const int64_t m_budget;
+  const int64_t m_share;
+  mutable std::recursive_mutex m_lock;
+  uint64_t m_packages = 0;
+  uint64_t m_asks = 0;
+  int64_t m_pixels = 0;
+  int64_t m_keptPixels = 0;
+  int64_t m_givenBack = 0;
+  int64_t m_lookedAt = 0;
+  // Each part, the least recently asked first.
+  std::list<Entry> m_kept;
+  std::list<Entry> m_passing;
+  // Textures given back, the longest gone first, and by name.
+  std::list<Gone> m_gone;
+  std::unordered_map<Name, std::list<Gone>::iterator, NameHash> m_goneByName;
+};

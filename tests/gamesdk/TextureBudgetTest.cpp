@@ -1,0 +1,148 @@
+// The order in which the process's texture budget gives textures back,
+// under a mix of asks: new textures pass through the passing part while
+// the kept part stays; a texture made again after it was given back takes
+// the room of the most recently asked one, and the kept place of kept
+// textures asked before it last was; what is shown is never given back.
+#include "gamesdk/TextureBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/GfxScene.h"
+
+namespace {
+
+// Textures named by letters, as a package holds them: a capital takes two
+// pixels, a small letter one, in a budget of 16 whose kept part is 14.
+class Letters : public CTextureBudget::Holder {
+ public:
+  Letters(CTextureBudget& budget, orvtest::GfxScene& scene) : budget_(budget), scene_(scene), package_(budget.Join()) {}
+  ~Letters() {
+    for (auto& held : held_) {
+      while (held.second.shown-- > 0) held.second.texture->Release();
+      budget_.Remove(held.second.entry, false);
+      held.second.texture->Release();
+    }
+  }
+  Letters(const Letters&) = delete;
+  Letters& operator=(const Letters&) = delete;
+
+  // Runs a script: "a" asks for a (found, or made where the budget makes
+  // room), "[a" asks for a and shows it as a frame would, "]a" lets the
+  // frame's reference go.
+  void Run(const std::string& script) {
+    std::istringstream words(script);
+    std::string word;
+    while (words >> word) {
+      if (word[0] == ']') {
+        Held& held = held_.at(word[1]);
+        --held.shown;
+        held.texture->Release();
+      } else if (word[0] == '[') {
+        if (Ask(word[1])) {
+          Held& held = held_.at(word[1]);
+          ++held.shown;
+          held.texture->AddRef();
+        }
+      } else {
+        Ask(word[0]);
+      }
+      EXPECT_LE(budget_.Pixels(), budget_.Budget()) << word;
+    }
+  }
+  // What was given back, in order, and "!x" for x refused for want of room.
+  const std::string& Log() const { return log_; }
+  // A part's letters, the least recently asked first.
+  std::string Part(bool kept) const {
+    std::string letters;
+    for (const CTextureBudget::Name& name : budget_.Part(kept)) letters += static_cast<char>(name.file.inode);
+    return letters;
+  }
+
+ private:
+  struct Held {
+    IDirect3DTexture8* texture;
+    CTextureBudget::Handle entry;
+    int shown = 0;
+  };
+  bool Ask(char letter) {
+    const auto held = held_.find(letter);
+    if (held != held_.end()) {
+      budget_.Touch(held->second.entry);
+      return true;
+    }
+    CTextureBudget::Name name;
+    name.package = package_;
+    name.file.inode = static_cast<uint64_t>(letter);
+    const int64_t pixels = std::isupper(static_cast<unsigned char>(letter)) ? 2 : 1;
+    budget_.MakeRoom(pixels, name);
+    if (budget_.Pixels() + pixels > budget_.Budget()) {
+      log_ += std::string("!") + letter;
+      return false;
+    }
+    Held made{scene_.MakeTexture(1, 1, {0xFF000000u}), {}};
+    made.entry = budget_.Add(this, name, made.texture, pixels);
+    held_.emplace(letter, made);
+    return true;
+  }
+  void GiveBack(const CTextureBudget::Entry& entry) override {
+    const char letter = static_cast<char>(entry.name.file.inode);
+    Held& held = held_.at(letter);
+    EXPECT_EQ(0, held.shown) << letter << " given back while shown";
+    budget_.Remove(held.entry, false);
+    held.texture->Release();
+    held_.erase(letter);
+    log_ += letter;
+  }
+
+  CTextureBudget& budget_;
+  orvtest::GfxScene& scene_;
+  const uint64_t package_;
+  std::map<char, Held> held_;
+  std::string log_;
+};
+
+TEST(TextureBudgetTest, OrderOfGivingBackUnderAMixOfAsks) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* log;
+    const char* kept;
+    const char* passing;
+  } cases[] = {
+      {"new textures pass through the passing part, the least recently asked going first; the kept part stays",
+       "A B C D E F G a b c d", "ab", "ABCDEFG", "cd"},
+      {"a texture made again after it was given back takes the room of the most recently asked",
+       "A B C D E F G a b c d A B C D E F G a", "abd", "ABCDEFG", "ca"},
+      {"... and the kept place of kept textures asked before it last was, which go first from then on",
+       "A B C D E F G a b c a d", "acA", "BCDEFGad", "b"},
+      {"the most recently asked that nothing shows", "A B C D E F G a b c d A B C D E F G [d a", "abc", "ABCDEFG",
+       "da"},
+      {"shown textures stay: the kept part gives back when the passing part cannot",
+       "A B C D E F G [a [b c ]a d e", "Aa", "BCDEFGcd", "be"},
+      {"a texture made again with all the passing part shown: the kept part's most recently asked",
+       "A B C D E F G [a [b c G F E D C B A", "AB", "cGFEDCA", "ab"},
+      {"a texture found is asked again: kept textures are given back in the order they were last asked",
+       "A B C D E F G [a [b C A c d e", "BD", "EFGCAcde", "ab"},
+      {"with everything shown there is no room, and nothing is given back",
+       "[A [B [C [D [E [F [G [a [b c", "!c", "ABCDEFG", "ab"},
+  };
+  orvtest::GfxScene scene(4, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTextureBudget budget(16, 16);
+    ASSERT_EQ(14, budget.KeptBound());
+    Letters letters(budget, scene);
+    letters.Run(c.script);
+    EXPECT_EQ(c.log, letters.Log());
+    EXPECT_EQ(c.kept, letters.Part(true));
+    EXPECT_EQ(c.passing, letters.Part(false));
+  }
+}
+
+}  // namespace
