@@ -12,7 +12,8 @@
 // what a picture costs from its header before it is decoded from that
 // same file: one wider or taller than kMaxChatFaceSide, one above
 // kMaxChatFaceShare, or one that would take the page past
-// kMaxChatFacePagePixels (FileBounds.h: each picture's screen and frames),
+// kMaxChatFacePagePixels (FileBounds.h: each picture's screen and the
+// frames the door's walk through a GIF counts, which are all it decodes),
 // is left out, its slot empty, with a line in the log the first time, and
 // the rest of the page shows; so is a file that is missing, no regular
 // file (a pipe never holds the window up), no picture or does not decode,

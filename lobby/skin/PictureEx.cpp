@@ -1,8 +1,7 @@
 // The animated picture control.
 //
-// [SECTION] Loading        files, still pictures, GIFs cut into frames,
-//                          pictures shared with another control
-// [SECTION] The GIF cutter blocks, lengths, frames
+// [SECTION] Loading        files, still pictures, GIFs' images from the
+//                          picture door, pictures shared with another control
 // [SECTION] Showing        the memory bitmap, background, painting
 // [SECTION] Animation      the thread, its steps and its end
 #include "lobby/skin/PictureEx.h"
@@ -24,16 +23,7 @@ const char kPictureExSource[] = ".\\PictureEx";
 // Posted by the animation thread to the control when a play-once run ends.
 constexpr UINT WM_PICTUREEX_ENDED = WM_APP + 0x2C1;
 
-// Files larger than this are no pictures the lobby shows.
-constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
-
 std::atomic<int> g_pictureExDecodes{0};
-
-WORD U16At(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-// Size in bytes of a colour table whose packed byte is `packed` (bit 7 set:
-// 3 x 2^(size + 1) entries' bytes).
-size_t ColourTableSize(BYTE packed) { return (packed & 0x80) != 0 ? size_t{3} << ((packed & 7) + 1) : 0; }
 
 // Puts back what a memory DC held before `bitmap`, frees both, and clears
 // the three handles.
@@ -58,6 +48,20 @@ bool PictureFits(int width, int height) {
 
 // A HIMETRIC extent in pixels at the screen's resolution.
 int PictureExHimetricToPixels(LONG extent, int dotsPerInch) { return MulDiv(extent, dotsPerInch, 2540); }
+
+// What the control reads: any picture the window layer's loader reads, an
+// animation's images held beside its screen.
+platform::image::PictureUse PictureExUse() {
+  platform::image::PictureUse use;
+  use.name = "图片";
+  use.countFrames = true;
+  return use;
+}
+
+// The pixels an animation's images may take beside its screen.
+int64_t FramePixelsLeft(const platform::image::PictureHead& head) {
+  return std::max<int64_t>(0, CPictureEx::kMaxPixels - int64_t{head.width} * head.height);
+}
 
 }  // namespace
 
@@ -86,10 +90,7 @@ CPictureEx::~CPictureEx() {
 
 BOOL CPictureEx::LoadFile(LPCTSTR path) {
   if (path == nullptr) return FALSE;
-  platform::image::PictureUse use;
-  use.name = "图片";
-  use.countFrames = true;
-  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, use, nullptr);
+  platform::image::PictureAdmission admission = LobbyPictureDoor().Admit(path, PictureExUse(), nullptr);
   if (!admission.Admitted()) return FALSE;
   const BOOL loaded = LoadAdmitted(&admission);
   if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kPictureExSource, __LINE__);
@@ -99,22 +100,28 @@ BOOL CPictureEx::LoadFile(LPCTSTR path) {
 BOOL CPictureEx::LoadAdmitted(platform::image::PictureAdmission* admission) {
   Unload();
   if (admission == nullptr || !admission->Admitted()) return FALSE;
-  std::vector<uint8_t> bytes;
-  if (admission->file.size > kMaxFileBytes || !LobbyPictureDoor().ReadBytes(admission, &bytes)) {
-    // A file rewritten since it was weighed is no fault of the file.
-    if (admission->Admitted()) LobbyPictureDoor().ReportUndecodable(admission, "", true);
-    return FALSE;
+  // A GIF's screen, or the picture's own size, is bounded before anything
+  // is decoded.
+  const platform::image::PictureHead head = admission->head;
+  if (!PictureFits(head.width, head.height)) return FALSE;
+  platform::image::PictureDoor& door = LobbyPictureDoor();
+  ++g_pictureExDecodes;
+  if (head.format == platform::image::PictureFormat::kGif) {
+    // The images the door's walk counted, read from the file it weighed
+    // and no further than they need.
+    platform::image::GifPicture gif;
+    if (!door.DecodeFrames(admission, &gif, static_cast<int>(kMaxFrames), FramePixelsLeft(head), nullptr, true)) {
+      return FALSE;
+    }
+    return Finish(TakeGif(&gif, head));
   }
-  HGLOBAL memory = bytes.empty() ? nullptr : GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (memory == nullptr) return FALSE;
-  memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-  GlobalUnlock(memory);
-  const size_t size = bytes.size();
-  std::vector<uint8_t>().swap(bytes);
-  const BOOL loaded = LoadMemory(memory, static_cast<DWORD>(size));
-  GlobalFree(memory);
-  if (!loaded) LobbyPictureDoor().ReportUndecodable(admission, "", true);
-  return loaded;
+  platform::image::Image picture;
+  if (!door.Decode(admission, &picture, nullptr, true)) return FALSE;
+  // A bitmap has no alpha.
+  if (head.format == platform::image::PictureFormat::kBmp) {
+    for (uint32_t& p : picture.px) p |= 0xFF000000u;
+  }
+  return Finish(TakeStill(platform::PictureOfPixels(std::move(picture))));
 }
 
 BOOL CPictureEx::LoadMemory(HGLOBAL memory, DWORD size) {
@@ -125,15 +132,27 @@ BOOL CPictureEx::LoadMemory(HGLOBAL memory, DWORD size) {
     return FALSE;
   }
   ++g_pictureExDecodes;
-  m_pRawData = data;
-  m_nDataSize = size;
   m_bIsGIF = size >= 3 && memcmp(data, "GIF", 3) == 0;
-  BOOL ok = m_bIsGIF ? LoadGif() : LoadStill(memory, size);
-  m_pRawData = nullptr;
-  m_nDataSize = m_nCurrOffset = 0;
+  BOOL ok = FALSE;
+  if (!m_bIsGIF) {
+    ok = LoadStill(memory, size);
+  } else {
+    // The screen is bounded before any image is decoded.
+    platform::image::PictureHead head;
+    if (platform::image::ReadWholePictureHead(data, size, &head, platform::image::kGifFiles) &&
+        PictureFits(head.width, head.height)) {
+      platform::image::GifPicture gif;
+      ok = platform::image::PictureDoor::DecodeLooseFrames(data, size, PictureExUse(), &gif,
+                                                           static_cast<int>(kMaxFrames), FramePixelsLeft(head)) &&
+           TakeGif(&gif, head);
+    }
+  }
   GlobalUnlock(memory);
-  if (ok) ok = PrepareDC();
-  if (!ok) {
+  return Finish(ok);
+}
+
+BOOL CPictureEx::Finish(BOOL loaded) {
+  if (!loaded || !PrepareDC()) {
     Unload();
     return FALSE;
   }
@@ -154,12 +173,7 @@ BOOL CPictureEx::LoadShared(const CPictureEx& other) {
   if (m_pPicture != nullptr) m_pPicture->AddRef();
   m_arrFrames = other.m_arrFrames;
   for (TFrame& frame : m_arrFrames) frame.m_pPicture->AddRef();
-  if (!PrepareDC()) {
-    Unload();
-    return FALSE;
-  }
-  if (m_hWnd != nullptr) SetWindowPos(nullptr, 0, 0, m_nWidth, m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
-  return TRUE;
+  return Finish(TRUE);
 }
 
 int CPictureEx::Decodes() { return g_pictureExDecodes.load(); }
@@ -167,10 +181,16 @@ int CPictureEx::Decodes() { return g_pictureExDecodes.load(); }
 BOOL CPictureEx::LoadStill(HGLOBAL memory, DWORD size) {
   IStream* stream = nullptr;
   if (FAILED(CreateStreamOnHGlobal(memory, FALSE, &stream))) return FALSE;
+  IPicture* picture = nullptr;
   const HRESULT hr =
-      OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture, reinterpret_cast<LPVOID*>(&m_pPicture));
+      OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture, reinterpret_cast<LPVOID*>(&picture));
   stream->Release();
-  if (FAILED(hr) || m_pPicture == nullptr) return FALSE;
+  return SUCCEEDED(hr) && TakeStill(picture) && PictureFits(m_nWidth, m_nHeight) ? TRUE : FALSE;
+}
+
+BOOL CPictureEx::TakeStill(IPicture* picture) {
+  m_pPicture = picture;
+  if (m_pPicture == nullptr) return FALSE;
   OLE_XSIZE_HIMETRIC hmWidth = 0;
   OLE_YSIZE_HIMETRIC hmHeight = 0;
   m_pPicture->get_Width(&hmWidth);
@@ -179,194 +199,39 @@ BOOL CPictureEx::LoadStill(HGLOBAL memory, DWORD size) {
   m_nWidth = PictureExHimetricToPixels(hmWidth, GetDeviceCaps(screen, LOGPIXELSX));
   m_nHeight = PictureExHimetricToPixels(hmHeight, GetDeviceCaps(screen, LOGPIXELSY));
   ::ReleaseDC(nullptr, screen);
-  return PictureFits(m_nWidth, m_nHeight) ? TRUE : FALSE;
-}
-
-BOOL CPictureEx::LoadGif() {
-  // Signature (6), logical screen: width, height, packed byte, background
-  // index, aspect (7), then the global colour table.
-  if (m_nDataSize < 13) return FALSE;
-  m_nWidth = U16At(m_pRawData + 6);
-  m_nHeight = U16At(m_pRawData + 8);
-  if (!PictureFits(m_nWidth, m_nHeight)) return FALSE;
-  m_nGlobalCTSize = ColourTableSize(m_pRawData[10]);
-  const size_t blocks = 13 + m_nGlobalCTSize;
-  if (blocks > m_nDataSize) return FALSE;  // the colour table runs past the end
-
-  m_nCurrOffset = blocks;
-  int images = 0;
-  while (SkipToNextImage()) ++images;
-  if (images < 2) {
-    // One image (or none the cutter can find): the picture loader reads
-    // the whole file.
-    IStream* stream = nullptr;
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, m_nDataSize);
-    if (copy == nullptr) return FALSE;
-    memcpy(GlobalLock(copy), m_pRawData, m_nDataSize);
-    GlobalUnlock(copy);
-    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
-      GlobalFree(copy);
-      return FALSE;
-    }
-    const HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(m_nDataSize), FALSE, IID_IPicture,
-                                      reinterpret_cast<LPVOID*>(&m_pPicture));
-    stream->Release();
-    return SUCCEEDED(hr) && m_pPicture != nullptr;
-  }
-
-  m_nCurrOffset = blocks;
-  TFrame frame;
-  DWORD size = 0;
-  int64_t pixels = int64_t{m_nWidth} * m_nHeight;
-  while (HGLOBAL cut = GetNextFrame(&frame, &size)) {
-    // Each frame is decoded whole and kept: the file's count and sizes are
-    // bounded before the decoding.
-    pixels += int64_t{frame.m_nWidth} * frame.m_nHeight;
-    if (m_arrFrames.size() >= kMaxFrames || pixels > kMaxPixels) {
-      GlobalFree(cut);
-      OutputWarning(kLogWarning, kPictureExSource, __LINE__, "动画的帧数或像素过多，只显示前 %d 帧",
-                    static_cast<int>(m_arrFrames.size()));
-      break;
-    }
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(cut, TRUE, &stream))) {
-      GlobalFree(cut);
-      break;
-    }
-    IPicture* picture = nullptr;
-    if (SUCCEEDED(OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                                 reinterpret_cast<LPVOID*>(&picture)))) {
-      frame.m_pPicture = picture;
-      m_arrFrames.push_back(frame);
-    }
-    stream->Release();  // frees the cut GIF
-    frame = TFrame();
-  }
-  return m_arrFrames.empty() ? FALSE : TRUE;
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] The GIF cutter
-// ---------------------------------------------------------------------------
-
-CPictureEx::GIFBlockTypes CPictureEx::GetBlockType() const {
-  if (m_pRawData == nullptr || m_nCurrOffset >= m_nDataSize) return BLOCK_UNKNOWN;
-  switch (m_pRawData[m_nCurrOffset]) {
-    case 0x21:
-      if (m_nCurrOffset + 1 >= m_nDataSize) return BLOCK_UNKNOWN;
-      switch (m_pRawData[m_nCurrOffset + 1]) {
-        case 0x01: return BLOCK_PLAINTEXT;
-        case 0xF9: return BLOCK_CONTROLEXT;
-        case 0xFE: return BLOCK_COMMEXT;
-        case 0xFF: return BLOCK_APPEXT;
-        default: return BLOCK_UNKNOWN;
-      }
-    case 0x2C: return BLOCK_IMAGE;
-    case 0x3B: return BLOCK_TRAILER;
-    default: return BLOCK_UNKNOWN;
-  }
-}
-
-long CPictureEx::SubBlockRun(size_t at) const {
-  size_t pos = at;
-  for (;;) {
-    if (pos >= m_nDataSize) return -1;
-    const BYTE length = m_pRawData[pos];
-    pos += 1u + length;
-    if (length == 0) return static_cast<long>(pos - at);
-  }
-}
-
-long CPictureEx::GetBlockLength(GIFBlockTypes type) const {
-  const size_t at = m_nCurrOffset;
-  long run = -1;
-  switch (type) {
-    case BLOCK_APPEXT:  // 21 FF 0B, eleven bytes of name, the data
-      run = SubBlockRun(at + 14);
-      return run < 0 ? -1 : 14 + run;
-    case BLOCK_COMMEXT:  // 21 FE, the text
-      run = SubBlockRun(at + 2);
-      return run < 0 ? -1 : 2 + run;
-    case BLOCK_PLAINTEXT:  // 21 01 0C, twelve bytes of grid and colours, the text
-      run = SubBlockRun(at + 15);
-      return run < 0 ? -1 : 15 + run;
-    case BLOCK_CONTROLEXT:  // 21 F9 04, four bytes, 00
-      return 8;
-    case BLOCK_IMAGE: {
-      // 2C, left, top, width, height, packed byte; the local colour table;
-      // the LZW code size; the data.
-      if (at + 10 > m_nDataSize) return -1;
-      const size_t table = ColourTableSize(m_pRawData[at + 9]);
-      run = SubBlockRun(at + 11 + table);
-      return run < 0 ? -1 : static_cast<long>(11 + table) + run;
-    }
-    case BLOCK_TRAILER:
-      return 1;
-    case BLOCK_UNKNOWN:
-    default:
-      return -1;
-  }
-}
-
-BOOL CPictureEx::SkipBlock() {
-  const long length = GetBlockLength(GetBlockType());
-  if (length <= 0 || static_cast<size_t>(length) > m_nDataSize - m_nCurrOffset) return FALSE;
-  m_nCurrOffset += static_cast<size_t>(length);
   return TRUE;
 }
 
-BOOL CPictureEx::SkipToNextImage() {
-  for (;;) {
-    const GIFBlockTypes type = GetBlockType();
-    if (type == BLOCK_TRAILER || type == BLOCK_UNKNOWN) return FALSE;
-    if (!SkipBlock()) return FALSE;
-    if (type == BLOCK_IMAGE) return TRUE;
+BOOL CPictureEx::TakeGif(platform::image::GifPicture* gif, const platform::image::PictureHead& head) {
+  m_bIsGIF = TRUE;
+  // The logical screen is the picture's size.
+  m_nWidth = gif->width;
+  m_nHeight = gif->height;
+  if (head.frames < 2 && gif->frames.size() == 1) {
+    // One image: a still picture, drawn over the whole screen.
+    m_pPicture = platform::PictureOfPixels(std::move(gif->frames[0].image));
+    return m_pPicture != nullptr ? TRUE : FALSE;
   }
-}
-
-HGLOBAL CPictureEx::GetNextFrame(TFrame* frame, DWORD* size) {
-  if (frame == nullptr || size == nullptr || m_pRawData == nullptr) return nullptr;
-  // Up to the frame's first block.
-  GIFBlockTypes type = GetBlockType();
-  while (type != BLOCK_CONTROLEXT && type != BLOCK_IMAGE && type != BLOCK_PLAINTEXT) {
-    if (type == BLOCK_TRAILER || type == BLOCK_UNKNOWN || !SkipBlock()) return nullptr;
-    type = GetBlockType();
+  if (static_cast<int64_t>(gif->frames.size()) < head.frames &&
+      (head.frames > static_cast<int64_t>(kMaxFrames) || head.framePixels > FramePixelsLeft(head))) {
+    OutputWarning(kLogWarning, kPictureExSource, __LINE__, "动画的帧数或像素过多，只显示前 %d 帧",
+                  static_cast<int>(gif->frames.size()));
   }
-  const size_t start = m_nCurrOffset;
-  frame->m_nDelay = -1;
-  frame->m_nDisposal = 0;
-  if (type == BLOCK_CONTROLEXT) {
-    if (GetBlockLength(type) > static_cast<long>(m_nDataSize - m_nCurrOffset)) return nullptr;
-    frame->m_nDisposal = (m_pRawData[m_nCurrOffset + 3] >> 2) & 7;
-    frame->m_nDelay = U16At(m_pRawData + m_nCurrOffset + 4);
-    if (!SkipBlock()) return nullptr;
-    // The frame runs on to its image (or plain text), whatever lies between.
-    for (type = GetBlockType(); type != BLOCK_IMAGE && type != BLOCK_PLAINTEXT; type = GetBlockType()) {
-      if (type == BLOCK_TRAILER || type == BLOCK_UNKNOWN || !SkipBlock()) return nullptr;
-    }
+  m_arrFrames.reserve(gif->frames.size());
+  for (platform::image::GifFrame& image : gif->frames) {
+    TFrame frame;
+    frame.m_nLeft = image.left;
+    frame.m_nTop = image.top;
+    frame.m_nWidth = image.image.width;
+    frame.m_nHeight = image.image.height;
+    frame.m_nDelay = image.delay;
+    frame.m_nDisposal = image.disposal;
+    // The image's pixels become the frame's picture: one copy of them.
+    frame.m_pPicture = platform::PictureOfPixels(std::move(image.image));
+    if (frame.m_pPicture != nullptr) m_arrFrames.push_back(frame);
   }
-  if (type == BLOCK_IMAGE) {
-    if (m_nCurrOffset + 10 > m_nDataSize) return nullptr;
-    const BYTE* d = m_pRawData + m_nCurrOffset;
-    frame->m_nLeft = U16At(d + 1);
-    frame->m_nTop = U16At(d + 3);
-    frame->m_nWidth = U16At(d + 5);
-    frame->m_nHeight = U16At(d + 7);
-  }
-  if (!SkipBlock()) return nullptr;
-
-  const size_t header = 13 + m_nGlobalCTSize;
-  const size_t body = m_nCurrOffset - start;
-  const size_t total = header + body + 1;
-  HGLOBAL cut = GlobalAlloc(GMEM_MOVEABLE, total);
-  if (cut == nullptr) return nullptr;
-  auto* out = static_cast<BYTE*>(GlobalLock(cut));
-  memcpy(out, m_pRawData, header);
-  memcpy(out + header, m_pRawData + start, body);
-  out[total - 1] = 0x3B;
-  GlobalUnlock(cut);
-  *size = static_cast<DWORD>(total);
-  return cut;
+  gif->frames.clear();
+  return m_arrFrames.empty() ? FALSE : TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -462,8 +327,6 @@ void CPictureEx::Unload() {
   m_arrFrames.clear();
   FreeSaved();
   FreeMemoryBitmap(&m_hMemDC, &m_hBitmap, &m_hOldBitmap);
-  m_pRawData = nullptr;
-  m_nDataSize = m_nCurrOffset = m_nGlobalCTSize = 0;
   m_nWidth = m_nHeight = 0;
   m_bIsGIF = FALSE;
   m_bIsInitialized = FALSE;

@@ -1,8 +1,14 @@
 // A static control that shows a picture file: a still picture in any format
 // the platform's picture loader reads (BMP, JPEG, PNG, one-image GIFs), or
-// an animated GIF, cut into one-image GIFs that an animation thread of the
-// control draws one after another into a memory bitmap, which WM_PAINT
-// copies to the screen.
+// an animated GIF, whose images an animation thread of the control draws
+// one after another into a memory bitmap, which WM_PAINT copies to the
+// screen.
+//
+// A GIF's images are those the picture door's walk through its blocks
+// counts, decoded by the door from the file it weighed (DecodeFrames): a
+// file is never held whole, and no image is read that the door did not
+// count and charge to the picture's use and collection (the emoticon
+// page's pixels). What the file holds after its last image is never read.
 //
 // The animation thread only draws into the memory bitmap (under its lock),
 // invalidates the control and posts to it; everything that touches windows
@@ -38,8 +44,8 @@ class CPictureEx : public CStatic {
   // What one picture may cost, whatever its file says (emoticons are 20 x 20
   // with a few frames): frames of an animation, and pixels of the memory
   // bitmap and of every frame together. An animation beyond either keeps
-  // the frames before (logged); a picture whose own size is beyond the
-  // pixels is refused (logged).
+  // the frames before (logged), the rest never decoded; a picture whose
+  // own size is beyond the pixels is refused (logged).
   static constexpr size_t kMaxFrames = 1000;
   static constexpr int64_t kMaxPixels = int64_t{1} << 24;
 
@@ -49,13 +55,16 @@ class CPictureEx : public CStatic {
   // Loads the picture file at a system path through the picture door
   // (which logs what it refuses); 1 or 0.
   BOOL LoadFile(LPCTSTR path);
-  // Loads the file the picture door let in for `admission`, read from the
-  // file the door weighed (never opened again by its name); 1 or 0. A file
-  // that does not load is reported to the door as undecodable, its line
-  // only handed back in the admission.
+  // Loads the file the picture door let in for `admission`, decoded by the
+  // door from the file it weighed (never opened again by its name): a
+  // GIF's images as the door's walk counted them, any other picture at its
+  // own size; 1 or 0. A file that does not decode is remembered by the
+  // door as undecodable, its line only handed back in the admission; one
+  // changed since it was weighed is not read (the admission kMissing).
   BOOL LoadAdmitted(platform::image::PictureAdmission* admission);
   // Loads the picture in the first `size` bytes of `memory` (the caller
-  // keeps and frees the memory); unloads first and sizes the control to the
+  // keeps and frees the memory), a GIF's images through the door's walk as
+  // LoadAdmitted takes them; unloads first and sizes the control to the
   // picture. 1 or 0; a failure leaves the control empty.
   BOOL LoadMemory(HGLOBAL memory, DWORD size);
   // Shows the picture `other` has loaded, decoding nothing: its picture
@@ -96,32 +105,6 @@ class CPictureEx : public CStatic {
     int m_nDisposal = 0;
   };
 
-  enum GIFBlockTypes {
-    BLOCK_UNKNOWN,
-    BLOCK_APPEXT,
-    BLOCK_COMMEXT,
-    BLOCK_CONTROLEXT,
-    BLOCK_PLAINTEXT,
-    BLOCK_IMAGE,
-    BLOCK_TRAILER
-  };
-
-  // The GIF cutter. It reads m_pRawData (m_nDataSize bytes) from
-  // m_nCurrOffset and never past the end: a block that does not end within
-  // the data is neither skipped nor cut.
-  GIFBlockTypes GetBlockType() const;
-  // Bytes of the block at the parse offset, or -1 (unknown, or its length
-  // cannot be read within the data).
-  long GetBlockLength(GIFBlockTypes type) const;
-  BOOL SkipBlock();
-  // Moves past the next image; FALSE at the trailer or a block that cannot
-  // be skipped.
-  BOOL SkipToNextImage();
-  // Cuts the next frame as a complete one-image GIF (the source's header
-  // and colour table, the frame's blocks, a trailer) in new global memory
-  // that the caller frees; NULL when no further frame can be cut.
-  HGLOBAL GetNextFrame(TFrame* frame, DWORD* size);
-
   // The wait after a frame: delay x 10 ms above 4, else 100 ms (also for a
   // frame without a control extension).
   static DWORD FrameDelayMs(int delay);
@@ -143,12 +126,6 @@ class CPictureEx : public CStatic {
   std::vector<TFrame> m_arrFrames;
   BOOL m_bIsGIF = FALSE;
   BOOL m_bIsInitialized = FALSE;
-
-  // The data being parsed (only while loading)
-  const BYTE* m_pRawData = nullptr;
-  size_t m_nDataSize = 0;
-  size_t m_nCurrOffset = 0;
-  size_t m_nGlobalCTSize = 0;
 
   // The memory bitmap, and the area a disposal-3 frame covered
   HDC m_hMemDC = nullptr;
@@ -180,11 +157,14 @@ class CPictureEx : public CStatic {
   // first.
   bool WaitPainted();
   BOOL LoadStill(HGLOBAL memory, DWORD size);
-  BOOL LoadGif();
+  // A GIF's images as the door decoded them: a one-image GIF a still
+  // picture, more images frames. `head` is what the door's walk counted.
+  BOOL TakeGif(platform::image::GifPicture* gif, const platform::image::PictureHead& head);
+  // The still picture's size from its extents at the screen's resolution.
+  BOOL TakeStill(IPicture* picture);
+  // Loaded: the memory bitmap made and the control sized to the picture.
+  BOOL Finish(BOOL loaded);
   BOOL PrepareDC();
   CRect FrameRect(const TFrame& frame) const;
   void FreeSaved();
-  // Bytes of the sub-block run at `at`, its zero byte included; -1 when it
-  // runs past the data.
-  long SubBlockRun(size_t at) const;
 };

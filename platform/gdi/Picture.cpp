@@ -271,3 +271,11 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID iid, LPVOID* out
   *out = static_cast<IPicture*>(new Picture(std::move(image)));
   return S_OK;
 }
+
+IPicture* platform::PictureOfPixels(image::Image&& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0 ||
+      pixels.px.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height)) {
+    return nullptr;
+  }
+  return new Picture(std::move(pixels));
+}

@@ -105,3 +105,13 @@ typedef IPicture* LPPICTURE;
 // Reads `size` bytes from the stream's position and makes a picture of
 // them (S_OK), or fails with CTL_E_INVALIDPICTURE.
 HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID iid, LPVOID* picture);
+
+namespace platform {
+
+// A picture object of pixels the picture door has decoded already (an
+// animation's image, a picture decoded from the file it weighed), taken
+// as they are: it renders as one OleLoadPicture made of them. One
+// reference; null for an empty image.
+IPicture* PictureOfPixels(image::Image&& pixels);
+
+}  // namespace platform

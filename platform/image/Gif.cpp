@@ -8,7 +8,8 @@
 // and no image reads more data than its pixels can need.
 //
 // Limits: GIFs of up to 4096 images unless the caller asks for fewer; an
-//   image up to kMaxGifSide a side, all of them together up to kMaxPixels;
+//   image up to kMaxGifSide a side, all of them together up to kMaxPixels
+//   or fewer as the caller asks;
 //   an image's data up to GifDataCap of its pixels, the extensions
 //   together up to kExtensionRoom and kExtensionPerImage an image: at
 //   either bound the file ends for the decoder and the walk alike.
@@ -313,7 +314,7 @@ bool ReadImage(SourceReader& r, GifData& data, const GifImageHead& d, const std:
   return Refuse(error, r.Capped() ? "GIF image data beyond what its pixels can need" : why);
 }
 
-bool ReadGif(SourceReader& r, GifPicture* out, std::string* error, int maxFrames) {
+bool ReadGif(SourceReader& r, GifPicture* out, std::string* error, int maxFrames, int64_t maxPixels) {
   GifWalk walk(r);
   std::vector<uint32_t> global, local;
   int width = 0, height = 0;
@@ -333,7 +334,7 @@ bool ReadGif(SourceReader& r, GifPicture* out, std::string* error, int maxFrames
     frame.transparent = control.transparent;
     control = GifControl();
     pixels += int64_t{d.width} * d.height;
-    if (pixels > kMaxPixels) break;
+    if (pixels > std::min(maxPixels, kMaxPixels)) break;
     walk.Enter(d);
     GifData data(r);
     if (!ReadImage(r, data, d, d.ownColours ? local : global, &frame, *table, error)) break;
@@ -371,14 +372,16 @@ HeaderRead GifImages(SourceReader& r, PictureHead* head) {
   }
 }
 
-bool DecodeGif(const ByteSource& read, uint64_t size, GifPicture* out, std::string* error, int maxFrames) {
+bool DecodeGif(const ByteSource& read, uint64_t size, GifPicture* out, std::string* error, int maxFrames,
+               int64_t maxPixels) {
   SourceReader r(read, size);
-  return ReadGif(r, out, error, maxFrames);
+  return ReadGif(r, out, error, maxFrames, maxPixels);
 }
 
-bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames) {
+bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames,
+               int64_t maxPixels) {
   SourceReader r(data, size);
-  return ReadGif(r, out, error, maxFrames);
+  return ReadGif(r, out, error, maxFrames, maxPixels);
 }
 
 }  // namespace platform::image

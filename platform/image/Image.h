@@ -118,9 +118,12 @@ struct GifPicture {
 };
 // The longest side of a GIF's image.
 constexpr int kMaxGifSide = 32767;
-// GIF: up to `maxFrames` images, and the images read before a fault.
-bool DecodeGif(const ByteSource& read, uint64_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
-bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096);
+// GIF: up to `maxFrames` images and `maxPixels` in them together (those
+// before the bound), and the images read before a fault.
+bool DecodeGif(const ByteSource& read, uint64_t size, GifPicture* out, std::string* error, int maxFrames = 4096,
+               int64_t maxPixels = kMaxPixels);
+bool DecodeGif(const uint8_t* data, size_t size, GifPicture* out, std::string* error, int maxFrames = 4096,
+               int64_t maxPixels = kMaxPixels);
 
 // The formats picture files come in, as a file's first bytes tell them.
 enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif, kTga, kPpm, kDds };

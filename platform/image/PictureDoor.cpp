@@ -41,7 +41,7 @@ std::string Format(const char* format, ...) {
 
 std::string SourceOf(const FileIdentity& f) {
   return "f" + std::to_string(f.device) + ':' + std::to_string(f.inode) + ':' + std::to_string(f.size) + ':' +
-         std::to_string(f.modifiedNs);
+         std::to_string(f.modifiedNs) + ':' + std::to_string(f.changedNs);
 }
 
 std::string SourceOfBytes(const std::string& name) { return "b" + name; }
@@ -106,10 +106,7 @@ bool IdentifyFile(const std::string& osPath, FileIdentity* id) {
   struct stat st{};
   CountFileSystemCalls(1);
   if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id->device = static_cast<uint64_t>(st.st_dev);
-  id->inode = static_cast<uint64_t>(st.st_ino);
-  id->size = static_cast<int64_t>(st.st_size);
-  id->modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  *id = IdentityOf(st);
   return true;
 }
 
@@ -194,11 +191,31 @@ int PictureDoor::Decodes() const {
   return decodes_;
 }
 
-void PictureDoor::LogOnce(const std::string& key, const std::string& line, bool quiet, PictureAdmission* a) {
+void PictureDoor::LogOnce(const std::string& source, const std::string& bound, const std::string& line, bool quiet,
+                          PictureAdmission* a) {
+  // Known by its file, so that one file named two ways is told once, and
+  // by its name, so that a name whose file is written anew again and again
+  // is told once too, not a line each time.
+  std::string byFile = source + '|' + bound, byName = "n" + a->name + '|' + bound;
   LogSink sink;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (logged_.size() >= kMaxLoggedRefusals || !logged_.insert(key).second) return;
+    const bool fileTold = logged_.count(byFile) != 0, nameTold = logged_.count(byName) != 0;
+    // Asked again as it was told: nothing more to remember.
+    if (fileTold && nameTold) return;
+    ++logged_[byFile];
+    ++logged_[byName];
+    loggedOrder_.emplace_back(std::move(byFile), std::move(byName));
+    // The oldest refusal is forgotten first: a flood of refused files never
+    // silences the next one.
+    if (loggedOrder_.size() > kMaxLoggedRefusals) {
+      for (const std::string* key : {&loggedOrder_.front().first, &loggedOrder_.front().second}) {
+        const auto at = logged_.find(*key);
+        if (--at->second == 0) logged_.erase(at);
+      }
+      loggedOrder_.pop_front();
+    }
+    if (fileTold || nameTold) return;
     if (!quiet) sink = sink_;
   }
   a->line = line;
@@ -249,7 +266,7 @@ void PictureDoor::Refuse(const std::string& name, PictureVerdict verdict, const 
       return;
   }
   // Once a file and bound, whichever use meets it.
-  LogOnce(source + '|' + bound, line, quiet, a);
+  LogOnce(source, bound, line, quiet, a);
 }
 
 void PictureDoor::Remember(const FileIdentity& file, const Known& known) {
@@ -424,28 +441,36 @@ void FitPicture(Image* image, PictureFit fit, int width, int height) {
 
 namespace {
 
+// The side a decoder is held to: the use's, and the longest the header
+// weighed declared, so that a file changed unseen since it was weighed is
+// never decoded larger than what was weighed.
+int DecoderSide(const PictureAdmission& a) {
+  return std::min(DecoderSide(a.use), std::max(a.head.width, a.head.height));
+}
+
 // A picture of `size` bytes read through `read` at the use's size: a BMP
 // only the rows that size takes, the rest through their decoders, which
 // read a piece at a time and no further than the picture needs; a GIF
 // gives its first image.
 bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& a, Image* out, std::string* why) {
   const PictureUse& use = a.use;
+  const int side = DecoderSide(a);
   using Reader = bool (*)(const ByteSource&, uint64_t, int, Image*, std::string*);
   Reader whole = nullptr;
   switch (a.head.format) {
     case PictureFormat::kBmp:
-      return DecodeBmpRows(read, size, DecoderSide(use), FixedSize(use) ? use.fit : PictureFit::kOwnSize,
-                           use.drawWidth, use.drawHeight, out, why);
+      return DecodeBmpRows(read, size, side, FixedSize(use) ? use.fit : PictureFit::kOwnSize, use.drawWidth,
+                           use.drawHeight, out, why);
     case PictureFormat::kJpeg:
       if (FixedSize(use) && use.fit == PictureFit::kScaled) {
-        if (!DecodeJpegReduced(read, size, DecoderSide(use), use.drawWidth, use.drawHeight, out, why)) return false;
-      } else if (!DecodeJpeg(read, size, DecoderSide(use), out, why)) {
+        if (!DecodeJpegReduced(read, size, side, use.drawWidth, use.drawHeight, out, why)) return false;
+      } else if (!DecodeJpeg(read, size, side, out, why)) {
         return false;
       }
       break;
     case PictureFormat::kGif: {
       GifPicture gif;
-      if (!DecodeGif(read, size, &gif, why, 1)) return false;
+      if (!DecodeGif(read, size, &gif, why, 1, a.head.framePixels)) return false;
       *out = std::move(gif.frames[0].image);
       break;
     }
@@ -467,7 +492,7 @@ bool DecodeWhole(const ByteSource& read, uint64_t size, const PictureAdmission& 
   }
   if (whole != nullptr) {
     // Formats read whole, then brought to the size drawn.
-    if (!whole(read, size, DecoderSide(use), out, why)) return false;
+    if (!whole(read, size, side, out, why)) return false;
     if (out->width != a.head.width || out->height != a.head.height) {
       *why = "decoded size differs from the header";
       return false;
@@ -488,6 +513,22 @@ bool DecodeFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, co
   return DecodeWhole(memory != nullptr ? MemoryBytes(memory, static_cast<size_t>(size)) : read, size, a, out, why);
 }
 
+// The same for a GIF's images at their own size, none past the pixels its
+// header's walk counted.
+bool DecodeFramesFrom(const ByteSource& read, uint64_t size, const uint8_t* memory, const PictureAdmission& a,
+                      int maxFrames, int64_t maxPixels, GifPicture* out, std::string* why) {
+  if (a.head.format != PictureFormat::kGif) {
+    *why = "not an animation";
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    *why = "file too large for a picture";
+    return false;
+  }
+  return DecodeGif(memory != nullptr ? MemoryBytes(memory, static_cast<size_t>(size)) : read, size, out, why,
+                   std::max(maxFrames, 1), std::min(maxPixels, a.head.framePixels));
+}
+
 // Whether a decoded picture is what the header was weighed for: the size
 // admitted, or for a GIF its first image, which the header counted among
 // its images.
@@ -499,42 +540,32 @@ bool AsWeighed(const PictureAdmission& a, const Image& out) {
   return out.width == a.width && out.height == a.height;
 }
 
+// Whether a GIF's images are what its header's walk counted: its screen,
+// no more images and no more pixels.
+bool AsWeighed(const PictureAdmission& a, const GifPicture& out) {
+  int64_t pixels = 0;
+  for (const GifFrame& frame : out.frames) pixels += int64_t{frame.image.width} * frame.image.height;
+  return !out.frames.empty() && out.width == a.head.width && out.height == a.head.height &&
+         static_cast<int64_t>(out.frames.size()) <= a.head.frames && pixels <= a.head.framePixels;
+}
+
 void Clear(Image* out) {
   out->px.clear();
   out->width = out->height = 0;
 }
 
-}  // namespace
-
-bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error) {
-  a->open.reset();
-  if (ok && AsWeighed(*a, *out)) return true;
-  const std::string reason = ok || why.empty() ? "decoded size differs from the header" : why;
-  if (error != nullptr) *error = reason;
-  Clear(out);
-  ReportUndecodable(a, reason);
-  return false;
+void Clear(GifPicture* out) {
+  out->frames.clear();
+  out->width = out->height = 0;
 }
 
-void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why, bool quiet) {
-  const std::string& name = a->name;
-  a->verdict = PictureVerdict::kUndecodable;
-  a->charge.Release();
-  a->open.reset();
-  if (a->fromFile) RememberUndecodable(a->file);
-  const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
-  const std::string line = why.empty() ? Format("%s无法解码，不予显示：%s", a->use.name, name.c_str())
-                                       : Format("%s无法解码（%s），不予显示：%s", a->use.name, why.c_str(), name.c_str());
-  LogOnce(source + "|undecodable", line, quiet, a);
-}
-
-namespace {
-
-// An admitted file that was rewritten in place since it was weighed: not
-// read, and nothing held against it.
-bool Changed(PictureAdmission* a, Image* out, std::string* error) {
+// An admitted file that was changed in place since it was weighed: not
+// read, and nothing held against it; asked for again, it is weighed as
+// the file it is now.
+template <typename Picture>
+bool Changed(PictureAdmission* a, Picture* out, std::string* error) {
   if (error != nullptr) *error = "the file changed";
-  if (out != nullptr) Clear(out);
+  Clear(out);
   a->verdict = PictureVerdict::kMissing;
   a->charge.Release();
   a->open.reset();
@@ -548,8 +579,37 @@ bool NotAdmitted(std::string* error) {
 
 }  // namespace
 
-bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
-  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
+template <typename Picture>
+bool PictureDoor::Finish(bool ok, const std::string& why, PictureAdmission* a, Picture* out, std::string* error,
+                         bool quiet) {
+  a->open.reset();
+  if (ok && AsWeighed(*a, *out)) return true;
+  const std::string reason = ok || why.empty() ? "decoded size differs from the header" : why;
+  if (error != nullptr) *error = reason;
+  Clear(out);
+  ReportUndecodable(a, reason, quiet);
+  return false;
+}
+
+void PictureDoor::ReportUndecodable(PictureAdmission* a, const std::string& why, bool quiet) {
+  const std::string& name = a->name;
+  a->verdict = PictureVerdict::kUndecodable;
+  a->charge.Release();
+  a->open.reset();
+  if (a->fromFile) RememberUndecodable(a->file);
+  const std::string source = a->fromFile ? SourceOf(a->file) : SourceOfBytes(name);
+  const std::string line = why.empty() ? Format("%s无法解码，不予显示：%s", a->use.name, name.c_str())
+                                       : Format("%s无法解码（%s），不予显示：%s", a->use.name, why.c_str(), name.c_str());
+  LogOnce(source, "undecodable", line, quiet, a);
+}
+
+template <typename Picture, typename Decoder>
+bool PictureDoor::DecodeFile(PictureAdmission* a, Picture* out, std::string* error, bool quiet,
+                             const Decoder& decode) {
+  if (!a->Admitted() || !a->fromFile || a->open == nullptr) {
+    Clear(out);
+    return NotAdmitted(error);
+  }
   const std::shared_ptr<PictureFile> file = a->open;
   // A small file is read whole, once, whatever its format.
   if (!file->Unchanged() || !file->HoldIfSmall()) return Changed(a, out, error);
@@ -558,25 +618,31 @@ bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error) {
     ++decodes_;
   }
   std::string why;
-  const bool ok = DecodeFrom(file->Source(), file->Size(), file->Memory(), *a, out, &why);
-  // A file rewritten while it was read is not to blame for what came of it.
+  const bool ok = decode(file->Source(), file->Size(), file->Memory(), &why);
+  // A file changed while it was read is not to blame for what came of it.
   if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) return Changed(a, out, error);
-  return Finish(ok, why, a, out, error);
+  return Finish(ok, why, a, out, error, quiet);
 }
 
-bool PictureDoor::ReadBytes(PictureAdmission* a, std::vector<uint8_t>* bytes, std::string* error) {
-  bytes->clear();
-  if (!a->Admitted() || !a->fromFile || a->open == nullptr) return NotAdmitted(error);
-  const std::shared_ptr<PictureFile> file = std::move(a->open);
-  if (file->Size() > kMaxFileBytes) {
-    if (error != nullptr) *error = "file too large for a picture";
+bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error, bool quiet) {
+  return DecodeFile(a, out, error, quiet,
+                    [&](const ByteSource& read, uint64_t size, const uint8_t* memory, std::string* why) {
+                      return DecodeFrom(read, size, memory, *a, out, why);
+                    });
+}
+
+bool PictureDoor::DecodeFrames(PictureAdmission* a, GifPicture* out, int maxFrames, int64_t maxPixels,
+                               std::string* error, bool quiet) {
+  if (a->head.format != PictureFormat::kGif) {
+    // A still picture is Decode's; nothing is read or held against it.
+    Clear(out);
+    if (error != nullptr) *error = "not an animation";
     return false;
   }
-  if (!file->Unchanged()) return Changed(a, nullptr, error);
-  bytes->resize(static_cast<size_t>(file->Size()));
-  if (file->Read(0, bytes->size(), bytes->data()) && file->Unchanged()) return true;
-  bytes->clear();
-  return Changed(a, nullptr, error);
+  return DecodeFile(a, out, error, quiet,
+                    [&](const ByteSource& read, uint64_t size, const uint8_t* memory, std::string* why) {
+                      return DecodeFramesFrom(read, size, memory, *a, maxFrames, maxPixels, out, why);
+                    });
 }
 
 bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* a, Image* out,
@@ -588,11 +654,16 @@ bool PictureDoor::DecodeBytes(const uint8_t* data, size_t size, PictureAdmission
   }
   std::string why;
   const bool ok = DecodeFrom(MemoryBytes(data, size), size, data, *a, out, &why);
-  return Finish(ok, why, a, out, error);
+  return Finish(ok, why, a, out, error, false);
 }
 
-bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out, PictureHead* head,
-                              std::string* error) {
+namespace {
+
+// Bytes weighed by their header for `use` alone, then decoded by
+// `decode`: why not, or empty.
+template <typename Picture, typename Decoder>
+std::string Loose(const uint8_t* data, size_t size, const PictureUse& use, Picture* out, PictureHead* head,
+                  const Decoder& decode) {
   PictureAdmission a;
   a.use = use;
   PictureHead read;
@@ -604,13 +675,32 @@ bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse
     why = "picture too large for its use";
   } else if (judged != PictureVerdict::kAdmitted) {
     why = a.head.format == PictureFormat::kUnknown ? "no picture size in the header" : "not a format the use reads";
-  } else if (DecodeFrom(MemoryBytes(data, size), size, data, a, out, &why)) {
-    if (AsWeighed(a, *out)) return true;
+  } else if (decode(a, &why)) {
+    if (AsWeighed(a, *out)) return std::string();
     why = "decoded size differs from the header";
   }
   Clear(out);
-  if (error != nullptr) *error = why;
-  return false;
+  return why.empty() ? "undecodable" : why;
+}
+
+}  // namespace
+
+bool PictureDoor::DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out, PictureHead* head,
+                              std::string* error) {
+  const std::string why = Loose(data, size, use, out, head, [&](const PictureAdmission& a, std::string* w) {
+    return DecodeFrom(MemoryBytes(data, size), size, data, a, out, w);
+  });
+  if (error != nullptr && !why.empty()) *error = why;
+  return why.empty();
+}
+
+bool PictureDoor::DecodeLooseFrames(const uint8_t* data, size_t size, const PictureUse& use, GifPicture* out,
+                                    int maxFrames, int64_t maxPixels, PictureHead* head, std::string* error) {
+  const std::string why = Loose(data, size, use, out, head, [&](const PictureAdmission& a, std::string* w) {
+    return DecodeFramesFrom(MemoryBytes(data, size), size, data, a, maxFrames, maxPixels, out, w);
+  });
+  if (error != nullptr && !why.empty()) *error = why;
+  return why.empty();
 }
 
 }  // namespace platform::image

@@ -11,13 +11,16 @@
 // A file is opened once an ask, without waiting, and only a regular file
 // is kept (a folder, pipe, device or socket is refused at once, with one
 // line). It is known by fstat on that descriptor, its identity (device,
-// inode, size and modification time), never by its name: "a.bmp",
-// "x\..\a.bmp" and a link to it are one file, and a file written anew is
-// another. Its header is read from that descriptor, and the admission
-// keeps the descriptor (or, for a file its header read took whole, the
-// bytes) until the picture is decoded from it: a file replaced under the
-// name meanwhile is never read, and one rewritten in place is refused
-// without being read or blamed.
+// inode, size, modification time and the inode's change time), never by
+// its name: "a.bmp", "x\..\a.bmp" and a link to it are one file, and a
+// file written anew is another, even one whose size and times were put
+// back as they were (the change time is the kernel's, which no call sets
+// back). Its header is read from that descriptor, and the admission keeps
+// the descriptor (or, for a file its header read took whole, the bytes)
+// until the picture is decoded from it: a file replaced under the name
+// meanwhile is never read, and one changed in place is refused without
+// being read or blamed, to be weighed again as the file it now is when it
+// is asked for again.
 //
 // What a file's header said is remembered by its identity, and so is a
 // file that failed to decode: asked for again, under any name and for any
@@ -40,11 +43,11 @@
 // too (AdmitBytes, and DecodeLoose for a caller that weighs and logs
 // itself): nothing outside this layer calls a decoder.
 //
-// Limits: a GIF decoded here gives its first image (an animation is cut
-//   into images by its caller, each passing DecodeLoose); the refusals
-//   logged are remembered for up to kMaxLoggedRefusals files and bounds,
-//   past which no more lines come; what headers said, for the last
-//   kMaxKnownFiles files.
+// Limits: a GIF decoded as a picture gives its first image, and as
+//   frames (DecodeFrames) the images its header's walk counted; the
+//   refusals logged are remembered for the last kMaxLoggedRefusals files
+//   and bounds, the oldest forgotten first; what headers said, for the
+//   last kMaxKnownFiles files.
 // Depends on: Image.h, PictureHeader.h, PictureFile.h; platform/core
 //   (Path.h, RegularFile.h).
 #pragma once
@@ -56,9 +59,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,12 +80,15 @@ struct FileIdentity {
   uint64_t inode = 0;
   int64_t size = 0;
   int64_t modifiedNs = 0;
+  int64_t changedNs = 0;  // the inode's change time
   bool operator==(const FileIdentity& o) const { return Tie() == o.Tie(); }
   bool operator!=(const FileIdentity& o) const { return !(*this == o); }
   bool operator<(const FileIdentity& o) const { return Tie() < o.Tie(); }
 
  private:
-  std::tuple<uint64_t, uint64_t, int64_t, int64_t> Tie() const { return {device, inode, size, modifiedNs}; }
+  std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t> Tie() const {
+    return {device, inode, size, modifiedNs, changedNs};
+  }
 };
 // The regular file at an operating-system path (links followed), by a
 // stat of the name: a key for callers' own caches; false when none stands
@@ -226,15 +232,16 @@ struct PictureAdmission {
   int width = 0;
   int height = 0;
   // The line this refusal is logged with, when it is the first of this
-  // file (or bytes' name) and bound; empty otherwise and when admitted.
+  // file and of this name (or bytes' name) with this bound; empty
+  // otherwise and when admitted.
   std::string line;
   // What the picture holds of its collection while it is kept.
   PictureCharge charge;
   // The use it was let in for (the decoder reads by it).
   PictureUse use;
   // The file let in, open (its descriptor, or its bytes where its header
-  // read took them all) from Admit until Decode or ReadBytes, which let it
-  // go; an admission kept without either holds it until it goes.
+  // read took them all) from Admit until Decode or DecodeFrames, which let
+  // it go; an admission kept without either holds it until it goes.
   std::shared_ptr<PictureFile> open;
 
   bool Admitted() const { return verdict == PictureVerdict::kAdmitted; }
@@ -242,8 +249,9 @@ struct PictureAdmission {
 
 class PictureDoor {
  public:
-  // The most refusals (a file or bytes' name with a bound) remembered as
-  // logged; past them nothing more is logged.
+  // The most refusals (a file, or bytes' name, and the name it was asked
+  // by, with a bound) remembered as logged; past them the oldest is
+  // forgotten, so that a new file's first refusal is always logged.
   static constexpr size_t kMaxLoggedRefusals = 65536;
   // The most files whose header (and any failure to decode) is
   // remembered; past them the longest known is forgotten first.
@@ -274,22 +282,30 @@ class PictureDoor {
                               PictureCollection* collection, bool quiet = false);
 
   // Decodes an admitted file at the admission's size from the file it
-  // weighed, reading only what that size needs. A file rewritten in place
-  // since is not read (the admission is then kMissing, nothing is
-  // remembered against the file). A failure is remembered for the file and
-  // logged once: asked for again, under any name, it is refused without
-  // being read. Either way a failure gives the charge back.
-  bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr);
+  // weighed, reading only what that size needs, and no picture larger than
+  // its header declared. A file changed in place since (its size, its
+  // modification time or its change time differ on the descriptor) is not
+  // read: the admission is then kMissing, nothing is remembered against
+  // the file, and asked for again it is weighed as the file it is now. A
+  // failure is remembered for the file and logged once: asked for again,
+  // under any name, it is refused without being read. Either way a
+  // failure gives the charge back. With `quiet` the line of a failure is
+  // only handed back in the admission, for a caller that logs it itself.
+  bool Decode(PictureAdmission* admission, Image* out, std::string* error = nullptr, bool quiet = false);
   // The same for the bytes an admission weighed.
   bool DecodeBytes(const uint8_t* data, size_t size, PictureAdmission* admission, Image* out,
                    std::string* error = nullptr);
-  // All the bytes of an admitted file, for a caller that decodes them
-  // itself through DecodeLoose (an animation cut into its images), read
-  // from the file it weighed, as Decode reads it. False when it was
-  // rewritten since (kMissing, the charge given back, nothing remembered)
-  // or is larger than kMaxFileBytes; a failure to decode them, that one
-  // among them, is the caller's to report (ReportUndecodable).
-  bool ReadBytes(PictureAdmission* admission, std::vector<uint8_t>* bytes, std::string* error = nullptr);
+  // The images of an admitted GIF (an animation) at their own size, each
+  // with what its graphic control extension said, decoded as Decode
+  // decodes a picture, from the file weighed: the images its header's walk
+  // counted and its admission charged (the decoder walks the file as the
+  // header's reader did and stops where it stopped), up to `maxFrames` of
+  // them and `maxPixels` together, the file read no further than those
+  // images need. A file changed in place since is not read, and a failure
+  // is remembered and logged, as Decode's. False for a still picture, which
+  // is left admitted, unread, for Decode.
+  bool DecodeFrames(PictureAdmission* admission, GifPicture* out, int maxFrames, int64_t maxPixels,
+                    std::string* error = nullptr, bool quiet = false);
   // A picture the caller decoded itself that failed: remembered and logged
   // as Decode does (with `quiet` the line is only handed back in the
   // admission), its charge given back. `why` may be empty.
@@ -314,6 +330,11 @@ class PictureDoor {
   // no picture the use lets in or fail to decode.
   static bool DecodeLoose(const uint8_t* data, size_t size, const PictureUse& use, Image* out,
                           PictureHead* head = nullptr, std::string* error = nullptr);
+  // The same for a GIF's images, as DecodeFrames gives them; `head` gets
+  // what the header said of every image, also those past the bounds.
+  static bool DecodeLooseFrames(const uint8_t* data, size_t size, const PictureUse& use, GifPicture* out,
+                                int maxFrames, int64_t maxPixels, PictureHead* head = nullptr,
+                                std::string* error = nullptr);
 
   // How many files have been decoded through Decode (for tests and
   // benchmarks: one decode a file and size).
@@ -332,8 +353,19 @@ class PictureDoor {
                          PictureCollection* collection, bool quiet, PictureAdmission a);
   void Refuse(const std::string& name, PictureVerdict verdict, const PictureCollection* collection, bool quiet,
               PictureAdmission* a);
-  void LogOnce(const std::string& key, const std::string& line, bool quiet, PictureAdmission* a);
-  bool Finish(bool ok, const std::string& why, PictureAdmission* a, Image* out, std::string* error);
+  // Logs `line` unless a refusal of this file (`source`) or of this name
+  // with this bound is remembered as logged.
+  void LogOnce(const std::string& source, const std::string& bound, const std::string& line, bool quiet,
+               PictureAdmission* a);
+  // A decoding's end: true when it gave what was weighed; else the file is
+  // blamed (ReportUndecodable) and `out` emptied.
+  template <typename Picture>
+  bool Finish(bool ok, const std::string& why, PictureAdmission* a, Picture* out, std::string* error, bool quiet);
+  // Decodes an admitted file by `decode` (its source, size, bytes in memory
+  // or null, why not): not read when it changed in place since it was
+  // weighed, not blamed when it changed while it was read.
+  template <typename Picture, typename Decoder>
+  bool DecodeFile(PictureAdmission* a, Picture* out, std::string* error, bool quiet, const Decoder& decode);
   // What is known of an opened file's header: remembered, or read now
   // (`fresh`) and remembered.
   Known Recall(PictureFile* file, bool* fresh);
@@ -342,7 +374,11 @@ class PictureDoor {
 
   mutable std::mutex lock_;
   LogSink sink_;
-  std::set<std::string> logged_;
+  // Each key (a file's or a name's, with a bound) remembered as logged, by
+  // how many of the refusals remembered name it; and those refusals'
+  // keys, oldest first.
+  std::unordered_map<std::string, int> logged_;
+  std::deque<std::pair<std::string, std::string>> loggedOrder_;
   std::map<FileIdentity, Known> known_;
   std::deque<FileIdentity> knownOrder_;  // oldest first
   int decodes_ = 0;

@@ -18,6 +18,22 @@
 
 namespace platform::image {
 
+namespace {
+
+int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+}  // namespace
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<int64_t>(st.st_size);
+  id.modifiedNs = Nanoseconds(st.st_mtim);
+  id.changedNs = Nanoseconds(st.st_ctim);
+  return id;
+}
+
 PictureFile::~PictureFile() { Close(); }
 
 void PictureFile::Close() {
@@ -42,10 +58,7 @@ PictureFile::Opened PictureFile::Open(const std::string& osPath) {
     return Opened::kMissing;
   }
   identified_ = true;
-  id_.device = static_cast<uint64_t>(st.st_dev);
-  id_.inode = static_cast<uint64_t>(st.st_ino);
-  id_.size = static_cast<int64_t>(st.st_size);
-  id_.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id_ = IdentityOf(st);
   if (!S_ISREG(st.st_mode)) {
     Close();
     return Opened::kNotRegular;
@@ -131,8 +144,7 @@ bool PictureFile::Unchanged() const {
   if (fd_ < 0) return false;
   struct stat st{};
   CountFileSystemCalls(1);
-  return fstat(fd_, &st) == 0 && static_cast<int64_t>(st.st_size) == id_.size &&
-         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == id_.modifiedNs;
+  return fstat(fd_, &st) == 0 && IdentityOf(st) == id_;
 }
 
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error) {

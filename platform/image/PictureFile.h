@@ -9,10 +9,18 @@
 //
 // Limits: files up to kMaxFileBytes; a header that lies past kHeadBytes is
 //   read on through the file as far as it lies (PictureHeader.h); a file
-//   rewritten in place is told by its size and modification time.
+//   changed in place is told by its size, its modification time and the
+//   inode's change time, which the kernel sets on every write and no call
+//   sets back. A write in the same tick of the kernel's clock as the
+//   fstat that weighed the file is told where the kernel stamps a change
+//   finely once its time was read (multigrain times of ext4, XFS, Btrfs
+//   and tmpfs); elsewhere the decoder still makes no picture larger than
+//   the header weighed.
 // Depends on: Image.h, PictureDoor.h (FileIdentity), PictureHeader.h;
 //   platform/core (RegularFile.h); open, fstat, pread.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +33,9 @@
 #include "platform/image/PictureHeader.h"
 
 namespace platform::image {
+
+// What a stat of a regular file tells of it.
+FileIdentity IdentityOf(const struct stat& st);
 
 class PictureFile {
  public:
@@ -54,7 +65,7 @@ class PictureFile {
   // still picture's header states, also those no reader takes (but of a
   // header past kHeadBytes), else 0 x 0.
   bool ReadHead(PictureHead* head, std::pair<int64_t, int64_t>* stated);
-  // Whether the file is still as fstat first told it: a file rewritten in
+  // Whether the file is still as fstat first told it: a file changed in
   // place since is not read as the one known. Always so for one held in
   // memory.
   bool Unchanged() const;

@@ -3,7 +3,8 @@
 // chunks are walked here, each checked against the file before libpng sees
 // it, and only the header, palette, transparency and image data (and
 // critical chunks libpng refuses) are handed on; the rest are passed over
-// unread. The picture's size is checked against what the file can inflate
+// unread. The header must be the first chunk, as the header's reader
+// (PngSides) reads it: a file with anything before it is refused by both. The picture's size is checked against what the file can inflate
 // to, so a lying header allocates nothing. What is read is bounded by the
 // picture, not by the file: reading ends with the last row, whatever
 // follows it, and no more image data is read than the rows can need
@@ -75,6 +76,11 @@ void NextChunk(png_structp png, PngInput* in) {
     const uint32_t length = Be32(in->head);
     if (length > 0x7FFFFFFFu || uint64_t{length} + 4 > in->r->Left()) Stop(png, in, "PNG chunk longer than the file");
     const uint8_t* type = in->head + 4;
+    // The header comes first in a PNG; libpng would pass over what comes
+    // before it, where the header's reader finds no size.
+    if (in->first && std::memcmp(type, "IHDR", 4) != 0) {
+      Stop(png, in, "PNG without its header first");
+    }
     const bool critical = (type[0] & 0x20) == 0;
     if (in->first || critical || std::memcmp(type, "tRNS", 4) == 0) {
       in->first = false;

@@ -4,21 +4,28 @@
 // size decoded at that size without the whole picture, a file that fails
 // to decode read and logged once whatever names it, the device's own
 // formats read for a use that reads them, a file replaced under its name
-// never decoded unweighed, a refusal never read twice, a pipe, device or
-// folder refused at once, and an admission's file held only until it is
-// read.
+// or changed in place (its size and times put back) never decoded
+// unweighed, a refusal never read twice, a pipe, device or folder refused
+// at once, an admission's file held only until it is read, an animation's
+// images those its header's walk counted, and refusals still logged after
+// a flood of them.
 #include "platform/image/PictureDoor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Path.h"
 #include "platform/core/RegularFile.h"
+#include "tests/lobby/skin/GifFiles.h"
 #include "tests/platform/AllocationProbe.h"
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/PictureFiles.h"
@@ -36,6 +43,18 @@ using platform::image::PictureDoor;
 using platform::image::PictureFit;
 using platform::image::PictureUse;
 using platform::image::PictureVerdict;
+
+// The bytes the process has read from files and pipes (rchar of
+// /proc/self/io), or -1 where the system does not count them.
+int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
 
 // A door of the test's own, its lines kept.
 class DoorTest : public ::testing::Test {
@@ -338,10 +357,11 @@ TEST_F(DoorTest, TheDevicesFormatsAreReadForAUseThatReadsThem) {
 
 // Between Admit and Decode the name gets another file: put in its place
 // (renamed over it) or written over the file itself. What is decoded is
-// the picture weighed, from the file (or the bytes) the door read it in,
-// or nothing: a file rewritten in place past what the door held is not
-// read, nothing is held against either file, and the name asked for again
-// is weighed anew.
+// the picture weighed, from the bytes the door read it in, or nothing: a
+// file rewritten in place past what the door held is not read, nor is one
+// that another was renamed over (its unlinking changed its inode, which
+// is all the door can tell), nothing is held against either file, and the
+// name asked for again is weighed anew.
 TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
   const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
   // Past the bytes a header read takes, the picture is read from the file.
@@ -354,7 +374,7 @@ TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
     bool decoded;
   } cases[] = {
       {"renamed over", false, false, true},
-      {"renamed over a large one", true, false, true},
+      {"renamed over a large one", true, false, false},
       {"written over: the door holds its bytes", false, true, true},
       {"written over a large one", true, true, false},
   };
@@ -484,7 +504,9 @@ TEST_F(DoorTest, APipeADeviceOrAFolderNamedAsAPictureIsRefusedAtOnceWithOneLine)
 TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
   const std::string large =
       orvtest::MakeBmp24(8, 8, [](int, int) { return 0x808080u; }) + std::string(platform::image::kHeadBytes, '\0');
-  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}) Write(name, large);
+  for (const char* name : {"a.bmp", "c.bmp", "d.bmp"}) Write(name, large);
+  Write("b.gif", giftest::MakeGif(8, 8, {giftest::Solid(0, 0, 8, 8, 1), giftest::Solid(0, 0, 8, 8, 2)}) +
+                     std::string(platform::image::kHeadBytes, '\0'));
   const size_t before = orvtest::OpenDescriptors().size();
   PictureCollection pictures("测试集", 1000, 1000);
   std::vector<PictureAdmission> kept;
@@ -493,15 +515,191 @@ TEST_F(DoorTest, AnAdmissionHoldsItsFileOnlyUntilThePictureIsRead) {
   kept.push_back(door_.Admit(Sys("a.bmp"), Use(64), &pictures));
   EXPECT_EQ(orvtest::OpenDescriptors().size(), before + 1) << "held from Admit to Decode";
   EXPECT_TRUE(door_.Decode(&kept.back(), &picture));
-  kept.push_back(door_.Admit(Sys("b.bmp"), Use(64), &pictures));
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(door_.ReadBytes(&kept.back(), &bytes));
-  EXPECT_EQ(bytes.size(), large.size());
+  kept.push_back(door_.Admit(Sys("b.gif"), Use(64), &pictures));
+  platform::image::GifPicture frames;
+  EXPECT_TRUE(door_.DecodeFrames(&kept.back(), &frames, 16, 1000));
+  EXPECT_EQ(frames.frames.size(), 2u);
   kept.push_back(door_.Admit(Sys("c.bmp"), Use(4), &pictures));
   EXPECT_EQ(kept.back().verdict, PictureVerdict::kPastSide);
   charges.push_back(door_.Admit(Sys("d.bmp"), Use(64), &pictures).charge);
   EXPECT_EQ(orvtest::OpenDescriptors().size(), before);
-  EXPECT_EQ(pictures.Spent(), 3 * 64);
+  EXPECT_EQ(pictures.Spent(), 64 + 2 * 64 + 64) << "a.bmp, b.gif's two images, d.bmp";
+}
+
+// The change time of the inode at `osPath`.
+timespec ChangeTime(const std::string& osPath) {
+  struct stat st{};
+  EXPECT_EQ(0, ::stat(osPath.c_str(), &st));
+  return st.st_ctim;
+}
+
+bool Later(const timespec& a, const timespec& b) {
+  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Writes `bytes` over the file at `osPath` where it stands (the same inode
+// and size) and puts its access and modification times back, as `touch -r`
+// does: only the inode's change time tells. The kernel's clock is first let
+// pass the file's change time, so that the write stamps a later one also
+// where the kernel stamps changes by its coarse clock.
+void RewriteInPlaceTimesPutBack(const std::string& osPath, const std::string& bytes) {
+  struct stat before{};
+  ASSERT_EQ(0, ::stat(osPath.c_str(), &before));
+  ASSERT_EQ(static_cast<size_t>(before.st_size), bytes.size());
+  for (int i = 0; i < 1000; ++i) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (Later(now, before.st_ctim)) break;
+    usleep(1000);
+  }
+  const int fd = ::open(osPath.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, osPath.c_str(), times, 0));
+  struct stat after{};
+  ASSERT_EQ(0, ::stat(osPath.c_str(), &after));
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_TRUE(Later(ChangeTime(osPath), before.st_ctim));
+}
+
+// Between its weighing and its decoding, a file is written over in place
+// with its size and times put back: the 16 x 16 picture weighed is now one
+// of 4,096 x 4,096 (a run-length TGA) of the same size. The door tells it
+// by the inode's change time: nothing of it is decoded, nothing is held
+// against it (no line), and asked for again it is weighed as the picture
+// it now is, whether its header was read for that admission or remembered
+// from an earlier one.
+TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeverDecodedUnweighed) {
+  const std::string large = orvtest::MakeTga(4096, 4096, 0xFF204060u);
+  const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
+  ASSERT_GT(large.size(), platform::image::kHeadBytes) << "read from the file, not held";
+  const std::string small = weighed + std::string(large.size() - weighed.size(), '\0');
+  const PictureUse use = Use(4096, platform::image::kEveryPictureFile);
+  for (const bool remembered : {false, true}) {
+    SCOPED_TRACE(remembered ? "its header remembered" : "its header read for the admission");
+    lines_.clear();
+    const std::string name = remembered ? "known.bmp" : "fresh.bmp";
+    Write(name, small);
+    PictureCollection pictures("测试集", 1000, 1000);
+    if (remembered) {
+      PictureAdmission before = door_.Admit(Sys(name), use, &pictures);
+      Image picture;
+      ASSERT_TRUE(door_.Decode(&before, &picture));
+      ASSERT_EQ(picture.width, 16);
+    }
+    PictureAdmission a = door_.Admit(Sys(name), use, &pictures);
+    ASSERT_TRUE(a.Admitted());
+    EXPECT_EQ(pictures.Spent(), 256);
+    ASSERT_NO_FATAL_FAILURE(RewriteInPlaceTimesPutBack(dir_ / name, large));
+    const int decodes = door_.Decodes();
+    Image picture;
+    std::string why;
+    EXPECT_FALSE(door_.Decode(&a, &picture, &why));
+    EXPECT_EQ(why, "the file changed");
+    EXPECT_EQ(door_.Decodes(), decodes) << "nothing of the new picture was decoded";
+    EXPECT_TRUE(picture.px.empty());
+    EXPECT_EQ(a.verdict, PictureVerdict::kMissing);
+    EXPECT_EQ(pictures.Spent(), 0);
+    EXPECT_TRUE(lines_.empty()) << "not blamed";
+    // Weighed again as what it is now: past the collection's share.
+    const PictureAdmission again = door_.Admit(Sys(name), use, &pictures);
+    EXPECT_EQ(again.verdict, PictureVerdict::kPastShare);
+    EXPECT_EQ(again.head.width, 4096);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("4096 x 4096"), std::string::npos) << lines_[0];
+  }
+}
+
+// An animation's images are those the door's walk through its blocks
+// counted, and its collection was charged for, decoded from the file
+// weighed: a GIF whose first image's data runs past what its pixels can
+// need, with 64 images of 256 x 256 behind it, is one 16 x 16 image to
+// the walk, charged 512 pixels, and decodes as that one image; behind a
+// lawful first image the same images are counted and refused past the
+// share. Nothing after a GIF's trailer is read, and the file is never held
+// whole.
+TEST_F(DoorTest, AnAnimationsImagesAreThoseItsWalkCountedAndCharged) {
+  PictureUse faces = Use(256, platform::image::kAnyPictureFiles);
+  faces.countFrames = true;
+  PictureCollection page("表情页", int64_t{1} << 21, int64_t{1} << 18);
+  Write("hostile.gif", giftest::SmallThenLarge(true, 64, 256));
+  Write("lawful.gif", giftest::SmallThenLarge(false, 64, 256));
+  PictureAdmission hostile = door_.Admit(Sys("hostile.gif"), faces, &page);
+  ASSERT_TRUE(hostile.Admitted());
+  EXPECT_EQ(hostile.head.frames, 1);
+  EXPECT_EQ(page.Spent(), 512);
+  platform::image::GifPicture gif;
+  ASSERT_TRUE(door_.DecodeFrames(&hostile, &gif, 1000, int64_t{1} << 24));
+  ASSERT_EQ(gif.frames.size(), 1u);
+  EXPECT_EQ(gif.frames[0].image.width, 16);
+  EXPECT_EQ(gif.frames[0].image.px[0], 0xFFFF0000u);
+  EXPECT_EQ(page.Spent(), 512) << "held as charged";
+  const PictureAdmission lawful = door_.Admit(Sys("lawful.gif"), faces, &page);
+  EXPECT_EQ(lawful.verdict, PictureVerdict::kPastShare);
+  EXPECT_EQ(lawful.head.frames, 65);
+
+  // Two images of 20 x 20 and 4 MB after the trailer.
+  const std::string two =
+      giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 1, 7), giftest::Solid(0, 0, 20, 20, 3, 40, 2)});
+  Write("tail.gif", two + std::string(size_t{4} << 20, '\x3B'));
+  PictureAdmission tail = door_.Admit(Sys("tail.gif"), faces, &page);
+  ASSERT_TRUE(tail.Admitted());
+  EXPECT_EQ(page.Spent(), 512 + 3 * 400);
+  const int64_t before = BytesReadByProcess();
+  orvtest::AllocationProbe probe;
+  ASSERT_TRUE(door_.DecodeFrames(&tail, &gif, 1000, int64_t{1} << 24));
+  if (orvtest::AllocationProbe::Counts()) {
+    EXPECT_LT(probe.largest(), size_t{1} << 20) << "the file was held whole";
+  }
+  if (before >= 0) {
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20) << "read past its trailer";
+  }
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[0].delay, 7);
+  EXPECT_EQ(gif.frames[1].delay, 40);
+  EXPECT_EQ(gif.frames[1].disposal, 2);
+  EXPECT_EQ(gif.frames[1].image.px[0], 0xFF0000FFu);
+  // A still picture is no animation: left to Decode, not blamed.
+  Write("still.bmp", orvtest::MakeMonoBmp(8, 8));
+  PictureAdmission still = door_.Admit(Sys("still.bmp"), faces, &page);
+  EXPECT_FALSE(door_.DecodeFrames(&still, &gif, 1000, int64_t{1} << 24));
+  EXPECT_TRUE(gif.frames.empty());
+  Image picture;
+  EXPECT_TRUE(door_.Decode(&still, &picture));
+  EXPECT_EQ(lines_.size(), 1u) << "the lawful file's share alone";
+}
+
+// Refusals are logged once a file and bound and once a name and bound.
+// Past kMaxLoggedRefusals remembered the oldest is forgotten: after a
+// flood of refusals a new file's first refusal is still logged, and a name
+// whose file is written anew again and again is logged once.
+TEST_F(DoorTest, AFloodOfRefusalsNeverSilencesTheNextOne) {
+  const std::string wide = orvtest::MakeMonoBmp(65, 1, true);
+  const auto* data = reinterpret_cast<const uint8_t*>(wide.data());
+  const size_t flood = PictureDoor::kMaxLoggedRefusals + 100;
+  auto flooded = [&](size_t i) {
+    return door_.AdmitBytes(data, wide.size(), "http://flood/" + std::to_string(i), Use(64), nullptr);
+  };
+  for (size_t i = 0; i < flood; ++i) flooded(i);
+  EXPECT_EQ(lines_.size(), flood);
+  Write("wide.bmp", wide);
+  const PictureAdmission after = door_.Admit(Sys("wide.bmp"), Use(64), nullptr);
+  EXPECT_EQ(after.verdict, PictureVerdict::kPastSide);
+  ASSERT_EQ(lines_.size(), flood + 1);
+  EXPECT_EQ(lines_.back(), "测试图片 65 x 1 的边长超过 64，不予显示：" + Sys("wide.bmp"));
+  EXPECT_TRUE(flooded(flood - 1).line.empty()) << "the latest are remembered";
+  EXPECT_FALSE(flooded(0).line.empty()) << "the oldest forgotten";
+  lines_.clear();
+  for (int i = 0; i < 50; ++i) {
+    Write("again.bmp", orvtest::MakeMonoBmp(65 + i, 1, true));
+    EXPECT_EQ(door_.Admit(Sys("again.bmp"), Use(64), nullptr).verdict, PictureVerdict::kPastSide);
+  }
+  EXPECT_EQ(lines_.size(), 1u);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // namespace is open or used. The entry points are the decoders named
 // below and any other Decode... function a header of platform/image
 // declares at namespace scope; the door's own members (Decode,
-// DecodeBytes, DecodeLoose) are the way in.
+// DecodeBytes, DecodeFrames, DecodeLoose, DecodeLooseFrames) are the way
+// in.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -469,6 +469,39 @@ TEST_F(RoomChatWndTest, SlotsNamingOneFileShowOneDecodeOfIt) {
   picker.DestroyWindow();
 }
 
+// An emoticon's frames are the images the picture door's walk counted and
+// charged to the page: a file whose first 16 x 16 image's data runs on past
+// what its pixels can need, with 64 images of 256 x 256 behind it, shows
+// that one image; the same images behind a lawful first one are counted
+// and left out past the share, with a line; a lawful animation plays.
+TEST_F(RoomChatWndTest, AnEmoticonsFramesAreThoseThePictureDoorWalked) {
+  orvtest::TempDir dir;
+  WriteFacePicker(dir, 3);
+  orvtest::WriteFile(FaceFile(dir, 0), giftest::SmallThenLarge(true, 64, 256));
+  orvtest::WriteFile(FaceFile(dir, 1), giftest::SmallThenLarge(false, 64, 256));
+  orvtest::WriteFile(FaceFile(dir, 2), giftest::MakeGif(20, 20, {giftest::Solid(0, 0, 20, 20, 3, 10),
+                                                                  giftest::Solid(4, 4, 12, 12, 5, 10)}));
+  orvtest::LogWatch log;
+  CChatFaceDlg picker(&chat_->GetChat());
+  EXPECT_TRUE(CreatePicker(picker, dir));
+  EXPECT_EQ(picker.GetShownFaces(), 2);
+  EXPECT_EQ(picker.GetFace(1), nullptr);
+  EXPECT_EQ(log.Count("份额"), 1);
+  picker.SetWindowPos(&CWnd::wndTop, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  picker.ShowWindow(SW_SHOWNOACTIVATE);
+  // The first frame of the animation, drawn on its own thread.
+  bool shown = false;
+  for (int round = 0; round < orvtest::kHangMs && !shown; ++round) {
+    Pump();
+    shown = lobbyuitest::ColourIn(picker.GetFace(2)->m_hWnd, CRect(0, 0, 20, 20), RGB(0, 0, 255)) > 0;
+    if (!shown) Sleep(1);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(lobbyuitest::ColourIn(picker.GetFace(0)->m_hWnd, CRect(0, 0, 16, 16), RGB(255, 0, 0)), 16 * 16);
+  SaveDesktopAsIs("chat_face_walked.png");
+  picker.DestroyWindow();
+}
+
 // An emoticon whose file is missing, and one whose name is a pipe, leave
 // their slots empty, each logged once however often the page is shown;
 // the rest of the page shows, and the pipe never holds the window up.

@@ -1,6 +1,7 @@
 // GIF files made in memory with giflib for the animated picture tests: a
 // logical screen, a global palette and frames of solid colour, each with
-// or without a graphic control extension, and comments where asked.
+// or without a graphic control extension, and comments where asked; and a
+// hostile one whose first image's data runs on past what its pixels need.
 #pragma once
 
 #include <gif_lib.h>
@@ -79,6 +80,23 @@ inline std::string MakeGif(int width, int height, const std::vector<Frame>& fram
   }
   EGifCloseFile(gif, &error);
   return out;
+}
+
+// A GIF of a 16 x 16 screen and image, then `frames` images of side x
+// side; with `overlong` the first image's data runs on past what its 256
+// pixels can need, where the walk through its blocks (and its decoder)
+// stop.
+inline std::string SmallThenLarge(bool overlong, int frames, int side) {
+  const std::string small = MakeGif(16, 16, {Solid(0, 0, 16, 16, 1)});
+  const std::string large = MakeGif(16, 16, std::vector<Frame>(frames, Solid(0, 0, side, side, 2)));
+  const size_t header = 13 + 3 * 8;  // the screen and a colour table of 8
+  // Up to the first image's data's end, without its terminator and the
+  // trailer.
+  std::string gif = small.substr(0, small.size() - 2);
+  if (overlong) {
+    for (int i = 0; i < 8; ++i) gif += '\xFF' + std::string(255, '\0');
+  }
+  return gif + '\0' + large.substr(header);
 }
 
 // The bytes as movable global memory, freed with the object.

@@ -1,7 +1,9 @@
-// The animated picture control: GIFs cut into frames with their delays and
-// disposal methods, broken and oversized GIFs, still pictures, the
-// animation stepped on a fake clock, the play-once end, stopping and
-// unloading while the animation runs, and a picture shared by controls.
+// The animated picture control: a GIF's images as its frames with their
+// places, delays and disposal methods, as the picture door walks and
+// charges them and read no further than they need, broken and oversized
+// GIFs, still pictures, the animation stepped on a fake clock, the
+// play-once end, stopping and unloading while the animation runs, and a
+// picture shared by controls.
 #include "lobby/skin/PictureEx.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lobby/skin/FileBounds.h"
+#include "lobby/skin/SkinBitmap.h"
 #include "platform/image/Image.h"
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/lobby/skin/PaneTestSupport.h"
@@ -32,8 +36,8 @@ using panetest::kBlue;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kBack = RGB(10, 20, 30);
 
-// Opens the control's insides to the tests: the frames, the cutter and
-// single animation steps.
+// Opens the control's insides to the tests: the frames and single
+// animation steps.
 class CPictureProbe : public CPictureEx {
  public:
   using CPictureEx::FrameDelayMs;
@@ -46,24 +50,6 @@ class CPictureProbe : public CPictureEx {
   COLORREF At(int x, int y) {
     platform::CsGuard lock(m_csBitmap);
     return GetPixel(m_hMemDC, x, y);
-  }
-  // The frames the cutter finds in `gif`, each with its cut bytes.
-  std::vector<std::pair<TFrame, std::string>> Cut(const std::string& gif) {
-    std::vector<std::pair<TFrame, std::string>> out;
-    m_pRawData = reinterpret_cast<const BYTE*>(gif.data());
-    m_nDataSize = gif.size();
-    m_nGlobalCTSize = gif.size() > 10 && (gif[10] & 0x80) != 0 ? size_t{3} << ((gif[10] & 7) + 1) : 0;
-    m_nCurrOffset = 13 + m_nGlobalCTSize;
-    TFrame frame;
-    DWORD size = 0;
-    while (HGLOBAL cut = GetNextFrame(&frame, &size)) {
-      out.emplace_back(frame, std::string(static_cast<const char*>(GlobalLock(cut)), size));
-      GlobalUnlock(cut);
-      GlobalFree(cut);
-    }
-    m_pRawData = nullptr;
-    m_nDataSize = m_nCurrOffset = 0;
-    return out;
   }
 };
 
@@ -86,6 +72,18 @@ class PictureExTest : public panetest::DesktopTest {
   CPictureProbe pic;
 };
 
+// The bytes the process has read from files and pipes (rchar of
+// /proc/self/io), or -1 where the system does not count them.
+int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
 // Three frames: red for 30 ms, green for 500 ms, blue without a control
 // extension.
 std::string ThreeFrames() {
@@ -94,7 +92,7 @@ std::string ThreeFrames() {
   return MakeGif(8, 8, {Solid(0, 0, 8, 8, 1, 3), Solid(0, 0, 8, 8, 2, 50, 2), blue});
 }
 
-TEST_F(PictureExTest, CutsAGifIntoFramesWithTheirDelaysAndDisposal) {
+TEST_F(PictureExTest, AGifsImagesAreItsFramesWithTheirDelaysAndDisposal) {
   ASSERT_TRUE(Load(ThreeFrames()));
   const auto& frames = pic.Frames();
   ASSERT_EQ(frames.size(), 3u);
@@ -116,32 +114,26 @@ TEST_F(PictureExTest, CutsAGifIntoFramesWithTheirDelaysAndDisposal) {
   EXPECT_EQ(r.Size(), CSize(8, 8));
 }
 
-TEST_F(PictureExTest, AFramesCutHoldsItsBlocksUpToItsImageAndNothingMore) {
+// A frame is its image's rectangle, with what the graphic control
+// extension before it said, whatever lies between them.
+TEST_F(PictureExTest, AFrameKeepsItsPlaceWhateverLiesBetweenItsExtensionAndItsImage) {
   Frame second = Solid(2, 3, 4, 5, 2, 20, 1);
   second.commentAfterControl = "made by a test";
-  const std::string gif = MakeGif(10, 10, {Solid(0, 0, 10, 10, 1), second});
-  const auto cuts = pic.Cut(gif);
-  ASSERT_EQ(cuts.size(), 2u);
-  const std::string header = gif.substr(0, 13 + 3 * 8);
-  const std::string& cut = cuts[1].second;
-  ASSERT_GT(cut.size(), header.size() + 1);
-  EXPECT_EQ(cut.substr(0, header.size()), header);
-  EXPECT_EQ(cut.back(), ';');
-  // The frame's bytes: the control extension, the comment, the image; the
-  // source continues with the trailer only.
-  const std::string body = cut.substr(header.size(), cut.size() - header.size() - 1);
-  const size_t at = gif.find(body);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(gif.substr(at + body.size()), ";");
-  EXPECT_EQ(body.substr(0, 2), "\x21\xF9");
-  EXPECT_EQ(body.substr(8, 2), "\x21\xFE");
-  EXPECT_NE(body.find("made by a test"), std::string::npos);
-  EXPECT_EQ(cuts[1].first.m_nLeft, 2);
-  EXPECT_EQ(cuts[1].first.m_nTop, 3);
-  EXPECT_EQ(cuts[1].first.m_nWidth, 4);
-  EXPECT_EQ(cuts[1].first.m_nHeight, 5);
-  EXPECT_EQ(cuts[1].first.m_nDelay, 20);
-  EXPECT_EQ(cuts[1].first.m_nDisposal, 1);
+  ASSERT_TRUE(Load(MakeGif(10, 10, {Solid(0, 0, 10, 10, 1), second})));
+  const auto& frames = pic.Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].m_nLeft, 2);
+  EXPECT_EQ(frames[1].m_nTop, 3);
+  EXPECT_EQ(frames[1].m_nWidth, 4);
+  EXPECT_EQ(frames[1].m_nHeight, 5);
+  EXPECT_EQ(frames[1].m_nDelay, 20);
+  EXPECT_EQ(frames[1].m_nDisposal, 1);
+  ASSERT_TRUE(pic.Draw(0));
+  ASSERT_TRUE(pic.Draw(1));
+  EXPECT_EQ(pic.At(2, 3), kGreen);
+  EXPECT_EQ(pic.At(5, 7), kGreen);
+  EXPECT_EQ(pic.At(6, 3), kRed);
+  EXPECT_EQ(pic.At(2, 8), kRed);
 }
 
 TEST_F(PictureExTest, AOneImageGifIsAStillPicture) {
@@ -489,6 +481,78 @@ TEST_F(PictureExTest, BackgroundAndFiles) {
   EXPECT_EQ(Shown(1, 1), kGreen);
   pic.Unload();
   EXPECT_FALSE(pic.SetBackColor(kBack));
+}
+
+// What an emoticon costs is what the picture door's walk through its blocks
+// counted and charged to the page: a file whose first 16 x 16 image's data
+// runs past what its pixels can need, with 64 images of 256 x 256 behind
+// it, is that one image (a still picture of 512 pixels charged), never 4
+// million pixels of frames; behind a lawful first image the same frames
+// are counted and the file refused past its share. A lawful animation's
+// frames are charged with its screen, and held while it shows.
+TEST_F(PictureExTest, AnEmoticonCostsWhatTheDoorsWalkCharged) {
+  orvtest::TempDir dir;
+  orvtest::WriteFile(dir / "hostile.gif", giftest::SmallThenLarge(true, 64, 256));
+  orvtest::WriteFile(dir / "lawful.gif", giftest::SmallThenLarge(false, 64, 256));
+  orvtest::WriteFile(dir / "face.gif", ThreeFrames());
+  platform::image::PictureCollection page("表情页", kMaxChatFacePagePixels, kMaxChatFaceShare);
+  platform::image::PictureUse use;
+  use.name = "表情";
+  use.maxSide = kMaxChatFaceSide;
+  use.countFrames = true;
+  auto admit = [&](const char* name) {
+    return LobbyPictureDoor().Admit(platform::ToSystemPath(dir / name), use, &page, true);
+  };
+  platform::image::PictureAdmission hostile = admit("hostile.gif");
+  ASSERT_TRUE(hostile.Admitted());
+  EXPECT_EQ(page.Spent(), 512);
+  ASSERT_TRUE(pic.LoadAdmitted(&hostile));
+  EXPECT_TRUE(pic.HasStill());
+  EXPECT_TRUE(pic.Frames().empty());
+  EXPECT_EQ(pic.Size().cx, 16);
+  EXPECT_TRUE(pic.Show());
+  EXPECT_EQ(Shown(8, 8), kRed);
+  EXPECT_EQ(admit("lawful.gif").verdict, platform::image::PictureVerdict::kPastShare);
+  EXPECT_EQ(page.Spent(), 512);
+
+  CPictureProbe face;
+  ASSERT_TRUE(face.Create("", WS_CHILD | WS_VISIBLE, CRect(40, 10, 41, 11), &host, 101));
+  platform::image::PictureAdmission animation = admit("face.gif");
+  ASSERT_TRUE(face.LoadAdmitted(&animation));
+  EXPECT_EQ(face.Frames().size(), 3u);
+  EXPECT_EQ(page.Spent(), 512 + 4 * 64) << "its screen and three frames";
+  animation.charge.Release();
+  hostile.charge.Release();
+  EXPECT_EQ(page.Spent(), 0);
+}
+
+// A GIF file is read as far as its images need and held once, as their
+// frames: what follows its trailer (4 MB here) is never read, and the
+// frames animate with their delays.
+TEST_F(PictureExTest, AnAnimationIsReadFromItsFileAsFarAsItsImages) {
+  platform::FakeClock clock(1000);
+  pic.m_bPlayOnce = FALSE;
+  orvtest::TempDir dir;
+  orvtest::WriteFile(dir / "tail.gif", ThreeFrames() + std::string(size_t{4} << 20, ';'));
+  const std::string path = platform::ToSystemPath(dir / "tail.gif");
+  const int64_t before = BytesReadByProcess();
+  ASSERT_TRUE(pic.LoadFile(path.c_str()));
+  if (before >= 0) {
+    // Its first 64 KB for the header, then what the images need.
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20);
+  }
+  const auto& frames = pic.Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].m_nDelay, 3);
+  EXPECT_EQ(frames[1].m_nDelay, 50);
+  EXPECT_EQ(frames[2].m_nDelay, -1);
+  EXPECT_FALSE(pic.Show());
+  ASSERT_TRUE(ShowsSoon(4, 4, kRed));
+  clock.Advance(100);
+  ASSERT_TRUE(ShowsSoon(4, 4, kGreen));
+  clock.Advance(500);
+  ASSERT_TRUE(ShowsSoon(4, 4, kBlue));
+  pic.StopAnimation();
 }
 
 TEST_F(PictureExTest, GalleryOfAFacePicker) {
