@@ -209,12 +209,14 @@ void CPageServer::LayOut(bool laidOutAtWidth) {
 void CPageServer::SendLayout(DWORD serial) {
   PageLinks collector = CollectPageLinks(m_page->Container(), m_page->Document().root());
   const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
-  const std::string why = pagechannel::CleanUtf8(m_page->Failed() ? m_page->FailureWhy() : m_page->NotFetchedWhy(),
-                                                 pagechannel::kMaxWhyBytes);
+  const std::string why =
+      m_page->Failed() ? pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes) : std::string();
+  DWORD reasonsSent = 0;
+  const std::string reasons = pagechannel::GivenUpRecords(m_page->LeftOutReasons(), &reasonsSent);
   pagechannel::LayoutRecord r{};
   // A lawful page may link more than a frame holds (thousands of long
   // addresses): it keeps the links that fit.
-  FitPageLinks(pagechannel::kMaxFramePayload - sizeof r - title.size() - why.size(), &collector);
+  FitPageLinks(pagechannel::kMaxFramePayload - sizeof r - title.size() - why.size() - reasons.size(), &collector);
   r.serial = serial;
   r.width = m_width;
   r.height = m_pageHeight;
@@ -224,6 +226,7 @@ void CPageServer::SendLayout(DWORD serial) {
   r.links = static_cast<DWORD>(collector.links.size());
   r.areas = static_cast<DWORD>(collector.areas.size());
   r.givenUp = m_page->GivenUp();
+  r.reasons = reasonsSent;
   std::string text = title + why;
   for (const std::string& link : collector.links) {
     const DWORD n = static_cast<DWORD>(link.size());
@@ -232,6 +235,7 @@ void CPageServer::SendLayout(DWORD serial) {
   if (!collector.areas.empty()) {
     text += Bytes(collector.areas.data(), collector.areas.size() * sizeof(pagechannel::LinkArea));
   }
+  text += reasons;
   Send(pagechannel::Frame(pagechannel::kLayout, r, text));
 }
 

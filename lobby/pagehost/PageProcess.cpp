@@ -71,6 +71,8 @@ std::vector<std::string>& ServersForTests() {
 }
 
 const char kPageProcessSource[] = ".\\PageProcess";
+// A page's address names it in a log line in at most this many bytes.
+constexpr size_t kLoggedAddressBytes = 256;
 // How often the channel thread reads the process's processor time, while
 // a request waits for its answer and while none does, where no timer on
 // the process's clock can wake it (see WatchCpu).
@@ -129,6 +131,23 @@ std::string EndedBy(int status) {
   }
   if (!WIFSIGNALED(status)) return "the page process ended";
   return "the page process was ended by " + SignalName(WTERMSIG(status));
+}
+
+// The bytes a log line of the page process's has for what follows `head`
+// (GBK): a line holds CLogSystem::kTextSize bytes with its terminator,
+// its level's mark ("[警告]") and `head` among them, a line break in
+// `head` written as two characters. At least 64.
+size_t LineRoom(const std::string& head) {
+  const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
+                                                           std::count(head.begin(), head.end(), '\r'));
+  constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
+  return written + 64 < kLineBytes ? kLineBytes - written : 64;
+}
+
+// A page's address at the head of a log line: its first bytes, cut at a
+// character's end.
+std::string LoggedAddress(const std::string& url) {
+  return platform::Utf8ToGbk(pagechannel::CleanUtf8(url, kLoggedAddressBytes));
 }
 
 // {"socket, kill, call 4242"}: the calls by this architecture's names,
@@ -615,16 +634,10 @@ std::string CPageProcess::Channel::Finish(const std::string& why) {
   // Once a process: a library that starts needing a call the filter
   // refuses shows here rather than only as a blank pane. Every one it
   // names, then how many more it refused past those, on as many lines as
-  // they take: a log line holds CLogSystem::kTextSize bytes with its
-  // terminator, its level's mark ("[警告]") and the page's address among
-  // them, a line break in the address written as two characters.
+  // they take.
   if (m_confinement && (!m_confinement->refused.empty() || m_confinement->unnamed > 0)) {
-    const std::string head = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: ";
-    const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
-                                                             std::count(head.begin(), head.end(), '\r'));
-    constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
-    const size_t room = written + 64 < kLineBytes ? kLineBytes - written : 64;
-    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, room)) {
+    const std::string head = LoggedAddress(m_owner.m_url) + " 网页进程有系统调用被拒绝: ";
+    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, LineRoom(head))) {
       OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
     }
   }
@@ -943,6 +956,11 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
 }
 
 void CPageProcess::SetCpuBudgetForTests(DWORD ms) { g_cpuBudgetForTests = ms; }
+
+std::string CPageProcess::GivenUpLine(const std::string& url, const pagechannel::PageLayout& layout) {
+  const std::string head = LoggedAddress(url) + " 网页部分资源未能取得, 已略去: ";
+  return head + pagechannel::GivenUpSummary(layout, LineRoom(head));
+}
 
 void CPageProcess::ForgetNoLandlockNoticeForTests() { g_toldNoLandlock = false; }
 

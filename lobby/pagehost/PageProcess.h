@@ -104,6 +104,10 @@ class CPageProcess {
                                              const std::string& lobbyPage, int width, int paneHeight, int barWidth,
                                              HWND window, UINT message,
                                              DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
+  // The log line (GBK) for a page at `url` (UTF-8) that left out some of
+  // what it links, as `layout` says: how many, and why, by reason, each
+  // reason and port whole, those that do not fit the line counted.
+  static std::string GivenUpLine(const std::string& url, const pagechannel::PageLayout& layout);
   // The processor time a request of the processes started from now on
   // may take: pagechannel::RequestCpuMs(), unless a test of the budget
   // asks for less (0: back to it).
