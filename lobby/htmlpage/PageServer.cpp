@@ -46,6 +46,15 @@ CPageServer::~CPageServer() {
 // ---------------------------------------------------------------------------
 
 int CPageServer::Run() {
+  const int exit = Serve();
+  // Calls refused since the last frame (the process idle, the page
+  // showing) are told as it ends: a pane that ends the process closes its
+  // side of the channel first and reads on until the process is gone.
+  Send(std::string());
+  return exit;
+}
+
+int CPageServer::Serve() {
   Request request;
   while (NextRequest(&request)) {
     if (!Handle(request)) return pagechannel::kExitPaneLied;
@@ -340,7 +349,7 @@ bool CPageServer::Send(const std::string& frame) {
     m_refusedTold = refused.size() + unnamed;
     if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused, unnamed))) return false;
   }
-  return SendBytes(frame);
+  return frame.empty() || SendBytes(frame);
 }
 
 bool CPageServer::SendBytes(const std::string& frame) {

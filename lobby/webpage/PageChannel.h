@@ -23,8 +23,9 @@
 // a row of the page: the pane scrolls within it without asking.
 //
 // Unasked, the process tells the pane how it is confined: once it has
-// confined itself, and again before its next answer whenever the calls
-// its filter refused grow.
+// confined itself, again before its next answer whenever the calls its
+// filter refused grow, and as it ends, once the pane's side of the channel
+// has closed, when they grew since its last frame.
 //
 // Everything the process sends is outside input to the pane: Parse*
 // answer an empty text for a well-formed answer within the bounds below,

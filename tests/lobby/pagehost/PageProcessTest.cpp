@@ -651,9 +651,10 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTh
   EXPECT_EQ(log.Count("call 5119"), 1);
 }
 
-// The page process itself in its place, made to be refused 200 different
+// The page process itself in its place, made to be refused 300 different
 // calls once confined (orv_page_refusing): 128 before it first tells its
-// pane how it is confined, 72 more just after.
+// pane how it is confined, 72 more just after, 100 more after its last
+// frame, in a pane nobody touches.
 class RefusingPageProcess : public ProgramInItsPlace {
  protected:
   RefusingPageProcess() : ProgramInItsPlace("orv_page_refusing") {}
@@ -667,9 +668,9 @@ class RefusingPageProcess : public ProgramInItsPlace {
   orvtest::LocalHttpServer server;
 };
 
-TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAreCountedInTheLog) {
+TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAndAfterItsLastFrameAreCountedInTheLog) {
   const std::string url = server.Url("/page.html");
-  const std::string unnamed = "另有 72 个被拒绝的系统调用未列出名称";
+  const std::string unnamed = "另有 172 个被拒绝的系统调用未列出名称";
   orvtest::LogWatch log;
   Open(url);
   EXPECT_STREQ(pane.GetLocationName(), "ordinary");
@@ -677,8 +678,9 @@ TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAreCountedInTheLog
   // Its lines are logged before it is ended.
   pane.DestroyWindow();
   ASSERT_TRUE(PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); }));
-  // The 128 it names, then the count of those past them, which came in a
-  // report of its own: the pane took it and ended nothing.
+  // The 128 it names, then the count of those past them: 72 that came in
+  // a report of its own (the pane took it and ended nothing), 100 that it
+  // told as the pane ended it.
   EXPECT_EQ(RefusedCallsLogged(log.Since(), url), UnknownCalls(600, 728) + ", " + unnamed);
   EXPECT_EQ(log.Count(unnamed), 1);
   EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
