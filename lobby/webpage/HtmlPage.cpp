@@ -1024,8 +1024,10 @@ bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool
 // resolve. So every thread allocates from the one heap (the process draws
 // on one core, its threads mostly wait for the network), and a thread's
 // stack is kThreadStackBytes: a name looked up through the resolver's
-// files and its name server ran in 16 KB.
-constexpr size_t kThreadStackBytes = size_t{256} << 10;
+// files and its name server ran in 16 KB. The sanitizers' instrumentation
+// takes far more of a stack (ThreadSanitizer's overflowed 256 KB in a
+// lookup), and their builds bound no address space: theirs are 4 MB.
+constexpr size_t kThreadStackBytes = platform::kSanitized ? size_t{4} << 20 : size_t{256} << 10;
 
 void HtmlPageProcessMemory() {
   pthread_attr_t attr;
