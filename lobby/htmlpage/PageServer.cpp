@@ -49,8 +49,11 @@ int CPageServer::Run() {
   const int exit = Serve();
   // Calls refused since the last frame (the process idle, the page
   // showing) are told as it ends: a pane that ends the process closes its
-  // side of the channel first and reads on until the process is gone.
+  // side of the channel first and reads on until this side closes, which
+  // it does now rather than when the process has gone (a sanitizer
+  // build's leak check comes first).
   Send(std::string());
+  shutdown(m_channel, SHUT_RDWR);
   return exit;
 }
 

@@ -46,7 +46,7 @@ class CPageServer {
   // pane sends what it never sends, or the page fails as it is drawn or
   // as the pointer moves over it: the pagechannel::PageExit that says so.
   // The calls its filter refused since it last told them are told as it
-  // ends, for a pane that still reads.
+  // ends, for a pane that still reads, and the channel is shut.
   int Run();
 
  private:

@@ -948,6 +948,12 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
                                                   const std::string& lobbyPage, int width, int paneHeight,
                                                   int barWidth, HWND window, UINT message, DWORD pageDeadlineMs) {
   Sweep();
+  // libcurl and its TLS are made ready here, on the pane's thread, which
+  // lives as long as the lobby, rather than by the channel thread as it
+  // reads the first report: OpenSSL keeps state for the thread that starts
+  // it, until that thread ends, and a channel thread may end as the lobby
+  // does.
+  (void)platform::InternetLendsCertificateStore();
   const DWORD forTests = g_cpuBudgetForTests;
   const DWORD budget = forTests != 0 ? std::min(forTests, pagechannel::RequestCpuMs()) : pagechannel::RequestCpuMs();
   std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs, budget));
