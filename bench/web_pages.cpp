@@ -58,6 +58,26 @@
 // worst run, and the page process's peak address space beside the goal of
 // 384 MB (its limit is 512 MB).
 //
+// Names looked up from a name server, in a network of the benchmark's own
+// (tests/lobby/htmlpage/PrivateNetwork.h), whose name server double
+// answers a name's A question with 127.0.0.1 and its AAAA question with
+// none. The page process's filter refuses the sendmmsg with which the C
+// library sends the two side by side, so its resolver asks them one at a
+// time. BM_Lookups: a lookup's time (both kinds of address, as libcurl
+// asks), the server on the same machine and 20 ms away, the mean of 64
+// names each way: side by side (the way before) and one at a time (the
+// way now), both by a process of the network in the same run, with the
+// questions that came while another waited. BM_Names/..._https_names_by_a_
+// name_server: a lawful page of pictures on 64 and 128 https names, the
+// server 20 ms away, opened in 10 fresh page processes each: the pictures
+// shown in the worst run (goal: all), the time until they showed.
+//
+// Lookups one at a time (8 cores, load average 50-55): 2.7 ms a lookup
+// on the same machine against 1.5 side by side; 43.9 ms from a server 20
+// ms away against 21.5, one round trip more (1.05 of a lookup side by
+// side). Every picture on 64 and 128 https names shown in every run, in
+// 749 and 1,220 ms (median; 932 and 1,563 the worst), at a peak of 192 MB.
+//
 // The pictures on 128 names (8 cores, load average 14), before: every run
 // lost 22 pictures or more, none of them counted, at a peak of 507 MB (a
 // heap of the C library's, 64 MB of address space, and a stack of 8 MB for
@@ -120,6 +140,9 @@
 // each for 160-240 ms of processor time; the UI thread's longest step
 // under 12 ms.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <resolv.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -136,6 +159,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,10 +170,13 @@
 #include "lobby/webpage/PageLinks.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
+#include "tests/lobby/htmlpage/PrivateNetwork.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DnsServerDouble.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/ProcStat.h"
@@ -640,6 +667,14 @@ class BareProcess {
     m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf({url}), hosts);
     close(pair[1]);
   }
+  // In `network`, where it looks names up from the network's name server.
+  explicit BareProcess(const privatenet::Network& network) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    m_socket = pair[0];
+    m_pid = network.Spawn(pair[1], &m_pictures);
+    close(pair[1]);
+  }
   ~BareProcess() {
     if (m_pid > 0) {
       kill(m_pid, SIGKILL);
@@ -1043,6 +1078,231 @@ void PrintNamesTable() {
 }
 
 // ---------------------------------------------------------------------------
+// Names looked up from a name server, one question at a time
+
+// A network of the benchmark's own (PrivateNetwork.h), its name server and
+// https server on threads of this process; the page process looks names
+// up there as on the web, one question at a time (its filter refuses the
+// sendmmsg with which the C library sends a name's A and AAAA questions
+// side by side).
+struct NamesNetwork {
+  NamesNetwork() {
+    if (!network.ok()) return;
+    names = std::make_unique<orvtest::DnsServerDouble>(network.Take(privatenet::Network::kNameServer));
+    https = std::make_unique<orvtest::LocalHttpsServer>(
+        ca, std::vector<int>{network.Take(privatenet::Network::kHttps)}, "DNS:*.names.test");
+    names->Add("page.names.test", "127.0.0.1");
+  }
+  bool ok() const { return names != nullptr; }
+
+  orvtest::TestCertificateAuthority ca;
+  privatenet::Network network{ca.caFile()};
+  std::unique_ptr<orvtest::DnsServerDouble> names;
+  std::unique_ptr<orvtest::LocalHttpsServer> https;
+};
+NamesNetwork& TheNamesNetwork() {
+  static NamesNetwork network;
+  return network;
+}
+
+// Round trips to the name server: one on the same machine, one across a
+// network.
+constexpr int kRoundTripsMs[] = {0, 20};
+constexpr int kLookups = 64;
+
+struct LookupFigures {
+  int roundTripMs = 0;
+  double besideMs = -1;   // a lookup, both questions side by side (before)
+  double oneByOneMs = -1;  // a lookup, one question at a time (now)
+  int besideQuestions = 0;    // questions that came while another waited
+  int oneByOneQuestions = 0;
+};
+std::vector<LookupFigures>& LookupTable() {
+  static std::vector<LookupFigures> table;
+  return table;
+}
+
+// The mean time (ms) of a lookup of each of `names` (both kinds of
+// address, as libcurl asks), one name after another, in a process in the
+// network, its questions side by side or one at a time; -1 when a lookup
+// failed.
+double LookupMs(const privatenet::Network& network, const std::vector<std::string>& names, bool oneAtATime) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (!network.Enter()) _exit(1);
+    if (oneAtATime) {
+      setenv("RES_OPTIONS", "single-request", 1);
+    } else {
+      unsetenv("RES_OPTIONS");
+    }
+    res_init();
+    double total = 0;
+    for (const std::string& name : names) {
+      addrinfo hints{};
+      hints.ai_socktype = SOCK_STREAM;
+      addrinfo* found = nullptr;
+      const Clock::time_point start = Clock::now();
+      const int error = getaddrinfo(name.c_str(), "443", &hints, &found);
+      total += Ms(Clock::now() - start);
+      if (found != nullptr) freeaddrinfo(found);
+      if (error != 0) total = -1e9;
+    }
+    const double mean = total < 0 ? -1 : total / static_cast<double>(names.size());
+    _exit(write(channel[1], &mean, sizeof mean) == sizeof mean ? 0 : 2);
+  }
+  close(channel[1]);
+  double mean = -1;
+  if (child < 0 || read(channel[0], &mean, sizeof mean) != sizeof mean) mean = -1;
+  close(channel[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return mean;
+}
+
+void Lookups(benchmark::State& state, int roundTripMs) {
+  NamesNetwork& net = TheNamesNetwork();
+  if (!net.ok()) {
+    state.SkipWithError("no user and network namespace for a network of the benchmark's own");
+    return;
+  }
+  net.names->SetDelay(roundTripMs);
+  LookupFigures figures;
+  figures.roundTripMs = roundTripMs;
+  for (auto _ : state) {
+    // Names not looked up before, in each way: nothing keeps an answer.
+    for (const bool oneAtATime : {false, true}) {
+      std::vector<std::string> names;
+      for (int i = 0; i < kLookups; ++i) {
+        names.push_back("lookup" + std::to_string(i) + (oneAtATime ? "-one" : "-beside") +
+                        std::to_string(roundTripMs) + ".names.test");
+        net.names->Add(names.back(), "127.0.0.1");
+      }
+      const int before = net.names->besideAnother();
+      const double ms = LookupMs(net.network, names, oneAtATime);
+      (oneAtATime ? figures.oneByOneMs : figures.besideMs) = ms;
+      (oneAtATime ? figures.oneByOneQuestions : figures.besideQuestions) = net.names->besideAnother() - before;
+    }
+  }
+  state.counters["side_by_side_ms"] = figures.besideMs;
+  state.counters["one_at_a_time_ms"] = figures.oneByOneMs;
+  LookupTable().push_back(figures);
+}
+
+void PrintLookupTable() {
+  if (LookupTable().empty()) return;
+  printf("\n%-40s %12s %12s %9s %12s %10s\n", "a lookup (A and AAAA), name server", "side by side",
+         "one by one", "more ms", "round trips", "together");
+  for (const LookupFigures& f : LookupTable()) {
+    const double more = f.oneByOneMs - f.besideMs;
+    printf("%-40s %12.2f %12.2f %9.2f %12.2f %4d / %-3d\n", (std::to_string(f.roundTripMs) + " ms away").c_str(),
+           f.besideMs, f.oneByOneMs, more, f.besideMs > 0 ? more / f.besideMs : -1, f.besideQuestions,
+           f.oneByOneQuestions);
+  }
+  printf("(the mean of %d lookups each way, one name after another, by a process of the network, unconfined so "
+         "that the way before can be measured beside the way now: side by side, the C library's way with "
+         "sendmmsg, before; one by one, RES_OPTIONS=single-request, the page process's way now. More: what a "
+         "lookup waits now beyond before, also in round trips as a lookup side by side took them; expected: one. "
+         "Together: questions that came while another of the same client waited, each way. The goal is the "
+         "page's: every picture shown, below)\n",
+         kLookups);
+}
+
+// The page of pictures on `count` https names, each looked up from the
+// name server kRoundTripsMs[1] away, opened in fresh page processes:
+// every picture shown, the time until they showed.
+constexpr int kNameServerRuns = 10;
+
+struct NameServerFigures {
+  int names = 0;
+  int runs = 0;
+  int runsLosing = 0;
+  int leastShown = -1;
+  std::vector<double> ms;  // until the picture came, each run
+  double peakMb = -1;
+  std::string why;
+};
+std::vector<NameServerFigures>& NameServerTable() {
+  static std::vector<NameServerFigures> table;
+  return table;
+}
+
+void NamesByNameServer(benchmark::State& state, int count) {
+  NamesNetwork& net = TheNamesNetwork();
+  if (!net.ok()) {
+    state.SkipWithError("no user and network namespace for a network of the benchmark's own");
+    return;
+  }
+  net.names->SetDelay(kRoundTripsMs[1]);
+  const std::string picture = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  NameServerFigures figures;
+  figures.names = count;
+  for (auto _ : state) {
+    for (int run = 0; run < kNameServerRuns; ++run) {
+      // Names of this run's own: the process looks each up anew anyway.
+      std::string html = "<html><body style=\"margin:0\">";
+      std::vector<std::pair<int, int>> middles;
+      const std::string tag = std::to_string(count) + "r" + std::to_string(run);
+      for (int i = 0; i < count; ++i) {
+        const std::string name = "picture" + std::to_string(i) + "-n" + tag + ".names.test";
+        const std::string path = "/p" + std::to_string(i) + ".bmp";
+        net.names->Add(name, "127.0.0.1");
+        net.https->Set(path, picture, "image/bmp");
+        const int x = 6 + 20 * (i % 16);
+        const int y = 6 + 20 * (i / 16);
+        middles.emplace_back(x + 4, y + 4);
+        html += "<img src=\"https://" + name + path + "\" style=\"position:absolute;left:" + std::to_string(x) +
+                "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
+      }
+      const std::string path = "/names" + tag + ".html";
+      net.https->Set(path, html + "</body></html>", "text/html");
+      BareProcess process(net.network);
+      if (!process.ok() || !process.Idle()) {
+        state.SkipWithError("the page process did not start");
+        return;
+      }
+      process.Watch(middles);
+      const Clock::time_point start = Clock::now();
+      process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16},
+                                      "https://page.names.test" + path));
+      const bool pictured = process.Pictured(1, 30000);
+      figures.ms.push_back(pictured ? Ms(Clock::now() - start) : -1);
+      figures.peakMb = std::max(figures.peakMb, process.PeakMb());
+      int shown = 0;
+      for (const std::pair<int, int>& at : middles) {
+        shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+      }
+      ++figures.runs;
+      if (!pictured || shown < count) ++figures.runsLosing;
+      if (figures.leastShown < 0 || shown < figures.leastShown) figures.leastShown = shown;
+      if (figures.why.empty()) figures.why = process.layout.why;
+    }
+  }
+  state.counters["runs_losing"] = figures.runsLosing;
+  state.counters["least_shown"] = figures.leastShown;
+  NameServerTable().push_back(figures);
+}
+
+void PrintNameServerTable() {
+  if (NameServerTable().empty()) return;
+  printf("\n%-40s %6s %8s %8s %10s %10s %8s %7s\n", "pictures on https names, name server", "runs", "losing",
+         "shown", "median ms", "worst ms", "peak MB", "goal");
+  for (const NameServerFigures& f : NameServerTable()) {
+    std::vector<double> ms = f.ms;
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? -1 : ms[ms.size() / 2];
+    const double worst = ms.empty() ? -1 : ms.back();
+    printf("%-40s %6d %8d %8d %10.0f %10.0f %8.0f %7s\n",
+           (std::to_string(f.names) + " names, " + std::to_string(kRoundTripsMs[1]) + " ms away").c_str(), f.runs,
+           f.runsLosing, f.leastShown, median, worst, f.peakMb, f.runsLosing == 0 ? "met" : "MISSED");
+    if (!f.why.empty()) printf("  (what a run left out: %s)\n", f.why.c_str());
+  }
+  printf("(each run a fresh page process of the network, its names new to it; shown: in the worst run; goal: every "
+         "picture shown in every run)\n");
+}
+
+// ---------------------------------------------------------------------------
 // Reading a long page: wheel scrolling and the pointer over its links
 
 // A long notice: sections of a heading and four paragraphs, about 87,000
@@ -1294,6 +1554,19 @@ int main(int argc, char** argv) {
   RegisterPages();
   RegisterRequests();
   benchmark::RegisterBenchmark("BM_Names/pictures_on_128_names", Names)->Unit(benchmark::kMillisecond)->Iterations(1);
+  for (const int roundTrip : kRoundTripsMs) {
+    benchmark::RegisterBenchmark(("BM_Lookups/name_server_" + std::to_string(roundTrip) + "_ms_away").c_str(),
+                                 [roundTrip](benchmark::State& state) { Lookups(state, roundTrip); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  for (const int count : {64, 128}) {
+    benchmark::RegisterBenchmark(("BM_Names/pictures_on_" + std::to_string(count) + "_https_names_by_a_name_server")
+                                     .c_str(),
+                                 [count](benchmark::State& state) { NamesByNameServer(state, count); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
   benchmark::RegisterBenchmark("BM_Read/long_notice", Read)->Unit(benchmark::kMillisecond)->Iterations(1);
   RegisterHover();
   benchmark::Initialize(&argc, argv);
@@ -1303,6 +1576,8 @@ int main(int argc, char** argv) {
   PrintRequestTable();
   PrintPhaseTable();
   PrintNamesTable();
+  PrintLookupTable();
+  PrintNameServerTable();
   PrintReadTable();
   PrintHoverTable();
   for (auto& done : EndActions()) done();

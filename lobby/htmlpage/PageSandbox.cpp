@@ -20,6 +20,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <resolv.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -322,87 +324,182 @@ struct Place {
   bool listOnly = false;
 };
 
-// Where the doctype that starts at `at` (after "<!DOCTYPE") ends: past
-// its `>`, which closes it outside quotes and its internal subset; npos
-// when it does not end in `text`.
-size_t PastDoctype(const std::string& text, size_t at) {
-  char quote = 0;
-  bool subset = false;
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '[' || c == ']') {
-      subset = c == '[';
-    } else if (c == '>' && !subset) {
-      return at + 1;
-    }
+// How much of a file the environment names is read to tell whether it is
+// fontconfig's configuration: its prolog, however long, must end within it.
+constexpr size_t kConfigurationBytes = 1 << 20;
+
+// An XML prolog read as an XML parser reads it (fontconfig's, expat),
+// from `at` in `text`; each step answers where what starts at `at` ends,
+// npos when it does not end in `text` or is no such thing.
+class Prolog {
+ public:
+  explicit Prolog(const std::string& text) : m_text(text) {}
+
+  bool Starts(size_t at, const char* with) const {
+    return at <= m_text.size() && m_text.compare(at, strlen(with), with) == 0;
   }
-  return std::string::npos;
-}
+  size_t PastSpace(size_t at) const {
+    const size_t past = m_text.find_first_not_of(" \t\r\n", at);
+    return past == std::string::npos ? m_text.size() : past;
+  }
+  // A comment: "<!--" to "-->".
+  size_t PastComment(size_t at) const { return Past(m_text.find("-->", at + 4), 3); }
+  // A processing instruction: "<?" and its target, to "?>". Its target
+  // is a name, and not `xml` in any case: that is the declaration, which
+  // comes first or not at all.
+  size_t PastInstruction(size_t at) const {
+    const size_t name = at + 2;
+    const size_t nameEnd = std::min(m_text.find_first_of(" \t\r\n?", name), m_text.size());
+    if (nameEnd == name) return std::string::npos;
+    std::string target = m_text.substr(name, nameEnd - name);
+    std::transform(target.begin(), target.end(), target.begin(), [](unsigned char c) { return tolower(c); });
+    if (target == "xml") return std::string::npos;
+    return Past(m_text.find("?>", nameEnd), 2);
+  }
+  // The declaration: "<?xml" and white space, to "?>".
+  size_t PastDeclaration(size_t at) const {
+    if (!Starts(at, "<?xml") || std::string(" \t\r\n").find(CharAt(at + 5)) == std::string::npos) return at;
+    return Past(m_text.find("?>", at + 5), 2);
+  }
+  // A doctype, from "<!DOCTYPE": its `>` closes it outside quotes and its
+  // internal subset, whose comments and processing instructions hold
+  // what they like.
+  size_t PastDoctype(size_t at) const {
+    bool subset = false;
+    for (at += 9; at < m_text.size();) {
+      const char c = m_text[at];
+      if (c == '"' || c == '\'') {
+        at = Past(m_text.find(c, at + 1), 1);
+      } else if (subset && Starts(at, "<!--")) {
+        at = PastComment(at);
+      } else if (subset && Starts(at, "<?")) {
+        at = PastInstruction(at);
+      } else if (c == '[' || c == ']') {
+        subset = c == '[';
+        ++at;
+      } else if (c == '>' && !subset) {
+        return at + 1;
+      } else {
+        ++at;
+      }
+      if (at == std::string::npos) return at;
+    }
+    return std::string::npos;
+  }
+
+ private:
+  size_t Past(size_t found, size_t length) const { return found == std::string::npos ? found : found + length; }
+  char CharAt(size_t at) const { return at < m_text.size() ? m_text[at] : '\0'; }
+
+  const std::string& m_text;
+};
 
 // Whether `text`, a file's first bytes, is fontconfig's XML: its root
-// element is `fontconfig`, after an XML declaration, comments and a
-// doctype, each where it may be. A file that only mentions the element
-// (a note, a page) is none.
+// element is `fontconfig`, after its prolog (a byte order mark, an XML
+// declaration, then comments, processing instructions, white space and a
+// doctype, each of any length). A file that only mentions the element (a
+// note, a page) is none.
 bool IsFontConfigurationText(const std::string& text) {
-  const auto starts = [&text](size_t at, const char* with) {
-    return at <= text.size() && text.compare(at, strlen(with), with) == 0;
-  };
-  size_t at = starts(0, "\xEF\xBB\xBF") ? 3 : 0;
-  // The declaration comes first or not at all.
-  if (starts(at, "<?xml") && text.find_first_of(" \t\r\n", at) == at + 5) {
-    const size_t end = text.find("?>", at);
-    if (end == std::string::npos) return false;
-    at = end + 2;
-  }
+  const Prolog prolog(text);
+  size_t at = prolog.Starts(0, "\xEF\xBB\xBF") ? 3 : 0;
+  at = prolog.PastDeclaration(at);
   bool doctype = false;
-  for (;;) {
-    at = text.find_first_not_of(" \t\r\n", at);
-    if (at == std::string::npos) return false;
-    if (starts(at, "<!--")) {
-      const size_t end = text.find("-->", at + 4);
-      if (end == std::string::npos) return false;
-      at = end + 3;
-    } else if (!doctype && starts(at, "<!DOCTYPE")) {
+  while (at != std::string::npos) {
+    at = prolog.PastSpace(at);
+    if (prolog.Starts(at, "<!--")) {
+      at = prolog.PastComment(at);
+    } else if (prolog.Starts(at, "<?")) {
+      at = prolog.PastInstruction(at);
+    } else if (!doctype && prolog.Starts(at, "<!DOCTYPE")) {
       doctype = true;
-      at = PastDoctype(text, at + 9);
-      if (at == std::string::npos) return false;
+      at = prolog.PastDoctype(at);
     } else {
       break;
     }
   }
+  if (at == std::string::npos) return false;
   // The name whole: white space, `>` or `/>` after it.
   const size_t after = at + strlen("<fontconfig");
-  return starts(at, "<fontconfig") && after < text.size() &&
+  return prolog.Starts(at, "<fontconfig") && after < text.size() &&
          std::string(" \t\r\n/>").find(text[after]) != std::string::npos;
 }
 
-// Whether `path` is fontconfig's configuration, as far as its first 4 KB
-// tell. (A device or a pipe is none, and is not waited for.)
+// Whether `path` is fontconfig's configuration, as far as its first
+// kConfigurationBytes tell. (A device or a pipe is none, and is not
+// waited for.)
 bool IsFontConfiguration(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st {};
-  char head[4096];
-  ssize_t n = 0;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = read(fd, head, sizeof head);
+  std::string head;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    head.resize(std::min(static_cast<size_t>(st.st_size), kConfigurationBytes));
+    size_t got = 0;
+    while (got < head.size()) {
+      const ssize_t n = read(fd, &head[got], head.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+  }
   close(fd);
-  return n > 0 && IsFontConfigurationText(std::string(head, static_cast<size_t>(n)));
+  return IsFontConfigurationText(head);
 }
 
-// A folder of fontconfig's configuration named by the environment, read as
-// fontconfig reads one: its fonts.conf, and the files of its conf.d that
-// fontconfig loads ([0-9]*.conf) where they are configuration, conf.d
-// listed to find them. Nothing else in the folder, not even its names:
-// and since a folder's names may be listed only with those of every
-// folder beneath it, a conf.d that holds a folder is not read at all.
-void AddConfigurationFolder(const std::string& folder, std::vector<Place>* places) {
-  if (IsFontConfiguration(folder + "/fonts.conf")) places->push_back({folder + "/fonts.conf"});
-  const std::string include = folder + "/conf.d";
-  DIR* entries = opendir(include.c_str());
+// Whether a link on the way to `path` leads beneath what is kept apart: a
+// conf.d, a configuration file or a font folder that is a link into the
+// home (to ~/.ssh, say), FONTCONFIG_PATH a link there. A link to a kept
+// place itself (a home that is a link) leads to it, not into it, and the
+// way goes on from there. `path` is from / when relative: the working
+// folder.
+bool LedIntoKeptApart(const std::string& path, const std::vector<std::string>& apart) {
+  std::string at = "/";
+  for (const std::string& part : Split(path, '/')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = FolderOf(at);
+      continue;
+    }
+    const std::string next = (at == "/" ? "" : at) + "/" + part;
+    struct stat st {};
+    if (lstat(next.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) {
+      at = next;
+      continue;
+    }
+    const std::string target = RealPath(next);
+    if (target.empty()) return false;
+    if (std::find(apart.begin(), apart.end(), target) == apart.end()) {
+      for (const std::string& kept : apart) {
+        if (AtOrAbove(kept, target)) return true;
+      }
+    }
+    at = target;
+  }
+  return false;
+}
+
+// Where `path`, a place the home or the environment names for fontconfig,
+// really is, for a rule: "" when it is missing, at or above what is kept
+// apart (a home, the lobby's folder, the root), or led into it by a link.
+std::string TakenForFonts(const std::string& path, const std::vector<std::string>& apart) {
+  const std::string real = RealPath(path);
+  return real.empty() || ReachesKeptApart(real, apart) || LedIntoKeptApart(path, apart) ? "" : real;
+}
+
+// A folder of fontconfig's configuration named by the environment (taken,
+// a real path), read as fontconfig reads one: its fonts.conf, and the
+// files of its conf.d that fontconfig loads ([0-9]*.conf) where they are
+// configuration, conf.d listed to find them. Nothing else in the folder,
+// not even its names: and since a folder's names may be listed only with
+// those of every folder beneath it, a conf.d that holds a folder is not
+// read at all.
+void AddConfigurationFolder(const std::string& folder, const std::vector<std::string>& apart,
+                            std::vector<Place>* places) {
+  const std::string main = TakenForFonts(folder + "/fonts.conf", apart);
+  if (!main.empty() && IsFontConfiguration(main)) places->push_back({main});
+  const std::string include = TakenForFonts(folder + "/conf.d", apart);
+  DIR* entries = include.empty() ? nullptr : opendir(include.c_str());
   if (entries == nullptr) return;
   std::vector<Place> files = {{include, true}};
   bool holdsAFolder = false;
@@ -413,7 +510,8 @@ void AddConfigurationFolder(const std::string& folder, std::vector<Place>* place
     holdsAFolder = holdsAFolder || S_ISDIR(st.st_mode);
     const bool loaded = name[0] >= '0' && name[0] <= '9' && name.size() > 5 &&
                         name.compare(name.size() - 5, 5, ".conf") == 0;
-    if (loaded && IsFontConfiguration(include + "/" + name)) files.push_back({include + "/" + name});
+    const std::string file = loaded ? TakenForFonts(include + "/" + name, apart) : "";
+    if (!file.empty() && IsFontConfiguration(file)) files.push_back({file});
   }
   closedir(entries);
   if (!holdsAFolder) places->insert(places->end(), files.begin(), files.end());
@@ -422,41 +520,43 @@ void AddConfigurationFolder(const std::string& folder, std::vector<Place>* place
 // Font configuration the environment names, taken only for what it is:
 // FONTCONFIG_FILE's file, or a folder it names as a configuration folder;
 // each FONTCONFIG_PATH folder (where fontconfig looks for its
-// configuration) as a configuration folder. A folder at or above what is
-// kept apart (a home, the lobby's folder, the root) gives nothing.
+// configuration) as a configuration folder.
 void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std::vector<Place>* places) {
-  const auto taken = [&apart](const std::string& path) {
-    const std::string real = RealPath(path);
-    return !real.empty() && !ReachesKeptApart(real, apart) ? real : std::string();
-  };
-  const std::string file = taken(Env("FONTCONFIG_FILE"));
+  const std::string file = TakenForFonts(Env("FONTCONFIG_FILE"), apart);
   struct stat st {};
   if (!file.empty() && stat(file.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      AddConfigurationFolder(file, places);
+      AddConfigurationFolder(file, apart, places);
     } else if (IsFontConfiguration(file)) {
       places->push_back({file});
     }
   }
   for (const std::string& named : Split(Env("FONTCONFIG_PATH"), ':')) {
-    const std::string folder = taken(named);
-    if (!folder.empty()) AddConfigurationFolder(folder, places);
+    const std::string folder = TakenForFonts(named, apart);
+    if (!folder.empty()) AddConfigurationFolder(folder, apart, places);
   }
 }
 
 // The user's fonts and font configuration and caches, where fontconfig
 // looks for them: beneath the home and the XDG folders.
-void AddUserFontPlaces(const std::string& home, std::vector<Place>* places) {
+void AddUserFontPlaces(const std::string& home, const std::vector<std::string>& apart, std::vector<Place>* places) {
   if (home.empty()) return;
   const auto xdg = [&home](const char* name, const char* otherwise) {
     const std::string value = Env(name);
     return value.empty() ? home + otherwise : value;
   };
-  places->push_back({xdg("XDG_CACHE_HOME", "/.cache") + "/fontconfig"});
-  places->push_back({xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig"});
-  places->push_back({xdg("XDG_DATA_HOME", "/.local/share") + "/fonts"});
-  for (const char* name : {"/.fontconfig", "/.fonts", "/.fonts.conf.d"}) places->push_back({home + name});
-  if (IsFontConfiguration(home + "/.fonts.conf")) places->push_back({home + "/.fonts.conf"});
+  const std::string folders[] = {xdg("XDG_CACHE_HOME", "/.cache") + "/fontconfig",
+                                 xdg("XDG_CONFIG_HOME", "/.config") + "/fontconfig",
+                                 xdg("XDG_DATA_HOME", "/.local/share") + "/fonts",
+                                 home + "/.fontconfig",
+                                 home + "/.fonts",
+                                 home + "/.fonts.conf.d"};
+  for (const std::string& folder : folders) {
+    const std::string real = TakenForFonts(folder, apart);
+    if (!real.empty()) places->push_back({real});
+  }
+  const std::string configuration = TakenForFonts(home + "/.fonts.conf", apart);
+  if (!configuration.empty() && IsFontConfiguration(configuration)) places->push_back({configuration});
 }
 
 // Whether `folder` holds the resolver's state only, as the folders of
@@ -533,7 +633,7 @@ std::vector<Place> ReadablePlaces(const std::vector<std::string>& apart) {
   if (dladdr(reinterpret_cast<void*>(&getenv), &libc) != 0 && libc.dli_fname != nullptr) {
     places.push_back({FolderOf(libc.dli_fname)});
   }
-  AddUserFontPlaces(FontHome(), &places);
+  AddUserFontPlaces(FontHome(), apart, &places);
   AddEnvironmentFontConfiguration(apart, &places);
   // The sanitizers name a report's functions from the program's and its
   // libraries' own files: in their build, those files (not their folders).
@@ -699,15 +799,16 @@ class Filter {
   void AllowWhenNoneOf(const char* call, unsigned arg, std::initializer_list<scmp_datum_t> values) {
     AddWhenNoneOf(SCMP_ACT_ALLOW, call, arg, values);
   }
-  // Fails with `error`, unnamed, when integer argument `arg` is none of
+  // Fails with `error`, uncounted, when integer argument `arg` is none of
   // `values`.
   void FailWhenNoneOf(const char* call, int error, unsigned arg, std::initializer_list<scmp_datum_t> values) {
     AddWhenNoneOf(SCMP_ACT_ERRNO(error), call, arg, values);
   }
   void Fail(const char* call, int error) { Add(SCMP_ACT_ERRNO(error), call, {}); }
-  // Refused as any other call, but not named: a refusal every lawful
-  // process meets would hide the one a library update brings.
-  void RefuseUnnamedWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
+  // Refused as any other call, but uncounted (neither named nor counted):
+  // a refusal every lawful process meets would hide the one a library
+  // update brings.
+  void RefuseUncountedWhen(const char* call, std::initializer_list<scmp_arg_cmp> conditions) {
     Add(SCMP_ACT_ERRNO(EPERM), call, std::vector<scmp_arg_cmp>(conditions));
   }
   bool Load() { return m_ctx != nullptr && m_ok && seccomp_load(m_ctx) == 0; }
@@ -803,7 +904,8 @@ void AllowMemoryAndTime(Filter& f) {
 void AllowReadingFiles(Filter& f) {
   // Opened only to read: not for writing, not created (O_CREAT makes a
   // file even when opening it to read), not truncated (O_TRUNC empties a
-  // file opened to read, where the file may be written), no unnamed file.
+  // file opened to read, where the file may be written), no anonymous file
+  // (O_TMPFILE).
   const scmp_datum_t writes = O_ACCMODE | O_CREAT | O_TRUNC | (O_TMPFILE & ~O_DIRECTORY);
   f.AllowWhen("open", {Masked(1, writes, O_RDONLY)});
   f.AllowWhen("openat", {Masked(2, writes, O_RDONLY)});
@@ -861,20 +963,22 @@ void AllowNetwork(Filter& f) {
   // Every name lookup first tries nscd's socket and asks the kernel over
   // netlink which addresses the machine has; refused both, the C library
   // reads the files and takes both kinds of address as there.
-  f.RefuseUnnamedWhen("socket", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
-  f.RefuseUnnamedWhen("socket", {Int(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Int(2, NETLINK_ROUTE)});
+  f.RefuseUncountedWhen("socket", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
+  f.RefuseUncountedWhen("socket", {Int(0, AF_NETLINK), Masked(1, kSocketTypeBits, SOCK_RAW), Int(2, NETLINK_ROUTE)});
   // Connected pairs of the stream kind (libcurl's wake-ups): a stream pair
   // sends to no address but its other end. A local datagram pair would
   // send to any socket file or abstract name.
   f.AllowWhen("socketpair", {Int(0, AF_UNIX), Masked(1, kSocketTypeBits, SOCK_STREAM), Int(2, 0)});
   // A datagram goes to the address its socket connected to (the resolver
-  // connects its own): sendto names none. (A message header's address the
-  // filter cannot read; the resolver sends its two questions with
-  // sendmmsg.) Sent to an address, a stream pair refuses it (EISCONN):
-  // nothing local.
+  // connects its own): sendto names none. Sent to an address, a stream
+  // pair refuses it (EISCONN): nothing local. No sendmsg or sendmmsg: the
+  // filter cannot read their message header, whose address would go
+  // anywhere and whose control messages set per datagram what the socket
+  // options below refuse (UDP's segmentation, the source address, IP
+  // options, TTL, priority). Nothing lawful sends so but the resolver,
+  // which Confine tells to ask one question at a time, with send.
   f.AllowWhen("sendto", {Long(4, 0)});
-  f.Allow({"connect", "getsockname", "getpeername", "sendmsg", "sendmmsg", "recvfrom", "recvmsg", "recvmmsg",
-           "shutdown"});
+  f.Allow({"connect", "getsockname", "getpeername", "recvfrom", "recvmsg", "recvmmsg", "shutdown"});
   AllowSocketOptions(f);
   f.Allow({"poll", "ppoll", "select", "pselect6", "epoll_create", "epoll_create1", "epoll_ctl", "epoll_wait",
            "epoll_pwait", "epoll_pwait2", "eventfd", "eventfd2", "pipe", "pipe2"});
@@ -956,6 +1060,21 @@ std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
   return ports;
 }
 
+namespace {
+
+// The resolver sends a name's two questions (A and AAAA) side by side
+// with sendmmsg, which the filter refuses, and does not fall back from it:
+// told to ask one question at a time, it sends each with send and waits
+// for its answer. Each thread reads the setting at its first lookup; this
+// one, which may have looked names up already (a test's), reads it again.
+bool AskOneQuestionAtATime() {
+  const std::string options = Env("RES_OPTIONS");
+  const std::string single = options.empty() ? "single-request" : options + " single-request";
+  return setenv("RES_OPTIONS", single.c_str(), 1) == 0 && res_init() == 0;
+}
+
+}  // namespace
+
 bool Confine(const std::vector<uint16_t>& ports) {
   // Nothing the process does is relative to the folder it was started in.
   if (chdir("/") != 0) return false;
@@ -965,6 +1084,7 @@ bool Confine(const std::vector<uint16_t>& ports) {
     const std::string home = FontHome();
     if (!home.empty() && setenv("HOME", home.c_str(), 1) != 0) return false;
   }
+  if (!AskOneQuestionAtATime()) return false;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
 #if ORV_SANITIZED
   // The sanitizers' hook for sandboxes: they keep the process's mappings

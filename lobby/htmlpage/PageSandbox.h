@@ -16,7 +16,9 @@
 // network sockets are TCP and UDP on IPv4 and IPv6, with only the socket
 // options its libraries set and read; it binds and listens on no port,
 // sendto names no address (a datagram goes where its socket
-// connected, as the resolver sends them), and, where the kernel's
+// connected, as the resolver sends them), it sends no message header
+// (sendmsg and sendmmsg, whose control messages would set per datagram
+// what the socket options refuse), and, where the kernel's
 // Landlock has network rules, it connects over TCP only to the ports the
 // web uses (http's, https's and the name service's) and those the lobby
 // names (its own pages'). It reads only the system's files
@@ -34,15 +36,17 @@
 // system's user database, and the lobby's home, which the lobby passes
 // under a name of its own (pagechannel::kLobbyHomeVariable); a page
 // process has no HOME of its own but the one Confine gives it for
-// fontconfig. No rule reaches a folder at or above a home, and what the
-// environment names for fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the
-// XDG folders) is taken only for what font configuration is: font caches
-// and font folders; a file only when it is fontconfig's XML (its root
-// element `fontconfig`); of a folder FONTCONFIG_FILE or FONTCONFIG_PATH
-// names, its fonts.conf and the configuration its conf.d holds for
-// fontconfig to load ([0-9]*.conf), none of its other names. (A conf.d
-// that holds a folder is not read: its names could be listed only with
-// those of the folders beneath.)
+// fontconfig. No rule reaches a folder at or above a home, nor a place of
+// the user's fonts or the environment's that a link leads into a home (a
+// conf.d that is a link to ~/.ssh); and what the environment names for
+// fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the XDG folders) is taken
+// only for what font configuration is: font caches and font folders; a
+// file only when it is fontconfig's XML (its root element `fontconfig`,
+// after a prolog of any length within its first MB); of a folder
+// FONTCONFIG_FILE or FONTCONFIG_PATH names, its fonts.conf and the
+// configuration its conf.d holds for fontconfig to load ([0-9]*.conf),
+// none of its other names. (A conf.d that holds a folder is not read: its
+// names could be listed only with those of the folders beneath.)
 //
 // Two layers hold it. A seccomp filter lists the calls allowed, with the
 // arguments they may take, each integer argument compared as the kernel
@@ -55,21 +59,27 @@
 // rules (before ABI 4) lets it connect to any port.
 //
 // What neither layer can refuse: datagrams to any host and port, at any
-// rate, through a socket connected there (or by sendmsg and sendmmsg with
-// the address in their message header); and a datagram socket that sends
-// without being connected (write, send, or those two) is given a port by
-// the kernel, even when the send fails, and while it stays unconnected it
+// rate, through a socket connected there; and a datagram socket that
+// sends without being connected (write or send) is given a port by the
+// kernel, even when the send fails, and while it stays unconnected it
 // takes datagrams from anyone. The filter reads a call's arguments, not
-// the address behind a pointer (connect's, a message header's), nor
-// whether a socket is connected; Landlock's network rules (ABI 4 to 7)
-// are TCP's binds and connections only; and without datagrams name
-// lookups would go over TCP, which not every network's name server
-// answers.
+// the address behind a pointer (connect's), nor whether a socket is
+// connected; Landlock's network rules (ABI 4 to 7) are TCP's binds and
+// connections only; and without datagrams name lookups would go over
+// TCP, which not every network's name server answers. The C library's
+// resolver, which sends a name's two questions side by side with
+// sendmmsg and does not fall back from it, is told to ask them one at a
+// time (RES_OPTIONS single-request): one round trip more a name.
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
 // read), and its number is kept, so that a library that starts needing a
-// new call shows in the lobby's log rather than as a blank pane. Failing
+// new call shows in the lobby's log rather than as a blank pane: the
+// first 128 different calls are named (RefusedCalls), the others
+// counted, unnamed (UnnamedRefusedCalls). A few refusals are uncounted,
+// neither named nor counted: those every name lookup meets (nscd's
+// socket, netlink's routes) and those answered as by a kernel without
+// the call (clone3, another process's sched_getaffinity). Failing
 // rather than ending the process lets the libraries take their own way
 // round (fontconfig keeps a cache it may not write, the resolver does
 // without nscd's socket); a process that cannot go on ends, and the pane
@@ -118,14 +128,15 @@ bool ChannelHungUp(int channel);
 std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
-// root), Landlock where the kernel has it, and the filter above, for
-// every thread of the process and every thread made later; `ports` are
-// those it may connect to beside kWebPorts. Without HOME, the process
-// gets the user's home as HOME first, so that fontconfig finds the user's
-// fonts as the lobby does. Called while the process has one thread:
-// Landlock binds only the thread that asks and those it makes later.
-// False when any of it could not be set; the process must not go on
-// then.
+// root), the resolver told to ask one question at a time (RES_OPTIONS,
+// for this thread and those made later), Landlock where the kernel has
+// it, and the filter above, for every thread of the process and every
+// thread made later; `ports` are those it may connect to beside
+// kWebPorts. Without HOME, the process gets the user's home as HOME
+// first, so that fontconfig finds the user's fonts as the lobby does.
+// Called while the process has one thread: Landlock binds only the thread
+// that asks and those it makes later. False when any of it could not be
+// set; the process must not go on then.
 bool Confine(const std::vector<uint16_t>& ports = {});
 
 // Calls the filter refused since Confine, each once, by this

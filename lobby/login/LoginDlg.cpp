@@ -777,6 +777,10 @@ void CLoginDlg::OnProxyFieldChanged() {
 
 void CLoginDlg::OnTimer(UINT_PTR id) {
   if (id == kTimerFocus) {
+    // The dialog opens behind the box of an automatic login that failed:
+    // the password waits until the dialog shows and the box has gone, so
+    // that the focus is never pulled away from the box it answers.
+    if (m_bFocusOnce && (!IsWindowVisible() || !IsWindowEnabled())) return;
     KillTimer(kTimerFocus);
     if (m_bFocusOnce) {
       m_bFocusOnce = FALSE;

@@ -377,6 +377,27 @@ HWND BoxOwner(HWND parent) {
 
 CMessageBoxHost* GetMessageBoxHost() { return g_pHost; }
 
+BOOL GiveKeyToNoticeAbove(const MSG* msg) {
+  if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE) ||
+      g_pHost == nullptr || g_pHost->GetOpenBoxes().empty())
+    return FALSE;
+  const HWND below = ::GetAncestor(msg->hwnd, GA_ROOT);
+  if (below == nullptr || IsNotice(below)) return FALSE;
+  CRect under;
+  ::GetWindowRect(below, &under);
+  for (HWND w = ::GetTopWindow(nullptr); w != nullptr && w != below; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    CRect notice, shared;
+    if (!::IsWindowVisible(w) || !IsNotice(w)) continue;
+    ::GetWindowRect(w, &notice);
+    if (!shared.IntersectRect(notice, under)) continue;
+    // What the notice's own buttons send: both close it.
+    const int id = msg->wParam == VK_RETURN ? IDOK : IDCANCEL;
+    ::SendMessage(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void InstallMessageBoxDlg() {
   if (g_pHost == nullptr) {
     auto* host = new CMessageBoxHost;

@@ -16,6 +16,13 @@
 // queues the text; the box host, a hidden window made by
 // InstallMessageBoxDlg, opens the boxes. At most kMaxAsyncBoxes are open
 // at once; a newer one closes the oldest.
+//
+// A notice stays above every window while the player goes on below it,
+// and the keys that answer a box stay its own: Return or Escape meant for
+// a window the notice shows above answers the notice, as its buttons
+// would, rather than that window (GiveKeyToNoticeAbove). The windows whose
+// Escape or Return ends the lobby ask it first, so that a key pressed to
+// close the box on top never logs the player off.
 #pragma once
 
 #include <deque>
@@ -147,3 +154,8 @@ void InstallMessageBoxDlg();
 void RemoveMessageBoxDlg();
 // The host while installed, else NULL.
 CMessageBoxHost* GetMessageBoxHost();
+// A key the message loop is about to hand to `msg->hwnd`: Return or Escape
+// pressed while an open notice shows above that window (above its
+// top-level window, over part of it) goes to the top such notice, which
+// it answers; TRUE then, and the window never sees the key.
+BOOL GiveKeyToNoticeAbove(const MSG* msg);

@@ -249,7 +249,7 @@ void ReleaseModal(const ModalHold& hold) {
   }
 }
 
-INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show) {
+INT_PTR RunModalDialog(HWND d, ModalHold hold, bool show) {
   const HWND owner = hold.owner;
   Window* dw = Find(d);
   if (dw == nullptr) return -1;
@@ -280,6 +280,7 @@ INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show) {
     CloseHandle(ended);
     return result;
   }
+  dw->modalHold = &hold;
   if (show && !dw->dialogEnded) ShowWindow(d, SW_SHOWNORMAL);
   RunLoop([d] {
             Window* x = Find(d);
@@ -292,6 +293,7 @@ INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show) {
           });
   dw = Find(d);
   const INT_PTR result = dw != nullptr && dw->dialogEnded ? dw->dialogResult : IDCANCEL;
+  if (dw != nullptr) dw->modalHold = nullptr;
   ReleaseModal(hold);
   if (dw != nullptr) DestroyWindow(d);
   if (owner != nullptr && IsWindowVisible(owner)) SetActiveWindow(owner);
@@ -325,6 +327,15 @@ BOOL EndDialog(HWND d, INT_PTR result) {
   if (w == nullptr) return FALSE;
   w->dialogEnded = true;
   w->dialogResult = result;
+  // What the modal run holds is given back first, as the system's modal
+  // loop does: the dialog's going then activates its owner, never another
+  // window (a notice above, another dialog) for a moment.
+  if (ModalHold* hold = w->modalHold) {
+    w->modalHold = nullptr;
+    ReleaseModal(*hold);
+    hold->held.clear();
+    if ((w = Find(d)) == nullptr) return TRUE;
+  }
   ShowWindow(d, SW_HIDE);
   if ((w = Find(d)) != nullptr && w->endEvent != nullptr) SetEvent(w->endEvent);
   Wake();

@@ -403,6 +403,20 @@ void ActivateNext(Window* w) {
   if (s.focus != nullptr) SetFocus(nullptr);
 }
 
+namespace {
+
+// A window inside a disabled one takes no focus, as it takes no input: a
+// window held by a modal box (its timers still run) cannot pull the keys
+// away from the box, which would then answer none.
+bool TakesFocus(const Window* w) {
+  for (const Window* a = w; a != nullptr && a != Desktop(); a = a->parent) {
+    if ((a->style & WS_DISABLED) != 0) return false;
+  }
+  return w != nullptr;
+}
+
+}  // namespace
+
 void FocusLost(Window* w) {
   InputState& s = Input();
   Window* f = Find(s.focus);
@@ -429,7 +443,7 @@ HWND SetFocus(HWND h) {
     return old;
   }
   Window* w = Find(h);
-  if (w == nullptr || (w->style & WS_DISABLED) != 0) return nullptr;
+  if (w == nullptr || !TakesFocus(w)) return nullptr;
   Window* top = TopLevelOf(w);
   if (s.active != top->handle) {
     ActivateWindow(top, WA_ACTIVE);

@@ -140,6 +140,7 @@ inline bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.rig
 // ---------------------------------------------------------------------------
 
 struct Window;
+struct ModalHold;
 
 struct WindowClass {
   std::string name;
@@ -232,6 +233,7 @@ struct Window {
   bool ownsFont = false;
   int defId = IDOK;
   HANDLE endEvent = nullptr;  // signalled when a dialog run from another thread ends
+  ModalHold* modalHold = nullptr;  // what its modal run on the UI thread holds, while it runs
 
   ScrollState hbar, vbar;  // the standard bars
   std::unique_ptr<platform::CopyDataMailbox> mailbox;
@@ -375,7 +377,9 @@ ModalHold HoldForModal(HWND parent);
 void ReleaseModal(const ModalHold& hold);
 // Runs dialog `d` modally (shown first when `show`), then gives back what
 // `hold` took, destroys the dialog and activates the owner. Its result.
-INT_PTR RunModalDialog(HWND d, const ModalHold& hold, bool show);
+// EndDialog gives back what is held before it hides the dialog, so that
+// the activation goes back to the owner rather than to another window.
+INT_PTR RunModalDialog(HWND d, ModalHold hold, bool show);
 // When the queue runs dry: the temporary drawing objects and the class
 // library's temporary window objects are freed.
 void FreeTemporaries();

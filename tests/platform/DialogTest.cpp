@@ -373,6 +373,108 @@ TEST_F(DialogTest, AModalDialogHoldsItsOwnerAndTheWindowsItOwnsAndGivesBackWhatI
   }
 }
 
+// A modal box has the keys while it is up, whatever the window it holds
+// does meanwhile: a timer of that window that puts the focus on one of its
+// controls (shown, or still hidden as it opens) moves nothing, and Return,
+// Escape and Space answer the box.
+TEST_F(DialogTest, TheKeysAnswerAModalBoxWhileItsOwnerTriesToTakeTheFocus) {
+  struct Case {
+    const char* what;
+    bool ownerShown;
+    UINT key;
+    int want;
+  };
+  const Case cases[] = {
+      {"Return", true, VK_RETURN, IDOK},      {"Escape", true, VK_ESCAPE, IDCANCEL},
+      {"Space", true, VK_SPACE, IDOK},        {"Return, owner hidden", false, VK_RETURN, IDOK},
+      {"Escape, owner hidden", false, VK_ESCAPE, IDCANCEL}, {"Space, owner hidden", false, VK_SPACE, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DLGTEMPLATE ownerTemplate = kLogin;
+    if (!c.ownerShown) ownerTemplate.style &= ~WS_VISIBLE;
+    const HWND owner = CreateDialogIndirectParam(nullptr, &ownerTemplate, nullptr, nullptr, 0);
+    ASSERT_NE(owner, nullptr);
+    const HWND password = GetDlgItem(owner, kPassword);
+    HWND activeInBox = nullptr, box = nullptr;
+    bool focusInBox = false, answered = false;
+    int result = 0;
+    {
+      wintest::Driver driver([&] {
+        box = WaitForWindow("信息");
+        ASSERT_NE(box, nullptr);
+        // As the owner's focus timer would, from inside the box's loop.
+        SetFocus(password);
+        focusInBox = IsChild(box, GetFocus()) != FALSE;
+        activeInBox = GetActiveWindow();
+        Press(c.key);
+        answered = wintest::WaitFor([&] { return !IsWindow(box); }, 2000);
+        if (!answered) PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+      });
+      result = MessageBox(owner, "连接服务器失败！", "信息", MB_OKCANCEL);
+    }
+    EXPECT_TRUE(answered) << "the key answered the box";
+    EXPECT_EQ(result, c.want);
+    EXPECT_EQ(activeInBox, box);
+    EXPECT_TRUE(focusInBox) << "the focus stayed in the box";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
+  }
+}
+
+// When a modal dialog ends, the window it held is given back before the
+// dialog goes, so the activation goes back to it: no other window, of
+// this program or shown above it, is activated on the way, even for a
+// moment.
+TEST_F(DialogTest, ADialogThatEndsActivatesItsOwnerAndNoOtherWindow) {
+  HWND owner = wintest::MakeRecorder("owner", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200);
+  HWND other = wintest::MakeRecorder("other", WS_POPUP | WS_VISIBLE, 400, 10, 200, 200);
+  HWND topmost = wintest::MakeRecorder("topmost", WS_POPUP | WS_VISIBLE, 100, 300, 200, 100, nullptr, 0,
+                                       WS_EX_TOPMOST);
+  wintest::Recorder rec;
+  wintest::Recorder::Current() = &rec;
+  std::vector<std::string> activated;
+  rec.hook = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+    if (m == WM_ACTIVATE && LOWORD(static_cast<DWORD>(w)) != WA_INACTIVE)
+      activated.push_back(h == owner ? "owner" : h == other ? "other" : h == topmost ? "topmost" : "?");
+    return false;
+  };
+  struct Case {
+    const char* how;
+    const char* title;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"DoModal", "登陆",
+       [&] {
+         CDialog dlg;
+         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(owner));
+         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+       }},
+      {"MessageBox", "信息", [&] { EXPECT_EQ(MessageBox(owner, "检测成功", "信息", MB_OK), IDOK); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetActiveWindow(other);
+    SetActiveWindow(owner);
+    Pump();
+    activated.clear();
+    {
+      const std::string title = c.title;
+      wintest::Driver driver([&, title] {
+        ASSERT_NE(WaitForWindow(title.c_str()), nullptr);
+        Press(VK_ESCAPE);
+      });
+      c.run();
+    }
+    Pump();
+    EXPECT_EQ(activated, std::vector<std::string>{"owner"});
+    EXPECT_EQ(GetActiveWindow(), owner);
+  }
+  rec.hook = nullptr;
+  wintest::Recorder::Current() = nullptr;
+}
+
 TEST_F(DialogTest, MessageBoxFromAWorkerKeepsTheUiThreadServing) {
   std::atomic<int> answer{0};
   std::atomic<bool> done{false};

@@ -1,6 +1,8 @@
 #include "tests/support/LocalHttpsServer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -82,7 +84,8 @@ TestCertificateAuthority::~TestCertificateAuthority() {
   EVP_PKEY_free(key_);
 }
 
-void TestCertificateAuthority::Issue(const std::string& ipAddress, EVP_PKEY** key, X509** cert) const {
+void TestCertificateAuthority::Issue(const std::string& ipAddress, EVP_PKEY** key, X509** cert,
+                                     const std::string& altNames) const {
   static std::atomic<long> serial{2};
   *key = NewKey();
   *cert = MakeCertificate(*key, ipAddress.c_str(), serial++, cert_);
@@ -90,7 +93,7 @@ void TestCertificateAuthority::Issue(const std::string& ipAddress, EVP_PKEY** ke
   AddExtension(*cert, cert_, NID_key_usage, "critical,digitalSignature");
   AddExtension(*cert, cert_, NID_ext_key_usage, "serverAuth");
   AddExtension(*cert, cert_, NID_authority_key_identifier, "keyid");
-  AddExtension(*cert, cert_, NID_subject_alt_name, ("IP:" + ipAddress).c_str());
+  AddExtension(*cert, cert_, NID_subject_alt_name, (altNames.empty() ? "IP:" + ipAddress : altNames).c_str());
   Sign(*cert, key_);
 }
 
@@ -103,20 +106,36 @@ struct LocalHttpsServer::Connection {
 
 LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority& ca, int servers, bool closeEach)
     : closeEach_(closeEach) {
-  ctx_ = SSL_CTX_new(TLS_server_method());
-  if (ctx_ == nullptr) Fail("server context");
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-  ca.Issue("127.0.0.1", &key, &cert);
-  const bool ok = SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
-  X509_free(cert);
-  EVP_PKEY_free(key);
-  if (!ok) Fail("server certificate");
   for (int i = 0; i < servers; ++i) {
     int port = 0;
     listeners_.push_back(ListenOnLoopback(64, &port));
     ports_.push_back(port);
   }
+  Start(ca, "");
+}
+
+LocalHttpsServer::LocalHttpsServer(const TestCertificateAuthority& ca, const std::vector<int>& listeners,
+                                   const std::string& altNames, bool closeEach)
+    : closeEach_(closeEach), listeners_(listeners) {
+  for (const int fd : listeners_) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ports_.push_back(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? ntohs(address.sin_port)
+                                                                                         : 0);
+  }
+  Start(ca, altNames);
+}
+
+void LocalHttpsServer::Start(const TestCertificateAuthority& ca, const std::string& altNames) {
+  ctx_ = SSL_CTX_new(TLS_server_method());
+  if (ctx_ == nullptr) Fail("server context");
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  ca.Issue("127.0.0.1", &key, &cert, altNames);
+  const bool ok = SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  if (!ok) Fail("server certificate");
   acceptor_ = std::thread([this] { Accept(); });
 }
 

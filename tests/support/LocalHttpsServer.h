@@ -38,9 +38,10 @@ class TestCertificateAuthority {
 
   // The authority's certificate as PEM, for the client to trust.
   const std::string& caFile() const { return caFile_; }
-  // A fresh key and a certificate it signs for `ipAddress`, valid from a
-  // day ago for a week; the caller frees both.
-  void Issue(const std::string& ipAddress, EVP_PKEY** key, X509** cert) const;
+  // A fresh key and a certificate it signs for `ipAddress`, or for
+  // `altNames` as a certificate lists them ("DNS:*.names.test") when
+  // given, valid from a day ago for a week; the caller frees both.
+  void Issue(const std::string& ipAddress, EVP_PKEY** key, X509** cert, const std::string& altNames = "") const;
 
  private:
   TempDir dir_;
@@ -53,6 +54,11 @@ class LocalHttpsServer {
  public:
   // `servers` servers, each on a port of its own, serving the same paths.
   explicit LocalHttpsServer(const TestCertificateAuthority& ca, int servers = 1, bool closeEach = true);
+  // A server on each of `listeners`, listening sockets made elsewhere (in
+  // a network of the test's own) that it takes over, its certificate for
+  // `altNames` (see Issue).
+  LocalHttpsServer(const TestCertificateAuthority& ca, const std::vector<int>& listeners, const std::string& altNames,
+                   bool closeEach = true);
   ~LocalHttpsServer();
   LocalHttpsServer(const LocalHttpsServer&) = delete;
   LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
@@ -77,6 +83,8 @@ class LocalHttpsServer {
   bool Wait(Connection* connection, int sslError);
   // Joins the threads of connections that ended.
   void Reap(bool all);
+
+  void Start(const TestCertificateAuthority& ca, const std::string& altNames);
 
   bool closeEach_;
   SSL_CTX* ctx_ = nullptr;

@@ -277,9 +277,14 @@ TEST_F(PageSandboxFiles, TakesWhatTheEnvironmentNamesForFontconfigAsFontconfigRe
   orvtest::WriteFile(path + "/conf.d/page.conf", kFontConfiguration);
   for (const char* file : {"/fonts.conf", "/conf.d/10-page.conf"}) orvtest::WriteFile(deep + file, kFontConfiguration);
   orvtest::WriteFile(deep + "/conf.d/old/notes.txt", "kept");
+  // Prologs longer than a first block, of every kind fontconfig's parser
+  // takes before the root element.
+  const std::string comment = "<!-- " + std::string(5000, 'c') + " -->\n";
+  const std::string subset = "<!DOCTYPE fontconfig [\n<!-- it's ]> -->\n<?notes ]>?>\n<!ENTITY a \"" +
+                             std::string(5000, 'e') + "\">\n]>\n";
   const struct {
     const char* name;
-    const char* text;
+    std::string text;
     bool configuration;
   } files[] = {
       {"declared.conf",
@@ -295,6 +300,17 @@ TEST_F(PageSandboxFiles, TakesWhatTheEnvironmentNamesForFontconfigAsFontconfigRe
       {"text.txt", "notes on <fontconfig>\n", false},
       {"open-comment.xml", "<!-- <fontconfig>\n", false},
       {"declared-late.xml", "<!-- a -->\n<?xml version=\"1.0\"?>\n<fontconfig/>\n", false},
+      {"long-comment.conf", "<?xml version=\"1.0\"?>\n" + comment + "<fontconfig/>\n", true},
+      {"instructions.conf",
+       "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a.xsl\"?>\n<!DOCTYPE fontconfig>\n<?page notes?>\n"
+       "<fontconfig/>\n",
+       true},
+      {"long-doctype.conf", "<?xml version=\"1.0\"?>\n" + subset + "<fontconfig/>\n", true},
+      {"long-space.conf", std::string(6000, '\n') + "<fontconfig>", true},
+      {"long-comment-note.xml", comment + "<notes>a note on the <fontconfig> element</notes>\n", false},
+      {"declared-again.xml", "<?xml version=\"1.0\"?>\n<?XML version=\"1.0\"?>\n<fontconfig/>\n", false},
+      {"instruction-without-target.xml", "<? ?>\n<fontconfig/>\n", false},
+      {"past-its-bound.xml", "<!-- " + std::string(1 << 20, 'c') + " -->\n<fontconfig/>\n", false},
   };
   struct Environment {
     std::string name;
@@ -344,6 +360,108 @@ TEST_F(PageSandboxFiles, TakesWhatTheEnvironmentNamesForFontconfigAsFontconfigRe
   }
 }
 
+// What the home or the environment names for fontconfig is taken where it
+// really is, and nothing a link leads into the home is: the names of the
+// user's keys are not listed through a conf.d that is a link to them.
+// (Another folder of the test's stands for one outside the home.) A home
+// that is itself a link is the home.
+TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
+  if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
+  const orvtest::TempDir elsewhere;
+  const std::string outside = std::filesystem::canonical(elsewhere.path()).string();
+  const std::string path = home + "/.fontconfig-path";
+  const auto link = [](const std::string& target, const std::string& at) {
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    std::filesystem::create_symlink(target, at);
+  };
+  // A configuration folder outside the home whose conf.d leads to the keys.
+  std::filesystem::create_directories(outside + "/keys");
+  orvtest::WriteFile(outside + "/keys/fonts.conf", kFontConfiguration);
+  link(home + "/.ssh", outside + "/keys/conf.d");
+  // Links to the configuration in the home, from outside it.
+  link(path, outside + "/configuration");
+  link(path + "/fonts.conf", outside + "/fonts.conf");
+  // A configuration folder in the home whose conf.d holds a link to
+  // configuration elsewhere in the home.
+  const std::string linked = home + "/.fontconfig-linked";
+  std::filesystem::create_directories(linked + "/conf.d");
+  orvtest::WriteFile(linked + "/fonts.conf", kFontConfiguration);
+  link(path + "/conf.d/10-page.conf", linked + "/conf.d/10-linked.conf");
+  // The user's fonts folder a link to the keys.
+  link(home + "/.ssh", home + "/.data/fonts");
+  // The home itself a link.
+  link(home, outside + "/home");
+  const struct {
+    const char* name;
+    std::string homeNamed;  // HOME, when not the home itself
+    std::string file;       // FONTCONFIG_FILE
+    std::string folders;    // FONTCONFIG_PATH
+    std::string data;       // XDG_DATA_HOME
+    std::vector<Place> places;
+  } cases[] = {
+      {"FONTCONFIG_PATH whose conf.d is a link to the keys",
+       "",
+       "",
+       outside + "/keys",
+       "",
+       {{"its fonts.conf", outside + "/keys/fonts.conf", true},
+        {"the keys' names", home + "/.ssh", false},
+        {"a key", home + "/.ssh/id_test", false}}},
+      {"FONTCONFIG_FILE a folder whose conf.d is a link to the keys",
+       "",
+       outside + "/keys",
+       "",
+       "",
+       {{"the keys' names", home + "/.ssh", false}}},
+      {"FONTCONFIG_PATH a link to a configuration folder in the home",
+       "",
+       "",
+       outside + "/configuration",
+       "",
+       {{"its fonts.conf", path + "/fonts.conf", false}, {"its conf.d's names", path + "/conf.d", false}}},
+      {"FONTCONFIG_FILE a link to configuration in the home",
+       "",
+       outside + "/fonts.conf",
+       "",
+       "",
+       {{"the configuration", path + "/fonts.conf", false}}},
+      {"FONTCONFIG_PATH a folder whose conf.d holds a link to configuration elsewhere in the home",
+       "",
+       "",
+       linked,
+       "",
+       {{"its fonts.conf", linked + "/fonts.conf", true},
+        {"its conf.d's names", linked + "/conf.d", true},
+        {"the configuration the link leads to", path + "/conf.d/10-page.conf", false}}},
+      {"the user's fonts folder a link to the keys",
+       "",
+       "",
+       "",
+       home + "/.data",
+       {{"the keys' names", home + "/.ssh", false}, {"a key", home + "/.ssh/id_test", false}}},
+      {"the home a link, FONTCONFIG_PATH a folder in it",
+       outside + "/home",
+       "",
+       outside + "/home/.fontconfig-path",
+       "",
+       {{"the user's fonts", home + "/.local/share/fonts/face.ttf", true},
+        {"the folder's fonts.conf", path + "/fonts.conf", true},
+        {"its conf.d's configuration", path + "/conf.d/10-page.conf", true},
+        {"a file of the user's", home + "/secret.txt", false}}},
+  };
+  const std::function<void()> homeOnly = Home();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectReadsOnly(c.places, [homeOnly, &c] {
+      homeOnly();
+      if (!c.homeNamed.empty()) setenv("HOME", c.homeNamed.c_str(), 1);
+      if (!c.file.empty()) setenv("FONTCONFIG_FILE", c.file.c_str(), 1);
+      if (!c.folders.empty()) setenv("FONTCONFIG_PATH", c.folders.c_str(), 1);
+      if (!c.data.empty()) setenv("XDG_DATA_HOME", c.data.c_str(), 1);
+    });
+  }
+}
+
 // fontconfig itself reads a folder the environment names, its conf.d
 // included.
 TEST_F(PageSandboxFiles, FontconfigReadsTheConfigurationOfAFolderTheEnvironmentNames) {
@@ -353,9 +471,11 @@ TEST_F(PageSandboxFiles, FontconfigReadsTheConfigurationOfAFolderTheEnvironmentN
   orvtest::WriteFile(folder + "/fonts.conf",
                      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                      "<fontconfig><include ignore_missing=\"yes\">conf.d</include></fontconfig>\n");
+  // Its prolog longer than a first block, with a processing instruction.
   orvtest::WriteFile(folder + "/conf.d/10-page.conf",
-                     "<?xml version=\"1.0\"?>\n<fontconfig><match target=\"pattern\"><edit name=\"family\" "
-                     "mode=\"assign\"><string>OrvTestFamily</string></edit></match></fontconfig>\n");
+                     "<?xml version=\"1.0\"?>\n<?page notes?>\n<!-- " + std::string(5000, 'c') +
+                         " -->\n<fontconfig><match target=\"pattern\"><edit name=\"family\" "
+                         "mode=\"assign\"><string>OrvTestFamily</string></edit></match></fontconfig>\n");
   const std::function<void()> homeOnly = Home();
   const confined::Outcome outcome = confined::Run(
       [] {

@@ -16,6 +16,7 @@
 #include <linux/netlink.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/ip.h>
 #include <netinet/tcp.h>
 #include <netinet/udp.h>
 #include <poll.h>
@@ -198,7 +199,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
       {"openat creating", [&] { return openat(AT_FDCWD, newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); },
        refused},
       {"creat", [&] { return creat(newFile.c_str(), 0600); }, refused},
-      {"an unnamed file", [&] { return open(folder.c_str(), O_TMPFILE | O_RDWR, 0600); }, refused},
+      {"an anonymous file", [&] { return open(folder.c_str(), O_TMPFILE | O_RDWR, 0600); }, refused},
       {"openat2",
        [&] {
          struct {
@@ -290,7 +291,7 @@ TEST_F(PageSandboxFilter, RefusesWritingFilesProgramsProcessesSignalsAndTracing)
        },
        refused},
       // (The resolver's own tries, a local stream and netlink's routes, are
-      // refused unnamed: see the argument table.)
+      // refused uncounted: see the argument table.)
       {"a socket of the local kind", [] { return static_cast<long>(socket(AF_UNIX, SOCK_DGRAM, 0)); }, refused},
       {"a netlink socket", [] { return static_cast<long>(socket(AF_NETLINK, SOCK_RAW, NETLINK_AUDIT)); }, refused},
       {"a raw socket", [] { return static_cast<long>(socket(AF_INET, SOCK_RAW, IPPROTO_ICMP)); }, refused},
@@ -451,9 +452,10 @@ struct Form {
   long number;  // the call the rule decides
   std::function<long()> call;
   bool allowed;
-  // Refused without being named: what every name lookup tries, and what
-  // the C library takes as a call the kernel lacks (with ENOSYS).
-  bool unnamed = false;
+  // Refused uncounted, neither named nor counted: what every name lookup
+  // tries, and what the C library takes as a call the kernel lacks (with
+  // ENOSYS).
+  bool uncounted = false;
   int error = EPERM;
 };
 
@@ -575,7 +577,7 @@ void ExpectForms(const std::vector<Form>& forms) {
     EXPECT_EQ(outcome.ended, "with status 0");
     if (form.allowed) {
       EXPECT_FALSE(outcome.Refused(form.number)) << confined::Describe(outcome);
-    } else if (form.unnamed) {
+    } else if (form.uncounted) {
       EXPECT_TRUE(outcome.result == -1 && outcome.error == form.error && !outcome.Refused(form.number))
           << confined::Describe(outcome);
     } else {
@@ -749,15 +751,15 @@ TEST(PageSandboxArguments, EachRuleAllowsItsFormsAndRefusesTheRest) {
       {"openat of access mode 3", SYS_openat, [] { return Open(O_ACCMODE); }, false},
       {"openat creating", SYS_openat, [] { return Open(O_RDONLY | O_CREAT); }, false},
       {"openat truncating", SYS_openat, [] { return Open(O_RDONLY | O_TRUNC); }, false},
-      {"openat an unnamed file", SYS_openat, [] { return Open(O_TMPFILE | O_RDWR, "/tmp"); }, false},
-      {"openat an unnamed file to read", SYS_openat, [] { return Open(O_TMPFILE & ~O_DIRECTORY, "/tmp"); }, false},
+      {"openat an anonymous file", SYS_openat, [] { return Open(O_TMPFILE | O_RDWR, "/tmp"); }, false},
+      {"openat an anonymous file to read", SYS_openat, [] { return Open(O_TMPFILE & ~O_DIRECTORY, "/tmp"); }, false},
 #ifdef SYS_open
       {"open to read", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CLOEXEC); }, true},
       {"open to write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_WRONLY); }, false},
       {"open to read and write", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDWR); }, false},
       {"open creating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_CREAT, 0600); }, false},
       {"open truncating", SYS_open, [] { return syscall(SYS_open, "/dev/null", O_RDONLY | O_TRUNC); }, false},
-      {"open an unnamed file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
+      {"open an anonymous file", SYS_open, [] { return syscall(SYS_open, "/tmp", O_TMPFILE | O_RDWR, 0600); }, false},
 #endif
 
       {"sendto without an address", SYS_sendto, [] { return Sendto(SOCK_DGRAM, false); }, true},
@@ -1069,6 +1071,127 @@ TEST(PageSandboxSockets, DatagramsGoOnlyThroughAConnectedSocketWhichTakesNoStran
     EXPECT_EQ(outcome.Refused(SYS_sendto), c.error == EPERM) << confined::Describe(outcome);
     char byte;
     EXPECT_EQ(recv(receiver.fd, &byte, 1, MSG_DONTWAIT) == 1, c.delivered);
+  }
+}
+
+// A control message of a datagram: its level, type and data.
+struct ControlMessage {
+  int level;
+  int type;
+  std::string data;
+};
+
+template <typename T>
+std::string Bytes(const T& value) {
+  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// `payload` bytes sent to 127.0.0.1:`port` through a new UDP socket of
+// `family` (IPv6's names it as an IPv4 address mapped) connected there,
+// with `control`, by sendmsg or by sendmmsg (one message): what the call
+// returned.
+long SendMessage(int family, int port, size_t payload, const std::vector<ControlMessage>& control, bool many) {
+  const int s = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -2;
+  int connected = -1;
+  if (family == AF_INET) {
+    const sockaddr_in to = Loopback(port);
+    connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  } else {
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr);
+    connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  if (connected != 0) return -3;
+  std::string bytes(payload, 'x');
+  iovec data{bytes.data(), bytes.size()};
+  std::vector<char> buffer;
+  for (const ControlMessage& c : control) buffer.resize(buffer.size() + CMSG_SPACE(c.data.size()));
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  if (!buffer.empty()) {
+    message.msg_control = buffer.data();
+    message.msg_controllen = buffer.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    for (const ControlMessage& c : control) {
+      header->cmsg_level = c.level;
+      header->cmsg_type = c.type;
+      header->cmsg_len = CMSG_LEN(c.data.size());
+      memcpy(CMSG_DATA(header), c.data.data(), c.data.size());
+      header = CMSG_NXTHDR(&message, header);
+    }
+  }
+  mmsghdr one{message, 0};
+  const long result = many ? sendmmsg(s, &one, 1, 0) : sendmsg(s, &message, 0);
+  const int error = errno;
+  close(s);
+  errno = error;
+  return result;
+}
+
+// The datagrams `fd` receives: once `expected` have come (waited for), those
+// that came beside them.
+int Datagrams(int fd, int expected) {
+  int count = 0;
+  std::vector<char> block(65536);
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, count < expected ? orvtest::kHangMs : 0) != 1) return count;
+    if (recv(fd, block.data(), block.size(), MSG_DONTWAIT) < 0) return count;
+    ++count;
+  }
+}
+
+// No message header reaches the kernel: sendmsg and sendmmsg are refused
+// whatever they carry, so that no control message sets for a datagram
+// what the socket options refuse. Each message is first sent by the test
+// itself, unconfined, to show what the kernel makes of it: one send of
+// 10,000 bytes is cut into 10 datagrams by UDP's segmentation, the others
+// go as one (a kernel that does not know one of them refuses it itself).
+TEST(PageSandboxSockets, NoMessageHeaderReachesTheKernelWhateverItsControlMessages) {
+  const DatagramSocket receiver;
+  ASSERT_NE(receiver.port, 0);
+  in_pktinfo source{};
+  source.ipi_spec_dst.s_addr = htonl(INADDR_LOOPBACK);
+  const char options[] = {IPOPT_NOOP, IPOPT_NOOP, IPOPT_NOOP, IPOPT_END};
+  const struct {
+    const char* name;
+    int family;
+    size_t payload;
+    std::vector<ControlMessage> control;
+    bool many;
+    int datagrams;  // unconfined
+  } cases[] = {
+      {"a plain message", AF_INET, 100, {}, false, 1},
+      {"a plain message by sendmmsg", AF_INET, 100, {}, true, 1},
+      {"UDP_SEGMENT", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, false, 10},
+      {"UDP_SEGMENT by sendmmsg", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, true, 10},
+      {"IP_PKTINFO", AF_INET, 100, {{SOL_IP, IP_PKTINFO, Bytes(source)}}, false, 1},
+      {"IP_RETOPTS", AF_INET, 100, {{SOL_IP, IP_RETOPTS, std::string(options, sizeof options)}}, false, 1},
+      {"IP_TTL", AF_INET, 100, {{SOL_IP, IP_TTL, Bytes(int{5})}}, false, 1},
+      {"IP_TOS", AF_INET, 100, {{SOL_IP, IP_TOS, Bytes(int{0x10})}}, false, 1},
+      {"SO_PRIORITY", AF_INET, 100, {{SOL_SOCKET, SO_PRIORITY, Bytes(uint32_t{6})}}, false, 1},
+      {"IPV6_HOPLIMIT", AF_INET6, 100, {{SOL_IPV6, IPV6_HOPLIMIT, Bytes(int{5})}}, false, 1},
+      {"IPV6_DONTFRAG", AF_INET6, 100, {{SOL_IPV6, IPV6_DONTFRAG, Bytes(int{1})}}, false, 1},
+  };
+  const int to = receiver.port;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long sent = SendMessage(c.family, to, c.payload, c.control, c.many);
+    const int error = errno;
+    if (c.control.empty() || c.control.front().type == UDP_SEGMENT) {
+      ASSERT_GE(sent, 0) << strerror(error);
+    }
+    if (sent >= 0) {
+      EXPECT_EQ(Datagrams(receiver.fd, c.datagrams), c.datagrams) << "unconfined";
+    }
+    const confined::Outcome outcome =
+        confined::Run([&c, to] { return SendMessage(c.family, to, c.payload, c.control, c.many); });
+    EXPECT_TRUE(outcome.RefusedByFilter(c.many ? SYS_sendmmsg : SYS_sendmsg)) << confined::Describe(outcome);
+    EXPECT_EQ(Datagrams(receiver.fd, 0), 0) << "confined";
   }
 }
 

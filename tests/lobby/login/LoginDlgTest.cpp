@@ -30,8 +30,10 @@
 #include "lobby/download/DownloadMonitor.h"
 #include "lobby/download/DownloadSignature.h"
 #include "lobby/login/UpdaterHandOff.h"
+#include "lobby/popups/MessageBoxDlg.h"
 #include "netclient/AceGameClient.h"
 #include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/LobbyUiTestSupport.h"
 #include "tests/lobby/LobbyTestSinks.h"
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/ChildProcess.h"
@@ -421,6 +423,71 @@ TEST_F(LoginDialog, AutomaticLoginModes) {
       EXPECT_TRUE(boxes_.empty());
     }
   }
+}
+
+// An automatic login that cannot connect says so before the dialog shows,
+// in the skinned box alone on the desktop. The box has the keys while the
+// dialog's focus timer runs inside its loop: Return, Escape and Space each
+// answer it, as a press on 确定 does. The dialog then opens with the keys,
+// the password focused, and Escape quits it as it always does.
+TEST_F(LoginDialog, AFailedAutomaticLoginsBoxAnswersTheKeys) {
+  WriteServers({{"一号", "127.0.0.1", server_->port()}, {"二号", "127.0.0.1", orvtest::ClosedPort()}});
+  InstallMessageBoxDlg();
+  SAutoLogin automatic;
+  automatic.nMode = 1;
+  automatic.strUserName = "自动甲";
+  automatic.strPassword = "secret";
+  const std::pair<const char*, UINT> keys[] = {{"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Space", VK_SPACE}};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.first);
+    shell_->state = LOBBY_STATE_LOGIN;
+    HWND box = nullptr, activeWithBox = nullptr;
+    std::string text;
+    bool focusInBox = false, pressed = false;
+    int ticks = 0;
+    lobbyuitest::CTimerActor player;
+    player.Start([&] {
+      const std::vector<CMessageBoxDlg*> boxes = lobbyuitest::OpenBoxes();
+      if (boxes.empty()) return;
+      ++ticks;
+      if (pressed) {
+        if (ticks > 500) {
+          ADD_FAILURE() << "the key did not answer the box";
+          boxes.front()->EndDialog(IDOK);
+        }
+        return;
+      }
+      // The dialog's 30 ms focus timer has had its turns meanwhile; the
+      // player reads the box, then presses the key.
+      if (ticks < 5) return;
+      box = boxes.front()->m_hWnd;
+      text = boxes.front()->GetMessage().str();
+      activeWithBox = ::GetActiveWindow();
+      focusInBox = ::IsChild(box, ::GetFocus()) != FALSE;
+      if (key.second == VK_RETURN) lobbyuitest::SaveDesktopAsIs("login_auto_connect_failed.png");
+      platform::ui::KeyDown(key.second);
+      platform::ui::KeyUp(key.second);
+      pressed = true;
+    });
+    CLoginDlg& d = Open(automatic);
+    player.DestroyWindow();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(text, "连接服务器失败！");
+    EXPECT_EQ(activeWithBox, box);
+    EXPECT_TRUE(focusInBox);
+    EXPECT_TRUE(lobbyuitest::OpenBoxes().empty());
+    EXPECT_EQ(d.GetEndResult(), -1);
+    EXPECT_TRUE(d.IsWindowVisible());
+    EXPECT_EQ(::GetActiveWindow(), d.m_hWnd);
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == d.GetDlgItem(IDC_LOGIN_EDIT_PASSWORD)->m_hWnd; }));
+    platform::ui::KeyDown(VK_ESCAPE);
+    platform::ui::KeyUp(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(d.GetEndResult(), IDCANCEL);
+    EXPECT_EQ(shell_->state, LOBBY_STATE_QUIT);
+    dlg_.reset();
+  }
+  RemoveMessageBoxDlg();
 }
 
 // With no one to answer (the console boxes, as the lobby without a display

@@ -1,0 +1,190 @@
+// Names looked up as on the web, under the page process's filter: in a
+// network of the test's own (PrivateNetwork.h), from a name server double
+// 20 ms away, its pages and pictures on https names of one server. The
+// filter refuses sendmmsg, with which the C library's resolver sends a
+// name's two questions side by side; told to ask one at a time, the
+// resolver sends each with send, a lookup and a fetch by name refuse no
+// call, and a page of pictures on 64 and on 128 names shows every one.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lobby/htmlpage/PageSandbox.h"
+#include "lobby/webpage/PageChannel.h"
+#include "platform/inet/inet.h"
+#include "tests/lobby/htmlpage/ConfinedChild.h"
+#include "tests/lobby/htmlpage/PrivateNetwork.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
+#include "tests/support/DnsServerDouble.h"
+#include "tests/support/HangBound.h"
+#include "tests/support/LocalHttpsServer.h"
+#include "tests/support/PictureFiles.h"
+
+// Named, not anonymous: the tests are compiled in batches.
+namespace sandboxnamestest {
+
+// As far as a name server across a network: long enough that a question
+// sent while another waits for its answer shows.
+constexpr int kNameServerMs = 20;
+constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
+
+class PageSandboxNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!network.ok()) GTEST_SKIP() << "no user and network namespace for a network of the test's own";
+    names = std::make_unique<orvtest::DnsServerDouble>(network.Take(privatenet::Network::kNameServer));
+    names->SetDelay(kNameServerMs);
+    https = std::make_unique<orvtest::LocalHttpsServer>(
+        ca, std::vector<int>{network.Take(privatenet::Network::kHttps)}, "DNS:*.names.test");
+    names->Add("page.names.test", "127.0.0.1");
+  }
+
+  orvtest::TestCertificateAuthority ca;
+  privatenet::Network network{ca.caFile()};
+  std::unique_ptr<orvtest::DnsServerDouble> names;
+  std::unique_ptr<orvtest::LocalHttpsServer> https;
+};
+
+TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRefusesNoCall) {
+  https->Set("/page.html", "fetched by name", "text/html");
+  const privatenet::Network* inside = &network;
+  const confined::Outcome outcome = confined::Run(
+      [] {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo("page.names.test", "443", &hints, &found) != 0) return -1L;
+        const bool here = found->ai_family == AF_INET &&
+                          reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+        freeaddrinfo(found);
+        if (!here) return -2L;
+        platform::InternetBatch batch(platform::InternetSettings{});
+        batch.Add("https://page.names.test/page.html", 1 << 20);
+        batch.Run(orvtest::kHangMs);
+        const platform::InternetBatch::Result& page = batch.Results().front();
+        return page.error.empty() && page.body == "fetched by name" ? 0L : -3L;
+      },
+      [inside] {
+        if (!inside->Enter()) _exit(9);
+      });
+  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
+  EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
+  // getaddrinfo's, then libcurl's: both kinds of address, each question
+  // once its other's answer came.
+  EXPECT_EQ(names->questions(orvtest::DnsServerDouble::kTypeA), 2);
+  EXPECT_EQ(names->questions(orvtest::DnsServerDouble::kTypeAaaa), 2);
+  EXPECT_EQ(names->besideAnother(), 0);
+}
+
+// The pane's side of a page process in the network, bare: its first
+// picture's pixels at the points watched.
+class NamesPane {
+ public:
+  explicit NamesPane(const privatenet::Network& network) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    m_socket = pair[0];
+    m_pid = network.Spawn(pair[1], &m_pictures);
+    close(pair[1]);
+  }
+  ~NamesPane() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_socket >= 0) close(m_socket);
+    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
+  }
+  NamesPane(const NamesPane&) = delete;
+  NamesPane& operator=(const NamesPane&) = delete;
+
+  bool ok() const { return m_pid > 0 && m_socket >= 0 && m_pictures != MAP_FAILED; }
+  // Opens `url` in a pane of 400 x 240 and waits for its layout and first
+  // picture: "" once they came, else what came instead.
+  std::string Open(const std::string& url) {
+    const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url);
+    if (send(m_socket, open.data(), open.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(open.size())) {
+      return "the request not sent";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool pictured = false;
+    std::string error;
+    while (!pictured && error.empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(orvtest::kHangMs)) {
+      const bool open = realpage::ReadFrames(m_socket, 100, &m_reader, [&](DWORD type, const std::string& payload) {
+        if (type == pagechannel::kLayout) {
+          error = pagechannel::ParseLayout(payload, &layout);
+        } else if (type == pagechannel::kPicture) {
+          error = pagechannel::ParsePicture(payload, &m_picture);
+          pictured = error.empty();
+        }
+      });
+      if (!open) error = "the process ended";
+    }
+    return pictured ? "" : error.empty() ? "no picture" : error;
+  }
+  COLORREF Pixel(int x, int y) const {
+    if (x >= m_picture.width || y < m_picture.top || y - m_picture.top >= m_picture.height) return RGB(255, 255, 255);
+    const size_t row = static_cast<size_t>(y - m_picture.top);
+    const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + m_picture.slot * pagechannel::kSlotBytes +
+                        (row * static_cast<size_t>(m_picture.width) + static_cast<size_t>(x)) * 4;
+    return RGB(pixel[2], pixel[1], pixel[0]);
+  }
+
+  pagechannel::PageLayout layout;
+
+ private:
+  pid_t m_pid = -1;
+  int m_socket = -1;
+  void* m_pictures = MAP_FAILED;
+  pagechannel::FrameReader m_reader;
+  pagechannel::PictureRecord m_picture{};
+};
+
+// A page with a picture on each of 64, then 128, https names, each looked
+// up (A and AAAA) one question at a time: every picture shows.
+TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
+  const std::string picture = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  for (const int count : {64, 128}) {
+    SCOPED_TRACE(std::to_string(count) + " names");
+    std::string html = "<html><body style=\"margin:0\">";
+    std::vector<std::pair<int, int>> middles;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "picture" + std::to_string(i) + "-n" + std::to_string(count) + ".names.test";
+      const std::string path = "/p" + std::to_string(i) + ".bmp";
+      names->Add(name, "127.0.0.1");
+      https->Set(path, picture, "image/bmp");
+      const int x = 6 + 20 * (i % 16);
+      const int y = 6 + 20 * (i / 16);
+      middles.emplace_back(x + 4, y + 4);
+      html += "<img src=\"https://" + name + path + "\" style=\"position:absolute;left:" + std::to_string(x) +
+              "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
+    }
+    https->Set("/names" + std::to_string(count) + ".html", html + "</body></html>", "text/html");
+    const int asked = names->questions(orvtest::DnsServerDouble::kTypeA);
+    NamesPane pane(network);
+    ASSERT_TRUE(pane.ok());
+    ASSERT_EQ(pane.Open("https://page.names.test/names" + std::to_string(count) + ".html"), "");
+    int shown = 0;
+    for (const std::pair<int, int>& at : middles) shown += pane.Pixel(at.first, at.second) == kNamePicture;
+    EXPECT_EQ(shown, count) << pane.layout.why;
+    EXPECT_EQ(pane.layout.givenUp, 0u) << pane.layout.why;
+    EXPECT_GE(names->questions(orvtest::DnsServerDouble::kTypeA) - asked, count + 1);
+  }
+  EXPECT_EQ(names->besideAnother(), 0);
+}
+
+}  // namespace sandboxnamestest
