@@ -643,7 +643,8 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTh
   orvtest::LogWatch log;
   Open("http://standin.test/" + page);
   ExpectAnHonestPage();  // which ends it
-  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
+  // Logged in order: the last name comes on the last line.
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("call 5119") > 0; }));
   const int lines = log.Count(kRefusedLine);
   EXPECT_GT(lines, 1);
   // Each line whole, the names in order across them.
@@ -675,8 +676,10 @@ TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAndAfterItsLastFra
   Open(url);
   EXPECT_STREQ(pane.GetLocationName(), "ordinary");
   EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), RGB(255, 0, 0));
-  // Its lines are logged before it is ended.
+  // Its lines are logged as it ends, the count of the calls it does not
+  // name last.
   pane.DestroyWindow();
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("个被拒绝的系统调用未列出名称") > 0; })) << log.Since();
   ASSERT_TRUE(PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); }));
   // The 128 it names, then the count of those past them: 72 that came in
   // a report of its own (the pane took it and ended nothing), 100 that it
