@@ -1049,7 +1049,7 @@ void Names(benchmark::State& state) {
       if (figures.leastCounted < 0 || counted < figures.leastCounted) figures.leastCounted = counted;
       if (figures.peakMbLeast < 0 || peak < figures.peakMbLeast) figures.peakMbLeast = peak;
       figures.peakMbMost = std::max(figures.peakMbMost, peak);
-      if (figures.why.empty()) figures.why = process.layout.why;
+      if (figures.why.empty()) figures.why = pagechannel::GivenUpText(process.layout.reasons);
     }
   }
   state.counters["runs"] = figures.runs;

@@ -46,6 +46,18 @@ CPageServer::~CPageServer() {
 // ---------------------------------------------------------------------------
 
 int CPageServer::Run() {
+  const int exit = Serve();
+  // Calls refused since the last frame (the process idle, the page
+  // showing) are told as it ends: a pane that ends the process closes its
+  // side of the channel first and reads on until this side closes, which
+  // it does now rather than when the process has gone (a sanitizer
+  // build's leak check comes first).
+  Send(std::string());
+  shutdown(m_channel, SHUT_RDWR);
+  return exit;
+}
+
+int CPageServer::Serve() {
   Request request;
   while (NextRequest(&request)) {
     if (!Handle(request)) return pagechannel::kExitPaneLied;
@@ -209,12 +221,14 @@ void CPageServer::LayOut(bool laidOutAtWidth) {
 void CPageServer::SendLayout(DWORD serial) {
   PageLinks collector = CollectPageLinks(m_page->Container(), m_page->Document().root());
   const std::string title = pagechannel::CleanUtf8(m_page->Container().GetCaption(), pagechannel::kMaxTitleBytes);
-  const std::string why = pagechannel::CleanUtf8(m_page->Failed() ? m_page->FailureWhy() : m_page->NotFetchedWhy(),
-                                                 pagechannel::kMaxWhyBytes);
+  const std::string why =
+      m_page->Failed() ? pagechannel::CleanUtf8(m_page->FailureWhy(), pagechannel::kMaxWhyBytes) : std::string();
+  DWORD reasonsSent = 0;
+  const std::string reasons = pagechannel::GivenUpRecords(m_page->LeftOutReasons(), &reasonsSent);
   pagechannel::LayoutRecord r{};
   // A lawful page may link more than a frame holds (thousands of long
   // addresses): it keeps the links that fit.
-  FitPageLinks(pagechannel::kMaxFramePayload - sizeof r - title.size() - why.size(), &collector);
+  FitPageLinks(pagechannel::kMaxFramePayload - sizeof r - title.size() - why.size() - reasons.size(), &collector);
   r.serial = serial;
   r.width = m_width;
   r.height = m_pageHeight;
@@ -224,6 +238,7 @@ void CPageServer::SendLayout(DWORD serial) {
   r.links = static_cast<DWORD>(collector.links.size());
   r.areas = static_cast<DWORD>(collector.areas.size());
   r.givenUp = m_page->GivenUp();
+  r.reasons = reasonsSent;
   std::string text = title + why;
   for (const std::string& link : collector.links) {
     const DWORD n = static_cast<DWORD>(link.size());
@@ -232,6 +247,7 @@ void CPageServer::SendLayout(DWORD serial) {
   if (!collector.areas.empty()) {
     text += Bytes(collector.areas.data(), collector.areas.size() * sizeof(pagechannel::LinkArea));
   }
+  text += reasons;
   Send(pagechannel::Frame(pagechannel::kLayout, r, text));
 }
 
@@ -336,7 +352,7 @@ bool CPageServer::Send(const std::string& frame) {
     m_refusedTold = refused.size() + unnamed;
     if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused, unnamed))) return false;
   }
-  return SendBytes(frame);
+  return frame.empty() || SendBytes(frame);
 }
 
 bool CPageServer::SendBytes(const std::string& frame) {

@@ -16,7 +16,9 @@
 //
 // The process lives only as long as its pane: a channel the pane has
 // closed, whether noticed while reading a request or while fetching, or
-// an answer that cannot be sent, ends it.
+// an answer that cannot be sent, ends it. As it ends it tells the calls its
+// filter refused since its last frame, for a pane that has closed only
+// its own side of the channel and reads on.
 //
 // Depends on: CHtmlPage and litehtml; the drawing layer; the channel.
 #pragma once
@@ -43,10 +45,15 @@ class CPageServer {
   // Until the pane closes the channel or an answer cannot be sent, the
   // pane sends what it never sends, or the page fails as it is drawn or
   // as the pointer moves over it: the pagechannel::PageExit that says so.
+  // The calls its filter refused since it last told them are told as it
+  // ends, for a pane that still reads, and the channel is shut.
   int Run();
 
  private:
   using Request = std::pair<DWORD, std::string>;
+
+  // Run's requests and answers.
+  int Serve();
 
   // The next request: one read while waiting for a slot first, else from
   // the channel. False at the channel's end or on a malformed frame.
@@ -86,7 +93,8 @@ class CPageServer {
   // are kept for later. -1 when the channel ends.
   int FreeSlot();
   // False, and the pane taken for gone, when the frame cannot be sent.
-  // The confinement report goes before it when the pane has not had it.
+  // The confinement report goes before it when the pane has not had it,
+  // or the filter refused calls since; an empty frame sends only that.
   bool Send(const std::string& frame);
   bool SendBytes(const std::string& frame);
   // Tells the pane the process is fetching, at most every kBusyIntervalMs.

@@ -71,6 +71,13 @@ std::vector<std::string>& ServersForTests() {
 }
 
 const char kPageProcessSource[] = ".\\PageProcess";
+// A page's address names it in a log line in at most this many bytes.
+constexpr size_t kLoggedAddressBytes = 256;
+// How long a process the pane ended has to tell the calls refused since
+// its last frame, once the pane has closed its side of the channel: one
+// that is not laying a page out ends at once.
+constexpr int kLastWordMs = 1000;
+const char kPaneEnded[] = "the pane ended it";
 // How often the channel thread reads the process's processor time, while
 // a request waits for its answer and while none does, where no timer on
 // the process's clock can wake it (see WatchCpu).
@@ -129,6 +136,23 @@ std::string EndedBy(int status) {
   }
   if (!WIFSIGNALED(status)) return "the page process ended";
   return "the page process was ended by " + SignalName(WTERMSIG(status));
+}
+
+// The bytes a log line of the page process's has for what follows `head`
+// (GBK): a line holds CLogSystem::kTextSize bytes with its terminator,
+// its level's mark ("[警告]") and `head` among them, a line break in
+// `head` written as two characters. At least 64.
+size_t LineRoom(const std::string& head) {
+  const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
+                                                           std::count(head.begin(), head.end(), '\r'));
+  constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
+  return written + 64 < kLineBytes ? kLineBytes - written : 64;
+}
+
+// A page's address at the head of a log line: its first bytes, cut at a
+// character's end.
+std::string LoggedAddress(const std::string& url) {
+  return platform::Utf8ToGbk(pagechannel::CleanUtf8(url, kLoggedAddressBytes));
 }
 
 // {"socket, kill, call 4242"}: the calls by this architecture's names,
@@ -233,6 +257,13 @@ class CPageProcess::Channel {
   }
 
  private:
+  // Requests and answers until the process is to end: why (kPaneEnded
+  // when the pane ends it, "" when it closed its channel).
+  std::string Watch();
+  // For a process the pane ended: closes the pane's side of the channel
+  // and reads for kLastWordMs at most, until the process closes its side,
+  // taking only its reports of how it is confined.
+  void HearLastWord();
   // Handing requests to the socket.
   void TakeRequests(bool* ending);
   void Write(const Outgoing& item);
@@ -483,6 +514,39 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
 // ---------------------------------------------------------------------------
 
 std::string CPageProcess::Channel::Serve() {
+  std::string why = Watch();
+  // Ended by its pane: the process hears the channel's end and tells
+  // what it has not told before it is killed.
+  if (why == kPaneEnded) HearLastWord();
+  return Finish(why);
+}
+
+void CPageProcess::Channel::HearLastWord() {
+  if (shutdown(m_socket, SHUT_WR) != 0) return;
+  const DWORD from = RealNow();
+  for (;;) {
+    const LONG left = kLastWordMs - TickDiff(RealNow(), from);
+    if (left <= 0) return;
+    pollfd p{m_socket, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char block[65536];
+    const ssize_t n = recv(m_socket, block, sizeof block, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return;
+    m_reader.Add(block, static_cast<size_t>(n));
+    DWORD type = 0;
+    std::string payload;
+    // Only how it is confined is heard now; a lie ends the hearing.
+    while (m_reader.Next(&type, &payload)) {
+      if (type == pagechannel::kConfinement && !AnswerConfinement(payload).empty()) return;
+    }
+    if (!m_reader.Error().empty()) return;
+  }
+}
+
+std::string CPageProcess::Channel::Watch() {
   // The process's processor time is read at each request, answer and word
   // of the process, and otherwise only when its clock comes to where it
   // could be over a budget: a process that spends nothing, as a page being
@@ -492,10 +556,10 @@ std::string CPageProcess::Channel::Serve() {
   for (;;) {
     bool ending = false;
     TakeRequests(&ending);
-    if (ending) return Finish("the pane ended it");
-    if (!Flush()) return Finish("");
+    if (ending) return kPaneEnded;
+    if (!Flush()) return "";
     const std::string over = m_cpu.Read(ProcessCpu(), RealNow());
-    if (!over.empty()) return Finish(over);
+    if (!over.empty()) return over;
     LONG timeout = -1;
     if (byItsClock) {
       WakeAtCpu(m_cpu.NextReadCpu());
@@ -505,14 +569,14 @@ std::string CPageProcess::Channel::Serve() {
     if (!m_sent.empty()) {
       std::string why;
       const LONG left = AnswerTimeLeft(&why);
-      if (left <= 0) return Finish(why);
+      if (left <= 0) return why;
       timeout = timeout < 0 ? left : std::min(left, timeout);
     }
     pollfd fds[3] = {{m_socket, static_cast<short>(POLLIN | (m_written < m_out.size() ? POLLOUT : 0)), 0},
                      {m_owner.m_wake, POLLIN, 0},
                      {m_cpuWake, POLLIN, 0}};
     if (poll(fds, 3, static_cast<int>(timeout)) < 0 && errno != EINTR) {
-      return Finish("the pane could not watch the page process");
+      return "the pane could not watch the page process";
     }
     if ((fds[1].revents & POLLIN) != 0) {
       uint64_t count = 0;
@@ -527,8 +591,8 @@ std::string CPageProcess::Channel::Serve() {
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       bool closed = false;
       const std::string lie = ReadAnswers(&closed);
-      if (!lie.empty()) return Finish("the page process answered " + lie);
-      if (closed) return Finish("");
+      if (!lie.empty()) return "the page process answered " + lie;
+      if (closed) return "";
     }
   }
 }
@@ -615,16 +679,10 @@ std::string CPageProcess::Channel::Finish(const std::string& why) {
   // Once a process: a library that starts needing a call the filter
   // refuses shows here rather than only as a blank pane. Every one it
   // names, then how many more it refused past those, on as many lines as
-  // they take: a log line holds CLogSystem::kTextSize bytes with its
-  // terminator, its level's mark ("[警告]") and the page's address among
-  // them, a line break in the address written as two characters.
+  // they take.
   if (m_confinement && (!m_confinement->refused.empty() || m_confinement->unnamed > 0)) {
-    const std::string head = platform::Utf8ToGbk(m_owner.m_url.substr(0, 256)) + " 网页进程有系统调用被拒绝: ";
-    const size_t written = head.size() + static_cast<size_t>(std::count(head.begin(), head.end(), '\n') +
-                                                             std::count(head.begin(), head.end(), '\r'));
-    constexpr size_t kLineBytes = CLogSystem::kTextSize - 1 - 8;
-    const size_t room = written + 64 < kLineBytes ? kLineBytes - written : 64;
-    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, room)) {
+    const std::string head = LoggedAddress(m_owner.m_url) + " 网页进程有系统调用被拒绝: ";
+    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, LineRoom(head))) {
       OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
     }
   }
@@ -890,6 +948,12 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
                                                   const std::string& lobbyPage, int width, int paneHeight,
                                                   int barWidth, HWND window, UINT message, DWORD pageDeadlineMs) {
   Sweep();
+  // libcurl and its TLS are made ready here, on the pane's thread, which
+  // lives as long as the lobby, rather than by the channel thread as it
+  // reads the first report: OpenSSL keeps state for the thread that starts
+  // it, until that thread ends, and a channel thread may end as the lobby
+  // does.
+  (void)platform::InternetLendsCertificateStore();
   const DWORD forTests = g_cpuBudgetForTests;
   const DWORD budget = forTests != 0 ? std::min(forTests, pagechannel::RequestCpuMs()) : pagechannel::RequestCpuMs();
   std::shared_ptr<CPageProcess> session(new CPageProcess(program, url, window, message, pageDeadlineMs, budget));
@@ -943,6 +1007,11 @@ std::shared_ptr<CPageProcess> CPageProcess::Start(const std::string& program, co
 }
 
 void CPageProcess::SetCpuBudgetForTests(DWORD ms) { g_cpuBudgetForTests = ms; }
+
+std::string CPageProcess::GivenUpLine(const std::string& url, const pagechannel::PageLayout& layout) {
+  const std::string head = LoggedAddress(url) + " 网页部分资源未能取得, 已略去: ";
+  return head + pagechannel::GivenUpSummary(layout, LineRoom(head));
+}
 
 void CPageProcess::ForgetNoLandlockNoticeForTests() { g_toldNoLandlock = false; }
 

@@ -17,16 +17,20 @@
 // clock of processor time, which the process cannot touch, at each
 // request, answer and word of the process, and when a timer on that clock
 // goes off; so a process that spends nothing never wakes the thread), or
-// when the pane ends it. Its signs of life are believed only until the
-// page's deadline: a page not laid out by then and the answer limit is
-// ended as for silence, however busy it says it is. Whichever way it
-// ends, the pane is told why, unless the pane ended it.
+// when the pane ends it (after a second to end by itself, see below). Its
+// signs of life are believed only until the page's deadline: a page not
+// laid out by then and the answer limit is ended as for silence, however
+// busy it says it is. Whichever way it ends, the pane is told why, unless
+// the pane ended it.
 //
 // The process also tells how it is confined; the lobby logs once per
 // process the calls its filter refused, by name, and how many it refused
 // past the names it holds (on as many lines as they take), and once per
 // run that the kernel has no Landlock, or none of its network rules, and
-// that libcurl's TLS is not OpenSSL's.
+// that libcurl's TLS is not OpenSSL's. A process the pane ends is first
+// told so by the channel's end (the pane closes its side) and given a
+// second to tell the calls refused since its last frame, as it does when
+// it ends; one that does not end by then is killed.
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
@@ -104,6 +108,10 @@ class CPageProcess {
                                              const std::string& lobbyPage, int width, int paneHeight, int barWidth,
                                              HWND window, UINT message,
                                              DWORD pageDeadlineMs = pagechannel::kPageDeadlineMs);
+  // The log line (GBK) for a page at `url` (UTF-8) that left out some of
+  // what it links, as `layout` says: how many, and why, by reason, each
+  // reason and port whole, those that do not fit the line counted.
+  static std::string GivenUpLine(const std::string& url, const pagechannel::PageLayout& layout);
   // The processor time a request of the processes started from now on
   // may take: pagechannel::RequestCpuMs(), unless a test of the budget
   // asks for less (0: back to it).

@@ -298,9 +298,7 @@ void CHtmlCtrl::ShowLayout(pagechannel::PageLayout layout) {
     LogPage(m_url, refused ? " 网页超出限制, 不予显示: " : " 网页打开失败: ", layout.why);
   }
   if (opened && layout.givenUp > 0 && (layout.flags & pagechannel::kFailed) == 0) {
-    LogPage(m_url, " 网页部分资源未能取得, 已略去: ",
-            std::to_string(layout.givenUp) + " style sheets and pictures not fetched" +
-                (layout.why.empty() ? std::string() : " (" + layout.why + ")"));
+    OutputWarning(kLogWarning, CPageProcess::GivenUpLine(m_url, layout).c_str(), kLogSource, __LINE__);
   }
   // The link the button went down on, found again in the page laid out
   // anew (by the press itself, say): a click is the same link down and up.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -103,10 +104,25 @@ IPicture* CHtmlContainer::FindPicture(const char* src, const char* base) const {
   return it == m_pictures.end() ? nullptr : it->second;
 }
 
+void CHtmlContainer::Unparsed(const char* src, const char* base) {
+  std::string written = src != nullptr ? src : "";
+  written += '\0';
+  written += base != nullptr ? base : "";
+  m_unparsed.insert(std::hash<std::string>()(written));
+}
+
 void CHtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
   const std::string url = Resolve(src, baseurl);
-  if (url.empty() || m_wanted.size() >= kMaxPictures) return;
-  if (std::find(m_wanted.begin(), m_wanted.end(), url) == m_wanted.end()) m_wanted.push_back(url);
+  if (url.empty()) {
+    Unparsed(src, baseurl);
+    return;
+  }
+  if (std::find(m_wanted.begin(), m_wanted.end(), url) != m_wanted.end()) return;
+  if (m_wanted.size() < kMaxPictures) {
+    m_wanted.push_back(url);
+  } else {
+    m_pastBound.insert(std::hash<std::string>()(url));
+  }
 }
 
 void CHtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
@@ -447,6 +463,10 @@ void CHtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring
   text.clear();
   if (!m_fetchStyleSheet) return;
   const std::string absolute = Resolve(url.c_str(), baseurl.empty() ? nullptr : baseurl.c_str());
+  if (absolute.empty()) {
+    Unparsed(url.c_str(), baseurl.c_str());
+    return;
+  }
   std::string body;
   if (!m_fetchStyleSheet(absolute, &body)) return;
   if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);

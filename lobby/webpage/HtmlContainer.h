@@ -50,9 +50,13 @@ class CHtmlContainer final : public litehtml::document_container {
   // function gets an absolute address and answers the sheet's text.
   std::function<bool(const std::string& url, std::string* text)> m_fetchStyleSheet;
   // Pictures the page asked for (absolute addresses, in order, once each);
-  // further ones are not fetched.
+  // further ones are not fetched, and counted, each once.
   static constexpr size_t kMaxPictures = 256;
   const std::vector<std::string>& GetWantedPictures() const { return m_wanted; }
+  size_t PicturesPastBound() const { return m_pastBound.size(); }
+  // Pictures and style sheets asked for at an address that does not
+  // parse, each once (as written, against its base).
+  size_t UnparsedAddresses() const { return m_unparsed.size(); }
   // A picture for an address; the container takes the reference.
   void AddPicture(const std::string& url, IPicture* picture);
 
@@ -124,7 +128,13 @@ class CHtmlContainer final : public litehtml::document_container {
   pageaddress::Encoding m_encoding = pageaddress::Encoding::kUtf8;
   std::string m_caption;
   std::string m_cursor;
+  // Notes an address that does not parse.
+  void Unparsed(const char* src, const char* base);
+
   std::vector<std::string> m_wanted;
+  // Known by their hashes: a page may name tens of thousands.
+  std::unordered_set<size_t> m_pastBound;
+  std::unordered_set<size_t> m_unparsed;
   std::map<std::string, IPicture*> m_pictures;
   static constexpr uint64_t kGlyphBudget = uint64_t{16} << 20;
   std::unordered_set<uint64_t> m_glyphs;  // font and character measured

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,16 @@ constexpr DWORD kTimeoutMs = 20000;
 // more than all of a page's sheets may add up to (HtmlBoundsLimits), so
 // that a page over that bound is refused as before, and no more.
 constexpr size_t kMaxStyleSheetBytesFetched = 2 * kMaxStyleSheetBytes;
+
+// Why what a page links is left out, past what a fetch says.
+const std::string kPastPictures =
+    "past the " + std::to_string(CHtmlContainer::kMaxPictures) + " pictures a page may hold";
+const std::string kPastSheets = "past the " + std::to_string(kMaxStyleSheets) + " style sheets a page may hold";
+const char kUnparsed[] = "at an address that does not parse";
+const char kOnBadPorts[] = "on ports browsers never fetch from";
+const char kOnPortsNotAllowed[] = "on ports not allowed";
+const char kNoMemory[] = "out of memory";
+const char kLargerThanItsHeader[] = "refused at decode: larger than its header says";
 
 // ---------------------------------------------------------------------------
 // [SECTION] The default style sheet
@@ -328,6 +339,19 @@ std::string HtmlTextToUtf8(const std::string& bytes, const std::string& contentT
 
 namespace {
 
+// Why the picture door refused a fetched picture, as the page says it.
+std::string RefusedAtDecode(platform::image::PictureVerdict verdict) {
+  using platform::image::PictureVerdict;
+  switch (verdict) {
+    case PictureVerdict::kUnreadable: return "refused at decode: no picture of a format read here";
+    case PictureVerdict::kUndecodable: return "refused at decode: corrupt";
+    case PictureVerdict::kPastSide: return "refused at decode: wider or taller than a picture may be";
+    case PictureVerdict::kPastShare: return "refused at decode: more pixels than one picture may have";
+    case PictureVerdict::kPastBudget: return "refused at decode: past the pixels a page's pictures may have";
+    default: return "refused at decode";
+  }
+}
+
 // Set once, before the process's only page is made.
 std::vector<INTERNET_PORT>& FetchPorts() {
   static std::vector<INTERNET_PORT> ports;
@@ -455,8 +479,11 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   CHtmlContainer& container = *page->m_container;
   container.SetPageUrl(url, encoding);
   container.SetViewport(width, height);
-  // Each sheet not fetched, once, with why.
-  std::map<std::string, std::string> sheetsNotFetched;
+  // Each sheet not fetched, once, with why and the port refused (-1
+  // none); those asked for past the bound; those used.
+  std::map<std::string, std::pair<std::string, int>> sheetsNotFetched;
+  std::set<std::string> sheetsPastBound;
+  std::set<std::string> sheetsUsed;
   if (fetch != nullptr && bounds != nullptr) {
     // What the page names, at the addresses the container will resolve
     // them to as litehtml asks.
@@ -466,7 +493,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
       for (const std::string& address : named) {
         if (out.size() == most) break;
         const std::string url = container.Resolve(address.c_str());
-        if (std::find(out.begin(), out.end(), url) == out.end()) out.push_back(url);
+        if (!url.empty() && std::find(out.begin(), out.end(), url) == out.end()) out.push_back(url);
       }
       return out;
     };
@@ -479,12 +506,16 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   size_t sheets = 0;
   if (fetch != nullptr) {
     container.m_fetchStyleSheet = [&](const std::string& sheet, std::string* text) {
-      if (++sheets > kMaxStyleSheets) return false;
-      const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
-      if (!f.error.empty()) {
-        sheetsNotFetched.emplace(sheet, f.error);
+      if (++sheets > kMaxStyleSheets) {
+        sheetsPastBound.insert(sheet);
         return false;
       }
+      const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
+      if (!f.error.empty()) {
+        sheetsNotFetched.emplace(sheet, std::make_pair(f.error, f.refusedPort));
+        return false;
+      }
+      sheetsUsed.insert(sheet);
       if (bounds != nullptr) {
         std::string over = bounds->AddStyleSheet(f.body);
         if (!over.empty()) throw OverBounds{std::move(over)};
@@ -503,7 +534,12 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   }
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
-  for (const auto& sheet : sheetsNotFetched) page->NotFetched(sheet.second);
+  for (const auto& sheet : sheetsNotFetched) page->NotFetched(sheet.second.first, sheet.second.second);
+  // A sheet past the bound that was used, or failed, within it is no more
+  // left out than it was.
+  for (const std::string& sheet : sheetsPastBound) {
+    if (sheetsUsed.count(sheet) == 0 && sheetsNotFetched.count(sheet) == 0) page->LeftOut(kPastSheets);
+  }
   page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
@@ -530,30 +566,38 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
   // The picture loader reads BMP, PNG, JPEG and the first image of a GIF.
   use.formats = platform::image::kAnyPictureFiles;
   platform::image::PictureDoor& door = platform::image::PictureDoor::Process();
+  // Those asked for past the bound, and at addresses that do not parse,
+  // as the document was made: it asks for no more.
+  LeftOut(kPastPictures, static_cast<DWORD>(std::min<size_t>(m_container->PicturesPastBound(), UINT32_MAX)));
+  LeftOut(kUnparsed, static_cast<DWORD>(std::min<size_t>(m_container->UnparsedAddresses(), UINT32_MAX)));
   for (const std::string& url : wanted) {
     platform::InternetBatch::Result& fetched = fetch->Picture(url);
     // Each picture's bytes go once it is decoded.
     const std::string body = std::move(fetched.body);
     if (!fetched.error.empty()) {
-      NotFetched(fetched.error);
+      NotFetched(fetched.error, fetched.refusedPort);
       continue;
     }
-    if (body.empty()) continue;
     const auto* data = reinterpret_cast<const uint8_t*>(body.data());
     // Named in the log as the page's other lines name addresses.
     platform::image::PictureAdmission admission =
         door.AdmitBytes(data, body.size(), platform::Utf8ToGbk(url), use, &pictures, true);
     if (!admission.Admitted()) {
       if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kHtmlPageSource, __LINE__);
+      LeftOut(RefusedAtDecode(admission.verdict));
       continue;
     }
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, body.size());
-    if (memory == nullptr) continue;
+    if (memory == nullptr) {
+      LeftOut(kNoMemory);
+      continue;
+    }
     memcpy(GlobalLock(memory), body.data(), body.size());
     GlobalUnlock(memory);
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
       GlobalFree(memory);
+      LeftOut(kNoMemory);
       continue;
     }
     IPicture* picture = nullptr;
@@ -570,31 +614,53 @@ bool CHtmlPage::TakePictures(Fetcher* fetch) {
         kept.push_back(std::move(admission.charge));
       } else {
         picture->Release();
+        LeftOut(kLargerThanItsHeader);
       }
     } else {
       door.ReportUndecodable(&admission, "", true);
       if (!admission.line.empty()) OutputWarning(kLogWarning, admission.line.c_str(), kHtmlPageSource, __LINE__);
+      LeftOut(RefusedAtDecode(admission.verdict));
     }
     stream->Release();
   }
   return true;
 }
 
-void CHtmlPage::NotFetched(const std::string& why) {
-  ++m_givenUp;
-  ++m_notFetched[why];
+void CHtmlPage::LeftOut(const std::string& why, DWORD count, int port) {
+  if (count == 0) return;
+  m_givenUp += std::min(count, UINT32_MAX - m_givenUp);
+  LeftOutFor& reason = m_leftOut[why];
+  reason.count += std::min(count, UINT32_MAX - reason.count);
+  const DWORD named = static_cast<DWORD>(port);
+  if (port >= 0 && std::find(reason.ports.begin(), reason.ports.end(), named) == reason.ports.end()) {
+    reason.ports.push_back(named);
+  }
 }
 
-std::string CHtmlPage::NotFetchedWhy() const {
-  std::vector<std::pair<std::string, DWORD>> reasons(m_notFetched.begin(), m_notFetched.end());
-  std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string out;
-  for (const auto& reason : reasons) {
-    if (!out.empty()) out += ", ";
-    out += std::to_string(reason.second) + " " + reason.first;
+void CHtmlPage::NotFetched(const std::string& error, int refusedPort) {
+  // Refused ports are one reason each way, however many ports.
+  if (refusedPort < 0) {
+    LeftOut(error);
+  } else {
+    LeftOut(platform::IsBadPort(static_cast<INTERNET_PORT>(refusedPort)) ? kOnBadPorts : kOnPortsNotAllowed, 1,
+            refusedPort);
   }
-  return out;
 }
+
+std::vector<pagechannel::GivenUpReason> CHtmlPage::LeftOutReasons() const {
+  std::vector<pagechannel::GivenUpReason> reasons;
+  for (const auto& entry : m_leftOut) {
+    pagechannel::GivenUpReason reason;
+    reason.count = entry.second.count;
+    reason.why = entry.first;
+    reason.ports = entry.second.ports;
+    reasons.push_back(std::move(reason));
+  }
+  std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
+  return reasons;
+}
+
+std::string CHtmlPage::LeftOutWhy() const { return pagechannel::GivenUpText(LeftOutReasons()); }
 
 std::unique_ptr<CHtmlPage> CHtmlPage::FromBytes(const std::string& url, const std::string& bytes,
                                                 const std::string& contentType, int width, int height,
@@ -958,8 +1024,10 @@ bool CHtmlPage::Pointer(DWORD kind, int x, int y, int clientX, int clientY, bool
 // resolve. So every thread allocates from the one heap (the process draws
 // on one core, its threads mostly wait for the network), and a thread's
 // stack is kThreadStackBytes: a name looked up through the resolver's
-// files and its name server ran in 16 KB.
-constexpr size_t kThreadStackBytes = size_t{256} << 10;
+// files and its name server ran in 16 KB. The sanitizers' instrumentation
+// takes far more of a stack (ThreadSanitizer's overflowed 256 KB in a
+// lookup), and their builds bound no address space: theirs are 4 MB.
+constexpr size_t kThreadStackBytes = platform::kSanitized ? size_t{4} << 20 : size_t{256} << 10;
 
 void HtmlPageProcessMemory() {
   pthread_attr_t attr;

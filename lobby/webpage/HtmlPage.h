@@ -10,8 +10,10 @@
 // (backgrounds, list images) are fetched side by side. What has not come
 // by the deadline, or failed to come (its name not found, its server not
 // reached, an answer other than 200...), is left out (a sheet unused, a
-// picture blank) and counted with why (GivenUp, NotFetchedWhy). A page
-// that has not come itself by then is the message, which says why.
+// picture blank) and counted with why (GivenUp, LeftOutReasons), and so is
+// what the page links past the sheets and pictures a page may hold, at an
+// address that does not parse, or refused as it is decoded. A page that
+// has not come itself by then is the message, which says why.
 //
 // Pages are made, laid out and drawn in the page process (OrvHtmlPage),
 // one page a process, never in the lobby: the lobby makes here only its
@@ -86,12 +88,17 @@ class CHtmlPage {
   // already written where the page was made.
   const std::string& FailureWhy() const { return m_why; }
   bool Refused() const { return m_refused; }
-  // Style sheets and pictures the page links that were not fetched, each
-  // once: not come by its deadline, or failed.
+  // Style sheets and pictures the page links that it left out, each once:
+  // not come by its deadline, failed to come, past how many a page may
+  // hold (kMaxPictures, 32 sheets), at an address that does not parse, or
+  // refused as it was decoded.
   DWORD GivenUp() const { return m_givenUp; }
-  // Why, in short: how many for each reason, the most first ("2 not
-  // fetched in time, 1 HTTP status 404"); empty when none.
-  std::string NotFetchedWhy() const;
+  // Why: how many for each reason, the most first, a port refused named
+  // by its reason ("on ports not allowed"); none when none.
+  std::vector<pagechannel::GivenUpReason> LeftOutReasons() const;
+  // The same in short ("2 not fetched in time; 1 HTTP status 404"); empty
+  // when none.
+  std::string LeftOutWhy() const;
 
   // The document laid out at `width` and drawn, as litehtml's render and
   // draw, pointer events as its handlers take them, and any other step on
@@ -148,8 +155,12 @@ class CHtmlPage {
   // Decodes the pictures the page wanted, as fetched; false when `fetch`
   // was stopped.
   bool TakePictures(Fetcher* fetch);
-  // A style sheet or picture the page links was not fetched, for `why`.
-  void NotFetched(const std::string& why);
+  // `count` style sheets or pictures the page links are left out, for
+  // `why`; `port`, when not -1, is a port the reason names.
+  void LeftOut(const std::string& why, DWORD count = 1, int port = -1);
+  // One was not fetched, for `error`, its port refused when
+  // `refusedPort` is not -1 (InternetBatch::Result).
+  void NotFetched(const std::string& error, int refusedPort);
   // Runs `step` on the document as Guarded does.
   template <typename Step>
   bool Guard(Step&& step);
@@ -182,7 +193,12 @@ class CHtmlPage {
   bool m_refused = false;
   bool m_broken = false;
   DWORD m_givenUp = 0;
-  std::map<std::string, DWORD> m_notFetched;  // by why
+  // What was left out, by why: how many, and the ports the reason names.
+  struct LeftOutFor {
+    DWORD count = 0;
+    std::vector<DWORD> ports;
+  };
+  std::map<std::string, LeftOutFor> m_leftOut;
   std::string m_why;
   // Whether the page's style sheets may style pointer states at all.
   bool m_pointerStyles = false;

@@ -3,6 +3,7 @@
 //
 // [SECTION] Frames
 // [SECTION] Answers
+// [SECTION] What a page left out
 // [SECTION] Text
 // [SECTION] Limits
 #include "lobby/webpage/PageChannel.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "lobby/webpage/HtmlText.h"
+#include "platform/core/Gbk.h"
 #include "platform/core/Sanitized.h"
 
 namespace pagechannel {
@@ -165,6 +167,7 @@ std::string ParseLayout(const std::string& payload, PageLayout* out) {
   if (r.whyBytes > kMaxWhyBytes) return "a reason of " + std::to_string(r.whyBytes) + " bytes";
   if (r.links > kMaxLinks) return std::to_string(r.links) + " links";
   if (r.areas > kMaxLinkAreas) return std::to_string(r.areas) + " link areas";
+  if (r.reasons > kMaxGivenUpReasons) return std::to_string(r.reasons) + " reasons for what was left out";
   out->serial = r.serial;
   out->width = r.width;
   out->height = r.height;
@@ -196,6 +199,35 @@ std::string ParseLayout(const std::string& payload, PageLayout* out) {
       return "a link area off the page";
     }
     out->areas.push_back(a);
+  }
+  out->reasons.clear();
+  uint64_t counted = 0;
+  for (DWORD i = 0; i < r.reasons; ++i) {
+    GivenUpRecord g{};
+    GivenUpReason reason;
+    if (!in.Take(&g)) return "reasons for what was left out cut short";
+    if (g.count == 0) return "a reason for none of what was left out";
+    if (g.whyBytes == 0 || g.whyBytes > kMaxGivenUpWhyBytes) {
+      return "a reason for what was left out of " + std::to_string(g.whyBytes) + " bytes";
+    }
+    if (g.ports > kMaxGivenUpPorts) return "a reason for what was left out naming " + std::to_string(g.ports) + " ports";
+    if (!in.TakeText(g.whyBytes, &reason.why)) return "a reason for what was left out past its frame";
+    if (!IsCleanUtf8(reason.why) || reason.why.find_first_of("\t\r\n") != std::string::npos) {
+      return "a reason for what was left out that is not one line of clean UTF-8";
+    }
+    for (DWORD k = 0; k < g.ports; ++k) {
+      DWORD port = 0;
+      if (!in.Take(&port)) return "ports of a reason cut short";
+      if (port > 65535) return "a reason for what was left out naming port " + std::to_string(port);
+      reason.ports.push_back(port);
+    }
+    reason.count = g.count;
+    reason.morePorts = g.morePorts;
+    counted += g.count;
+    out->reasons.push_back(std::move(reason));
+  }
+  if (counted > r.givenUp) {
+    return "reasons for " + std::to_string(counted) + " of " + std::to_string(r.givenUp) + " left out";
   }
   if (!in.AtEnd()) return "bytes after a layout";
   return std::string();
@@ -241,6 +273,111 @@ std::string ParseConfinement(const std::string& payload, Confinement* out) {
     return "a confinement report naming a refused call twice";
   }
   return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] What a page left out
+// ---------------------------------------------------------------------------
+
+std::string GivenUpRecords(const std::vector<GivenUpReason>& reasons, DWORD* sent) {
+  std::string out;
+  const size_t n = std::min(reasons.size(), kMaxGivenUpReasons);
+  for (size_t i = 0; i < n; ++i) {
+    const GivenUpReason& reason = reasons[i];
+    std::string why = CleanUtf8(reason.why, kMaxGivenUpWhyBytes);
+    std::replace_if(why.begin(), why.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    if (why.empty()) why = "?";
+    const size_t ports = std::min(reason.ports.size(), kMaxGivenUpPorts);
+    const uint64_t more = uint64_t{reason.morePorts} + (reason.ports.size() - ports);
+    const GivenUpRecord r{reason.count, static_cast<DWORD>(why.size()), static_cast<DWORD>(ports),
+                          static_cast<DWORD>(std::min<uint64_t>(more, UINT32_MAX))};
+    out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    out += why;
+    for (size_t k = 0; k < ports; ++k) {
+      const DWORD port = std::min<DWORD>(reason.ports[k], 65535);
+      out.append(reinterpret_cast<const char*>(&port), sizeof port);
+    }
+  }
+  *sent = static_cast<DWORD>(n);
+  return out;
+}
+
+namespace {
+
+std::string JoinedPorts(const std::vector<DWORD>& ports, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += (i == 0 ? "" : ", ") + std::to_string(ports[i]);
+  return out;
+}
+
+std::string OtherPorts(uint64_t n) { return " and " + std::to_string(n) + (n == 1 ? " other port" : " other ports"); }
+
+}  // namespace
+
+std::string GivenUpText(const std::vector<GivenUpReason>& reasons) {
+  std::string out;
+  for (const GivenUpReason& reason : reasons) {
+    if (!out.empty()) out += "; ";
+    out += std::to_string(reason.count) + " " + reason.why;
+    if (reason.ports.empty()) continue;
+    out += ": " + JoinedPorts(reason.ports, reason.ports.size());
+    if (reason.morePorts > 0) out += OtherPorts(reason.morePorts);
+  }
+  return out;
+}
+
+std::string GivenUpSummary(const PageLayout& layout, size_t maxBytes) {
+  const std::string head = std::to_string(layout.givenUp) + " style sheets and pictures left out";
+  if (layout.reasons.empty()) return head;
+  // A reason with the first `shown` of its ports, the rest counted.
+  const auto said = [](const GivenUpReason& reason, size_t shown) {
+    std::string text = std::to_string(reason.count) + " " + platform::Utf8ToGbk(reason.why);
+    const uint64_t all = reason.ports.size() + uint64_t{reason.morePorts};
+    if (all == 0) return text;
+    if (shown == 0) return text + ": " + std::to_string(all) + (all == 1 ? " port" : " ports");
+    text += ": " + JoinedPorts(reason.ports, shown);
+    return shown < all ? text + OtherPorts(all - shown) : text;
+  };
+  uint64_t sent = 0;
+  for (const GivenUpReason& reason : layout.reasons) sent += reason.count;
+  // Between " (" and ")": every reason that fits with one of its ports,
+  // the most first, the room for what did not fit kept while another may
+  // follow; then as many more ports as the room holds.
+  const size_t room = maxBytes > head.size() + 3 ? maxBytes - head.size() - 3 : 0;
+  const size_t restBytes = ("; " + std::to_string(layout.givenUp) + " more for other reasons").size();
+  std::vector<size_t> shown;
+  size_t used = 0;
+  uint64_t told = 0;
+  for (size_t i = 0; i < layout.reasons.size(); ++i) {
+    const GivenUpReason& reason = layout.reasons[i];
+    const bool last = i + 1 == layout.reasons.size() && sent == layout.givenUp;
+    const size_t least = std::min<size_t>(1, reason.ports.size());
+    const size_t bytes = (shown.empty() ? 0 : 2) + said(reason, least).size();
+    if (used + bytes + (last ? 0 : restBytes) > room) break;
+    shown.push_back(least);
+    used += bytes;
+    told += reason.count;
+  }
+  const std::string rest = std::to_string(layout.givenUp - told) +
+                           (shown.empty() ? " for reasons not listed" : " more for other reasons");
+  const size_t restUsed = told == layout.givenUp ? 0 : (shown.empty() ? 0 : 2) + rest.size();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const GivenUpReason& reason = layout.reasons[i];
+    size_t now = said(reason, shown[i]).size();
+    while (shown[i] < reason.ports.size()) {
+      // The last port takes the place of its count: it may need less.
+      const size_t next = said(reason, shown[i] + 1).size();
+      if (used - now + next + restUsed > room) break;
+      used = used - now + next;
+      now = next;
+      ++shown[i];
+    }
+  }
+  std::string list;
+  for (size_t i = 0; i < shown.size(); ++i) list += (i == 0 ? "" : "; ") + said(layout.reasons[i], shown[i]);
+  if (told < layout.givenUp && used + restUsed <= room) list += (list.empty() ? "" : "; ") + rest;
+  if (list.empty()) return head;
+  return head + " (" + list + ")";
 }
 
 // ---------------------------------------------------------------------------

@@ -5,9 +5,9 @@
 // with text after it. The pane asks (open a page, lay it out at another
 // width, draw another band of it, a pointer event, a picture slot given
 // back); the process answers each request that carries a serial, in
-// order: a layout (the page's size, title, why it is the error page or
-// why what it links was not fetched, its links as rectangles with their
-// addresses) and a picture for an open or a new width, a picture for a
+// order: a layout (the page's size, title, why it is the error page, its
+// links as rectangles with their addresses, and what it links that it
+// left out, by reason) and a picture for an open or a new width, a picture for a
 // band, and for a pointer event "done" when the page looks the same, a
 // picture when it only paints differently, or a layout and a picture
 // when the event moved what it holds (a menu shown on hover), so that the
@@ -23,19 +23,21 @@
 // a row of the page: the pane scrolls within it without asking.
 //
 // Unasked, the process tells the pane how it is confined: once it has
-// confined itself, and again before its next answer whenever the calls
-// its filter refused grow.
+// confined itself, again before its next answer whenever the calls its
+// filter refused grow, and as it ends, once the pane's side of the channel
+// has closed, when they grew since its last frame.
 //
 // Everything the process sends is outside input to the pane: Parse*
 // answer an empty text for a well-formed answer within the bounds below,
 // else what is wrong with it.
 //
-// Also here: the system limits the page process puts itself under
+// Also here: what a page left out, as the log says it (GivenUpSummary);
+// the system limits the page process puts itself under
 // (ApplyPageProcessLimits), shared with the tests' stand-in for it, and
 // its exit codes.
 //
-// Depends on: platform/core (types); UTF-8 reading (HtmlText.h); POSIX
-//   resource limits. Not on the renderer: the lobby and the page process
+// Depends on: platform/core (types, GBK); UTF-8 reading (HtmlText.h);
+//   POSIX resource limits. Not on the renderer: the lobby and the page process
 //   both speak it.
 #pragma once
 
@@ -96,6 +98,12 @@ constexpr size_t kMaxTitleBytes = 1024;
 constexpr size_t kMaxWhyBytes = 1024;
 constexpr size_t kMaxLinks = 4096;
 constexpr size_t kMaxLinkAreas = 16384;
+// The reasons a layout gives for what the page left out (the most first;
+// those past them are counted, not named), each of them one line of at
+// most kMaxGivenUpWhyBytes, and the ports one names.
+constexpr size_t kMaxGivenUpReasons = 32;
+constexpr size_t kMaxGivenUpWhyBytes = 96;
+constexpr size_t kMaxGivenUpPorts = 64;
 constexpr size_t kMaxFramePayload = size_t{1} << 21;
 
 // Answers while fetching come at least this often; an answer comes no
@@ -148,7 +156,7 @@ enum FrameType : DWORD {
   kRelease = 5,  // ReleaseRecord
   // process to pane
   kBusy = 101,     // no record
-  kLayout = 102,   // LayoutRecord, title, why, the addresses, LinkArea records
+  kLayout = 102,   // LayoutRecord, title, why, the addresses, LinkArea records, GivenUpRecords
   kPicture = 103,  // PictureRecord
   kDone = 104,     // DoneRecord
   kConfinement = 105,  // ConfinementRecord, then `calls` LONG call numbers; unasked
@@ -199,9 +207,9 @@ struct PointerRecord {
 struct ReleaseRecord {
   DWORD slot;
 };
-// After it: `titleBytes` of title and `whyBytes` of reason (UTF-8), then
-// `links` addresses, each a DWORD length and its bytes, then `areas`
-// LinkArea records.
+// After it: `titleBytes` of title and `whyBytes` of why it is the error
+// page (UTF-8), then `links` addresses, each a DWORD length and its bytes,
+// then `areas` LinkArea records, then `reasons` GivenUpRecords.
 struct LayoutRecord {
   DWORD serial;
   LONG width;   // laid out at
@@ -211,7 +219,8 @@ struct LayoutRecord {
   DWORD whyBytes;
   DWORD links;
   DWORD areas;
-  DWORD givenUp;  // style sheets and pictures the page links that were not fetched
+  DWORD givenUp;  // style sheets and pictures the page links that it left out
+  DWORD reasons;  // why, by reason: at most kMaxGivenUpReasons
 };
 struct LinkArea {
   LONG left;
@@ -219,6 +228,16 @@ struct LinkArea {
   LONG right;
   LONG bottom;
   DWORD link;  // index of its address
+};
+// `count` of what the page links left out for one reason: after it
+// `whyBytes` of the reason (UTF-8, one line: "not fetched in time"), then
+// `ports` DWORDs, the ports it names ("on ports not allowed"), and it names
+// `morePorts` others it does not send.
+struct GivenUpRecord {
+  DWORD count;
+  DWORD whyBytes;
+  DWORD ports;
+  DWORD morePorts;
 };
 struct PictureRecord {
   DWORD serial;
@@ -248,7 +267,9 @@ static_assert(sizeof(ResizeRecord) == 20, "resize record");
 static_assert(sizeof(ViewRecord) == 12, "view record");
 static_assert(sizeof(PointerRecord) == 24, "pointer record");
 static_assert(sizeof(ReleaseRecord) == 4, "release record");
-static_assert(sizeof(LayoutRecord) == 36, "layout record");
+static_assert(sizeof(LayoutRecord) == 40, "layout record");
+static_assert(offsetof(LayoutRecord, reasons) == 36, "layout record's count of reasons");
+static_assert(sizeof(GivenUpRecord) == 16, "given-up record");
 static_assert(sizeof(LinkArea) == 20, "link area");
 static_assert(sizeof(PictureRecord) == 24, "picture record");
 static_assert(sizeof(DoneRecord) == 4, "done record");
@@ -294,6 +315,14 @@ class FrameReader {
 // ---------------------------------------------------------------------------
 // What the process answers, as the pane reads it
 
+// Why some of what a page links was left out.
+struct GivenUpReason {
+  DWORD count = 0;
+  std::string why;           // UTF-8, one line
+  std::vector<DWORD> ports;  // the ports it names, in the order met
+  DWORD morePorts = 0;       // others it names, not among `ports`
+};
+
 struct PageLayout {
   DWORD serial = 0;
   int width = 0;
@@ -301,10 +330,32 @@ struct PageLayout {
   DWORD flags = 0;
   DWORD givenUp = 0;
   std::string title;  // UTF-8
-  std::string why;    // UTF-8: why it is the error page, else why what it links was not fetched
+  std::string why;    // UTF-8: why it is the error page
   std::vector<std::string> links;
   std::vector<LinkArea> areas;
+  // Why what it left out was (the most first), together no more than
+  // givenUp; what they do not count went for reasons the process did not
+  // send.
+  std::vector<GivenUpReason> reasons;
 };
+
+// The GivenUpRecords of a layout for `reasons` (the most first): the first
+// kMaxGivenUpReasons, each reason cut at a character's end to
+// kMaxGivenUpWhyBytes, its first kMaxGivenUpPorts ports sent and the rest
+// counted. `sent` is told how many.
+std::string GivenUpRecords(const std::vector<GivenUpReason>& reasons, DWORD* sent);
+// The reasons whole, the most first, as a person reads them: "44 past the
+// 256 pictures a page may hold; 3 on ports not allowed: 8080, 8443, 6379".
+std::string GivenUpText(const std::vector<GivenUpReason>& reasons);
+// What the layout says was left out, for the log (GBK), in at most
+// `maxBytes` where that holds at least its count: "47 style sheets and
+// pictures left out (44 past ...; 3 on ports not allowed: 8080, 8443,
+// 6379)". The reasons come first, the most first, each with one of its
+// ports; the room left then goes to more ports. What does not fit is left
+// out whole, never cut inside a word or character, and counted: "300 on
+// ports not allowed: 8080, 8443 and 298 other ports; 12 more for other
+// reasons".
+std::string GivenUpSummary(const PageLayout& layout, size_t maxBytes);
 
 // A band's height for a page laid out at `width` in a pane `paneHeight`
 // high: kBandPixels, at least the pane, at most a slot.

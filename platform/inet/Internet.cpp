@@ -209,6 +209,18 @@ bool TrustInternetCertificates(const std::string& path) {
 
 namespace {
 
+// Why a transfer failed with `code`, in libcurl's words, where `buffer`
+// holds libcurl's own message about it (CURLOPT_ERRORBUFFER). libcurl
+// gives up a name whose lookup thread could not start (a limit on the
+// process's threads or memory) as a name that does not resolve; only its
+// message tells the two apart.
+std::string TransferError(CURLcode code, const char* buffer) {
+  if (code == CURLE_COULDNT_RESOLVE_HOST && strstr(buffer, "thread failed to start") != nullptr) {
+    return kLookupThreadNotStarted;
+  }
+  return curl_easy_strerror(code);
+}
+
 DWORD ErrorFromCurl(CURLcode code) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -311,11 +323,14 @@ std::string BuildUrl(const char* scheme, const std::string& host, INTERNET_PORT 
 // The options every transfer starts with: its address and the protocols
 // it may speak, no redirects, no signals, the process's TLS store and
 // share, the settings' connect time-out
-// and agent, and its owner's callbacks for the body, the head and the
-// connection made, each called with `owner`.
+// and agent, its owner's callbacks for the body, the head and the
+// connection made, each called with `owner`, and its owner's buffer of
+// CURL_ERROR_SIZE bytes for libcurl's message about a failure.
 void SetTransferOptions(CURL* easy, const std::string& url, const char* protocols, const InternetSettings& settings,
                         void* owner, curl_write_callback onData, curl_write_callback onHeader,
-                        curl_prereq_callback onConnected) {
+                        curl_prereq_callback onConnected, char* errorBuffer) {
+  errorBuffer[0] = '\0';
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -347,7 +362,7 @@ class InternetTransfer {
     multi_ = curl_multi_init();
     if (easy_ == nullptr || multi_ == nullptr) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "out of memory");
     SetTransferOptions(easy_, url, "http,https,ftp", settings, this, &InternetTransfer::OnData,
-                       &InternetTransfer::OnHeader, &InternetTransfer::OnConnected);
+                       &InternetTransfer::OnHeader, &InternetTransfer::OnConnected, errorBuffer_);
   }
 
   ~InternetTransfer() {
@@ -428,6 +443,8 @@ class InternetTransfer {
   }
 
   size_t bufferedPeak() const { return peak_; }
+  // Why the transfer failed, once Finish answered an error.
+  std::string error() const { return TransferError(result_, errorBuffer_); }
 
  private:
   // Takes what libcurl brings unless the reader is too far behind: then the
@@ -532,7 +549,7 @@ class InternetTransfer {
   // Set once the connection is made or anything came.
   bool connected() const { return lastActivity_ != Clock::time_point(); }
 
-  [[noreturn]] void Fail() const { throw CInternetException(ErrorFromCurl(result_), curl_easy_strerror(result_)); }
+  [[noreturn]] void Fail() const { throw CInternetException(ErrorFromCurl(result_), error()); }
 
   InternetSettings settings_;
   bool http_;
@@ -551,6 +568,7 @@ class InternetTransfer {
   long long received_ = 0;
   long long expected_ = -1;
   Clock::time_point lastActivity_;
+  char errorBuffer_[CURL_ERROR_SIZE];
 };
 
 }  // namespace platform
@@ -690,9 +708,7 @@ CFtpConnection* CInternetSession::GetFtpConnection(LPCTSTR server, LPCTSTR userN
     curl_easy_setopt(check.easy(), CURLOPT_PASSWORD, connection->password_.c_str());
   }
   const CURLcode result = check.Finish();
-  if (result != CURLE_OK) {
-    throw CInternetException(platform::ErrorFromCurl(result), curl_easy_strerror(result));
-  }
+  if (result != CURLE_OK) throw CInternetException(platform::ErrorFromCurl(result), check.error());
   return connection.release();
 }
 
@@ -884,6 +900,7 @@ struct InternetBatch::Transfer {
   Clock::time_point startedAt;
   Clock::time_point lastActivity;  // set once connected or anything came
   std::string error;               // what a callback found wrong
+  char errorBuffer[CURL_ERROR_SIZE];
 
   static size_t OnData(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -941,8 +958,10 @@ size_t InternetBatch::Add(const std::string& url, size_t limit, int pool) {
     t->error = "not an http or https address";
   } else if (IsBadPort(port)) {
     t->error = "port " + std::to_string(port) + " is one browsers never fetch from";
+    results_.back().refusedPort = port;
   } else if (!ports_.empty() && std::find(ports_.begin(), ports_.end(), port) == ports_.end()) {
     t->error = "port " + std::to_string(port) + " is not one this process may connect to";
+    results_.back().refusedPort = port;
   } else {
     try {
       const char* scheme = service == AFX_INET_SERVICE_HTTPS ? "https" : "http";
@@ -978,7 +997,7 @@ void InternetBatch::StartNext(Clock::time_point now) {
       continue;
     }
     SetTransferOptions(t.easy, t.url, "http,https", settings_, &t, &Transfer::OnData, &Transfer::OnHeader,
-                       &Transfer::OnConnected);
+                       &Transfer::OnConnected, t.errorBuffer);
     curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
     t.startedAt = now;
@@ -998,7 +1017,7 @@ void InternetBatch::StartNext(Clock::time_point now) {
 void InternetBatch::Finish(Transfer& t, int code) {
   if (t.ended) return;
   Result& r = results_[t.index];
-  if (t.error.empty() && code != CURLE_OK) t.error = curl_easy_strerror(static_cast<CURLcode>(code));
+  if (t.error.empty() && code != CURLE_OK) t.error = TransferError(static_cast<CURLcode>(code), t.errorBuffer);
   if (t.error.empty() && t.easy == nullptr) t.error = "never started";
   if (t.error.empty()) {
     long status = 0;

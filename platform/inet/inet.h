@@ -329,15 +329,17 @@ namespace platform {
 // refuse are refused, and so are a host name beyond ASCII (not supported:
 // it is not made punycode), a port browsers never fetch from
 // (IsBadPort), and a port the batch was not allowed (AllowPorts), each
-// failing at once with an error that says so. Redirects are not followed, https certificates are
-// verified, and only an answer of 200 whose body came whole counts: every
-// other file has an error that says why, those that never started
-// included. At most kInternetBatchAtOnce transfers run at once, and at
-// most kInternetBatchPerServer to one server (scheme, host and port), as
+// failing at once with an error that says so (and the port apart).
+// Redirects are not followed, https certificates are verified, and only an
+// answer of 200 whose body came whole counts: every other file has an
+// error that says why, those that never started included (a name whose
+// lookup could not start its thread says so, kLookupThreadNotStarted). At
+// most kInternetBatchAtOnce transfers run at once, and at most
+// kInternetBatchPerServer to one server (scheme, host and port), as
 // browsers hold them: the rest wait in order, and a server that never
-// answers holds up only its own. The settings'
-// connect and receive time-outs hold for each transfer from when it
-// starts; the stop check is asked at least every 100 ms. A name still
+// answers holds up only its own. The settings' connect and receive
+// time-outs hold for each transfer from when it starts; the stop check is
+// asked at least every 100 ms. A name still
 // being looked up holds up nothing: at the time limit it is given up like
 // any other, and the batch does not wait for the lookup to end.
 //
@@ -354,6 +356,11 @@ constexpr size_t kInternetBatchPerServer = 6;
 // service's 53...), whose services a request could be made to speak to.
 bool IsBadPort(INTERNET_PORT port);
 
+// Why a transfer failed whose name's lookup could not start the thread it
+// runs on (the process may start no more threads, or has no memory for
+// one): libcurl's code for it is the one of a name that does not resolve.
+constexpr char kLookupThreadNotStarted[] = "the name lookup's thread could not start";
+
 class InternetBatch {
  public:
   struct Result {
@@ -361,6 +368,9 @@ class InternetBatch {
     std::string contentType;
     std::string error = "not fetched";  // empty: fetched, whole
     bool givenUp = false;               // still on its way (or waiting) when the time ran out
+    // The port of the address when `error` is that its port is refused
+    // (one browsers never fetch from, or one not allowed); else -1.
+    int refusedPort = -1;
   };
 
   explicit InternetBatch(const InternetSettings& settings);

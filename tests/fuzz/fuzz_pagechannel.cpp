@@ -1,7 +1,8 @@
 // What a web pane reads from its page process, as untrusted bytes arriving
 // in reads of any size: frames assembled, answers and confinement reports
-// parsed and checked, the texts in them tested for clean UTF-8. Input:
-// reads, each a little-endian u16 length and its bytes.
+// parsed and checked, the texts in them tested for clean UTF-8, and what a
+// layout says was left out summed up for the log within a room its serial
+// gives. Input: reads, each a little-endian u16 length and its bytes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       pagechannel::DoneRecord done{};
       if (type == pagechannel::kLayout && pagechannel::ParseLayout(payload, &layout).empty()) {
         for (const std::string& link : layout.links) (void)pagechannel::CleanUtf8(link, link.size());
+        const size_t room = layout.serial % 1024;
+        const size_t head = (std::to_string(layout.givenUp) + " style sheets and pictures left out").size();
+        if (pagechannel::GivenUpSummary(layout, room).size() > std::max(room, head)) {
+          __builtin_trap();  // a summary past its room
+        }
       }
       if (type == pagechannel::kPicture && pagechannel::ParsePicture(payload, &picture).empty()) {
         (void)pagechannel::BandHeight(picture.width, picture.height);

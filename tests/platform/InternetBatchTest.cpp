@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <netdb.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -166,17 +167,18 @@ TEST_F(InternetBatchTest, AddressesItMayNotFetchFailAtOnceSayingWhy) {
   struct Case {
     std::string url;
     std::string error;  // empty: fetched
+    int refusedPort;    // the port refused, -1 none
   };
   const Case cases[] = {
-      {server.Url("/f"), ""},
-      {u8"http://例子.测试:" + port + "/f", beyondAscii},
-      {u8"HTTPS://user@bücher.test/f?q=1", beyondAscii},
-      {u8"ftp://例子.测试/f", "not an http or https address"},
-      {"http://127.0.0.1:25/f", "port 25 is one browsers never fetch from"},
-      {"http://127.0.0.1:6000/f", "port 6000 is one browsers never fetch from"},
-      {"https://127.0.0.1:6667/f", "port 6667 is one browsers never fetch from"},
-      {"http://127.0.0.1:53/f", "port 53 is one browsers never fetch from"},
-      {"http://127.0.0.1:8081/f", "port 8081 is not one this process may connect to"},
+      {server.Url("/f"), "", -1},
+      {u8"http://例子.测试:" + port + "/f", beyondAscii, -1},
+      {u8"HTTPS://user@bücher.test/f?q=1", beyondAscii, -1},
+      {u8"ftp://例子.测试/f", "not an http or https address", -1},
+      {"http://127.0.0.1:25/f", "port 25 is one browsers never fetch from", 25},
+      {"http://127.0.0.1:6000/f", "port 6000 is one browsers never fetch from", 6000},
+      {"https://127.0.0.1:6667/f", "port 6667 is one browsers never fetch from", 6667},
+      {"http://127.0.0.1:53/f", "port 53 is one browsers never fetch from", 53},
+      {"http://127.0.0.1:8081/f", "port 8081 is not one this process may connect to", 8081},
   };
   platform::InternetBatch batch(settings);
   batch.AllowPorts({80, 443, 25, 53, server.port()});
@@ -186,9 +188,52 @@ TEST_F(InternetBatchTest, AddressesItMayNotFetchFailAtOnceSayingWhy) {
     SCOPED_TRACE(cases[i].url);
     const platform::InternetBatch::Result& r = batch.Results()[i];
     EXPECT_EQ(r.error, cases[i].error);
+    EXPECT_EQ(r.refusedPort, cases[i].refusedPort);
     EXPECT_EQ(r.body, cases[i].error.empty() ? "here" : "");
   }
   EXPECT_EQ(server.requests(), 1);
+}
+
+// A name whose lookup could not start its thread (the process may start
+// no more threads, or has no memory for one) is given up saying so, not
+// as a name that does not resolve, which is libcurl's code for both.
+TEST_F(InternetBatchTest, ALookupWhoseThreadCouldNotStartIsGivenUpSayingSo) {
+  Reply file;
+  file.body = "here";
+  server.Set("/here", file);
+  struct Case {
+    const char* name;
+    bool threads;  // threads can start
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no thread can start", false, platform::kLookupThreadNotStarted},
+      {"threads start", true, "Couldn't resolve host name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pthread_attr_t before;
+    ASSERT_EQ(pthread_getattr_default_np(&before), 0);
+    pthread_attr_t none;
+    pthread_attr_init(&none);
+    // No stack that large fits in any address space: no thread of this
+    // program starts until the defaults are back.
+    ASSERT_EQ(pthread_attr_setstacksize(&none, size_t{1} << 62), 0);
+    if (!c.threads) {
+      ASSERT_EQ(pthread_setattr_default_np(&none), 0);
+    }
+    platform::InternetBatch batch(settings);
+    batch.Add("http://no.such.name.invalid/p.png", 4096);
+    batch.Add(server.Url("/here"), 4096);
+    const bool ran = batch.Run(orvtest::kHangMs);
+    pthread_setattr_default_np(&before);
+    pthread_attr_destroy(&none);
+    pthread_attr_destroy(&before);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(batch.Results()[0].error, c.error);
+    // An address by number needs no lookup.
+    EXPECT_EQ(batch.Results()[1].body, "here") << batch.Results()[1].error;
+  }
 }
 
 // A page's address is sent as browsers send it: what they escape in a

@@ -11,7 +11,8 @@
 //   height-1e9 negative-link-count picture-over-its-memory
 //   picture-over-its-band title-of-10-mb title-over-its-bound
 //   title-not-utf8 address-past-its-frame area-of-no-link
-//   area-off-the-page garbage request-of-its-own wrong-width
+//   area-off-the-page reasons-past-given-up reason-over-its-bound
+//   garbage request-of-its-own wrong-width
 //   picture-before-layout picture-of-no-request slot-7 done-for-open
 //   silent exits-N killed-mid-answer crashes allocates busy-for-ever
 //   floods-busy report-of-600-calls
@@ -48,7 +49,8 @@
 // "relays-refused" answers its first pointer event with the error page's
 // layout, as the page process does for a page a hover took past what a
 // page may cost (why: "over a bound"); "gives-up-3" says it gave up 3 of
-// what the page links, and why; "links-to-HEX" links to the address HEX spells in
+// what the page links, and why; "gives-up-300" that it gave up 300
+// pictures on 300 ports not allowed, and 12 for two other reasons; "links-to-HEX" links to the address HEX spells in
 // hexadecimal (so that any bytes get through the pane's GBK address);
 // "sends-HEX" writes the bytes HEX spells onto the channel first
 // (confinement reports, well-formed or not); an address under
@@ -113,7 +115,7 @@ struct Page {
   std::string link = "http://standin.test/next";
   int linkTop = 0;
   DWORD givenUp = 0;
-  std::string why;  // of what was given up
+  std::vector<GivenUpReason> reasons;  // of what was given up
 };
 
 std::string Layout(const Page& page, LayoutRecord r, const std::string& title, const std::string& text) {
@@ -130,10 +132,12 @@ std::string HonestLayout(const Page& page) {
   r.links = 1;
   r.areas = 1;
   r.givenUp = page.givenUp;
-  r.whyBytes = static_cast<DWORD>(page.why.size());
+  DWORD sent = 0;
+  const std::string reasons = GivenUpRecords(page.reasons, &sent);
+  r.reasons = sent;
   const DWORD n = static_cast<DWORD>(page.link.size());
   const LinkArea area{0, page.linkTop, 100, page.linkTop + 30, 0};
-  return Layout(page, r, page.title, page.why + Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area));
+  return Layout(page, r, page.title, Bytes(&n, sizeof n) + page.link + Bytes(&area, sizeof area) + reasons);
 }
 
 std::string FromHex(const std::string& hex) {
@@ -319,14 +323,20 @@ int main() {
   if (linksTo) page.link = FromHex(lie.substr(9));
   if (lie == "gives-up-3") {
     page.givenUp = 3;
-    page.why = "2 not fetched in time, 1 Couldn't resolve host name";
+    page.reasons = {{2, "not fetched in time", {}, 0}, {1, "Couldn't resolve host name", {}, 0}};
+  }
+  if (lie == "gives-up-300") {
+    page.givenUp = 312;
+    GivenUpReason ports{300, "on ports not allowed", {}, 0};
+    for (DWORD port = 10000; port < 10300; ++port) ports.ports.push_back(port);
+    page.reasons = {ports, {10, "not fetched in time", {}, 0}, {2, "HTTP status 404", {}, 0}};
   }
   if (lie == "busy-then-honest") BusyFor(1000);
   if (lie == "fetches-costly-then-honest") Spend(1000, true);
   const int costMs = lie.rfind("costly-", 0) == 0 ? atoi(lie.c_str() + 7) : 0;
   Spend(costMs, false);
   if (lie.rfind("sends-", 0) == 0) Write(FromHex(lie.substr(6)));
-  if (echo || linksTo || lie == "honest" || lie == "gives-up-3" || lie == "busy-then-honest" ||
+  if (echo || linksTo || lie == "honest" || lie.rfind("gives-up-", 0) == 0 || lie == "busy-then-honest" ||
       lie == "fetches-costly-then-honest" || costMs > 0 || lie.rfind("sends-", 0) == 0) {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
@@ -380,6 +390,13 @@ int main() {
     const DWORD n = 8;
     const LinkArea area{0, 0, 1000000000, 10, 0};
     Write(Layout(page, r, "", Bytes(&n, sizeof n) + "http://x" + Bytes(&area, sizeof area)));
+  } else if (lie == "reasons-past-given-up" || lie == "reason-over-its-bound") {
+    const bool past = lie == "reasons-past-given-up";
+    r.givenUp = 2;
+    r.reasons = 1;
+    const std::string why = past ? "HTTP status 404" : std::string(kMaxGivenUpWhyBytes + 1, 'x');
+    const GivenUpRecord reason{past ? 3u : 1u, static_cast<DWORD>(why.size()), 0, 0};
+    Write(Layout(page, r, "", Bytes(&reason, sizeof reason) + why));
   } else if (lie == "garbage") {
     Write(std::string(64, '\xA5'));
   } else if (lie == "request-of-its-own") {

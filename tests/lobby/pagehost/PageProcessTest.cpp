@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tests/support/Gallery.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogWatch.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/ProcStat.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
@@ -230,6 +232,41 @@ TEST_F(RealPageProcess, APageThatRunsAwayIsEndedAtItsLimitAndTheNextPageShows) {
   }
 }
 
+// A page of 300 pictures shows the 256 a page may hold, and the log says
+// why the other 44 are blank.
+TEST_F(RealPageProcess, APageOfMorePicturesThanItMayHoldShowsThoseItHoldsAndTheLogSaysWhy) {
+  LocalReply picture;
+  picture.body = orvtest::MakeJpeg(10, 10, 90, [](int, int) { return 0x00C000u; });
+  // 30 a row, 10 rows: all within the pane.
+  std::string html = "<html><body style=\"margin:0\">";
+  for (int i = 0; i < 300; ++i) {
+    const std::string path = "/p" + std::to_string(i) + ".jpg";
+    server.Set(path, picture);
+    html += "<img style=\"position:absolute;left:" + std::to_string(i % 30 * 10) + "px;top:" +
+            std::to_string(i / 30 * 10) + "px\" src=\"" + path + "\">";
+  }
+  LocalReply page;
+  page.body = html + "</body></html>";
+  server.Set("/pictures.html", page);
+  orvtest::LogWatch log;
+  Open(server.Url("/pictures.html"));
+  SaveGallery("skin/webpane_300_pictures.png");
+  int shown = 0;
+  for (int i = 0; i < 300; ++i) {
+    const COLORREF at = ShownAt(pane.m_hWnd, i % 30 * 10 + 5, i / 30 * 10 + 5);
+    const bool green = GetGValue(at) > 150 && GetRValue(at) < 80;
+    // The first 256, in the page's order.
+    EXPECT_EQ(green, i < 256) << i;
+    shown += green ? 1 : 0;
+  }
+  EXPECT_EQ(shown, 256);
+  EXPECT_EQ(log.Count(server.Url("/pictures.html") +
+                      " 网页部分资源未能取得, 已略去: 44 style sheets and pictures left out (44 past the 256 pictures a "
+                      "page may hold)"),
+            1)
+      << log.Since();
+}
+
 // A program built beside the tests in the page process's place: a program
 // folder of its own where OrvHtmlPage is that program.
 class ProgramInItsPlace : public PageProcessTest {
@@ -306,6 +343,8 @@ TEST_F(StandInProcess, AProcessThatLiesOrEndsShowsTheErrorPageThenTheNextPageSho
       {"address-past-its-frame", "a link address past its frame"},
       {"area-of-no-link", "a link area of no link"},
       {"area-off-the-page", "a link area off the page"},
+      {"reasons-past-given-up", "reasons for 3 of 2 left out"},
+      {"reason-over-its-bound", "a reason for what was left out of 97 bytes"},
       {"garbage", "a frame of unknown type"},
       {"request-of-its-own", "a request of its own"},
       {"wrong-width", "pixels wide"},
@@ -604,7 +643,8 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTh
   orvtest::LogWatch log;
   Open("http://standin.test/" + page);
   ExpectAnHonestPage();  // which ends it
-  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
+  // Logged in order: the last name comes on the last line.
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("call 5119") > 0; }));
   const int lines = log.Count(kRefusedLine);
   EXPECT_GT(lines, 1);
   // Each line whole, the names in order across them.
@@ -612,9 +652,10 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedWholeOnAsManyLinesAsTh
   EXPECT_EQ(log.Count("call 5119"), 1);
 }
 
-// The page process itself in its place, made to be refused 200 different
+// The page process itself in its place, made to be refused 300 different
 // calls once confined (orv_page_refusing): 128 before it first tells its
-// pane how it is confined, 72 more just after.
+// pane how it is confined, 72 more just after, 100 more after its last
+// frame, in a pane nobody touches.
 class RefusingPageProcess : public ProgramInItsPlace {
  protected:
   RefusingPageProcess() : ProgramInItsPlace("orv_page_refusing") {}
@@ -628,18 +669,21 @@ class RefusingPageProcess : public ProgramInItsPlace {
   orvtest::LocalHttpServer server;
 };
 
-TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAreCountedInTheLog) {
+TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAndAfterItsLastFrameAreCountedInTheLog) {
   const std::string url = server.Url("/page.html");
-  const std::string unnamed = "另有 72 个被拒绝的系统调用未列出名称";
+  const std::string unnamed = "另有 172 个被拒绝的系统调用未列出名称";
   orvtest::LogWatch log;
   Open(url);
   EXPECT_STREQ(pane.GetLocationName(), "ordinary");
   EXPECT_EQ(ShownAt(pane.m_hWnd, 200, 200), RGB(255, 0, 0));
-  // Its lines are logged before it is ended.
+  // Its lines are logged as it ends, the count of the calls it does not
+  // name last.
   pane.DestroyWindow();
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("个被拒绝的系统调用未列出名称") > 0; })) << log.Since();
   ASSERT_TRUE(PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); }));
-  // The 128 it names, then the count of those past them, which came in a
-  // report of its own: the pane took it and ended nothing.
+  // The 128 it names, then the count of those past them: 72 that came in
+  // a report of its own (the pane took it and ended nothing), 100 that it
+  // told as the pane ended it.
   EXPECT_EQ(RefusedCallsLogged(log.Since(), url), UnknownCalls(600, 728) + ", " + unnamed);
   EXPECT_EQ(log.Count(unnamed), 1);
   EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
@@ -672,7 +716,7 @@ TEST_F(StandInProcess, AKernelWithoutLandlockOrItsNetworkRulesIsLoggedOnceARun) 
 
 TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuchOnce) {
   const char kGivenUpLine[] =
-      "/gives-up-3 网页部分资源未能取得, 已略去: 3 style sheets and pictures not fetched (2 not fetched in time, 1 "
+      "/gives-up-3 网页部分资源未能取得, 已略去: 3 style sheets and pictures left out (2 not fetched in time; 1 "
       "Couldn't resolve host name)";
   orvtest::LogWatch log;
   Open("http://standin.test/gives-up-3");
@@ -687,6 +731,34 @@ TEST_F(StandInProcess, APageThatGaveUpSomeOfWhatItLinksShowsAndTheLogSaysHowMuch
   EXPECT_EQ(log.Count(kGivenUpLine), 1) << log.Since();
   EXPECT_EQ(log.Count("网页部分资源未能取得"), 1) << log.Since();
   EXPECT_EQ(log.Count(kEndedLine), 0);
+}
+
+// 300 pictures on as many ports not allowed and 12 more for two other
+// reasons: the line names every reason, then as many ports as it holds,
+// whole, and counts the rest.
+TEST_F(StandInProcess, TheLogLineOfWhatAPageGaveUpHoldsWholeReasonsAndCountsTheRest) {
+  const std::string url = "http://standin.test/gives-up-300";
+  orvtest::LogWatch log;
+  Open(url);
+  EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+  ASSERT_TRUE(PumpUntil([&] { return log.Count("网页部分资源未能取得") > 0; }));
+  const std::string text = log.Since();
+  const std::string head = "[警告]" + url + " 网页部分资源未能取得, 已略去: ";
+  const size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  // The line's text, before the log's other fields: had it been longer
+  // than a log line holds, the log would have cut its end.
+  const std::string line = text.substr(at, text.find("  ", at) - at);
+  const std::string said = line.substr(head.size());
+  const std::string listed = "312 style sheets and pictures left out (300 on ports not allowed: 10000, 10001, ";
+  ASSERT_EQ(said.rfind(listed, 0), 0u) << said;
+  const std::regex counted(", (1[0-9]{4}) and ([0-9]+) other ports; 10 not fetched in time; 2 HTTP status 404\\)$");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(said, m, counted)) << said;
+  // The ports listed, 10000 up to the last whole one, and those counted
+  // make up the 300.
+  EXPECT_EQ(std::stoi(m[1]) - 10000 + 1 + std::stoi(m[2]), 300) << said;
+  EXPECT_EQ(log.Count("网页部分资源未能取得"), 1);
 }
 
 TEST_F(StandInProcess, ALinkIsFollowedAsWrittenWhateverItsCharacters) {

@@ -1,12 +1,14 @@
 // A page and all it links fetched by one deadline: what has not come by
 // then is left out (a sheet unused, a picture blank) and counted once, the
-// rest is used; a page that has not come itself is the error page; the
-// stop check ends a load wherever it waits.
+// rest is used, and so is what the page links past what it may hold or
+// cannot use; a page that has not come itself is the error page; the stop
+// check ends a load wherever it waits.
 #include "lobby/webpage/HtmlPage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tests/lobby/webpage/HostilePages.h"
@@ -83,8 +85,9 @@ TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUse
   };
   const Case cases[] = {
       {"20 silent sheets beside one that comes", silentSheets(20) + red, "", 20},
-      // Only the first 32 a page links are asked for.
-      {"40 silent sheets beside one that comes", red + silentSheets(40), "", 31},
+      // Only the first 32 a page links are asked for; the rest are left
+      // out too.
+      {"40 silent sheets beside one that comes", red + silentSheets(40), "", 40},
       {"a dripping sheet", red + "<link rel=stylesheet href=\"" + dripping.Url("/drip.css") + "\">", "", 1},
       {"a silent sheet linked twice", red + silentSheets(1) + silentSheets(1), "", 1},
       {"a silent sheet the page's own style imports",
@@ -151,7 +154,7 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
     explicit Ports(const std::vector<uint16_t>& ports) { CHtmlPage::FetchOnlyFrom(ports); }
     ~Ports() { CHtmlPage::FetchOnlyFrom({}); }
   } ports({80, 443, site.port(), static_cast<uint16_t>(closed)});
-  const std::string notAllowed = "port " + std::to_string(dripping.port()) + " is not one this process may connect to";
+  const std::string notAllowed = "on ports not allowed: " + std::to_string(dripping.port());
   struct Case {
     const char* name;
     std::string head;
@@ -166,10 +169,16 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
       {"a picture on a port nothing listens on", "", "<img src=\"" + onClosed + "\">", 1,
        "1 Couldn't connect to server"},
       {"a picture on a port browsers never fetch from", "", "<img src=\"http://127.0.0.1:6667/p.png\">", 1,
-       "1 port 6667 is one browsers never fetch from"},
+       "1 on ports browsers never fetch from: 6667"},
       {"a sheet on a port the process may not connect to, and two missing pictures",
        "<link rel=stylesheet href=\"" + dripping.Url("/drip.css") + "\">",
-       "<img src=\"/a.png\"><img src=\"/b.png\">", 3, "2 HTTP status 404, 1 " + notAllowed},
+       "<img src=\"/a.png\"><img src=\"/b.png\">", 3, "2 HTTP status 404; 1 " + notAllowed},
+      // One reason for every port refused, each port named once.
+      {"pictures on three ports not allowed, two on one of them", "",
+       "<img src=\"http://127.0.0.1:8080/a.png\"><img src=\"http://127.0.0.1:8443/a.png\">"
+       "<img src=\"http://127.0.0.1:6379/a.png\"><img src=\"http://127.0.0.1:8080/b.png\">"
+       "<img src=\"http://127.0.0.1:25/a.png\">",
+       5, "4 on ports not allowed: 8080, 8443, 6379; 1 on ports browsers never fetch from: 25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,10 +188,72 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Failed()) << page->FailureWhy();
     EXPECT_EQ(page->GivenUp(), c.givenUp);
-    EXPECT_EQ(page->NotFetchedWhy(), c.why);
+    EXPECT_EQ(page->LeftOutWhy(), c.why);
     EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
   }
   EXPECT_EQ(dripping.requests(), 0);
+}
+
+// What the page links that it cannot hold or use is left out and counted
+// as what does not come is: past the pictures and style sheets a page may
+// hold, at an address that does not parse, refused as it is decoded.
+TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
+  const auto repeated = [](int n, const std::function<std::string(int)>& one) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += one(i);
+    return out;
+  };
+  const auto missingPicture = [](int i) { return "<img src=\"/m" + std::to_string(i) + ".png\">"; };
+  const auto missingSheet = [](int i) { return "<link rel=stylesheet href=\"/m" + std::to_string(i) + ".css\">"; };
+  const std::string red = "<link rel=stylesheet href=\"/red.css\">";
+  const auto serve = [this](const std::string& path, const std::string& body) {
+    orvtest::LocalHttpServer::Reply reply;
+    reply.body = body;
+    site.Set(path, reply);
+    return "<img src=\"" + path + "\">";
+  };
+  const std::string pictures =
+      serve("/corrupt.png", orvtest::PngHead(64, 64) + orvtest::PngChunk("IDAT", "not deflate at all") +
+                                orvtest::PngChunk("IEND", "")) +
+      serve("/huge.png", orvtest::PngHead(3000, 3000) + orvtest::PngChunk("IEND", "")) +
+      serve("/text.png", "a picture this is not") + serve("/empty.png", "");
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    DWORD givenUp;
+    std::string why;
+  };
+  const Case cases[] = {
+      // The one that comes, 255 that are missing, 44 past them.
+      {"300 pictures", "", repeated(299, missingPicture), 299,
+       "255 HTTP status 404; 44 past the 256 pictures a page may hold"},
+      {"a picture named again past the bound", "", repeated(299, missingPicture) + missingPicture(3) + missingPicture(290),
+       299,
+       "255 HTTP status 404; 44 past the 256 pictures a page may hold"},
+      {"40 style sheets", red + repeated(39, missingSheet), "", 39,
+       "31 HTTP status 404; 8 past the 32 style sheets a page may hold"},
+      // Linked again past the bound, a sheet that was used is not left out.
+      {"a sheet linked 40 times", repeated(40, [&red](int) { return red; }), "", 0, ""},
+      {"addresses that do not parse", "<link rel=stylesheet href=\"http://127.0.0.1:70000/s.css\">",
+       "<img src=\"http://127.0.0.1:99999/p.png\"><img src=\"http://[::1/p.png\">"
+       "<img src=\"http://127.0.0.1:99999/p.png\">",
+       3, "3 at an address that does not parse"},
+      {"pictures refused at decode", "", pictures, 4,
+       "2 refused at decode: no picture of a format read here; 1 refused at decode: corrupt; 1 refused at decode: "
+       "more pixels than one picture may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string html =
+        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
+    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
+    EXPECT_EQ(page->GivenUp(), c.givenUp);
+    EXPECT_EQ(page->LeftOutWhy(), c.why);
+    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+  }
 }
 
 // A page the process may not fetch is the error page, which says why.
