@@ -2,35 +2,24 @@
 // lobby's plain look (a window whose pictures are missing): the pixels a
 // text adds (the desktop with it against without it), the colour they are
 // drawn in against the one they lie on as relative luminances compare
-// (WCAG 2.x: 4.5:1 reads at normal size), and the same text drawn whole,
-// alone, to count what of it shows.
+// (ContrastRatio, pinned by PlainLookTest: 4.5:1 reads at normal size),
+// and the same text drawn whole, alone, to count what of it shows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "lobby/skin/PlainLook.h"
+#include "lobby/skin/SkinButton.h"
 #include "platform/afx/afx.h"
 #include "tests/platform/WinTestSupport.h"
 
 namespace plaintext {
-
-inline double Luminance(COLORREF c) {
-  const auto linear = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-}
-
-inline double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The pixels of a text: how many, where, in which colour on which ground
 // (the colour most of them have, and most of what lies under them).
@@ -39,7 +28,7 @@ struct Ink {
   CRect box;  // empty without pixels
   COLORREF colour = 0;
   COLORREF ground = 0;
-  double Contrast() const { return plaintext::Contrast(colour, ground); }
+  double Contrast() const { return ContrastRatio(colour, ground); }
 };
 
 inline COLORREF MostOf(const std::vector<COLORREF>& colours) {
@@ -147,6 +136,26 @@ inline void ExpectReadableAndWhole(const Ink& ink, const char* text, const char*
   within.IntersectRect(ink.box, inside);
   EXPECT_EQ(within, ink.box) << "the text, " << ink.box.left << "," << ink.box.top << " " << ink.box.Width() << "x" << ink.box.Height()
       << ", reaches out of " << inside.left << "," << inside.top << " " << inside.Width() << "x" << inside.Height();
+}
+
+// The buttons `ids` of `dialog`, each with the plain look, their names
+// readable and whole inside them (drawn in `face`) at the normal size.
+inline void ExpectPlainButtonsReadWhole(CWnd& dialog, std::initializer_list<UINT> ids, const char* face) {
+  for (UINT id : ids) {
+    auto* button = dynamic_cast<CSkinButton*>(dialog.GetDlgItem(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(button->HasPlainLook()) << id;
+    CString text;
+    button->GetWindowText(text);
+    CRect r;
+    button->GetWindowRect(&r);
+    const Ink ink = TextIn(
+        r, [&] { button->SetWindowText(text); button->Invalidate(); },
+        [&] { button->SetWindowText(""); button->Invalidate(); });
+    CRect inside = r;
+    inside.DeflateRect(2, 2);
+    ExpectReadableAndWhole(ink, text, face, 9, inside);
+  }
 }
 
 }  // namespace plaintext

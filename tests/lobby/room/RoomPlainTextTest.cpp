@@ -122,22 +122,11 @@ void RoomPlainTextTest::ExpectTextReadsWhole() {
   plaintext::ExpectReadableAndWhole(name, longName, "", 9, cell);
 
   // The banner's names on plain buttons.
-  for (UINT id : {CRoomDlg::IDC_MONEY, CRoomDlg::IDC_FRONT_PAGE, CRoomDlg::IDC_BBS, CRoomDlg::IDC_QQ,
-                  CRoomDlg::IDC_CHANGE_PI, CRoomDlg::IDC_WIN_MIN, CRoomDlg::IDC_WIN_CLOSE}) {
-    auto* button = dynamic_cast<CSkinButton*>(room_->GetDlgItem(id));
-    ASSERT_NE(button, nullptr) << id;
-    EXPECT_TRUE(button->HasPlainLook()) << id;
-    CString text;
-    button->GetWindowText(text);
-    CRect r;
-    button->GetWindowRect(&r);
-    const plaintext::Ink ink = plaintext::TextIn(
-        r, [&] { button->SetWindowText(text); button->Invalidate(); },
-        [&] { button->SetWindowText(""); button->Invalidate(); });
-    CRect inside = r;
-    inside.DeflateRect(2, 2);
-    plaintext::ExpectReadableAndWhole(ink, text, "", 9, inside);
-  }
+  plaintext::ExpectPlainButtonsReadWhole(*room_,
+                                         {CRoomDlg::IDC_MONEY, CRoomDlg::IDC_FRONT_PAGE, CRoomDlg::IDC_BBS,
+                                          CRoomDlg::IDC_QQ, CRoomDlg::IDC_CHANGE_PI, CRoomDlg::IDC_WIN_MIN,
+                                          CRoomDlg::IDC_WIN_CLOSE},
+                                         "");
 }
 
 TEST_F(RoomPlainTextTest, WithoutTheTablePictureAndTheBannersTheLabelsAndNamesReadWhole) {

@@ -78,24 +78,13 @@ TEST_F(GameSelectPlainBannerTest, ThePlainBannersNamesReadWholeAtTheNormalSize) 
   EXPECT_TRUE(lobbytest::PumpLobby([this] { return dlg_->GetTree().GetCount() > 0; }));
   dlg_->ShowWindow(SW_SHOW);
   Pump();
-  for (UINT id : {CGameSelectDlg::IDC_MONEY, CGameSelectDlg::IDC_FRONT_PAGE, CGameSelectDlg::IDC_BBS,
-                  CGameSelectDlg::IDC_QQ, CGameSelectDlg::IDC_CHANGE_PI, CGameSelectDlg::IDC_WIN_MIN,
-                  CGameSelectDlg::IDC_WIN_CLOSE}) {
-    auto* button = dynamic_cast<CSkinButton*>(dlg_->GetDlgItem(id));
-    ASSERT_NE(button, nullptr) << id;
-    EXPECT_TRUE(button->HasPlainLook()) << id;
-    CString text;
-    button->GetWindowText(text);
-    CRect r;
-    button->GetWindowRect(&r);
-    const plaintext::Ink ink = plaintext::TextIn(
-        r, [&] { button->SetWindowText(text); button->Invalidate(); },
-        [&] { button->SetWindowText(""); button->Invalidate(); });
-    CRect inside = r;
-    inside.DeflateRect(2, 2);
-    // Drawn in the normal dialog font: the skin's size is smaller.
-    plaintext::ExpectReadableAndWhole(ink, text, "宋体", 9, inside);
-  }
+  // Drawn in the normal dialog font: the skin's size is smaller.
+  plaintext::ExpectPlainButtonsReadWhole(*dlg_,
+                                         {CGameSelectDlg::IDC_MONEY, CGameSelectDlg::IDC_FRONT_PAGE,
+                                          CGameSelectDlg::IDC_BBS, CGameSelectDlg::IDC_QQ,
+                                          CGameSelectDlg::IDC_CHANGE_PI, CGameSelectDlg::IDC_WIN_MIN,
+                                          CGameSelectDlg::IDC_WIN_CLOSE},
+                                         "宋体");
   SaveDesktop("game_select_plain_banner.png");
 }
 
