@@ -33,6 +33,7 @@
 #include "lobby/room/SeatSetDlg.h"
 #include "lobby/select/QianLiInputDlg.h"
 #include "tests/lobby/DownloadTestSupport.h"
+#include "tests/lobby/GameSelectWindowTest.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
@@ -58,34 +59,15 @@ using platform::ui::Click;
 using lobbytest::kRoom3;
 using lobbytest::kRoom4;
 
-class LobbyWiringTest : public lobbytest::LobbyWindowTest {
+class LobbyWiringTest : public lobbytest::GameSelectWindowTest {
  protected:
-  void SetUp() override {
-    LobbyWindowTest::SetUp();
-    // The program folder as the lobby's own, with the double's game
-    // installed at the version its rooms ask for.
-    lobbytest::MakeDemoProgramFolder(folder_);
-    data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
-    shell_.state = LOBBY_STATE_GAME_SELECT;
-  }
-
-  void CloseWindows() override {
-    if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
-    dlg_.reset();
-  }
-
   int AnswerBox(HWND, const char*, int type) override { return type == LOBBY_MB_YESNO ? yesNo_ : IDOK; }
 
-  // Logged in to the double, game selection open with its tree.
+  // Logged in to the double, game selection open with its tree; the
+  // player's nickname is his login name.
   void OpenGameSelect(const orvtest::LobbyDemoData& demo) {
-    lobbytest::LoginToDouble(server_, demo, "玩家甲", login_);
-    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
-    data_.m_dwUserID = data_.m_UserData.dwUserID;
     ORV_SafeStrCpy(data_.m_UserData.szNickName, sizeof data_.m_UserData.szNickName, "玩家甲");
-    dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
-    g_LobbySinks.pGameSelect = &dlg_->GetLogic();
-    ASSERT_TRUE(dlg_->Create());
-    ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
+    GameSelectWindowTest::OpenGameSelect(demo);
   }
 
   // The double's rooms ask for the stand-in's version (words 1 and 2: 5.7).
@@ -121,8 +103,6 @@ class LobbyWiringTest : public lobbytest::LobbyWindowTest {
     return found;
   }
 
-  orvtest::TempDir folder_;
-  std::unique_ptr<CLobbyGameSelectDlg> dlg_;
   int yesNo_ = IDNO;  // the player's answer to a question
 };
 
@@ -162,10 +142,7 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
 
   // A double click on the room: the launcher checks the program, the room
   // opens with its tables and players, game selection hides.
-  CRect r;
-  tree.GetItemRect(item, &r, TRUE);
-  CPoint p(r.left + 6, r.CenterPoint().y);
-  tree.ClientToScreen(&p);
+  const CPoint p = ItemPoint(kRoom4);
   Click(p.x, p.y);
   Click(p.x, p.y);
   ASSERT_TRUE(lobbytest::PumpLobby([&] {
@@ -685,11 +662,7 @@ TEST_F(LobbyWiringTest, ADoubleClickOpensTheNextRoomWhenTheTreeComesAgainMeanwhi
     SCOPED_TRACE(v.room);
     HTREEITEM item = dlg_->FindTreeItem(v.room, tree.GetRootItem());
     ASSERT_NE(item, nullptr);
-    tree.EnsureVisible(item);
-    CRect r;
-    tree.GetItemRect(item, &r, TRUE);
-    CPoint p(r.left + 6, r.CenterPoint().y);
-    tree.ClientToScreen(&p);
+    const CPoint p = ItemPoint(v.room);
     const size_t logins = Sent(CMD_LOBBY_LOGIN).size();
     {
       // The two clicks come together however busy the machine is.

@@ -32,6 +32,7 @@
 #include "netclient/AceGameClient.h"
 #include "netclient/NetClientMng.h"
 #include "tests/lobby/GameSelectTestSupport.h"
+#include "tests/lobby/GameSelectWindowTest.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
@@ -172,17 +173,7 @@ class GameSelectDlgTest : public lobbytest::LobbyWindowTest {
   }
 
   // The desktop point on an item's label.
-  CPoint ItemPoint(WORD nodeID) {
-    CTreeCtrl& tree = dlg_->GetTree();
-    HTREEITEM item = dlg_->FindTreeItem(nodeID, tree.GetRootItem());
-    EXPECT_NE(item, nullptr);
-    tree.EnsureVisible(item);
-    CRect r;
-    tree.GetItemRect(item, &r, TRUE);
-    CPoint p(r.left + 6, r.CenterPoint().y);
-    tree.ClientToScreen(&p);
-    return p;
-  }
+  CPoint ItemPoint(WORD nodeID) { return lobbytest::TreeItemPoint(*dlg_, nodeID); }
 
   void DoubleClick(CPoint p) {
     Click(p.x, p.y);

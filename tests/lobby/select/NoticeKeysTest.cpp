@@ -14,10 +14,10 @@
 #include "lobby/app/LobbyWiring.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/popups/MessageBoxDlg.h"
+#include "tests/lobby/GameSelectWindowTest.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyUiTestSupport.h"
-#include "tests/lobby/LobbyWindowTest.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgOpenStub.h"
@@ -29,19 +29,11 @@ using platform::ui::Click;
 
 constexpr char kWelcome[] = "欢迎使用本地测试替身服务器（平台服务器的本地测试替身）。";
 
-class NoticeKeysTest : public lobbytest::LobbyWindowTest {
+class NoticeKeysTest : public lobbytest::GameSelectWindowTest {
  protected:
-  void SetUp() override {
-    LobbyWindowTest::SetUp();
-    lobbytest::MakeDemoProgramFolder(folder_);
-    data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
-    shell_.state = LOBBY_STATE_GAME_SELECT;
-  }
-
   void CloseWindows() override {
     RemoveMessageBoxDlg();
-    if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();
-    dlg_.reset();
+    GameSelectWindowTest::CloseWindows();
   }
 
   // Logged in, game selection open with its tree, the skinned boxes in
@@ -52,13 +44,7 @@ class NoticeKeysTest : public lobbytest::LobbyWindowTest {
       node.sVersion.wMinor = 5;
       node.sVersion.wBuild = 7;
     }
-    lobbytest::LoginToDouble(server_, demo, "玩家甲", login_);
-    data_.m_UserData.dwUserID = server_->UserIDOf("玩家甲");
-    data_.m_dwUserID = data_.m_UserData.dwUserID;
-    dlg_ = std::make_unique<CLobbyGameSelectDlg>(&data_);
-    g_LobbySinks.pGameSelect = &dlg_->GetLogic();
-    ASSERT_TRUE(dlg_->Create());
-    ASSERT_TRUE(lobbytest::PumpLobby([&] { return dlg_->GetTree().GetCount() > 0; }));
+    ASSERT_NO_FATAL_FAILURE(GameSelectWindowTest::OpenGameSelect(demo));
     // The page buttons lead somewhere: a press shows as an opened page.
     dlg_->m_Pages.strSite = "https://www.example.test/";
     InstallMessageBoxDlg();
@@ -92,23 +78,15 @@ class NoticeKeysTest : public lobbytest::LobbyWindowTest {
 
   // The player double-clicks a room of the tree; it opens with its players.
   void EnterRoomFromTheTree(WORD id) {
-    CTreeCtrl& tree = dlg_->GetTree();
-    HTREEITEM item = dlg_->FindTreeItem(id, tree.GetRootItem());
-    ASSERT_NE(item, nullptr);
-    tree.EnsureVisible(item);
-    CRect r;
-    tree.GetItemRect(item, &r, TRUE);
-    CPoint p(r.left + 6, r.CenterPoint().y);
-    tree.ClientToScreen(&p);
+    ASSERT_NE(dlg_->FindTreeItem(id, dlg_->GetTree().GetRootItem()), nullptr);
+    const CPoint p = ItemPoint(id);
     Click(p.x, p.y);
     Click(p.x, p.y);
     CRoomDlg& room = *dlg_->GetWiring().GetRoom();
     ASSERT_TRUE(lobbytest::PumpLobby([&] { return room.IsWindowVisible() && room.GetData().GetUserCount() > 0; }));
   }
 
-  orvtest::TempDir folder_;
   orvtest::XdgOpenStub browser_;
-  std::unique_ptr<CLobbyGameSelectDlg> dlg_;
 };
 
 // The notice left up, a room entered from the tree behind it: the room
