@@ -69,6 +69,27 @@ void Press(UINT vk) {
   platform::ui::KeyUp(vk);
 }
 
+// The two ways to run a modal box over `over`: a dialog's DoModal and a
+// message box; `answer` is the button that ends each, which it expects
+// back (Escape gives the same).
+struct ModalWay {
+  const char* how;
+  const char* title;
+  int answer;
+  std::function<void()> run;
+};
+std::vector<ModalWay> ModalWaysOver(HWND over) {
+  return {
+      {"DoModal", "登陆", IDCANCEL,
+       [over] {
+         CDialog dlg;
+         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(over));
+         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+       }},
+      {"MessageBox", "信息", IDOK, [over] { EXPECT_EQ(MessageBox(over, "检测成功", "信息", MB_OK), IDOK); }},
+  };
+}
+
 class DialogTest : public DesktopTest {};
 
 TEST_F(DialogTest, KeyboardAndPointerFillAModalDialog) {
@@ -335,21 +356,7 @@ TEST_F(DialogTest, AModalDialogHoldsItsOwnerAndTheWindowsItOwnsAndGivesBackWhatI
   HWND other = wintest::MakeRecorder("other", WS_POPUP | WS_VISIBLE, 400, 10, 200, 200);
   EnableWindow(offBefore, FALSE);
   const std::vector<HWND> held = {owner, panel, panelsPopup};
-  struct Case {
-    const char* how;
-    const char* title;
-    std::function<void()> run;
-  };
-  const Case cases[] = {
-      {"DoModal", "登陆",
-       [&] {
-         CDialog dlg;
-         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(control));
-         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-       }},
-      {"MessageBox", "信息", [&] { EXPECT_EQ(MessageBox(control, "检测成功", "信息", MB_OK), IDOK); }},
-  };
-  for (const Case& c : cases) {
+  for (const ModalWay& c : ModalWaysOver(control)) {
     SCOPED_TRACE(c.how);
     std::vector<HWND> heldWhileUp;
     bool othersFree = false;
@@ -361,7 +368,7 @@ TEST_F(DialogTest, AModalDialogHoldsItsOwnerAndTheWindowsItOwnsAndGivesBackWhatI
         for (HWND w : held)
           if (!IsWindowEnabled(w)) heldWhileUp.push_back(w);
         othersFree = IsWindowEnabled(other) && IsWindowEnabled(d);
-        PostMessage(d, WM_COMMAND, c.how == std::string("DoModal") ? IDCANCEL : IDOK, 0);
+        PostMessage(d, WM_COMMAND, c.answer, 0);
       });
       c.run();
     }
@@ -439,21 +446,7 @@ TEST_F(DialogTest, ADialogThatEndsActivatesItsOwnerAndNoOtherWindow) {
       activated.push_back(h == owner ? "owner" : h == other ? "other" : h == topmost ? "topmost" : "?");
     return false;
   };
-  struct Case {
-    const char* how;
-    const char* title;
-    std::function<void()> run;
-  };
-  const Case cases[] = {
-      {"DoModal", "登陆",
-       [&] {
-         CDialog dlg;
-         dlg.InitModalIndirect(&kLogin, CWnd::FromHandle(owner));
-         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-       }},
-      {"MessageBox", "信息", [&] { EXPECT_EQ(MessageBox(owner, "检测成功", "信息", MB_OK), IDOK); }},
-  };
-  for (const Case& c : cases) {
+  for (const ModalWay& c : ModalWaysOver(owner)) {
     SCOPED_TRACE(c.how);
     SetActiveWindow(other);
     SetActiveWindow(owner);
