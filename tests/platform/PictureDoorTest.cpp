@@ -19,7 +19,6 @@
 #include <ctime>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "tests/support/OpenDescriptors.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/PipeWatchdog.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,18 +43,6 @@ using platform::image::PictureDoor;
 using platform::image::PictureFit;
 using platform::image::PictureUse;
 using platform::image::PictureVerdict;
-
-// The bytes the process has read from files and pipes (rchar of
-// /proc/self/io), or -1 where the system does not count them.
-int64_t BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  int64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return -1;
-}
 
 // A door of the test's own, its lines kept.
 class DoorTest : public ::testing::Test {
@@ -650,14 +638,14 @@ TEST_F(DoorTest, AnAnimationsImagesAreThoseItsWalkCountedAndCharged) {
   PictureAdmission tail = door_.Admit(Sys("tail.gif"), faces, &page);
   ASSERT_TRUE(tail.Admitted());
   EXPECT_EQ(page.Spent(), 512 + 3 * 400);
-  const int64_t before = BytesReadByProcess();
+  const int64_t before = orvtest::BytesReadByProcess();
   orvtest::AllocationProbe probe;
   ASSERT_TRUE(door_.DecodeFrames(&tail, &gif, 1000, int64_t{1} << 24));
   if (orvtest::AllocationProbe::Counts()) {
     EXPECT_LT(probe.largest(), size_t{1} << 20) << "the file was held whole";
   }
   if (before >= 0) {
-    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20) << "read past its trailer";
+    EXPECT_LT(orvtest::BytesReadByProcess() - before, int64_t{1} << 20) << "read past its trailer";
   }
   ASSERT_EQ(gif.frames.size(), 2u);
   EXPECT_EQ(gif.frames[0].delay, 7);

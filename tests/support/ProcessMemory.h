@@ -1,12 +1,16 @@
-// The process's own memory as /proc says it, and the processor time it
-// has taken, for benchmarks that print what a piece of work held at its
-// peak and what it cost.
+// The process's own memory as /proc says it, the processor time it has
+// taken and the bytes it has read, for benchmarks that print what a piece
+// of work held at its peak and what it cost, and tests that check what it
+// read.
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
 
 namespace orvtest {
 
@@ -38,6 +42,18 @@ inline double ProcessorMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The bytes the process has read from files and pipes (rchar of
+// /proc/self/io), or -1 where the system does not count them.
+inline int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
 }
 
 }  // namespace orvtest

@@ -19,6 +19,7 @@
 #include "tests/support/Gallery.h"
 #include "tests/support/LogWatch.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/ProcessMemory.h"
 
 using giftest::Frame;
 using giftest::GlobalBytes;
@@ -71,18 +72,6 @@ class PictureExTest : public panetest::DesktopTest {
   CHostWnd host;
   CPictureProbe pic;
 };
-
-// The bytes the process has read from files and pipes (rchar of
-// /proc/self/io), or -1 where the system does not count them.
-int64_t BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  int64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return -1;
-}
 
 // Three frames: red for 30 ms, green for 500 ms, blue without a control
 // extension.
@@ -535,11 +524,11 @@ TEST_F(PictureExTest, AnAnimationIsReadFromItsFileAsFarAsItsImages) {
   orvtest::TempDir dir;
   orvtest::WriteFile(dir / "tail.gif", ThreeFrames() + std::string(size_t{4} << 20, ';'));
   const std::string path = platform::ToSystemPath(dir / "tail.gif");
-  const int64_t before = BytesReadByProcess();
+  const int64_t before = orvtest::BytesReadByProcess();
   ASSERT_TRUE(pic.LoadFile(path.c_str()));
   if (before >= 0) {
     // Its first 64 KB for the header, then what the images need.
-    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20);
+    EXPECT_LT(orvtest::BytesReadByProcess() - before, int64_t{1} << 20);
   }
   const auto& frames = pic.Frames();
   ASSERT_EQ(frames.size(), 3u);
