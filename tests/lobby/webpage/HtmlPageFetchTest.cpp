@@ -59,6 +59,22 @@ class HtmlPageFetch : public ::testing::Test {
     page.Container().get_image_size(url.c_str(), nullptr, size);
     return size.width > 0;
   }
+  // A page of the site with `head`, and `body` after a picture that comes.
+  static std::string PageWith(const std::string& head, const std::string& body) {
+    return "<html><head>" + head + "</head><body><img src=\"/here.jpg\">" + body + "</body></html>";
+  }
+  // The page of `head` and `body` made, within the lobby's deadline: it
+  // shows, with the picture that came, and leaves out `givenUp` of what it
+  // links, for the reasons `why`.
+  void ExpectLeftOut(const std::string& head, const std::string& body, DWORD givenUp, const std::string& why) {
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes(site.Url("/page.html"), PageWith(head, body), "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
+    EXPECT_EQ(page->GivenUp(), givenUp);
+    EXPECT_EQ(page->LeftOutWhy(), why);
+    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+  }
 
   orvtest::ScopedEnv noProxy{"no_proxy", "*"};
   orvtest::LocalHttpServer site;
@@ -100,8 +116,7 @@ TEST_F(HtmlPageFetch, WhatHasNotComeByTheDeadlineIsLeftOutAndCountedTheRestIsUse
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string html =
-        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
+    const std::string html = PageWith(c.head, c.body);
     // A loaded machine may not fetch even the local site within the short
     // deadline: made again with longer ones, up to the lobby's own, while
     // what the site serves came too late. What never comes is given up at
@@ -182,14 +197,7 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string html =
-        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
-    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr);
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
-    EXPECT_EQ(page->GivenUp(), c.givenUp);
-    EXPECT_EQ(page->LeftOutWhy(), c.why);
-    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+    ExpectLeftOut(c.head, c.body, c.givenUp, c.why);
   }
   EXPECT_EQ(dripping.requests(), 0);
 }
@@ -245,14 +253,7 @@ TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string html =
-        "<html><head>" + c.head + "</head><body><img src=\"/here.jpg\">" + c.body + "</body></html>";
-    std::unique_ptr<CHtmlPage> page = CHtmlPage::FromBytes(site.Url("/page.html"), html, "", 400, 240, nullptr);
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->Failed()) << page->FailureWhy();
-    EXPECT_EQ(page->GivenUp(), c.givenUp);
-    EXPECT_EQ(page->LeftOutWhy(), c.why);
-    EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+    ExpectLeftOut(c.head, c.body, c.givenUp, c.why);
   }
 }
 
