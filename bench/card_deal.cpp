@@ -46,7 +46,6 @@
 #include <string>
 #include <vector>
 
-#include "base/ERString.h"
 #include "gamesdk/CtrlPoker.h"
 #include "gamesdk/CtrlPokerGroup.h"
 #include "gamesdk/ResMng.h"
@@ -54,6 +53,7 @@
 #include "platform/core/RegularFile.h"
 #include "tests/support/GameTestHost.h"
 #include "tests/support/GfxScene.h"
+#include "tests/support/PackageRecords.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
@@ -165,19 +165,8 @@ class Package {
     for (int i = 0; i < files; ++i) {
       const std::string name = "f" + std::to_string(i) + ".bmp";
       orvtest::WriteFile(dir_ / ("pic/" + name), orvtest::MakeMonoBmp(side, side, false, 0x102030u + 0x010305u * i));
-      SResFilePicData pic;
-      pic.dwID = kFirstPicture + static_cast<DWORD>(i);
-      ORV_SafeStrCpy(pic.szFileName, sizeof(pic.szFileName), name.c_str());
-      m_.AddPicRes(pic);
-      SResFileGifData gif;
-      gif.dwID = kFirstAnimation + static_cast<DWORD>(i);
-      gif.byPlayType = ORV_PLAY_LOOP;
-      gif.fFramePerTime = 1;
-      SResFileGif_PicData frame;
-      frame.dwPicID = pic.dwID;
-      frame.rcPic = RECT{0, 0, side, side};
-      m_.AddGif_PicRes(gif, frame);
-      m_.AddGifRes(gif);
+      orvtest::AddOneFrameAnimation(m_, kFirstPicture + static_cast<DWORD>(i), name,
+                                    kFirstAnimation + static_cast<DWORD>(i), side, side);
     }
   }
   CResMng& m() { return m_; }

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "base/ERString.h"
 #include "gamesdk/ResMng.h"
 #include "tests/support/GfxScene.h"
+#include "tests/support/PackageRecords.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TestSupport.h"
@@ -99,21 +99,9 @@ Figures Round(const Package& package, IDirect3DDevice8* device) {
     m.SetResFileName((platform::ToSystemPath(Files().path()) + "\\").c_str(), "bench.res", "bench.h");
     m.SetPicPath("pic");
     for (size_t k = 0; k < package.files.size(); ++k) {
-      SResFilePicData pic;
-      pic.dwID = kFirstPicture + static_cast<DWORD>(k);
-      const std::string name = "f" + std::to_string(package.files[k]) + ".bmp";
-      ORV_SafeStrCpy(pic.szFileName, sizeof(pic.szFileName), name.c_str());
-      pic.dwColorKey = package.keys[k];
-      m.AddPicRes(pic);
-      SResFileGifData gif;
-      gif.dwID = kFirstAnimation + static_cast<DWORD>(k);
-      gif.byPlayType = ORV_PLAY_LOOP;
-      gif.fFramePerTime = 1;
-      SResFileGif_PicData frame;
-      frame.dwPicID = pic.dwID;
-      frame.rcPic = RECT{0, 0, kSide, kSide};
-      m.AddGif_PicRes(gif, frame);
-      m.AddGifRes(gif);
+      orvtest::AddOneFrameAnimation(m, kFirstPicture + static_cast<DWORD>(k),
+                                    "f" + std::to_string(package.files[k]) + ".bmp",
+                                    kFirstAnimation + static_cast<DWORD>(k), kSide, kSide, package.keys[k]);
     }
     m.SetDevice(device);
     std::vector<COrvPic*> pics;

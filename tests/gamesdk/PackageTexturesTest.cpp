@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/ERString.h"
 #include "gamesdk/ResMng.h"
 #include "gamesdk/TextureBudget.h"
 #include "platform/core/RegularFile.h"
@@ -28,6 +27,7 @@
 #include "platform/image/PictureDoor.h"
 #include "tests/support/GfxScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PackageRecords.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,21 +53,8 @@ class PackageTexturesTest : public ::testing::Test {
   // it; the animation's id.
   DWORD Add(const std::string& file, DWORD key = 0) {
     const DWORD k = static_cast<DWORD>(m_.GetPicList()->size());
-    SResFilePicData pic;
-    pic.dwID = kFirstPicture + k;
-    ORV_SafeStrCpy(pic.szFileName, sizeof(pic.szFileName), file.c_str());
-    pic.dwColorKey = key;
-    EXPECT_TRUE(m_.AddPicRes(pic));
-    SResFileGifData gif;
-    gif.dwID = kFirstAnimation + k;
-    gif.byPlayType = ORV_PLAY_LOOP;
-    gif.fFramePerTime = 1;
-    SResFileGif_PicData frame;
-    frame.dwPicID = pic.dwID;
-    frame.rcPic = RECT{0, 0, 1, 1};
-    EXPECT_TRUE(m_.AddGif_PicRes(gif, frame));
-    EXPECT_TRUE(m_.AddGifRes(gif));
-    return gif.dwID;
+    EXPECT_TRUE(orvtest::AddOneFrameAnimation(m_, kFirstPicture + k, file, kFirstAnimation + k, 1, 1, key)) << file;
+    return kFirstAnimation + k;
   }
 
   static IDirect3DTexture8* Shown(COrvPic* pic) { return pic != nullptr ? pic->GetNowTexture() : nullptr; }
