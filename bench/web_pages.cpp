@@ -661,32 +661,16 @@ class BareProcess {
  public:
   // With `hosts`, the names of that hosts file resolve for the process.
   explicit BareProcess(const std::string& url, const std::string& hosts = std::string()) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf({url}), hosts);
-    close(pair[1]);
+    m_side.Start([&](int channel, void** pictures) {
+      return realpage::Spawn(channel, pictures, realpage::ServersOf({url}), hosts);
+    });
   }
   // In `network`, where it looks names up from the network's name server.
   explicit BareProcess(const privatenet::Network& network) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    m_socket = pair[0];
-    m_pid = network.Spawn(pair[1], &m_pictures);
-    close(pair[1]);
+    m_side.Start([&](int channel, void** pictures) { return network.Spawn(channel, pictures); });
   }
-  ~BareProcess() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_socket >= 0) close(m_socket);
-    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
-  }
-  BareProcess(const BareProcess&) = delete;
-  BareProcess& operator=(const BareProcess&) = delete;
 
-  bool ok() const { return m_pid > 0 && m_socket >= 0; }
+  bool ok() const { return m_side.pid > 0 && m_side.channel >= 0; }
   // -1 once it has gone.
   double CpuMs() const { return Stat().cpuMs; }
   // The same from the process's own clock, to the microsecond rather than
@@ -694,13 +678,13 @@ class BareProcess {
   double CpuClockMs() const {
     clockid_t clock;
     timespec t{};
-    if (clock_getcpuclockid(m_pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    if (clock_getcpuclockid(m_side.pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
   }
   double SystemMs() const { return Stat().systemMs; }
   // The most address space it has held (MB); -1 once it has gone.
   double PeakMb() const {
-    const std::string status = orvtest::ReadFile("/proc/" + std::to_string(m_pid) + "/status");
+    const std::string status = orvtest::ReadFile("/proc/" + std::to_string(m_side.pid) + "/status");
     const size_t at = status.find("VmPeak:");
     return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 7) / 1024.0;
   }
@@ -717,7 +701,7 @@ class BareProcess {
   bool Idle() {
     double last = -2;
     for (int i = 0; i < 500; ++i) {
-      const orvtest::ProcStat stat = OursStat(std::to_string(m_pid));
+      const orvtest::ProcStat stat = OursStat(std::to_string(m_side.pid));
       if (stat.state == 0) return false;
       if (stat.state == 'S' && stat.cpuMs == last) return true;
       last = stat.cpuMs;
@@ -727,7 +711,7 @@ class BareProcess {
   }
   void Send(const std::string& frame) {
     for (size_t at = 0; at < frame.size();) {
-      const ssize_t n = send(m_socket, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      const ssize_t n = send(m_side.channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
       if (n <= 0) return;
       at += static_cast<size_t>(n);
     }
@@ -745,7 +729,7 @@ class BareProcess {
     bool answered = false;
     *pictured = false;
     while (!answered && Clock::now() - start < std::chrono::milliseconds(ms)) {
-      const bool open = realpage::ReadFrames(m_socket, 50, &m_reader, [&](DWORD type, const std::string& payload) {
+      const auto take = [&](DWORD type, const std::string& payload) {
         if (type == pagechannel::kLayout) {
           pagechannel::ParseLayout(payload, &layout);
         } else if (type == pagechannel::kPicture) {
@@ -758,7 +742,8 @@ class BareProcess {
           pagechannel::DoneRecord r{};
           if (pagechannel::ParseDone(payload, &r).empty() && r.serial == serial) answered = true;
         }
-      });
+      };
+      const bool open = realpage::ReadFrames(m_side.channel, 50, &m_reader, take);
       if (!open) return false;
     }
     return answered;
@@ -768,26 +753,17 @@ class BareProcess {
 
  private:
   orvtest::ProcStat Stat() const {
-    orvtest::ProcStat stat = OursStat(std::to_string(m_pid));
+    orvtest::ProcStat stat = OursStat(std::to_string(m_side.pid));
     if (stat.state == 0) stat.cpuMs = stat.systemMs = -1;
     return stat;
   }
   void TakePixels(const pagechannel::PictureRecord& r) {
     m_pixels.clear();
-    if (m_pictures == MAP_FAILED) return;
-    for (const std::pair<int, int>& point : m_watched) {
-      const int x = point.first;
-      const int y = point.second - r.top;
-      if (x < 0 || x >= r.width || y < 0 || y >= r.height) continue;
-      const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + r.slot * pagechannel::kSlotBytes +
-                          (static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)) * 4;
-      m_pixels[point] = RGB(pixel[2], pixel[1], pixel[0]);
-    }
+    if (m_side.pictures == MAP_FAILED) return;
+    for (const std::pair<int, int>& point : m_watched) m_pixels[point] = m_side.Pixel(r, point.first, point.second);
   }
 
-  pid_t m_pid = -1;
-  int m_socket = -1;
-  void* m_pictures = MAP_FAILED;
+  realpage::PaneSide m_side;
   pagechannel::FrameReader m_reader;
   std::vector<std::pair<int, int>> m_watched;
   std::map<std::pair<int, int>, COLORREF> m_pixels;

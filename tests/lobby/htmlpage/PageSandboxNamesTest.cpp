@@ -9,10 +9,7 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -94,29 +91,15 @@ TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRef
 class NamesPane {
  public:
   explicit NamesPane(const privatenet::Network& network) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    m_socket = pair[0];
-    m_pid = network.Spawn(pair[1], &m_pictures);
-    close(pair[1]);
+    m_started = m_side.Start([&](int channel, void** pictures) { return network.Spawn(channel, pictures); });
   }
-  ~NamesPane() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_socket >= 0) close(m_socket);
-    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
-  }
-  NamesPane(const NamesPane&) = delete;
-  NamesPane& operator=(const NamesPane&) = delete;
 
-  bool ok() const { return m_pid > 0 && m_socket >= 0 && m_pictures != MAP_FAILED; }
+  bool ok() const { return m_started; }
   // Opens `url` in a pane of 400 x 240 and waits for its layout and first
   // picture: "" once they came, else what came instead.
   std::string Open(const std::string& url) {
     const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url);
-    if (send(m_socket, open.data(), open.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(open.size())) {
+    if (send(m_side.channel, open.data(), open.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(open.size())) {
       return "the request not sent";
     }
     const auto start = std::chrono::steady_clock::now();
@@ -124,32 +107,26 @@ class NamesPane {
     std::string error;
     while (!pictured && error.empty() &&
            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(orvtest::kHangMs)) {
-      const bool open = realpage::ReadFrames(m_socket, 100, &m_reader, [&](DWORD type, const std::string& payload) {
+      const auto take = [&](DWORD type, const std::string& payload) {
         if (type == pagechannel::kLayout) {
           error = pagechannel::ParseLayout(payload, &layout);
         } else if (type == pagechannel::kPicture) {
           error = pagechannel::ParsePicture(payload, &m_picture);
           pictured = error.empty();
         }
-      });
+      };
+      const bool open = realpage::ReadFrames(m_side.channel, 100, &m_reader, take);
       if (!open) error = "the process ended";
     }
     return pictured ? "" : error.empty() ? "no picture" : error;
   }
-  COLORREF Pixel(int x, int y) const {
-    if (x >= m_picture.width || y < m_picture.top || y - m_picture.top >= m_picture.height) return RGB(255, 255, 255);
-    const size_t row = static_cast<size_t>(y - m_picture.top);
-    const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + m_picture.slot * pagechannel::kSlotBytes +
-                        (row * static_cast<size_t>(m_picture.width) + static_cast<size_t>(x)) * 4;
-    return RGB(pixel[2], pixel[1], pixel[0]);
-  }
+  COLORREF Pixel(int x, int y) const { return m_side.Pixel(m_picture, x, y); }
 
   pagechannel::PageLayout layout;
 
  private:
-  pid_t m_pid = -1;
-  int m_socket = -1;
-  void* m_pictures = MAP_FAILED;
+  realpage::PaneSide m_side;
+  bool m_started = false;
   pagechannel::FrameReader m_reader;
   pagechannel::PictureRecord m_picture{};
 };

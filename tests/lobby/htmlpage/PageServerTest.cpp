@@ -4,8 +4,6 @@
 // then, a pointer event answered with the page's layout when it moved what
 // the page holds, and a process that ends as soon as its pane has gone.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,24 +42,12 @@ int ServerTestMsSince(ServerTestClock::time_point t) {
 // frames.
 class BarePageProcess {
  public:
-  ~BarePageProcess() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-    if (m_socket >= 0) close(m_socket);
-    if (m_pictures != MAP_FAILED) munmap(m_pictures, pagechannel::kPictureMemoryBytes);
-  }
-
   // Its pages and what they link are on the servers of `urls`; with
   // `hosts`, that hosts file's names resolve for it.
   bool Start(const std::vector<std::string>& urls, const std::string& hosts = std::string()) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    m_socket = pair[0];
-    m_pid = realpage::Spawn(pair[1], &m_pictures, realpage::ServersOf(urls), hosts);
-    close(pair[1]);
-    return m_pid > 0 && m_pictures != MAP_FAILED;
+    return m_side.Start([&](int channel, void** pictures) {
+      return realpage::Spawn(channel, pictures, realpage::ServersOf(urls), hosts);
+    });
   }
 
   // Asks for `url` in a pane of 400 x 240 (a scroll bar of 16), from now.
@@ -75,8 +61,8 @@ class BarePageProcess {
   // first picture after it, the longest wait between two frames before
   // the layout.
   void Take(int ms) {
-    if (m_socket < 0) return;
-    realpage::ReadFrames(m_socket, ms, &m_reader, [this](DWORD type, const std::string& payload) {
+    if (m_side.channel < 0) return;
+    realpage::ReadFrames(m_side.channel, ms, &m_reader, [this](DWORD type, const std::string& payload) {
       if (!m_laidOut) {
         longestSilenceMs = std::max(longestSilenceMs, ServerTestMsSince(m_lastFrame));
         m_lastFrame = ServerTestClock::now();
@@ -110,13 +96,7 @@ class BarePageProcess {
     while (!m_pictured && ServerTestMsSince(start) < ms) Take(10);
     return m_pictured;
   }
-  COLORREF Pixel(int x, int y) const {
-    if (x >= m_picture.width || y < m_picture.top || y - m_picture.top >= m_picture.height) return RGB(255, 255, 255);
-    const size_t row = static_cast<size_t>(y - m_picture.top);
-    const BYTE* pixel = static_cast<const BYTE*>(m_pictures) + m_picture.slot * pagechannel::kSlotBytes +
-                        (row * static_cast<size_t>(m_picture.width) + static_cast<size_t>(x)) * 4;
-    return RGB(pixel[2], pixel[1], pixel[0]);
-  }
+  COLORREF Pixel(int x, int y) const { return m_side.Pixel(m_picture, x, y); }
 
   // Sends the pane's request `frame`.
   void Send(const std::string& frame) { Write(frame); }
@@ -133,8 +113,8 @@ class BarePageProcess {
     types->clear();
     bool answered = false;
     const ServerTestClock::time_point start = ServerTestClock::now();
-    while (!answered && m_socket >= 0 && ServerTestMsSince(start) < ms) {
-      realpage::ReadFrames(m_socket, 10, &m_reader, [&](DWORD type, const std::string& payload) {
+    while (!answered && m_side.channel >= 0 && ServerTestMsSince(start) < ms) {
+      realpage::ReadFrames(m_side.channel, 10, &m_reader, [&](DWORD type, const std::string& payload) {
         if (type == pagechannel::kBusy || type == pagechannel::kConfinement) return;
         types->push_back(type);
         if (type == pagechannel::kLayout) {
@@ -157,14 +137,14 @@ class BarePageProcess {
 
   // The pane goes: its end of the channel closed, or no longer read.
   void Close() {
-    close(m_socket);
-    m_socket = -1;
+    close(m_side.channel);
+    m_side.channel = -1;
   }
-  void StopReading() { shutdown(m_socket, SHUT_RD); }
+  void StopReading() { shutdown(m_side.channel, SHUT_RD); }
   // Whether the process has ended within `ms`.
   bool EndedWithin(int ms) {
-    const bool ended = orvtest::WaitUntil([this] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, ms);
-    if (ended) m_pid = -1;
+    const bool ended = orvtest::WaitUntil([this] { return waitpid(m_side.pid, nullptr, WNOHANG) == m_side.pid; }, ms);
+    if (ended) m_side.pid = -1;
     return ended;
   }
 
@@ -173,14 +153,12 @@ class BarePageProcess {
  private:
   void Write(const std::string& frame) {
     for (size_t at = 0; at < frame.size();) {
-      const ssize_t n = send(m_socket, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      const ssize_t n = send(m_side.channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
       if (n <= 0) return;
       at += static_cast<size_t>(n);
     }
   }
-  pid_t m_pid = -1;
-  int m_socket = -1;
-  void* m_pictures = MAP_FAILED;
+  realpage::PaneSide m_side;
   pagechannel::FrameReader m_reader;
   ServerTestClock::time_point m_opened;
   ServerTestClock::time_point m_lastFrame;

@@ -19,7 +19,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -37,6 +36,7 @@
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/PageChannel.h"
 #include "platform/core/Process.h"
+#include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
@@ -44,14 +44,6 @@
 namespace privatenet {
 
 namespace detail {
-
-// In a child between fork and exit or exec: system calls only.
-inline bool WriteText(const char* path, const char* text) {
-  const int fd = open(path, O_WRONLY | O_CLOEXEC);
-  const bool written = fd >= 0 && write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
-  if (fd >= 0) close(fd);
-  return written;
-}
 
 inline int BoundSocket(int type, uint16_t port) {
   const int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
@@ -107,8 +99,9 @@ class Network {
     const pid_t child = fork();
     if (child == 0) {
       close(pair[0]);
-      if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !detail::WriteText("/proc/self/setgroups", "deny") ||
-          !detail::WriteText("/proc/self/uid_map", uidMap) || !detail::WriteText("/proc/self/gid_map", gidMap)) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !realpage::detail::WriteText("/proc/self/setgroups", "deny") ||
+          !realpage::detail::WriteText("/proc/self/uid_map", uidMap) ||
+          !realpage::detail::WriteText("/proc/self/gid_map", gidMap)) {
         _exit(1);
       }
       const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -210,22 +203,12 @@ class Network {
     std::vector<char*> envp = platform::ExecList(environment);
     const pid_t pid = fork();
     if (pid == 0) {
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+      realpage::detail::DefaultSignals();
       // Before the descriptors are placed, which could land on the
       // namespaces'.
       if (!Enter()) _exit(127);
-      const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-      const bool placed = null >= 0 && dup2(channel, 10) == 10 && dup2(memory, 11) == 11 &&
-                          dup2(10, pagechannel::kChannelFd) == pagechannel::kChannelFd &&
-                          dup2(11, pagechannel::kPictureFd) == pagechannel::kPictureFd && dup2(null, 0) == 0 &&
-                          dup2(null, 1) == 1 && dup2(null, 2) == 2;
-      if (!placed || setsid() < 0) _exit(127);
-      for (int fd = pagechannel::kPictureFd + 1; fd < 1024; ++fd) close(fd);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
+      if (!realpage::detail::PlaceDescriptors(channel, memory) || setsid() < 0) _exit(127);
+      realpage::detail::ExecPlaced(argv.data(), envp.data());
     }
     close(memory);
     return pid;

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,12 +54,39 @@ inline bool MayMakeNamespaces() {
 
 namespace detail {
 
-// In the child between fork and exec, so system calls only.
+// The routines below run in a child between fork and exec (or exit), so
+// they make system calls only.
+
 inline bool WriteText(const char* path, const char* text) {
   const int fd = open(path, O_WRONLY | O_CLOEXEC);
   const bool written = fd >= 0 && write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
   if (fd >= 0) close(fd);
   return written;
+}
+
+// Every signal at its default, none blocked.
+inline void DefaultSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+}
+
+// `channel` on 3 and `memory` on 4 (by way of 10 and 11, so that placing
+// the one never closes the other), /dev/null on 0-2.
+inline bool PlaceDescriptors(int channel, int memory) {
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  return null >= 0 && dup2(channel, 10) == 10 && dup2(memory, 11) == 11 &&
+         dup2(10, pagechannel::kChannelFd) == pagechannel::kChannelFd &&
+         dup2(11, pagechannel::kPictureFd) == pagechannel::kPictureFd && dup2(null, 0) == 0 && dup2(null, 1) == 1 &&
+         dup2(null, 2) == 2;
+}
+
+// Runs `argv` with `envp` and no descriptor past the pictures'.
+[[noreturn]] inline void ExecPlaced(char* const* argv, char* const* envp) {
+  for (int fd = pagechannel::kPictureFd + 1; fd < 1024; ++fd) close(fd);
+  execve(argv[0], argv, envp);
+  _exit(127);
 }
 
 // The page program started as SpawnPageProgram starts it (the channel on
@@ -76,24 +104,14 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
   std::vector<char*> envp = platform::ExecList(environment);
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  const bool placed = null >= 0 && dup2(channel, 10) == 10 && dup2(memory, 11) == 11 &&
-                      dup2(10, pagechannel::kChannelFd) == pagechannel::kChannelFd &&
-                      dup2(11, pagechannel::kPictureFd) == pagechannel::kPictureFd && dup2(null, 0) == 0 &&
-                      dup2(null, 1) == 1 && dup2(null, 2) == 2;
-  if (!placed || setsid() < 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+  DefaultSignals();
+  if (!PlaceDescriptors(channel, memory) || setsid() < 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
       !WriteText("/proc/self/setgroups", "deny") || !WriteText("/proc/self/uid_map", uidMap) ||
       !WriteText("/proc/self/gid_map", gidMap) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
     _exit(127);
   }
-  for (int fd = pagechannel::kPictureFd + 1; fd < 1024; ++fd) close(fd);
-  execve(program.c_str(), argv.data(), envp.data());
-  _exit(127);
+  ExecPlaced(argv.data(), envp.data());
 }
 
 }  // namespace detail
@@ -124,6 +142,52 @@ inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std
   close(memory);
   return pid;
 }
+
+// The pane's side of a page process, bare: the process, the pane's end of
+// their channel and the process's picture memory mapped for reading, each
+// ended with it (the process killed and waited for).
+struct PaneSide {
+  PaneSide() = default;
+  ~PaneSide() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (channel >= 0) close(channel);
+    if (pictures != MAP_FAILED) munmap(pictures, pagechannel::kPictureMemoryBytes);
+  }
+  PaneSide(const PaneSide&) = delete;
+  PaneSide& operator=(const PaneSide&) = delete;
+
+  // Makes the channel and starts the process by `spawn(its end of the
+  // channel, &pictures)`, which answers its pid as Spawn does: whether it
+  // started with its picture memory.
+  template <typename SpawnOn>
+  bool Start(SpawnOn spawn) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    channel = pair[0];
+    pid = spawn(pair[1], &pictures);
+    close(pair[1]);
+    return pid > 0 && pictures != MAP_FAILED;
+  }
+
+  // The colour at (x, y) of the page in `picture`, one the process drew in
+  // its memory; white off it.
+  COLORREF Pixel(const pagechannel::PictureRecord& picture, int x, int y) const {
+    if (x < 0 || x >= picture.width || y < picture.top || y - picture.top >= picture.height) {
+      return RGB(255, 255, 255);
+    }
+    const size_t row = static_cast<size_t>(y - picture.top);
+    const BYTE* pixel = static_cast<const BYTE*>(pictures) + picture.slot * pagechannel::kSlotBytes +
+                        (row * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+    return RGB(pixel[2], pixel[1], pixel[0]);
+  }
+
+  pid_t pid = -1;
+  int channel = -1;  // the pane's end
+  void* pictures = MAP_FAILED;
+};
 
 // A page with a picture on each of `names` host names, all of them
 // 127.0.0.1, its pictures served by `server`: each 8 x 8 pixels of
