@@ -63,16 +63,25 @@ class HtmlPageFetch : public ::testing::Test {
   static std::string PageWith(const std::string& head, const std::string& body) {
     return "<html><head>" + head + "</head><body><img src=\"/here.jpg\">" + body + "</body></html>";
   }
-  // The page of `head` and `body` made, within the lobby's deadline: it
-  // shows, with the picture that came, and leaves out `givenUp` of what it
+  // A page of `head` and `body` that leaves out `givenUp` of what it
   // links, for the reasons `why`.
-  void ExpectLeftOut(const std::string& head, const std::string& body, DWORD givenUp, const std::string& why) {
+  struct LeftOut {
+    const char* name;
+    std::string head;
+    std::string body;
+    DWORD givenUp;
+    std::string why;
+  };
+  // The page made, within the lobby's deadline: it shows, with the picture
+  // that came, and leaves out what `c` says.
+  void ExpectLeftOut(const LeftOut& c) {
+    SCOPED_TRACE(c.name);
     std::unique_ptr<CHtmlPage> page =
-        CHtmlPage::FromBytes(site.Url("/page.html"), PageWith(head, body), "", 400, 240, nullptr);
+        CHtmlPage::FromBytes(site.Url("/page.html"), PageWith(c.head, c.body), "", 400, 240, nullptr);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Failed()) << page->FailureWhy();
-    EXPECT_EQ(page->GivenUp(), givenUp);
-    EXPECT_EQ(page->LeftOutWhy(), why);
+    EXPECT_EQ(page->GivenUp(), c.givenUp);
+    EXPECT_EQ(page->LeftOutWhy(), c.why);
     EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
   }
 
@@ -170,14 +179,7 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
     ~Ports() { CHtmlPage::FetchOnlyFrom({}); }
   } ports({80, 443, site.port(), static_cast<uint16_t>(closed)});
   const std::string notAllowed = "on ports not allowed: " + std::to_string(dripping.port());
-  struct Case {
-    const char* name;
-    std::string head;
-    std::string body;
-    DWORD givenUp;
-    std::string why;
-  };
-  const Case cases[] = {
+  const LeftOut cases[] = {
       {"a missing picture", "", "<img src=\"/missing.png\">", 1, "1 HTTP status 404"},
       {"a missing sheet and two missing pictures", "<link rel=stylesheet href=\"/missing.css\">",
        "<img src=\"/a.png\"><img src=\"/b.png\">", 3, "3 HTTP status 404"},
@@ -195,10 +197,7 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
        "<img src=\"http://127.0.0.1:25/a.png\">",
        5, "4 on ports not allowed: 8080, 8443, 6379; 1 on ports browsers never fetch from: 25"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectLeftOut(c.head, c.body, c.givenUp, c.why);
-  }
+  for (const LeftOut& c : cases) ExpectLeftOut(c);
   EXPECT_EQ(dripping.requests(), 0);
 }
 
@@ -225,14 +224,7 @@ TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
                                 orvtest::PngChunk("IEND", "")) +
       serve("/huge.png", orvtest::PngHead(3000, 3000) + orvtest::PngChunk("IEND", "")) +
       serve("/text.png", "a picture this is not") + serve("/empty.png", "");
-  struct Case {
-    const char* name;
-    std::string head;
-    std::string body;
-    DWORD givenUp;
-    std::string why;
-  };
-  const Case cases[] = {
+  const LeftOut cases[] = {
       // The one that comes, 255 that are missing, 44 past them.
       {"300 pictures", "", repeated(299, missingPicture), 299,
        "255 HTTP status 404; 44 past the 256 pictures a page may hold"},
@@ -251,10 +243,7 @@ TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
        "2 refused at decode: no picture of a format read here; 1 refused at decode: corrupt; 1 refused at decode: "
        "more pixels than one picture may have"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectLeftOut(c.head, c.body, c.givenUp, c.why);
-  }
+  for (const LeftOut& c : cases) ExpectLeftOut(c);
 }
 
 // A page the process may not fetch is the error page, which says why.
