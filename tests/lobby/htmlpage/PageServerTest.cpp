@@ -27,6 +27,7 @@
 #include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
