@@ -53,7 +53,12 @@
 // pictures on 300 ports not allowed, and 12 for two other reasons; "links-to-HEX" links to the address HEX spells in
 // hexadecimal (so that any bytes get through the pane's GBK address);
 // "sends-HEX" writes the bytes HEX spells onto the channel first
-// (confinement reports, well-formed or not); an address under
+// (confinement reports, well-formed or not); "tells-at-end-HEX" writes
+// them once the pane has closed its side of the channel, as the page
+// process tells its last refused calls, and "floods-at-end" then says it
+// is busy as fast as the channel takes it (both then stay, the channel
+// open, until the pane kills them, as every honest page does); an
+// address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
 #include <signal.h>
@@ -341,6 +346,14 @@ int main() {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
     AnswerHonestly(page, costMs);
+  } else if (lie.rfind("tells-at-end-", 0) == 0 || lie == "floods-at-end") {
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    AnswerHonestly(page, 0);
+    if (lie == "floods-at-end") {
+      for (;;) Write(BusyFrame());
+    }
+    Write(FromHex(lie.substr(13)));
   } else if (lie.rfind("relays-", 0) == 0) {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));

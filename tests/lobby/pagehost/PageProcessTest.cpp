@@ -611,6 +611,39 @@ TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
   EXPECT_EQ(log.Count("Landlock"), 0);
 }
 
+// A process the pane ends is heard for a second at most, whatever it does
+// with it: what it tells honestly as it ends is logged, a lie ends the
+// hearing and is not believed, and one that floods the channel or stays
+// (as every stand-in does, its channel open) is killed; the next page
+// shows, and no process is left.
+TEST_F(StandInProcess, AProcessThePaneEndsIsHeardForASecondAtMostWhateverItSays) {
+  struct Case {
+    std::string way;
+    std::string logged;  // the refused-call line's names, "" for none
+  };
+  const Case cases[] = {
+      {"tells-at-end-" + Hex(Report(6, {SYS_kill, SYS_fcntl})), "kill, fcntl"},
+      {"tells-at-end-" + Hex(Report(6, {SYS_kill, SYS_fcntl}, 3, 0)), ""},  // cut short
+      {"tells-at-end-" + Hex(Report(6, {SYS_kill}) + Report(6, {SYS_kill})), "kill"},  // adds nothing
+      {"floods-at-end", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    orvtest::LogWatch log;
+    const std::string url = "http://standin.test/" + c.way;
+    Open(url);
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    const pid_t ended = OnePageProcess();
+    ExpectAnHonestPage();  // which ends it
+    ASSERT_TRUE(PumpUntil([&] { return kill(ended, 0) != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return c.logged.empty() || log.Count(kRefusedLine) > 0; }));
+    EXPECT_EQ(log.Count(url + " " + kRefusedLine + ": " + c.logged), c.logged.empty() ? 0 : 1) << log.Since();
+    EXPECT_EQ(log.Count(kRefusedLine), c.logged.empty() ? 0 : 1) << log.Since();
+    EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
+    EXPECT_EQ(ChildrenNamed(kHtmlPageProgram).size(), 1u);
+  }
+}
+
 // What the refused-call lines logged of the page `url` say after their
 // head, joined as one list; each line whole, its other fields left out.
 std::string RefusedCallsLogged(const std::string& text, const std::string& url) {
