@@ -172,6 +172,16 @@ struct PaneSide {
     return pid > 0 && pictures != MAP_FAILED;
   }
 
+  // Sends `frame` whole on the channel; false when it could not.
+  bool Send(const std::string& frame) const {
+    for (size_t at = 0; at < frame.size();) {
+      const ssize_t n = send(channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
   // The colour at (x, y) of the page in `picture`, one the process drew in
   // its memory; white off it.
   COLORREF Pixel(const pagechannel::PictureRecord& picture, int x, int y) const {
@@ -189,34 +199,49 @@ struct PaneSide {
   void* pictures = MAP_FAILED;
 };
 
-// A page with a picture on each of `names` host names, all of them
-// 127.0.0.1, its pictures served by `server`: each 8 x 8 pixels of
+// A page of pictures on many host names: each 8 x 8 pixels of
 // kNamePicture, 16 a row, 20 pixels apart from the page's top left.
 struct NamesPage {
   static constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
+  // A picture's file.
+  static std::string Picture() { return orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; }); }
+
+  // Lays the page out with a picture from each of `urls`.
+  void LayOut(const std::vector<std::string>& urls) {
+    html = "<html><body style=\"margin:0\">";
+    middles.clear();
+    for (size_t i = 0; i < urls.size(); ++i) {
+      const int x = 6 + 20 * static_cast<int>(i % 16);
+      const int y = 6 + 20 * static_cast<int>(i / 16);
+      middles.emplace_back(x + 4, y + 4);
+      html += "<img src=\"" + urls[i] + "\" style=\"position:absolute;left:" + std::to_string(x) +
+              "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
+    }
+    html += "</body></html>";
+  }
+
   std::string html;
-  std::string hosts;  // a hosts file's text that names them
+  std::string url;    // where it is served, when the routine that made it serves it
+  std::string hosts;  // a hosts file's text that names them, when made for one
   std::vector<std::pair<int, int>> middles;  // of each picture, on the page
 };
+
+// The page of pictures on `names` host names, all of them 127.0.0.1, its
+// pictures served by `server`, and the hosts file that names them.
 inline NamesPage PicturesOnNames(orvtest::LocalHttpServer& server, int names) {
   orvtest::LocalHttpServer::Reply picture;
-  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  picture.body = NamesPage::Picture();
   NamesPage page;
   page.hosts = "127.0.0.1 localhost\n";
-  page.html = "<html><body style=\"margin:0\">";
+  std::vector<std::string> urls;
   for (int i = 0; i < names; ++i) {
     const std::string name = "picture" + std::to_string(i) + ".names.test";
     const std::string path = "/p" + std::to_string(i) + ".bmp";
     server.Set(path, picture);
     page.hosts += "127.0.0.1 " + name + "\n";
-    const int x = 6 + 20 * (i % 16);
-    const int y = 6 + 20 * (i / 16);
-    page.middles.emplace_back(x + 4, y + 4);
-    page.html += "<img src=\"http://" + name + ":" + std::to_string(server.port()) + path +
-                 "\" style=\"position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
-                 "px\" width=8 height=8>";
+    urls.push_back("http://" + name + ":" + std::to_string(server.port()) + path);
   }
-  page.html += "</body></html>";
+  page.LayOut(urls);
   return page;
 }
 
