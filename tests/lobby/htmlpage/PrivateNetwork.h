@@ -20,13 +20,11 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -93,20 +91,13 @@ class Network {
       orvtest::WriteFile(ours, file.first);
       m_over.emplace_back(ours, file.second);
     }
-    char uidMap[64];
-    char gidMap[64];
-    snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
-    snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
+    const realpage::detail::RootMaps maps;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     const pid_t child = fork();
     if (child == 0) {
       close(pair[0]);
-      if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !realpage::detail::WriteText("/proc/self/setgroups", "deny") ||
-          !realpage::detail::WriteText("/proc/self/uid_map", uidMap) ||
-          !realpage::detail::WriteText("/proc/self/gid_map", gidMap)) {
-        _exit(1);
-      }
+      if (!realpage::detail::UnshareAsRoot(CLONE_NEWNET, maps)) _exit(1);
       const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
       ifreq loopback{};
       strcpy(loopback.ifr_name, "lo");
@@ -194,11 +185,8 @@ class Network {
   // when given, receives its picture memory mapped for reading. Its pid,
   // or -1.
   pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) const {
-    const int memory = CPageProcess::MakePictureMemory();
+    const int memory = realpage::detail::PictureMemory(pictures);
     if (memory < 0) return -1;
-    if (pictures != nullptr) {
-      *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-    }
     std::vector<std::string> command{orvtest::BuiltProgram(kHtmlPageProgram)};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::vector<std::string> environment = CPageProcess::PageEnvironment();

@@ -64,6 +64,24 @@ inline bool WriteText(const char* path, const char* text) {
   return written;
 }
 
+// The maps of a user namespace in which this process's user and group are
+// root, made before a fork.
+struct RootMaps {
+  RootMaps() {
+    snprintf(uid, sizeof uid, "0 %u 1", static_cast<unsigned>(getuid()));
+    snprintf(gid, sizeof gid, "0 %u 1", static_cast<unsigned>(getgid()));
+  }
+  char uid[64];
+  char gid[64];
+};
+
+// Makes the calling process root of a user namespace of its own, with the
+// other namespaces `flags` names.
+inline bool UnshareAsRoot(int flags, const RootMaps& maps) {
+  return unshare(CLONE_NEWUSER | flags) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", maps.uid) && WriteText("/proc/self/gid_map", maps.gid);
+}
+
 // Every signal at its default, none blocked.
 inline void DefaultSignals() {
   sigset_t none;
@@ -94,10 +112,7 @@ inline bool PlaceDescriptors(int channel, int memory) {
 // blocked), in namespaces of its own where `hosts` is /etc/hosts.
 inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory, const std::string& hosts,
                             const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
-  char uidMap[64];
-  char gidMap[64];
-  snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
-  snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
+  const RootMaps maps;
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = platform::ExecList(command);
@@ -105,13 +120,23 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
   const pid_t pid = fork();
   if (pid != 0) return pid;
   DefaultSignals();
-  if (!PlaceDescriptors(channel, memory) || setsid() < 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
-      !WriteText("/proc/self/setgroups", "deny") || !WriteText("/proc/self/uid_map", uidMap) ||
-      !WriteText("/proc/self/gid_map", gidMap) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (!PlaceDescriptors(channel, memory) || setsid() < 0 || !UnshareAsRoot(CLONE_NEWNS, maps) ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
     _exit(127);
   }
   ExecPlaced(argv.data(), envp.data());
+}
+
+// A picture memory of the size the channel names, for a page process;
+// `pictures`, when given, receives it mapped for reading (MAP_FAILED when
+// it could not be). -1 when it could not be made.
+inline int PictureMemory(void** pictures) {
+  const int memory = CPageProcess::MakePictureMemory();
+  if (memory >= 0 && pictures != nullptr) {
+    *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  }
+  return memory;
 }
 
 }  // namespace detail
@@ -124,11 +149,8 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
 // not start.
 inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {},
                    const std::string& hosts = std::string()) {
-  const int memory = CPageProcess::MakePictureMemory();
+  const int memory = detail::PictureMemory(pictures);
   if (memory < 0) return -1;
-  if (pictures != nullptr) {
-    *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-  }
   pid_t pid = -1;
   const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
   if (hosts.empty()) {
