@@ -12,8 +12,8 @@
 // its records name it under, a texture shared by every frame that shows
 // it and kept once the last picture showing it is given back, until the
 // room is needed, and the textures of every package of the process held
-// at once within one budget of pixels (CTextureBudget). A picture past a bound is left out with one log line, and
-// everything else is shown.
+// at once within one budget of pixels (CTextureBudget). A picture past a
+// bound is left out with one log line, and everything else is shown.
 //
 // A resource id's kind is id / 100000: 1 picture, 2 animation, 3 sound;
 // 0xFFFFFFFF means none.

@@ -20,9 +20,9 @@
 // kept textures asked before it was last asked, which no cycle wants any
 // more (a scene left behind), so the kept part follows what is dealt now.
 // Dealt 3,000 cards through a set 2% past the budget, 28 of them shown at
-// a time, a game decodes some 420 (the least recently asked going first: all
-// 3,000); through twice the
-// budget some 2,180, where no order could decode fewer than about 2,140.
+// a time, a game decodes some 420 (the least recently asked going first:
+// all 3,000); through twice the budget some 2,180, where no order could
+// decode fewer than about 2,140.
 //
 // Thread-safe: every package holding textures here takes Lock() for each
 // of its calls, so that one package may give back another's textures.

@@ -221,10 +221,8 @@ namespace {
 // A static's text style (its title switch, colour and font) made to read
 // on a plain face; the skin's face stays.
 void MakePlainLabel(CSkinStatic& label, BOOL title, COLORREF colour, const CFont& font, COLORREF face) {
-  LOGFONT lf{};
-  const bool hasFont = font.m_hObject != nullptr && font.GetLogFont(&lf) != 0;
-  const int points = SmallerThanPlainText(font) ? kPlainTextPoints : MulDiv(std::abs(lf.lfHeight), 72, 96);
-  label.SetTextStyle(title, hasFont ? lf.lfFaceName : kPlainTextFace, points, ReadableOn(colour, face));
+  const PlainFont plain = PlainFontOf(font);
+  label.SetTextStyle(title, plain.face, plain.points, ReadableOn(colour, face));
 }
 
 }  // namespace

@@ -53,3 +53,19 @@ inline bool SmallerThanPlainText(const CFont& font) {
   if (!plain.CreatePointFont(kPlainTextPoints * 10, kPlainTextFace) || plain.GetLogFont(&normal) == 0) return false;
   return std::abs(lf.lfHeight) < std::abs(normal.lfHeight);
 }
+
+// The face and point size a font's text takes in the plain look: its own
+// where it is not smaller than the normal dialog font, else the normal
+// size, in its face (the normal face for none).
+struct PlainFont {
+  CString face;
+  int points = kPlainTextPoints;
+};
+inline PlainFont PlainFontOf(const CFont& font) {
+  LOGFONT lf{};
+  const bool hasFont = font.m_hObject != nullptr && font.GetLogFont(&lf) != 0;
+  PlainFont plain;
+  plain.face = hasFont ? lf.lfFaceName : kPlainTextFace;
+  if (!SmallerThanPlainText(font)) plain.points = MulDiv(std::abs(lf.lfHeight), 72, 96);
+  return plain;
+}

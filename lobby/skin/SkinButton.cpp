@@ -309,10 +309,9 @@ CRect CSkinButton::PlainTextBlock(CDC* dc, const CRect& item, const CString& tex
 void CSkinButton::ReadOnPlainGround(COLORREF ground) {
   for (COLORREF& colour : m_crTitle) colour = ReadableOn(colour, ground);
   if (!SmallerThanPlainText(m_fontTitle)) return;
-  LOGFONT lf{};
-  const bool hasFont = m_fontTitle.m_hObject != nullptr && m_fontTitle.GetLogFont(&lf) != 0;
+  const PlainFont plain = PlainFontOf(m_fontTitle);
   m_fontTitle.DeleteObject();
-  m_fontTitle.CreatePointFont(kPlainTextPoints * 10, hasFont ? lf.lfFaceName : kPlainTextFace);
+  m_fontTitle.CreatePointFont(plain.points * 10, plain.face);
   if (m_hWnd != nullptr) Invalidate();
 }
 

@@ -4,8 +4,9 @@
 // it, and only the header, palette, transparency and image data (and
 // critical chunks libpng refuses) are handed on; the rest are passed over
 // unread. The header must be the first chunk, as the header's reader
-// (PngSides) reads it: a file with anything before it is refused by both. The picture's size is checked against what the file can inflate
-// to, so a lying header allocates nothing. What is read is bounded by the
+// (PngSides) reads it: a file with anything before it is refused by both.
+// The picture's size is checked against what the file can inflate to, so
+// a lying header allocates nothing. What is read is bounded by the
 // picture, not by the file: reading ends with the last row, whatever
 // follows it, and no more image data is read than the rows can need
 // (kImageDataRoom and PngDataCap), so a stream of empty deflate blocks
