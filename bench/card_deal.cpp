@@ -41,7 +41,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,9 +158,7 @@ constexpr int64_t kPeakGoalMb = 400;
 class Package {
  public:
   Package(int files, int side) {
-    std::filesystem::create_directory(dir_ / "pic");
-    m_.SetResFileName((platform::ToSystemPath(dir_.path()) + "\\").c_str(), "x.res", "x.h");
-    m_.SetPicPath("pic");
+    orvtest::ReadPicturesFrom(m_, dir_.path());
     for (int i = 0; i < files; ++i) {
       const std::string name = "f" + std::to_string(i) + ".bmp";
       orvtest::WriteFile(dir_ / ("pic/" + name), orvtest::MakeMonoBmp(side, side, false, 0x102030u + 0x010305u * i));
@@ -267,15 +264,9 @@ void Print(benchmark::State& state, const BudgetFigures& f, int decodesGoal) {
   state.counters["budget_mb"] = static_cast<double>(CTextureBudget::Process().Budget() * 4) / (1 << 20);
 }
 
-// Managers made here leave the library's manager pointer alone.
-struct KeepLibraryManager {
-  CResMng* saved = CResMng::m_pResMng;
-  ~KeepLibraryManager() { CResMng::m_pResMng = saved; }
-};
-
 // One package of `files` files of `side` dealing `cards` cards.
 void OnePackage(benchmark::State& state, int files, int side, int decodesGoal) {
-  KeepLibraryManager keep;
+  orvtest::KeepLibraryManager keep;  // the managers made here leave the library's alone
   orvtest::GfxScene scene(8, 8);
   BudgetFigures f;
   RoomFigures room;
@@ -297,7 +288,7 @@ void TwiceTheBudget(benchmark::State& state) { OnePackage(state, 2 * kFaces, 804
 
 void SmallFiles(benchmark::State& state) {
   constexpr int kFiles = 4000, kSmallCards = 20000;
-  KeepLibraryManager keep;
+  orvtest::KeepLibraryManager keep;
   orvtest::GfxScene scene(8, 8);
   BudgetFigures f;
   RoomFigures room;
@@ -326,7 +317,7 @@ void SmallFiles(benchmark::State& state) {
 
 void TenPackages(benchmark::State& state) {
   constexpr int kPackages = 10;
-  KeepLibraryManager keep;
+  orvtest::KeepLibraryManager keep;
   orvtest::GfxScene scene(8, 8);
   BudgetFigures all;
   for (auto _ : state) {

@@ -709,13 +709,7 @@ class BareProcess {
     }
     return false;
   }
-  void Send(const std::string& frame) {
-    for (size_t at = 0; at < frame.size();) {
-      const ssize_t n = send(m_side.channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      at += static_cast<size_t>(n);
-    }
-  }
+  void Send(const std::string& frame) { m_side.Send(frame); }
   // Reads answers until the picture of `serial` has come (its slot given
   // back at once, as the pane does), within `ms`.
   bool Pictured(DWORD serial, int ms) {
@@ -1061,23 +1055,8 @@ void PrintNamesTable() {
 // up there as on the web, one question at a time (its filter refuses the
 // sendmmsg with which the C library sends a name's A and AAAA questions
 // side by side).
-struct NamesNetwork {
-  NamesNetwork() {
-    if (!network.ok()) return;
-    names = std::make_unique<orvtest::DnsServerDouble>(network.Take(privatenet::Network::kNameServer));
-    https = std::make_unique<orvtest::LocalHttpsServer>(
-        ca, std::vector<int>{network.Take(privatenet::Network::kHttps)}, "DNS:*.names.test");
-    names->Add("page.names.test", "127.0.0.1");
-  }
-  bool ok() const { return names != nullptr; }
-
-  orvtest::TestCertificateAuthority ca;
-  privatenet::Network network{ca.caFile()};
-  std::unique_ptr<orvtest::DnsServerDouble> names;
-  std::unique_ptr<orvtest::LocalHttpsServer> https;
-};
-NamesNetwork& TheNamesNetwork() {
-  static NamesNetwork network;
+privatenet::HttpsNames& TheNamesNetwork() {
+  static privatenet::HttpsNames network;
   return network;
 }
 
@@ -1138,7 +1117,7 @@ double LookupMs(const privatenet::Network& network, const std::vector<std::strin
 }
 
 void Lookups(benchmark::State& state, int roundTripMs) {
-  NamesNetwork& net = TheNamesNetwork();
+  privatenet::HttpsNames& net = TheNamesNetwork();
   if (!net.ok()) {
     state.SkipWithError("no user and network namespace for a network of the benchmark's own");
     return;
@@ -1205,54 +1184,37 @@ std::vector<NameServerFigures>& NameServerTable() {
 }
 
 void NamesByNameServer(benchmark::State& state, int count) {
-  NamesNetwork& net = TheNamesNetwork();
+  privatenet::HttpsNames& net = TheNamesNetwork();
   if (!net.ok()) {
     state.SkipWithError("no user and network namespace for a network of the benchmark's own");
     return;
   }
   net.names->SetDelay(kRoundTripsMs[1]);
-  const std::string picture = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
   NameServerFigures figures;
   figures.names = count;
   for (auto _ : state) {
     for (int run = 0; run < kNameServerRuns; ++run) {
       // Names of this run's own: the process looks each up anew anyway.
-      std::string html = "<html><body style=\"margin:0\">";
-      std::vector<std::pair<int, int>> middles;
-      const std::string tag = std::to_string(count) + "r" + std::to_string(run);
-      for (int i = 0; i < count; ++i) {
-        const std::string name = "picture" + std::to_string(i) + "-n" + tag + ".names.test";
-        const std::string path = "/p" + std::to_string(i) + ".bmp";
-        net.names->Add(name, "127.0.0.1");
-        net.https->Set(path, picture, "image/bmp");
-        const int x = 6 + 20 * (i % 16);
-        const int y = 6 + 20 * (i / 16);
-        middles.emplace_back(x + 4, y + 4);
-        html += "<img src=\"https://" + name + path + "\" style=\"position:absolute;left:" + std::to_string(x) +
-                "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
-      }
-      const std::string path = "/names" + tag + ".html";
-      net.https->Set(path, html + "</body></html>", "text/html");
+      const realpage::NamesPage page = net.PicturesOnNames(count, std::to_string(count) + "r" + std::to_string(run));
       BareProcess process(net.network);
       if (!process.ok() || !process.Idle()) {
         state.SkipWithError("the page process did not start");
         return;
       }
-      process.Watch(middles);
+      process.Watch(page.middles);
       const Clock::time_point start = Clock::now();
-      process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16},
-                                      "https://page.names.test" + path));
+      process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16}, page.url));
       const bool pictured = process.Pictured(1, 30000);
       figures.ms.push_back(pictured ? Ms(Clock::now() - start) : -1);
       figures.peakMb = std::max(figures.peakMb, process.PeakMb());
       int shown = 0;
-      for (const std::pair<int, int>& at : middles) {
+      for (const std::pair<int, int>& at : page.middles) {
         shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
       }
       ++figures.runs;
       if (!pictured || shown < count) ++figures.runsLosing;
       if (figures.leastShown < 0 || shown < figures.leastShown) figures.leastShown = shown;
-      if (figures.why.empty()) figures.why = process.layout.why;
+      if (figures.why.empty()) figures.why = pagechannel::GivenUpText(process.layout.reasons);
     }
   }
   state.counters["runs_losing"] = figures.runsLosing;

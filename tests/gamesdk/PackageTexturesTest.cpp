@@ -40,11 +40,7 @@ constexpr DWORD kFirstPicture = 100000, kFirstAnimation = 200000;
 // back after each test.
 class PackageTexturesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory(dir_ / "pic");
-    m_.SetResFileName((platform::ToSystemPath(dir_.path()) + "\\").c_str(), "x.res", "x.h");
-    m_.SetPicPath("pic");
-  }
+  void SetUp() override { orvtest::ReadPicturesFrom(m_, dir_.path()); }
   void TearDown() override { m_.SetDevice(nullptr); }
 
   std::string Pic(const std::string& name) const { return dir_ / ("pic/" + name); }
@@ -59,12 +55,7 @@ class PackageTexturesTest : public ::testing::Test {
 
   static IDirect3DTexture8* Shown(COrvPic* pic) { return pic != nullptr ? pic->GetNowTexture() : nullptr; }
 
-  // Taken before the test's manager is made, which clears the library's
-  // pointer, and put back once it is gone, which clears it again.
-  struct KeepLibraryManager {
-    CResMng* saved = CResMng::m_pResMng;
-    ~KeepLibraryManager() { CResMng::m_pResMng = saved; }
-  } keep_;
+  orvtest::KeepLibraryManager keep_;  // made before m_, gone after it
   orvtest::TempDir dir_;
   CResMng m_;
   orvtest::GfxScene scene_{8, 8};

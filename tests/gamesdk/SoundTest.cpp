@@ -16,6 +16,7 @@
 #include "gamesdk/ResMng.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PackageRecords.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFiles.h"
 
@@ -318,13 +319,8 @@ class ResMngSound : public SoundFolder {
     ASSERT_TRUE(res_.AddWavRes(ding));
     ASSERT_TRUE(res_.AddWavRes(bg));
   }
-  // The library's manager comes back once res_ is gone: its destructor
-  // clears the pointer, so the restoring member is made before it and
-  // destroyed after it.
-  struct Restore {
-    ~Restore() { CResMng::m_pResMng = saved; }
-    CResMng* saved = CResMng::m_pResMng;  // taken before res_ clears it
-  } restore_;
+  // The library's manager comes back once res_ is gone.
+  orvtest::KeepLibraryManager restore_;  // made before res_, gone after it
   CResMng res_;
 };
 

@@ -69,30 +69,13 @@ class HeldPort {
   int port_ = 0;
 };
 
-// Offers `taken` first, then ports found free.
-MicroSocks::PortChooser TakenFirst(int taken) {
-  return [taken, offered = 0]() mutable { return offered++ == 0 ? taken : orvtest::UnusedLoopbackPort(); };
-}
-
 // Asks the proxy at `port` for a connection to `target` (with the user and
 // password when given) and sends `bytes` through it.
 bool ThroughProxy(int port, const std::string& user, const std::string& password, int target,
                   const std::string& bytes) {
   SocketPeer peer = orvtest::ConnectLoopback(port);
+  if (!peer.valid() || !orvtest::SocksGreeting(peer, user, password)) return false;
   std::string reply;
-  if (!peer.valid()) return false;
-  if (user.empty()) {
-    if (!peer.Send(orvtest::Bytes({0x05, 0x01, 0x00})) || !peer.ReadExact(2, reply) ||
-        reply != orvtest::Bytes({0x05, 0x00}))
-      return false;
-  } else {
-    const std::string credentials = std::string(1, '\x01') + static_cast<char>(user.size()) + user +
-                                    static_cast<char>(password.size()) + password;
-    if (!peer.Send(orvtest::Bytes({0x05, 0x01, 0x02})) || !peer.ReadExact(2, reply) ||
-        reply != orvtest::Bytes({0x05, 0x02}) || !peer.Send(credentials) || !peer.ReadExact(2, reply) ||
-        reply != orvtest::Bytes({0x01, 0x00}))
-      return false;
-  }
   const std::string request = orvtest::Bytes({0x05, 0x01, 0x00, 0x01, 0x7F, 0x00, 0x00, 0x01,
                                               target >> 8, target & 0xFF});
   return peer.Send(request) && peer.ReadExact(10, reply) && reply[1] == 0 && peer.Send(bytes);
@@ -126,7 +109,7 @@ TEST(MicroSocksFixture, AProxyOfItsOwnIsStartedPastAPortANeighbourTook) {
       kind.take(&neighbour);
       ASSERT_NE(neighbour.port(), 0) << (neighbour.proxy ? neighbour.proxy->why() : "");
 
-      MicroSocks proxy(login.first, login.second, TakenFirst(neighbour.port()));
+      MicroSocks proxy(login.first, login.second, MicroSocks::OfferFirst(neighbour.port()));
       ASSERT_TRUE(proxy.running()) << proxy.why();
       ASSERT_NE(proxy.port(), neighbour.port());
       ASSERT_EQ(orvtest::WhoListens(proxy.pid(), proxy.port()), PortHolder::kChild);

@@ -52,11 +52,7 @@ class PlayerNet : public ::testing::Test {
     if (route == Route::Direct) return;
     const bool auth = route != Route::Socks;
     orvtest::MicroSocks::PortChooser choose;
-    if (route == Route::SocksPastATakenPort) {
-      choose = [this, offered = 0]() mutable {
-        return offered++ == 0 ? neighbour_.port() : orvtest::UnusedLoopbackPort();
-      };
-    }
+    if (route == Route::SocksPastATakenPort) choose = orvtest::MicroSocks::OfferFirst(neighbour_.port());
     proxy_ = std::make_unique<orvtest::MicroSocks>(auth ? "player" : "", auth ? "s3cret" : "", choose);
     ASSERT_TRUE(proxy_->running()) << proxy_->why();
     if (route == Route::SocksPastATakenPort) {

@@ -168,15 +168,22 @@ MicroSocks::Try MicroSocks::StartOn(const std::string& program, int port, std::s
 
 bool MicroSocks::Greeted(int port) {
   SocketPeer peer = ConnectLoopback(port);
-  if (!peer.valid()) return false;
+  return peer.valid() && SocksGreeting(peer, user_, password_);
+}
+
+MicroSocks::PortChooser MicroSocks::OfferFirst(int first) {
+  return [first, offered = 0]() mutable { return offered++ == 0 ? first : UnusedLoopbackPort(); };
+}
+
+bool SocksGreeting(SocketPeer& peer, const std::string& user, const std::string& password) {
   std::string reply;
-  if (user_.empty()) {
+  if (user.empty()) {
     return peer.Send(std::string("\x05\x01\x00", 3)) && peer.ReadExact(2, reply) &&
            reply == std::string("\x05\x00", 2);
   }
   // The user and password method, then the credentials it asks for.
-  const std::string credentials = std::string(1, '\x01') + static_cast<char>(user_.size()) + user_ +
-                                  static_cast<char>(password_.size()) + password_;
+  const std::string credentials = std::string(1, '\x01') + static_cast<char>(user.size()) + user +
+                                  static_cast<char>(password.size()) + password;
   return peer.Send("\x05\x01\x02") && peer.ReadExact(2, reply) && reply == "\x05\x02" && peer.Send(credentials) &&
          peer.ReadExact(2, reply) && reply == std::string("\x01\x00", 2);
 }

@@ -16,6 +16,8 @@
 
 namespace orvtest {
 
+class SocketPeer;
+
 class MicroSocks {
  public:
   // The port each try offers the proxy.
@@ -25,6 +27,8 @@ class MicroSocks {
 
   // Empty user: no authentication. Without `choose`, ports found free.
   explicit MicroSocks(const std::string& user = "", const std::string& password = "", PortChooser choose = {});
+  // Offers `first`, a port a neighbour holds, then ports found free.
+  static PortChooser OfferFirst(int first);
   ~MicroSocks();
   MicroSocks(const MicroSocks&) = delete;
   MicroSocks& operator=(const MicroSocks&) = delete;
@@ -48,5 +52,10 @@ class MicroSocks {
   int port_ = 0;
   std::string why_;
 };
+
+// Greets the SOCKS 5 proxy at the other end of `peer` as a client does:
+// without authentication when `user` is empty, else by the user and
+// password method with those credentials. Whether the proxy took them.
+bool SocksGreeting(SocketPeer& peer, const std::string& user, const std::string& password);
 
 }  // namespace orvtest

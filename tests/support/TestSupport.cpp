@@ -30,6 +30,15 @@ void WriteFile(const std::string& osPath, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + osPath);
 }
 
+void LinkEntriesLeavingOut(const std::string& from, const std::string& to, const std::vector<std::string>& leftOut) {
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    bool out = false;
+    for (const std::string& l : leftOut) out = out || name.rfind(l, 0) == 0;
+    if (!out) std::filesystem::create_symlink(e.path(), std::filesystem::path(to) / name);
+  }
+}
+
 namespace {
 
 // A process's /proc entry answers ESRCH once the process has ended.

@@ -1,4 +1,5 @@
-// Helpers shared by the tests: temporary folders and file contents.
+// Helpers shared by the tests: temporary folders, file contents and folders
+// of links.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,11 @@ std::string ReadFile(const std::string& osPath);
 // process may end between a listing of /proc and the reading of its
 // entry). Throws when it cannot be read otherwise.
 std::optional<std::string> ReadIfThere(const std::string& osPath);
+
+// Links in the folder `to` to every entry of the folder `from` (OS paths)
+// but those whose names begin as one of `leftOut` does: a copy of a
+// program's folder or skin without some of its files.
+void LinkEntriesLeavingOut(const std::string& from, const std::string& to, const std::vector<std::string>& leftOut);
 
 // How often `needle` stands in `text`, one after another.
 int Occurrences(const std::string& text, const std::string& needle);

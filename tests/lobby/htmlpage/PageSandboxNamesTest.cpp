@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +26,6 @@
 #include "tests/support/DnsServerDouble.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LocalHttpsServer.h"
-#include "tests/support/PictureFiles.h"
 
 // Named, not anonymous: the tests are compiled in batches.
 namespace sandboxnamestest {
@@ -35,28 +33,20 @@ namespace sandboxnamestest {
 // As far as a name server across a network: long enough that a question
 // sent while another waits for its answer shows.
 constexpr int kNameServerMs = 20;
-constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
 
 class PageSandboxNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!network.ok()) GTEST_SKIP() << "no user and network namespace for a network of the test's own";
-    names = std::make_unique<orvtest::DnsServerDouble>(network.Take(privatenet::Network::kNameServer));
-    names->SetDelay(kNameServerMs);
-    https = std::make_unique<orvtest::LocalHttpsServer>(
-        ca, std::vector<int>{network.Take(privatenet::Network::kHttps)}, "DNS:*.names.test");
-    names->Add("page.names.test", "127.0.0.1");
+    if (!web.ok()) GTEST_SKIP() << "no user and network namespace for a network of the test's own";
+    web.names->SetDelay(kNameServerMs);
   }
 
-  orvtest::TestCertificateAuthority ca;
-  privatenet::Network network{ca.caFile()};
-  std::unique_ptr<orvtest::DnsServerDouble> names;
-  std::unique_ptr<orvtest::LocalHttpsServer> https;
+  privatenet::HttpsNames web;
 };
 
 TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRefusesNoCall) {
-  https->Set("/page.html", "fetched by name", "text/html");
-  const privatenet::Network* inside = &network;
+  web.https->Set("/page.html", "fetched by name", "text/html");
+  const privatenet::Network* inside = &web.network;
   const confined::Outcome outcome = confined::Run(
       [] {
         addrinfo hints{};
@@ -81,9 +71,9 @@ TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRef
   EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
   // getaddrinfo's, then libcurl's: both kinds of address, each question
   // once its other's answer came.
-  EXPECT_EQ(names->questions(orvtest::DnsServerDouble::kTypeA), 2);
-  EXPECT_EQ(names->questions(orvtest::DnsServerDouble::kTypeAaaa), 2);
-  EXPECT_EQ(names->besideAnother(), 0);
+  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeA), 2);
+  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeAaaa), 2);
+  EXPECT_EQ(web.names->besideAnother(), 0);
 }
 
 // The pane's side of a page process in the network, bare: its first
@@ -98,8 +88,7 @@ class NamesPane {
   // Opens `url` in a pane of 400 x 240 and waits for its layout and first
   // picture: "" once they came, else what came instead.
   std::string Open(const std::string& url) {
-    const std::string open = pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url);
-    if (send(m_side.channel, open.data(), open.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(open.size())) {
+    if (!m_side.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url))) {
       return "the request not sent";
     }
     const auto start = std::chrono::steady_clock::now();
@@ -134,34 +123,23 @@ class NamesPane {
 // A page with a picture on each of 64, then 128, https names, each looked
 // up (A and AAAA) one question at a time: every picture shows.
 TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
-  const std::string picture = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
   for (const int count : {64, 128}) {
     SCOPED_TRACE(std::to_string(count) + " names");
-    std::string html = "<html><body style=\"margin:0\">";
-    std::vector<std::pair<int, int>> middles;
-    for (int i = 0; i < count; ++i) {
-      const std::string name = "picture" + std::to_string(i) + "-n" + std::to_string(count) + ".names.test";
-      const std::string path = "/p" + std::to_string(i) + ".bmp";
-      names->Add(name, "127.0.0.1");
-      https->Set(path, picture, "image/bmp");
-      const int x = 6 + 20 * (i % 16);
-      const int y = 6 + 20 * (i / 16);
-      middles.emplace_back(x + 4, y + 4);
-      html += "<img src=\"https://" + name + path + "\" style=\"position:absolute;left:" + std::to_string(x) +
-              "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
-    }
-    https->Set("/names" + std::to_string(count) + ".html", html + "</body></html>", "text/html");
-    const int asked = names->questions(orvtest::DnsServerDouble::kTypeA);
-    NamesPane pane(network);
+    const realpage::NamesPage page = web.PicturesOnNames(count, std::to_string(count));
+    const int asked = web.names->questions(orvtest::DnsServerDouble::kTypeA);
+    NamesPane pane(web.network);
     ASSERT_TRUE(pane.ok());
-    ASSERT_EQ(pane.Open("https://page.names.test/names" + std::to_string(count) + ".html"), "");
+    ASSERT_EQ(pane.Open(page.url), "");
     int shown = 0;
-    for (const std::pair<int, int>& at : middles) shown += pane.Pixel(at.first, at.second) == kNamePicture;
-    EXPECT_EQ(shown, count) << pane.layout.why;
-    EXPECT_EQ(pane.layout.givenUp, 0u) << pane.layout.why;
-    EXPECT_GE(names->questions(orvtest::DnsServerDouble::kTypeA) - asked, count + 1);
+    for (const std::pair<int, int>& at : page.middles) {
+      shown += pane.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+    }
+    const std::string leftOut = pagechannel::GivenUpText(pane.layout.reasons);
+    EXPECT_EQ(shown, count) << leftOut;
+    EXPECT_EQ(pane.layout.givenUp, 0u) << leftOut;
+    EXPECT_GE(web.names->questions(orvtest::DnsServerDouble::kTypeA) - asked, count + 1);
   }
-  EXPECT_EQ(names->besideAnother(), 0);
+  EXPECT_EQ(web.names->besideAnother(), 0);
 }
 
 }  // namespace sandboxnamestest

@@ -55,7 +55,7 @@ class BarePageProcess {
   void Open(const std::string& url) {
     m_opened = ServerTestClock::now();
     m_lastFrame = m_opened;
-    Write(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url));
+    Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, 400, 240, 16}, url));
   }
 
   // Reads what has come, waiting at most `ms` for it: the layout, the
@@ -100,7 +100,7 @@ class BarePageProcess {
   COLORREF Pixel(int x, int y) const { return m_side.Pixel(m_picture, x, y); }
 
   // Sends the pane's request `frame`.
-  void Send(const std::string& frame) { Write(frame); }
+  void Send(const std::string& frame) { m_side.Send(frame); }
   // Reads, within `ms`, the answer to the request `serial` after the
   // layout: the types of its frames in order, and the last layout and
   // picture among them. Each picture's slot is given back at the next
@@ -108,7 +108,7 @@ class BarePageProcess {
   // last one meanwhile. False when it did not come whole.
   bool Answer(DWORD serial, int ms, std::vector<DWORD>* types, pagechannel::PageLayout* layout) {
     if (m_pictured && !m_released) {
-      Write(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{m_picture.slot}));
+      Send(pagechannel::Frame(pagechannel::kRelease, pagechannel::ReleaseRecord{m_picture.slot}));
       m_released = true;
     }
     types->clear();
@@ -152,13 +152,6 @@ class BarePageProcess {
   int longestSilenceMs = 0;
 
  private:
-  void Write(const std::string& frame) {
-    for (size_t at = 0; at < frame.size();) {
-      const ssize_t n = send(m_side.channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      at += static_cast<size_t>(n);
-    }
-  }
   realpage::PaneSide m_side;
   pagechannel::FrameReader m_reader;
   ServerTestClock::time_point m_opened;
@@ -445,8 +438,8 @@ TEST_F(PageServerTest, APageOfPicturesOnManyHostNamesShowsEveryOne) {
     for (const std::pair<int, int>& at : page.middles) {
       shown += process->Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
     }
-    EXPECT_EQ(shown + static_cast<int>(layout.givenUp), kNames) << layout.why;
-    EXPECT_EQ(shown, kNames) << layout.why;
+    EXPECT_EQ(shown + static_cast<int>(layout.givenUp), kNames) << pagechannel::GivenUpText(layout.reasons);
+    EXPECT_EQ(shown, kNames) << pagechannel::GivenUpText(layout.reasons);
   }
 }
 

@@ -9,7 +9,7 @@
 // that enters it sees, over the system's files, a resolv.conf naming that
 // server, a hosts file of localhost only, a name service that reads files
 // then asks the server, and the test's authority as libcurl's
-// certificates.
+// certificates. HttpsNames serves it as the web of https names.
 #pragma once
 
 #include <arpa/inet.h>
@@ -20,14 +20,13 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +37,9 @@
 #include "platform/core/Process.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DnsServerDouble.h"
 #include "tests/support/HangBound.h"
+#include "tests/support/LocalHttpsServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace privatenet {
@@ -90,20 +91,13 @@ class Network {
       orvtest::WriteFile(ours, file.first);
       m_over.emplace_back(ours, file.second);
     }
-    char uidMap[64];
-    char gidMap[64];
-    snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
-    snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
+    const realpage::detail::RootMaps maps;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     const pid_t child = fork();
     if (child == 0) {
       close(pair[0]);
-      if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !realpage::detail::WriteText("/proc/self/setgroups", "deny") ||
-          !realpage::detail::WriteText("/proc/self/uid_map", uidMap) ||
-          !realpage::detail::WriteText("/proc/self/gid_map", gidMap)) {
-        _exit(1);
-      }
+      if (!realpage::detail::UnshareAsRoot(CLONE_NEWNET, maps)) _exit(1);
       const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
       ifreq loopback{};
       strcpy(loopback.ifr_name, "lo");
@@ -191,11 +185,8 @@ class Network {
   // when given, receives its picture memory mapped for reading. Its pid,
   // or -1.
   pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) const {
-    const int memory = CPageProcess::MakePictureMemory();
+    const int memory = realpage::detail::PictureMemory(pictures);
     if (memory < 0) return -1;
-    if (pictures != nullptr) {
-      *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-    }
     std::vector<std::string> command{orvtest::BuiltProgram(kHtmlPageProgram)};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::vector<std::string> environment = CPageProcess::PageEnvironment();
@@ -220,6 +211,49 @@ class Network {
   int m_sockets[kSockets] = {-1, -1};
   int m_userNamespace = -1;
   int m_netNamespace = -1;
+};
+
+// The network as the web of https names, for the tests and the benchmark
+// that look names up from a name server: the name server double and an
+// https server on threads of this process, the server's certificate for
+// every name under names.test, and the pages' own name, page.names.test,
+// known. Its servers are null where the network could not be made.
+struct HttpsNames {
+  HttpsNames() {
+    if (!network.ok()) return;
+    names = std::make_unique<orvtest::DnsServerDouble>(network.Take(Network::kNameServer));
+    https = std::make_unique<orvtest::LocalHttpsServer>(ca, std::vector<int>{network.Take(Network::kHttps)},
+                                                        "DNS:*.names.test");
+    names->Add("page.names.test", "127.0.0.1");
+  }
+  bool ok() const { return names != nullptr; }
+
+  // A page of pictures (realpage::NamesPage) on `count` https names of its
+  // own, "picture<i>-n<tag>.names.test", each known to the name server,
+  // its pictures served; the page served at page.names.test's
+  // "/names<tag>.html", its url.
+  realpage::NamesPage PicturesOnNames(int count, const std::string& tag) {
+    const std::string picture = realpage::NamesPage::Picture();
+    std::vector<std::string> urls;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "picture" + std::to_string(i) + "-n" + tag + ".names.test";
+      const std::string path = "/p" + std::to_string(i) + ".bmp";
+      names->Add(name, "127.0.0.1");
+      https->Set(path, picture, "image/bmp");
+      urls.push_back("https://" + name + path);
+    }
+    realpage::NamesPage page;
+    page.LayOut(urls);
+    const std::string path = "/names" + tag + ".html";
+    https->Set(path, page.html, "text/html");
+    page.url = "https://page.names.test" + path;
+    return page;
+  }
+
+  orvtest::TestCertificateAuthority ca;
+  Network network{ca.caFile()};
+  std::unique_ptr<orvtest::DnsServerDouble> names;
+  std::unique_ptr<orvtest::LocalHttpsServer> https;
 };
 
 }  // namespace privatenet

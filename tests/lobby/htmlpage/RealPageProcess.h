@@ -64,6 +64,24 @@ inline bool WriteText(const char* path, const char* text) {
   return written;
 }
 
+// The maps of a user namespace in which this process's user and group are
+// root, made before a fork.
+struct RootMaps {
+  RootMaps() {
+    snprintf(uid, sizeof uid, "0 %u 1", static_cast<unsigned>(getuid()));
+    snprintf(gid, sizeof gid, "0 %u 1", static_cast<unsigned>(getgid()));
+  }
+  char uid[64];
+  char gid[64];
+};
+
+// Makes the calling process root of a user namespace of its own, with the
+// other namespaces `flags` names.
+inline bool UnshareAsRoot(int flags, const RootMaps& maps) {
+  return unshare(CLONE_NEWUSER | flags) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", maps.uid) && WriteText("/proc/self/gid_map", maps.gid);
+}
+
 // Every signal at its default, none blocked.
 inline void DefaultSignals() {
   sigset_t none;
@@ -94,10 +112,7 @@ inline bool PlaceDescriptors(int channel, int memory) {
 // blocked), in namespaces of its own where `hosts` is /etc/hosts.
 inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory, const std::string& hosts,
                             const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
-  char uidMap[64];
-  char gidMap[64];
-  snprintf(uidMap, sizeof uidMap, "0 %u 1", static_cast<unsigned>(getuid()));
-  snprintf(gidMap, sizeof gidMap, "0 %u 1", static_cast<unsigned>(getgid()));
+  const RootMaps maps;
   std::vector<std::string> command{program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = platform::ExecList(command);
@@ -105,13 +120,23 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
   const pid_t pid = fork();
   if (pid != 0) return pid;
   DefaultSignals();
-  if (!PlaceDescriptors(channel, memory) || setsid() < 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
-      !WriteText("/proc/self/setgroups", "deny") || !WriteText("/proc/self/uid_map", uidMap) ||
-      !WriteText("/proc/self/gid_map", gidMap) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (!PlaceDescriptors(channel, memory) || setsid() < 0 || !UnshareAsRoot(CLONE_NEWNS, maps) ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) {
     _exit(127);
   }
   ExecPlaced(argv.data(), envp.data());
+}
+
+// A picture memory of the size the channel names, for a page process;
+// `pictures`, when given, receives it mapped for reading (MAP_FAILED when
+// it could not be). -1 when it could not be made.
+inline int PictureMemory(void** pictures) {
+  const int memory = CPageProcess::MakePictureMemory();
+  if (memory >= 0 && pictures != nullptr) {
+    *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+  }
+  return memory;
 }
 
 }  // namespace detail
@@ -124,11 +149,8 @@ inline pid_t SpawnWithHosts(const std::string& program, int channel, int memory,
 // not start.
 inline pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {},
                    const std::string& hosts = std::string()) {
-  const int memory = CPageProcess::MakePictureMemory();
+  const int memory = detail::PictureMemory(pictures);
   if (memory < 0) return -1;
-  if (pictures != nullptr) {
-    *pictures = mmap(nullptr, pagechannel::kPictureMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-  }
   pid_t pid = -1;
   const std::string program = orvtest::BuiltProgram(kHtmlPageProgram);
   if (hosts.empty()) {
@@ -172,6 +194,16 @@ struct PaneSide {
     return pid > 0 && pictures != MAP_FAILED;
   }
 
+  // Sends `frame` whole on the channel; false when it could not.
+  bool Send(const std::string& frame) const {
+    for (size_t at = 0; at < frame.size();) {
+      const ssize_t n = send(channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
   // The colour at (x, y) of the page in `picture`, one the process drew in
   // its memory; white off it.
   COLORREF Pixel(const pagechannel::PictureRecord& picture, int x, int y) const {
@@ -189,34 +221,49 @@ struct PaneSide {
   void* pictures = MAP_FAILED;
 };
 
-// A page with a picture on each of `names` host names, all of them
-// 127.0.0.1, its pictures served by `server`: each 8 x 8 pixels of
+// A page of pictures on many host names: each 8 x 8 pixels of
 // kNamePicture, 16 a row, 20 pixels apart from the page's top left.
 struct NamesPage {
   static constexpr COLORREF kNamePicture = RGB(0x33, 0x66, 0xCC);
+  // A picture's file.
+  static std::string Picture() { return orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; }); }
+
+  // Lays the page out with a picture from each of `urls`.
+  void LayOut(const std::vector<std::string>& urls) {
+    html = "<html><body style=\"margin:0\">";
+    middles.clear();
+    for (size_t i = 0; i < urls.size(); ++i) {
+      const int x = 6 + 20 * static_cast<int>(i % 16);
+      const int y = 6 + 20 * static_cast<int>(i / 16);
+      middles.emplace_back(x + 4, y + 4);
+      html += "<img src=\"" + urls[i] + "\" style=\"position:absolute;left:" + std::to_string(x) +
+              "px;top:" + std::to_string(y) + "px\" width=8 height=8>";
+    }
+    html += "</body></html>";
+  }
+
   std::string html;
-  std::string hosts;  // a hosts file's text that names them
+  std::string url;    // where it is served, when the routine that made it serves it
+  std::string hosts;  // a hosts file's text that names them, when made for one
   std::vector<std::pair<int, int>> middles;  // of each picture, on the page
 };
+
+// The page of pictures on `names` host names, all of them 127.0.0.1, its
+// pictures served by `server`, and the hosts file that names them.
 inline NamesPage PicturesOnNames(orvtest::LocalHttpServer& server, int names) {
   orvtest::LocalHttpServer::Reply picture;
-  picture.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x3366CCu; });
+  picture.body = NamesPage::Picture();
   NamesPage page;
   page.hosts = "127.0.0.1 localhost\n";
-  page.html = "<html><body style=\"margin:0\">";
+  std::vector<std::string> urls;
   for (int i = 0; i < names; ++i) {
     const std::string name = "picture" + std::to_string(i) + ".names.test";
     const std::string path = "/p" + std::to_string(i) + ".bmp";
     server.Set(path, picture);
     page.hosts += "127.0.0.1 " + name + "\n";
-    const int x = 6 + 20 * (i % 16);
-    const int y = 6 + 20 * (i / 16);
-    page.middles.emplace_back(x + 4, y + 4);
-    page.html += "<img src=\"http://" + name + ":" + std::to_string(server.port()) + path +
-                 "\" style=\"position:absolute;left:" + std::to_string(x) + "px;top:" + std::to_string(y) +
-                 "px\" width=8 height=8>";
+    urls.push_back("http://" + name + ":" + std::to_string(server.port()) + path);
   }
-  page.html += "</body></html>";
+  page.LayOut(urls);
   return page;
 }
 

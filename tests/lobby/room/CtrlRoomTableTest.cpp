@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -651,13 +650,9 @@ TEST_F(CtrlRoomTableTest, TablesWithoutTheirPictureOrLargerThanTheGridShowAndSea
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orvtest::TempDir folder;
-    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(os)) {
-      const std::string name = e.path().filename().string();
-      if (std::any_of(c.leftOut.begin(), c.leftOut.end(), [&](const std::string& l) { return name.rfind(l, 0) == 0; }))
-        continue;
-      if (c.largeTable && name == "Room_Table_3.bmp") continue;
-      std::filesystem::create_symlink(e.path(), folder / name);
-    }
+    std::vector<std::string> leftOut = c.leftOut;
+    if (c.largeTable) leftOut.push_back("Room_Table_3.bmp");
+    orvtest::LinkEntriesLeavingOut(os, folder.path(), leftOut);
     if (c.largeTable) {
       orvtest::WriteFile(folder / "Room_Table_3.bmp", orvtest::MakeBmp24(1000, 900, [](int, int) { return 0x3C6E28u; }));
     }

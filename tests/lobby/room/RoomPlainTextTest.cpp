@@ -34,12 +34,7 @@ class RoomPlainTextTest : public lobbytest::LobbyWindowTest {
     const std::filesystem::path copy = std::filesystem::path(dir_.path()) / "Skin";
     std::filesystem::remove_all(copy);
     std::filesystem::create_directories(copy);
-    for (const auto& e : std::filesystem::directory_iterator(skin)) {
-      const std::string name = e.path().filename().string();
-      bool out = false;
-      for (const std::string& l : leftOut) out = out || name.rfind(l, 0) == 0;
-      if (!out) std::filesystem::create_symlink(e.path(), copy / name);
-    }
+    orvtest::LinkEntriesLeavingOut(skin, copy.string(), leftOut);
     platform::SetProgramFolder(platform::ToSystemPath(dir_.path()) + "\\");
   }
   void TearDown() override {

@@ -45,18 +45,10 @@ class GameSelectPlainBannerTest : public lobbytest::LobbyWindowTest {
   void LeaveOutTheBanner() {
     std::string real = before_;
     std::replace(real.begin(), real.end(), '\\', '/');
-    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(real)) {
-      const std::string name = e.path().filename().string();
-      if (name != "Skin") std::filesystem::create_symlink(e.path(), std::filesystem::path(dir_.path()) / name);
-    }
-    const std::filesystem::path skin = std::filesystem::path(dir_.path()) / "Skin";
+    orvtest::LinkEntriesLeavingOut(real, dir_.path(), {"Skin"});
+    const std::string skin = dir_ / "Skin";
     std::filesystem::create_directories(skin);
-    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(real + "Skin")) {
-      const std::string name = e.path().filename().string();
-      bool out = false;
-      for (const char* l : {"GS_Page_", "GS_Min_", "GS_Close_"}) out = out || name.rfind(l, 0) == 0;
-      if (!out) std::filesystem::create_symlink(e.path(), skin / name);
-    }
+    orvtest::LinkEntriesLeavingOut(real + "Skin", skin, {"GS_Page_", "GS_Min_", "GS_Close_"});
     const std::string folder = platform::ToSystemPath(dir_.path()) + "\\";
     platform::SetProgramFolder(folder);
     data_.m_strProgramFolder = folder.c_str();
