@@ -394,11 +394,8 @@ class Prolog {
   const std::string& m_text;
 };
 
-// Whether `text`, a file's first bytes, is fontconfig's XML: its root
-// element is `fontconfig`, after its prolog (a byte order mark, an XML
-// declaration, then comments, processing instructions, white space and a
-// doctype, each of any length). A file that only mentions the element (a
-// note, a page) is none.
+}  // namespace
+
 bool IsFontConfigurationText(const std::string& text) {
   const Prolog prolog(text);
   size_t at = prolog.Starts(0, "\xEF\xBB\xBF") ? 3 : 0;
@@ -423,6 +420,8 @@ bool IsFontConfigurationText(const std::string& text) {
   return prolog.Starts(at, "<fontconfig") && after < text.size() &&
          std::string(" \t\r\n/>").find(text[after]) != std::string::npos;
 }
+
+namespace {
 
 // Whether `path` is fontconfig's configuration, as far as its first
 // kConfigurationBytes tell. (A device or a pipe is none, and is not

@@ -103,6 +103,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lobby/webpage/PageChannel.h"
@@ -158,6 +159,14 @@ int LandlockAbi();
 // Tests only: Confine takes at most Landlock ABI `abi`, 0 as on a kernel
 // without Landlock. Set before Confine, in the process that confines.
 void CapLandlockAbiForTests(int abi);
+
+// Whether `text`, a file's first bytes (up to 1 MB), is fontconfig's XML:
+// its root element is `fontconfig`, after its prolog (a byte order mark,
+// an XML declaration, then comments, processing instructions, white space
+// and a doctype, each of any length). A file that only mentions the
+// element (a note, a page) is none. Only such a file the environment
+// names is opened to the process.
+bool IsFontConfigurationText(const std::string& text);
 
 // Whether this build lets through what the leak checker needs (the
 // AddressSanitizer build's): it stops the process's threads with ptrace
