@@ -14,10 +14,17 @@ endif()
 
 set(ORV_WARNING_FLAGS -Wall -Wextra -Wformat=2 -Werror=format-security)
 
+# Any sanitizer build: ORV_SANITIZE's (AddressSanitizer and UBSan, what CI
+# runs) or ORV_TSAN's (ThreadSanitizer).
+set(ORV_SANITIZED_BUILD OFF)
+if(ORV_SANITIZE OR ORV_TSAN)
+  set(ORV_SANITIZED_BUILD ON)
+endif()
+
 # The sanitizer and fuzzing builds optimise a little and keep line tables
 # only: compiling with ASan and UBSan at -O2 -g takes twice as long, and
 # their reports still name every file and line.
-if(ORV_SANITIZE OR ORV_FUZZ)
+if(ORV_SANITIZED_BUILD OR ORV_FUZZ)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-O1 -gline-tables-only)
   else()
@@ -29,6 +36,11 @@ if(ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(ORV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Undefined behaviour ends the fuzzer where it happens, as it ends a test
@@ -45,7 +57,7 @@ endif()
 # FAIL_REGULAR_EXPRESSION): the tests of the sanitizer build and the
 # fuzzers fail on any of it in their output, whatever their status.
 set(ORV_SANITIZER_REPORTS
-    "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;SUMMARY: UndefinedBehaviorSanitizer")
+    "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;SUMMARY: UndefinedBehaviorSanitizer;WARNING: ThreadSanitizer")
 
 # Programs of the sanitizer build are linked at a fixed address: as
 # position-independent executables they carry a million relocations (the
@@ -99,7 +111,7 @@ function(orv_add_gtest name)
 "set(ORV_PROGRAM \"$<TARGET_FILE:${name}>\")
 set(ORV_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(ORV_PREFIX ${name})
-set(ORV_SANITIZED \"${ORV_SANITIZE}\")
+set(ORV_SANITIZED \"${ORV_SANITIZED_BUILD}\")
 set(ORV_SANITIZER_REPORTS \"${ORV_SANITIZER_REPORTS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/OrvGTestSuites.cmake\")
 ")
