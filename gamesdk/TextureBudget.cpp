@@ -131,7 +131,9 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
   entry.pixels = pixels;
   entry.asked = ++m_asks;
   const auto gone = m_goneByName.find(name);
-  if (gone != m_goneByName.end()) {
+  if (gone == m_goneByName.end()) {
+    m_newPixels += pixels;
+  } else {
     // Made again after it was given back: the kept textures asked before
     // its last ask are of a scene no deal comes back to.
     const uint64_t lastAsked = gone->second->asked;
@@ -143,6 +145,8 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
     }
     Forget(gone);
   }
+  PassStale();
+  entry.newAtAsk = m_newPixels;
   entry.kept = m_keptPixels + pixels <= KeptBound();
   std::list<Entry>& part = entry.kept ? m_kept : m_passing;
   part.push_back(entry);
@@ -152,9 +156,20 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
   return std::prev(part.end());
 }
 
+void CTextureBudget::PassStale() {
+  // The kept part is in the order of the last ask, so the stale textures
+  // are at its front: each ask moves a few, once each.
+  while (!m_kept.empty() && m_newPixels - m_kept.front().newAtAsk > m_budget) {
+    m_keptPixels -= m_kept.front().pixels;
+    m_kept.front().kept = false;
+    m_passing.splice(m_passing.begin(), m_kept, m_kept.begin());
+  }
+}
+
 void CTextureBudget::Touch(Handle entry) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   entry->asked = ++m_asks;
+  entry->newAtAsk = m_newPixels;
   std::list<Entry>& part = entry->kept ? m_kept : m_passing;
   part.splice(part.end(), part, entry);
 }
@@ -179,8 +194,8 @@ void CTextureBudget::Remember(const Entry& entry) {
   if (known != m_goneByName.end()) Forget(known);
   m_gone.push_back(Gone{entry.name, entry.asked});
   m_goneByName.emplace(entry.name, std::prev(m_gone.end()));
-  // Enough to tell a cycle through twice what is held.
-  while (m_gone.size() > m_kept.size() + m_passing.size() + kMoreRemembered) {
+  // Enough to tell a cycle through three times what is held.
+  while (m_gone.size() > 2 * (m_kept.size() + m_passing.size()) + kMoreRemembered) {
     Forget(m_goneByName.find(m_gone.front().name));
   }
 }

@@ -18,11 +18,19 @@
 // a cycle wants last) rather than the least recently asked one's (the one
 // it wants next). Such a texture also takes the place in the kept part of
 // kept textures asked before it was last asked, which no cycle wants any
-// more (a scene left behind), so the kept part follows what is dealt now.
-// Dealt 3,000 cards through a set 2% past the budget, 28 of them shown at
-// a time, a game decodes some 420 (the least recently asked going first:
-// all 3,000); through twice the budget some 2,180, where no order could
-// decode fewer than about 2,140.
+// more. A kept texture not asked for while textures new to the budget (not
+// made again) of more than the whole budget were made is of a scene left
+// behind, however long ago its deal was: it becomes passing, the first to
+// go, and its room in the kept part goes to what is dealt now. Dealt 3,000
+// cards through a set 2% past the budget, 28 of them shown at a time, a
+// game decodes some 420 (the least recently asked going first: all
+// 3,000); through twice the budget some 2,200, where no order could
+// decode fewer than about 2,140. After a scene of 2,500 textures let go,
+// a cycle through one and a half times the budget decodes in its fourth
+// round what it decodes without the scene (a third of its cards, against
+// nine in ten while the scene stayed). A cycle through more than some
+// three times the budget is past what is remembered: its kept textures go
+// as a scene's do, and it is decoded whole.
 //
 // A holder keeps its word: it lets go (through Remove) the texture it is
 // asked to give back, and it leaves nothing behind when it goes. Where it
@@ -55,7 +63,7 @@ class CTextureBudget {
   // What one file may hold, its keyed copies included: one picture at the
   // side bound, or a smaller one with copies beside it.
   static constexpr int64_t kSharePixels = int64_t{1} << 24;
-  // Textures given back that are remembered, past those held.
+  // Textures given back that are remembered, past twice those held.
   static constexpr size_t kMoreRemembered = 256;
 
   // One texture of one package: its file and the colour key it was made
@@ -76,6 +84,7 @@ class CTextureBudget {
     IDirect3DTexture8* texture = nullptr;  // the holder's reference
     int64_t pixels = 0;
     uint64_t asked = 0;  // the budget's count of asks when last asked
+    int64_t newAtAsk = 0;  // the pixels of textures new to the budget made by then
     bool kept = false;
   };
   // What holds textures here: lets one go (through Remove) when the budget
@@ -167,6 +176,8 @@ class CTextureBudget {
   Handle Victim(std::list<Entry>& part, bool recentFirst);
   void Remember(const Entry& entry);
   void Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone);
+  // Kept textures of a scene left behind become passing.
+  void PassStale();
   void Erase(Handle entry);
 
   const int64_t m_budget;
@@ -178,6 +189,8 @@ class CTextureBudget {
   int64_t m_keptPixels = 0;
   int64_t m_givenBack = 0;
   int64_t m_lookedAt = 0;
+  // The pixels of the textures made that were not made again.
+  int64_t m_newPixels = 0;
   // Each holder, with how many textures it holds here.
   std::unordered_map<const Holder*, size_t> m_holders;
   // The texture a holder is giving back, until it lets it go.

@@ -2,9 +2,10 @@
 // under a mix of asks: new textures pass through the passing part while
 // the kept part stays; a texture made again after it was given back takes
 // the room of the most recently asked one, and the kept place of kept
-// textures asked before it last was; what is shown is never given back.
-// A holder that breaks its word neither holds the budget up nor stays in
-// it.
+// textures asked before it last was; a kept texture not asked while new
+// textures of more than the budget were made becomes passing; what is
+// shown is never given back. A holder that breaks its word neither holds
+// the budget up nor stays in it.
 #include "gamesdk/TextureBudget.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,10 @@ TEST(TextureBudgetTest, OrderOfGivingBackUnderAMixOfAsks) {
        "A B C D E F G [a [b C A c d e", "BD", "EFGCAcde", "ab"},
       {"with everything shown there is no room, and nothing is given back",
        "[A [B [C [D [E [F [G [a [b c", "!c", "ABCDEFG", "ab"},
+      {"a kept texture not asked while new ones of more than the budget were made (a scene left behind) "
+       "becomes passing, the first to go, and a new one takes its kept place",
+       "A B C D E F G a b c d e f g h i j k l", "abcABCD", "EFGefghijkl", "d"},
+      {"... and one asked meanwhile stays", "A B C D E F G a b c d A e f g h i j k l", "abcdeBCD", "EFGAghijkl", "f"},
   };
   orvtest::GfxScene scene(4, 4);
   for (const auto& c : cases) {
