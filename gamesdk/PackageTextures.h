@@ -134,9 +134,10 @@ class CPackageTextures : private CTextureBudget::Holder {
   static Held* Shown(File& file, DWORD colorKey);
   Held* Shown(const platform::image::FileIdentity& file, DWORD colorKey);
   Result Give(Held& held, IDirect3DTexture8** texture);
-  // The file a source names, as the header says: the caller's, the one its
-  // path was last identified as while that shows a texture for
-  // `colorKey`, else the one at its path now; false when none is there.
+  // The file a source names: the caller's, the one its path was last
+  // identified as while that shows a texture for `colorKey` (no
+  // file-system call), else the one at its path now, which the path then
+  // names; false when none is there.
   bool Identify(const Source& source, DWORD colorKey, platform::image::FileIdentity* identity);
   // Charges the package for one more texture of `file` (`variant`: its
   // colour key), giving back what nothing else holds when there is no
