@@ -30,7 +30,12 @@
 //   fifth of the rest decoded;
 // - ten packages of 52 files of 800 x 800 open at once, each dealing in
 //   turn: every package's set fits the budget alone, and the ten hold no
-//   more than one budget.
+//   more than one budget;
+// - a scene of 2,500 files of 100 x 100 dealt and let go (its package
+//   still open), then another package's cycle through 5,000 such files,
+//   1.5 times the budget, four rounds: the decodes of its last round
+//   beside those of the same cycle with no scene before (at most 1.2
+//   times as many, and no more than 2,000 of its 5,000 cards).
 // Each prints its decodes, its file-system calls (and those of the cards
 // whose texture was held: none), the process's peak memory during it and
 // how many textures the budget looked at for each it gave back (those
@@ -339,6 +344,40 @@ void TenPackages(benchmark::State& state) {
   }
 }
 
+void SceneThenCycle(benchmark::State& state) {
+  constexpr int kScene = 2500, kCycle = 5000, kRounds = 4, kSide = 100;
+  orvtest::KeepLibraryManager keep;
+  orvtest::GfxScene scene(8, 8);
+  int lastRound[2] = {0, 0};  // after the scene, without it
+  int firstRounds[2] = {0, 0};
+  for (auto _ : state) {
+    for (int without = 0; without < 2; ++without) {
+      std::unique_ptr<Package> left;
+      if (without == 0) {
+        left = std::make_unique<Package>(kScene, kSide);
+        left->m().SetDevice(scene.device());
+        DealRow(*left, kScene);
+      }
+      Package cycle(kCycle, kSide);
+      cycle.m().SetDevice(scene.device());
+      for (int round = 0; round < kRounds; ++round) {
+        const int decodes = DealRow(cycle, kCycle).decodes;
+        if (round == 0) firstRounds[without] = decodes;
+        lastRound[without] = decodes;
+      }
+      cycle.m().SetDevice(nullptr);
+      if (left != nullptr) left->m().SetDevice(nullptr);
+    }
+  }
+  state.counters["cards_a_round"] = kCycle;
+  state.counters["first_round_decodes"] = firstRounds[0];
+  state.counters["last_round_decodes"] = lastRound[0];
+  state.counters["last_round_decodes_goal"] = 2000;
+  state.counters["no_scene_last_round_decodes"] = lastRound[1];
+  state.counters["over_no_scene"] = lastRound[1] > 0 ? static_cast<double>(lastRound[0]) / lastRound[1] : 0;
+  state.counters["over_no_scene_goal"] = 1.2;
+}
+
 }  // namespace
 
 BENCHMARK(CardDeal)->Name("card_deal/3000_cards_into_a_row_of_28_beside_held")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -347,5 +386,6 @@ BENCHMARK(PastTheBudget)->Name("card_deal/52_files_of_812x812_2pct_past_the_budg
 BENCHMARK(TwiceTheBudget)->Name("card_deal/104_files_of_804x804_twice_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SmallFiles)->Name("card_deal/4000_files_of_96x96_20000_cards")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TenPackages)->Name("card_deal/ten_packages_of_52_800x800_files_at_once")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SceneThenCycle)->Name("card_deal/scene_of_2500_small_let_go_then_a_cycle_through_1.5x_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -105,10 +105,14 @@ IDirect3DTexture8* CopyWithKey(IDirect3DDevice8* device, IDirect3DTexture8* from
 
 CPackageTextures::CPackageTextures(CTextureBudget& budget)
     : m_budget(budget),
-      m_package(budget.Join()),
+      m_package(budget.Join(this)),
       m_collection("游戏资源包", budget.Budget(), budget.Share()) {}
 
-CPackageTextures::~CPackageTextures() { SetDevice(nullptr); }
+CPackageTextures::~CPackageTextures() {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
+  SetDevice(nullptr);
+  m_budget.Leave(this);
+}
 
 void CPackageTextures::SetDevice(IDirect3DDevice8* device) {
   std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
@@ -131,6 +135,18 @@ int64_t CPackageTextures::Pixels() const {
 int CPackageTextures::Decodes() const {
   std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   return m_decodes;
+}
+
+void CPackageTextures::VisitHeld(
+    const std::function<void(CTextureBudget::Handle entry, IDirect3DTexture8* texture)>& visit) const {
+  std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
+  for (const auto& entry : m_files) {
+    const File& file = entry.second;
+    if (file.plain.texture != nullptr) visit(file.plain.entry, file.plain.texture);
+    for (const auto& keyed : file.keyed) {
+      if (keyed.second.texture != nullptr) visit(keyed.second.entry, keyed.second.texture);
+    }
+  }
 }
 
 int64_t CPackageTextures::InUse() const {
@@ -196,13 +212,18 @@ IDirect3DTexture8* CPackageTextures::Find(const char* path, DWORD colorKey, DWOR
   return texture;
 }
 
-bool CPackageTextures::Identify(const Source& source, platform::image::FileIdentity* identity) {
+bool CPackageTextures::Identify(const Source& source, DWORD colorKey, platform::image::FileIdentity* identity) {
   if (source.file != nullptr) {
     *identity = *source.file;
     return true;
   }
+  const auto known = m_paths.find(source.path);
+  if (known != m_paths.end() && Shown(known->second, colorKey) != nullptr) {
+    *identity = known->second;
+    return true;
+  }
   // The path's file as it stands now: what was known of it served only
-  // while its textures were held.
+  // while it showed a texture held.
   if (platform::image::IdentifyFile(platform::MapPath(source.path), identity)) {
     m_paths[source.path] = *identity;
     return true;
@@ -213,6 +234,14 @@ bool CPackageTextures::Identify(const Source& source, platform::image::FileIdent
 
 CPackageTextures::Held& CPackageTextures::Keep(File& file, DWORD key, bool plain, DWORD variant, Held&& made) {
   Held& kept = plain ? file.plain : file.keyed[key];
+  if (kept.texture != nullptr) {
+    // Dropped on the floor, the held texture would stay in the budget
+    // with no one to give it back.
+    m_budget.Report(CTextureBudget::Fault::kSlotHeld);
+    made.texture->Release();
+    made.charge.Release();
+    return kept;
+  }
   kept = std::move(made);
   const CTextureBudget::Name name{m_package, file.identity, variant};
   kept.entry = m_budget.Add(this, name, kept.texture, Cost(file));
@@ -224,15 +253,11 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
   std::lock_guard<std::recursive_mutex> hold(m_budget.Lock());
   *texture = nullptr;
   if (m_pDevice == nullptr) return Result::kFailed;
-  // Held already: known by the caller's identity or the path's, without
-  // a look at the file system.
-  const platform::image::FileIdentity* known = source.file;
-  const auto path = known == nullptr ? m_paths.find(source.path) : m_paths.end();
-  if (path != m_paths.end()) known = &path->second;
-  Held* shown = known != nullptr ? Shown(*known, colorKey) : nullptr;
-  if (shown != nullptr) return Give(*shown, texture);
+  // Held already, under whatever name: the one lookup.
   platform::image::FileIdentity identity;
-  if (!Identify(source, &identity)) return Result::kFailed;
+  if (!Identify(source, colorKey, &identity)) return Result::kFailed;
+  Held* shown = Shown(identity, colorKey);
+  if (shown != nullptr) return Give(*shown, texture);
   File& file = m_files[identity];
   file.identity = identity;
   file.width = source.width;
@@ -282,7 +307,8 @@ CPackageTextures::Result CPackageTextures::Get(const Source& source, DWORD color
     plain->Release();
     if (takeOver) {
       ApplyKey(Locked(plain, pixels), colorKey);
-      // Still charged as the shared copy, and known so to the budget.
+      // Still charged as the shared copy, and known so to the budget; the
+      // key's place holds nothing, or the lookup would have found it.
       Held& kept = file.keyed[colorKey];
       kept = std::move(file.plain);
       file.plain = Held();

@@ -10,15 +10,19 @@
 // the textures nothing shows are given back, whichever package holds
 // them. A texture that would pass the budget with nothing left to give
 // back is not made, nor one that would take its file's textures (its
-// keyed copies included) past a fair share of it.
+// keyed copies included) past a fair share of it. A package that goes
+// takes all its textures out of the budget.
 //
 // Files are known by their identity and read through the picture door, in
 // every format the device reads (BMP, PNG, JPEG, TGA, PPM, DDS), which
 // charges the package's collection for each texture (a keyed copy as a
-// variant of its file) and remembers the files that fail to decode. A
-// texture asked for while it is held costs no file-system call: the caller
-// names the file's identity where it knows it, and a path is mapped and
-// its file identified once, and kept while its textures are held.
+// variant of its file) and remembers the files that fail to decode. One
+// file holds one texture a key, whatever names it: its path, a link,
+// another spelling, a record. A texture is looked up in one place, by the
+// file's identity: the caller's where it knows it, the one a path was
+// last identified as while that shows a texture for the key (no
+// file-system call), else the path's file as it stands now, which the
+// path then names until it is identified again.
 //
 // Thread-safe: each call holds the budget's lock, which every package of
 // the budget shares.
@@ -30,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -95,6 +100,9 @@ class CPackageTextures : private CTextureBudget::Holder {
   const CTextureBudget& SharedBudget() const { return m_budget; }
   // How many files were decoded (for tests and benchmarks).
   int Decodes() const;
+  // Each texture held, by its entry in the budget (for tests).
+  void VisitHeld(const std::function<void(CTextureBudget::Handle entry, IDirect3DTexture8* texture)>& visit)
+      const override;
 
  private:
   // One texture and what it is charged.
@@ -126,8 +134,11 @@ class CPackageTextures : private CTextureBudget::Holder {
   static Held* Shown(File& file, DWORD colorKey);
   Held* Shown(const platform::image::FileIdentity& file, DWORD colorKey);
   Result Give(Held& held, IDirect3DTexture8** texture);
-  // The file a source names: the caller's, or the one at its path now.
-  bool Identify(const Source& source, platform::image::FileIdentity* identity);
+  // The file a source names: the caller's, the one its path was last
+  // identified as while that shows a texture for `colorKey` (no
+  // file-system call), else the one at its path now, which the path then
+  // names; false when none is there.
+  bool Identify(const Source& source, DWORD colorKey, platform::image::FileIdentity* identity);
   // Charges the package for one more texture of `file` (`variant`: its
   // colour key), giving back what nothing else holds when there is no
   // room. `admission` gets the door's admission, which holds the charge.
@@ -139,6 +150,8 @@ class CPackageTextures : private CTextureBudget::Holder {
   void GiveBack(const CTextureBudget::Entry& entry) override;
   // Puts a texture made into its place in `file` under `key` (0 and
   // `plain`: the shared copy), made under `variant`, and into the budget.
+  // A place that holds a texture already keeps it (a fault, reported to
+  // the budget), and the one made is let go.
   Held& Keep(File& file, DWORD key, bool plain, DWORD variant, Held&& made);
   // Gives back a texture of `file`: the shared copy takes with it what
   // was known of its keys.

@@ -1,5 +1,14 @@
 #include "gamesdk/TextureBudget.h"
 
+#include "base/ErrorLogSystem.h"
+#include "base/LogCodes.h"
+
+namespace {
+
+const char kTextureBudgetFile[] = ".\\TextureBudget";
+
+}  // namespace
+
 CTextureBudget::CTextureBudget(int64_t budget, int64_t share) : m_budget(budget), m_share(share) {}
 
 CTextureBudget::~CTextureBudget() = default;
@@ -43,9 +52,68 @@ int64_t CTextureBudget::LookedAt() const {
   return m_lookedAt;
 }
 
-uint64_t CTextureBudget::Join() {
+void CTextureBudget::VisitEntries(const std::function<void(const Entry&)>& visit) const {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (const std::list<Entry>* part : {&m_kept, &m_passing}) {
+    for (const Entry& entry : *part) visit(entry);
+  }
+}
+
+std::vector<const CTextureBudget::Holder*> CTextureBudget::Holders() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  std::vector<const Holder*> holders;
+  for (const auto& holder : m_holders) holders.push_back(holder.first);
+  return holders;
+}
+
+int CTextureBudget::Faults() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_faults;
+}
+
+void CTextureBudget::Report(Fault fault) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ++m_faults;
+  const unsigned bit = 1u << static_cast<unsigned>(fault);
+  if ((m_faultsLogged & bit) != 0) return;
+  m_faultsLogged |= bit;
+  const char* what = "";
+  switch (fault) {
+    case Fault::kSlotHeld:
+      what = "在已保有图片之处又做了一张图片";
+      break;
+    case Fault::kNotGivenBack:
+      what = "没有交还要它交还的图片，不再为此腾出空间";
+      break;
+    case Fault::kLeftBehind:
+      what = "离开时留下了图片";
+      break;
+  }
+  OutputError(kLogError, kTextureBudgetFile, __LINE__, "CTextureBudget图片的保有者%s!", what);
+}
+
+uint64_t CTextureBudget::Join(Holder* holder) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  m_holders.emplace(holder, 0);
   return ++m_packages;
+}
+
+void CTextureBudget::Leave(Holder* holder) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  const auto known = m_holders.find(holder);
+  if (known == m_holders.end()) return;
+  if (known->second > 0) {
+    // Nothing calls a holder gone: what it left is forgotten here. Its
+    // reference stays as it was left, as the holder may have let it go.
+    Report(Fault::kLeftBehind);
+    for (std::list<Entry>* part : {&m_kept, &m_passing}) {
+      for (auto it = part->begin(); it != part->end();) {
+        const Handle entry = it++;
+        if (entry->holder == holder) Erase(entry);
+      }
+    }
+  }
+  m_holders.erase(holder);
 }
 
 bool CTextureBudget::Shown(const Entry& entry) {
@@ -63,7 +131,9 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
   entry.pixels = pixels;
   entry.asked = ++m_asks;
   const auto gone = m_goneByName.find(name);
-  if (gone != m_goneByName.end()) {
+  if (gone == m_goneByName.end()) {
+    m_newPixels += pixels;
+  } else {
     // Made again after it was given back: the kept textures asked before
     // its last ask are of a scene no deal comes back to.
     const uint64_t lastAsked = gone->second->asked;
@@ -75,17 +145,31 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
     }
     Forget(gone);
   }
+  PassStale();
+  entry.newAtAsk = m_newPixels;
   entry.kept = m_keptPixels + pixels <= KeptBound();
   std::list<Entry>& part = entry.kept ? m_kept : m_passing;
   part.push_back(entry);
   m_pixels += pixels;
   if (entry.kept) m_keptPixels += pixels;
+  ++m_holders[holder];
   return std::prev(part.end());
+}
+
+void CTextureBudget::PassStale() {
+  // The kept part is in the order of the last ask, so the stale textures
+  // are at its front: each ask moves a few, once each.
+  while (!m_kept.empty() && m_newPixels - m_kept.front().newAtAsk > m_budget) {
+    m_keptPixels -= m_kept.front().pixels;
+    m_kept.front().kept = false;
+    m_passing.splice(m_passing.begin(), m_kept, m_kept.begin());
+  }
 }
 
 void CTextureBudget::Touch(Handle entry) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   entry->asked = ++m_asks;
+  entry->newAtAsk = m_newPixels;
   std::list<Entry>& part = entry->kept ? m_kept : m_passing;
   part.splice(part.end(), part, entry);
 }
@@ -93,8 +177,15 @@ void CTextureBudget::Touch(Handle entry) {
 void CTextureBudget::Remove(Handle entry, bool remember) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (remember) Remember(*entry);
+  if (&*entry == m_givingBack) m_givingBack = nullptr;
+  Erase(entry);
+}
+
+void CTextureBudget::Erase(Handle entry) {
   m_pixels -= entry->pixels;
   if (entry->kept) m_keptPixels -= entry->pixels;
+  const auto holder = m_holders.find(entry->holder);
+  if (holder != m_holders.end() && holder->second > 0) --holder->second;
   (entry->kept ? m_kept : m_passing).erase(entry);
 }
 
@@ -103,8 +194,8 @@ void CTextureBudget::Remember(const Entry& entry) {
   if (known != m_goneByName.end()) Forget(known);
   m_gone.push_back(Gone{entry.name, entry.asked});
   m_goneByName.emplace(entry.name, std::prev(m_gone.end()));
-  // Enough to tell a cycle through twice what is held.
-  while (m_gone.size() > m_kept.size() + m_passing.size() + kMoreRemembered) {
+  // Enough to tell a cycle through three times what is held.
+  while (m_gone.size() > 2 * (m_kept.size() + m_passing.size()) + kMoreRemembered) {
     Forget(m_goneByName.find(m_gone.front().name));
   }
 }
@@ -143,7 +234,14 @@ int CTextureBudget::MakeRoom(int64_t need, const Name& asking) {
       if (victim == m_kept.end()) break;
     }
     Remember(*victim);
+    m_givingBack = &*victim;
     victim->holder->GiveBack(*victim);
+    if (m_givingBack != nullptr) {
+      // Still here: asked again, it would be given back again, for ever.
+      m_givingBack = nullptr;
+      Report(Fault::kNotGivenBack);
+      break;
+    }
     ++given;
     ++m_givenBack;
   }

@@ -18,19 +18,34 @@
 // a cycle wants last) rather than the least recently asked one's (the one
 // it wants next). Such a texture also takes the place in the kept part of
 // kept textures asked before it was last asked, which no cycle wants any
-// more (a scene left behind), so the kept part follows what is dealt now.
-// Dealt 3,000 cards through a set 2% past the budget, 28 of them shown at
-// a time, a game decodes some 420 (the least recently asked going first:
-// all 3,000); through twice the budget some 2,180, where no order could
-// decode fewer than about 2,140.
+// more. A kept texture not asked for while textures new to the budget (not
+// made again) of more than the whole budget were made is of a scene left
+// behind, however long ago its deal was: it becomes passing, the first to
+// go, and its room in the kept part goes to what is dealt now. Dealt 3,000
+// cards through a set 2% past the budget, 28 of them shown at a time, a
+// game decodes some 420 (the least recently asked going first: all
+// 3,000); through twice the budget some 2,200, where no order could
+// decode fewer than about 2,140. After a scene of 2,500 textures let go,
+// a cycle through one and a half times the budget decodes in its fourth
+// round what it decodes without the scene (a third of its cards, against
+// nine in ten while the scene stayed). A cycle through more than some
+// three times the budget is past what is remembered: its kept textures go
+// as a scene's do, and it is decoded whole.
+//
+// A holder keeps its word: it lets go (through Remove) the texture it is
+// asked to give back, and it leaves nothing behind when it goes. Where it
+// does not, the budget neither waits for the room nor calls a holder gone:
+// the fault is counted, and logged once a kind (tests find none).
 //
 // Thread-safe: every package holding textures here takes Lock() for each
 // of its calls, so that one package may give back another's textures.
-// Depends on: platform/gfx (gfx.h), platform/image (PictureDoor.h).
+// Depends on: platform/gfx (gfx.h), platform/image (PictureDoor.h), base
+//   (ErrorLogSystem.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -48,7 +63,7 @@ class CTextureBudget {
   // What one file may hold, its keyed copies included: one picture at the
   // side bound, or a smaller one with copies beside it.
   static constexpr int64_t kSharePixels = int64_t{1} << 24;
-  // Textures given back that are remembered, past those held.
+  // Textures given back that are remembered, past twice those held.
   static constexpr size_t kMoreRemembered = 256;
 
   // One texture of one package: its file and the colour key it was made
@@ -69,18 +84,27 @@ class CTextureBudget {
     IDirect3DTexture8* texture = nullptr;  // the holder's reference
     int64_t pixels = 0;
     uint64_t asked = 0;  // the budget's count of asks when last asked
+    int64_t newAtAsk = 0;  // the pixels of textures new to the budget made by then
     bool kept = false;
   };
   // What holds textures here: lets one go (through Remove) when the budget
   // asks, under the lock, from whichever package's call needs the room.
+  using Handle = std::list<Entry>::iterator;
   class Holder {
    public:
     virtual void GiveBack(const Entry& entry) = 0;
+    // Each texture it holds here, by its entry (for tests).
+    virtual void VisitHeld(const std::function<void(Handle entry, IDirect3DTexture8* texture)>& visit) const = 0;
 
    protected:
     ~Holder() = default;
   };
-  using Handle = std::list<Entry>::iterator;
+  // What a holder did against its word.
+  enum class Fault {
+    kSlotHeld,      // made a texture where it held one already
+    kNotGivenBack,  // asked to give a texture back, it did not let it go
+    kLeftBehind,    // went with textures still here
+  };
 
   explicit CTextureBudget(int64_t budget = kBudgetPixels, int64_t share = kSharePixels);
   // Every package holding textures here is gone first.
@@ -105,12 +129,20 @@ class CTextureBudget {
   // looked at to find them (for benchmarks).
   int64_t GivenBack() const;
   int64_t LookedAt() const;
+  // Every texture held here, and every holder (for tests).
+  void VisitEntries(const std::function<void(const Entry&)>& visit) const;
+  std::vector<const Holder*> Holders() const;
+  // How many faults holders made; each kind is logged the first time.
+  int Faults() const;
+  void Report(Fault fault);
 
   // Held while a package works on its textures; recursive.
   std::recursive_mutex& Lock() const { return m_lock; }
 
-  // A new package's number, which names its textures.
-  uint64_t Join();
+  // A new holder, and its number, which names its textures.
+  uint64_t Join(Holder* holder);
+  // The holder goes: whatever it left here goes with it (a fault).
+  void Leave(Holder* holder);
   // A texture made, asked for now.
   Handle Add(Holder* holder, const Name& name, IDirect3DTexture8* texture, int64_t pixels);
   // Asked for again.
@@ -119,7 +151,8 @@ class CTextureBudget {
   void Remove(Handle entry, bool remember);
   // Gives back textures nothing else holds until `need` more pixels fit,
   // as the order above says for the texture `asking` is about to make;
-  // how many were given back (room may still lack when all are shown).
+  // how many were given back (room may still lack when all are shown, or
+  // when a holder did not give back what it was asked to).
   int MakeRoom(int64_t need, const Name& asking);
   // Whether something besides its holder holds the texture.
   static bool Shown(const Entry& entry);
@@ -143,6 +176,9 @@ class CTextureBudget {
   Handle Victim(std::list<Entry>& part, bool recentFirst);
   void Remember(const Entry& entry);
   void Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone);
+  // Kept textures of a scene left behind become passing.
+  void PassStale();
+  void Erase(Handle entry);
 
   const int64_t m_budget;
   const int64_t m_share;
@@ -153,6 +189,14 @@ class CTextureBudget {
   int64_t m_keptPixels = 0;
   int64_t m_givenBack = 0;
   int64_t m_lookedAt = 0;
+  // The pixels of the textures made that were not made again.
+  int64_t m_newPixels = 0;
+  // Each holder, with how many textures it holds here.
+  std::unordered_map<const Holder*, size_t> m_holders;
+  // The texture a holder is giving back, until it lets it go.
+  const Entry* m_givingBack = nullptr;
+  int m_faults = 0;
+  unsigned m_faultsLogged = 0;  // a bit a kind
   // Each part, the least recently asked first.
   std::list<Entry> m_kept;
   std::list<Entry> m_passing;

@@ -385,6 +385,16 @@ PictureVerdict Judge(const PictureHead& head, bool headRead, PictureAdmission* a
   return PictureVerdict::kAdmitted;
 }
 
+// What a picture judged admitted holds of its collection. A still
+// picture holds its own pixels. An animation holds its images beside its
+// screen where the use counts them; where it does not, its reader still
+// decodes an image, which may be larger than the screen: the images
+// together bound it.
+int64_t Cost(const PictureAdmission& a) {
+  const int64_t own = int64_t{a.width} * a.height;
+  return a.use.countFrames ? own + a.head.framePixels : (FixedSize(a.use) ? own : std::max(own, a.head.framePixels));
+}
+
 }  // namespace
 
 PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& head, bool headRead,
@@ -394,17 +404,10 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
     Refuse(name, judged, collection, quiet, &a);
     return a;
   }
-  const PictureUse& use = a.use;
-  // A still picture holds its own pixels. An animation holds its images
-  // beside its screen where the use counts them; where it does not, its
-  // reader still decodes an image, which may be larger than the screen:
-  // the images together bound it.
-  const int64_t own = int64_t{a.width} * a.height;
-  const int64_t cost = use.countFrames ? own + head.framePixels : (FixedSize(use) ? own : std::max(own, head.framePixels));
   if (collection != nullptr) {
     const PictureCollection::Key key{a.fromFile ? SourceOf(a.file) : SourceOfBytes(name), a.width, a.height,
-                                     use.variant};
-    const PictureVerdict verdict = collection->Take(key, cost, &a.charge);
+                                     a.use.variant};
+    const PictureVerdict verdict = collection->Take(key, Cost(a), &a.charge);
     if (verdict != PictureVerdict::kAdmitted) {
       Refuse(name, verdict, collection, quiet, &a);
       return a;
@@ -412,6 +415,26 @@ PictureAdmission PictureDoor::Weigh(const std::string& name, const PictureHead& 
   }
   a.verdict = PictureVerdict::kAdmitted;
   return a;
+}
+
+bool PictureDoor::Reweigh(PictureAdmission* a, PictureFile* file) {
+  if (!file->Refresh()) return false;
+  // Read again, whatever was known of the file: what it is now is read
+  // from it (a small file taken whole), and remembered.
+  Known known;
+  known.read = file->ReadHead(&known.head, &known.stated);
+  known.undecodable = !known.read;
+  Remember(file->Identity(), known);
+  PictureAdmission judged;
+  judged.use = a->use;
+  if (Judge(known.head, known.read, &judged) != PictureVerdict::kAdmitted || judged.width != a->width ||
+      judged.height != a->height || Cost(judged) > Cost(*a)) {
+    return false;
+  }
+  a->head = judged.head;
+  a->use = judged.use;
+  a->file = file->Identity();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -559,8 +582,8 @@ void Clear(GifPicture* out) {
   out->width = out->height = 0;
 }
 
-// An admitted file that was changed in place since it was weighed: not
-// read, and nothing held against it; asked for again, it is weighed as
+// An admitted file whose picture changed since it was weighed: not read
+// as that, and nothing held against it; asked for again, it is weighed as
 // the file it is now.
 template <typename Picture>
 bool Changed(PictureAdmission* a, Picture* out, std::string* error) {
@@ -611,17 +634,31 @@ bool PictureDoor::DecodeFile(PictureAdmission* a, Picture* out, std::string* err
     return NotAdmitted(error);
   }
   const std::shared_ptr<PictureFile> file = a->open;
-  // A small file is read whole, once, whatever its format.
-  if (!file->Unchanged() || !file->HoldIfSmall()) return Changed(a, out, error);
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    ++decodes_;
+  for (int weighings = 0;; ++weighings) {
+    // A file whose identity changed since it was weighed is weighed again
+    // as it is now: a chmod, a link made or removed and a rename change
+    // the inode's change time and no pixel. What the weighing admits at
+    // the size charged is read as it was weighed; a few times at most,
+    // for a file written to all the while.
+    if (weighings > 0 && (weighings > kWeighingsAfterAChange || !Reweigh(a, file.get()))) {
+      return Changed(a, out, error);
+    }
+    // A small file is read whole, once, whatever its format.
+    if ((weighings == 0 && !file->Unchanged()) || !file->HoldIfSmall()) continue;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ++decodes_;
+    }
+    std::string why;
+    const bool ok = decode(file->Source(), file->Size(), file->Memory(), &why);
+    // A file changed while it was read is not to blame for what came of
+    // it: weighed again.
+    if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) {
+      Clear(out);
+      continue;
+    }
+    return Finish(ok, why, a, out, error, quiet);
   }
-  std::string why;
-  const bool ok = decode(file->Source(), file->Size(), file->Memory(), &why);
-  // A file changed while it was read is not to blame for what came of it.
-  if (!(ok && AsWeighed(*a, *out)) && !file->Unchanged()) return Changed(a, out, error);
-  return Finish(ok, why, a, out, error, quiet);
 }
 
 bool PictureDoor::Decode(PictureAdmission* a, Image* out, std::string* error, bool quiet) {

@@ -18,9 +18,13 @@
 // back). Its header is read from that descriptor, and the admission keeps
 // the descriptor (or, for a file its header read took whole, the bytes)
 // until the picture is decoded from it: a file replaced under the name
-// meanwhile is never read, and one changed in place is refused without
-// being read or blamed, to be weighed again as the file it now is when it
-// is asked for again.
+// meanwhile is never read. One whose identity changed meanwhile (a chmod,
+// a link, a rename change the inode's change time and no pixel) is
+// weighed again from that descriptor and decoded when that admits it at
+// the size it was charged for, so that no picture is lost to its file's
+// metadata; one whose picture changed past its admission is left out
+// without being read or blamed, to be weighed as the file it now is when
+// it is asked for again.
 //
 // What a file's header said is remembered by its identity, and so is a
 // file that failed to decode: asked for again, under any name and for any
@@ -256,6 +260,9 @@ class PictureDoor {
   // The most files whose header (and any failure to decode) is
   // remembered; past them the longest known is forgotten first.
   static constexpr size_t kMaxKnownFiles = 65536;
+  // How often a file changed between its admission and its decoding is
+  // weighed again before it is left out for that ask.
+  static constexpr int kWeighingsAfterAChange = 4;
 
   using LogSink = std::function<void(const std::string& line)>;
 
@@ -284,10 +291,12 @@ class PictureDoor {
   // Decodes an admitted file at the admission's size from the file it
   // weighed, reading only what that size needs, and no picture larger than
   // its header declared. A file changed in place since (its size, its
-  // modification time or its change time differ on the descriptor) is not
-  // read: the admission is then kMissing, nothing is remembered against
-  // the file, and asked for again it is weighed as the file it is now. A
-  // failure is remembered for the file and logged once: asked for again,
+  // modification time or its change time differ on the descriptor) is
+  // weighed again as it is now, at most kWeighingsAfterAChange times, and
+  // decoded when its header admits it for the use at the size and cost
+  // charged; else it is not read: the admission is then kMissing ("the
+  // file changed"), nothing is remembered against the file, and asked for
+  // again it is weighed as the file it is now. A failure is remembered for the file and logged once: asked for again,
   // under any name, it is refused without being read. Either way a
   // failure gives the charge back. With `quiet` the line of a failure is
   // only handed back in the admission, for a caller that logs it itself.
@@ -301,8 +310,8 @@ class PictureDoor {
   // counted and its admission charged (the decoder walks the file as the
   // header's reader did and stops where it stopped), up to `maxFrames` of
   // them and `maxPixels` together, the file read no further than those
-  // images need. A file changed in place since is not read, and a failure
-  // is remembered and logged, as Decode's. False for a still picture, which
+  // images need. A file changed in place since is weighed again, and a
+  // failure is remembered and logged, as Decode's. False for a still picture, which
   // is left admitted, unread, for Decode.
   bool DecodeFrames(PictureAdmission* admission, GifPicture* out, int maxFrames, int64_t maxPixels,
                     std::string* error = nullptr, bool quiet = false);
@@ -362,10 +371,15 @@ class PictureDoor {
   template <typename Picture>
   bool Finish(bool ok, const std::string& why, PictureAdmission* a, Picture* out, std::string* error, bool quiet);
   // Decodes an admitted file by `decode` (its source, size, bytes in memory
-  // or null, why not): not read when it changed in place since it was
-  // weighed, not blamed when it changed while it was read.
+  // or null, why not): weighed again when it changed since it was weighed
+  // and not read unless that admits it as charged, not blamed when it
+  // changed while it was read.
   template <typename Picture, typename Decoder>
   bool DecodeFile(PictureAdmission* a, Picture* out, std::string* error, bool quiet, const Decoder& decode);
+  // Weighs an admitted file again as it is now, from its descriptor:
+  // true when its header admits it for the admission's use at the size
+  // and cost charged, which then stand for the file as it is.
+  bool Reweigh(PictureAdmission* a, PictureFile* file);
   // What is known of an opened file's header: remembered, or read now
   // (`fresh`) and remembered.
   Known Recall(PictureFile* file, bool* fresh);

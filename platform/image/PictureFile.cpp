@@ -147,6 +147,16 @@ bool PictureFile::Unchanged() const {
   return fstat(fd_, &st) == 0 && IdentityOf(st) == id_;
 }
 
+bool PictureFile::Refresh() {
+  if (held_) return true;
+  if (fd_ < 0) return false;
+  struct stat st{};
+  CountFileSystemCalls(1);
+  if (fstat(fd_, &st) != 0) return false;
+  id_ = IdentityOf(st);
+  return true;
+}
+
 bool ReadPictureFile(const std::string& osPath, std::vector<uint8_t>* bytes, std::string* error) {
   const char* why = nullptr;
   switch (ReadRegularFile(osPath, kMaxFileBytes, bytes)) {

@@ -10,8 +10,9 @@
 // Limits: files up to kMaxFileBytes; a header that lies past kHeadBytes is
 //   read on through the file as far as it lies (PictureHeader.h); a file
 //   changed in place is told by its size, its modification time and the
-//   inode's change time, which the kernel sets on every write and no call
-//   sets back. A write in the same tick of the kernel's clock as the
+//   inode's change time, which the kernel sets on every write (and every
+//   chmod, link and rename) and no call sets back; Refresh learns it
+//   again, for the door to weigh it as it is then. A write in the same tick of the kernel's clock as the
 //   fstat that weighed the file is told where the kernel stamps a change
 //   finely once its time was read (multigrain times of ext4, XFS, Btrfs
 //   and tmpfs); elsewhere the decoder still makes no picture larger than
@@ -65,10 +66,13 @@ class PictureFile {
   // still picture's header states, also those no reader takes (but of a
   // header past kHeadBytes), else 0 x 0.
   bool ReadHead(PictureHead* head, std::pair<int64_t, int64_t>* stated);
-  // Whether the file is still as fstat first told it: a file changed in
+  // Whether the file is still as fstat last told it: a file changed in
   // place since is not read as the one known. Always so for one held in
   // memory.
   bool Unchanged() const;
+  // Learns the file again by fstat on its descriptor, to be weighed as
+  // it is now; false when fstat fails.
+  bool Refresh();
   // Reads a file of at most kHeadBytes whole, in one call, and holds it
   // (its descriptor closed): its picture is then read from memory, not a
   // row at a time from the file. False when it cannot be read, or was

@@ -12,9 +12,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,10 +32,12 @@
 #include "platform/gfx/MemoryFrame.h"
 #include "platform/image/PictureDoor.h"
 #include "tests/support/GfxScene.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PackageRecords.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextureBudgetCheck.h"
 
 namespace {
 
@@ -37,11 +45,17 @@ constexpr DWORD kFirstPicture = 100000, kFirstAnimation = 200000;
 
 // A manager over a folder of picture files, its own device, and records
 // and one-frame animations added one by one; the library's manager comes
-// back after each test.
+// back after each test. After each test the process's budget holds
+// exactly the textures its packages hold, with the test's manager and
+// without.
 class PackageTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override { orvtest::ReadPicturesFrom(m_, dir_.path()); }
-  void TearDown() override { m_.SetDevice(nullptr); }
+  void TearDown() override {
+    EXPECT_EQ("", orvtest::TextureBudgetAmiss(CTextureBudget::Process(), faults_));
+    m_.SetDevice(nullptr);
+    EXPECT_EQ("", orvtest::TextureBudgetAmiss(CTextureBudget::Process(), faults_));
+  }
 
   std::string Pic(const std::string& name) const { return dir_ / ("pic/" + name); }
 
@@ -55,6 +69,7 @@ class PackageTexturesTest : public ::testing::Test {
 
   static IDirect3DTexture8* Shown(COrvPic* pic) { return pic != nullptr ? pic->GetNowTexture() : nullptr; }
 
+  const int faults_ = CTextureBudget::Process().Faults();
   orvtest::KeepLibraryManager keep_;  // made before m_, gone after it
   orvtest::TempDir dir_;
   CResMng m_;
@@ -245,11 +260,15 @@ TEST_F(PackageTexturesTest, AHeldTextureAskedAThousandTimesMakesNoFileSystemCall
 }
 
 // A folder of square PNG files of one colour each, and a package of its
-// own on a budget of its own asking for them by path.
+// own on a budget of its own asking for them by path. When it goes, the
+// budget holds exactly what its packages hold, and nothing once its own
+// package is gone.
 class OwnBudget {
  public:
   OwnBudget(const orvtest::TempDir& dir, int files, int side, int64_t budget, int64_t share = 0)
-      : side_(side), budget_(budget, share > 0 ? share : budget), textures_(budget_) {
+      : side_(side),
+        budget_(budget, share > 0 ? share : budget),
+        textures_(std::make_unique<CPackageTextures>(budget_)) {
     for (int i = 0; i < files; ++i) {
       const std::vector<DWORD> px(static_cast<size_t>(side) * side, Colour(i));
       const std::string name = dir / ("own" + std::to_string(i) + ".png");
@@ -257,13 +276,21 @@ class OwnBudget {
       paths_.push_back(platform::ToSystemPath(name));
     }
   }
+  ~OwnBudget() {
+    EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget_, 0));
+    textures_.reset();
+    EXPECT_EQ(0, budget_.Textures());
+    EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget_, 0));
+  }
+  OwnBudget(const OwnBudget&) = delete;
+  OwnBudget& operator=(const OwnBudget&) = delete;
   static DWORD Colour(int i) { return 0xFF000000u | (0x203040u * static_cast<DWORD>(i + 1)); }
   int64_t Cost() const { return int64_t{side_} * side_; }
   CTextureBudget& budget() { return budget_; }
-  CPackageTextures& textures() { return textures_; }
+  CPackageTextures& textures() { return *textures_; }
   // File i's texture, a new reference; null when there is no room.
   IDirect3DTexture8* Ask(int i, CPackageTextures* package = nullptr) {
-    CPackageTextures& by = package != nullptr ? *package : textures_;
+    CPackageTextures& by = package != nullptr ? *package : *textures_;
     IDirect3DTexture8* texture = nullptr;
     const DWORD side = static_cast<DWORD>(side_);
     const CPackageTextures::Source source{paths_[static_cast<size_t>(i)].c_str(), side, side, &noKey_};
@@ -283,7 +310,7 @@ class OwnBudget {
   const std::set<DWORD> noKey_{0};
   std::vector<std::string> paths_;
   CTextureBudget budget_;
-  CPackageTextures textures_;
+  std::unique_ptr<CPackageTextures> textures_;
 };
 
 // Textures nothing shows are given back when the budget needs their room,
@@ -624,6 +651,155 @@ TEST_F(PackageTexturesTest, TgaPpmAndDdsFilesAtAndPastTheirBounds) {
         << text;
     EXPECT_EQ(row.line == nullptr ? 0 : (undecodable ? 4 : 1), orvtest::Occurrences(text, "CResMng::")) << text;
   }
+}
+
+// One picture file asked for by two of its names as a scene asks for it:
+// its path (as a portrait is built from a file), a link to it, another
+// spelling of its path, a record of it, a record and its path. Under key
+// 0, under a colour key its pixels hold (the portrait's background) and
+// under two keys it holds, the second name finds what the first made: no
+// texture more, no decode more, the same texture for each key. Under one
+// key that is one texture and one decode, whatever the names.
+TEST_F(PackageTexturesTest, OneFileAskedByTwoNamesUnderAnyKeyIsTheTexturesOfOneName) {
+  constexpr DWORD kKey = 0xFFFF00FFu, kOther = 0xFF00FF00u;
+  std::vector<DWORD> px(64 * 64, kKey);
+  for (size_t i = 0; i < 16 * 64; ++i) px[i] = kOther;
+  for (size_t i = 16 * 64; i < 32 * 64; ++i) px[i] = 0xFF336699u;
+  enum class By { kPath, kRecord };
+  struct Name {
+    By by;
+    const char* file;  // '#' stands for the case's number
+  };
+  const struct {
+    const char* way;
+    Name first, second;
+  } ways[] = {
+      {"its path twice", {By::kPath, "f#.png"}, {By::kPath, "f#.png"}},
+      {"its path and a link", {By::kPath, "f#.png"}, {By::kPath, "link#.png"}},
+      {"its path and another spelling", {By::kPath, "f#.png"}, {By::kPath, "F#.PNG"}},
+      {"a record and a link's record", {By::kRecord, "f#.png"}, {By::kRecord, "link#.png"}},
+      {"a record and its path", {By::kRecord, "f#.png"}, {By::kPath, "f#.png"}},
+      {"its path and a record", {By::kPath, "link#.png"}, {By::kRecord, "f#.png"}},
+  };
+  const struct {
+    const char* what;
+    std::vector<DWORD> keys;
+  } keyings[] = {{"key 0", {0}}, {"a key the picture holds", {kKey}}, {"two keys it holds", {kKey, kOther}}};
+  m_.SetDevice(scene_.device());
+  int n = 0;
+  for (const auto& keying : keyings) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(keying.what) + ", " + way.way);
+      // A file of its own, so that no other case's records name it.
+      auto named = [n](const char* file) {
+        std::string name = file;
+        return name.replace(name.find('#'), 1, std::to_string(n));
+      };
+      ASSERT_TRUE(platform::gfx::SavePng(Pic(named("f#.png")), px.data(), 64, 64, 64));
+      ASSERT_EQ(0, ::symlink(named("f#.png").c_str(), Pic(named("link#.png")).c_str()));
+      std::map<std::pair<const Name*, DWORD>, DWORD> records;
+      for (const Name* name : {&way.first, &way.second}) {
+        if (name->by == By::kRecord) {
+          for (DWORD key : keying.keys) records[{name, key}] = Add(named(name->file), key);
+        }
+      }
+      auto ask = [&](const Name& name, DWORD key) {
+        CString path = (platform::ToSystemPath(dir_.path()) + "\\pic\\" + named(name.file)).c_str();
+        COrvPic* pic = name.by == By::kPath ? m_.BuildOrvPic(path, 0, CSize(), key)
+                                            : m_.BuildOrvPic(records.at({&name, key}), 0, CSize());
+        IDirect3DTexture8* shown = Shown(pic);
+        m_.ReleaseOrvPic(pic);
+        return shown;
+      };
+      const int textures = CTextureBudget::Process().Textures(), decodes = m_.GetTextures().Decodes();
+      std::map<DWORD, IDirect3DTexture8*> first;
+      for (DWORD key : keying.keys) {
+        first[key] = ask(way.first, key);
+        ASSERT_NE(nullptr, first[key]) << std::hex << key;
+      }
+      const int made = CTextureBudget::Process().Textures() - textures, decoded = m_.GetTextures().Decodes() - decodes;
+      for (DWORD key : keying.keys) EXPECT_EQ(first[key], ask(way.second, key)) << std::hex << key;
+      EXPECT_EQ(made, CTextureBudget::Process().Textures() - textures) << "no texture more";
+      EXPECT_EQ(decoded, m_.GetTextures().Decodes() - decodes) << "no decode more";
+      if (keying.keys.size() == 1) {
+        EXPECT_EQ(1, made);
+        EXPECT_EQ(1, decoded);
+      }
+      EXPECT_EQ(0, m_.GetTextures().InUse());
+      // The next case starts with nothing held.
+      m_.SetDevice(nullptr);
+      m_.SetDevice(scene_.device());
+      ++n;
+    }
+  }
+}
+
+// Runs `work` on a thread of its own within the bound on a hang: a hang
+// fails the program at once, as the work still holds what it locked.
+void EndsWithinTheHangBound(const std::function<void()>& work) {
+  std::promise<void> done;
+  std::future<void> ended = done.get_future();
+  std::thread worker([&] {
+    work();
+    done.set_value();
+  });
+  if (ended.wait_for(std::chrono::milliseconds(orvtest::kHangMs)) != std::future_status::ready) {
+    ADD_FAILURE() << "still working after " << orvtest::kHangMs << " ms: a hang";
+    std::fflush(stdout);
+    std::abort();
+  }
+  worker.join();
+}
+
+// A package asks for one file whose pixels hold its colour key by its
+// path and by a link, and goes: nothing of it is left in the budget.
+// Another package of the budget then deals through one and a half times
+// the budget, the last three cards shown: every card shows, and the deal
+// ends.
+TEST_F(PackageTexturesTest, APackageGoneLeavesNothingAndAnotherThenDealsPastTheBudget) {
+  constexpr int kSide = 16, kFiles = 12, kCards = 600;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  constexpr DWORD kKey = 0xFFFF00FFu;
+  OwnBudget own(dir_, kFiles, kSide, 8 * kCost);
+  const std::vector<DWORD> px(kSide * kSide, kKey);
+  ASSERT_TRUE(platform::gfx::SavePng(dir_ / "portrait.png", px.data(), kSide, kSide, kSide));
+  ASSERT_EQ(0, ::symlink("portrait.png", (dir_ / "portrait-link.png").c_str()));
+  {
+    CPackageTextures gone(own.budget());
+    gone.SetDevice(scene_.device());
+    const std::set<DWORD> keys{kKey};
+    IDirect3DTexture8* shown[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = platform::ToSystemPath(dir_ / (i == 0 ? "portrait.png" : "portrait-link.png"));
+      const CPackageTextures::Source source{path.c_str(), kSide, kSide, &keys};
+      ASSERT_EQ(CPackageTextures::Result::kMade, gone.Get(source, kKey, &shown[i]));
+      shown[i]->Release();
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(1, gone.Decodes());
+    EXPECT_EQ(1, own.budget().Textures());
+  }
+  EXPECT_EQ(0, own.budget().Textures()) << "nothing of the package gone";
+  EXPECT_EQ(0, own.budget().Pixels());
+  own.textures().SetDevice(scene_.device());
+  int shown = 0;
+  EndsWithinTheHangBound([&] {
+    std::deque<IDirect3DTexture8*> row;
+    for (int card = 0; card < kCards; ++card) {
+      IDirect3DTexture8* texture = own.Ask(card % kFiles);
+      if (texture == nullptr) continue;
+      ++shown;
+      row.push_back(texture);
+      if (row.size() > 3) {
+        row.front()->Release();
+        row.pop_front();
+      }
+    }
+    for (IDirect3DTexture8* texture : row) texture->Release();
+  });
+  EXPECT_EQ(kCards, shown);
+  EXPECT_GT(own.textures().Decodes(), kFiles) << "past the budget";
+  EXPECT_EQ(own.budget().Pixels(), own.textures().Pixels());
 }
 
 // One TGA named three ways (its name, another case, a link) is one

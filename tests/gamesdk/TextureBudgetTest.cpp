@@ -2,18 +2,25 @@
 // under a mix of asks: new textures pass through the passing part while
 // the kept part stays; a texture made again after it was given back takes
 // the room of the most recently asked one, and the kept place of kept
-// textures asked before it last was; what is shown is never given back.
+// textures asked before it last was; a kept texture not asked while new
+// textures of more than the budget were made becomes passing; what is
+// shown is never given back. A holder that breaks its word neither holds
+// the budget up nor stays in it.
 #include "gamesdk/TextureBudget.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/GfxScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TextureBudgetCheck.h"
 
 namespace {
 
@@ -21,13 +28,15 @@ namespace {
 // pixels, a small letter one, in a budget of 16 whose kept part is 14.
 class Letters : public CTextureBudget::Holder {
  public:
-  Letters(CTextureBudget& budget, orvtest::GfxScene& scene) : budget_(budget), scene_(scene), package_(budget.Join()) {}
+  Letters(CTextureBudget& budget, orvtest::GfxScene& scene)
+      : budget_(budget), scene_(scene), package_(budget.Join(this)) {}
   ~Letters() {
     for (auto& held : held_) {
       while (held.second.shown-- > 0) held.second.texture->Release();
       budget_.Remove(held.second.entry, false);
       held.second.texture->Release();
     }
+    budget_.Leave(this);
   }
   Letters(const Letters&) = delete;
   Letters& operator=(const Letters&) = delete;
@@ -90,6 +99,9 @@ class Letters : public CTextureBudget::Holder {
     held_.emplace(letter, made);
     return true;
   }
+  void VisitHeld(const std::function<void(CTextureBudget::Handle, IDirect3DTexture8*)>& visit) const override {
+    for (const auto& held : held_) visit(held.second.entry, held.second.texture);
+  }
   void GiveBack(const CTextureBudget::Entry& entry) override {
     const char letter = static_cast<char>(entry.name.file.inode);
     Held& held = held_.at(letter);
@@ -131,17 +143,86 @@ TEST(TextureBudgetTest, OrderOfGivingBackUnderAMixOfAsks) {
        "A B C D E F G [a [b C A c d e", "BD", "EFGCAcde", "ab"},
       {"with everything shown there is no room, and nothing is given back",
        "[A [B [C [D [E [F [G [a [b c", "!c", "ABCDEFG", "ab"},
+      {"a kept texture not asked while new ones of more than the budget were made (a scene left behind) "
+       "becomes passing, the first to go, and a new one takes its kept place",
+       "A B C D E F G a b c d e f g h i j k l", "abcABCD", "EFGefghijkl", "d"},
+      {"... and one asked meanwhile stays", "A B C D E F G a b c d A e f g h i j k l", "abcdeBCD", "EFGAghijkl", "f"},
   };
   orvtest::GfxScene scene(4, 4);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CTextureBudget budget(16, 16);
     ASSERT_EQ(14, budget.KeptBound());
+    {
+      Letters letters(budget, scene);
+      letters.Run(c.script);
+      EXPECT_EQ(c.log, letters.Log());
+      EXPECT_EQ(c.kept, letters.Part(true));
+      EXPECT_EQ(c.passing, letters.Part(false));
+      EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget, 0));
+    }
+    EXPECT_EQ(0, budget.Textures());
+  }
+}
+
+// A holder that breaks its word: asked to give a texture back, it keeps
+// it; it goes and leaves a texture behind. The budget makes what room the
+// others give and stops at the texture not given back, however often it
+// is asked (it never asks for it for ever); forgets what a holder gone
+// left; and counts each fault, logging each kind once.
+class Stubborn : public CTextureBudget::Holder {
+ public:
+  Stubborn(CTextureBudget& budget, orvtest::GfxScene& scene) : budget_(budget) {
+    CTextureBudget::Name name;
+    name.package = budget.Join(this);
+    texture_ = scene.MakeTexture(1, 1, {0xFF000000u});
+    entry_ = budget.Add(this, name, texture_, 2);
+  }
+  ~Stubborn() {
+    budget_.Leave(this);
+    texture_->Release();
+  }
+  Stubborn(const Stubborn&) = delete;
+  Stubborn& operator=(const Stubborn&) = delete;
+  int asked = 0;
+
+ private:
+  void GiveBack(const CTextureBudget::Entry&) override { ++asked; }
+  void VisitHeld(const std::function<void(CTextureBudget::Handle, IDirect3DTexture8*)>& visit) const override {
+    visit(entry_, texture_);
+  }
+
+  CTextureBudget& budget_;
+  IDirect3DTexture8* texture_;
+  CTextureBudget::Handle entry_;
+};
+
+TEST(TextureBudgetTest, AHolderThatBreaksItsWordNeitherHoldsTheBudgetNorStaysInIt) {
+  orvtest::GfxScene scene(4, 4);
+  CTextureBudget budget(16, 16);
+  orvtest::LogCapture log;
+  {
+    auto stubborn = std::make_unique<Stubborn>(budget, scene);
     Letters letters(budget, scene);
-    letters.Run(c.script);
-    EXPECT_EQ(c.log, letters.Log());
-    EXPECT_EQ(c.kept, letters.Part(true));
-    EXPECT_EQ(c.passing, letters.Part(false));
+    // The stubborn texture is the least recently asked kept one: with the
+    // passing part shown, the first asked to go.
+    letters.Run("A B C D E F [a [b c d");
+    EXPECT_EQ("!c!d", letters.Log());
+    EXPECT_EQ(2, stubborn->asked);
+    EXPECT_EQ(2, budget.Faults());
+    EXPECT_EQ(16, budget.Pixels());
+    stubborn.reset();
+    EXPECT_EQ(14, budget.Pixels()) << "what the holder gone left, forgotten";
+    EXPECT_EQ(3, budget.Faults());
+    letters.Run("c d");
+    EXPECT_EQ("!c!d", letters.Log()) << "room where it was";
+    EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget, 3));
+  }
+  EXPECT_EQ(0, budget.Textures());
+  if (log.ok()) {
+    const std::string text = log.Finish();
+    EXPECT_EQ(1, orvtest::Occurrences(text, "没有交还要它交还的图片")) << text;
+    EXPECT_EQ(1, orvtest::Occurrences(text, "离开时留下了图片")) << text;
   }
 }
 

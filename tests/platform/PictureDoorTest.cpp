@@ -5,7 +5,8 @@
 // to decode read and logged once whatever names it, the device's own
 // formats read for a use that reads them, a file replaced under its name
 // or changed in place (its size and times put back) never decoded
-// unweighed, a refusal never read twice, a pipe, device or folder refused
+// unweighed, a file whose metadata changed or that was swapped by rename
+// weighed again and decoded, a refusal never read twice, a pipe, device or folder refused
 // at once, an admission's file held only until it is read, an animation's
 // images those its header's walk counted, and refusals still logged after
 // a flood of them.
@@ -16,10 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <ctime>
-
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Path.h"
@@ -345,11 +348,12 @@ TEST_F(DoorTest, TheDevicesFormatsAreReadForAUseThatReadsThem) {
 
 // Between Admit and Decode the name gets another file: put in its place
 // (renamed over it) or written over the file itself. What is decoded is
-// the picture weighed, from the bytes the door read it in, or nothing: a
-// file rewritten in place past what the door held is not read, nor is one
-// that another was renamed over (its unlinking changed its inode, which
-// is all the door can tell), nothing is held against either file, and the
-// name asked for again is weighed anew.
+// the picture weighed, from the file the door read it in, or nothing: a
+// file rewritten in place past what the door held is weighed again and,
+// now too wide, not read, and nothing is held against it; one that
+// another was renamed over is still the picture weighed (its unlinking
+// changed only its change time), weighed again and read. The name asked
+// for again is weighed anew.
 TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
   const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
   // Past the bytes a header read takes, the picture is read from the file.
@@ -362,7 +366,7 @@ TEST_F(DoorTest, AFileReplacedBetweenAdmitAndDecodeIsNeverDecodedUnweighed) {
     bool decoded;
   } cases[] = {
       {"renamed over", false, false, true},
-      {"renamed over a large one", true, false, false},
+      {"renamed over a large one", true, false, true},
       {"written over: the door holds its bytes", false, true, true},
       {"written over a large one", true, true, false},
   };
@@ -525,21 +529,27 @@ bool Later(const timespec& a, const timespec& b) {
   return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
 }
 
+// Lets the kernel's clock pass the change time of the file at `osPath`, so
+// that a change stamps a later one also where the kernel stamps changes by
+// its coarse clock.
+void LetTheClockPass(const std::string& osPath) {
+  const timespec changed = ChangeTime(osPath);
+  for (int i = 0; i < 1000; ++i) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (Later(now, changed)) break;
+    usleep(1000);
+  }
+}
+
 // Writes `bytes` over the file at `osPath` where it stands (the same inode
 // and size) and puts its access and modification times back, as `touch -r`
-// does: only the inode's change time tells. The kernel's clock is first let
-// pass the file's change time, so that the write stamps a later one also
-// where the kernel stamps changes by its coarse clock.
+// does: only the inode's change time tells.
 void RewriteInPlaceTimesPutBack(const std::string& osPath, const std::string& bytes) {
   struct stat before{};
   ASSERT_EQ(0, ::stat(osPath.c_str(), &before));
   ASSERT_EQ(static_cast<size_t>(before.st_size), bytes.size());
-  for (int i = 0; i < 1000; ++i) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (Later(now, before.st_ctim)) break;
-    usleep(1000);
-  }
+  LetTheClockPass(osPath);
   const int fd = ::open(osPath.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
@@ -558,10 +568,10 @@ void RewriteInPlaceTimesPutBack(const std::string& osPath, const std::string& by
 // Between its weighing and its decoding, a file is written over in place
 // with its size and times put back: the 16 x 16 picture weighed is now one
 // of 4,096 x 4,096 (a run-length TGA) of the same size. The door tells it
-// by the inode's change time: nothing of it is decoded, nothing is held
-// against it (no line), and asked for again it is weighed as the picture
-// it now is, whether its header was read for that admission or remembered
-// from an earlier one.
+// by the inode's change time and weighs it again: nothing of it is
+// decoded, nothing is held against it (no line), and asked for again it
+// is weighed as the picture it now is, whether its header was read for
+// that admission or remembered from an earlier one.
 TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeverDecodedUnweighed) {
   const std::string large = orvtest::MakeTga(4096, 4096, 0xFF204060u);
   const std::string weighed = orvtest::MakeBmp24(16, 16, [](int x, int y) { return Where(x, y, 16, 16); });
@@ -601,6 +611,154 @@ TEST_F(DoorTest, AFileChangedInPlaceWithItsSizeAndTimesPutBackIsWeighedAgainNeve
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("4096 x 4096"), std::string::npos) << lines_[0];
   }
+}
+
+// A picture of `side` x `side` whose every pixel tells where it is, in
+// `colour`, past the bytes a header read takes: read from its file.
+std::string LargeFile(int side, uint32_t colour) {
+  return orvtest::MakeBmp24(side, side, [&](int x, int y) { return Where(x, y, side, side) | colour; }) +
+         std::string(platform::image::kHeadBytes, '\0');
+}
+
+// Whether `picture` is the `side` x `side` picture of LargeFile.
+bool IsPicture(const Image& picture, int side, uint32_t colour) {
+  if (picture.width != side || picture.height != side) return false;
+  for (int i = 0; i < side * side; ++i) {
+    if ((picture.px[static_cast<size_t>(i)] & 0xFFFFFF) != (Where(i % side, i / side, side, side) | colour)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Between its weighing and its decoding, a file's metadata changes and
+// not its pixels: a chmod to the mode it has, a hard link made and
+// removed, a rename and back, a rewrite in place of the same bytes with
+// its times put back. Each changes the inode's change time, and the door
+// weighs the file again: the picture weighed is decoded, on its charge.
+// Rewritten with other pixels at the size weighed, it is decoded as it
+// now is; at a size past its admission, it is left out for that ask,
+// unread and unblamed. Whether the header was read for the admission or
+// remembered from an earlier one.
+TEST_F(DoorTest, AFileWhoseMetadataChangesBetweenAdmitAndDecodeIsWeighedAgainAndDecoded) {
+  const std::string weighed = LargeFile(16, 0);
+  const struct {
+    const char* what;
+    std::function<void(const std::string& osPath)> change;
+    uint32_t colour;  // of the picture decoded
+    bool decoded;
+  } cases[] = {
+      {"a chmod to the mode it has", [](const std::string& osPath) { ASSERT_EQ(0, ::chmod(osPath.c_str(), 0644)); },
+       0, true},
+      {"a hard link made and removed",
+       [](const std::string& osPath) {
+         ASSERT_EQ(0, ::link(osPath.c_str(), (osPath + ".link").c_str()));
+         ASSERT_EQ(0, ::unlink((osPath + ".link").c_str()));
+       },
+       0, true},
+      {"a rename and back",
+       [](const std::string& osPath) {
+         ASSERT_EQ(0, ::rename(osPath.c_str(), (osPath + ".away").c_str()));
+         ASSERT_EQ(0, ::rename((osPath + ".away").c_str(), osPath.c_str()));
+       },
+       0, true},
+      {"a rewrite of the same bytes, its times put back",
+       [&](const std::string& osPath) { RewriteInPlaceTimesPutBack(osPath, weighed); }, 0, true},
+      {"a rewrite of other pixels at the size weighed, its times put back",
+       [](const std::string& osPath) { RewriteInPlaceTimesPutBack(osPath, LargeFile(16, 0x000008u)); }, 0x000008u,
+       true},
+      {"a rewrite of a picture past the size weighed, its times put back",
+       [&](const std::string& osPath) {
+         const std::string wider = LargeFile(32, 0);
+         RewriteInPlaceTimesPutBack(osPath, wider.substr(0, weighed.size()));
+       },
+       0, false},
+  };
+  const PictureUse use = Use(64, platform::image::kBmpFiles);
+  int n = 0;
+  for (const bool remembered : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (remembered ? ", its header remembered" : ""));
+      lines_.clear();
+      const std::string name = "m" + std::to_string(n++) + ".bmp";
+      Write(name, weighed);
+      ASSERT_EQ(0, ::chmod((dir_ / name).c_str(), 0644));
+      PictureCollection pictures("测试集", 4096, 4096);
+      Image picture;
+      if (remembered) {
+        PictureAdmission before = door_.Admit(Sys(name), use, &pictures);
+        ASSERT_TRUE(door_.Decode(&before, &picture));
+      }
+      PictureAdmission a = door_.Admit(Sys(name), use, &pictures);
+      ASSERT_TRUE(a.Admitted());
+      const timespec changed = ChangeTime(dir_ / name);
+      LetTheClockPass(dir_ / name);
+      ASSERT_NO_FATAL_FAILURE(c.change(dir_ / name));
+      ASSERT_TRUE(Later(ChangeTime(dir_ / name), changed)) << "the change time tells";
+      const int decodes = door_.Decodes();
+      std::string why;
+      EXPECT_EQ(door_.Decode(&a, &picture, &why), c.decoded) << why;
+      if (c.decoded) {
+        EXPECT_TRUE(IsPicture(picture, 16, c.colour));
+        EXPECT_EQ(door_.Decodes(), decodes + 1);
+        EXPECT_EQ(pictures.Spent(), 256) << "on its charge";
+      } else {
+        EXPECT_EQ(why, "the file changed");
+        EXPECT_EQ(door_.Decodes(), decodes) << "nothing of the new picture was decoded";
+        EXPECT_TRUE(picture.px.empty());
+        EXPECT_EQ(pictures.Spent(), 0);
+        // Asked for again, it is weighed as the picture it now is.
+        PictureAdmission again = door_.Admit(Sys(name), use, &pictures);
+        ASSERT_TRUE(again.Admitted());
+        EXPECT_EQ(again.width, 32);
+      }
+      EXPECT_TRUE(lines_.empty()) << "not blamed";
+    }
+  }
+}
+
+// A small and a large picture swapped under their two names by rename
+// while the door admits and decodes them: the door decodes the file it
+// admitted, whatever name it has now. Swapped between the admission and
+// the decoding, once, twice (back) or on every ask, and then by a thread
+// swapping all the while a thousand names are asked for: every picture
+// asked for is decoded, at the size it was admitted at.
+TEST_F(DoorTest, TwoPicturesSwappedByRenameWhileTheDoorAdmitsAndDecodesLoseNoPicture) {
+  Write("a.bmp", LargeFile(16, 0));
+  Write("b.bmp", LargeFile(32, 0));
+  const std::string a = dir_ / "a.bmp", b = dir_ / "b.bmp";
+  auto swap = [&] { return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0; };
+  const PictureUse use = Use(64, platform::image::kBmpFiles);
+  // One ask of `name`: true when its picture is decoded as admitted.
+  auto ask = [&](const std::string& name, const std::function<void()>& between) {
+    PictureAdmission admitted = door_.Admit(Sys(name), use, nullptr);
+    if (!admitted.Admitted()) return false;
+    between();
+    Image picture;
+    return door_.Decode(&admitted, &picture) && IsPicture(picture, admitted.width, 0);
+  };
+  for (int swaps : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(swaps) + " swaps between admission and decoding");
+    for (int i = 0; i < 20; ++i) {
+      const timespec changed = ChangeTime(a);
+      LetTheClockPass(a);
+      EXPECT_TRUE(ask(i % 2 == 0 ? "a.bmp" : "b.bmp", [&] {
+        for (int k = 0; k < swaps; ++k) ASSERT_TRUE(swap());
+      })) << "ask " << i;
+      ASSERT_TRUE(Later(ChangeTime(dir_ / (swaps % 2 == 0 ? "a.bmp" : "b.bmp")), changed));
+    }
+  }
+  std::atomic<bool> asking{true};
+  std::atomic<int> swapped{0};
+  std::thread swapper([&] {
+    while (asking && swap()) ++swapped;
+  });
+  int lost = 0;
+  for (int i = 0; i < 1000; ++i) lost += ask(i % 2 == 0 ? "a.bmp" : "b.bmp", [] {}) ? 0 : 1;
+  asking = false;
+  swapper.join();
+  EXPECT_EQ(lost, 0) << "of 1,000 asks, with " << swapped << " swaps";
+  EXPECT_TRUE(lines_.empty());
 }
 
 // An animation's images are those the door's walk through its blocks
