@@ -375,6 +375,18 @@ void WriteOrEnd(const std::string& path, const std::string& text) {
   close(fd);
 }
 
+// Enters a user and mount namespace of its own, its user root there, its
+// mounts its own; `failed` is the status it ends with where it cannot.
+void EnterNamespacesOfItsOwn(int failed) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(failed);
+  WriteOrEnd("/proc/self/setgroups", "deny");
+  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(failed);
+}
+
 // Where a row's own namespaces mount the home and another folder of the
 // test's a second time: outside every place kept apart.
 const char kMountedHome[] = "/mnt/home";
@@ -383,14 +395,8 @@ const char kMountedElsewhere[] = "/mnt/elsewhere";
 // In a child of the test, in namespaces of its own: `home` mounted again
 // at kMountedHome, `elsewhere` at kMountedElsewhere, on a scratch /mnt.
 void MountSecondPaths(const std::string& home, const std::string& elsewhere) {
-  const uid_t uid = getuid();
-  const gid_t gid = getgid();
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(31);
-  WriteOrEnd("/proc/self/setgroups", "deny");
-  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/mnt", "tmpfs", 0, "mode=0755") != 0 || mkdir(kMountedHome, 0755) != 0 ||
+  EnterNamespacesOfItsOwn(31);
+  if (mount("tmpfs", "/mnt", "tmpfs", 0, "mode=0755") != 0 || mkdir(kMountedHome, 0755) != 0 ||
       mkdir(kMountedElsewhere, 0755) != 0 || mount(home.c_str(), kMountedHome, nullptr, MS_BIND, nullptr) != 0 ||
       mount(elsewhere.c_str(), kMountedElsewhere, nullptr, MS_BIND, nullptr) != 0) {
     _exit(32);
@@ -809,17 +815,11 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
 // replaces that file by rename when told. Its descriptors to tell it and
 // to hear it has done so.
 void ResolverFilesInRun(int* tell, int* done) {
-  const uid_t uid = getuid();
-  const gid_t gid = getgid();
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(21);
-  WriteOrEnd("/proc/self/setgroups", "deny");
-  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  EnterNamespacesOfItsOwn(21);
   const std::string etc = "/run/orvtest-etc";
   const std::string system = "/run/orvtest-system-etc";
   const std::string resolver = "/run/orvtest-resolver";
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || mkdir(etc.c_str(), 0755) != 0 ||
+  if (mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || mkdir(etc.c_str(), 0755) != 0 ||
       mkdir(system.c_str(), 0755) != 0 || mkdir(resolver.c_str(), 0755) != 0 ||
       mount("/etc", system.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
     _exit(22);
