@@ -445,45 +445,212 @@ bool IsFontConfiguration(const std::string& path) {
   return IsFontConfigurationText(head);
 }
 
-// Whether a link on the way to `path` leads beneath what is kept apart: a
-// conf.d, a configuration file or a font folder that is a link into the
-// home (to ~/.ssh, say), FONTCONFIG_PATH a link there. A link to a kept
-// place itself (a home that is a link) leads to it, not into it, and the
-// way goes on from there. `path` is from / when relative: the working
-// folder.
-bool LedIntoKeptApart(const std::string& path, const std::vector<std::string>& apart) {
-  std::string at = "/";
-  for (const std::string& part : Split(path, '/')) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      at = FolderOf(at);
-      continue;
-    }
-    const std::string next = (at == "/" ? "" : at) + "/" + part;
-    struct stat st {};
-    if (lstat(next.c_str(), &st) != 0) return false;
-    if (!S_ISLNK(st.st_mode)) {
-      at = next;
-      continue;
-    }
-    const std::string target = RealPath(next);
-    if (target.empty()) return false;
-    if (std::find(apart.begin(), apart.end(), target) == apart.end()) {
-      for (const std::string& kept : apart) {
-        if (AtOrAbove(kept, target)) return true;
-      }
-    }
-    at = target;
-  }
-  return false;
+// A file's identity, whatever path reaches it: its device and inode. A
+// second mount of a folder, or a link to a folder above it, reaches the
+// same identity by another path.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
+};
+
+bool IdentityOf(const std::string& path, Identity* identity) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *identity = {st.st_dev, st.st_ino};
+  return true;
 }
 
+// `real`, a path without links, and each folder above it, to /.
+std::vector<std::string> AtAndAbove(const std::string& real) {
+  std::vector<std::string> folders;
+  for (std::string at = real; !at.empty(); at = FolderOf(at)) {
+    folders.push_back(at);
+    if (at == "/") break;
+  }
+  return folders;
+}
+
+// Where a home keeps the user's keys and secrets: kept apart as a whole,
+// nothing at, above or in them, though the home around them holds the
+// user's fonts.
+const char* const kKeyPlaces[] = {".ssh", ".gnupg", ".pki", ".password-store", ".local/share/keyrings"};
+
+// The places kept apart, known by identity: the homes, the lobby's folder
+// and the others KeptApart names, and the places of the keys in each home.
+// `home` is the home the user's fonts are taken from.
+class KeptPlaces {
+ public:
+  KeptPlaces(const std::vector<std::string>& apart, const std::string& home) : m_apart(apart) {
+    std::vector<Identity> homeAndAbove;
+    for (const std::string& folder : AtAndAbove(RealPath(home))) {
+      Identity identity;
+      if (IdentityOf(folder, &identity)) homeAndAbove.push_back(identity);
+    }
+    Identity theHome;
+    const bool homeKnown = IdentityOf(home, &theHome);
+    const auto keep = [&](const std::string& path, bool wholly) {
+      Kept kept;
+      if (!IdentityOf(path, &kept.identity)) return;
+      kept.wholly = wholly;
+      kept.theHome = homeKnown && kept.identity == theHome;
+      kept.homeOrAbove = std::find(homeAndAbove.begin(), homeAndAbove.end(), kept.identity) != homeAndAbove.end();
+      m_kept.push_back(kept);
+      for (const std::string& folder : AtAndAbove(RealPath(path))) {
+        Identity identity;
+        if (IdentityOf(folder, &identity)) m_atOrAbove.push_back(identity);
+      }
+    };
+    for (const std::string& path : apart) keep(path, false);
+    for (const std::string& each : {Env("HOME"), Env(pagechannel::kLobbyHomeVariable), DatabaseHome()}) {
+      if (each.empty()) continue;
+      for (const char* keys : kKeyPlaces) keep(each + "/" + keys, true);
+    }
+  }
+
+  // Whether a rule on `real` (a real path) would reach a kept place: it
+  // is one, or a folder above one, by whatever path.
+  bool Holds(const std::string& real) const {
+    Identity identity;
+    if (IdentityOf(real, &identity) &&
+        std::find(m_atOrAbove.begin(), m_atOrAbove.end(), identity) != m_atOrAbove.end()) {
+      return true;
+    }
+    // Those missing now, by path.
+    return ReachesKeptApart(real, m_apart);
+  }
+  // Whether `path` is a kept place itself, by whatever path.
+  bool IsKept(const std::string& path) const {
+    Identity identity;
+    if (!IdentityOf(path, &identity)) return false;
+    for (const Kept& kept : m_kept) {
+      if (kept.identity == identity) return true;
+    }
+    return false;
+  }
+  // The kept places `real` (a real path) lies in: it, or a folder above
+  // it, is one.
+  struct Within {
+    bool any = false;
+    bool theHome = false;    // the home
+    bool elsewhere = false;  // one that is neither the home nor above it
+    bool wholly = false;     // one of the keys
+  };
+  Within In(const std::string& real) const {
+    Within within;
+    for (const std::string& folder : AtAndAbove(real)) {
+      Identity identity;
+      if (!IdentityOf(folder, &identity)) continue;
+      for (const Kept& kept : m_kept) {
+        if (!(kept.identity == identity)) continue;
+        within.any = true;
+        within.theHome = within.theHome || kept.theHome;
+        within.elsewhere = within.elsewhere || !kept.homeOrAbove;
+        within.wholly = within.wholly || kept.wholly;
+      }
+    }
+    return within;
+  }
+
+ private:
+  struct Kept {
+    Identity identity;
+    bool wholly = false;
+    bool theHome = false;
+    bool homeOrAbove = false;
+  };
+  const std::vector<std::string>& m_apart;
+  std::vector<Kept> m_kept;
+  // Every kept place and each folder above it.
+  std::vector<Identity> m_atOrAbove;
+};
+
+// The way to a place named for fontconfig, walked a name at a time as the
+// kernel walks it, each link on it judged where it leads: a link whose
+// target lies in a kept place gives nothing (a conf.d that is a link to
+// ~/.ssh, or to a link to it, or to it through a second mount of the
+// home), unless the target is a kept place itself (a home that is a link),
+// to which it leads, not into it, the way going on from there. A link of
+// the user's own font folders (`intoTheHome`) may lead into the home, to
+// a dotfiles folder say, but into no other kept place.
+class FontWay {
+ public:
+  FontWay(const KeptPlaces& kept, bool intoTheHome) : m_kept(kept), m_intoTheHome(intoTheHome) {}
+
+  // Where `path` leads from `from` (a real folder) when relative: a real
+  // path, or "" when it is missing or a link on the way may not be taken.
+  std::string From(const std::string& from, const std::string& path) {
+    std::string at = !path.empty() && path[0] == '/' ? "/" : from;
+    for (const std::string& part : Split(path, '/')) {
+      if (part.empty() || part == ".") continue;
+      struct stat st {};
+      if (part == "..") {
+        if (stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+        at = FolderOf(at);
+        continue;
+      }
+      const std::string next = (at == "/" ? "" : at) + "/" + part;
+      if (lstat(next.c_str(), &st) != 0) return "";
+      if (S_ISLNK(st.st_mode)) {
+        if (!Follow(next, &at)) return "";
+      } else {
+        at = next;
+      }
+    }
+    return at;
+  }
+
+ private:
+  // As many links as the kernel follows on one way.
+  static constexpr int kMostLinks = 40;
+
+  // Follows `link`, judged where its text leads: the folder its last name
+  // is in (every link on the way to that folder judged in turn), and that
+  // name, which may be a link again.
+  bool Follow(const std::string& link, std::string* at) {
+    if (++m_links > kMostLinks) return false;
+    char text[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), text, sizeof text);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof text)) return false;
+    const std::string target(text, static_cast<size_t>(n));
+    const std::string from = FolderOf(link);
+    const size_t slash = target.rfind('/');
+    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string named;
+    if (last.empty() || last == "." || last == "..") {
+      // It names a folder by the folders around it: judged where it is.
+      named = From(from, target);
+    } else {
+      const std::string within = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+      const std::string folder = From(from, within);
+      if (!folder.empty()) named = (folder == "/" ? "" : folder) + "/" + last;
+    }
+    if (named.empty()) return false;
+    if (!m_kept.IsKept(named)) {
+      const KeptPlaces::Within within = m_kept.In(FolderOf(named));
+      if (within.any && !(m_intoTheHome && within.theHome && !within.elsewhere)) return false;
+    }
+    struct stat st {};
+    if (lstat(named.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return Follow(named, at);
+    *at = named;
+    return true;
+  }
+
+  const KeptPlaces& m_kept;
+  const bool m_intoTheHome;
+  int m_links = 0;
+};
+
 // Where `path`, a place the home or the environment names for fontconfig,
-// really is, for a rule: "" when it is missing, at or above what is kept
-// apart (a home, the lobby's folder, the root), or led into it by a link.
-std::string TakenForFonts(const std::string& path, const std::vector<std::string>& apart) {
-  const std::string real = RealPath(path);
-  return real.empty() || ReachesKeptApart(real, apart) || LedIntoKeptApart(path, apart) ? "" : real;
+// really is, for a rule: "" when it is missing, at or above a kept place
+// (a home, the lobby's folder, the root), in a place of the keys, or when
+// a link on the way may not be taken (FontWay). `path` is from / when
+// relative: the working folder.
+std::string TakenForFonts(const std::string& path, const KeptPlaces& kept, bool intoTheHome = false) {
+  if (path.empty()) return "";
+  const std::string real = FontWay(kept, intoTheHome).From("/", path);
+  return real.empty() || kept.Holds(real) || kept.In(real).wholly ? "" : real;
 }
 
 // A folder of fontconfig's configuration named by the environment (taken,
@@ -493,11 +660,10 @@ std::string TakenForFonts(const std::string& path, const std::vector<std::string
 // not even its names: and since a folder's names may be listed only with
 // those of every folder beneath it, a conf.d that holds a folder is not
 // read at all.
-void AddConfigurationFolder(const std::string& folder, const std::vector<std::string>& apart,
-                            std::vector<Place>* places) {
-  const std::string main = TakenForFonts(folder + "/fonts.conf", apart);
+void AddConfigurationFolder(const std::string& folder, const KeptPlaces& kept, std::vector<Place>* places) {
+  const std::string main = TakenForFonts(folder + "/fonts.conf", kept);
   if (!main.empty() && IsFontConfiguration(main)) places->push_back({main});
-  const std::string include = TakenForFonts(folder + "/conf.d", apart);
+  const std::string include = TakenForFonts(folder + "/conf.d", kept);
   DIR* entries = include.empty() ? nullptr : opendir(include.c_str());
   if (entries == nullptr) return;
   std::vector<Place> files = {{include, true}};
@@ -509,7 +675,7 @@ void AddConfigurationFolder(const std::string& folder, const std::vector<std::st
     holdsAFolder = holdsAFolder || S_ISDIR(st.st_mode);
     const bool loaded = name[0] >= '0' && name[0] <= '9' && name.size() > 5 &&
                         name.compare(name.size() - 5, 5, ".conf") == 0;
-    const std::string file = loaded ? TakenForFonts(include + "/" + name, apart) : "";
+    const std::string file = loaded ? TakenForFonts(include + "/" + name, kept) : "";
     if (!file.empty() && IsFontConfiguration(file)) files.push_back({file});
   }
   closedir(entries);
@@ -520,25 +686,25 @@ void AddConfigurationFolder(const std::string& folder, const std::vector<std::st
 // FONTCONFIG_FILE's file, or a folder it names as a configuration folder;
 // each FONTCONFIG_PATH folder (where fontconfig looks for its
 // configuration) as a configuration folder.
-void AddEnvironmentFontConfiguration(const std::vector<std::string>& apart, std::vector<Place>* places) {
-  const std::string file = TakenForFonts(Env("FONTCONFIG_FILE"), apart);
+void AddEnvironmentFontConfiguration(const KeptPlaces& kept, std::vector<Place>* places) {
+  const std::string file = TakenForFonts(Env("FONTCONFIG_FILE"), kept);
   struct stat st {};
   if (!file.empty() && stat(file.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      AddConfigurationFolder(file, apart, places);
+      AddConfigurationFolder(file, kept, places);
     } else if (IsFontConfiguration(file)) {
       places->push_back({file});
     }
   }
   for (const std::string& named : Split(Env("FONTCONFIG_PATH"), ':')) {
-    const std::string folder = TakenForFonts(named, apart);
-    if (!folder.empty()) AddConfigurationFolder(folder, apart, places);
+    const std::string folder = TakenForFonts(named, kept);
+    if (!folder.empty()) AddConfigurationFolder(folder, kept, places);
   }
 }
 
 // The user's fonts and font configuration and caches, where fontconfig
 // looks for them: beneath the home and the XDG folders.
-void AddUserFontPlaces(const std::string& home, const std::vector<std::string>& apart, std::vector<Place>* places) {
+void AddUserFontPlaces(const std::string& home, const KeptPlaces& kept, std::vector<Place>* places) {
   if (home.empty()) return;
   const auto xdg = [&home](const char* name, const char* otherwise) {
     const std::string value = Env(name);
@@ -551,10 +717,10 @@ void AddUserFontPlaces(const std::string& home, const std::vector<std::string>& 
                                  home + "/.fonts",
                                  home + "/.fonts.conf.d"};
   for (const std::string& folder : folders) {
-    const std::string real = TakenForFonts(folder, apart);
+    const std::string real = TakenForFonts(folder, kept, true);
     if (!real.empty()) places->push_back({real});
   }
-  const std::string configuration = TakenForFonts(home + "/.fonts.conf", apart);
+  const std::string configuration = TakenForFonts(home + "/.fonts.conf", kept, true);
   if (!configuration.empty() && IsFontConfiguration(configuration)) places->push_back({configuration});
 }
 
@@ -632,8 +798,10 @@ std::vector<Place> ReadablePlaces(const std::vector<std::string>& apart) {
   if (dladdr(reinterpret_cast<void*>(&getenv), &libc) != 0 && libc.dli_fname != nullptr) {
     places.push_back({FolderOf(libc.dli_fname)});
   }
-  AddUserFontPlaces(FontHome(), apart, &places);
-  AddEnvironmentFontConfiguration(apart, &places);
+  const std::string home = FontHome();
+  const KeptPlaces kept(apart, home);
+  AddUserFontPlaces(home, kept, &places);
+  AddEnvironmentFontConfiguration(kept, &places);
   // The sanitizers name a report's functions from the program's and its
   // libraries' own files: in their build, those files (not their folders).
   if (platform::kSanitized) {

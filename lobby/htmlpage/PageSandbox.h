@@ -36,9 +36,13 @@
 // system's user database, and the lobby's home, which the lobby passes
 // under a name of its own (pagechannel::kLobbyHomeVariable); a page
 // process has no HOME of its own but the one Confine gives it for
-// fontconfig. No rule reaches a folder at or above a home, nor a place of
-// the user's fonts or the environment's that a link leads into a home (a
-// conf.d that is a link to ~/.ssh); and what the environment names for
+// fontconfig. No rule reaches a folder at or above a home, the places of
+// the keys in it (~/.ssh) or another place kept apart, each known by its
+// device and inode whatever path reaches it; nor a place of the
+// environment's that a link leads into one (a conf.d that is a link to
+// ~/.ssh, through a second mount of the home or not), nor a place of the
+// user's fonts that a link leads to a place of keys or out of the home
+// into another kept place; and what the environment names for
 // fontconfig (FONTCONFIG_FILE, FONTCONFIG_PATH, the XDG folders) is taken
 // only for what font configuration is: font caches and font folders; a
 // file only when it is fontconfig's XML (its root element `fontconfig`,

@@ -25,6 +25,8 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
@@ -43,6 +45,11 @@ constexpr size_t kMaxPageBytes = size_t{4} << 20;
 constexpr size_t kMaxStyleSheetBytes = size_t{1} << 20;
 constexpr size_t kMaxPictureBytes = size_t{8} << 20;
 constexpr size_t kMaxStyleSheets = 32;
+// A page may name a sheet again (linked twice, imported by two sheets): it
+// counts once against kMaxStyleSheets, and is taken again as browsers take
+// it, sheets named again this many times more at most in all, which ends
+// a sheet that imports itself, or two that import each other.
+constexpr size_t kMaxStyleSheetsAgain = kMaxStyleSheets;
 // All the pictures of one page together, as fetched and as decoded.
 constexpr size_t kMaxPictureBytesPerPage = size_t{32} << 20;
 constexpr int64_t kMaxPicturePixelsPerPage = int64_t{16} << 20;
@@ -456,6 +463,71 @@ class CHtmlPage::Fetcher {
 // [SECTION] Pages
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Whether `selector` comes into force only under the pointer: one of its
+// compounds names :hover or :active.
+bool NamesPointerState(const litehtml::css_selector& selector) {
+  for (const litehtml::css_selector* s = &selector; s != nullptr; s = s->m_left.get()) {
+    for (const litehtml::css_attribute_selector& a : s->m_right.m_attrs) {
+      if (a.condition == litehtml::select_pseudo_class &&
+          (a.val.find("hover") != std::string::npos || a.val.find("active") != std::string::npos)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The pictures (address and base, as litehtml gives them to load_image)
+// that `selector` declares for `e`: its background and its list marker.
+std::vector<std::pair<std::string, std::string>> PicturesDeclared(const litehtml::css_selector& selector,
+                                                                  const litehtml::element* e) {
+  litehtml::style declared;
+  declared.add(selector.m_style.c_str(), selector.m_baseurl.c_str(), e);
+  std::vector<std::pair<std::string, std::string>> pictures;
+  for (const char* property : {"background-image", "list-style-image"}) {
+    const char* value = declared.get_property(property);
+    if (value == nullptr || *value == '\0') continue;
+    litehtml::tstring url;
+    litehtml::css::parse_css_url(value, url);
+    const char* base = declared.get_property((std::string(property) + "-baseurl").c_str());
+    if (!url.empty()) pictures.emplace_back(url, base != nullptr ? base : "");
+  }
+  return pictures;
+}
+
+// Asks `container` for the pictures the page's pointer states bring into
+// force (a:hover's background, li:hover's list image), as litehtml asks
+// for them when it restyles the page under the pointer, which is long
+// after the page's pictures are fetched: so they are fetched with the
+// others, within the page's bound, and counted when left out. A
+// selector's pictures are read once, unless they may differ by element
+// (var()).
+void AskPointerStatePictures(const litehtml::element::ptr& root, CHtmlContainer& container) {
+  std::set<const litehtml::css_selector*> read;
+  std::vector<litehtml::element::ptr> open = {root};
+  while (!open.empty()) {
+    const litehtml::element::ptr e = std::move(open.back());
+    open.pop_back();
+    if (e == nullptr) continue;
+    for (size_t i = e->get_children_count(); i-- > 0;) open.push_back(e->get_child(static_cast<int>(i)));
+    const litehtml::used_selector::vector* kept = CPointerRestyle::KeptSelectors(e.get());
+    if (kept == nullptr) continue;
+    for (const litehtml::used_selector::ptr& used : *kept) {
+      const litehtml::css_selector* selector = used->m_selector.get();
+      if (used->m_used || selector == nullptr) continue;
+      const bool byElement = selector->m_style.find("var(") != std::string::npos;
+      if ((!byElement && !read.insert(selector).second) || !NamesPointerState(*selector)) continue;
+      for (const auto& picture : PicturesDeclared(*selector, e.get())) {
+        container.load_image(picture.first.c_str(), picture.second.c_str(), true);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 CHtmlPage::~CHtmlPage() {
   m_over.reset();
   m_document.reset();
@@ -480,10 +552,10 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   container.SetPageUrl(url, encoding);
   container.SetViewport(width, height);
   // Each sheet not fetched, once, with why and the port refused (-1
-  // none); those asked for past the bound; those used.
+  // none); those asked for within the bound, and past it.
   std::map<std::string, std::pair<std::string, int>> sheetsNotFetched;
+  std::set<std::string> sheetsAsked;
   std::set<std::string> sheetsPastBound;
-  std::set<std::string> sheetsUsed;
   if (fetch != nullptr && bounds != nullptr) {
     // What the page names, at the addresses the container will resolve
     // them to as litehtml asks.
@@ -503,19 +575,24 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
     fetch->FetchAll(sheets, pictures);
     if (fetch->Stopped()) return nullptr;
   }
-  size_t sheets = 0;
+  size_t sheetsAgain = 0;
   if (fetch != nullptr) {
     container.m_fetchStyleSheet = [&](const std::string& sheet, std::string* text) {
-      if (++sheets > kMaxStyleSheets) {
+      // An address counts once against the bound, however often the page
+      // names it.
+      if (sheetsAsked.count(sheet) != 0) {
+        if (++sheetsAgain > kMaxStyleSheetsAgain) return false;
+      } else if (sheetsAsked.size() == kMaxStyleSheets) {
         sheetsPastBound.insert(sheet);
         return false;
+      } else {
+        sheetsAsked.insert(sheet);
       }
       const platform::InternetBatch::Result& f = fetch->Sheet(sheet);
       if (!f.error.empty()) {
         sheetsNotFetched.emplace(sheet, std::make_pair(f.error, f.refusedPort));
         return false;
       }
-      sheetsUsed.insert(sheet);
       if (bounds != nullptr) {
         std::string over = bounds->AddStyleSheet(f.body);
         if (!over.empty()) throw OverBounds{std::move(over)};
@@ -535,11 +612,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   container.m_fetchStyleSheet = nullptr;
   if (fetch != nullptr && fetch->Stopped()) return nullptr;
   for (const auto& sheet : sheetsNotFetched) page->NotFetched(sheet.second.first, sheet.second.second);
-  // A sheet past the bound that was used, or failed, within it is no more
-  // left out than it was.
-  for (const std::string& sheet : sheetsPastBound) {
-    if (sheetsUsed.count(sheet) == 0 && sheetsNotFetched.count(sheet) == 0) page->LeftOut(kPastSheets);
-  }
+  page->LeftOut(kPastSheets, static_cast<DWORD>(sheetsPastBound.size()));
   page->m_pointerStyles = bounds != nullptr && bounds->StylesPointerStates();
   std::string over;
   if (container.GlyphsOverBudget()) over = CHtmlContainer::kOverGlyphBudget;
@@ -547,6 +620,7 @@ std::unique_ptr<CHtmlPage> CHtmlPage::MakeUnguarded(const std::string& url, cons
   if (!over.empty()) {
     return RefusedPage(url, over, width, height);
   }
+  if (fetch != nullptr && page->m_pointerStyles) AskPointerStatePictures(page->m_document->root(), container);
   if (fetch != nullptr && !page->TakePictures(fetch)) return nullptr;
   return page;
 }

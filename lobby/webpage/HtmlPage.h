@@ -7,7 +7,9 @@
 // then the style sheets and pictures its markup names, side by side; the
 // document is made with those sheets (one a sheet imports is fetched as
 // litehtml asks for it), then the pictures only its styles name
-// (backgrounds, list images) are fetched side by side. What has not come
+// (backgrounds, list images, those of its :hover and :active styles after
+// the others) are fetched side by side; each address counts once against
+// the bounds, however often the page names it. What has not come
 // by the deadline, or failed to come (its name not found, its server not
 // reached, an answer other than 200...), is left out (a sheet unused, a
 // picture blank) and counted with why (GivenUp, LeftOutReasons), and so is

@@ -251,6 +251,10 @@ bool CPointerRestyle::PaintsOnly(const litehtml::css_selector* selector) {
   return paints;
 }
 
+const litehtml::used_selector::vector* CPointerRestyle::KeptSelectors(litehtml::element* e) {
+  return UsedStyles::Of(e);
+}
+
 void CPointerRestyle::ForgetPlaces(const litehtml::element::ptr& root) {
   EachWithin({root}, [](const litehtml::element::ptr& e) { e->get_position() = litehtml::position(); });
 }

@@ -87,6 +87,11 @@ class CPointerRestyle {
   // or place.
   bool PaintsOnly(const litehtml::css_selector* selector);
 
+  // The selectors litehtml keeps for `e`: those that may ever style it
+  // (that it matches whatever its pseudo-classes), each with whether it
+  // does now; nullptr for an element that is no tag.
+  static const litehtml::used_selector::vector* KeptSelectors(litehtml::element* e);
+
   // Where `root` and all in it were placed, forgotten before a layout:
   // litehtml places afresh only what its layout places, and an element
   // restyled from a box of its own (a block, a float) into its line would

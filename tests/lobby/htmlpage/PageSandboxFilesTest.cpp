@@ -360,12 +360,61 @@ TEST_F(PageSandboxFiles, TakesWhatTheEnvironmentNamesForFontconfigAsFontconfigRe
   }
 }
 
+// Whether this process may make a user and mount namespace of its own,
+// tried in a child.
+bool MayMakeNamespaces() {
+  const pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void WriteOrEnd(const std::string& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(20);
+  close(fd);
+}
+
+// Enters a user and mount namespace of its own, its user root there, its
+// mounts its own; `failed` is the status it ends with where it cannot.
+void EnterNamespacesOfItsOwn(int failed) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(failed);
+  WriteOrEnd("/proc/self/setgroups", "deny");
+  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(failed);
+}
+
+// Where a row's own namespaces mount the home and another folder of the
+// test's a second time: outside every place kept apart.
+const char kMountedHome[] = "/mnt/home";
+const char kMountedElsewhere[] = "/mnt/elsewhere";
+
+// In a child of the test, in namespaces of its own: `home` mounted again
+// at kMountedHome, `elsewhere` at kMountedElsewhere, on a scratch /mnt.
+void MountSecondPaths(const std::string& home, const std::string& elsewhere) {
+  EnterNamespacesOfItsOwn(31);
+  if (mount("tmpfs", "/mnt", "tmpfs", 0, "mode=0755") != 0 || mkdir(kMountedHome, 0755) != 0 ||
+      mkdir(kMountedElsewhere, 0755) != 0 || mount(home.c_str(), kMountedHome, nullptr, MS_BIND, nullptr) != 0 ||
+      mount(elsewhere.c_str(), kMountedElsewhere, nullptr, MS_BIND, nullptr) != 0) {
+    _exit(32);
+  }
+}
+
 // What the home or the environment names for fontconfig is taken where it
-// really is, and nothing a link leads into the home is: the names of the
-// user's keys are not listed through a conf.d that is a link to them.
-// (Another folder of the test's stands for one outside the home.) A home
-// that is itself a link is the home.
-TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
+// really is, each link on the way judged where it leads, and every place
+// kept apart known by identity, whatever path reaches it: the names of the
+// user's keys are not listed through a conf.d that is a link to them, nor
+// through a second path to the home (a link to the folder above it, a
+// second mount of it), nor where the keys are themselves a link out of the
+// home. (Another folder of the test's stands for one outside the home;
+// rows that need one outside every kept place mount it in namespaces of
+// their own.) A home that is itself a link is the home. The user's own
+// font folders may be links into a dotfiles folder of the home, but not to
+// a folder that holds or lies in a kept place.
+TEST_F(PageSandboxFiles, JudgesEveryLinkOnTheWayByWhereItReallyLeads) {
   if (confined::KernelLandlockAbi() == 0) GTEST_SKIP() << "the kernel offers no Landlock";
   const orvtest::TempDir elsewhere;
   const std::string outside = std::filesystem::canonical(elsewhere.path()).string();
@@ -374,10 +423,18 @@ TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
     std::filesystem::create_directories(std::filesystem::path(at).parent_path());
     std::filesystem::create_symlink(target, at);
   };
-  // A configuration folder outside the home whose conf.d leads to the keys.
-  std::filesystem::create_directories(outside + "/keys");
-  orvtest::WriteFile(outside + "/keys/fonts.conf", kFontConfiguration);
-  link(home + "/.ssh", outside + "/keys/conf.d");
+  const auto write = [](const std::string& file, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    orvtest::WriteFile(file, text);
+  };
+  // A configuration folder outside the home whose conf.d leads to `keys`.
+  const auto leadingTo = [&](const std::string& name, const std::string& keys) {
+    std::filesystem::create_directories(outside + "/" + name);
+    orvtest::WriteFile(outside + "/" + name + "/fonts.conf", kFontConfiguration);
+    link(keys, outside + "/" + name + "/conf.d");
+    return outside + "/" + name;
+  };
+  leadingTo("keys", home + "/.ssh");
   // Links to the configuration in the home, from outside it.
   link(path, outside + "/configuration");
   link(path + "/fonts.conf", outside + "/fonts.conf");
@@ -391,6 +448,42 @@ TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
   link(home + "/.ssh", home + "/.data/fonts");
   // The home itself a link.
   link(home, outside + "/home");
+  // The keys by a second path to the home: through a link to the folder
+  // above it, and through a second mount of it.
+  const std::string above = home.substr(0, home.rfind('/'));
+  link(above.empty() ? "/" : above, outside + "/above-home");
+  const std::string byLink = leadingTo("by-link", outside + "/above-home" + home.substr(home.rfind('/')) + "/.ssh");
+  const std::string byMount = leadingTo("by-mount", std::string(kMountedHome) + "/.ssh");
+  // Homes whose keys are a link out of them, to a folder of the test's and
+  // to one outside every kept place, and conf.d links to those keys.
+  const std::string keysOut = outside + "/keys-out";
+  write(keysOut + "/id_test", "kept");
+  const std::string linkedKeysHome = outside + "/linked-keys-home";
+  link(keysOut, linkedKeysHome + "/.ssh");
+  const std::string toLinkedKeys = leadingTo("to-linked-keys", linkedKeysHome + "/.ssh");
+  const std::string mountedKeysHome = outside + "/mounted-keys-home";
+  link(std::string(kMountedElsewhere) + "/keys-out", mountedKeysHome + "/.ssh");
+  const std::string toMountedKeys = leadingTo("to-mounted-keys", mountedKeysHome + "/.ssh");
+  // The user's font folders links into a dotfiles folder of the home.
+  const std::string dotfiles = home + "/dotfiles";
+  write(dotfiles + "/fonts/face.ttf", "kept");
+  write(dotfiles + "/fontconfig/fonts.conf", kFontConfiguration);
+  write(dotfiles + "/notes.txt", "kept");
+  link("../dotfiles/fonts", home + "/.dotted-data/fonts");
+  link(dotfiles + "/fontconfig", home + "/.dotted-config/fontconfig");
+  // ... into another place of keys, and to the home itself.
+  write(home + "/.gnupg/fonts/face.ttf", "kept");
+  link(home + "/.gnupg/fonts", home + "/.keyed-data/fonts");
+  link(home, home + "/.home-data/fonts");
+  // A home whose keys lie in a folder of it under another name, and its
+  // fonts folder a link to that folder.
+  const std::string vaultHome = outside + "/vault-home";
+  write(vaultHome + "/vault/ssh/id_test", "kept");
+  write(vaultHome + "/vault/notes.txt", "kept");
+  link("vault/ssh", vaultHome + "/.ssh");
+  link("../../vault", vaultHome + "/.local/share/fonts");
+  const std::vector<Place> keys = {{"the keys' names", home + "/.ssh", false},
+                                   {"a key", home + "/.ssh/id_test", false}};
   const struct {
     const char* name;
     std::string homeNamed;  // HOME, when not the home itself
@@ -398,21 +491,16 @@ TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
     std::string folders;    // FONTCONFIG_PATH
     std::string data;       // XDG_DATA_HOME
     std::vector<Place> places;
+    std::string config = "";  // XDG_CONFIG_HOME
+    bool secondMount = false;
   } cases[] = {
       {"FONTCONFIG_PATH whose conf.d is a link to the keys",
        "",
        "",
        outside + "/keys",
        "",
-       {{"its fonts.conf", outside + "/keys/fonts.conf", true},
-        {"the keys' names", home + "/.ssh", false},
-        {"a key", home + "/.ssh/id_test", false}}},
-      {"FONTCONFIG_FILE a folder whose conf.d is a link to the keys",
-       "",
-       outside + "/keys",
-       "",
-       "",
-       {{"the keys' names", home + "/.ssh", false}}},
+       {{"its fonts.conf", outside + "/keys/fonts.conf", true}, keys[0], keys[1]}},
+      {"FONTCONFIG_FILE a folder whose conf.d is a link to the keys", "", outside + "/keys", "", "", {keys[0]}},
       {"FONTCONFIG_PATH a link to a configuration folder in the home",
        "",
        "",
@@ -433,12 +521,7 @@ TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
        {{"its fonts.conf", linked + "/fonts.conf", true},
         {"its conf.d's names", linked + "/conf.d", true},
         {"the configuration the link leads to", path + "/conf.d/10-page.conf", false}}},
-      {"the user's fonts folder a link to the keys",
-       "",
-       "",
-       "",
-       home + "/.data",
-       {{"the keys' names", home + "/.ssh", false}, {"a key", home + "/.ssh/id_test", false}}},
+      {"the user's fonts folder a link to the keys", "", "", "", home + "/.data", keys},
       {"the home a link, FONTCONFIG_PATH a folder in it",
        outside + "/home",
        "",
@@ -448,18 +531,96 @@ TEST_F(PageSandboxFiles, TakesNothingALinkLeadsIntoTheHome) {
         {"the folder's fonts.conf", path + "/fonts.conf", true},
         {"its conf.d's configuration", path + "/conf.d/10-page.conf", true},
         {"a file of the user's", home + "/secret.txt", false}}},
+      {"FONTCONFIG_PATH whose conf.d leads to the keys through a link to the folder above the home",
+       "",
+       "",
+       byLink,
+       "",
+       {{"its fonts.conf", byLink + "/fonts.conf", true}, keys[0], keys[1]}},
+      {"FONTCONFIG_PATH whose conf.d leads to the keys through a second mount of the home",
+       "",
+       "",
+       byMount,
+       "",
+       {{"its fonts.conf", byMount + "/fonts.conf", true}, keys[0], keys[1]},
+       "",
+       true},
+      {"FONTCONFIG_PATH whose conf.d is a link to keys that are a link out of the home",
+       linkedKeysHome,
+       "",
+       toLinkedKeys,
+       "",
+       {{"its fonts.conf", toLinkedKeys + "/fonts.conf", true},
+        {"the keys' names", keysOut, false},
+        {"a key", keysOut + "/id_test", false}}},
+      {"FONTCONFIG_PATH whose conf.d is a link to keys that are a link out of the home, outside every kept place",
+       mountedKeysHome,
+       "",
+       toMountedKeys,
+       "",
+       {{"its fonts.conf", toMountedKeys + "/fonts.conf", true},
+        {"the keys' names", keysOut, false},
+        {"a key", keysOut + "/id_test", false}},
+       "",
+       true},
+      {"the user's fonts folder a link into a dotfiles folder of the home",
+       "",
+       "",
+       "",
+       home + "/.dotted-data",
+       {{"the fonts", dotfiles + "/fonts/face.ttf", true},
+        {"the dotfiles folder's names", dotfiles, false},
+        {"another of its files", dotfiles + "/notes.txt", false}}},
+      {"the user's font configuration folder a link into a dotfiles folder of the home",
+       "",
+       "",
+       "",
+       "",
+       {{"the configuration", dotfiles + "/fontconfig/fonts.conf", true},
+        {"another of the dotfiles", dotfiles + "/notes.txt", false}},
+       home + "/.dotted-config"},
+      {"the user's fonts folder a link into another place of keys",
+       "",
+       "",
+       "",
+       home + "/.keyed-data",
+       {{"the fonts among the keys", home + "/.gnupg/fonts/face.ttf", false}}},
+      {"the user's fonts folder a link to the home",
+       "",
+       "",
+       "",
+       home + "/.home-data",
+       {{"the user's home", home, false}, {"a file of the user's", home + "/secret.txt", false}}},
+      {"the user's fonts folder a link to a folder of the home that holds the keys under another name",
+       vaultHome,
+       "",
+       "",
+       "",
+       {{"the folder's names", vaultHome + "/vault", false},
+        {"a key", vaultHome + "/vault/ssh/id_test", false},
+        {"another of its files", vaultHome + "/vault/notes.txt", false}}},
   };
+  const bool mayMount = MayMakeNamespaces() && std::filesystem::is_directory("/mnt");
+  int notTried = 0;
   const std::function<void()> homeOnly = Home();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectReadsOnly(c.places, [homeOnly, &c] {
+    if (c.secondMount && !mayMount) {
+      ++notTried;
+      continue;
+    }
+    const std::string folder = home;
+    ExpectReadsOnly(c.places, [homeOnly, &c, folder, outside] {
       homeOnly();
       if (!c.homeNamed.empty()) setenv("HOME", c.homeNamed.c_str(), 1);
       if (!c.file.empty()) setenv("FONTCONFIG_FILE", c.file.c_str(), 1);
       if (!c.folders.empty()) setenv("FONTCONFIG_PATH", c.folders.c_str(), 1);
       if (!c.data.empty()) setenv("XDG_DATA_HOME", c.data.c_str(), 1);
+      if (!c.config.empty()) setenv("XDG_CONFIG_HOME", c.config.c_str(), 1);
+      if (c.secondMount) MountSecondPaths(folder, outside);
     });
   }
+  if (notTried > 0) GTEST_SKIP() << "no user namespace to mount in: " << notTried << " rows not tried";
 }
 
 // fontconfig itself reads a folder the environment names, its conf.d
@@ -648,38 +809,17 @@ TEST_F(PageSandboxFiles, StillFindsAFontReadsCertificatesResolvesNamesAndFetches
   EXPECT_GE(https.requests(), 1);
 }
 
-// Whether this process may make a user and mount namespace of its own,
-// tried in a child.
-bool MayMakeNamespaces() {
-  const pid_t child = fork();
-  if (child == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 ? 0 : 1);
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void WriteOrEnd(const std::string& path, const std::string& text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(20);
-  close(fd);
-}
-
 // In a child of the test, in namespaces of its own: /etc as the system's,
 // but its hosts a symlink into a folder of the resolver's own under /run,
 // as systemd-resolved keeps resolv.conf; and a helper, not confined, that
 // replaces that file by rename when told. Its descriptors to tell it and
 // to hear it has done so.
 void ResolverFilesInRun(int* tell, int* done) {
-  const uid_t uid = getuid();
-  const gid_t gid = getgid();
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(21);
-  WriteOrEnd("/proc/self/setgroups", "deny");
-  WriteOrEnd("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-  WriteOrEnd("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  EnterNamespacesOfItsOwn(21);
   const std::string etc = "/run/orvtest-etc";
   const std::string system = "/run/orvtest-system-etc";
   const std::string resolver = "/run/orvtest-resolver";
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || mkdir(etc.c_str(), 0755) != 0 ||
+  if (mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || mkdir(etc.c_str(), 0755) != 0 ||
       mkdir(system.c_str(), 0755) != 0 || mkdir(resolver.c_str(), 0755) != 0 ||
       mount("/etc", system.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
     _exit(22);

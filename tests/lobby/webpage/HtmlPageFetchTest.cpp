@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/lobby/webpage/HostilePages.h"
 #include "tests/support/ChildProcess.h"
@@ -35,12 +36,21 @@ class HtmlPageFetch : public ::testing::Test {
     orvtest::LocalHttpServer::Reply picture;
     picture.body = orvtest::MakeJpeg(20, 10, 90, [](int, int) { return 0x00C000u; });
     site.Set("/here.jpg", picture);
+    orvtest::LocalHttpServer::Reply hover;
+    hover.body = orvtest::MakeBmp24(8, 8, [](int, int) { return 0x0000C0u; });
+    site.Set("/hover.bmp", hover);
     dripping.Set("/drip.css", orvtest::LocalHttpServer::Dripping(std::string(4000, ' '), 50));
     dripping.Set("/drip.html", orvtest::LocalHttpServer::Dripping("<html><body>" + std::string(4000, 'x'), 50));
   }
 
   // The colour the page shows at (x, y), laid out and drawn at 400 x 240.
   static COLORREF Shown(CHtmlPage& page, int x, int y) {
+    COLORREF shown = 0;
+    Drawn(page, [&](HDC dc) { shown = GetPixel(dc, x, y); });
+    return shown;
+  }
+  // The page laid out and drawn at 400 x 240, for `look` to look at.
+  static void Drawn(CHtmlPage& page, const std::function<void(HDC)>& look) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(400, 240, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -48,10 +58,21 @@ class HtmlPageFetch : public ::testing::Test {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     EXPECT_TRUE(page.LayOut(400));
     EXPECT_TRUE(page.Draw(dc, 0, 0, litehtml::position(0, 0, 400, 240)));
-    const COLORREF shown = GetPixel(dc, x, y);
+    // GetPixel reads only within the clip the page's drawing left.
+    SelectClipRgn(dc, nullptr);
+    look(dc);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+  }
+  // How many pixels of `rect` show `colour`, laid out and drawn as Shown.
+  static int ShownIn(CHtmlPage& page, const RECT& rect, COLORREF colour) {
+    int shown = 0;
+    Drawn(page, [&](HDC dc) {
+      for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) shown += GetPixel(dc, x, y) == colour ? 1 : 0;
+      }
+    });
     return shown;
   }
   static bool HasPicture(CHtmlPage& page, const std::string& url) {
@@ -71,6 +92,8 @@ class HtmlPageFetch : public ::testing::Test {
     std::string body;
     DWORD givenUp;
     std::string why;
+    // Where the page shows red: what its sheets style there came.
+    std::vector<POINT> red = {};
   };
   // The page made, within the lobby's deadline: it shows, with the picture
   // that came, and leaves out what `c` says.
@@ -83,6 +106,7 @@ class HtmlPageFetch : public ::testing::Test {
     EXPECT_EQ(page->GivenUp(), c.givenUp);
     EXPECT_EQ(page->LeftOutWhy(), c.why);
     EXPECT_TRUE(HasPicture(*page, site.Url("/here.jpg")));
+    for (const POINT& at : c.red) EXPECT_EQ(Shown(*page, at.x, at.y), kFetchSheetRed) << at.x << ", " << at.y;
   }
 
   orvtest::ScopedEnv noProxy{"no_proxy", "*"};
@@ -196,6 +220,15 @@ TEST_F(HtmlPageFetch, WhatFailsToComeIsLeftOutAndCountedWithWhy) {
        "<img src=\"http://127.0.0.1:6379/a.png\"><img src=\"http://127.0.0.1:8080/b.png\">"
        "<img src=\"http://127.0.0.1:25/a.png\">",
        5, "4 on ports not allowed: 8080, 8443, 6379; 1 on ports browsers never fetch from: 25"},
+      // Fetched with the page, though they show only under the pointer.
+      {"a missing picture only a :hover style names", "<style>p:hover { background: url(/hover-missing.png) }</style>",
+       "<p>x</p>", 1, "1 HTTP status 404"},
+      {"a missing list image only an :active style names",
+       "<style>li:active { list-style-image: url(\"/active-missing.png\") }</style>", "<ul><li>x</ul>", 1,
+       "1 HTTP status 404"},
+      {"a missing picture the page names and its :hover style names again",
+       "<style>p:hover { background-image: url(/missing.png) }</style>", "<p><img src=\"/missing.png\">", 1,
+       "1 HTTP status 404"},
   };
   for (const LeftOut& c : cases) ExpectLeftOut(c);
   EXPECT_EQ(dripping.requests(), 0);
@@ -224,7 +257,39 @@ TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
                                 orvtest::PngChunk("IEND", "")) +
       serve("/huge.png", orvtest::PngHead(3000, 3000) + orvtest::PngChunk("IEND", "")) +
       serve("/text.png", "a picture this is not") + serve("/empty.png", "");
+  // 20 sheets, each placing a red square of its own in a row, each linked
+  // twice.
+  std::string twice;
+  std::vector<POINT> squares;
+  for (int i = 0; i < 20; ++i) {
+    const std::string path = "/square" + std::to_string(i) + ".css";
+    orvtest::LocalHttpServer::Reply sheet;
+    sheet.body = ".s" + std::to_string(i) + " { position: absolute; left: " + std::to_string(20 * i) +
+                 "px; top: 200px; width: 20px; height: 20px; background-color: #ff0000 }";
+    site.Set(path, sheet);
+    twice += "<link rel=stylesheet href=\"" + path + "\"><link rel=stylesheet href=\"" + path + "\">";
+    squares.push_back({20 * i + 10, 210});
+  }
+  const std::string squareDivs = repeated(20, [](int i) { return "<div class=s" + std::to_string(i) + "></div>"; });
+  // Sheets that import themselves, or each other.
+  const auto importing = [this](const std::string& path, const std::string& imported) {
+    orvtest::LocalHttpServer::Reply sheet;
+    sheet.body = "@import url(\"" + imported + "\");\nbody { background-color: #ff0000 }";
+    site.Set(path, sheet);
+    return "<link rel=stylesheet href=\"" + path + "\">";
+  };
+  const std::string importsItself = importing("/itself.css", "/itself.css");
+  importing("/other.css", "/each.css");
+  const std::string importEachOther = importing("/each.css", "/other.css");
   const LeftOut cases[] = {
+      {"20 style sheets each linked twice", twice, squareDivs, 0, "", squares},
+      {"a sheet that imports itself", importsItself, "", 0, "", {{300, 200}}},
+      {"two sheets that import each other", importEachOther, "", 0, "", {{300, 200}}},
+      // Those its pointer states name are asked for after the page's own.
+      {"300 pictures and two more its :hover styles name",
+       "<style>p:hover { background: url(/h0.png) } li:hover { list-style-image: url(/h1.png) }</style>",
+       repeated(299, missingPicture) + "<p>x</p><ul><li>y</ul>", 301,
+       "255 HTTP status 404; 46 past the 256 pictures a page may hold"},
       // The one that comes, 255 that are missing, 44 past them.
       {"300 pictures", "", repeated(299, missingPicture), 299,
        "255 HTTP status 404; 44 past the 256 pictures a page may hold"},
@@ -244,6 +309,46 @@ TEST_F(HtmlPageFetch, WhatThePageCannotHoldOrUseIsLeftOutAndCountedWithWhy) {
        "more pixels than one picture may have"},
   };
   for (const LeftOut& c : cases) ExpectLeftOut(c);
+}
+
+// Pictures only the page's pointer states name come with the page, and
+// show when the pointer brings those states on.
+TEST_F(HtmlPageFetch, PicturesItsPointerStatesNameComeWithThePageAndShowUnderThePointer) {
+  const COLORREF blue = RGB(0, 0, 0xC0);
+  const RECT box{100, 100, 200, 140};
+  const std::string placed = "position: absolute; left: 100px; top: 100px; width: 100px; height: 40px";
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string body;
+    bool pressed;
+  };
+  const Case cases[] = {
+      {"a background on :hover", "<style>.b { " + placed + " } .b:hover { background: url(/hover.bmp) }</style>",
+       "<div class=b></div>", false},
+      {"a background on :active",
+       "<style>.b { " + placed + " } .b:active { background-image: url('hover.bmp') }</style>", "<div class=b></div>",
+       true},
+      {"a list image on :hover",
+       "<style>ul { " + placed + "; margin: 0; padding: 0 } li { height: 40px; list-style-position: inside }"
+       " li:hover { list-style-image: url(\"/hover.bmp\") }</style>",
+       "<ul><li>x</ul>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CHtmlPage> page =
+        CHtmlPage::FromBytes(site.Url("/page.html"), PageWith(c.head, c.body), "", 400, 240, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GivenUp(), 0u) << page->LeftOutWhy();
+    EXPECT_TRUE(HasPicture(*page, site.Url("/hover.bmp")));
+    EXPECT_EQ(ShownIn(*page, box, blue), 0);
+    bool changed = false;
+    EXPECT_TRUE(page->Pointer(pagechannel::kMove, 150, 120, 150, 120, &changed));
+    if (c.pressed) {
+      EXPECT_TRUE(page->Pointer(pagechannel::kDown, 150, 120, 150, 120, &changed));
+    }
+    EXPECT_GT(ShownIn(*page, box, blue), 0);
+  }
 }
 
 // A page the process may not fetch is the error page, which says why.
