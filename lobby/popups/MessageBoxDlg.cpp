@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/PlainLook.h"
 #include "platform/ui/Desktop.h"
 
 namespace {
@@ -84,7 +85,10 @@ COLORREF CHyperLink::GetTextColour() const {
 }
 
 void CHyperLink::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRect& title) {
-  m_crTitle = GetTextColour();
+  // The line under the text in the text's colour, which reads on a plain
+  // ground as the text does.
+  const COLORREF plain = PlainGroundUnder(dc, item);
+  m_crTitle = plain != CLR_INVALID ? ReadableOn(GetTextColour(), plain) : GetTextColour();
   CSkinStatic::DrawTitle(dc, text, item, title);
   // Always underlined: a line under each row of the wrapped text.
   CFont fallback;
