@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ErrorLogSystem.h"
+#include "lobby/skin/PlainLook.h"
 #include "platform/ui/Desktop.h"
 
 namespace {
@@ -84,7 +85,10 @@ COLORREF CHyperLink::GetTextColour() const {
 }
 
 void CHyperLink::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRect& title) {
-  m_crTitle = GetTextColour();
+  // The line under the text in the text's colour, which reads on a plain
+  // ground as the text does.
+  const COLORREF plain = PlainGroundUnder(dc, item);
+  m_crTitle = plain != CLR_INVALID ? ReadableOn(GetTextColour(), plain) : GetTextColour();
   CSkinStatic::DrawTitle(dc, text, item, title);
   // Always underlined: a line under each row of the wrapped text.
   CFont fallback;
@@ -253,6 +257,12 @@ BOOL CMessageBoxDlg::PreTranslateMessage(MSG* msg) {
   return CSkinDialog::PreTranslateMessage(msg);
 }
 
+HWND CMessageBoxDlg::GetKeyControl() {
+  const HWND focus = ::GetFocus();
+  if (focus != nullptr && ::IsChild(m_hWnd, focus)) return focus;
+  return m_btFirst.m_hWnd != nullptr ? m_btFirst.m_hWnd : m_hWnd;
+}
+
 void CMessageBoxDlg::PostNcDestroy() {
   CSkinDialog::PostNcDestroy();
   if (!m_bModeless) return;
@@ -348,11 +358,15 @@ bool OwnedBy(HWND window, HWND owner) {
   return false;
 }
 
-bool IsNotice(HWND window) {
-  if (g_pHost == nullptr) return false;
+// The open notice whose window `window` is, else NULL.
+CMessageBoxDlg* NoticeOf(HWND window) {
+  if (g_pHost == nullptr || window == nullptr) return nullptr;
   const std::deque<CMessageBoxDlg*>& open = g_pHost->GetOpenBoxes();
-  return std::any_of(open.begin(), open.end(), [window](CMessageBoxDlg* box) { return box->m_hWnd == window; });
+  const auto it = std::find_if(open.begin(), open.end(), [window](CMessageBoxDlg* box) { return box->m_hWnd == window; });
+  return it != open.end() ? *it : nullptr;
 }
+
+bool IsNotice(HWND window) { return NoticeOf(window) != nullptr; }
 
 // The window a modal box belongs to. Given one (any window of a dialog),
 // its dialog; where another dialog is modal over that one, the dialog the
@@ -373,30 +387,40 @@ HWND BoxOwner(HWND parent) {
   return top;
 }
 
-}  // namespace
-
-CMessageBoxHost* GetMessageBoxHost() { return g_pHost; }
-
-BOOL GiveKeyToNoticeAbove(const MSG* msg) {
-  if (msg == nullptr || msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE) ||
-      g_pHost == nullptr || g_pHost->GetOpenBoxes().empty())
-    return FALSE;
-  const HWND below = ::GetAncestor(msg->hwnd, GA_ROOT);
-  if (below == nullptr || IsNotice(below)) return FALSE;
+// The open notice that shows above `window`'s top-level window, over part
+// of it: the top such notice; NULL when none does, or when `window` is a
+// notice's own (a notice the player uses keeps its keys).
+CMessageBoxDlg* NoticeAbove(HWND window) {
+  if (g_pHost == nullptr || g_pHost->GetOpenBoxes().empty()) return nullptr;
+  const HWND below = ::GetAncestor(window, GA_ROOT);
+  if (below == nullptr || IsNotice(below)) return nullptr;
   CRect under;
   ::GetWindowRect(below, &under);
   for (HWND w = ::GetTopWindow(nullptr); w != nullptr && w != below; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    CRect notice, shared;
-    if (!::IsWindowVisible(w) || !IsNotice(w)) continue;
-    ::GetWindowRect(w, &notice);
-    if (!shared.IntersectRect(notice, under)) continue;
-    // What the notice's own buttons send: both close it.
-    const int id = msg->wParam == VK_RETURN ? IDOK : IDCANCEL;
-    ::SendMessage(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    return TRUE;
+    CMessageBoxDlg* notice = NoticeOf(w);
+    CRect area, shared;
+    if (notice == nullptr || !::IsWindowVisible(w)) continue;
+    ::GetWindowRect(w, &area);
+    if (shared.IntersectRect(area, under)) return notice;
   }
-  return FALSE;
+  return nullptr;
 }
+
+// The message loop's rule while the boxes are installed: a key meant for a
+// window that a notice shows above is the notice's, whichever key it is.
+// It goes on to the notice's key control as if that had the focus: the
+// notice's own handling (Return and Escape answer it, Space presses its
+// button, Tab goes round its one button) takes it, and the window below
+// never sees it (nor presses a button, logs off or ends the lobby).
+bool GiveKeysToNoticeAbove(MSG* msg) {
+  if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
+  if (CMessageBoxDlg* notice = NoticeAbove(msg->hwnd)) msg->hwnd = notice->GetKeyControl();
+  return false;
+}
+
+}  // namespace
+
+CMessageBoxHost* GetMessageBoxHost() { return g_pHost; }
 
 void InstallMessageBoxDlg() {
   if (g_pHost == nullptr) {
@@ -423,9 +447,11 @@ void InstallMessageBoxDlg() {
         std::lock_guard<std::mutex> guard(g_HostLock);
         if (g_pHost != nullptr) g_pHost->Queue(text, caption);
       });
+  platform::afx::SetMessageFilter(&GiveKeysToNoticeAbove);
 }
 
 void RemoveMessageBoxDlg() {
+  platform::afx::SetMessageFilter(nullptr);
   SetMessageBoxHooks(nullptr, nullptr);
   CMessageBoxHost* host;
   {

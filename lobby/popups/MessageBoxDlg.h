@@ -18,11 +18,13 @@
 // at once; a newer one closes the oldest.
 //
 // A notice stays above every window while the player goes on below it,
-// and the keys that answer a box stay its own: Return or Escape meant for
-// a window the notice shows above answers the notice, as its buttons
-// would, rather than that window (GiveKeyToNoticeAbove). The windows whose
-// Escape or Return ends the lobby ask it first, so that a key pressed to
-// close the box on top never logs the player off.
+// and the window on top has every key: while the boxes are installed, the
+// message loop gives a key meant for a window that an open notice shows
+// above (above its top-level window, over part of it) to the top such
+// notice, which takes it as its focused button would (Return and Escape
+// answer it, Space presses the button, the rest do nothing). So a key
+// pressed to close the box on top never logs the player off nor presses
+// a button of the window below.
 #pragma once
 
 #include <deque>
@@ -86,6 +88,9 @@ class CMessageBoxDlg : public CSkinDialog {
   CSkinStatic& GetTextStatic() { return m_stcText; }
   CHyperLink& GetLinkControl() { return m_Link; }
   CSkinButton& GetButton(int which) { return which == 1 ? m_btFirst : m_btSecond; }
+  // The control a key given to the box is for: the focus when the box has
+  // it, else its first button, which has the focus as the box opens.
+  HWND GetKeyControl();
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -147,15 +152,11 @@ class CMessageBoxHost : public CWnd {
   std::deque<CMessageBoxDlg*> m_Open;
 };
 
-// On the UI thread: fills the message-box hooks with the skinned box and
-// makes the host of the asynchronous boxes. Remove closes the open boxes
-// and restores the logging defaults.
+// On the UI thread: fills the message-box hooks with the skinned box,
+// makes the host of the asynchronous boxes and gives the message loop its
+// rule for keys under a notice. Remove closes the open boxes, takes the
+// rule away and restores the logging defaults.
 void InstallMessageBoxDlg();
 void RemoveMessageBoxDlg();
 // The host while installed, else NULL.
 CMessageBoxHost* GetMessageBoxHost();
-// A key the message loop is about to hand to `msg->hwnd`: Return or Escape
-// pressed while an open notice shows above that window (above its
-// top-level window, over part of it) goes to the top such notice, which
-// it answers; TRUE then, and the window never sees the key.
-BOOL GiveKeyToNoticeAbove(const MSG* msg);

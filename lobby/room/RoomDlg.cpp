@@ -22,7 +22,6 @@
 #include "lobby/core/FaceImageLib.h"
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/MessageBox.h"
-#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/room/RoomProps.h"
 #include "lobby/skin/SkinBitmap.h"
 
@@ -701,10 +700,6 @@ BOOL CRoomDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
 }
 
 BOOL CRoomDlg::PreTranslateMessage(MSG* msg) {
-  // Escape and Return pressed to close a notice above the room close it:
-  // the room's own would log off (6905, 6906) and end the lobby, or press
-  // the focused button, from under the box the player sees on top.
-  if (GiveKeyToNoticeAbove(msg)) return TRUE;
   const UINT m = msg != nullptr ? msg->message : 0;
   const bool press = m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK ||
                      m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCLBUTTONDBLCLK || m == WM_NCRBUTTONDOWN;

@@ -24,7 +24,6 @@
 #include "lobby/core/MessageBox.h"
 #include "lobby/core/SafeName.h"
 #include "lobby/pagehost/PageProcess.h"
-#include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/select/Loading.h"
 #include "lobby/skin/SkinBitmap.h"
 #include "lobby/skin/SkinScrollWnd.h"
@@ -700,13 +699,6 @@ CHtmlCtrl* CGameSelectDlg::GetPaneB() const { return m_pPaneB.get(); }
 // [SECTION] Closing
 
 void CGameSelectDlg::OnOK() { OnCancel(); }
-
-// Escape and Return pressed to close a notice above game selection close
-// it, rather than log the player off from under the box on top.
-BOOL CGameSelectDlg::PreTranslateMessage(MSG* msg) {
-  if (GiveKeyToNoticeAbove(msg)) return TRUE;
-  return CSkinDialog::PreTranslateMessage(msg);
-}
 
 // Enter and Esc end game selection, and the lobby, as its close does: the
 // servers hear the player leave, and the lobby ends once the log-off had

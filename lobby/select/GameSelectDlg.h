@@ -186,7 +186,6 @@ class CGameSelectDlg : public CSkinDialog, public IGameSelectView {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   afx_msg void OnTimer(UINT_PTR id);

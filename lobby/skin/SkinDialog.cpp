@@ -228,13 +228,20 @@ BOOL CSkinDialog::ApplyStaticFont(CSkinStatic* control, const char* section) {
   if (ini == nullptr || !m_pSkinWindow->IsLoaded()) return ApplyDefaultStaticFont(control);
   control->SetTextStyle(TRUE, ReadString(section, "FontName"), ReadFontSize(section),
                         ini->LoadProfileColor(section, "Color", RGB(0, 0, 0)));
+  control->m_crPlainGround = GetPlainFace();
   return TRUE;
 }
 
 BOOL CSkinDialog::ApplyDefaultStaticFont(CSkinStatic* control) {
   if (control == nullptr) return FALSE;
   control->SetTextStyle(TRUE, m_strStcFontName, m_nStcFontSize, m_crStc);
+  control->m_crPlainGround = GetPlainFace();
   return TRUE;
+}
+
+COLORREF CSkinDialog::GetPlainFace() const {
+  if (m_pSkinWindow != nullptr && m_pSkinWindow->HasBackgroundColor()) return m_pSkinWindow->GetBackgroundColor();
+  return GetSysColor(COLOR_3DFACE);
 }
 
 BOOL CSkinDialog::LoadScrollBarBitmap(const char* key, CBitmap* bitmap, CString* path, BOOL* refused) {

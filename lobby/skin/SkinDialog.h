@@ -66,8 +66,12 @@ class CSkinDialog : public CDialog {
   BOOL ApplyButtonFont(CSkinButton* button, const char* section, int cursorId);
   BOOL ApplyDefaultButtonFont(CSkinButton* button, int cursorId);
   BOOL ApplyStaticBitmaps(CSkinStatic* control, const char* section, BYTE sizeMode);
+  // A static's text style; the static learns the dialog's plain face too.
   BOOL ApplyStaticFont(CSkinStatic* control, const char* section);
   BOOL ApplyDefaultStaticFont(CSkinStatic* control);
+  // What the client area shows where no picture lies: the skin's
+  // [Background] colour, else the platform's face colour.
+  COLORREF GetPlainFace() const;
   // Into `bitmap` (emptied first), the skinned scroll bars' bitmap that
   // [ScrollBarBmp] `key` names in the skin folder, read through the
   // picture door at the size the bars draw it. FALSE without one, which

@@ -7,8 +7,29 @@
 #include "lobby/skin/SkinStatic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lobby/skin/FileBounds.h"
+#include "lobby/skin/PlainLook.h"
+
+namespace {
+
+// Pixels of a block read to know its ground: enough to find a picture's
+// detail in a label, few enough for every paint.
+constexpr int kGroundSamples = 1500;
+
+// Whether `block` of `dc` is all `colour`, read on a grid.
+bool AllOf(CDC* dc, const CRect& block, COLORREF colour) {
+  if (block.IsRectEmpty() || colour == CLR_INVALID) return false;
+  const double area = static_cast<double>(block.Width()) * block.Height();
+  const int step = std::max(1, static_cast<int>(std::ceil(std::sqrt(area / kGroundSamples))));
+  for (int y = block.top; y < block.bottom; y += step)
+    for (int x = block.left; x < block.right; x += step)
+      if (dc->GetPixel(x, y) != colour) return false;
+  return true;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // [SECTION] Construction and set-up
@@ -33,6 +54,7 @@ CSkinStatic::CSkinStatic()
       m_bShared(FALSE),
       m_bSeeThrough(TRUE),
       m_bBorder(FALSE),
+      m_crPlainGround(CLR_INVALID),
       m_crTitle(RGB(0, 0, 0)) {}
 
 CSkinStatic::~CSkinStatic() {
@@ -215,8 +237,17 @@ void CSkinStatic::DrawBitmaps(CDC* dc, BOOL, const CRect& item, CRect&) {
 }
 
 void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRect& title) {
-  CFont fallback;
-  CFont* oldFont = SelectTitleFont(dc, &m_fontTitle, &fallback);
+  // On no picture the plain look holds: a colour that reads on the ground,
+  // at least the normal dialog size (a smaller one was the skin's choice
+  // for its pictures).
+  const COLORREF plain = PlainGroundUnder(dc, item);
+  CFont plainFont, fallback;
+  CFont* font = &m_fontTitle;
+  if (plain != CLR_INVALID && m_fontTitle.m_hObject != nullptr && SmallerThanPlainText(m_fontTitle)) {
+    const PlainFont size = PlainFontOf(m_fontTitle);
+    if (plainFont.CreatePointFont(size.points * 10, size.face)) font = &plainFont;
+  }
+  CFont* oldFont = SelectTitleFont(dc, font, &fallback);
   UINT format = DT_WORDBREAK | DT_CENTER;
   if (m_byTitleAlign == SKIN_TITLE_TOP_LEFT) {
     title = item;
@@ -231,9 +262,17 @@ void CSkinStatic::DrawTitle(CDC* dc, const CString& text, const CRect& item, CRe
   snprintf(name, sizeof name, "skinned static %d", GetDlgCtrlID());
   platform::CheckTextFits(dc->GetSafeHdc(), name, text, title, format, item);
   dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(m_crTitle);
+  dc->SetTextColor(plain != CLR_INVALID ? ReadableOn(m_crTitle, plain) : m_crTitle);
   dc->DrawText(text, title, format);
   dc->SelectObject(oldFont);
+}
+
+COLORREF CSkinStatic::PlainGroundUnder(CDC* dc, const CRect& block) const {
+  if (dc == nullptr) return CLR_INVALID;
+  const COLORREF fill = m_bSeeThrough || GetBgBitmap() != nullptr ? CLR_INVALID : m_crBackground;
+  for (const COLORREF plain : {fill, m_crPlainGround})
+    if (AllOf(dc, block, plain)) return plain;
+  return CLR_INVALID;
 }
 
 // ---------------------------------------------------------------------------

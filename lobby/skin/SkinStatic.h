@@ -2,7 +2,10 @@
 // background bitmap placed by one of five modes and up to eight border
 // bitmaps (four edges, four corners), all drawn through one transparent
 // colour over the parent's pixels, and the window text drawn word-wrapped
-// in one font and colour.
+// in one font and colour. The skin chose them for its pictures: where the
+// text lies on no picture (the pictures missing or left out, so the
+// parent's plain face shows, or its own plain fill), it takes the plain
+// look (PlainLook.h): a colour that reads there, the normal size at least.
 //
 // It is also the base of the lobby's caption strip, props bar and table
 // pictures, which override DrawItem and call DrawContent and
@@ -90,6 +93,9 @@ class CSkinStatic : public CStatic {
   BOOL m_bShared;
   BOOL m_bSeeThrough;       // the parent's pixels behind; otherwise OnDrawBackground
   BOOL m_bBorder;           // a sunken 3D border
+  // What the parent shows where it has no picture (its dressing dialog's
+  // face: CSkinDialog::ApplyStaticFont); CLR_INVALID: not known.
+  COLORREF m_crPlainGround;
 
  protected:
   // Added virtual operations, in this order.
@@ -99,6 +105,12 @@ class CSkinStatic : public CStatic {
   virtual void DrawTitle(CDC* dc, const CString& text, const CRect& item, CRect& title);
 
   void PreSubclassWindow() override;
+
+  // The plain ground `block` of `dc` shows, drawn already: the static's own
+  // plain fill or m_crPlainGround where the whole block is that colour (no
+  // picture lies there); CLR_INVALID otherwise. A title on it takes the
+  // plain look (PlainLook.h).
+  COLORREF PlainGroundUnder(CDC* dc, const CRect& block) const;
 
   afx_msg void OnSysColorChange();
   afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);

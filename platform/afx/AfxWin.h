@@ -661,4 +661,9 @@ namespace platform::afx {
 // class. Every program that includes this header does so before main runs.
 bool Install();
 inline const bool kInstalled = Install();
+// A rule of the program's for every message its loops read, ahead of the
+// windows' own PreTranslateMessage: it may take a message (true) or send
+// it to another window (by changing its `hwnd`) and let the loop go on
+// with it. One at a time; NULL removes it.
+void SetMessageFilter(bool (*filter)(MSG* msg));
 }  // namespace platform::afx

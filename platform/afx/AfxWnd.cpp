@@ -13,6 +13,7 @@
 // Depends on: AfxWin.h, AfxCtrls.h; WinPrivate.h for the creation and loop
 //   hooks.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
@@ -376,9 +377,14 @@ namespace platform::afx {
 
 namespace {
 
-// The message's window, then its parents and owners, then the application
-// object get PreTranslateMessage.
+// Loops run on more threads than the one that sets it.
+std::atomic<bool (*)(MSG*)> g_messageFilter{nullptr};
+
+// The program's filter, then the message's window and its parents, then
+// the application object get PreTranslateMessage.
 bool PreTranslateByObjects(MSG* msg) {
+  bool (*const filter)(MSG*) = g_messageFilter.load();
+  if (filter != nullptr && filter(msg)) return true;
   for (HWND h = msg->hwnd; h != nullptr; h = ::GetParent(h)) {
     if (CWnd* w = CWnd::FromHandlePermanent(h)) {
       if (w->PreTranslateMessage(msg)) return true;
@@ -401,6 +407,8 @@ void RegisterAfxWndClass() {
 }
 
 }  // namespace
+
+void SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFilter = filter; }
 
 bool Install() {
   platform::ui::SetLoopHooks(&PreTranslateByObjects, &CWnd::DeleteTempMap);

@@ -443,14 +443,20 @@ BOOL IsDialogMessage(HWND h, LPMSG msg) {
   Window* d = Find(h);
   if (d == nullptr || (msg->hwnd != h && !IsChild(h, msg->hwnd))) return FALSE;
   if (msg->message == WM_KEYDOWN) {
+    // The control the key is for: the focus, or, where the focus is in no
+    // window of this dialog (a key the program hands to a dialog that is
+    // not active), the control the message names.
     HWND focus = GetFocus();
+    const bool holdsFocus = focus == h || IsChild(h, focus);
+    if (!holdsFocus) focus = msg->hwnd;
     const LRESULT code = focus != nullptr ? SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
     switch (msg->wParam) {
       case VK_TAB:
         if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) == 0) {
           const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
           HWND next = GetNextDlgTabItem(TabDialog(d), focus, back ? TRUE : FALSE);
-          if (next != nullptr) {
+          // Going round to the same control takes the focus from no one.
+          if (next != nullptr && (holdsFocus || next != focus)) {
             SetFocus(next);
             if ((SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) SendMessage(next, EM_SETSEL, 0, -1);
           }

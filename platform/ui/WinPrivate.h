@@ -237,7 +237,7 @@ struct Window {
 
   ScrollState hbar, vbar;  // the standard bars
   std::unique_ptr<platform::CopyDataMailbox> mailbox;
-  bool destroyed = false;
+  bool destroyed = false;  // under the handle table's lock (Window.cpp)
   bool created = false;  // WM_CREATE answered
 
   bool IsTopLevel() const;

@@ -49,10 +49,13 @@ HWND NewHandle(Window* w) {
   return reinterpret_cast<HWND>(t.next);
 }
 
-void DropHandle(HWND h) {
+// A window destroyed is found no more, from any thread: its flag and its
+// handle go under the lock that Find reads them under.
+void DropHandle(Window* w) {
   HandleTable& t = Handles();
   std::lock_guard<std::mutex> g(t.lock);
-  t.map.erase(reinterpret_cast<uintptr_t>(h));
+  w->destroyed = true;
+  t.map.erase(reinterpret_cast<uintptr_t>(w->handle));
 }
 
 // Windows of other processes found by title: a handle each, by title.
@@ -497,8 +500,7 @@ void Finalize(Window* w) {
     if (t->owner == w) t->owner = nullptr;
   }
   Unlink(w);
-  w->destroyed = true;
-  DropHandle(w->handle);
+  DropHandle(w);
   Graveyard().push_back(w);
 }
 

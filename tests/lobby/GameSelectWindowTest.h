@@ -2,8 +2,9 @@
 // its wiring to the room and the other windows, against the server double:
 // the program folder a demo one of the test's own (the double's game
 // installed at the version its rooms ask for), the player logged in with
-// the server's id for him, and the window closed at the end. What a test
-// adds (a nickname, the rooms' versions, boxes) stays in its own fixture.
+// the server's id for him, and the window closed at the end, the page
+// list it names for page processes with it. What a test adds (a nickname,
+// the rooms' versions, boxes) stays in its own fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "lobby/app/LobbyWiring.h"
 #include "lobby/core/LobbyData.h"
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/select/GameSelectDlg.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyWindowTest.h"
@@ -41,6 +43,13 @@ class GameSelectWindowTest : public LobbyWindowTest {
     MakeDemoProgramFolder(folder_);
     data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
     shell_.state = LOBBY_STATE_GAME_SELECT;
+  }
+
+  void TearDown() override {
+    LobbyWindowTest::TearDown();
+    // Game selection named its pages' ports for every page process after
+    // it.
+    CPageProcess::SetLobbyPages({});
   }
 
   void CloseWindows() override {

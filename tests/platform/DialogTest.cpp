@@ -429,6 +429,50 @@ TEST_F(DialogTest, TheKeysAnswerAModalBoxWhileItsOwnerTriesToTakeTheFocus) {
   }
 }
 
+// A key the program hands to a dialog that does not hold the focus (a box
+// above the window that has it) is for the control the message names, as
+// if that had the focus: Return presses it, Tab round a box of one button
+// moves nothing. The window below keeps the focus and stays active.
+std::vector<int> g_boxCommands;
+INT_PTR RecordCommands(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) g_boxCommands.push_back(LOWORD(static_cast<DWORD>(wParam)));
+  return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, AKeyHandedToADialogWithoutTheFocusIsTheNamedControls) {
+  const DLGITEM boxItems[] = {
+      {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "确定", {10, 10, 90, 35}}};
+  const DLGTEMPLATE boxTemplate = {WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_EX_TOPMOST, "通知", {420, 100, 540, 160},
+                                   boxItems, 1, nullptr, 0};
+  struct Case {
+    const char* what;
+    UINT key;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {{"Return", VK_RETURN, {IDOK}}, {"Tab", VK_TAB, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxCommands.clear();
+    const HWND box = CreateDialogIndirectParam(nullptr, &boxTemplate, nullptr, RecordCommands, 0);
+    const HWND below = CreateDialogIndirectParam(nullptr, &kLogin, nullptr, nullptr, 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(below, nullptr);
+    // The window below is in use, its Cancel button focused.
+    SetActiveWindow(below);
+    SetFocus(GetDlgItem(below, IDCANCEL));
+    Pump();
+    ASSERT_EQ(GetFocus(), GetDlgItem(below, IDCANCEL));
+    MSG key{GetDlgItem(box, IDOK), WM_KEYDOWN, c.key, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessage(box, &key));
+    Pump();
+    EXPECT_EQ(g_boxCommands, c.commands);
+    EXPECT_EQ(GetFocus(), GetDlgItem(below, IDCANCEL));
+    EXPECT_EQ(GetActiveWindow(), below);
+    DestroyWindow(below);
+    DestroyWindow(box);
+  }
+}
+
 // When a modal dialog ends, the window it held is given back before the
 // dialog goes, so the activation goes back to it: no other window, of
 // this program or shown above it, is activated on the way, even for a

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/platform/WinTestSupport.h"
@@ -169,6 +170,29 @@ TEST_F(WinMessageTest, CallsFromOtherThreadsRunOnTheUiThread) {
   EXPECT_EQ(answer.load(), 42);
   EXPECT_TRUE(sameThread.load());
   EXPECT_TRUE(shown.load());
+}
+
+// Windows destroyed on the UI thread while another thread asks after them
+// (as a thread waiting for a box to close does): that thread sees each one
+// until it goes and never after, and the asking and the going are ordered
+// (the ThreadSanitizer build checks it).
+TEST_F(WinMessageTest, AWindowDestroyedOnTheUiThreadIsGoneForOtherThreads) {
+  constexpr int kWindows = 50;
+  for (int i = 0; i < kWindows; ++i) {
+    HWND w = MakeRecorder("W", WS_POPUP, 0, 0, 10, 10);
+    std::atomic<int> seen{0};
+    std::atomic<bool> gone{false};
+    {
+      wintest::Driver asker([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(orvtest::kHangMs);
+        while (IsWindow(w) && std::chrono::steady_clock::now() < deadline) ++seen;
+        gone = !IsWindow(w);
+      });
+      ASSERT_TRUE(wintest::WaitFor([&] { return seen.load() > 0; }));
+      DestroyWindow(w);
+    }
+    EXPECT_TRUE(gone.load()) << i;
+  }
 }
 
 // ---------------------------------------------------------------------------
