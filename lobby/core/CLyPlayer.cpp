@@ -112,6 +112,12 @@ void CCLyPlayer::TakeReceived() {
   m_bTaking = false;
 }
 
+bool CCLyPlayer::HoldsReceived(WORD serverType) {
+  for (const std::vector<BYTE>& message : m_Waiting)
+    if (reinterpret_cast<const ORV_PK_HEADER*>(message.data())->wServerType == serverType) return true;
+  return CClientCharacter::HoldsReceived(serverType);
+}
+
 void CCLyPlayer::ExplainWaiting() {
   while (!m_Waiting.empty() && !m_bLyReleased) {
     // Off the queue before it is explained: a nested pump goes on with

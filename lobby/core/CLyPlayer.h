@@ -43,6 +43,8 @@ class CCLyPlayer : public CClientCharacter {
   void Logic() override;
   // A message box through ShowMessageBox.
   virtual int ShowMessage(HWND parent, const char* text, const char* caption, int type);
+  // Received messages of the type not explained yet, taken apart or not.
+  bool HoldsReceived(WORD serverType) override;
 
   // Messages received and waiting for the pump.
   size_t GetWaitingCount() const { return m_Waiting.size(); }
