@@ -170,6 +170,11 @@ bool CClientCharacter::HoldsReceived(WORD serverType) {
   return false;
 }
 
+int CClientCharacter::GetReceivedCount() {
+  platform::CsGuard guard(m_csRecv);
+  return static_cast<int>(m_RecvList.size());
+}
+
 int CClientCharacter::PushRecvPack(ORV_PK_HEADER* pack) {
   platform::CsGuard guard(m_csRecv);
   m_RecvList.push_back(pack);

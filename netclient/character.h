@@ -111,6 +111,8 @@ class CClientCharacter {
   // only once they are handled, so that what a server said before it
   // closed is heard first.
   virtual bool HoldsReceived(WORD serverType);
+  // Packets handed over by the network thread that Logic has not taken.
+  int GetReceivedCount();
   int PushSendPack(ORV_PK_HEADER* pack);
   int PushRecvPack(ORV_PK_HEADER* pack);
   // The connection manager has a keep-alive of its own.
