@@ -204,7 +204,7 @@ class RoomOpeningStates : public lobbytest::LobbyWindowTest {
     EXPECT_EQ(room_->GetData().GetTableCount(), 40);
     const SSToCUserStateData* seated = room_->FindSeatedUser(0, 1);
     ASSERT_NE(seated, nullptr);
-    EXPECT_EQ(seated->sUser.dwUserID, kSeatedIDs[1]);
+    EXPECT_EQ(+seated->sUser.dwUserID, kSeatedIDs[1]);
   }
 
   RoomOpeningView view_;
