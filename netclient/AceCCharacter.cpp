@@ -270,6 +270,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
       if (m_RecvList.empty()) return;
       packs.splice(packs.end(), m_RecvList);
       m_bRecvWaiting.store(false, std::memory_order_relaxed);
+      m_bHandingOver.store(true);
     }
     if (m_pCharacter == nullptr) {
       OutputWarning(kLogWarning, kCharacterSource, __LINE__, "GiveRecvListToClientCharacter！<%d>",
@@ -278,6 +279,7 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
     } else {
       unread = m_pCharacter->SpliceAceRecvList(packs);
     }
+    m_bHandingOver.store(false);
   }
   CAceClientHandler* handler = m_pHandler.load();
   if (handler == nullptr) return;
@@ -288,6 +290,13 @@ void CAceCCharacter::GiveRecvListToClientCharacter() {
     return;
   }
   handler->ResumeReading();
+}
+
+bool CAceCCharacter::HasRecvForOwner() {
+  // Read under the lock the hand-over takes its packets under: either the
+  // packets are still here, or the flag that they left is already set.
+  platform::CsGuard guard(m_csRecv);
+  return !m_RecvList.empty() || m_bHandingOver.load();
 }
 
 void CAceCCharacter::TakeOverQueues(CAceCCharacter* old, CPackList* held) {

@@ -97,6 +97,10 @@ class CAceCCharacter {
   // then holds more than ACE_MAX_UNREAD_PACKS unprocessed packets is being
   // flooded: the connection closes (what came stays with the owner).
   void GiveRecvListToClientCharacter();
+  // Whether packets the slot received have not reached its owner yet:
+  // still queued here, or being handed over now. Once false, everything
+  // the connection received before it closed is the owner's.
+  bool HasRecvForOwner();
   // Reconnection (called on the new slot): the old slot's packet in flight
   // and unsent packets follow what this slot already holds, its received
   // packets join this slot's, and the old slot is released. With `held`,
@@ -146,6 +150,9 @@ class CAceCCharacter {
   // thread passes the slots that hold none (nearly all of them) without
   // taking their locks, and is woken when a queue stops being empty.
   std::atomic<bool> m_bRecvWaiting{false};
+  // Packets taken from m_RecvList and not yet in the owner's list (set
+  // under m_csRecv as they leave it).
+  std::atomic<bool> m_bHandingOver{false};
   CAceClientConnector* m_pConnector = nullptr;
   std::atomic<CAceClientHandler*> m_pHandler;
   // Guards the owner across a hand-over, so that once Release returns no

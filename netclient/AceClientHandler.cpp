@@ -179,44 +179,65 @@ int CAceClientHandler::handle_input(ACE_HANDLE) {
 void CAceClientHandler::handle_read_stream(const BYTE* data, int bytes, int error) {
   HandlerGuard guard(m_HandlerLock);
   CAceCCharacter* slot = GetSlot();
-  bool ok = error == 0 && bytes > 0 && data != nullptr;
-  if (ok && m_pBuffer == nullptr) {
-    m_pBuffer = new (std::nothrow) BYTE[ACE_ASSEMBLY_BUFFER_SIZE];
-    m_nBuffered = 0;
-    if (m_pBuffer == nullptr) ok = false;
-  }
-  if (ok) {
-    if (m_nBuffered + bytes <= ACE_ASSEMBLY_LIMIT) {
-      std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
-      m_nBuffered += bytes;
-    } else {
-      OutputError(kLogError, kHandlerSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
-      ok = false;
-    }
-  }
-  if (!ok) m_nBuffered = 0;
-
+  const bool ok = error == 0 && bytes > 0 && data != nullptr && Assemble(slot, data, bytes);
   if (ok && slot != nullptr) {
-    // A proxy's replies come first, each handed on once all of it is here;
-    // what follows the connect reply is the server's.
-    while (slot->IsProxyMode()) {
-      const BOOL mode = slot->GetProxyMode();
-      const int size = ACE_ProxyReplySize(mode, m_pBuffer, m_nBuffered);
-      if (size == 0) break;
-      if (mode == ACE_PROXY_CONNECT_REPLY) slot->SetProxyMode(ACE_PROXY_OFF);
-      DeliverProxyReply(slot, size);
-    }
-    while (!slot->IsProxyMode() && m_nBuffered >= ORV_FRAME_SIZE) {
-      slot->OnRecvFrame(m_pBuffer);
-      m_nBuffered -= ORV_FRAME_SIZE;
-      std::memmove(m_pBuffer, m_pBuffer + ORV_FRAME_SIZE, static_cast<size_t>(m_nBuffered));
-    }
     // The reactor keeps watching the socket: the next read follows by
     // itself while the handler is open and the slot has room.
     PauseReadingIfFull(slot);
     return;
   }
   if (ok) OutputError(kLogError, kHandlerSource, __LINE__, "pCharacter 为空！");
+  close_for_reuse();
+}
+
+bool CAceClientHandler::Assemble(CAceCCharacter* slot, const BYTE* data, int bytes) {
+  if (m_pBuffer == nullptr) {
+    m_pBuffer = new (std::nothrow) BYTE[ACE_ASSEMBLY_BUFFER_SIZE];
+    m_nBuffered = 0;
+    if (m_pBuffer == nullptr) return false;
+  }
+  if (m_nBuffered + bytes > ACE_ASSEMBLY_LIMIT) {
+    OutputError(kLogError, kHandlerSource, __LINE__, "怎么这么长！<%d>", m_nBuffered + bytes);
+    m_nBuffered = 0;
+    return false;
+  }
+  std::memcpy(m_pBuffer + m_nBuffered, data, static_cast<size_t>(bytes));
+  m_nBuffered += bytes;
+  if (slot == nullptr) return true;
+  // A proxy's replies come first, each handed on once all of it is here;
+  // what follows the connect reply is the server's.
+  while (slot->IsProxyMode()) {
+    const BOOL mode = slot->GetProxyMode();
+    const int size = ACE_ProxyReplySize(mode, m_pBuffer, m_nBuffered);
+    if (size == 0) break;
+    if (mode == ACE_PROXY_CONNECT_REPLY) slot->SetProxyMode(ACE_PROXY_OFF);
+    DeliverProxyReply(slot, size);
+  }
+  while (!slot->IsProxyMode() && m_nBuffered >= ORV_FRAME_SIZE) {
+    slot->OnRecvFrame(m_pBuffer);
+    m_nBuffered -= ORV_FRAME_SIZE;
+    std::memmove(m_pBuffer, m_pBuffer + ORV_FRAME_SIZE, static_cast<size_t>(m_nBuffered));
+  }
+  return true;
+}
+
+void CAceClientHandler::ReadBeforeClose() {
+  CAceCCharacter* slot = GetSlot();
+  if (slot == nullptr || !m_bOpen.load()) return;
+  BYTE data[ORV_FRAME_SIZE];
+  // Past the window a live connection pauses at (it has no later reads to
+  // wait for), but short of the limit that counts as a flood: a read adds
+  // at most two frames.
+  while (m_hSocket != ACE_INVALID_HANDLE && slot->GetRecvCount() < ACE_MAX_QUEUE_PACKS - 2) {
+    const ssize_t bytes = ACE_OS::recv(m_hSocket, reinterpret_cast<char*>(data), ORV_FRAME_SIZE, MSG_DONTWAIT);
+    if (bytes < 0 && errno == EINTR) continue;
+    if (bytes <= 0 || !Assemble(slot, data, static_cast<int>(bytes))) return;
+  }
+}
+
+void CAceClientHandler::close_after_error() {
+  HandlerGuard guard(m_HandlerLock);
+  ReadBeforeClose();
   close_for_reuse();
 }
 
@@ -344,7 +365,7 @@ int CAceClientHandler::initiate_write_stream(bool fromCompletion, bool failed) {
   }
   if (noSlot) LogWriteError(4, true);
   // Closing takes the handler mutex, which comes before the write mutex.
-  if (mustClose) close_for_reuse();
+  if (mustClose) close_after_error();
   return code;
 }
 
@@ -364,7 +385,7 @@ void CAceClientHandler::check_write() {
       WriteLocked(false, mustClose);
   }
   if (noSlot) LogWriteError(4, true);
-  if (mustClose) close_for_reuse();
+  if (mustClose) close_after_error();
   if (!stuck) return;
   CAceCCharacter* slot = GetSlot();
   OutputError(kLogError, kHandlerSource, __LINE__, "Write 没有返回，断开连接！<%d><%d>",
@@ -392,7 +413,7 @@ int CAceClientHandler::handle_output(ACE_HANDLE) {
       mustClose = true;
     }
   }
-  if (mustClose) close_for_reuse();
+  if (mustClose) close_after_error();
   return 0;
 }
 
@@ -405,7 +426,7 @@ int CAceClientHandler::handle_close(ACE_HANDLE handle, ACE_Reactor_Mask) {
     m_bReadWatched = false;
     m_bWriteWatched = false;
   }
-  close_for_reuse();
+  close_after_error();
   return 0;
 }
 

@@ -3,7 +3,8 @@
 // The handler assembles 510-byte frames from what it reads and hands each
 // to its slot, writes the slot's packets one at a time (a frame that goes
 // out in pieces is finished before the next packet is taken), watches for a
-// write that never ends, and closes. Handlers are kept in the connector's
+// write that never ends, and closes; a close for an error first reads what
+// the peer sent before the error. Handlers are kept in the connector's
 // table and reused for later connections after ACE_SLOT_REUSE_DELAY.
 //
 // Threads: reads and write continuations run on the event thread; the
@@ -68,6 +69,9 @@ class CAceClientHandler : public ACE_Event_Handler {
 
   void close();
   void close_for_reuse();
+  // A close for a failed write or a socket error: what the peer sent
+  // before it is read and handed on first (see ReadBeforeClose).
+  void close_after_error();
 
   // Reactor upcalls (event thread).
   ACE_HANDLE get_handle() const override;
@@ -91,6 +95,15 @@ class CAceClientHandler : public ACE_Event_Handler {
   // Handler mutex held: the first `size` buffered bytes, one whole proxy
   // reply, go to the slot as a CMD_PROXY_REPLY packet.
   void DeliverProxyReply(CAceCCharacter* slot, int size);
+  // Handler mutex held: `bytes` read go into the assembly buffer, and the
+  // whole frames and proxy replies in it to `slot` (none without one).
+  // False, the buffer emptied, when they overrun it.
+  bool Assemble(CAceCCharacter* slot, const BYTE* data, int bytes);
+  // Handler mutex held, before a close for an error: the bytes the peer
+  // sent before the error are still in the socket; they are read and
+  // handed on first, so that its last answer (a proxy's refusal, a
+  // server's last message) is heard before the close is.
+  void ReadBeforeClose();
   // Write mutex held: sends what is left of the write in flight. 1 when
   // it is all out, 0 when the socket is full, -1 on failure.
   int SendPending();

@@ -155,6 +155,9 @@ void CNetClientMng::CheckCut() {
     CAceCCharacter* slot = GetConnection(type);
     if (slot == nullptr) continue;
     const bool alive = slot->GetHandler() != nullptr;
+    // What the connection received before it closed is handled first: a
+    // proxy's refusal, a server's last words. The next check acts.
+    if (!alive && HasUnhandledReceived(type, slot)) continue;
     if ((!alive && TickDiff(now, slot->GetReconnectTime()) > 0) || m_bReBuildFailed[type]) {
       Cut(type);
     } else if (alive) {
@@ -167,6 +170,12 @@ void CNetClientMng::CheckCut() {
       Cut(type);
     }
   }
+}
+
+bool CNetClientMng::HasUnhandledReceived(WORD type, CAceCCharacter* slot) const {
+  // The slot first: while it still holds packets, the owner's list may not
+  // have them yet.
+  return slot->HasRecvForOwner() || (m_pCharacter != nullptr && m_pCharacter->HoldsReceived(type));
 }
 
 int CNetClientMng::ReBuildByServerType(WORD type) {

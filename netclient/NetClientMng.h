@@ -10,7 +10,8 @@
 // whose connection dropped is rebuilt (the server resumes the session on
 // CMD_RECONNECT) until its reconnect deadline, 60 s after the drop; any
 // other loss, a refused rebuild and a failed handshake are reported to the
-// owner through OnServerCut.
+// owner through OnServerCut. A connection that closed is acted on only
+// once its owner has handled what it received before the close.
 //
 // Everything here runs on the owner's thread; connecting blocks it until
 // the transport knows the outcome.
@@ -160,6 +161,9 @@ class CNetClientMng {
   // queued for the type stays until the owner releases the type itself or
   // builds it again.
   void Cut(WORD type);
+  // Whether a closed connection of the type brought messages its owner
+  // has not handled yet.
+  bool HasUnhandledReceived(WORD type, CAceCCharacter* slot) const;
 
   CClientCharacter* m_pCharacter;
   int m_nSlot[3];

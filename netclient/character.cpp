@@ -163,6 +163,18 @@ int CClientCharacter::SpliceAceRecvList(CPackList& list) {
   return static_cast<int>(m_RecvList.size());
 }
 
+bool CClientCharacter::HoldsReceived(WORD serverType) {
+  platform::CsGuard guard(m_csRecv);
+  for (const ORV_PK_HEADER* pack : m_RecvList)
+    if (pack != nullptr && pack->wServerType == serverType) return true;
+  return false;
+}
+
+int CClientCharacter::GetReceivedCount() {
+  platform::CsGuard guard(m_csRecv);
+  return static_cast<int>(m_RecvList.size());
+}
+
 int CClientCharacter::PushRecvPack(ORV_PK_HEADER* pack) {
   platform::CsGuard guard(m_csRecv);
   m_RecvList.push_back(pack);

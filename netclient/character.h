@@ -106,6 +106,13 @@ class CClientCharacter {
   // list, under the receive lock; `list` is left empty. The number of
   // packets the receive list then holds.
   int SpliceAceRecvList(CPackList& list);
+  // Whether messages received from `serverType`'s connections wait for
+  // this object's Logic. The connection check acts on a closed connection
+  // only once they are handled, so that what a server said before it
+  // closed is heard first.
+  virtual bool HoldsReceived(WORD serverType);
+  // Packets handed over by the network thread that Logic has not taken.
+  int GetReceivedCount();
   int PushSendPack(ORV_PK_HEADER* pack);
   int PushRecvPack(ORV_PK_HEADER* pack);
   // The connection manager has a keep-alive of its own.

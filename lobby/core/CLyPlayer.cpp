@@ -39,7 +39,9 @@ const COLORREF kSystemColor = RGB(255, 0, 0);
 
 int SendToServer(ORV_NET_MESSAGE_ID command, WORD serverType, WORD param1, WORD param2, WORD param3,
                  const void* data, WORD size) {
-  return g_LobbyPlayer.SYS_Message(command, serverType, param1, param2, param3, data, size);
+  const int queued = g_LobbyPlayer.SYS_Message(command, serverType, param1, param2, param3, data, size);
+  if (queued != 0 && command == CMD_LOBBY_LOGIN) g_LobbyPlayer.BeginRoomEntry();
+  return queued;
 }
 
 CNetClientMng* GetLobbyNetMng() { return g_LobbyPlayer.GetMng(); }
@@ -52,7 +54,14 @@ const BYTE* GetMsgData(const ORV_PK_HEADER* pack, int size) {
 }
 
 CCLyPlayer::CCLyPlayer()
-    : m_bTaking(false), m_bLyReleased(false), m_bInProxyStep(false), m_bInCheckCut(false), m_dwLogicCalls(0) {}
+    : m_bTaking(false),
+      m_bLyReleased(false),
+      m_bInProxyStep(false),
+      m_bInCheckCut(false),
+      m_dwLogicCalls(0),
+      m_dwRoomEntry(0),
+      m_bRoomEntryRefused(false),
+      m_dwKeptEntry(0) {}
 
 CCLyPlayer::~CCLyPlayer() = default;
 
@@ -67,6 +76,7 @@ void CCLyPlayer::OnServerCut(WORD serverType) {
 void CCLyPlayer::Release() {
   m_bLyReleased = true;
   m_Waiting.clear();
+  m_KeptStates.clear();
   CClientCharacter::Release();
 }
 
@@ -83,6 +93,8 @@ void CCLyPlayer::Logic() {
   TakeReceived();
   ExplainWaiting();
   if (m_bLyReleased) return;
+  // A room that became ready since, or an entry that ended.
+  GiveKeptUserStates();
   SendLogic();
   // A connection check may connect again, which blocks; it never runs
   // inside itself.
@@ -110,6 +122,12 @@ void CCLyPlayer::TakeReceived() {
     DestroyPack(pack);
   }
   m_bTaking = false;
+}
+
+bool CCLyPlayer::HoldsReceived(WORD serverType) {
+  for (const std::vector<BYTE>& message : m_Waiting)
+    if (reinterpret_cast<const ORV_PK_HEADER*>(message.data())->wServerType == serverType) return true;
+  return CClientCharacter::HoldsReceived(serverType);
 }
 
 void CCLyPlayer::ExplainWaiting() {
@@ -236,6 +254,12 @@ Sink* WaitingSink(Sink* sink, const ORV_PK_HEADER* pack, const char* dialog, boo
 }
 
 IRoomSink* ReadyRoom(const ORV_PK_HEADER* pack) { return ReadySink(g_LobbySinks.pRoom, pack, "RoomDlg"); }
+
+// The room whose window exists, or NULL; nothing logged.
+IRoomSink* RoomIfReady() {
+  IRoomSink* room = g_LobbySinks.pRoom;
+  return room != nullptr && !Quitting() && room->IsWindowReady() ? room : nullptr;
+}
 
 }  // namespace
 
@@ -476,10 +500,60 @@ void CCLyPlayer::OnUserStates(const ORV_PK_HEADER* pack) {
     return true;
   });
   if (!ok) return;
-  IRoomSink* room = ReadyRoom(pack);
+  IRoomSink* room = RoomIfReady();
+  if (room != nullptr) {
+    // What came before the room could take it goes first.
+    GiveKeptUserStates();
+    for (const auto& change : changes) room->OnUserState(change.first, change.second);
+    room->RefreshTableGrid();
+    return;
+  }
+  const DWORD entry = GetRoomEntry();
+  if (entry == 0) {
+    OutputWarning(kLogWarning, kCLyPlayerSource, __LINE__, "没有房间接收，也没有正在进入的房间：消息<%d>的%d条玩家状态被丢弃",
+                  pack->wCommand, static_cast<int>(changes.size()));
+    return;
+  }
+  if (m_dwKeptEntry != entry) DropKeptUserStates("之前进入的房间");
+  m_dwKeptEntry = entry;
+  m_KeptStates.insert(m_KeptStates.end(), changes.begin(), changes.end());
+  OutputInformation(kLogInformation, kCLyPlayerSource, __LINE__, "房间窗口还不能接收：消息<%d>的%d条玩家状态先保留",
+                    pack->wCommand, static_cast<int>(changes.size()));
+}
+
+DWORD CCLyPlayer::GetRoomEntry() const {
+  if (m_dwRoomEntry == 0 || m_bRoomEntryRefused || Quitting()) return 0;
+  if (!m_NetClientMng.IsBuildByServerType(ORV_SERVER_LOBBY) || m_NetClientMng.IsCloseing(ORV_SERVER_LOBBY)) return 0;
+  return m_dwRoomEntry;
+}
+
+void CCLyPlayer::BeginRoomEntry() {
+  ++m_dwRoomEntry;
+  if (m_dwRoomEntry == 0) ++m_dwRoomEntry;
+  m_bRoomEntryRefused = false;
+  if (!m_KeptStates.empty()) DropKeptUserStates("之前进入的房间");
+}
+
+void CCLyPlayer::GiveKeptUserStates() {
+  if (m_KeptStates.empty()) return;
+  if (GetRoomEntry() != m_dwKeptEntry) {
+    DropKeptUserStates("不再进入的房间");
+    return;
+  }
+  IRoomSink* room = RoomIfReady();
   if (room == nullptr) return;
-  for (const auto& change : changes) room->OnUserState(change.first, change.second);
+  // Off the list first: a handler may run the pump again.
+  std::vector<std::pair<BYTE, SSToCUserStateData>> kept;
+  kept.swap(m_KeptStates);
+  for (const auto& change : kept) room->OnUserState(change.first, change.second);
   room->RefreshTableGrid();
+}
+
+void CCLyPlayer::DropKeptUserStates(const char* why) {
+  if (m_KeptStates.empty()) return;
+  OutputWarning(kLogWarning, kCLyPlayerSource, __LINE__, "为%s保留的%d条玩家状态被丢弃", why,
+                static_cast<int>(m_KeptStates.size()));
+  m_KeptStates.clear();
 }
 
 void CCLyPlayer::OnSeatAssigned(const ORV_PK_HEADER* pack) {
@@ -538,6 +612,8 @@ void CCLyPlayer::OnLoginAnswer(const ORV_PK_HEADER* pack) {
 void CCLyPlayer::OnEnterRoomAnswer(const ORV_PK_HEADER* pack) {
   SSToCLoginData_Rt answer;
   ReadBody(pack, answer, 0);
+  // A refused entry takes no more states.
+  if (pack->wParam1 == 0) m_bRoomEntryRefused = true;
   if (IGameSelectSink* select = WaitingSink(g_LobbySinks.pGameSelect, pack, "GameSelectDlg",
                                             &IGameSelectSink::IsAwaitingEnterRoomAnswer))
     select->OnEnterRoomResult(pack->wParam1, static_cast<short>(pack->wParam2), answer);

@@ -17,11 +17,21 @@
 // the messages the outer one had not reached yet before it takes newer
 // ones.
 //
+// A room is entered when its login (6902) is sent; the entry stays under way
+// while its answer has not refused it and the lobby server's connection
+// stands (neither released nor logging off). User states (1201) that come
+// for the entry under way before the room can take them (before its window
+// is made or while it opens) are kept in arrival order and given to the
+// room once it can, after it prepared for that room; a batch that no room
+// takes and no entry waits for is dropped, and so are kept states whose
+// entry ended first, each logged as a warning with its count.
+//
 // Sections of CLyPlayer.cpp: requests; the pump; records from bodies;
 // dispatch; chat and notices; props; room tree and room; answers.
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "base/OrvPkHeader.h"
@@ -43,9 +53,21 @@ class CCLyPlayer : public CClientCharacter {
   void Logic() override;
   // A message box through ShowMessageBox.
   virtual int ShowMessage(HWND parent, const char* text, const char* caption, int type);
+  // Received messages of the type not explained yet, taken apart or not.
+  bool HoldsReceived(WORD serverType) override;
 
   // Messages received and waiting for the pump.
   size_t GetWaitingCount() const { return m_Waiting.size(); }
+
+  // The room entry under way (see the top of this file): its serial, or 0.
+  DWORD GetRoomEntry() const;
+  // A room login was queued: a new entry begins, and states kept for an
+  // earlier one are dropped.
+  void BeginRoomEntry();
+  // Gives the room the user states kept for the entry under way, once the
+  // room can take them; drops them when their entry ended.
+  void GiveKeptUserStates();
+  size_t GetKeptUserStateCount() const { return m_KeptStates.size(); }
 
  private:
   // Takes the received frames apart into m_Waiting.
@@ -70,6 +92,8 @@ class CCLyPlayer : public CClientCharacter {
   void OnPingAnswer(const ORV_PK_HEADER* pack);
   void OnLoginAnswer(const ORV_PK_HEADER* pack);
   void OnEnterRoomAnswer(const ORV_PK_HEADER* pack);
+  // Drops the kept user states, logging their count and `why`.
+  void DropKeptUserStates(const char* why);
 
   // Received messages not explained yet, each a copy of its header and
   // body, oldest first.
@@ -79,6 +103,12 @@ class CCLyPlayer : public CClientCharacter {
   bool m_bInProxyStep;
   bool m_bInCheckCut;
   DWORD m_dwLogicCalls;
+  // The last room entry and whether its answer refused it.
+  DWORD m_dwRoomEntry;
+  bool m_bRoomEntryRefused;
+  // User states kept for entry m_dwKeptEntry: change type and record.
+  std::vector<std::pair<BYTE, SSToCUserStateData>> m_KeptStates;
+  DWORD m_dwKeptEntry;
 };
 
 // The lobby's one player object.

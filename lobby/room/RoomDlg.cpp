@@ -103,7 +103,8 @@ CRoomDlg::CRoomDlg(CWnd* parent)
       m_bQuitPending(false),
       m_dwQuitDeadline(0),
       m_bHovering(FALSE),
-      m_bTablesPending(false) {
+      m_bTablesPending(false),
+      m_dwPreparedEntry(0) {
   SetTemplate(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, kCaption, {0, 0, kWidth, kHeight}, kRoomDlgItems);
 }
 
@@ -146,6 +147,9 @@ BOOL CRoomDlg::OnInitDialog() {
   m_bLayoutReady = true;
   LayoutRoomControls();
   g_LobbySinks.pRoom = this;
+  // A room entered before its window was ready prepares for it now, and
+  // takes the players who came for it meanwhile.
+  if (GetLobbyPlayer()->GetRoomEntry() != 0) ResetForRoom();
   return TRUE;
 }
 
@@ -376,6 +380,18 @@ CString CRoomDlg::GetPathText() const {
 // [SECTION] Entering and leaving
 
 void CRoomDlg::ResetForRoom() {
+  CCLyPlayer* player = GetLobbyPlayer();
+  const DWORD entry = player->GetRoomEntry();
+  // The room being entered keeps what already came for it, however often
+  // it is asked to prepare; then it takes what was kept until it could.
+  if (entry == 0 || entry != m_dwPreparedEntry) {
+    m_dwPreparedEntry = entry;
+    PrepareForRoom();
+  }
+  player->GiveKeptUserStates();
+}
+
+void CRoomDlg::PrepareForRoom() {
   const SSToCRoomTreeData* room = g_pLobbyData != nullptr ? &g_pLobbyData->m_CurRoom : nullptr;
   const WORD tables = room != nullptr ? room->wValue : 0;
   m_Data.Reset(tables);
@@ -481,6 +497,7 @@ void CRoomDlg::OnDestroy() {
   KillTimer(TIMER_QUIT);
   if (g_LobbySinks.pRoom == this) g_LobbySinks.pRoom = nullptr;
   m_Data.Reset(0);
+  m_dwPreparedEntry = 0;
   m_Items.clear();
   if (m_pBroadcast != nullptr && m_pBroadcast->m_hWnd != nullptr) m_pBroadcast->DestroyWindow();
   m_pBroadcast.reset();

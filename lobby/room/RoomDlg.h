@@ -147,7 +147,10 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   IRoomHost* GetHost() const { return m_pHost; }
 
   // Game selection's calls: a room is about to be entered (the lobby data
-  // holds its record), and the lobby server accepted it.
+  // holds its record), and the lobby server accepted it. The room prepares
+  // once per entry (the dispatch's room entry): a second call for the
+  // entry it prepared for keeps its players and tables. A room whose
+  // window is made while an entry is under way prepares for it itself.
   void ResetForRoom();
   void ShowRoom();
   // In an automatic-seat room: the room shown, the overlay and the
@@ -266,6 +269,8 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   // The chat pickers, and the overlay, panel, 番 chooser and player pop-up.
   void HideSubDialogs(bool pickers, bool others);
   static bool IsAlive(const CWnd* w) { return w != nullptr && w->m_hWnd != nullptr; }
+  // Empties the users and tables for the lobby data's room record.
+  void PrepareForRoom();
   void UpdatePlayerRow(BYTE type, const SSToCUserStateData& record);
   bool IsGameRunning() const { return m_pHost != nullptr && m_pHost->IsGameRunning(); }
   void TablesChanged();
@@ -293,4 +298,6 @@ class CRoomDlg : public CSkinDialog, public IRoomSink, public IRoomTableView, pu
   DWORD m_dwQuitDeadline;
   BOOL m_bHovering;
   bool m_bTablesPending;
+  // The room entry the room last prepared for (0: none under way then).
+  DWORD m_dwPreparedEntry;
 };

@@ -39,12 +39,7 @@ class TestPlayer : public CClientCharacter {
   }
   void OnServerCut(WORD serverType) override { cuts.push_back(serverType); }
 
-  size_t RecvCount() {
-    EnterCriticalSection_Recv();
-    const size_t count = m_RecvList.size();
-    LeaveCriticalSection_Recv();
-    return count;
-  }
+  size_t RecvCount() { return static_cast<size_t>(GetReceivedCount()); }
   const CPackList& SendList() const { return m_SendList; }
   int Count(WORD command) const {
     int count = 0;

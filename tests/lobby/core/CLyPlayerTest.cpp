@@ -85,6 +85,9 @@ class LobbyDispatch : public ::testing::Test {
     GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_TREE);
     GetLobbyNetMng()->ReleaseByServerType(ORV_SERVER_LOBBY);
     for (int i = 0; i < 16; ++i) g_LobbyPlayer.Logic();
+    // With the lobby server's connection gone no entry is under way: what
+    // was kept for one went to the room or was dropped, logged.
+    EXPECT_EQ(g_LobbyPlayer.GetKeptUserStateCount(), 0u);
     server_.reset();
     AceClientRelease();
     g_pLobbyData = nullptr;
