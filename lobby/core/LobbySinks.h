@@ -7,9 +7,12 @@
 // exists, and for the answers it asked for only while it waits for them;
 // otherwise the message is dropped (and logged). So a login answer that
 // comes after the login dialog closed, a room-entry answer nobody asked
-// for, or room updates before the room window exists change nothing. The
-// player's inventory (g_pUserDataMng) takes prop messages whether or not
-// a room is shown.
+// for, or table updates before the room window exists change nothing.
+// Player states are the exception: those that come for the room being
+// entered before its window can take them are kept by the player and
+// given to the room once it has prepared for that room. The player's
+// inventory (g_pUserDataMng) takes prop messages whether or not a room is
+// shown.
 //
 // Once the lobby is quitting (LobbyState 0, for example after a kick), no
 // dialog receives anything more.
