@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -132,6 +133,11 @@ void OutputDebugString(const std::string& text) {
 
 int64_t CLogSystem::CurrentTime() {
   std::tm tm = LocalNow();
+  // mktime reads TZ again on every call, freeing and copying glibc's copy
+  // of it under a lock of glibc's own that ThreadSanitizer cannot see: one
+  // lock of ours orders the writers it can see, every thread that logs.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
   return static_cast<int64_t>(mktime(&tm));
 }
 
