@@ -35,19 +35,31 @@
 //   still open), then another package's cycle through 5,000 such files,
 //   1.5 times the budget, four rounds: the decodes of its last round
 //   beside those of the same cycle with no scene before (at most 1.2
-//   times as many, and no more than 2,000 of its 5,000 cards).
+//   times as many, and no more than 2,000 of its 5,000 cards);
+// - a cycle through 3,356 files of 200 x 200, four times the budget, and
+//   through 6,711, eight times it, three rounds: the decodes of its last
+//   round beside those of an ideal that finds just its kept part's cards
+//   (734 of them, 7/8 of the budget) and decodes the rest (at most 1.2
+//   times as many), and the cards it finds beside the kept part's (at
+//   least 0.8 times as many; a cycle decoded whole finds none).
 // Each prints its decodes, its file-system calls (and those of the cards
 // whose texture was held: none), the process's peak memory during it and
 // how many textures the budget looked at for each it gave back (those
 // shown in the row are passed over: room is found without a look at every
 // texture held), beside their goals. The files are 1-bit bitmaps written into a folder
 // of the run.
+// Last, the textures given back that a budget remembers at their bound of
+// entries (a budget of 16,384 textures of one pixel, made and given back
+// four times that bound over): how many, and what the heap holds for them
+// (at most 6 MB).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gamesdk/CtrlPoker.h"
@@ -378,6 +390,114 @@ void SceneThenCycle(benchmark::State& state) {
   state.counters["over_no_scene_goal"] = 1.2;
 }
 
+// A cycle through `times` times the budget, three rounds: its last round
+// decodes what its kept part does not hold, beside that ideal.
+void LongCycle(benchmark::State& state, int times) {
+  constexpr int kRounds = 3, kSide = 200;
+  constexpr int64_t kCost = int64_t{kSide} * kSide;
+  const CTextureBudget& budget = CTextureBudget::Process();
+  const int files = static_cast<int>((times * budget.Budget() + kCost - 1) / kCost);
+  const int keptCards = static_cast<int>(budget.KeptBound() / kCost);
+  orvtest::KeepLibraryManager keep;
+  orvtest::GfxScene scene(8, 8);
+  int firstRound = 0, lastRound = 0;
+  for (auto _ : state) {
+    Package cycle(files, kSide);
+    cycle.m().SetDevice(scene.device());
+    for (int round = 0; round < kRounds; ++round) {
+      const int decodes = DealRow(cycle, files).decodes;
+      if (round == 0) firstRound = decodes;
+      lastRound = decodes;
+    }
+    cycle.m().SetDevice(nullptr);
+  }
+  const int ideal = files - keptCards;
+  state.counters["cards_a_round"] = files;
+  state.counters["first_round_decodes"] = firstRound;
+  state.counters["last_round_decodes"] = lastRound;
+  state.counters["kept_part_ideal_decodes"] = ideal;
+  state.counters["over_ideal"] = static_cast<double>(lastRound) / ideal;
+  state.counters["over_ideal_goal"] = 1.2;
+  // Through eight times the budget, a cycle decoded whole is within 1.2
+  // times the ideal too: what it finds tells.
+  state.counters["last_round_hits"] = files - lastRound;
+  state.counters["kept_part_cards"] = keptCards;
+  state.counters["hits_over_kept_part"] = static_cast<double>(files - lastRound) / keptCards;
+  state.counters["hits_over_kept_part_goal"] = 0.8;
+}
+
+void FourTimesTheBudget(benchmark::State& state) { LongCycle(state, 4); }
+void EightTimesTheBudget(benchmark::State& state) { LongCycle(state, 8); }
+
+// Textures of one pixel, as many as a budget of 16,384 holds, all one
+// texture, made and given back: what is remembered of those given back
+// reaches its bound of entries, and the heap grows by what it costs.
+class OnePixelTextures : public CTextureBudget::Holder {
+ public:
+  OnePixelTextures(CTextureBudget& budget, IDirect3DTexture8* texture)
+      : budget_(budget), texture_(texture), package_(budget.Join(this)) {}
+  ~OnePixelTextures() {
+    for (auto& held : held_) budget_.Remove(held.second, false);
+    budget_.Leave(this);
+  }
+  OnePixelTextures(const OnePixelTextures&) = delete;
+  OnePixelTextures& operator=(const OnePixelTextures&) = delete;
+  void Make(uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) {
+      CTextureBudget::Name name;
+      name.package = package_;
+      name.file.inode = next_++;
+      budget_.MakeRoom(1, name);
+      held_.emplace(name.file.inode, budget_.Add(this, name, texture_, 1));
+    }
+  }
+
+ private:
+  void GiveBack(const CTextureBudget::Entry& entry) override {
+    const auto held = held_.find(entry.name.file.inode);
+    budget_.Remove(held->second, false);
+    held_.erase(held);
+  }
+  void VisitHeld(const std::function<void(CTextureBudget::Handle, IDirect3DTexture8*)>& visit) const override {
+    for (const auto& held : held_) visit(held.second, texture_);
+  }
+
+  CTextureBudget& budget_;
+  IDirect3DTexture8* texture_;
+  const uint64_t package_;
+  uint64_t next_ = 1;
+  std::unordered_map<uint64_t, CTextureBudget::Handle> held_;
+};
+
+// What the heap holds, its large blocks (mapped apart) included.
+size_t HeapBytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+void RememberedAtTheBound(benchmark::State& state) {
+  constexpr int64_t kBudget = 16384;
+  orvtest::GfxScene scene(8, 8);
+  IDirect3DTexture8* texture = scene.MakeTexture(1, 1, {0xFF000000u});
+  size_t remembered = 0;
+  double bytes = 0;
+  for (auto _ : state) {
+    CTextureBudget budget(kBudget, kBudget);
+    OnePixelTextures held(budget, texture);
+    held.Make(kBudget);
+    const size_t before = HeapBytes();
+    held.Make(4 * CTextureBudget::kMostRemembered);
+    bytes = static_cast<double>(HeapBytes() - before);
+    remembered = budget.Remembered();
+  }
+  texture->Release();
+  state.counters["remembered"] = static_cast<double>(remembered);
+  state.counters["remembered_goal"] = static_cast<double>(CTextureBudget::kMostRemembered);
+  state.counters["remembered_mb"] = bytes / (1 << 20);
+  state.counters["remembered_mb_goal"] = 6;
+  state.counters["bytes_a_remembered"] = remembered > 0 ? bytes / static_cast<double>(remembered) : 0;
+}
+
 }  // namespace
 
 BENCHMARK(CardDeal)->Name("card_deal/3000_cards_into_a_row_of_28_beside_held")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -387,5 +507,8 @@ BENCHMARK(TwiceTheBudget)->Name("card_deal/104_files_of_804x804_twice_the_budget
 BENCHMARK(SmallFiles)->Name("card_deal/4000_files_of_96x96_20000_cards")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TenPackages)->Name("card_deal/ten_packages_of_52_800x800_files_at_once")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SceneThenCycle)->Name("card_deal/scene_of_2500_small_let_go_then_a_cycle_through_1.5x_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FourTimesTheBudget)->Name("card_deal/a_cycle_of_200x200_files_through_4x_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EightTimesTheBudget)->Name("card_deal/a_cycle_of_200x200_files_through_8x_the_budget")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RememberedAtTheBound)->Name("card_deal/textures_given_back_remembered_at_their_bound")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -7,9 +7,16 @@ namespace {
 
 const char kTextureBudgetFile[] = ".\\TextureBudget";
 
+uint64_t Mix(uint64_t h) {
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
 }  // namespace
 
-CTextureBudget::CTextureBudget(int64_t budget, int64_t share) : m_budget(budget), m_share(share) {}
+CTextureBudget::CTextureBudget(int64_t budget, int64_t share, size_t mostRemembered)
+    : m_budget(budget), m_share(share), m_mostRemembered(mostRemembered) {}
 
 CTextureBudget::~CTextureBudget() = default;
 
@@ -64,6 +71,16 @@ std::vector<const CTextureBudget::Holder*> CTextureBudget::Holders() const {
   std::vector<const Holder*> holders;
   for (const auto& holder : m_holders) holders.push_back(holder.first);
   return holders;
+}
+
+size_t CTextureBudget::Remembered() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_gone.size();
+}
+
+int64_t CTextureBudget::RememberedPixels() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_gonePixels;
 }
 
 int CTextureBudget::Faults() const {
@@ -130,7 +147,7 @@ CTextureBudget::Handle CTextureBudget::Add(Holder* holder, const Name& name, IDi
   entry.texture = texture;
   entry.pixels = pixels;
   entry.asked = ++m_asks;
-  const auto gone = m_goneByName.find(name);
+  const auto gone = m_goneByName.find(Digest(name));
   if (gone == m_goneByName.end()) {
     m_newPixels += pixels;
   } else {
@@ -189,18 +206,32 @@ void CTextureBudget::Erase(Handle entry) {
   (entry->kept ? m_kept : m_passing).erase(entry);
 }
 
+uint64_t CTextureBudget::Digest(const Name& name) {
+  uint64_t h = 0;
+  for (const uint64_t part :
+       {name.package, name.file.device, name.file.inode, static_cast<uint64_t>(name.file.size),
+        static_cast<uint64_t>(name.file.modifiedNs), static_cast<uint64_t>(name.file.changedNs), uint64_t{name.key}}) {
+    h = Mix(h + part + 0x9E3779B97F4A7C15ull);
+  }
+  return h;
+}
+
 void CTextureBudget::Remember(const Entry& entry) {
-  const auto known = m_goneByName.find(entry.name);
+  const uint64_t name = Digest(entry.name);
+  const auto known = m_goneByName.find(name);
   if (known != m_goneByName.end()) Forget(known);
-  m_gone.push_back(Gone{entry.name, entry.asked});
-  m_goneByName.emplace(entry.name, std::prev(m_gone.end()));
-  // Enough to tell a cycle through three times what is held.
-  while (m_gone.size() > 2 * (m_kept.size() + m_passing.size()) + kMoreRemembered) {
+  m_gone.push_back(Gone{name, entry.asked, entry.pixels});
+  m_goneByName.emplace(name, std::prev(m_gone.end()));
+  m_gonePixels += entry.pixels;
+  // Enough to tell a cycle through eight times the budget, its textures
+  // given back since it was last asked, unless they are tiny.
+  while (m_gonePixels > kRememberedBudgets * m_budget || m_gone.size() > m_mostRemembered) {
     Forget(m_goneByName.find(m_gone.front().name));
   }
 }
 
-void CTextureBudget::Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone) {
+void CTextureBudget::Forget(GoneByName::iterator gone) {
+  m_gonePixels -= gone->second->pixels;
   m_gone.erase(gone->second);
   m_goneByName.erase(gone);
 }
@@ -225,7 +256,7 @@ CTextureBudget::Handle CTextureBudget::Victim(std::list<Entry>& part, bool recen
 
 int CTextureBudget::MakeRoom(int64_t need, const Name& asking) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
-  const bool cycling = m_goneByName.count(asking) != 0;
+  const bool cycling = m_goneByName.count(Digest(asking)) != 0;
   int given = 0;
   while (m_pixels + need > m_budget) {
     Handle victim = Victim(m_passing, cycling);

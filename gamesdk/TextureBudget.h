@@ -12,25 +12,33 @@
 // textures made while it has room and stays while the rest turns over; the
 // passing part takes the others. Room is made from the passing part first
 // and from the kept part only when nothing there can go. Textures given
-// back are remembered for a while by their last ask: one made again after
-// it was given back says the asks cycle through more than the budget
-// holds, and its room is then the most recently asked texture's (the one
-// a cycle wants last) rather than the least recently asked one's (the one
-// it wants next). Such a texture also takes the place in the kept part of
-// kept textures asked before it was last asked, which no cycle wants any
-// more. A kept texture not asked for while textures new to the budget (not
-// made again) of more than the whole budget were made is of a scene left
-// behind, however long ago its deal was: it becomes passing, the first to
-// go, and its room in the kept part goes to what is dealt now. Dealt 3,000
-// cards through a set 2% past the budget, 28 of them shown at a time, a
-// game decodes some 420 (the least recently asked going first: all
-// 3,000); through twice the budget some 2,200, where no order could
+// back are remembered with their last ask, the longest gone forgotten first
+// once those remembered hold eight times the budget or number 65,536 (some
+// 6 MB). One made again while it is remembered (and then forgotten) says
+// the asks cycle through more than the budget holds, and its room is then
+// the most recently asked texture's (the one a cycle wants last) rather
+// than the least recently asked one's (the one it wants next). Such a
+// texture also takes the place in the kept part of kept textures asked
+// before it was last asked, which no cycle wants any more. A kept texture
+// not asked for while textures new to the budget (not made again) of more
+// than the whole budget were made is of a scene left behind, however long
+// ago its deal was: it becomes passing, the first to go, and its room in
+// the kept part goes to what is dealt now. A cycle's textures are made
+// again, not new, so a cycle through up to eight times the budget keeps its
+// kept part and finds its cards there each round (where its textures have
+// 4,096 pixels or more: of smaller ones, the count remembered ends first);
+// a cycle past what is remembered is new each round, and decoded whole as a
+// scene would be.
+//
+// Dealt 3,000 cards through a set 2% past the budget, 28 of them shown at
+// a time, a game decodes some 420 (the least recently asked going first:
+// all 3,000); through twice the budget some 2,200, where no order could
 // decode fewer than about 2,140. After a scene of 2,500 textures let go,
 // a cycle through one and a half times the budget decodes in its fourth
 // round what it decodes without the scene (a third of its cards, against
-// nine in ten while the scene stayed). A cycle through more than some
-// three times the budget is past what is remembered: its kept textures go
-// as a scene's do, and it is decoded whole.
+// nine in ten while the scene stayed). A cycle through four times the
+// budget, 3,356 cards of 200 x 200, finds 809 of them a round where its
+// kept part holds 734; one through eight times it, as many of its 6,711.
 //
 // A holder keeps its word: it lets go (through Remove) the texture it is
 // asked to give back, and it leaves nothing behind when it goes. Where it
@@ -63,8 +71,12 @@ class CTextureBudget {
   // What one file may hold, its keyed copies included: one picture at the
   // side bound, or a smaller one with copies beside it.
   static constexpr int64_t kSharePixels = int64_t{1} << 24;
-  // Textures given back that are remembered, past twice those held.
-  static constexpr size_t kMoreRemembered = 256;
+  // The textures given back remembered hold at most so many budgets, and
+  // number at most so many (some 90 bytes each): a cycle through eight
+  // times the budget is told from a scene while its textures have 4,096
+  // pixels or more.
+  static constexpr int64_t kRememberedBudgets = 8;
+  static constexpr size_t kMostRemembered = 65536;
 
   // One texture of one package: its file and the colour key it was made
   // under (0: the decode without a key, which the keys the picture lacks
@@ -106,7 +118,8 @@ class CTextureBudget {
     kLeftBehind,    // went with textures still here
   };
 
-  explicit CTextureBudget(int64_t budget = kBudgetPixels, int64_t share = kSharePixels);
+  explicit CTextureBudget(int64_t budget = kBudgetPixels, int64_t share = kSharePixels,
+                          size_t mostRemembered = kMostRemembered);
   // Every package holding textures here is gone first.
   ~CTextureBudget();
   CTextureBudget(const CTextureBudget&) = delete;
@@ -129,6 +142,10 @@ class CTextureBudget {
   // looked at to find them (for benchmarks).
   int64_t GivenBack() const;
   int64_t LookedAt() const;
+  // How many textures given back are remembered, and their pixels.
+  size_t MostRemembered() const { return m_mostRemembered; }
+  size_t Remembered() const;
+  int64_t RememberedPixels() const;
   // Every texture held here, and every holder (for tests).
   void VisitEntries(const std::function<void(const Entry&)>& visit) const;
   std::vector<const Holder*> Holders() const;
@@ -158,30 +175,27 @@ class CTextureBudget {
   static bool Shown(const Entry& entry);
 
  private:
-  struct NameHash {
-    size_t operator()(const Name& n) const {
-      uint64_t h = n.package * 0x9E3779B97F4A7C15ull;
-      h ^= (n.file.inode + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
-      h ^= n.file.device + (static_cast<uint64_t>(n.file.modifiedNs) << 7) + static_cast<uint64_t>(n.file.size);
-      h ^= uint64_t{n.key} * 0x94D049BB133111EBull;
-      return static_cast<size_t>(h ^ (h >> 31));
-    }
-  };
+  // A texture given back, by the digest of its name: two names of one
+  // digest would at worst be given back in another order.
   struct Gone {
-    Name name;
+    uint64_t name;
     uint64_t asked;
+    int64_t pixels;
   };
+  using GoneByName = std::unordered_map<uint64_t, std::list<Gone>::iterator>;
+  static uint64_t Digest(const Name& name);
   // The texture to give back from a part, nothing else holding it: from
   // its most recently asked end when `recentFirst`.
   Handle Victim(std::list<Entry>& part, bool recentFirst);
   void Remember(const Entry& entry);
-  void Forget(std::unordered_map<Name, std::list<Gone>::iterator, NameHash>::iterator gone);
+  void Forget(GoneByName::iterator gone);
   // Kept textures of a scene left behind become passing.
   void PassStale();
   void Erase(Handle entry);
 
   const int64_t m_budget;
   const int64_t m_share;
+  const size_t m_mostRemembered;
   mutable std::recursive_mutex m_lock;
   uint64_t m_packages = 0;
   uint64_t m_asks = 0;
@@ -202,5 +216,6 @@ class CTextureBudget {
   std::list<Entry> m_passing;
   // Textures given back, the longest gone first, and by name.
   std::list<Gone> m_gone;
-  std::unordered_map<Name, std::list<Gone>::iterator, NameHash> m_goneByName;
+  GoneByName m_goneByName;
+  int64_t m_gonePixels = 0;
 };

@@ -66,6 +66,8 @@ class Letters : public CTextureBudget::Holder {
   }
   // What was given back, in order, and "!x" for x refused for want of room.
   const std::string& Log() const { return log_; }
+  // How many textures were made.
+  int Made() const { return made_; }
   // A part's letters, the least recently asked first.
   std::string Part(bool kept) const {
     std::string letters;
@@ -97,6 +99,7 @@ class Letters : public CTextureBudget::Holder {
     Held made{scene_.MakeTexture(1, 1, {0xFF000000u}), {}};
     made.entry = budget_.Add(this, name, made.texture, pixels);
     held_.emplace(letter, made);
+    ++made_;
     return true;
   }
   void VisitHeld(const std::function<void(CTextureBudget::Handle, IDirect3DTexture8*)>& visit) const override {
@@ -117,6 +120,7 @@ class Letters : public CTextureBudget::Holder {
   const uint64_t package_;
   std::map<char, Held> held_;
   std::string log_;
+  int made_ = 0;
 };
 
 TEST(TextureBudgetTest, OrderOfGivingBackUnderAMixOfAsks) {
@@ -160,6 +164,53 @@ TEST(TextureBudgetTest, OrderOfGivingBackUnderAMixOfAsks) {
       EXPECT_EQ(c.kept, letters.Part(true));
       EXPECT_EQ(c.passing, letters.Part(false));
       EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget, 0));
+    }
+    EXPECT_EQ(0, budget.Textures());
+  }
+}
+
+// A cycle through several times the budget finds its kept part's textures
+// each round for as long as its textures given back are remembered, a
+// scene before it or not: past that (eight times the budget, or a bound of
+// entries), each is new, and the kept part goes as a scene's does.
+TEST(TextureBudgetTest, ALongCycleKeepsItsKeptPartWhileWhatItGaveBackIsRemembered) {
+  const std::string fourTimes = "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z a b c d e f g h i j k l";
+  const struct {
+    const char* what;
+    int64_t budget;
+    size_t mostRemembered;
+    const char* scene;  // dealt once before
+    std::string cycle;
+    int madeInItsLastRound;
+    const char* kept;  // before and after its last round; "" where it is made whole
+  } cases[] = {
+      {"a cycle through four times the budget finds its kept part each round", 16, CTextureBudget::kMostRemembered,
+       "", fourTimes, 26, "XYcdefghijkl"},
+      {"... and so after a scene, which gives way", 16, CTextureBudget::kMostRemembered, "0 1 2 3 4 5 6 7 8 9",
+       fourTimes, 27, "XYZabcdefkl"},
+      {"through nearly ten times the budget, past the pixels remembered: made whole", 8,
+       CTextureBudget::kMostRemembered, "", fourTimes + " m n o p q r s t u v w x y z", 52, ""},
+      {"past the bound of entries remembered: made whole", 16, 16, "", fourTimes, 38, ""},
+  };
+  orvtest::GfxScene scene(4, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTextureBudget budget(c.budget, c.budget, c.mostRemembered);
+    {
+      Letters letters(budget, scene);
+      letters.Run(c.scene);
+      letters.Run(c.cycle);
+      letters.Run(c.cycle);
+      const std::string kept = letters.Part(true);
+      const int made = letters.Made();
+      letters.Run(c.cycle);
+      EXPECT_EQ(c.madeInItsLastRound, letters.Made() - made);
+      if (*c.kept != 0) {
+        EXPECT_EQ(c.kept, kept);
+        EXPECT_EQ(c.kept, letters.Part(true));
+      }
+      EXPECT_EQ("", orvtest::TextureBudgetAmiss(budget, 0)) << "what is remembered within its bounds";
+      EXPECT_GT(budget.Remembered(), 0u);
     }
     EXPECT_EQ(0, budget.Textures());
   }

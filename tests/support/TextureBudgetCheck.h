@@ -1,6 +1,7 @@
 // What a texture budget holds, checked against what its holders say they
 // hold: every entry is a texture a live holder holds, under that holder,
-// every texture a holder holds has its entry, the pixels add up, and no
+// every texture a holder holds has its entry, the pixels add up, what is
+// remembered of the textures given back is within its bounds, and no
 // holder broke its word. Texture tests check it after every test.
 #pragma once
 
@@ -44,6 +45,11 @@ inline std::string TextureBudgetAmiss(const CTextureBudget& budget, int faults) 
   if (pixels != budget.Pixels() || keptPixels != budget.KeptPixels()) {
     amiss << "entries of " << pixels << " pixels (" << keptPixels << " kept) where the budget counts "
           << budget.Pixels() << " (" << budget.KeptPixels() << "); ";
+  }
+  if (budget.Remembered() > budget.MostRemembered() ||
+      budget.RememberedPixels() > CTextureBudget::kRememberedBudgets * budget.Budget()) {
+    amiss << budget.Remembered() << " textures given back remembered, of " << budget.RememberedPixels()
+          << " pixels, past the bounds; ";
   }
   if (budget.Faults() != faults) amiss << budget.Faults() - faults << " faults of holders; ";
   return amiss.str();
