@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <linux/capability.h>
+#include <linux/futex.h>
 #include <linux/netlink.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
@@ -106,19 +107,36 @@ std::atomic<uint64_t> g_seen[kCallNumbers / 64];
 std::atomic<size_t> g_unnamed{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "kept from a signal handler");
 
-void Remember(int number) {
+// Changes each time what RefusedCalls or UnnamedRefusedCalls answer
+// grows, and at WakeRefusalWaiters; threads wait for it to change on a
+// futex, which the handler may wake.
+std::atomic<uint32_t> g_refusalMark{0};
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "a futex word");
+
+uint32_t* MarkWord() { return reinterpret_cast<uint32_t*>(&g_refusalMark); }
+
+void MoveMark() {
+  g_refusalMark.fetch_add(1, std::memory_order_seq_cst);
+  syscall(SYS_futex, MarkWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Whether the refused call `number` is news: named or counted for the
+// first time (a number past kCallNumbers counts each time).
+bool Remember(int number) {
   if (number >= 0 && number < kCallNumbers) {
     const uint64_t bit = uint64_t{1} << (number % 64);
-    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return;
+    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return false;
   }
   const int stored = number + 1;
   for (std::atomic<int>& slot : g_refused) {
     int seen = slot.load(std::memory_order_acquire);
-    if (seen == 0 && slot.compare_exchange_strong(seen, stored, std::memory_order_acq_rel)) return;
+    if (seen == 0 && slot.compare_exchange_strong(seen, stored, std::memory_order_acq_rel)) return true;
     // Taken, by this call (here or in another thread just now) or another.
-    if (seen == stored) return;
+    if (seen == stored) return false;
   }
   g_unnamed.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 // The si_code of a SIGSYS that seccomp raised.
@@ -128,7 +146,8 @@ void OnRefusedCall(int, siginfo_t* info, void* context) {
   // A SIGSYS the process sent itself is no refused call: there is no call
   // whose result to set.
   if (info->si_code != kSeccompSignalCode) return;
-  Remember(info->si_syscall);
+  // A thread of the process's own tells the pane (see RefusalMark).
+  if (Remember(info->si_syscall)) MoveMark();
   auto* uc = static_cast<ucontext_t*>(context);
 #if defined(__x86_64__)
   uc->uc_mcontext.gregs[REG_RAX] = -EPERM;
@@ -166,6 +185,16 @@ std::vector<int> RefusedCalls() {
 }
 
 size_t UnnamedRefusedCalls() { return g_unnamed.load(std::memory_order_relaxed); }
+
+uint32_t RefusalMark() { return g_refusalMark.load(std::memory_order_seq_cst); }
+
+void AwaitRefusalAfter(uint32_t mark) {
+  while (RefusalMark() == mark) {
+    syscall(SYS_futex, MarkWord(), FUTEX_WAIT_PRIVATE, mark, nullptr, nullptr, 0);
+  }
+}
+
+void WakeRefusalWaiters() { MoveMark(); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Landlock

@@ -86,7 +86,10 @@
 // shows its error page as for any other end. A call made while the
 // calling thread blocks SIGSYS (posix_spawn blocks every signal around
 // its clone) ends the process instead. A call of another architecture's
-// calling convention ends the process at once.
+// calling convention ends the process at once. A call refused for the
+// first time wakes whoever waits for one (AwaitRefusalAfter): the page
+// process tells its pane from a thread of its own, whatever its other
+// threads are doing.
 //
 // A resolver file replaced by rename (a network change) stays readable
 // where the system keeps it in a folder under /run that holds the
@@ -150,6 +153,15 @@ std::vector<int> RefusedCalls();
 // names (a number no call of the kernel's has, 1024 or more, counts at
 // each refusal). 0 as long as every refused call is named.
 size_t UnnamedRefusedCalls();
+// A number that changes whenever what RefusedCalls or
+// UnnamedRefusedCalls answer grows, and at WakeRefusalWaiters.
+uint32_t RefusalMark();
+// Blocks the calling thread until RefusalMark() is other than `mark`: at
+// once when it is already. The filter's handler wakes it from whichever
+// thread made the call.
+void AwaitRefusalAfter(uint32_t mark);
+// Changes the mark, so that every thread in AwaitRefusalAfter returns.
+void WakeRefusalWaiters();
 // The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or

@@ -1,0 +1,149 @@
+// A lobby ended with pages shown: every page process's refused calls,
+// those told early and those told only as it ends, are in the lobby's log
+// file once the lobby process has gone, however it ends (SIGTERM, SIGINT,
+// its own quit, as the close button asks for it), in every run. The
+// lobby's application object in a process of its own (the probe with
+// stand-in dialogs, its login dialog holding web panes), from a program
+// folder of its own where the page process stand-in is the page program,
+// confined as the page process is: each is refused `kill` before its page
+// and `reboot` a moment after its pane has closed the channel. No page
+// process outlives the lobby, and nothing of the lobby stays in the
+// runtime folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lobby/skin/HtmlCtrl.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HangBound.h"
+#include "tests/support/ProcStat.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kRefusedLine[] = "网页进程有系统调用被拒绝";
+constexpr int kPanes = 4;
+constexpr int kRuns = 3;
+
+// The running processes `parent` started as `program`.
+std::vector<pid_t> ProgramsOf(pid_t parent, const std::string& program) {
+  std::vector<pid_t> found;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(atoi(e.path().filename().c_str()));
+    if (pid <= 0) continue;
+    const orvtest::ProcStat stat = orvtest::ReadProcStat(e.path() / "stat");
+    if (stat.parent == parent && stat.name == program.substr(0, 15) && stat.state != 'Z') found.push_back(pid);
+  }
+  return found;
+}
+
+// Whether `pid` is a process that has not ended.
+bool Runs(pid_t pid) {
+  const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
+  return stat.state != 0 && stat.state != 'Z';
+}
+
+// The lock files and sockets of named objects the lobby keeps in the
+// runtime folder while it runs.
+std::vector<std::string> NamedObjects(const std::string& runtime) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(runtime + "/orv", ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.rfind("mutex.", 0) == 0 || name.rfind("win.", 0) == 0) && name != "win.lock") names.push_back(name);
+  }
+  return names;
+}
+
+class LobbyEnding : public ::testing::Test {
+ protected:
+  LobbyEnding()
+      : runtimeEnv_("XDG_RUNTIME_DIR", runtime_.path()),
+        headless_("ORV_HEADLESS", "1"),
+        stop_("ORV_PROBE_STOP", runtime_ / "stop") {}
+
+  // The probe alone in a folder of its own, with its settings, faces and
+  // libraries, the stand-in as its page program.
+  void SetUp() override {
+    const fs::path probe = orvtest::BuiltProgram("orv_lobby_app_probe");
+    fs::copy_file(probe, folder_ / "orv_lobby_app_probe");
+    for (const fs::directory_entry& e : fs::directory_iterator(probe.parent_path())) {
+      if (e.path().extension() == ".so") fs::create_symlink(e.path(), folder_ / e.path().filename().string());
+    }
+    for (const char* part : {"data", "Face"}) {
+      fs::copy(probe.parent_path() / part, folder_ / part, fs::copy_options::recursive);
+    }
+    fs::copy_file(orvtest::BuiltProgram("orv_page_standin"), folder_ / kHtmlPageProgram);
+  }
+
+  // The log the lobby wrote in its folder, every file of it.
+  std::string Log() const {
+    std::string log;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "Err", ec)) {
+      log += orvtest::ReadFile(e.path());
+    }
+    return log;
+  }
+
+  orvtest::TempDir runtime_;
+  orvtest::TempDir folder_;
+  orvtest::ScopedEnv runtimeEnv_;
+  orvtest::ScopedEnv headless_;
+  orvtest::ScopedEnv stop_;
+};
+
+TEST_F(LobbyEnding, EveryPageProcesssRefusedCallsAreLoggedHoweverTheLobbyEnds) {
+  std::vector<std::string> urls;
+  std::string pages;
+  for (int i = 0; i < kPanes; ++i) {
+    // `reboot` 200 ms after the pane closed the channel.
+    urls.push_back("http://standin.test/pane" + std::to_string(i) + "/tells-early-and-late-200");
+    pages += (pages.empty() ? "" : " ") + urls.back();
+  }
+  orvtest::ScopedEnv shown("ORV_PROBE_PAGES", pages);
+  struct Case {
+    const char* name;
+    int signal;  // 0: the lobby's own quit
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"its own quit", 0}};
+  for (const Case& c : cases) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run + 1));
+      fs::remove_all(folder_ / "Err");
+      fs::remove(runtime_ / "stop");
+      orvtest::ChildProcess lobby;
+      ASSERT_TRUE(lobby.Start({folder_ / "orv_lobby_app_probe", "--pages"}, true));
+      std::string said, line;
+      while (line != "READY" && lobby.ReadLine(&line, orvtest::kHangMs)) said += line + "\n";
+      ASSERT_EQ(line, "READY") << said;
+      const std::vector<pid_t> processes = ProgramsOf(lobby.pid(), kHtmlPageProgram);
+      EXPECT_EQ(processes.size(), static_cast<size_t>(kPanes));
+
+      if (c.signal != 0) {
+        ASSERT_TRUE(lobby.Signal(c.signal));
+      } else {
+        orvtest::WriteFile(runtime_ / "stop", "");
+      }
+      while (lobby.ReadLine(&line, orvtest::kHangMs)) said += line + "\n";
+      ASSERT_EQ(lobby.Wait(orvtest::kHangMs), 0) << said;
+
+      const std::string log = Log();
+      for (const std::string& url : urls) {
+        EXPECT_EQ(orvtest::Occurrences(log, url + " " + kRefusedLine + ": kill"), 1) << url << "\n" << log;
+        EXPECT_EQ(orvtest::Occurrences(log, url + " " + kRefusedLine + ": reboot"), 1) << url << "\n" << log;
+      }
+      EXPECT_EQ(orvtest::Occurrences(log, kRefusedLine), 2 * kPanes) << log;
+      for (const pid_t pid : processes) EXPECT_FALSE(Runs(pid)) << pid;
+      EXPECT_EQ(NamedObjects(runtime_.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+}  // namespace
