@@ -1,9 +1,9 @@
 // Names looked up as on the web, under the page process's filter: in a
 // network of the test's own (PrivateNetwork.h), from a name server double
-// 20 ms away, its pages and pictures on https names of one server. The
-// filter refuses sendmmsg, with which the C library's resolver sends a
-// name's two questions side by side; told to ask one at a time, the
-// resolver sends each with send, a lookup and a fetch by name refuse no
+// 20 ms away, its pages and pictures on https names of one server. The C
+// library's resolver sends a name's two questions side by side with
+// sendmmsg, which the filter refuses: its handler sends them by send, so
+// a lookup asks both at once, a lookup and a fetch by name refuse no
 // call, and a page of pictures on 64 and on 128 names shows every one.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ class PageSandboxNames : public ::testing::Test {
   privatenet::HttpsNames web;
 };
 
-TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRefusesNoCall) {
+TEST_F(PageSandboxNames, AConfinedLookupAsksBothQuestionsAtOnceAndAFetchByNameRefusesNoCall) {
   web.https->Set("/page.html", "fetched by name", "text/html");
   const privatenet::Network* inside = &web.network;
   const confined::Outcome outcome = confined::Run(
@@ -69,11 +69,11 @@ TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRef
   ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
   EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
   EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
-  // getaddrinfo's, then libcurl's: both kinds of address, each question
-  // once its other's answer came.
+  // getaddrinfo's, then libcurl's: both kinds of address, each lookup's
+  // second question sent while its first waited for its answer.
   EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeA), 2);
   EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeAaaa), 2);
-  EXPECT_EQ(web.names->besideAnother(), 0);
+  EXPECT_EQ(web.names->besideAnother(), 2);
 }
 
 // The pane's side of a page process in the network, bare: its first
@@ -121,12 +121,13 @@ class NamesPane {
 };
 
 // A page with a picture on each of 64, then 128, https names, each looked
-// up (A and AAAA) one question at a time: every picture shows.
+// up (A and AAAA) both questions at once: every picture shows.
 TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
   for (const int count : {64, 128}) {
     SCOPED_TRACE(std::to_string(count) + " names");
     const realpage::NamesPage page = web.PicturesOnNames(count, std::to_string(count));
     const int asked = web.names->questions(orvtest::DnsServerDouble::kTypeA);
+    const int beside = web.names->besideAnother();
     NamesPane pane(web.network);
     ASSERT_TRUE(pane.ok());
     ASSERT_EQ(pane.Open(page.url), "");
@@ -138,8 +139,8 @@ TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
     EXPECT_EQ(shown, count) << leftOut;
     EXPECT_EQ(pane.layout.givenUp, 0u) << leftOut;
     EXPECT_GE(web.names->questions(orvtest::DnsServerDouble::kTypeA) - asked, count + 1);
+    EXPECT_GE(web.names->besideAnother() - beside, count + 1);
   }
-  EXPECT_EQ(web.names->besideAnother(), 0);
 }
 
 }  // namespace sandboxnamestest

@@ -179,15 +179,16 @@ class Network {
     return true;
   }
 
-  // Starts the page program in the network as a pane starts it (its
-  // channel on 3, its pictures on 4, /dev/null on 0-2, a session of its
-  // own, no signal blocked, the page process's environment); `pictures`,
-  // when given, receives its picture memory mapped for reading. Its pid,
-  // or -1.
-  pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) const {
+  // Starts the page program (or `program`, in its place) in the network
+  // as a pane starts it (its channel on 3, its pictures on 4, /dev/null on
+  // 0-2, a session of its own, no signal blocked, the page process's
+  // environment); `pictures`, when given, receives its picture memory
+  // mapped for reading. Its pid, or -1.
+  pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {},
+              const std::string& program = std::string()) const {
     const int memory = realpage::detail::PictureMemory(pictures);
     if (memory < 0) return -1;
-    std::vector<std::string> command{orvtest::BuiltProgram(kHtmlPageProgram)};
+    std::vector<std::string> command{program.empty() ? orvtest::BuiltProgram(kHtmlPageProgram) : program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::vector<std::string> environment = CPageProcess::PageEnvironment();
     std::vector<char*> argv = platform::ExecList(command);
