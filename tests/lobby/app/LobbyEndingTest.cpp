@@ -6,9 +6,10 @@
 // stand-in dialogs, its login dialog holding web panes), from a program
 // folder of its own where the page process stand-in is the page program,
 // confined as the page process is: each is refused `kill` before its page
-// and `reboot` a moment after its pane has closed the channel. No page
-// process outlives the lobby, and nothing of the lobby stays in the
-// runtime folder.
+// and `reboot` a moment after its pane has closed the channel; one that
+// floods the channel as it ends, or tells too late, holds up neither the
+// lobby's end nor the others' lines. No page process outlives the lobby,
+// and nothing of the lobby stays in the runtime folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -82,6 +83,30 @@ class LobbyEnding : public ::testing::Test {
     fs::copy_file(orvtest::BuiltProgram("orv_page_standin"), folder_ / kHtmlPageProgram);
   }
 
+  // Starts the lobby with a pane for each of `urls`, waits until each
+  // shows its page, ends it by `signal` (0: its own quit), and waits for
+  // it to end: its status, what it said, the page processes it had.
+  int RunAndEnd(const std::vector<std::string>& urls, int signal, std::string* said, std::vector<pid_t>* processes) {
+    std::string pages;
+    for (const std::string& url : urls) pages += (pages.empty() ? "" : " ") + url;
+    orvtest::ScopedEnv shown("ORV_PROBE_PAGES", pages);
+    fs::remove_all(folder_ / "Err");
+    fs::remove(runtime_ / "stop");
+    orvtest::ChildProcess lobby;
+    if (!lobby.Start({folder_ / "orv_lobby_app_probe", "--pages"}, true)) return -2;
+    std::string line;
+    while (line != "READY" && lobby.ReadLine(&line, orvtest::kHangMs)) *said += line + "\n";
+    if (line != "READY") return -3;
+    *processes = ProgramsOf(lobby.pid(), kHtmlPageProgram);
+    if (signal != 0) {
+      if (!lobby.Signal(signal)) return -4;
+    } else {
+      orvtest::WriteFile(runtime_ / "stop", "");
+    }
+    while (lobby.ReadLine(&line, orvtest::kHangMs)) *said += line + "\n";
+    return lobby.Wait(orvtest::kHangMs);
+  }
+
   // The log the lobby wrote in its folder, every file of it.
   std::string Log() const {
     std::string log;
@@ -101,13 +126,10 @@ class LobbyEnding : public ::testing::Test {
 
 TEST_F(LobbyEnding, EveryPageProcesssRefusedCallsAreLoggedHoweverTheLobbyEnds) {
   std::vector<std::string> urls;
-  std::string pages;
   for (int i = 0; i < kPanes; ++i) {
     // `reboot` 200 ms after the pane closed the channel.
     urls.push_back("http://standin.test/pane" + std::to_string(i) + "/tells-early-and-late-200");
-    pages += (pages.empty() ? "" : " ") + urls.back();
   }
-  orvtest::ScopedEnv shown("ORV_PROBE_PAGES", pages);
   struct Case {
     const char* name;
     int signal;  // 0: the lobby's own quit
@@ -116,24 +138,10 @@ TEST_F(LobbyEnding, EveryPageProcesssRefusedCallsAreLoggedHoweverTheLobbyEnds) {
   for (const Case& c : cases) {
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run + 1));
-      fs::remove_all(folder_ / "Err");
-      fs::remove(runtime_ / "stop");
-      orvtest::ChildProcess lobby;
-      ASSERT_TRUE(lobby.Start({folder_ / "orv_lobby_app_probe", "--pages"}, true));
-      std::string said, line;
-      while (line != "READY" && lobby.ReadLine(&line, orvtest::kHangMs)) said += line + "\n";
-      ASSERT_EQ(line, "READY") << said;
-      const std::vector<pid_t> processes = ProgramsOf(lobby.pid(), kHtmlPageProgram);
+      std::string said;
+      std::vector<pid_t> processes;
+      ASSERT_EQ(RunAndEnd(urls, c.signal, &said, &processes), 0) << said;
       EXPECT_EQ(processes.size(), static_cast<size_t>(kPanes));
-
-      if (c.signal != 0) {
-        ASSERT_TRUE(lobby.Signal(c.signal));
-      } else {
-        orvtest::WriteFile(runtime_ / "stop", "");
-      }
-      while (lobby.ReadLine(&line, orvtest::kHangMs)) said += line + "\n";
-      ASSERT_EQ(lobby.Wait(orvtest::kHangMs), 0) << said;
-
       const std::string log = Log();
       for (const std::string& url : urls) {
         EXPECT_EQ(orvtest::Occurrences(log, url + " " + kRefusedLine + ": kill"), 1) << url << "\n" << log;
@@ -144,6 +152,27 @@ TEST_F(LobbyEnding, EveryPageProcesssRefusedCallsAreLoggedHoweverTheLobbyEnds) {
       EXPECT_EQ(NamedObjects(runtime_.path()), std::vector<std::string>{});
     }
   }
+}
+
+// Page processes that flood the channel as the lobby ends, or tell their
+// last word only after the second they are heard for, hold up neither the
+// lobby's end nor another's last word: they are killed, what they told in
+// time is logged, the rest is not, and nothing of them is left.
+TEST_F(LobbyEnding, APageProcessThatFloodsOrTellsTooLateAsTheLobbyEndsIsKilledAndTheOthersAreLogged) {
+  const std::string told = "http://standin.test/told/tells-early-and-late-200";
+  const std::string late = "http://standin.test/late/tells-early-and-late-3000";
+  const std::string floods = "http://standin.test/floods/floods-at-end";
+  std::string said;
+  std::vector<pid_t> processes;
+  ASSERT_EQ(RunAndEnd({told, late, floods}, SIGTERM, &said, &processes), 0) << said;
+  EXPECT_EQ(processes.size(), 3u);
+  const std::string log = Log();
+  EXPECT_EQ(orvtest::Occurrences(log, told + " " + kRefusedLine + ": kill"), 1) << log;
+  EXPECT_EQ(orvtest::Occurrences(log, told + " " + kRefusedLine + ": reboot"), 1) << log;
+  EXPECT_EQ(orvtest::Occurrences(log, late + " " + kRefusedLine + ": kill"), 1) << log;
+  EXPECT_EQ(orvtest::Occurrences(log, kRefusedLine), 3) << log;
+  for (const pid_t pid : processes) EXPECT_FALSE(Runs(pid)) << pid;
+  EXPECT_EQ(NamedObjects(runtime_.path()), std::vector<std::string>{});
 }
 
 }  // namespace
