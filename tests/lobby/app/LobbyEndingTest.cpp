@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lobby/skin/HtmlCtrl.h"
+#include "tests/road/RoadSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/ProcStat.h"
@@ -48,18 +49,6 @@ std::vector<pid_t> ProgramsOf(pid_t parent, const std::string& program) {
 bool Runs(pid_t pid) {
   const orvtest::ProcStat stat = orvtest::ReadProcStat("/proc/" + std::to_string(pid) + "/stat");
   return stat.state != 0 && stat.state != 'Z';
-}
-
-// The lock files and sockets of named objects the lobby keeps in the
-// runtime folder while it runs.
-std::vector<std::string> NamedObjects(const std::string& runtime) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(runtime + "/orv", ec)) {
-    const std::string name = e.path().filename().string();
-    if ((name.rfind("mutex.", 0) == 0 || name.rfind("win.", 0) == 0) && name != "win.lock") names.push_back(name);
-  }
-  return names;
 }
 
 class LobbyEnding : public ::testing::Test {
@@ -149,7 +138,7 @@ TEST_F(LobbyEnding, EveryPageProcesssRefusedCallsAreLoggedHoweverTheLobbyEnds) {
       }
       EXPECT_EQ(orvtest::Occurrences(log, kRefusedLine), 2 * kPanes) << log;
       for (const pid_t pid : processes) EXPECT_FALSE(Runs(pid)) << pid;
-      EXPECT_EQ(NamedObjects(runtime_.path()), std::vector<std::string>{});
+      EXPECT_EQ(roadtest::NamedObjectFiles(runtime_.path()), std::vector<std::string>{});
     }
   }
 }
@@ -172,7 +161,7 @@ TEST_F(LobbyEnding, APageProcessThatFloodsOrTellsTooLateAsTheLobbyEndsIsKilledAn
   EXPECT_EQ(orvtest::Occurrences(log, late + " " + kRefusedLine + ": kill"), 1) << log;
   EXPECT_EQ(orvtest::Occurrences(log, kRefusedLine), 3) << log;
   for (const pid_t pid : processes) EXPECT_FALSE(Runs(pid)) << pid;
-  EXPECT_EQ(NamedObjects(runtime_.path()), std::vector<std::string>{});
+  EXPECT_EQ(roadtest::NamedObjectFiles(runtime_.path()), std::vector<std::string>{});
 }
 
 }  // namespace
