@@ -83,11 +83,12 @@
 // server 20 ms away against 21.5, one round trip more (1.05 of a lookup
 // side by side). Every picture on 64 and 128 https names shown in every
 // run, in 749 and 1,220 ms (median; 932 and 1,563 the worst), at a peak
-// of 192 MB. Both questions at once by send, now (load average 13): a
-// lookup 1.29, 20.94 and 101.24 ms against the resolver's own 1.60, 20.82
-// and 101.07 (one at a time: 2.91, 41.24, 201.97); the pages 0.95-1.01
-// times the resolver's own at 0, 20 and 100 ms (64 names 433, 506, 805
-// ms; 128 names 717, 782, 1,572), every picture shown in every run.
+// of 192 MB. Both questions at once by send, now (load average 5-6): a
+// lookup 1.30, 20.54 and 100.85 ms against the resolver's own 1.35, 20.57
+// and 100.68 (one at a time: 2.39, 40.98, 201.06); the pages 0.97-1.04
+// times the resolver's own at 0, 20 and 100 ms (64 names 153, 297, 654
+// ms; 128 names 311, 499, 1,130), every picture shown in every run; at
+// load average 13, 0.95-1.01 times.
 //
 // The pictures on 128 names (8 cores, load average 14), before: every run
 // lost 22 pictures or more, none of them counted, at a peak of 507 MB (a
