@@ -61,22 +61,34 @@
 // Names looked up from a name server, in a network of the benchmark's own
 // (tests/lobby/htmlpage/PrivateNetwork.h), whose name server double
 // answers a name's A question with 127.0.0.1 and its AAAA question with
-// none. The page process's filter refuses the sendmmsg with which the C
-// library sends the two side by side, so its resolver asks them one at a
-// time. BM_Lookups: a lookup's time (both kinds of address, as libcurl
-// asks), the server on the same machine and 20 ms away, the mean of 64
-// names each way: side by side (the way before) and one at a time (the
-// way now), both by a process of the network in the same run, with the
-// questions that came while another waited. BM_Names/..._https_names_by_a_
-// name_server: a lawful page of pictures on 64 and 128 https names, the
-// server 20 ms away, opened in 10 fresh page processes each: the pictures
-// shown in the worst run (goal: all), the time until they showed.
+// none. The C library sends the two side by side with sendmmsg, which the
+// page process's filter refuses; its handler of refused calls sends them
+// by send. BM_Lookups: a lookup's time (both kinds of address, as libcurl
+// asks), the server on the same machine, 20 and 100 ms away, the mean of
+// 64 names each way, each by a process of the network in the same run:
+// the page process's way (confined as it confines itself) beside the
+// resolver's own (unconfined, side by side by sendmmsg), goal at most 1.1
+// times it, and one question at a time (RES_OPTIONS=single-request, the
+// way before), with the questions that came while another waited.
+// BM_Names/..._https_names_by_a_name_server_N_ms_away: a lawful page of
+// pictures on 64 and 128 https names, the server 0, 20 and 100 ms away,
+// opened in 15 fresh page processes and, run by run beside them, in 15
+// fresh processes of this program serving it with the page process's own
+// code unconfined, its resolver the C library's own way: the pictures
+// shown in the worst run (goal: all), the time until they showed, and the
+// median of the runs' ratios (goal: at most 1.1).
 //
-// Lookups one at a time (8 cores, load average 50-55): 2.7 ms a lookup
-// on the same machine against 1.5 side by side; 43.9 ms from a server 20
-// ms away against 21.5, one round trip more (1.05 of a lookup side by
-// side). Every picture on 64 and 128 https names shown in every run, in
-// 749 and 1,220 ms (median; 932 and 1,563 the worst), at a peak of 192 MB.
+// Lookups one at a time, before (8 cores, load average 50-55): 2.7 ms a
+// lookup on the same machine against 1.5 side by side; 43.9 ms from a
+// server 20 ms away against 21.5, one round trip more (1.05 of a lookup
+// side by side). Every picture on 64 and 128 https names shown in every
+// run, in 749 and 1,220 ms (median; 932 and 1,563 the worst), at a peak
+// of 192 MB. Both questions at once by send, now (load average 5-6): a
+// lookup 1.30, 20.54 and 100.85 ms against the resolver's own 1.35, 20.57
+// and 100.68 (one at a time: 2.39, 40.98, 201.06); the pages 0.97-1.04
+// times the resolver's own at 0, 20 and 100 ms (64 names 153, 297, 654
+// ms; 128 names 311, 499, 1,130), every picture shown in every run; at
+// load average 13, 0.95-1.01 times.
 //
 // The pictures on 128 names (8 cores, load average 14), before: every run
 // lost 22 pictures or more, none of them counted, at a peak of 507 MB (a
@@ -163,6 +175,8 @@
 #include <string>
 #include <vector>
 
+#include "lobby/htmlpage/PageSandbox.h"
+#include "lobby/htmlpage/PageServer.h"
 #include "lobby/skin/HtmlCtrl.h"
 #include "lobby/webpage/HtmlBounds.h"
 #include "lobby/webpage/HtmlPage.h"
@@ -170,6 +184,7 @@
 #include "lobby/webpage/PageLinks.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Desktop.h"
+#include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/PrivateNetwork.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/lobby/webpage/HostilePages.h"
@@ -654,6 +669,27 @@ std::string Site(const std::string& path, const std::string& html) {
   return site.Url(path);
 }
 
+// This program run as a page process with the option below: the page
+// process's own code serving the pane on the channel it inherits as
+// OrvHtmlPage does, under its limits and fetching from the same ports,
+// but not confined: its resolver asks the C library's own way. The
+// reference of the pages on names looked up from a name server.
+constexpr char kUnconfinedOption[] = "--page-process-unconfined";
+
+int ServeUnconfined(int argc, char** argv) {
+  using namespace pagechannel;
+  if (!pagesandbox::EndWithParent()) return kExitNoTie;
+  if (!ApplyPageProcessLimits()) return kExitNoLimits;
+  void* memory = mmap(nullptr, kPictureMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPictureFd, 0);
+  if (memory == MAP_FAILED) return kExitNoPane;
+  std::vector<uint16_t> fetched(std::begin(pagesandbox::kWebPorts), std::end(pagesandbox::kWebPorts));
+  const std::vector<uint16_t> ports = pagesandbox::PortsFromArguments(argc, argv);
+  fetched.insert(fetched.end(), ports.begin(), ports.end());
+  CHtmlPage::FetchOnlyFrom(fetched);
+  CPageServer server(kChannelFd, static_cast<BYTE*>(memory));
+  return server.Run();
+}
+
 // The page process started as a pane starts it for the page at `url`
 // (which names the port it may connect to), spoken to bare, its
 // processor time read from /proc.
@@ -665,9 +701,14 @@ class BareProcess {
       return realpage::Spawn(channel, pictures, realpage::ServersOf({url}), hosts);
     });
   }
-  // In `network`, where it looks names up from the network's name server.
-  explicit BareProcess(const privatenet::Network& network) {
-    m_side.Start([&](int channel, void** pictures) { return network.Spawn(channel, pictures); });
+  // In `network`, where it looks names up from the network's name server;
+  // unless `confined`, this program in its place, serving pages as it does
+  // but unconfined (see ServeUnconfined).
+  explicit BareProcess(const privatenet::Network& network, bool confined = true) {
+    const std::string program = confined ? std::string() : std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> arguments =
+        confined ? std::vector<std::string>{} : std::vector<std::string>{kUnconfinedOption};
+    m_side.Start([&](int channel, void** pictures) { return network.Spawn(channel, pictures, arguments, program); });
   }
 
   bool ok() const { return m_side.pid > 0 && m_side.channel >= 0; }
@@ -1048,29 +1089,33 @@ void PrintNamesTable() {
 }
 
 // ---------------------------------------------------------------------------
-// Names looked up from a name server, one question at a time
+// Names looked up from a name server: the page process's way beside the
+// resolver's own
 
 // A network of the benchmark's own (PrivateNetwork.h), its name server and
-// https server on threads of this process; the page process looks names
-// up there as on the web, one question at a time (its filter refuses the
-// sendmmsg with which the C library sends a name's A and AAAA questions
-// side by side).
+// https server on threads of this process, where processes look names up
+// as on the web.
 privatenet::HttpsNames& TheNamesNetwork() {
   static privatenet::HttpsNames network;
   return network;
 }
 
-// Round trips to the name server: one on the same machine, one across a
-// network.
-constexpr int kRoundTripsMs[] = {0, 20};
+// Round trips to the name server: on the same machine, across a network,
+// across the world.
+constexpr int kRoundTripsMs[] = {0, 20, 100};
 constexpr int kLookups = 64;
+// How much longer than the resolver's own way a lookup, and a page of
+// pictures on many names, may take in the page process.
+constexpr double kNamesGoalRatio = 1.1;
 
 struct LookupFigures {
   int roundTripMs = 0;
-  double besideMs = -1;   // a lookup, both questions side by side (before)
-  double oneByOneMs = -1;  // a lookup, one question at a time (now)
-  int besideQuestions = 0;    // questions that came while another waited
-  int oneByOneQuestions = 0;
+  double confinedMs = -1;  // the page process's way: confined, both questions by send
+  double besideMs = -1;    // the resolver's own: unconfined, side by side by sendmmsg
+  double oneByOneMs = -1;  // one question at a time (RES_OPTIONS=single-request), the way before
+  int confinedBeside = 0;  // questions that came while another waited, confined
+  int besideBeside = 0;    // ... unconfined
+  int refused = -1;        // calls the filter refused the confined lookups
 };
 std::vector<LookupFigures>& LookupTable() {
   static std::vector<LookupFigures> table;
@@ -1078,9 +1123,24 @@ std::vector<LookupFigures>& LookupTable() {
 }
 
 // The mean time (ms) of a lookup of each of `names` (both kinds of
-// address, as libcurl asks), one name after another, in a process in the
-// network, its questions side by side or one at a time; -1 when a lookup
-// failed.
+// address, as libcurl asks), one name after another; -1 when one failed.
+double MeanLookupMs(const std::vector<std::string>& names) {
+  double total = 0;
+  for (const std::string& name : names) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const Clock::time_point start = Clock::now();
+    const int error = getaddrinfo(name.c_str(), "443", &hints, &found);
+    total += Ms(Clock::now() - start);
+    if (found != nullptr) freeaddrinfo(found);
+    if (error != 0) return -1;
+  }
+  return total / static_cast<double>(names.size());
+}
+
+// The same in a process of the network, unconfined, its questions side
+// by side (the C library's own way) or one at a time.
 double LookupMs(const privatenet::Network& network, const std::vector<std::string>& names, bool oneAtATime) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return -1;
@@ -1094,18 +1154,7 @@ double LookupMs(const privatenet::Network& network, const std::vector<std::strin
       unsetenv("RES_OPTIONS");
     }
     res_init();
-    double total = 0;
-    for (const std::string& name : names) {
-      addrinfo hints{};
-      hints.ai_socktype = SOCK_STREAM;
-      addrinfo* found = nullptr;
-      const Clock::time_point start = Clock::now();
-      const int error = getaddrinfo(name.c_str(), "443", &hints, &found);
-      total += Ms(Clock::now() - start);
-      if (found != nullptr) freeaddrinfo(found);
-      if (error != 0) total = -1e9;
-    }
-    const double mean = total < 0 ? -1 : total / static_cast<double>(names.size());
+    const double mean = MeanLookupMs(names);
     _exit(write(channel[1], &mean, sizeof mean) == sizeof mean ? 0 : 2);
   }
   close(channel[1]);
@@ -1114,6 +1163,23 @@ double LookupMs(const privatenet::Network& network, const std::vector<std::strin
   close(channel[0]);
   if (child > 0) waitpid(child, nullptr, 0);
   return mean;
+}
+
+// The same in a process of the network confined as the page process
+// confines itself; `refused`: how many calls its filter refused it.
+double ConfinedLookupMs(const privatenet::Network& network, const std::vector<std::string>& names, int* refused) {
+  const confined::Outcome outcome = confined::Run(
+      [&names] {
+        const double mean = MeanLookupMs(names);
+        return mean < 0 ? -1L : static_cast<long>(mean * 1000.0);
+      },
+      [&network] {
+        if (!network.Enter()) _exit(9);
+        unsetenv("RES_OPTIONS");
+        res_init();
+      });
+  *refused = outcome.reported ? static_cast<int>(outcome.refused.size()) : -1;
+  return outcome.reported && outcome.result >= 0 ? static_cast<double>(outcome.result) / 1000.0 : -1;
 }
 
 void Lookups(benchmark::State& state, int roundTripMs) {
@@ -1127,54 +1193,68 @@ void Lookups(benchmark::State& state, int roundTripMs) {
   figures.roundTripMs = roundTripMs;
   for (auto _ : state) {
     // Names not looked up before, in each way: nothing keeps an answer.
-    for (const bool oneAtATime : {false, true}) {
+    for (const char* way : {"beside", "confined", "one"}) {
       std::vector<std::string> names;
       for (int i = 0; i < kLookups; ++i) {
-        names.push_back("lookup" + std::to_string(i) + (oneAtATime ? "-one" : "-beside") +
-                        std::to_string(roundTripMs) + ".names.test");
+        names.push_back("lookup" + std::to_string(i) + "-" + way + std::to_string(roundTripMs) + ".names.test");
         net.names->Add(names.back(), "127.0.0.1");
       }
       const int before = net.names->besideAnother();
-      const double ms = LookupMs(net.network, names, oneAtATime);
-      (oneAtATime ? figures.oneByOneMs : figures.besideMs) = ms;
-      (oneAtATime ? figures.oneByOneQuestions : figures.besideQuestions) = net.names->besideAnother() - before;
+      if (strcmp(way, "confined") == 0) {
+        figures.confinedMs = ConfinedLookupMs(net.network, names, &figures.refused);
+        figures.confinedBeside = net.names->besideAnother() - before;
+      } else if (strcmp(way, "beside") == 0) {
+        figures.besideMs = LookupMs(net.network, names, false);
+        figures.besideBeside = net.names->besideAnother() - before;
+      } else {
+        figures.oneByOneMs = LookupMs(net.network, names, true);
+      }
     }
   }
-  state.counters["side_by_side_ms"] = figures.besideMs;
-  state.counters["one_at_a_time_ms"] = figures.oneByOneMs;
+  state.counters["page_process_ms"] = figures.confinedMs;
+  state.counters["resolvers_own_ms"] = figures.besideMs;
   LookupTable().push_back(figures);
+}
+
+bool WithinNamesGoal(double ms, double referenceMs) {
+  return ms > 0 && referenceMs > 0 && ms <= kNamesGoalRatio * referenceMs;
 }
 
 void PrintLookupTable() {
   if (LookupTable().empty()) return;
-  printf("\n%-40s %12s %12s %9s %12s %10s\n", "a lookup (A and AAAA), name server", "side by side",
-         "one by one", "more ms", "round trips", "together");
+  printf("\n%-34s %12s %14s %7s %7s %12s %9s %7s\n", "a lookup (A and AAAA), name server", "page process",
+         "resolver's own", "ratio", "goal", "one by one", "together", "result");
   for (const LookupFigures& f : LookupTable()) {
-    const double more = f.oneByOneMs - f.besideMs;
-    printf("%-40s %12.2f %12.2f %9.2f %12.2f %4d / %-3d\n", (std::to_string(f.roundTripMs) + " ms away").c_str(),
-           f.besideMs, f.oneByOneMs, more, f.besideMs > 0 ? more / f.besideMs : -1, f.besideQuestions,
-           f.oneByOneQuestions);
+    const double ratio = f.besideMs > 0 ? f.confinedMs / f.besideMs : -1;
+    const std::string together = std::to_string(f.confinedBeside) + " / " + std::to_string(f.besideBeside);
+    printf("%-34s %12.2f %14.2f %7.2f %7.2f %12.2f %9s %7s\n", (std::to_string(f.roundTripMs) + " ms away").c_str(),
+           f.confinedMs, f.besideMs, ratio, kNamesGoalRatio, f.oneByOneMs, together.c_str(),
+           WithinNamesGoal(f.confinedMs, f.besideMs) && f.refused == 0 ? "met" : "MISSED");
   }
-  printf("(the mean of %d lookups each way, one name after another, by a process of the network, unconfined so "
-         "that the way before can be measured beside the way now: side by side, the C library's way with "
-         "sendmmsg, before; one by one, RES_OPTIONS=single-request, the page process's way now. More: what a "
-         "lookup waits now beyond before, also in round trips as a lookup side by side took them; expected: one. "
-         "Together: questions that came while another of the same client waited, each way. The goal is the "
-         "page's: every picture shown, below)\n",
-         kLookups);
+  printf("(ms, the mean of %d lookups each way, one name after another, each way by a process of the network in "
+         "the same run: the page process's way, confined as it confines itself, its filter's handler sending the "
+         "C library's side-by-side questions by send; the resolver's own, unconfined, side by side by sendmmsg; "
+         "one by one, RES_OPTIONS=single-request, the way before. Together: questions that came while another of "
+         "the same client waited, the page process's way / the resolver's own. Goal: at most %.1f times the "
+         "resolver's own, no call refused)\n",
+         kLookups, kNamesGoalRatio);
 }
 
 // The page of pictures on `count` https names, each looked up from the
-// name server kRoundTripsMs[1] away, opened in fresh page processes:
-// every picture shown, the time until they showed.
-constexpr int kNameServerRuns = 10;
+// name server a round trip away, opened in fresh page processes, and, run
+// by run beside them, in fresh processes of this program serving pages as
+// the page process does but unconfined (its resolver the C library's own
+// way): every picture shown, the time until they showed.
+constexpr int kNameServerRuns = 15;
 
 struct NameServerFigures {
   int names = 0;
+  int roundTripMs = 0;
   int runs = 0;
   int runsLosing = 0;
   int leastShown = -1;
-  std::vector<double> ms;  // until the picture came, each run
+  std::vector<double> ms;           // until the picture came, each run
+  std::vector<double> referenceMs;  // ... unconfined
   double peakMb = -1;
   std::string why;
 };
@@ -1183,38 +1263,47 @@ std::vector<NameServerFigures>& NameServerTable() {
   return table;
 }
 
-void NamesByNameServer(benchmark::State& state, int count) {
+void NamesByNameServer(benchmark::State& state, int count, int roundTripMs) {
   privatenet::HttpsNames& net = TheNamesNetwork();
   if (!net.ok()) {
     state.SkipWithError("no user and network namespace for a network of the benchmark's own");
     return;
   }
-  net.names->SetDelay(kRoundTripsMs[1]);
+  net.names->SetDelay(roundTripMs);
   NameServerFigures figures;
   figures.names = count;
+  figures.roundTripMs = roundTripMs;
   for (auto _ : state) {
     for (int run = 0; run < kNameServerRuns; ++run) {
-      // Names of this run's own: the process looks each up anew anyway.
-      const realpage::NamesPage page = net.PicturesOnNames(count, std::to_string(count) + "r" + std::to_string(run));
-      BareProcess process(net.network);
-      if (!process.ok() || !process.Idle()) {
-        state.SkipWithError("the page process did not start");
-        return;
+      // Each way first by turns, so that neither always meets what the
+      // other left (the server's sessions, the machine's caches).
+      for (const bool confinedWay : {run % 2 == 0, run % 2 != 0}) {
+        // Names of this run's own: the process looks each up anew anyway.
+        const realpage::NamesPage page = net.PicturesOnNames(
+            count, std::to_string(count) + "d" + std::to_string(roundTripMs) + (confinedWay ? "c" : "u") +
+                       std::to_string(run));
+        BareProcess process(net.network, confinedWay);
+        if (!process.ok() || !process.Idle()) {
+          state.SkipWithError("the page process did not start");
+          return;
+        }
+        process.Watch(page.middles);
+        const Clock::time_point start = Clock::now();
+        process.Send(
+            pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16}, page.url));
+        const bool pictured = process.Pictured(1, 30000);
+        (confinedWay ? figures.ms : figures.referenceMs).push_back(pictured ? Ms(Clock::now() - start) : -1);
+        if (!confinedWay) continue;
+        figures.peakMb = std::max(figures.peakMb, process.PeakMb());
+        int shown = 0;
+        for (const std::pair<int, int>& at : page.middles) {
+          shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
+        }
+        ++figures.runs;
+        if (!pictured || shown < count) ++figures.runsLosing;
+        if (figures.leastShown < 0 || shown < figures.leastShown) figures.leastShown = shown;
+        if (figures.why.empty()) figures.why = pagechannel::GivenUpText(process.layout.reasons);
       }
-      process.Watch(page.middles);
-      const Clock::time_point start = Clock::now();
-      process.Send(pagechannel::Frame(pagechannel::kOpen, pagechannel::OpenRecord{1, kWidth, kHeight, 16}, page.url));
-      const bool pictured = process.Pictured(1, 30000);
-      figures.ms.push_back(pictured ? Ms(Clock::now() - start) : -1);
-      figures.peakMb = std::max(figures.peakMb, process.PeakMb());
-      int shown = 0;
-      for (const std::pair<int, int>& at : page.middles) {
-        shown += process.Pixel(at.first, at.second) == realpage::NamesPage::kNamePicture;
-      }
-      ++figures.runs;
-      if (!pictured || shown < count) ++figures.runsLosing;
-      if (figures.leastShown < 0 || shown < figures.leastShown) figures.leastShown = shown;
-      if (figures.why.empty()) figures.why = pagechannel::GivenUpText(process.layout.reasons);
     }
   }
   state.counters["runs_losing"] = figures.runsLosing;
@@ -1222,22 +1311,39 @@ void NamesByNameServer(benchmark::State& state, int count) {
   NameServerTable().push_back(figures);
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
 void PrintNameServerTable() {
   if (NameServerTable().empty()) return;
-  printf("\n%-40s %6s %8s %8s %10s %10s %8s %7s\n", "pictures on https names, name server", "runs", "losing",
-         "shown", "median ms", "worst ms", "peak MB", "goal");
+  printf("\n%-34s %5s %7s %6s %12s %14s %7s %7s %9s %8s %7s\n", "pictures on https names, name server", "runs",
+         "losing", "shown", "page process", "resolver's own", "ratio", "goal", "worst ms", "peak MB", "result");
   for (const NameServerFigures& f : NameServerTable()) {
-    std::vector<double> ms = f.ms;
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? -1 : ms[ms.size() / 2];
-    const double worst = ms.empty() ? -1 : ms.back();
-    printf("%-40s %6d %8d %8d %10.0f %10.0f %8.0f %7s\n",
-           (std::to_string(f.names) + " names, " + std::to_string(kRoundTripsMs[1]) + " ms away").c_str(), f.runs,
-           f.runsLosing, f.leastShown, median, worst, f.peakMb, f.runsLosing == 0 ? "met" : "MISSED");
+    const double median = Median(f.ms);
+    const double reference = Median(f.referenceMs);
+    const double worst = f.ms.empty() ? -1 : *std::max_element(f.ms.begin(), f.ms.end());
+    // Each run's two ways side by side, so that a machine busier in one
+    // run than in another weighs on both alike.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(f.ms.size(), f.referenceMs.size()); ++i) {
+      if (f.ms[i] > 0 && f.referenceMs[i] > 0) ratios.push_back(f.ms[i] / f.referenceMs[i]);
+    }
+    const double ratio = ratios.size() == f.ms.size() ? Median(ratios) : -1;
+    printf("%-34s %5d %7d %6d %12.0f %14.0f %7.2f %7.2f %9.0f %8.0f %7s\n",
+           (std::to_string(f.names) + " names, " + std::to_string(f.roundTripMs) + " ms away").c_str(), f.runs,
+           f.runsLosing, f.leastShown, median, reference, ratio, kNamesGoalRatio, worst, f.peakMb,
+           f.runsLosing == 0 && ratio > 0 && ratio <= kNamesGoalRatio ? "met" : "MISSED");
     if (!f.why.empty()) printf("  (what a run left out: %s)\n", f.why.c_str());
   }
-  printf("(each run a fresh page process of the network, its names new to it; shown: in the worst run; goal: every "
-         "picture shown in every run)\n");
+  printf("(ms until the page's pictures showed, the median of %d runs each way, run by run in the same run of the "
+         "benchmark: the page process, each run fresh, its names new to it; the resolver's own, the same page "
+         "served by the page process's code in a fresh process of this program, unconfined, its resolver asking "
+         "the C library's own way. Ratio: the median of the runs' ratios, each run's page process to its "
+         "resolver's own. Shown: in the page process's worst run. Goal: every picture shown in every run, the "
+         "ratio at most %.1f)\n",
+         kNameServerRuns, kNamesGoalRatio);
 }
 
 // ---------------------------------------------------------------------------
@@ -1488,6 +1594,7 @@ void orvtest::AtTestsEnd(std::function<void()> done) { EndActions().push_back(st
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], kPhasesOption) == 0) return PrintPhases(argv[2]);
+  if (argc >= 2 && strcmp(argv[1], kUnconfinedOption) == 0) return ServeUnconfined(argc, argv);
   RegisterPanes();
   RegisterPages();
   RegisterRequests();
@@ -1498,12 +1605,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
-  for (const int count : {64, 128}) {
-    benchmark::RegisterBenchmark(("BM_Names/pictures_on_" + std::to_string(count) + "_https_names_by_a_name_server")
-                                     .c_str(),
-                                 [count](benchmark::State& state) { NamesByNameServer(state, count); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+  for (const int roundTrip : kRoundTripsMs) {
+    for (const int count : {64, 128}) {
+      benchmark::RegisterBenchmark(("BM_Names/pictures_on_" + std::to_string(count) +
+                                    "_https_names_by_a_name_server_" + std::to_string(roundTrip) + "_ms_away")
+                                       .c_str(),
+                                   [count, roundTrip](benchmark::State& state) {
+                                     NamesByNameServer(state, count, roundTrip);
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    }
   }
   benchmark::RegisterBenchmark("BM_Read/long_notice", Read)->Unit(benchmark::kMillisecond)->Iterations(1);
   RegisterHover();

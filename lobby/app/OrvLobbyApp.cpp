@@ -11,6 +11,7 @@
 #include "lobby/app/FatherDlg.h"
 #include "lobby/core/CLyPlayer.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/pagehost/PageProcess.h"
 #include "lobby/popups/MessageBoxDlg.h"
 #include "lobby/room/RoomDlg.h"
 #include "netclient/AceGameClient.h"
@@ -167,6 +168,10 @@ void COrvLobbyApp::Shutdown() {
   m_pLoginDlg.reset();
   m_pGameSelectDlg.reset();
   m_FaceImageLib.FreeFaceImages();
+  // The web panes' page processes end with their windows; each is heard to
+  // its last word and its thread waited for here, while the log still
+  // takes what they tell (the calls their filters refused).
+  CPageProcess::EndAll();
   // The transport stops first, so nothing reaches the player while it
   // lets its connections go.
   if (m_bNetStarted) AceClientRelease();

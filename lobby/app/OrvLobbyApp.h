@@ -11,9 +11,10 @@
 // the long-lived dialogs; then the root dialog (CFatherDlg), modally.
 //
 // Shutdown, when the root dialog returns: the long-lived dialogs, the face
-// pictures, the network client's transport (so nothing more arrives), then
-// the player's connections, the error log, the entry point's module, the
-// mutex.
+// pictures, the web panes' page processes (each heard to its last word
+// and its thread waited for, so that what they tell reaches the log), the
+// network client's transport (so nothing more arrives), then the player's
+// connections, the error log, the entry point's module, the mutex.
 //
 // Run as the program (RunLobby), SIGINT and SIGTERM end the lobby as its
 // own quit does: state 0, a log-off to each server the player is connected

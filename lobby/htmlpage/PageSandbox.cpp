@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <linux/capability.h>
+#include <linux/futex.h>
 #include <linux/netlink.h>
 #include <linux/sched.h>
 #include <netinet/in.h>
@@ -106,36 +107,111 @@ std::atomic<uint64_t> g_seen[kCallNumbers / 64];
 std::atomic<size_t> g_unnamed{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "kept from a signal handler");
 
-void Remember(int number) {
+// Changes each time what RefusedCalls or UnnamedRefusedCalls answer
+// grows, and at WakeRefusalWaiters; threads wait for it to change on a
+// futex, which the handler may wake.
+std::atomic<uint32_t> g_refusalMark{0};
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "a futex word");
+
+uint32_t* MarkWord() { return reinterpret_cast<uint32_t*>(&g_refusalMark); }
+
+void MoveMark() {
+  g_refusalMark.fetch_add(1, std::memory_order_seq_cst);
+  syscall(SYS_futex, MarkWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Whether the refused call `number` is news: named or counted for the
+// first time (a number past kCallNumbers counts each time).
+bool Remember(int number) {
   if (number >= 0 && number < kCallNumbers) {
     const uint64_t bit = uint64_t{1} << (number % 64);
-    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return;
+    if ((g_seen[number / 64].fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return false;
   }
   const int stored = number + 1;
   for (std::atomic<int>& slot : g_refused) {
     int seen = slot.load(std::memory_order_acquire);
-    if (seen == 0 && slot.compare_exchange_strong(seen, stored, std::memory_order_acq_rel)) return;
+    if (seen == 0 && slot.compare_exchange_strong(seen, stored, std::memory_order_acq_rel)) return true;
     // Taken, by this call (here or in another thread just now) or another.
-    if (seen == stored) return;
+    if (seen == stored) return false;
   }
   g_unnamed.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 // The si_code of a SIGSYS that seccomp raised.
 constexpr int kSeccompSignalCode = 1;
 
+// The most messages one sendmmsg sends, as the kernel takes them.
+constexpr unsigned kMostMessages = 1024;
+
+// sendmmsg in the one form that carries nothing send cannot: every
+// message without an address, without control messages, of one piece.
+// The C library's resolver sends a name's two questions (A and AAAA)
+// side by side so, on a socket it connected to the name server, and has
+// no other way on this kernel. Each message goes by send, as the kernel
+// would send it; the result is the kernel's sendmmsg's: how many went,
+// each message's msg_len set, or the first one's error. False, nothing
+// sent, for any other form: the call is refused as any other. (Run in
+// the signal handler: system calls only, errno kept. Messages the process
+// does not hold end it as any bad read of its own memory does, where the
+// kernel would answer EFAULT.)
+bool SendEachAsSend(long fd, long vector, long count, long flags, long* result) {
+  auto* messages = reinterpret_cast<mmsghdr*>(vector);
+  const unsigned n = std::min(static_cast<unsigned>(count), kMostMessages);
+  if (messages == nullptr && n > 0) return false;
+  for (unsigned i = 0; i < n; ++i) {
+    const msghdr& m = messages[i].msg_hdr;
+    if (m.msg_name != nullptr || m.msg_namelen != 0 || m.msg_control != nullptr || m.msg_controllen != 0 ||
+        m.msg_iovlen != 1 || m.msg_iov == nullptr) {
+      return false;
+    }
+  }
+  const int error = errno;
+  unsigned sent = 0;
+  long failed = 0;
+  for (; sent < n; ++sent) {
+    const iovec& piece = messages[sent].msg_hdr.msg_iov[0];
+    const long bytes = syscall(SYS_sendto, fd, piece.iov_base, piece.iov_len, flags, nullptr, 0);
+    if (bytes < 0) {
+      failed = -errno;
+      break;
+    }
+    messages[sent].msg_len = static_cast<unsigned>(bytes);
+  }
+  errno = error;
+  *result = sent > 0 || n == 0 ? static_cast<long>(sent) : failed;
+  return true;
+}
+
 void OnRefusedCall(int, siginfo_t* info, void* context) {
   // A SIGSYS the process sent itself is no refused call: there is no call
   // whose result to set.
   if (info->si_code != kSeccompSignalCode) return;
-  Remember(info->si_syscall);
   auto* uc = static_cast<ucontext_t*>(context);
 #if defined(__x86_64__)
-  uc->uc_mcontext.gregs[REG_RAX] = -EPERM;
+  greg_t* const registers = uc->uc_mcontext.gregs;
+  const long arguments[] = {registers[REG_RDI], registers[REG_RSI], registers[REG_RDX], registers[REG_R10]};
 #elif defined(__aarch64__)
-  uc->uc_mcontext.regs[0] = static_cast<unsigned long long>(-EPERM);
+  const long arguments[] = {static_cast<long>(uc->uc_mcontext.regs[0]), static_cast<long>(uc->uc_mcontext.regs[1]),
+                            static_cast<long>(uc->uc_mcontext.regs[2]), static_cast<long>(uc->uc_mcontext.regs[3])};
+#endif
+  long result = -EPERM;
+#if defined(__x86_64__) || defined(__aarch64__)
+  const bool performed = info->si_syscall == SYS_sendmmsg &&
+                         SendEachAsSend(arguments[0], arguments[1], arguments[2], arguments[3], &result);
+#else
+  const bool performed = false;
+#endif
+  // A thread of the process's own tells the pane (see RefusalMark).
+  if (!performed && Remember(info->si_syscall)) MoveMark();
+#if defined(__x86_64__)
+  uc->uc_mcontext.gregs[REG_RAX] = result;
+#elif defined(__aarch64__)
+  uc->uc_mcontext.regs[0] = static_cast<unsigned long long>(result);
 #else
   (void)uc;
+  (void)result;
 #endif
 }
 
@@ -166,6 +242,16 @@ std::vector<int> RefusedCalls() {
 }
 
 size_t UnnamedRefusedCalls() { return g_unnamed.load(std::memory_order_relaxed); }
+
+uint32_t RefusalMark() { return g_refusalMark.load(std::memory_order_seq_cst); }
+
+void AwaitRefusalAfter(uint32_t mark) {
+  while (RefusalMark() == mark) {
+    syscall(SYS_futex, MarkWord(), FUTEX_WAIT_PRIVATE, mark, nullptr, nullptr, 0);
+  }
+}
+
+void WakeRefusalWaiters() { MoveMark(); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Landlock
@@ -1142,8 +1228,10 @@ void AllowNetwork(Filter& f) {
   // filter cannot read their message header, whose address would go
   // anywhere and whose control messages set per datagram what the socket
   // options below refuse (UDP's segmentation, the source address, IP
-  // options, TTL, priority). Nothing lawful sends so but the resolver,
-  // which Confine tells to ask one question at a time, with send.
+  // options, TTL, priority). Nothing lawful sends so but the resolver, a
+  // name's two questions side by side by sendmmsg: the handler of refused
+  // calls sends those with send (SendEachAsSend), where it can, so that
+  // no message header reaches the kernel.
   f.AllowWhen("sendto", {Long(4, 0)});
   f.Allow({"connect", "getsockname", "getpeername", "recvfrom", "recvmsg", "recvmmsg", "shutdown"});
   AllowSocketOptions(f);
@@ -1230,11 +1318,14 @@ std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv) {
 namespace {
 
 // The resolver sends a name's two questions (A and AAAA) side by side
-// with sendmmsg, which the filter refuses, and does not fall back from it:
-// told to ask one question at a time, it sends each with send and waits
-// for its answer. Each thread reads the setting at its first lookup; this
-// one, which may have looked names up already (a test's), reads it again.
-bool AskOneQuestionAtATime() {
+// with sendmmsg, which the filter refuses, and does not fall back from it.
+// Where refused calls trap, the handler sends them with send; elsewhere
+// the resolver is told to ask one question at a time, and sends each with
+// send as it waits for the other's answer. Each thread reads the setting
+// at its first lookup; this one, which may have looked names up already
+// (a test's), reads it again.
+bool LetTheResolverAskWithSend() {
+  if (kTrapsRefusedCalls) return true;
   const std::string options = Env("RES_OPTIONS");
   const std::string single = options.empty() ? "single-request" : options + " single-request";
   return setenv("RES_OPTIONS", single.c_str(), 1) == 0 && res_init() == 0;
@@ -1251,7 +1342,7 @@ bool Confine(const std::vector<uint16_t>& ports) {
     const std::string home = FontHome();
     if (!home.empty() && setenv("HOME", home.c_str(), 1) != 0) return false;
   }
-  if (!AskOneQuestionAtATime()) return false;
+  if (!LetTheResolverAskWithSend()) return false;
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
 #if ORV_SANITIZED
   // The sanitizers' hook for sandboxes: they keep the process's mappings

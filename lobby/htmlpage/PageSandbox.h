@@ -71,9 +71,12 @@
 // connected; Landlock's network rules (ABI 4 to 7) are TCP's binds and
 // connections only; and without datagrams name lookups would go over
 // TCP, which not every network's name server answers. The C library's
-// resolver, which sends a name's two questions side by side with
-// sendmmsg and does not fall back from it, is told to ask them one at a
-// time (RES_OPTIONS single-request): one round trip more a name.
+// resolver sends a name's two questions side by side with sendmmsg and
+// does not fall back from it: the handler of refused calls sends them
+// with send, each its own datagram, when the call carries nothing else
+// (no address, no control message, one piece a message), and refuses
+// any other sendmmsg; where refused calls cannot be caught, the resolver
+// is told to ask them one at a time (RES_OPTIONS single-request).
 //
 // A call the filter refuses fails with EPERM (clone3 with ENOSYS, so that
 // the C library makes its threads with clone, whose flags the filter can
@@ -90,7 +93,10 @@
 // shows its error page as for any other end. A call made while the
 // calling thread blocks SIGSYS (posix_spawn blocks every signal around
 // its clone) ends the process instead. A call of another architecture's
-// calling convention ends the process at once.
+// calling convention ends the process at once. A call refused for the
+// first time wakes whoever waits for one (AwaitRefusalAfter): the page
+// process tells its pane from a thread of its own, whatever its other
+// threads are doing.
 //
 // A resolver file replaced by rename (a network change) stays readable
 // where the system keeps it in a folder under /run that holds the
@@ -133,15 +139,16 @@ bool ChannelHungUp(int channel);
 std::vector<uint16_t> PortsFromArguments(int argc, const char* const* argv);
 
 // Working folder `/`, no new privileges, no capabilities (a lobby run by
-// root), the resolver told to ask one question at a time (RES_OPTIONS,
-// for this thread and those made later), Landlock where the kernel has
-// it, and the filter above, for every thread of the process and every
-// thread made later; `ports` are those it may connect to beside
-// kWebPorts. Without HOME, the process gets the user's home as HOME
-// first, so that fontconfig finds the user's fonts as the lobby does.
-// Called while the process has one thread: Landlock binds only the thread
-// that asks and those it makes later. False when any of it could not be
-// set; the process must not go on then.
+// root), the resolver told to ask one question at a time where refused
+// calls cannot be caught (RES_OPTIONS, for this thread and those made
+// later), Landlock where the kernel has it, and the filter above, for
+// every thread of the process and every thread made later; `ports` are
+// those it may connect to beside kWebPorts. Without HOME, the process
+// gets the user's home as HOME first, so that fontconfig finds the
+// user's fonts as the lobby does. Called while the process has one
+// thread: Landlock binds only the thread that asks and those it makes
+// later. False when any of it could not be set; the process must not go
+// on then.
 bool Confine(const std::vector<uint16_t>& ports = {});
 
 // Calls the filter refused since Confine, each once, by this
@@ -154,6 +161,15 @@ std::vector<int> RefusedCalls();
 // names (a number no call of the kernel's has, 1024 or more, counts at
 // each refusal). 0 as long as every refused call is named.
 size_t UnnamedRefusedCalls();
+// A number that changes whenever what RefusedCalls or
+// UnnamedRefusedCalls answer grows, and at WakeRefusalWaiters.
+uint32_t RefusalMark();
+// Blocks the calling thread until RefusalMark() is other than `mark`: at
+// once when it is already. The filter's handler wakes it from whichever
+// thread made the call.
+void AwaitRefusalAfter(uint32_t mark);
+// Changes the mark, so that every thread in AwaitRefusalAfter returns.
+void WakeRefusalWaiters();
 // The Landlock ABI version the process confined itself with: the
 // kernel's, or the highest this code knows if the kernel's is newer. 0
 // when the kernel offers none (the filter alone confines it then) or

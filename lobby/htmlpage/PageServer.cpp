@@ -28,7 +28,11 @@ std::string Bytes(const void* data, size_t n) { return std::string(static_cast<c
 }  // namespace
 
 CPageServer::CPageServer(int channel, BYTE* pictures)
-    : m_channel(channel), m_pictures(pictures), m_slotOwned{true, true}, m_dc(CreateCompatibleDC(nullptr)) {
+    : m_channel(channel),
+      m_sender(channel),
+      m_pictures(pictures),
+      m_slotOwned{true, true},
+      m_dc(CreateCompatibleDC(nullptr)) {
   HtmlPageProcessMemory();
 }
 
@@ -46,6 +50,9 @@ CPageServer::~CPageServer() {
 // ---------------------------------------------------------------------------
 
 int CPageServer::Run() {
+  // Calls refused from now on are told as they are, whatever the page
+  // does meanwhile; without the thread, before the next frame.
+  m_sender.StartTelling();
   const int exit = Serve();
   // Calls refused since the last frame (the process idle, the page
   // showing) are told as it ends: a pane that ends the process closes its
@@ -342,36 +349,16 @@ int CPageServer::FreeSlot() {
 }
 
 bool CPageServer::Send(const std::string& frame) {
-  // How the process is confined goes first, and again before the next
-  // frame whenever its filter refused a call it had not refused before,
-  // named or past the names it holds.
-  const std::vector<int> refused = pagesandbox::RefusedCalls();
-  const size_t unnamed = pagesandbox::UnnamedRefusedCalls();
-  if (!m_confinementTold || refused.size() + unnamed > m_refusedTold) {
-    m_confinementTold = true;
-    m_refusedTold = refused.size() + unnamed;
-    if (!SendBytes(pagechannel::ConfinementFrame(pagesandbox::LandlockAbi(), refused, unnamed))) return false;
-  }
-  return frame.empty() || SendBytes(frame);
-}
-
-bool CPageServer::SendBytes(const std::string& frame) {
-  size_t at = 0;
-  while (at < frame.size()) {
-    const ssize_t n = send(m_channel, frame.data() + at, frame.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_paneGone = true;
-      return false;
-    }
-    at += static_cast<size_t>(n);
+  if (!m_sender.Send(frame)) {
+    m_paneGone = true;
+    return false;
   }
   m_lastBusy = GetTickCount();
   return true;
 }
 
 bool CPageServer::PaneGone() {
-  if (!m_paneGone && pagesandbox::ChannelHungUp(m_channel)) m_paneGone = true;
+  if (!m_paneGone && (m_sender.PaneGone() || pagesandbox::ChannelHungUp(m_channel))) m_paneGone = true;
   return m_paneGone;
 }
 

@@ -16,11 +16,13 @@
 //
 // The process lives only as long as its pane: a channel the pane has
 // closed, whether noticed while reading a request or while fetching, or
-// an answer that cannot be sent, ends it. As it ends it tells the calls its
-// filter refused since its last frame, for a pane that has closed only
-// its own side of the channel and reads on.
+// an answer that cannot be sent, ends it. The calls its filter refuses are
+// told as they are refused, by a thread of the sender's (CChannelSender),
+// and as it ends, for a pane that has closed only its own side of the
+// channel and reads on.
 //
-// Depends on: CHtmlPage and litehtml; the drawing layer; the channel.
+// Depends on: CHtmlPage and litehtml; the drawing layer; the channel and
+//   its sender.
 #pragma once
 
 #include <deque>
@@ -28,6 +30,7 @@
 #include <string>
 #include <utility>
 
+#include "lobby/htmlpage/ChannelSender.h"
 #include "lobby/webpage/PageChannel.h"
 #include "platform/gdi/gdi.h"
 
@@ -96,7 +99,6 @@ class CPageServer {
   // The confinement report goes before it when the pane has not had it,
   // or the filter refused calls since; an empty frame sends only that.
   bool Send(const std::string& frame);
-  bool SendBytes(const std::string& frame);
   // Tells the pane the process is fetching, at most every kBusyIntervalMs.
   void Busy();
   // Whether the pane has gone: an answer could not be sent, or the pane's
@@ -105,14 +107,13 @@ class CPageServer {
   bool PaneGone();
 
   int m_channel;
+  CChannelSender m_sender;
   BYTE* m_pictures;
   bool m_slotOwned[pagechannel::kSlots];
   std::deque<Request> m_waiting;
   pagechannel::FrameReader m_reader;
   bool m_closed = false;
   bool m_paneGone = false;
-  bool m_confinementTold = false;
-  size_t m_refusedTold = 0;  // different calls refused, named or not, as last told
 
   std::unique_ptr<CHtmlPage> m_page;
   std::string m_url;

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "base/ErrorLogSystem.h"
 #include "lobby/webpage/HtmlPage.h"
@@ -78,6 +79,13 @@ constexpr size_t kLoggedAddressBytes = 256;
 // that is not laying a page out ends at once.
 constexpr int kLastWordMs = 1000;
 const char kPaneEnded[] = "the pane ended it";
+// How long EndAll waits for the channel threads in all: each hears its
+// process for kLastWordMs at most, then kills it and logs what it told;
+// the rest is room for a loaded machine.
+constexpr DWORD kEndAllMs = kLastWordMs + 4000;
+// The longest time from a pane ending its process to the process being
+// gone, since a test last asked (-1: none).
+std::atomic<LONG> g_longestEndingMs{-1};
 // How often the channel thread reads the process's processor time, while
 // a request waits for its answer and while none does, where no timer on
 // the process's clock can wake it (see WatchCpu).
@@ -288,6 +296,8 @@ class CPageProcess::Channel {
   // Ends the process and waits for it; why it ended, given what the pane
   // knows (`why`: the pane ended it for that; "" it ended by itself).
   std::string Finish(const std::string& why);
+  // Logs the calls of `refused` not logged before, by name.
+  void LogRefusedNames(const std::vector<LONG>& refused);
   void Announce();
   // The oldest request has its answer.
   void Answered() {
@@ -329,8 +339,10 @@ class CPageProcess::Channel {
   CPageCpuMeter m_cpu{m_owner.m_cpuBudgetMs};
   DWORD m_startedAt = 0;  // RealNow()
   uint64_t m_busyFrames = 0;
-  // What the process last told of its confinement.
+  // What the process last told of its confinement, and the calls named
+  // in the log so far.
   std::optional<pagechannel::Confinement> m_confinement;
+  std::set<LONG> m_namesLogged;
   int m_socket = -1;
   void* m_pictures = MAP_FAILED;
   std::string m_out;  // written from m_written on
@@ -515,10 +527,17 @@ std::string CPageProcess::Channel::Spawn(const std::vector<std::string>& environ
 
 std::string CPageProcess::Channel::Serve() {
   std::string why = Watch();
+  if (why != kPaneEnded) return Finish(why);
   // Ended by its pane: the process hears the channel's end and tells
   // what it has not told before it is killed.
-  if (why == kPaneEnded) HearLastWord();
-  return Finish(why);
+  const DWORD from = RealNow();
+  HearLastWord();
+  why = Finish(why);
+  const LONG took = std::max<LONG>(0, TickDiff(RealNow(), from));
+  LONG longest = g_longestEndingMs.load();
+  while (took > longest && !g_longestEndingMs.compare_exchange_weak(longest, took)) {
+  }
+  return why;
 }
 
 void CPageProcess::Channel::HearLastWord() {
@@ -675,16 +694,28 @@ bool CPageProcess::Channel::Flush() {
   return true;
 }
 
+void CPageProcess::Channel::LogRefusedNames(const std::vector<LONG>& refused) {
+  // A library that starts needing a call the filter refuses shows here
+  // rather than only as a blank pane: each call once, as soon as it is
+  // told, on as many lines as they take.
+  std::vector<LONG> fresh;
+  for (const LONG call : refused) {
+    if (m_namesLogged.insert(call).second) fresh.push_back(call);
+  }
+  if (fresh.empty()) return;
+  const std::string head = LoggedAddress(m_owner.m_url) + " 网页进程有系统调用被拒绝: ";
+  for (const std::string& names : CallNames(fresh, 0, LineRoom(head))) {
+    OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
+  }
+}
+
 std::string CPageProcess::Channel::Finish(const std::string& why) {
-  // Once a process: a library that starts needing a call the filter
-  // refuses shows here rather than only as a blank pane. Every one it
-  // names, then how many more it refused past those, on as many lines as
-  // they take.
-  if (m_confinement && (!m_confinement->refused.empty() || m_confinement->unnamed > 0)) {
+  // How many more it refused past the names it holds, once its last word
+  // is in: a count grows to the end.
+  if (m_confinement && m_confinement->unnamed > 0) {
     const std::string head = LoggedAddress(m_owner.m_url) + " 网页进程有系统调用被拒绝: ";
-    for (const std::string& names : CallNames(m_confinement->refused, m_confinement->unnamed, LineRoom(head))) {
-      OutputWarning(kLogWarning, (head + names).c_str(), kPageProcessSource, __LINE__);
-    }
+    OutputWarning(kLogWarning, (head + CallNames({}, m_confinement->unnamed, LineRoom(head)).front()).c_str(),
+                  kPageProcessSource, __LINE__);
   }
   // A process that closed its channel is given a moment to end by itself,
   // so that its own reason is known.
@@ -809,6 +840,7 @@ std::string CPageProcess::Channel::AnswerConfinement(const std::string& payload)
                     kPageProcessSource, __LINE__);
     }
   }
+  LogRefusedNames(told.refused);
   m_confinement = std::move(told);
   return std::string();
 }
@@ -1133,9 +1165,25 @@ void CPageProcess::EndAll() {
       if (std::shared_ptr<CPageProcess> s = weak.lock()) running.push_back(std::move(s));
     }
   }
+  // All told first, so that they are heard side by side; then one wait
+  // for them all.
   for (const auto& s : running) s->Stop();
-  for (const auto& s : running) s->m_thread.Join(2000);
+  const DWORD from = RealNow();
+  for (const auto& s : running) {
+    const LONG left = static_cast<LONG>(kEndAllMs) - TickDiff(RealNow(), from);
+    s->m_thread.Join(static_cast<DWORD>(std::max<LONG>(0, left)));
+  }
+  // One still running is left to finish, never joined here without end.
+  {
+    std::lock_guard<std::mutex> hold(SessionsLock());
+    for (auto& s : running) {
+      if (!s->Ended()) EndedSessions().push_back(std::move(s));
+    }
+  }
+  Sweep();
 }
+
+LONG CPageProcess::LongestEndingMsForTests() { return g_longestEndingMs.exchange(-1); }
 
 void CPageProcess::Sweep() {
   std::vector<std::shared_ptr<CPageProcess>> done;

@@ -23,14 +23,17 @@
 // busy it says it is. Whichever way it ends, the pane is told why, unless
 // the pane ended it.
 //
-// The process also tells how it is confined; the lobby logs once per
-// process the calls its filter refused, by name, and how many it refused
-// past the names it holds (on as many lines as they take), and once per
-// run that the kernel has no Landlock, or none of its network rules, and
-// that libcurl's TLS is not OpenSSL's. A process the pane ends is first
-// told so by the channel's end (the pane closes its side) and given a
-// second to tell the calls refused since its last frame, as it does when
-// it ends; one that does not end by then is killed.
+// The process also tells how it is confined; the lobby logs the calls its
+// filter refused by name as they are told, each once (on as many lines
+// as they take), so that a line told early is in the log however the
+// process or the lobby ends later; how many it refused past the names it
+// holds as the process ends; and once per run that the kernel has no
+// Landlock, or none of its network rules, and that libcurl's TLS is not
+// OpenSSL's. A process the pane ends is first told so by the channel's
+// end (the pane closes its side) and given a second to tell the calls
+// refused since its last frame, as it does when it ends; one that does
+// not end by then is killed. The lobby ends every process this way, and
+// waits for their threads, before it lets its log go (EndAll).
 //
 // The process inherits only its channel (descriptors 3 and 4; 0 to 2 are
 // /dev/null) and an environment of its own: the locale and fontconfig's
@@ -174,6 +177,15 @@ class CPageProcess {
   // destroyed here. Called as a pane starts a process; at exit the rest
   // are waited for a while.
   static void Sweep();
+  // Ends every process as its pane would, hears each one's last word and
+  // waits for the threads (a few seconds at most, whatever the processes
+  // do), so that what they tell is logged: the lobby calls it before it
+  // lets its log go, and it runs at exit for a program that does not.
+  static void EndAll();
+  // Tests only: the longest time, in milliseconds, from a pane ending its
+  // process to the process being gone, since the last call; -1 when no
+  // pane ended one.
+  static LONG LongestEndingMsForTests();
 
  private:
   struct Outgoing {
@@ -208,8 +220,6 @@ class CPageProcess {
   void WakeThread();
   // Tells the thread to end the process; answers not taken go.
   void Stop();
-  // At exit: every process ended, its thread waited for a while.
-  static void EndAll();
   // Tells the pane something came.
   void Announce();
 

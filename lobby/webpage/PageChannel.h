@@ -23,9 +23,9 @@
 // a row of the page: the pane scrolls within it without asking.
 //
 // Unasked, the process tells the pane how it is confined: once it has
-// confined itself, again before its next answer whenever the calls its
-// filter refused grow, and as it ends, once the pane's side of the channel
-// has closed, when they grew since its last frame.
+// confined itself, again whenever the calls its filter refused grow (as
+// they grow, or before its next answer), and as it ends, once the pane's
+// side of the channel has closed, when they grew since it last told.
 //
 // Everything the process sends is outside input to the pane: Parse*
 // answer an empty text for a well-formed answer within the bounds below,

@@ -11,14 +11,17 @@
 //   ENVIRON <text>             ... or with its value still readable in the
 //                              environment the kernel shows for the
 //                              process (/proc/self/environ)
-//   READY                      (--hold) the login dialog waits
+//   READY                      (--hold) the login dialog waits; (--pages)
+//                              ... and its web panes show their pages
 //   SELECT <link name>         the game selection opened
 //   EXIT <code>                the program ends with this code
 // --once: login, then game selection, then quit. --hold: the login dialog
 // stays until the file named by ORV_PROBE_STOP exists, then the lobby
-// quits. --lobby: the lobby's own dialogs and message boxes, as the lobby
+// quits. --pages: as --hold, the login dialog holding a web pane for each
+// address ORV_PROBE_PAGES names (separated by spaces). --lobby: the lobby's own dialogs and message boxes, as the lobby
 // program has them (headless: the boxes go to the standard error); only
 // EXIT is said. Everything after these options is the lobby's command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,7 @@
 #include "lobby/app/LobbyStart.h"
 #include "lobby/app/OrvLobbyApp.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/skin/HtmlCtrl.h"
 
 namespace {
 
@@ -54,7 +58,9 @@ const DLGTEMPLATE kHidden = {WS_POPUP, 0, "probe", {0, 0, 100, 60}, nullptr, 0, 
 class CProbeDlg : public CDialog {
  public:
   enum Kind { kLogin, kSelect };
-  CProbeDlg(Kind kind, bool hold) : m_kind(kind), m_hold(hold) { m_lpDialogTemplate = &kHidden; }
+  CProbeDlg(Kind kind, bool hold, bool pages = false) : m_kind(kind), m_hold(hold || pages), m_pages(pages) {
+    m_lpDialogTemplate = &kHidden;
+  }
 
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
@@ -76,13 +82,22 @@ class CProbeDlg : public CDialog {
       EndDialog(IDOK);
       return TRUE;
     }
-    Say("READY");
+    if (m_pages) {
+      OpenPages();
+    } else {
+      Say("READY");
+    }
     SetTimer(1, 20, nullptr);
     return TRUE;
   }
 
  protected:
   afx_msg void OnTimer(UINT_PTR) {
+    if (m_pages && !m_shown) {
+      m_shown = true;
+      for (const auto& pane : m_panes) m_shown = m_shown && !pane->GetBusy();
+      if (m_shown) Say("READY");
+    }
     const char* stop = getenv("ORV_PROBE_STOP");
     struct stat st;
     if (stop == nullptr || stat(stop, &st) != 0) return;
@@ -93,8 +108,28 @@ class CProbeDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A pane of its own for each address ORV_PROBE_PAGES names.
+  void OpenPages() {
+    const char* pages = getenv("ORV_PROBE_PAGES");
+    std::string left = pages != nullptr ? pages : "";
+    while (!left.empty()) {
+      const size_t end = std::min(left.find(' '), left.size());
+      const std::string url = left.substr(0, end);
+      left.erase(0, std::min(end + 1, left.size()));
+      if (url.empty()) continue;
+      auto pane = std::make_unique<CHtmlCtrl>();
+      const int top = 10 + 60 * static_cast<int>(m_panes.size());
+      if (!pane->Create(CRect(10, top, 210, top + 50), this, 100 + static_cast<UINT>(m_panes.size()))) continue;
+      pane->Navigate(url.c_str());
+      m_panes.push_back(std::move(pane));
+    }
+  }
+
   Kind m_kind;
   bool m_hold;
+  bool m_pages;
+  bool m_shown = false;
+  std::vector<std::unique_ptr<CHtmlCtrl>> m_panes;
 };
 
 BEGIN_MESSAGE_MAP(CProbeDlg, CDialog)
@@ -135,11 +170,12 @@ CProbeApp theApp;
 int main(int argc, char* argv[]) {
   setenv("ORV_HEADLESS", "1", 1);
   const bool hold = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+  const bool pages = argc > 1 && std::strcmp(argv[1], "--pages") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--lobby") == 0) {
     ConnectLobbyDialogs(&theApp);
     theApp.m_bOwnBoxes = true;
   } else {
-    theApp.m_fnMakeLoginDlg = [hold] { return std::make_unique<CProbeDlg>(CProbeDlg::kLogin, hold); };
+    theApp.m_fnMakeLoginDlg = [hold, pages] { return std::make_unique<CProbeDlg>(CProbeDlg::kLogin, hold, pages); };
     theApp.m_fnMakeGameSelectDlg = [] { return std::make_unique<CProbeDlg>(CProbeDlg::kSelect, false); };
   }
   // The option is not part of the lobby's command line.

@@ -61,8 +61,18 @@
 // address under
 // http://standin.test/echo/ is titled "opened HEX", HEX spelling the
 // address the stand-in was asked to open.
+//
+// Confined as the page process confines itself, and telling its pane of
+// its refused calls as it does (CChannelSender): "tells-early-and-late-MS"
+// is refused `kill` before its honest page and `reboot` once the pane has
+// closed its side of the channel, MS milliseconds later (then stays until
+// the pane kills it); "refused-then-holds" and "refused-then-spins" show
+// their page honestly, and at the pane's next request (a slot given back
+// aside) are refused `reboot` 20 times, then hold or spin on the main
+// thread without an answer.
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,6 +82,8 @@
 #include <thread>
 #include <vector>
 
+#include "lobby/htmlpage/ChannelSender.h"
+#include "lobby/htmlpage/PageSandbox.h"
 #include "lobby/webpage/PageChannel.h"
 #include "tests/lobby/PageStandIn/StandInHex.h"
 
@@ -82,8 +94,15 @@ using standin::Hex;
 
 BYTE* g_pictures = nullptr;
 FrameReader g_reader;
+// Once confined: what it sends goes through this, as the page process's
+// does.
+CChannelSender* g_sender = nullptr;
 
 void Write(const std::string& bytes) {
+  if (g_sender != nullptr) {
+    if (!g_sender->Send(bytes)) _exit(0);  // the pane has gone
+    return;
+  }
   size_t at = 0;
   while (at < bytes.size()) {
     const ssize_t n = write(kChannelFd, bytes.data() + at, bytes.size() - at);
@@ -196,6 +215,24 @@ void Spend(int ms, bool busy) {
 void SpinForEver() {
   for (volatile unsigned long long i = 0;; i = i + 1) {
   }
+}
+
+// Sleeps for ever (pause is a call the filter refuses).
+void HoldForEver() {
+  for (;;) sleep(1000);
+}
+
+// Confined as the page process is, its sends through a sender that tells
+// refused calls as they are refused.
+void Confine() {
+  if (!pagesandbox::Confine()) _exit(3);
+  static CChannelSender sender(kChannelFd);
+  if (!sender.StartTelling()) _exit(3);
+  g_sender = &sender;
+}
+
+void Refuse(long call, int times) {
+  for (int i = 0; i < times; ++i) syscall(call, 0, 0, 0, 0);
 }
 
 // A pointer event answered with the page laid out again, as the page
@@ -346,6 +383,24 @@ int main() {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));
     AnswerHonestly(page, costMs);
+  } else if (lie.rfind("tells-early-and-late-", 0) == 0) {
+    Confine();
+    Refuse(SYS_kill, 1);
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    AnswerHonestly(page, 0);
+    usleep(static_cast<useconds_t>(atoi(lie.c_str() + 21)) * 1000);
+    Refuse(SYS_reboot, 1);
+    HoldForEver();
+  } else if (lie == "refused-then-holds" || lie == "refused-then-spins") {
+    Confine();
+    Write(HonestLayout(page));
+    Write(HonestPicture(page, 1));
+    while (Read(&type, &payload) && type == kRelease) {
+    }
+    Refuse(SYS_reboot, 20);
+    if (lie == "refused-then-spins") SpinForEver();
+    HoldForEver();
   } else if (lie.rfind("tells-at-end-", 0) == 0 || lie == "floods-at-end") {
     Write(HonestLayout(page));
     Write(HonestPicture(page, 1));

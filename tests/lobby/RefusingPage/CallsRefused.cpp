@@ -2,10 +2,11 @@
 // that makes 300 different calls its filter refuses once it is confined,
 // for the tests of the lobby's log of refused calls. The calls are numbers
 // no call of the kernel's has (600 to 899): the first 128 as the process
-// first reads its channel, which it does confined and before it tells its
-// pane anything, so that its first report names them all; 72 more as it
-// first sends on the channel, its first report already made, so that
-// only the next one counts them, past the names it holds; the last 100
+// first reads its channel, which it does confined, so that its reports
+// name them all; 72 more as it first sends on the channel once those are
+// made (a report of some of them, by the thread that tells them as they
+// come, or its first frame), so that they are counted, past the names it
+// holds; the last 100
 // once it has sent its page's picture and waits for a request that has
 // not come (its pane at rest, or gone): after its last frame, so that only
 // what it tells as it ends counts them.
@@ -21,6 +22,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "lobby/webpage/PageChannel.h"
@@ -36,10 +38,12 @@ void Refuse(long from, long to) {
   for (long number = from; number < to; ++number) syscall(number);
 }
 
-bool g_read = false;
-bool g_sent = false;
-bool g_pictured = false;
-bool g_late = false;
+// The page process sends from two threads (see CChannelSender).
+std::atomic<bool> g_read{false};
+std::atomic<bool> g_named{false};  // the first 128 made
+std::atomic<bool> g_sent{false};
+std::atomic<bool> g_pictured{false};
+std::atomic<bool> g_late{false};
 
 // Whether no request waits on the channel: nothing to read, or its end.
 bool Waiting(int fd) {
@@ -58,6 +62,7 @@ ssize_t __wrap_read(int fd, void* bytes, size_t n) {
   if (fd == pagechannel::kChannelFd && !g_read) {
     g_read = true;
     Refuse(kFirstCall, kFirstCall + kNamedCalls);
+    g_named = true;
   } else if (fd == pagechannel::kChannelFd && g_pictured && !g_late && Waiting(fd)) {
     g_late = true;
     Refuse(kFirstCall + kNamedCalls + kSentCalls, kFirstCall + kNamedCalls + kSentCalls + kLateCalls);
@@ -66,8 +71,7 @@ ssize_t __wrap_read(int fd, void* bytes, size_t n) {
 }
 
 ssize_t __wrap_send(int fd, const void* bytes, size_t n, int flags) {
-  if (fd == pagechannel::kChannelFd && !g_sent) {
-    g_sent = true;
+  if (fd == pagechannel::kChannelFd && g_named && !g_sent.exchange(true)) {
     Refuse(kFirstCall + kNamedCalls, kFirstCall + kNamedCalls + kSentCalls);
   }
   // Each frame goes in sends of its own, its header first.

@@ -1,26 +1,20 @@
-// Names looked up as on the web, under the page process's filter: in a
-// network of the test's own (PrivateNetwork.h), from a name server double
-// 20 ms away, its pages and pictures on https names of one server. The
-// filter refuses sendmmsg, with which the C library's resolver sends a
-// name's two questions side by side; told to ask one at a time, the
-// resolver sends each with send, a lookup and a fetch by name refuse no
-// call, and a page of pictures on 64 and on 128 names shows every one.
-#include <arpa/inet.h>
+// Names looked up as on the web, by the page process: in a network of the
+// test's own (PrivateNetwork.h), from a name server double 20 ms away,
+// its pages and pictures on https names of one server. The C library's
+// resolver sends a name's two questions side by side with sendmmsg, which
+// the filter refuses: its handler sends them by send, so a lookup asks
+// both at once, a fetch by name refuses no call, and a page of pictures
+// on 64 and on 128 names shows every one. The page process is a program
+// of its own (not a child of the test's, which could make no thread of
+// its own under ThreadSanitizer once the test's servers run).
 #include <gtest/gtest.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "lobby/htmlpage/PageSandbox.h"
 #include "lobby/webpage/PageChannel.h"
-#include "platform/inet/inet.h"
-#include "tests/lobby/htmlpage/ConfinedChild.h"
 #include "tests/lobby/htmlpage/PrivateNetwork.h"
 #include "tests/lobby/htmlpage/RealPageProcess.h"
 #include "tests/support/DnsServerDouble.h"
@@ -44,40 +38,8 @@ class PageSandboxNames : public ::testing::Test {
   privatenet::HttpsNames web;
 };
 
-TEST_F(PageSandboxNames, AConfinedLookupAsksOneQuestionAtATimeAndAFetchByNameRefusesNoCall) {
-  web.https->Set("/page.html", "fetched by name", "text/html");
-  const privatenet::Network* inside = &web.network;
-  const confined::Outcome outcome = confined::Run(
-      [] {
-        addrinfo hints{};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        if (getaddrinfo("page.names.test", "443", &hints, &found) != 0) return -1L;
-        const bool here = found->ai_family == AF_INET &&
-                          reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
-        freeaddrinfo(found);
-        if (!here) return -2L;
-        platform::InternetBatch batch(platform::InternetSettings{});
-        batch.Add("https://page.names.test/page.html", 1 << 20);
-        batch.Run(orvtest::kHangMs);
-        const platform::InternetBatch::Result& page = batch.Results().front();
-        return page.error.empty() && page.body == "fetched by name" ? 0L : -3L;
-      },
-      [inside] {
-        if (!inside->Enter()) _exit(9);
-      });
-  ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
-  EXPECT_EQ(outcome.result, 0) << confined::Describe(outcome);
-  EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
-  // getaddrinfo's, then libcurl's: both kinds of address, each question
-  // once its other's answer came.
-  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeA), 2);
-  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeAaaa), 2);
-  EXPECT_EQ(web.names->besideAnother(), 0);
-}
-
 // The pane's side of a page process in the network, bare: its first
-// picture's pixels at the points watched.
+// picture's pixels at the points watched, and how it says it is confined.
 class NamesPane {
  public:
   explicit NamesPane(const privatenet::Network& network) {
@@ -102,6 +64,9 @@ class NamesPane {
         } else if (type == pagechannel::kPicture) {
           error = pagechannel::ParsePicture(payload, &m_picture);
           pictured = error.empty();
+        } else if (type == pagechannel::kConfinement) {
+          error = pagechannel::ParseConfinement(payload, &confinement);
+          told = error.empty();
         }
       };
       const bool open = realpage::ReadFrames(m_side.channel, 100, &m_reader, take);
@@ -112,6 +77,9 @@ class NamesPane {
   COLORREF Pixel(int x, int y) const { return m_side.Pixel(m_picture, x, y); }
 
   pagechannel::PageLayout layout;
+  // The last report of how it is confined, once one came.
+  pagechannel::Confinement confinement;
+  bool told = false;
 
  private:
   realpage::PaneSide m_side;
@@ -120,13 +88,32 @@ class NamesPane {
   pagechannel::PictureRecord m_picture{};
 };
 
+// A page process of the network fetches a page by its name: the name's
+// two questions (A and AAAA) go at once, the second while the first waits
+// for its answer, and no call is refused.
+TEST_F(PageSandboxNames, APageProcessAsksANamesTwoQuestionsAtOnceAndRefusesNoCall) {
+  web.https->Set("/page.html", "<html><head><title>fetched by name</title></head><body>x</body></html>",
+                 "text/html");
+  NamesPane pane(web.network);
+  ASSERT_TRUE(pane.ok());
+  ASSERT_EQ(pane.Open("https://page.names.test/page.html"), "");
+  EXPECT_EQ(pane.layout.title, "fetched by name");
+  ASSERT_TRUE(pane.told);
+  EXPECT_EQ(pane.confinement.refused, std::vector<LONG>{});
+  EXPECT_EQ(pane.confinement.unnamed, 0u);
+  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeA), 1);
+  EXPECT_EQ(web.names->questions(orvtest::DnsServerDouble::kTypeAaaa), 1);
+  EXPECT_EQ(web.names->besideAnother(), 1);
+}
+
 // A page with a picture on each of 64, then 128, https names, each looked
-// up (A and AAAA) one question at a time: every picture shows.
+// up (A and AAAA) both questions at once: every picture shows.
 TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
   for (const int count : {64, 128}) {
     SCOPED_TRACE(std::to_string(count) + " names");
     const realpage::NamesPage page = web.PicturesOnNames(count, std::to_string(count));
     const int asked = web.names->questions(orvtest::DnsServerDouble::kTypeA);
+    const int beside = web.names->besideAnother();
     NamesPane pane(web.network);
     ASSERT_TRUE(pane.ok());
     ASSERT_EQ(pane.Open(page.url), "");
@@ -138,8 +125,8 @@ TEST_F(PageSandboxNames, APageOfPicturesOnManyHttpsNamesShowsEveryOne) {
     EXPECT_EQ(shown, count) << leftOut;
     EXPECT_EQ(pane.layout.givenUp, 0u) << leftOut;
     EXPECT_GE(web.names->questions(orvtest::DnsServerDouble::kTypeA) - asked, count + 1);
+    EXPECT_GE(web.names->besideAnother() - beside, count + 1);
   }
-  EXPECT_EQ(web.names->besideAnother(), 0);
 }
 
 }  // namespace sandboxnamestest

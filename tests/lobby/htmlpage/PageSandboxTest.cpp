@@ -1086,32 +1086,43 @@ std::string Bytes(const T& value) {
   return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// How a message is sent: by sendmsg, or by sendmmsg (one message) as it
+// stands, with the address its socket is connected to, or in two pieces.
+enum class Way { kSendmsg, kSendmmsg, kSendmmsgAddressed, kSendmmsgInTwoPieces };
+
 // `payload` bytes sent to 127.0.0.1:`port` through a new UDP socket of
 // `family` (IPv6's names it as an IPv4 address mapped) connected there,
-// with `control`, by sendmsg or by sendmmsg (one message): what the call
-// returned.
-long SendMessage(int family, int port, size_t payload, const std::vector<ControlMessage>& control, bool many) {
+// with `control`, the `way` given: what the call returned.
+long SendMessage(int family, int port, size_t payload, const std::vector<ControlMessage>& control, Way way) {
   const int s = socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -2;
-  int connected = -1;
+  sockaddr_storage to{};
+  socklen_t size = 0;
   if (family == AF_INET) {
-    const sockaddr_in to = Loopback(port);
-    connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const sockaddr_in v4 = Loopback(port);
+    memcpy(&to, &v4, sizeof v4);
+    size = sizeof v4;
   } else {
-    sockaddr_in6 to{};
-    to.sin6_family = AF_INET6;
-    to.sin6_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr);
-    connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET6, "::ffff:127.0.0.1", &v6.sin6_addr);
+    memcpy(&to, &v6, sizeof v6);
+    size = sizeof v6;
   }
-  if (connected != 0) return -3;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&to), size) != 0) return -3;
   std::string bytes(payload, 'x');
-  iovec data{bytes.data(), bytes.size()};
+  iovec data[2] = {{bytes.data(), bytes.size() / 2}, {bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2}};
+  if (way != Way::kSendmmsgInTwoPieces) data[0].iov_len = bytes.size();
   std::vector<char> buffer;
   for (const ControlMessage& c : control) buffer.resize(buffer.size() + CMSG_SPACE(c.data.size()));
   msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
+  message.msg_iov = data;
+  message.msg_iovlen = way == Way::kSendmmsgInTwoPieces ? 2 : 1;
+  if (way == Way::kSendmmsgAddressed) {
+    message.msg_name = &to;
+    message.msg_namelen = size;
+  }
   if (!buffer.empty()) {
     message.msg_control = buffer.data();
     message.msg_controllen = buffer.size();
@@ -1125,7 +1136,7 @@ long SendMessage(int family, int port, size_t payload, const std::vector<Control
     }
   }
   mmsghdr one{message, 0};
-  const long result = many ? sendmmsg(s, &one, 1, 0) : sendmsg(s, &message, 0);
+  const long result = way == Way::kSendmsg ? sendmsg(s, &message, 0) : sendmmsg(s, &one, 1, 0);
   const int error = errno;
   close(s);
   errno = error;
@@ -1145,12 +1156,14 @@ int Datagrams(int fd, int expected) {
   }
 }
 
-// No message header reaches the kernel: sendmsg and sendmmsg are refused
-// whatever they carry, so that no control message sets for a datagram
-// what the socket options refuse. Each message is first sent by the test
-// itself, unconfined, to show what the kernel makes of it: one send of
-// 10,000 bytes is cut into 10 datagrams by UDP's segmentation, the others
-// go as one (a kernel that does not know one of them refuses it itself).
+// No message header reaches the kernel: sendmsg is refused whatever it
+// carries, and so is sendmmsg unless its messages carry nothing but their
+// bytes (no address, no control message, one piece each), which then go
+// as sends, so that no control message sets for a datagram what the
+// socket options refuse. Each message is first sent by the test itself,
+// unconfined, to show what the kernel makes of it: one send of 10,000
+// bytes is cut into 10 datagrams by UDP's segmentation, the others go as
+// one (a kernel that does not know one of them refuses it itself).
 TEST(PageSandboxSockets, NoMessageHeaderReachesTheKernelWhateverItsControlMessages) {
   const DatagramSocket receiver;
   ASSERT_NE(receiver.port, 0);
@@ -1162,25 +1175,29 @@ TEST(PageSandboxSockets, NoMessageHeaderReachesTheKernelWhateverItsControlMessag
     int family;
     size_t payload;
     std::vector<ControlMessage> control;
-    bool many;
+    Way way;
     int datagrams;  // unconfined
   } cases[] = {
-      {"a plain message", AF_INET, 100, {}, false, 1},
-      {"a plain message by sendmmsg", AF_INET, 100, {}, true, 1},
-      {"UDP_SEGMENT", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, false, 10},
-      {"UDP_SEGMENT by sendmmsg", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, true, 10},
-      {"IP_PKTINFO", AF_INET, 100, {{SOL_IP, IP_PKTINFO, Bytes(source)}}, false, 1},
-      {"IP_RETOPTS", AF_INET, 100, {{SOL_IP, IP_RETOPTS, std::string(options, sizeof options)}}, false, 1},
-      {"IP_TTL", AF_INET, 100, {{SOL_IP, IP_TTL, Bytes(int{5})}}, false, 1},
-      {"IP_TOS", AF_INET, 100, {{SOL_IP, IP_TOS, Bytes(int{0x10})}}, false, 1},
-      {"SO_PRIORITY", AF_INET, 100, {{SOL_SOCKET, SO_PRIORITY, Bytes(uint32_t{6})}}, false, 1},
-      {"IPV6_HOPLIMIT", AF_INET6, 100, {{SOL_IPV6, IPV6_HOPLIMIT, Bytes(int{5})}}, false, 1},
-      {"IPV6_DONTFRAG", AF_INET6, 100, {{SOL_IPV6, IPV6_DONTFRAG, Bytes(int{1})}}, false, 1},
+      {"a plain message", AF_INET, 100, {}, Way::kSendmsg, 1},
+      {"a plain message by sendmmsg", AF_INET, 100, {}, Way::kSendmmsg, 1},
+      {"an addressed message by sendmmsg", AF_INET, 100, {}, Way::kSendmmsgAddressed, 1},
+      {"a message in two pieces by sendmmsg", AF_INET, 100, {}, Way::kSendmmsgInTwoPieces, 1},
+      {"UDP_SEGMENT", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, Way::kSendmsg, 10},
+      {"UDP_SEGMENT by sendmmsg", AF_INET, 10000, {{SOL_UDP, UDP_SEGMENT, Bytes(uint16_t{1000})}}, Way::kSendmmsg,
+       10},
+      {"IP_PKTINFO", AF_INET, 100, {{SOL_IP, IP_PKTINFO, Bytes(source)}}, Way::kSendmsg, 1},
+      {"IP_RETOPTS", AF_INET, 100, {{SOL_IP, IP_RETOPTS, std::string(options, sizeof options)}}, Way::kSendmsg, 1},
+      {"IP_TTL", AF_INET, 100, {{SOL_IP, IP_TTL, Bytes(int{5})}}, Way::kSendmsg, 1},
+      {"IP_TTL by sendmmsg", AF_INET, 100, {{SOL_IP, IP_TTL, Bytes(int{5})}}, Way::kSendmmsg, 1},
+      {"IP_TOS", AF_INET, 100, {{SOL_IP, IP_TOS, Bytes(int{0x10})}}, Way::kSendmsg, 1},
+      {"SO_PRIORITY", AF_INET, 100, {{SOL_SOCKET, SO_PRIORITY, Bytes(uint32_t{6})}}, Way::kSendmsg, 1},
+      {"IPV6_HOPLIMIT", AF_INET6, 100, {{SOL_IPV6, IPV6_HOPLIMIT, Bytes(int{5})}}, Way::kSendmsg, 1},
+      {"IPV6_DONTFRAG", AF_INET6, 100, {{SOL_IPV6, IPV6_DONTFRAG, Bytes(int{1})}}, Way::kSendmsg, 1},
   };
   const int to = receiver.port;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const long sent = SendMessage(c.family, to, c.payload, c.control, c.many);
+    const long sent = SendMessage(c.family, to, c.payload, c.control, c.way);
     const int error = errno;
     if (c.control.empty() || c.control.front().type == UDP_SEGMENT) {
       ASSERT_GE(sent, 0) << strerror(error);
@@ -1189,9 +1206,80 @@ TEST(PageSandboxSockets, NoMessageHeaderReachesTheKernelWhateverItsControlMessag
       EXPECT_EQ(Datagrams(receiver.fd, c.datagrams), c.datagrams) << "unconfined";
     }
     const confined::Outcome outcome =
-        confined::Run([&c, to] { return SendMessage(c.family, to, c.payload, c.control, c.many); });
-    EXPECT_TRUE(outcome.RefusedByFilter(c.many ? SYS_sendmmsg : SYS_sendmsg)) << confined::Describe(outcome);
+        confined::Run([&c, to] { return SendMessage(c.family, to, c.payload, c.control, c.way); });
+    if (c.way == Way::kSendmmsg && c.control.empty()) {
+      // Sent by send, as the kernel sends it.
+      ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+      EXPECT_EQ(outcome.result, 1) << confined::Describe(outcome);
+      EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
+      EXPECT_EQ(Datagrams(receiver.fd, c.datagrams), c.datagrams) << "confined";
+      continue;
+    }
+    EXPECT_TRUE(outcome.RefusedByFilter(c.way == Way::kSendmsg ? SYS_sendmsg : SYS_sendmmsg))
+        << confined::Describe(outcome);
     EXPECT_EQ(Datagrams(receiver.fd, 0), 0) << "confined";
+  }
+}
+
+// sendmmsg whose messages carry nothing but their bytes, as the C
+// library's resolver sends a name's two questions, answers confined as
+// the kernel answers it unconfined: how many messages went, each one's
+// length, the first one's error; and each message is a datagram.
+TEST(PageSandboxSockets, AHeaderlessSendmmsgAnswersAsTheKernelDoes) {
+  const DatagramSocket receiver;
+  ASSERT_NE(receiver.port, 0);
+  const int to = receiver.port;
+  const struct {
+    const char* name;
+    std::vector<size_t> payloads;
+    bool connected;
+    int datagrams;
+  } cases[] = {
+      {"two messages", {100, 200}, true, 2},
+      {"none", {}, true, 0},
+      {"on a socket connected nowhere", {100, 200}, false, 0},
+      {"the second past what a datagram holds", {100, 70000}, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What it returned, with the first two messages' lengths, or -1.
+    const auto send = [&c, to]() -> long {
+      const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in address = Loopback(to);
+      if (s < 0 || (c.connected && connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)) {
+        return -2;
+      }
+      std::vector<std::string> bytes;
+      for (const size_t n : c.payloads) bytes.emplace_back(n, 'q');
+      std::vector<iovec> pieces(bytes.size());
+      std::vector<mmsghdr> messages(bytes.size());
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        pieces[i] = iovec{bytes[i].data(), bytes[i].size()};
+        messages[i].msg_hdr.msg_iov = &pieces[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_len = 0;
+      }
+      const long result = sendmmsg(s, messages.data(), static_cast<unsigned>(messages.size()), MSG_NOSIGNAL);
+      const int error = errno;
+      close(s);
+      errno = error;
+      if (result < 0) return result;
+      long told = result;
+      for (size_t i = 0; i < std::min<size_t>(messages.size(), 2); ++i) told += long{messages[i].msg_len} << (4 + 20 * i);
+      return told;
+    };
+    errno = 0;
+    const long kernels = send();
+    const int kernelsError = kernels < 0 ? errno : 0;
+    EXPECT_EQ(Datagrams(receiver.fd, c.datagrams), c.datagrams) << "unconfined";
+    const confined::Outcome outcome = confined::Run(send);
+    ASSERT_TRUE(outcome.reported) << confined::Describe(outcome);
+    EXPECT_EQ(outcome.result, kernels) << confined::Describe(outcome);
+    if (kernels < 0) {
+      EXPECT_EQ(outcome.error, kernelsError) << confined::Describe(outcome);
+    }
+    EXPECT_EQ(outcome.refused, std::vector<int>{}) << confined::Describe(outcome);
+    EXPECT_EQ(Datagrams(receiver.fd, c.datagrams), c.datagrams) << "confined";
   }
 }
 

@@ -22,6 +22,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,16 +47,81 @@ namespace privatenet {
 
 namespace detail {
 
-inline int BoundSocket(int type, uint16_t port) {
-  const int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+inline sockaddr_in LoopbackAt(uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  if (type == SOCK_STREAM && listen(s, 256) != 0) return -1;
-  return s;
+  return address;
 }
+
+// What the child that makes the network needs, all made before it is.
+struct NetworkPlan {
+  realpage::detail::RootMaps maps;
+  size_t uidBytes = strlen(maps.uid);
+  size_t gidBytes = strlen(maps.gid);
+  ifreq loopback{};
+  sockaddr_in nameServer = LoopbackAt(53);
+  sockaddr_in https = LoopbackAt(443);
+  int channel = -1;  // the test's end is the other of the pair
+  char byte = 'n';
+  iovec data{&byte, 1};
+  char control[CMSG_SPACE(4 * sizeof(int))] = {};
+  msghdr message{};
+  int* fds = nullptr;  // the four handed over, in `control`
+};
+
+// The routines below run in the child that makes the network, made by
+// the clone call itself rather than by fork, and make the kernel's calls
+// themselves: a process of more than one thread cannot make a user
+// namespace, and ThreadSanitizer starts a thread of its own in a child
+// forked from a process of one thread. So no code of a sanitizer's runs
+// in the child, and it has one thread whatever build it is of.
+#define ORV_NETWORK_CHILD __attribute__((noinline, no_sanitize("thread")))
+
+[[noreturn]] ORV_NETWORK_CHILD inline void EndNetworkChild(int code) {
+  syscall(SYS_exit_group, code);
+  __builtin_unreachable();
+}
+
+ORV_NETWORK_CHILD inline bool WriteKernelFile(const char* path, const char* text, size_t bytes) {
+  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);
+  const bool written = fd >= 0 && syscall(SYS_write, fd, text, bytes) == static_cast<long>(bytes);
+  if (fd >= 0) syscall(SYS_close, fd);
+  return written;
+}
+
+// A user and network namespace of the child's own, its user and group
+// root there, the loopback up, the name server's and https server's
+// sockets bound there; they and the namespaces go to the test.
+[[noreturn]] ORV_NETWORK_CHILD inline void MakeNetwork(NetworkPlan& plan) {
+  if (syscall(SYS_unshare, CLONE_NEWUSER | CLONE_NEWNET) != 0 ||
+      !WriteKernelFile("/proc/self/setgroups", "deny", 4) ||
+      !WriteKernelFile("/proc/self/uid_map", plan.maps.uid, plan.uidBytes) ||
+      !WriteKernelFile("/proc/self/gid_map", plan.maps.gid, plan.gidBytes)) {
+    EndNetworkChild(1);
+  }
+  const long control = syscall(SYS_socket, AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (control < 0 || syscall(SYS_ioctl, control, SIOCGIFFLAGS, &plan.loopback) != 0) EndNetworkChild(2);
+  plan.loopback.ifr_flags = static_cast<short>(plan.loopback.ifr_flags | IFF_UP);
+  if (syscall(SYS_ioctl, control, SIOCSIFFLAGS, &plan.loopback) != 0) EndNetworkChild(3);
+  const long names = syscall(SYS_socket, AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const long https = syscall(SYS_socket, AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const long user = syscall(SYS_openat, AT_FDCWD, "/proc/self/ns/user", O_RDONLY | O_CLOEXEC);
+  const long net = syscall(SYS_openat, AT_FDCWD, "/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+  if (names < 0 || https < 0 || user < 0 || net < 0 ||
+      syscall(SYS_bind, names, &plan.nameServer, sizeof plan.nameServer) != 0 ||
+      syscall(SYS_bind, https, &plan.https, sizeof plan.https) != 0 || syscall(SYS_listen, https, 256) != 0) {
+    EndNetworkChild(4);
+  }
+  plan.fds[0] = static_cast<int>(names);
+  plan.fds[1] = static_cast<int>(https);
+  plan.fds[2] = static_cast<int>(user);
+  plan.fds[3] = static_cast<int>(net);
+  EndNetworkChild(syscall(SYS_sendmsg, plan.channel, &plan.message, 0) == 1 ? 0 : 5);
+}
+
+#undef ORV_NETWORK_CHILD
 
 // Where libcurl reads the certificates it trusts.
 inline std::string CertificateBundle() {
@@ -78,7 +144,8 @@ class Network {
 
   // `trusted`: the certificates (PEM) libcurl trusts inside. A child of the
   // test makes the namespaces, brings the loopback up, makes the sockets
-  // and hands them over with the namespaces, then ends.
+  // and hands them over with the namespaces, then ends (detail::MakeNetwork);
+  // one that cannot is known at once, as it ends.
   explicit Network(const std::string& trusted) {
     const std::pair<std::string, std::string> files[] = {
         {"nameserver 127.0.0.1\n", "/etc/resolv.conf"},
@@ -91,40 +158,24 @@ class Network {
       orvtest::WriteFile(ours, file.first);
       m_over.emplace_back(ours, file.second);
     }
-    const realpage::detail::RootMaps maps;
+    detail::NetworkPlan plan;
+    strcpy(plan.loopback.ifr_name, "lo");
+    plan.message.msg_iov = &plan.data;
+    plan.message.msg_iovlen = 1;
+    plan.message.msg_control = plan.control;
+    plan.message.msg_controllen = sizeof plan.control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&plan.message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(4 * sizeof(int));
+    plan.fds = reinterpret_cast<int*>(CMSG_DATA(rights));
+    // Packets, so that the end of a child that could not make the network
+    // reads as the channel's end.
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    const pid_t child = fork();
-    if (child == 0) {
-      close(pair[0]);
-      if (!realpage::detail::UnshareAsRoot(CLONE_NEWNET, maps)) _exit(1);
-      const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-      ifreq loopback{};
-      strcpy(loopback.ifr_name, "lo");
-      if (control < 0 || ioctl(control, SIOCGIFFLAGS, &loopback) != 0) _exit(2);
-      loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
-      if (ioctl(control, SIOCSIFFLAGS, &loopback) != 0) _exit(3);
-      const int fds[] = {detail::BoundSocket(SOCK_DGRAM, 53), detail::BoundSocket(SOCK_STREAM, 443),
-                         open("/proc/self/ns/user", O_RDONLY | O_CLOEXEC),
-                         open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC)};
-      for (const int fd : fds) {
-        if (fd < 0) _exit(4);
-      }
-      char control_[CMSG_SPACE(sizeof fds)] = {};
-      char byte = 'n';
-      iovec data{&byte, 1};
-      msghdr message{};
-      message.msg_iov = &data;
-      message.msg_iovlen = 1;
-      message.msg_control = control_;
-      message.msg_controllen = sizeof control_;
-      cmsghdr* rights = CMSG_FIRSTHDR(&message);
-      rights->cmsg_level = SOL_SOCKET;
-      rights->cmsg_type = SCM_RIGHTS;
-      rights->cmsg_len = CMSG_LEN(sizeof fds);
-      memcpy(CMSG_DATA(rights), fds, sizeof fds);
-      _exit(sendmsg(pair[1], &message, 0) == 1 ? 0 : 5);
-    }
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return;
+    plan.channel = pair[1];
+    const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+    if (child == 0) detail::MakeNetwork(plan);
     close(pair[1]);
     int fds[kSockets + 2];
     char control[CMSG_SPACE(sizeof fds)] = {};
@@ -138,10 +189,10 @@ class Network {
     pollfd p{pair[0], POLLIN, 0};
     const bool came = child > 0 && poll(&p, 1, orvtest::kHangMs) == 1 && recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC) == 1;
     close(pair[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    const cmsghdr* rights = came ? CMSG_FIRSTHDR(&message) : nullptr;
-    if (rights == nullptr || rights->cmsg_type != SCM_RIGHTS || rights->cmsg_len != CMSG_LEN(sizeof fds)) return;
-    memcpy(fds, CMSG_DATA(rights), sizeof fds);
+    if (child > 0) waitpid(static_cast<pid_t>(child), nullptr, 0);
+    const cmsghdr* handed = came ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (handed == nullptr || handed->cmsg_type != SCM_RIGHTS || handed->cmsg_len != CMSG_LEN(sizeof fds)) return;
+    memcpy(fds, CMSG_DATA(handed), sizeof fds);
     for (int i = 0; i < kSockets; ++i) m_sockets[i] = fds[i];
     m_userNamespace = fds[kSockets];
     m_netNamespace = fds[kSockets + 1];
@@ -179,15 +230,16 @@ class Network {
     return true;
   }
 
-  // Starts the page program in the network as a pane starts it (its
-  // channel on 3, its pictures on 4, /dev/null on 0-2, a session of its
-  // own, no signal blocked, the page process's environment); `pictures`,
-  // when given, receives its picture memory mapped for reading. Its pid,
-  // or -1.
-  pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {}) const {
+  // Starts the page program (or `program`, in its place) in the network
+  // as a pane starts it (its channel on 3, its pictures on 4, /dev/null on
+  // 0-2, a session of its own, no signal blocked, the page process's
+  // environment); `pictures`, when given, receives its picture memory
+  // mapped for reading. Its pid, or -1.
+  pid_t Spawn(int channel, void** pictures = nullptr, const std::vector<std::string>& arguments = {},
+              const std::string& program = std::string()) const {
     const int memory = realpage::detail::PictureMemory(pictures);
     if (memory < 0) return -1;
-    std::vector<std::string> command{orvtest::BuiltProgram(kHtmlPageProgram)};
+    std::vector<std::string> command{program.empty() ? orvtest::BuiltProgram(kHtmlPageProgram) : program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::vector<std::string> environment = CPageProcess::PageEnvironment();
     std::vector<char*> argv = platform::ExecList(command);

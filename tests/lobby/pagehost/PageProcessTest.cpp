@@ -595,28 +595,67 @@ TEST_F(ShortBudget, AFetchsProcessorTimeIsLeftOutAndAPageInUseIsNeverEndedForWha
   EXPECT_EQ(log.Count(kEndedLine), 0) << log.Since();
 }
 
-TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceAsItEnds) {
+TEST_F(StandInProcess, TheCallsAProcessWasRefusedAreLoggedByNameOnceEachAsTheyAreTold) {
   // Told as they grew; 4242 is no call of this architecture.
   const std::string page =
       Sending(Report(6, {}) + Report(6, {SYS_kill}) + Report(6, {SYS_kill, SYS_fcntl, 4242}));
   orvtest::LogWatch log;
   Open("http://standin.test/" + page);
   EXPECT_STREQ(pane.GetLocationName(), "stand-in");
-  EXPECT_EQ(log.Count(kRefusedLine), 0);  // not while the process lives
-  ExpectAnHonestPage();                   // which ends it
-  ASSERT_TRUE(PumpUntil([&] { return log.Count(kRefusedLine) > 0; }));
-  EXPECT_EQ(log.Count(page + " " + kRefusedLine + ": kill, fcntl, call 4242"), 1) << log.Since();
-  EXPECT_EQ(log.Count(kRefusedLine), 1) << log.Since();
+  // In the log while the process lives, each call once.
+  EXPECT_EQ(log.Count(page + " " + kRefusedLine + ": kill"), 1) << log.Since();
+  EXPECT_EQ(log.Count(page + " " + kRefusedLine + ": fcntl, call 4242"), 1) << log.Since();
+  EXPECT_EQ(log.Count(kRefusedLine), 2) << log.Since();
+  const pid_t ended = OnePageProcess();
+  ExpectAnHonestPage();  // which ends it
+  ASSERT_TRUE(PumpUntil([&] { return kill(ended, 0) != 0; }));
+  EXPECT_EQ(log.Count(kRefusedLine), 2) << log.Since();
   EXPECT_EQ(log.Count(kEndedLine), 0);
   EXPECT_EQ(log.Count("Landlock"), 0);
+}
+
+// A page process whose main thread holds or spins once a library met
+// refused calls has told its pane of them, from a thread of its own, by
+// the time the pane ends it for silence or for processor time: the log
+// names them. (The stand-in is confined as the page process is, and is
+// refused `reboot` 20 times at the pane's first request after its page.)
+TEST_F(ShortBudget, AProcessThatHoldsOrSpinsAfterRefusedCallsIsEndedAndTheyAreNamed) {
+  struct Case {
+    const char* page;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"refused-then-holds", "the page process gave no answer within"},
+      {"refused-then-spins", "over its processor time for one request (0.5 s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    orvtest::LogWatch log;
+    const std::string url = std::string("http://standin.test/") + c.page;
+    Open(url);
+    EXPECT_STREQ(pane.GetLocationName(), "stand-in");
+    // The pointer over the page: a request the process never answers.
+    POINT p{50, 100};
+    ClientToScreen(pane.m_hWnd, &p);
+    platform::ui::MouseMove(p.x, p.y);
+    ASSERT_TRUE(PumpUntil([&] { return ShowsTheErrorPage(); })) << log.Since();
+    EXPECT_EQ(log.Count(url + " " + kRefusedLine + ": reboot"), 1) << log.Since();
+    EXPECT_EQ(log.Count(kRefusedLine), 1) << log.Since();
+    EXPECT_EQ(log.Count(kEndedLine), 1) << log.Since();
+    EXPECT_EQ(log.Count(c.why), 1) << log.Since();
+    ExpectAnHonestPage();
+  }
 }
 
 // A process the pane ends is heard for a second at most, whatever it does
 // with it: what it tells honestly as it ends is logged, a lie ends the
 // hearing and is not believed, and one that floods the channel or stays
 // (as every stand-in does, its channel open) is killed; the next page
-// shows, and no process is left.
+// shows, and no process is left. The second is the pane's own: it is
+// measured from the pane's ending of the process to its being gone, as
+// the pane's thread took it, and holds within a little past it.
 TEST_F(StandInProcess, AProcessThePaneEndsIsHeardForASecondAtMostWhateverItSays) {
+  constexpr LONG kHearingBoundMs = 1000 + 500;
   struct Case {
     std::string way;
     std::string logged;  // the refused-call line's names, "" for none
@@ -634,8 +673,14 @@ TEST_F(StandInProcess, AProcessThePaneEndsIsHeardForASecondAtMostWhateverItSays)
     Open(url);
     EXPECT_STREQ(pane.GetLocationName(), "stand-in");
     const pid_t ended = OnePageProcess();
+    CPageProcess::LongestEndingMsForTests();
     ExpectAnHonestPage();  // which ends it
-    ASSERT_TRUE(PumpUntil([&] { return kill(ended, 0) != 0; }));
+    LONG endingMs = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+      endingMs = std::max(endingMs, CPageProcess::LongestEndingMsForTests());
+      return endingMs >= 0 && kill(ended, 0) != 0;
+    }));
+    EXPECT_LE(endingMs, kHearingBoundMs);
     ASSERT_TRUE(PumpUntil([&] { return c.logged.empty() || log.Count(kRefusedLine) > 0; }));
     EXPECT_EQ(log.Count(url + " " + kRefusedLine + ": " + c.logged), c.logged.empty() ? 0 : 1) << log.Since();
     EXPECT_EQ(log.Count(kRefusedLine), c.logged.empty() ? 0 : 1) << log.Since();
