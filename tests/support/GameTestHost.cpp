@@ -956,28 +956,25 @@ BOOL SceneRootWnd::Build(CRect& screen, HWND host, WORD gameId) {
 }
 
 GameTestHost::GameTestHost(WORD gameId, int width, int height)
-    : gameId_(gameId), clock_(100000), frame_(width, height), package_(GameTestPackage::ForGame(gameId)) {
+    : gameId_(gameId),
+      clock_(100000),
+      frame_(width, height),
+      package_(GameTestPackage::ForGame(gameId)),
+      library_(CResMng::m_pResMng) {
   g_wGameID = gameId;
   // Nothing is heard; the mixer runs as it would.
   platform::audio::SetOutput(platform::audio::Output::Null);
-  CResMng* m = CResMng::m_pResMng;
-  EXPECT_NE(m, nullptr) << "the library's resource manager";
-  if (m == nullptr) return;
-  EXPECT_TRUE(m->SetResFileName(package_.SystemFolder().c_str(), GameTestPackage::kResFile,
-                                GameTestPackage::kHeaderFile));
-  EXPECT_TRUE(m->Load()) << "the test package at " << package_.OsFolder();
+  // A manager registers itself only where none is.
+  CResMng::m_pResMng = nullptr;
+  res_ = std::make_unique<CResMng>();
+  EXPECT_TRUE(res_->SetResFileName(package_.SystemFolder().c_str(), GameTestPackage::kResFile,
+                                   GameTestPackage::kHeaderFile));
+  EXPECT_TRUE(res_->Load()) << "the test package at " << package_.OsFolder();
 }
 
-GameTestHost::~GameTestHost() { Unload(); }
-
-void GameTestHost::Unload() {
-  CResMng* m = CResMng::m_pResMng;
-  if (m == nullptr) return;
-  for (DWORD id = GameTestPackage::kFirstAnimation; id <= GameTestPackage::kLastAnimation; ++id) {
-    m->DelGifRes(id);
-    m->DelPicRes(PictureIdOf(id));
-  }
-  for (DWORD id = GameTestPackage::kFirstSound; id <= GameTestPackage::kLastSound; ++id) m->DelWavRes(id);
+GameTestHost::~GameTestHost() {
+  res_.reset();
+  CResMng::m_pResMng = library_;
 }
 
 bool GameTestHost::Build(CGameWnd& wnd, CRect rect) {
