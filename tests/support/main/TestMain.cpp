@@ -1,7 +1,14 @@
 // The test programs' main. CTest runs a whole suite in one process, so a
 // skipped case cannot be told from the output alone: the exit status says
 // it. 1 when a case failed, 77 (the programs' SKIP_RETURN_CODE) when none
-// failed and at least one was skipped, 0 when all passed.
+// failed and at least one was skipped, 0 when all passed. A program run
+// whole under CTest ("<program>.whole", ORV_TEST_WHOLE set) ends with 0
+// when none failed: its suites' own tests report what was skipped.
+//
+// Under CTest a display suite (one whose name holds "Display") gets the
+// virtual X server as its DISPLAY and the others run without one
+// (cmake/OrvGTestSuites.cmake). A program run whole gets the server as
+// ORV_TEST_DISPLAY and does the same here, suite by suite.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,10 +18,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/main/OwnProcess.h"
 
@@ -67,6 +77,20 @@ int RunCaseAlone(const std::string& name) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+class DisplayForDisplaySuites : public testing::EmptyTestEventListener {
+ public:
+  void OnTestSuiteStart(const testing::TestSuite& suite) override {
+    const char* display = getenv("ORV_TEST_DISPLAY");
+    if (display != nullptr && *display != '\0' && strstr(suite.name(), "Display") != nullptr) {
+      given_.emplace("DISPLAY", display);
+    }
+  }
+  void OnTestSuiteEnd(const testing::TestSuite&) override { given_.reset(); }
+
+ private:
+  std::optional<orvtest::ScopedEnv> given_;
+};
+
 }  // namespace
 
 void orvtest::AtTestsEnd(std::function<void()> done) { EndActions().push_back(std::move(done)); }
@@ -98,7 +122,10 @@ int main(int argc, char** argv) {
     OwnCase() = own;
     unsetenv(kOwnCaseVariable);
   }
+  const bool whole = getenv("ORV_TEST_WHOLE") != nullptr;
+  unsetenv("ORV_TEST_WHOLE");
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new DisplayForDisplaySuites);
   const int result = RUN_ALL_TESTS();
   for (auto it = EndActions().rbegin(); it != EndActions().rend(); ++it) (*it)();
   EndActions().clear();
@@ -109,5 +136,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s: the case %s was not run alone here\n", argv[0], OwnCase().c_str());
     return 1;
   }
+  if (whole) return 0;
   return unit.skipped_test_count() > 0 ? 77 : 0;
 }
