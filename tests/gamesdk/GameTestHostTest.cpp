@@ -13,7 +13,6 @@
 
 #include "gamesdk/CtrlPoker.h"
 #include "gamesdk/ResMng.h"
-#include "platform/audio/audio.h"
 
 namespace {
 
@@ -227,15 +226,6 @@ TEST(GameTestHost, TheHostsManagerStandsInForTheLibrarysWhileItLives) {
   EXPECT_EQ(nullptr, library->GetGifRes(200123));
 }
 
-// The left channel of the mixer's next frames.
-std::vector<int> Hear(DWORD frames) {
-  std::vector<SHORT> out(frames * 2);
-  platform::audio::RenderNullSink(out.data(), frames);
-  std::vector<int> left;
-  for (DWORD i = 0; i < frames; ++i) left.push_back(out[2 * i]);
-  return left;
-}
-
 // A scene's sound goes with its host: music it left looping is silent once
 // the host has gone, and the next scene plays its own package's sounds
 // (a manager's sound starts once, on the first scene's window and folder).
@@ -250,9 +240,9 @@ TEST(GameTestHost, TheScenesSoundGoesWithItsHost) {
       ASSERT_TRUE(host.Package().IsMusic(music)) << game;
       ASSERT_TRUE(CResMng::m_pResMng->SoundPlay(music)) << game;
       EXPECT_TRUE(CResMng::m_pResMng->IsSoundPlaying(music)) << game;
-      EXPECT_NE(silence, Hear(64)) << game;
+      EXPECT_NE(silence, orvtest::Hear(64)) << game;
     }
-    EXPECT_EQ(silence, Hear(64)) << "after game " << game;
+    EXPECT_EQ(silence, orvtest::Hear(64)) << "after game " << game;
   }
 }
 

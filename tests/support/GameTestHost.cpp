@@ -950,6 +950,14 @@ std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fi
 // [SECTION] Host
 // ---------------------------------------------------------------------------
 
+std::vector<int> Hear(DWORD frames) {
+  std::vector<SHORT> out(frames * 2);
+  platform::audio::RenderNullSink(out.data(), frames);
+  std::vector<int> left;
+  for (DWORD i = 0; i < frames; ++i) left.push_back(out[2 * i]);
+  return left;
+}
+
 BOOL SceneRootWnd::Build(CRect& screen, HWND host, WORD gameId) {
   g_wGameID = gameId;
   return CGameWnd::Build(0, "测试场景", screen, host);

@@ -119,6 +119,10 @@ class GameTestPackage {
 std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
                                 int largest = 16);
 
+// What the null sink (where the host sends sound) hears: the left channel
+// of the mixer's next `frames` frames.
+std::vector<int> Hear(DWORD frames);
+
 // [SECTION] The host window
 
 // The memory frame that stands in for the game program's window: it
