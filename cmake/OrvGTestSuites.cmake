@@ -1,7 +1,8 @@
 # Registers one test program's cases with CTest, run by CTest from the
 # folder's TEST_INCLUDE_FILES before the tests start (the program must be
 # built). Input: ORV_PROGRAM, ORV_WORKDIR, ORV_PREFIX (the program's name),
-# ORV_SANITIZED and ORV_SANITIZER_REPORTS (cmake/Orv.cmake).
+# ORV_SANITIZED, ORV_SANITIZER_REPORTS and ORV_TSAN_SUPPRESSIONS (the
+# ThreadSanitizer build's, else empty) (cmake/Orv.cmake).
 #
 # A process per case cost more than most cases (a sanitizer program takes
 # 0.4 s to start), so each suite is one CTest test, "<Suite>", running its
@@ -29,6 +30,18 @@
 # needed over 600 s in the sanitizer build there), and the parts run side
 # by side besides.
 #
+# Beside its suites apart, the program runs whole once, "<program>.whole"
+# (label whole): every case in one process, in the order the program
+# gives, from the same folder, as a developer runs it. A case that leaves
+# something behind (an environment variable, a process-wide singleton, a
+# device, a message in the UI thread's queue) fails a later one there and
+# nowhere else. Its display suites get the virtual X server as under
+# their own tests (the program's main sets DISPLAY suite by suite from
+# ORV_TEST_DISPLAY), so a program with display suites holds the server
+# while it runs. It passes when no case failed: what was skipped, and
+# why, its suites' own tests report. The sanitizer builds leave it out:
+# CI runs the programs whole once, in the plain build.
+#
 # In the sanitizer build (ORV_SANITIZED) any sanitizer report in a test's
 # output fails it, whatever the status: the test program's own, and those of
 # the programs it starts, whose standard error is the test's. A program
@@ -37,12 +50,20 @@
 # (a leak in a child, a check built recoverable) would pass unseen.
 
 set(ORV_PART_CASES 24)
+# A whole program's time-out: past the sum of its suites on a loaded
+# machine, still a hang's bound.
+set(ORV_WHOLE_TIMEOUT 1800)
 
 function(orv_register name filter labels)
   add_test("${name}" "${ORV_PROGRAM}" "--gtest_filter=${filter}")
   set(env)
   if(labels MATCHES "display" AND DEFINED ENV{ORV_TEST_DISPLAY})
-    set(env "DISPLAY=$ENV{ORV_TEST_DISPLAY}")
+    list(APPEND env "DISPLAY=$ENV{ORV_TEST_DISPLAY}")
+  endif()
+  # The system's libraries that ThreadSanitizer cannot see into
+  # (tests/tsan_suppressions.txt), for the program and what it starts.
+  if(ORV_TSAN_SUPPRESSIONS)
+    list(APPEND env "TSAN_OPTIONS=suppressions=${ORV_TSAN_SUPPRESSIONS}:second_deadlock_stack=1")
   endif()
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${ORV_WORKDIR}" SKIP_RETURN_CODE 77 TIMEOUT 600
@@ -92,6 +113,33 @@ function(orv_register_program)
       endif()
     endif()
   endforeach()
+
+  set(cases 0)
+  set(whole_labels whole)
+  foreach(suite IN LISTS suites)
+    list(LENGTH own_${suite} own_count)
+    list(LENGTH cases_${suite} suite_count)
+    math(EXPR cases "${cases} + ${own_count} + ${suite_count}")
+    if(suite MATCHES "Display")
+      set(whole_labels whole display)
+    endif()
+  endforeach()
+  if(NOT ORV_SANITIZED AND cases GREATER 0)
+    set(name "${ORV_PREFIX}.whole")
+    add_test("${name}" "${ORV_PROGRAM}")
+    set(env ORV_TEST_WHOLE=1)
+    if(DEFINED ENV{ORV_TEST_DISPLAY})
+      list(APPEND env "ORV_TEST_DISPLAY=$ENV{ORV_TEST_DISPLAY}")
+    endif()
+    # Its cases stand for its time: started first, the longest runs do
+    # not end the stage alone.
+    set_tests_properties("${name}" PROPERTIES
+      WORKING_DIRECTORY "${ORV_WORKDIR}" TIMEOUT ${ORV_WHOLE_TIMEOUT} LABELS "${whole_labels}"
+      ENVIRONMENT "${env}" COST ${cases})
+    if(whole_labels MATCHES "display")
+      set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK x_server)
+    endif()
+  endif()
 
   foreach(suite IN LISTS suites)
     set(labels)

@@ -12,6 +12,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/main/OwnProcess.h"
 
 using orvtest::At;
 
@@ -45,9 +46,10 @@ TEST(ErrorLogSystem, WriteErrorTakesTheLevelFromTheCode) {
 }
 
 // The process-wide log starts once per process, so its whole life is one
-// test. What is written before it starts (a settings file read first, as
-// the lobby reads its faces) waits for it.
+// test in a process of its own. What is written before it starts (a
+// settings file read first, as the lobby reads its faces) waits for it.
 TEST(ErrorLogSystem, ProcessWideLogAndFreeWriters) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   orvtest::TempDir dir;
   platform::FakeClock clock;
   clock.SetLocalTime(At(2007, 12, 29, 8, 29, 59));

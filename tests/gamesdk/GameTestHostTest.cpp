@@ -1,6 +1,6 @@
 // The game test host's package: every resource the per-game tables can
 // name is in it, loads as a picture of its recorded size and colours or
-// as a sound that plays, and leaves the resource manager with the host.
+// as a sound that plays, and goes with the host, its sound too.
 #include "tests/support/GameTestHost.h"
 
 #include <gtest/gtest.h>
@@ -201,20 +201,49 @@ TEST(GameTestHost, TheCardsPackageDrawsCardsAtCardSize) {
   host.SavePng("package/card_sheet");
 }
 
-TEST(GameTestHost, TheHostTakesThePackageOutOfTheManagerAgain) {
-  CResMng& m = *CResMng::m_pResMng;
-  const size_t pictures = m.GetPicList()->size(), animations = m.GetGifList()->size(), sounds = m.GetWavList()->size();
+// The host's manager is the library's while the host lives; then the
+// library's own is back as it was.
+TEST(GameTestHost, TheHostsManagerStandsInForTheLibrarysWhileItLives) {
+  CResMng* library = CResMng::m_pResMng;
+  ASSERT_NE(nullptr, library);
+  const size_t pictures = library->GetPicList()->size(), animations = library->GetGifList()->size(),
+               sounds = library->GetWavList()->size();
   {
     GameTestHost host(2008);
-    EXPECT_EQ(pictures + 800, m.GetPicList()->size());
-    EXPECT_EQ(animations + 800, m.GetGifList()->size());
-    EXPECT_EQ(sounds + 300, m.GetWavList()->size());
-    EXPECT_NE(nullptr, m.GetGifRes(200123));
+    CResMng* m = CResMng::m_pResMng;
+    ASSERT_NE(nullptr, m);
+    EXPECT_NE(library, m);
+    EXPECT_EQ(800u, m->GetPicList()->size());
+    EXPECT_EQ(800u, m->GetGifList()->size());
+    EXPECT_EQ(300u, m->GetWavList()->size());
+    EXPECT_NE(nullptr, m->GetGifRes(200123));
+    EXPECT_EQ(pictures, library->GetPicList()->size());
   }
-  EXPECT_EQ(pictures, m.GetPicList()->size());
-  EXPECT_EQ(animations, m.GetGifList()->size());
-  EXPECT_EQ(sounds, m.GetWavList()->size());
-  EXPECT_EQ(nullptr, m.GetGifRes(200123));
+  EXPECT_EQ(library, CResMng::m_pResMng);
+  EXPECT_EQ(pictures, library->GetPicList()->size());
+  EXPECT_EQ(animations, library->GetGifList()->size());
+  EXPECT_EQ(sounds, library->GetWavList()->size());
+  EXPECT_EQ(nullptr, library->GetGifRes(200123));
+}
+
+// A scene's sound goes with its host: music it left looping is silent once
+// the host has gone, and the next scene plays its own package's sounds
+// (a manager's sound starts once, on the first scene's window and folder).
+TEST(GameTestHost, TheScenesSoundGoesWithItsHost) {
+  const std::vector<int> silence(64, 0);
+  for (WORD game : {2002, 1004}) {
+    {
+      GameTestHost host(game);
+      orvtest::SceneRootWnd wnd;
+      ASSERT_TRUE(host.Build(wnd));
+      const DWORD music = static_cast<DWORD>(GetBgMusicIDByIndex(0));
+      ASSERT_TRUE(host.Package().IsMusic(music)) << game;
+      ASSERT_TRUE(CResMng::m_pResMng->SoundPlay(music)) << game;
+      EXPECT_TRUE(CResMng::m_pResMng->IsSoundPlaying(music)) << game;
+      EXPECT_NE(silence, orvtest::Hear(64)) << game;
+    }
+    EXPECT_EQ(silence, orvtest::Hear(64)) << "after game " << game;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/ERString.h"
 #include "gamesdk/OrvDXSoundItem.h"
 #include "gamesdk/ResMng.h"
+#include "tests/support/GameTestHost.h"
 #include "tests/support/HangBound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PackageRecords.h"
@@ -76,14 +77,7 @@ bool Logged(const std::string& log, const std::string& text, const std::string& 
   return false;
 }
 
-// Left channel of the mixer's next frames.
-std::vector<int> Hear(DWORD frames) {
-  std::vector<SHORT> out(frames * 2);
-  platform::audio::RenderNullSink(out.data(), frames);
-  std::vector<int> left;
-  for (DWORD i = 0; i < frames; ++i) left.push_back(out[2 * i]);
-  return left;
-}
+using orvtest::Hear;
 
 // A folder of sound files beside the system's form of its path.
 class SoundFolder : public ::testing::Test {

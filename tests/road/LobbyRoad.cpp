@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "lobby/app/LobbyStart.h"
@@ -11,6 +12,7 @@
 #include "tests/lobby/skin/GifFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
 
 namespace roadtest {
@@ -303,7 +305,8 @@ bool CLobbyRun::Run(const std::function<bool(CLobbyRun&)>& drive, bool display) 
     app_->m_LobbyData.m_strProgramFolder = folder;
     return makeLogin();
   };
-  if (!display) setenv("ORV_HEADLESS", "1", 1);
+  std::optional<orvtest::ScopedEnv> headless;
+  if (!display) headless.emplace("ORV_HEADLESS", "1");
   hand_.Start();
   bool walked = false;
   std::thread driver([&] {
@@ -316,6 +319,12 @@ bool CLobbyRun::Run(const std::function<bool(CLobbyRun&)>& drive, bool display) 
   ended_ = true;
   driver.join();
   hand_.DestroyWindow();
+  // The program's end leaves its quit in this thread's queue, where the
+  // process's end would take it. The thread goes on, and the next lobby
+  // run on it would see every modal loop it opens end at once.
+  MSG quit;
+  while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   app_ = nullptr;
   return walked;
 }

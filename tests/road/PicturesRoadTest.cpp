@@ -21,6 +21,7 @@
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/main/OwnProcess.h"
 
 namespace picturesroad {
 
@@ -29,8 +30,8 @@ using roadtest::EPictures;
 
 constexpr WORD kRoom = 101;
 
-// Each run is a process of its own (a suite each): the lobby is one
-// application per process.
+// The lobby is one application a process: each run takes a process of its
+// own.
 class PicturesRoad : public ::testing::Test {
  protected:
   PicturesRoad()
@@ -107,6 +108,7 @@ class PicturesRoad : public ::testing::Test {
 };
 
 TEST_F(PicturesRoad, TheLobbyLogsInWithHugeEmoticonsAHugeBackgroundAndAThousandFaces) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   const std::string log = Walk({EPictures::kEmoticons, EPictures::kBackground, EPictures::kFaces}, "huge");
   // The background once, not once for each of its skins; the 1,000 faces,
   // each kind one file named 1,000 ways, one picture a kind within the
@@ -120,6 +122,7 @@ TEST_F(PicturesRoad, TheLobbyLogsInWithHugeEmoticonsAHugeBackgroundAndAThousandF
 class PicturesRoadOfEveryExtreme : public PicturesRoad {};
 
 TEST_F(PicturesRoadOfEveryExtreme, TheLobbyLogsInWithEveryExtremeFileAtOnce) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   const std::string log = Walk({EPictures::kEveryExtreme}, "every_extreme");
   // One 8192 x 8192 file as scroll bars, header pieces, list background
   // and logos: one line, whatever use or name asks for it; the background
@@ -136,6 +139,7 @@ TEST_F(PicturesRoadOfEveryExtreme, TheLobbyLogsInWithEveryExtremeFileAtOnce) {
 class PicturesRoadOfZeroSides : public PicturesRoad {};
 
 TEST_F(PicturesRoadOfZeroSides, TheLobbyLogsInWithAThousandFacesOfTheirOwnLargeSize) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   const std::string log = Walk({EPictures::kFacesOfZeroSides}, "zero_sides");
   EXPECT_GE(Count(log, "个头像文件的边长超过"), 1);
   EXPECT_LE(Count(log, "不予显示"), 4);
@@ -144,6 +148,7 @@ TEST_F(PicturesRoadOfZeroSides, TheLobbyLogsInWithAThousandFacesOfTheirOwnLargeS
 class PicturesRoadOfSkinBitmapsAtShare : public PicturesRoad {};
 
 TEST_F(PicturesRoadOfSkinBitmapsAtShare, TheLobbyLogsInWithEverySkinBitmapAtItsShare) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   const std::string log = Walk({EPictures::kEverySkinBitmapAtShare}, "skin_share");
   // A file left out in one line for each bound it meets, however many
   // skins and controls name it; the room's tables shown without their

@@ -41,6 +41,7 @@
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/main/OwnProcess.h"
 #include "tests/support/VirtualX.h"
 
 namespace {
@@ -235,8 +236,8 @@ class Road {
 // [SECTION] The tests
 // ---------------------------------------------------------------------------
 
-// Each road runs in a process of its own (as CTest runs every case): the
-// lobby is one application per process.
+// The lobby is one application a process: each road takes a process of its
+// own.
 class RoadTest : public ::testing::Test {
  protected:
   RoadTest()
@@ -247,6 +248,7 @@ class RoadTest : public ::testing::Test {
 };
 
 TEST_F(RoadTest, LoginRoomSeatGameChatPropLeaveAndLogout) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
   orvtest::ScopedEnv headless("ORV_HEADLESS", "1");
   Road road(false);
   road.Run();
@@ -255,6 +257,7 @@ TEST_F(RoadTest, LoginRoomSeatGameChatPropLeaveAndLogout) {
 class RoadDisplayTest : public RoadTest {};
 
 TEST_F(RoadDisplayTest, TheSameRoadOnAnXServer) {
+  if (orvtest::RanInAProcessOfItsOwn()) return;
 #if defined(__SANITIZE_ADDRESS__)
   // SDL unloads the X libraries it loaded when it quits; what they keep
   // once per process is then reported as leaks no suppression can name.
@@ -263,7 +266,7 @@ TEST_F(RoadDisplayTest, TheSameRoadOnAnXServer) {
   orvtest::TestDisplay display;
   std::string why;
   if (!display.Open(&why)) GTEST_SKIP() << "no X server: " << why;
-  unsetenv("ORV_HEADLESS");
+  orvtest::ScopedEnv shown("ORV_HEADLESS");
   Road road(true);
   road.Run();
 }

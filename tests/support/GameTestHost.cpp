@@ -950,34 +950,39 @@ std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fi
 // [SECTION] Host
 // ---------------------------------------------------------------------------
 
+std::vector<int> Hear(DWORD frames) {
+  std::vector<SHORT> out(frames * 2);
+  platform::audio::RenderNullSink(out.data(), frames);
+  std::vector<int> left;
+  for (DWORD i = 0; i < frames; ++i) left.push_back(out[2 * i]);
+  return left;
+}
+
 BOOL SceneRootWnd::Build(CRect& screen, HWND host, WORD gameId) {
   g_wGameID = gameId;
   return CGameWnd::Build(0, "测试场景", screen, host);
 }
 
 GameTestHost::GameTestHost(WORD gameId, int width, int height)
-    : gameId_(gameId), clock_(100000), frame_(width, height), package_(GameTestPackage::ForGame(gameId)) {
+    : gameId_(gameId),
+      clock_(100000),
+      frame_(width, height),
+      package_(GameTestPackage::ForGame(gameId)),
+      library_(CResMng::m_pResMng) {
   g_wGameID = gameId;
   // Nothing is heard; the mixer runs as it would.
   platform::audio::SetOutput(platform::audio::Output::Null);
-  CResMng* m = CResMng::m_pResMng;
-  EXPECT_NE(m, nullptr) << "the library's resource manager";
-  if (m == nullptr) return;
-  EXPECT_TRUE(m->SetResFileName(package_.SystemFolder().c_str(), GameTestPackage::kResFile,
-                                GameTestPackage::kHeaderFile));
-  EXPECT_TRUE(m->Load()) << "the test package at " << package_.OsFolder();
+  // A manager registers itself only where none is.
+  CResMng::m_pResMng = nullptr;
+  res_ = std::make_unique<CResMng>();
+  EXPECT_TRUE(res_->SetResFileName(package_.SystemFolder().c_str(), GameTestPackage::kResFile,
+                                   GameTestPackage::kHeaderFile));
+  EXPECT_TRUE(res_->Load()) << "the test package at " << package_.OsFolder();
 }
 
-GameTestHost::~GameTestHost() { Unload(); }
-
-void GameTestHost::Unload() {
-  CResMng* m = CResMng::m_pResMng;
-  if (m == nullptr) return;
-  for (DWORD id = GameTestPackage::kFirstAnimation; id <= GameTestPackage::kLastAnimation; ++id) {
-    m->DelGifRes(id);
-    m->DelPicRes(PictureIdOf(id));
-  }
-  for (DWORD id = GameTestPackage::kFirstSound; id <= GameTestPackage::kLastSound; ++id) m->DelWavRes(id);
+GameTestHost::~GameTestHost() {
+  res_.reset();
+  CResMng::m_pResMng = library_;
 }
 
 bool GameTestHost::Build(CGameWnd& wnd, CRect rect) {

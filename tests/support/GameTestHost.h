@@ -1,7 +1,7 @@
 // The game test host: what a game program gives a game scene, headless.
 // A memory host window, the software device the scene makes on it, the
-// fake clock, the library's resource manager loaded with a test package,
-// a frame driver, mouse input and PNG snapshots into the gallery.
+// fake clock, a resource manager of the host's own loaded with a test
+// package, a frame driver, mouse input and PNG snapshots into the gallery.
 //
 //   orvtest::GameTestHost host(2002);          // the game id
 //   orvtest::SceneRootWnd wnd;                 // or any game window
@@ -24,8 +24,16 @@
 // 36 x 48. There is one package per family (mahjong 1001, 1002, 1004;
 // cards for every other id), written once into the build's test cache
 // (test-cache beside the bin folder, named by a digest of its contents, so
-// every test program and every later run shares it) and loaded into the
-// resource manager for each host; the host takes its records out again.
+// every test program and every later run shares it) and loaded for each
+// host.
+//
+// A game program has one resource manager, which keeps its sound (the
+// device, the window and folder it started on, an item per sound, music
+// still looping) until the program ends. A test program runs many scenes,
+// so each host stands in the library's manager with a manager of its own
+// while it lives, as a game program of its own would have: the scene's
+// sound goes with the host and the library's manager is the library's
+// again, whatever the test played.
 #pragma once
 
 #include <map>
@@ -34,6 +42,7 @@
 #include <vector>
 
 #include "gamesdk/GameWnd.h"
+#include "gamesdk/ResMng.h"
 #include "platform/core/Time.h"
 #include "platform/gfx/MemoryFrame.h"
 #include "tests/support/TestSupport.h"
@@ -110,6 +119,10 @@ class GameTestPackage {
 std::vector<DWORD> LabelPicture(CSize size, const std::string& gbkText, DWORD fill, DWORD ink, DWORD border,
                                 int largest = 16);
 
+// What the null sink (where the host sends sound) hears: the left channel
+// of the mixer's next `frames` frames.
+std::vector<int> Hear(DWORD frames);
+
 // [SECTION] The host window
 
 // The memory frame that stands in for the game program's window: it
@@ -144,10 +157,12 @@ class SceneRootWnd : public CGameWnd {
 class GameTestHost {
  public:
   // Sets g_wGameID, sends sound to the null sink, starts the fake clock
-  // and loads the family's package into the resource manager.
+  // and makes the host's resource manager the library's, loaded with the
+  // family's package.
   explicit GameTestHost(WORD gameId, int width = 800, int height = 600);
-  // Takes the package's records out of the resource manager again. The
-  // window is the test's: declare it after the host so it goes first.
+  // The host's manager goes, its sound shut down while the host window
+  // still stands, and the library's is back. The window is the test's:
+  // declare it after the host so it goes first.
   ~GameTestHost();
   GameTestHost(const GameTestHost&) = delete;
   GameTestHost& operator=(const GameTestHost&) = delete;
@@ -202,12 +217,13 @@ class GameTestHost {
   static constexpr UINT kRightButton = 0x0002;
 
  private:
-  void Unload();
-
   WORD gameId_;
   platform::FakeClock clock_;
   GameTestFrame frame_;
   const GameTestPackage& package_;
+  CResMng* library_;  // put back when the host goes
+  // After the frame: the sound it starts on the host window stops first.
+  std::unique_ptr<CResMng> res_;
   CGameWnd* wnd_ = nullptr;
 };
 
