@@ -1,8 +1,7 @@
 # Registers one test program's cases with CTest, run by CTest from the
 # folder's TEST_INCLUDE_FILES before the tests start (the program must be
 # built). Input: ORV_PROGRAM, ORV_WORKDIR, ORV_PREFIX (the program's name),
-# ORV_SANITIZED, ORV_SANITIZER_REPORTS and ORV_TSAN_SUPPRESSIONS (the
-# ThreadSanitizer build's, else empty) (cmake/Orv.cmake).
+# ORV_SANITIZED and ORV_SANITIZER_REPORTS (cmake/Orv.cmake).
 #
 # A process per case cost more than most cases (a sanitizer program takes
 # 0.4 s to start), so each suite is one CTest test, "<Suite>", running its
@@ -59,11 +58,6 @@ function(orv_register name filter labels)
   set(env)
   if(labels MATCHES "display" AND DEFINED ENV{ORV_TEST_DISPLAY})
     list(APPEND env "DISPLAY=$ENV{ORV_TEST_DISPLAY}")
-  endif()
-  # The system's libraries that ThreadSanitizer cannot see into
-  # (tests/tsan_suppressions.txt), for the program and what it starts.
-  if(ORV_TSAN_SUPPRESSIONS)
-    list(APPEND env "TSAN_OPTIONS=suppressions=${ORV_TSAN_SUPPRESSIONS}:second_deadlock_stack=1")
   endif()
   set_tests_properties("${name}" PROPERTIES
     WORKING_DIRECTORY "${ORV_WORKDIR}" SKIP_RETURN_CODE 77 TIMEOUT 600

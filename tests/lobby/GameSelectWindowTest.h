@@ -13,7 +13,6 @@
 
 #include "lobby/app/LobbyWiring.h"
 #include "lobby/core/LobbyData.h"
-#include "lobby/pagehost/PageProcess.h"
 #include "lobby/select/GameSelectDlg.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyWindowTest.h"
@@ -43,13 +42,6 @@ class GameSelectWindowTest : public LobbyWindowTest {
     MakeDemoProgramFolder(folder_);
     data_.m_strProgramFolder = platform::ToSystemPath(folder_.path()) + "\\";
     shell_.state = LOBBY_STATE_GAME_SELECT;
-  }
-
-  void TearDown() override {
-    LobbyWindowTest::TearDown();
-    // Game selection named its pages' ports for every page process after
-    // it.
-    CPageProcess::SetLobbyPages({});
   }
 
   void CloseWindows() override {

@@ -17,6 +17,7 @@
 #include "lobby/core/LobbyData.h"
 #include "lobby/core/LobbySinks.h"
 #include "lobby/core/MessageBox.h"
+#include "lobby/pagehost/PageProcess.h"
 #include "platform/ui/Desktop.h"
 #include "tests/lobby/LobbyLoopback.h"
 #include "tests/lobby/LobbyTestSinks.h"
@@ -67,6 +68,9 @@ class LobbyWindowTest : public wintest::DesktopTest {
     ReleaseDouble(server_);
     g_pLobbyData = nullptr;
     g_pFaceImageLib = nullptr;
+    // Game selection, wherever a test opens it, names its pages' ports for
+    // every page process after it.
+    CPageProcess::SetLobbyPages({});
     DesktopTest::TearDown();
   }
 

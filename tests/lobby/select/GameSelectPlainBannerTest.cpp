@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "lobby/core/LobbyData.h"
-#include "lobby/pagehost/PageProcess.h"
 #include "lobby/select/RoomTree.h"
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyWindowTest.h"
@@ -37,8 +36,6 @@ class GameSelectPlainBannerTest : public lobbytest::LobbyWindowTest {
   void TearDown() override {
     LobbyWindowTest::TearDown();
     platform::SetProgramFolder(before_);
-    // The window named its pages' ports for every page process after it.
-    CPageProcess::SetLobbyPages({});
   }
   void CloseWindows() override {
     if (dlg_ != nullptr && dlg_->m_hWnd != nullptr) dlg_->DestroyWindow();

@@ -1,11 +1,11 @@
-// What ThreadSanitizer is told to leave alone in this test program, and
+// What ThreadSanitizer is told to leave alone in the test programs, and
 // why: only races inside system libraries that are not built for it, whose
 // threads hand memory and locks to each other through their own futex
 // waits, which it cannot see. Each entry leaves out only reports with the
 // library's own code in them; our code's accesses are still checked. The
 // runtime reads the list from the program itself, so the program gives
 // the same answer run whole, under CTest or in CI, whatever TSAN_OPTIONS
-// holds.
+// holds. (The other builds never ask for the list.)
 //
 // libgomp.so.1   GCC's OpenMP runtime, under the MIDI synthesiser that the
 //                sound mixer loads: a block one of its workers allocates
