@@ -68,7 +68,18 @@ struct Pending {
   sockaddr_storage to;
   socklen_t toSize;
   std::string answer;
+  std::string name;
+  uint16_t type = 0;
+  // Held for the other question of its name (HoldForPartner) until then.
+  bool held = false;
+  Clock::time_point heldUntil;
+  Clock::time_point leaves() const { return held ? std::max(due, heldUntil) : due; }
 };
+
+bool Partners(uint16_t a, uint16_t b) {
+  return (a == DnsServerDouble::kTypeA && b == DnsServerDouble::kTypeAaaa) ||
+         (a == DnsServerDouble::kTypeAaaa && b == DnsServerDouble::kTypeA);
+}
 
 bool SameClient(const sockaddr_storage& a, socklen_t aSize, const sockaddr_storage& b, socklen_t bSize) {
   return aSize == bSize && memcmp(&a, &b, aSize) == 0;
@@ -110,15 +121,15 @@ void DnsServerDouble::Run() {
     int waitMs = -1;
     if (!pending.empty()) {
       const auto first = std::min_element(pending.begin(), pending.end(),
-                                          [](const Pending& a, const Pending& b) { return a.due < b.due; });
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first->due - Clock::now()).count();
+                                          [](const Pending& a, const Pending& b) { return a.leaves() < b.leaves(); });
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first->leaves() - Clock::now()).count();
       waitMs = static_cast<int>(std::max<long long>(0, left + 1));
     }
     pollfd polled[2] = {{socket_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(polled, 2, waitMs) < 0) continue;
     if ((polled[1].revents & POLLIN) != 0) return;
     for (auto it = pending.begin(); it != pending.end();) {
-      if (it->due > Clock::now()) {
+      if (it->leaves() > Clock::now()) {
         ++it;
         continue;
       }
@@ -173,7 +184,22 @@ void DnsServerDouble::Run() {
       return SameClient(p.to, p.toSize, next.to, next.toSize);
     });
     if (beside) ++besideAnother_;
-    next.due = Clock::now() + std::chrono::milliseconds(delayMs_.load());
+    const Clock::time_point now = Clock::now();
+    next.due = now + std::chrono::milliseconds(delayMs_.load());
+    const int hold = partnerBoundMs_.load();
+    if (whole && hold > 0 && (type == kTypeA || type == kTypeAaaa)) {
+      next.name = name;
+      next.type = type;
+      bool partnered = false;
+      for (Pending& p : pending) {
+        if (p.held && p.name == name && Partners(p.type, type) && SameClient(p.to, p.toSize, next.to, next.toSize)) {
+          p.held = false;
+          partnered = true;
+        }
+      }
+      next.held = !partnered;
+      next.heldUntil = now + std::chrono::milliseconds(hold);
+    }
     pending.push_back(std::move(next));
   }
 }

@@ -35,6 +35,13 @@ class DnsServerDouble {
   void Add(const std::string& name, const std::string& ipv4);
   // Each answer from now on leaves `ms` after its question came.
   void SetDelay(int ms) { delayMs_ = ms; }
+  // From now on the answer to a name's A or AAAA question waits until the
+  // other question of that name came from the same client, or `boundMs`
+  // after its own question (0: never waits). Whether the two came side by
+  // side then does not rest on how fast the asking process ran between
+  // them; a bound below the resolver's 5 s keeps a resolver that asks one
+  // at a time from asking again.
+  void HoldForPartner(int boundMs) { partnerBoundMs_ = boundMs; }
   // Questions of `type` asked so far, answered or not.
   int questions(uint16_t type) const;
   // Questions that came while another of the same client (its address and
@@ -47,6 +54,7 @@ class DnsServerDouble {
   int socket_;
   int wake_[2] = {-1, -1};
   std::atomic<int> delayMs_{0};
+  std::atomic<int> partnerBoundMs_{0};
   mutable std::mutex lock_;
   std::map<std::string, uint32_t> addresses_;  // network order
   std::map<uint16_t, int> questions_;

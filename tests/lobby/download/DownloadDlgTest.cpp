@@ -161,7 +161,14 @@ TEST_F(DownloadDialog, ASlowServerIsLeftForTheMirror) {
   }
   EXPECT_EQ(Text(IDC_DOWNLOAD_SPEED), "当前下载速度: 853 B/s");
   EXPECT_EQ(Text(IDC_DOWNLOAD_STATUS), "当前状态：已复制 12 KB （共 64 KB）");
+  // The worker acts once its block is full. No tick may come while it
+  // fills it: the pieces that finish the block, counted over one tick,
+  // are fast enough to clear the flag again, and the worker would then
+  // wait on the slow server for bytes that never come.
   slow.Release(kDownloadBlockSize);
+  ASSERT_TRUE(orvtest::WaitUntil(
+      [&] { return state->dwState.load() != DOWNLOAD_STATE_RECEIVING || state->qwTotal.load() != 64 * 1024; },
+      30000));
   ASSERT_TRUE(orvtest::WaitUntil(
       [&] {
         clock.Advance(kDownloadTickMs);

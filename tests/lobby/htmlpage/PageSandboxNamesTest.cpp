@@ -1,5 +1,6 @@
 // Names looked up as on the web, by the page process: in a network of the
-// test's own (PrivateNetwork.h), from a name server double 20 ms away,
+// test's own (PrivateNetwork.h), from a name server double 20 ms away
+// that holds an answer until the other question of its name came,
 // its pages and pictures on https names of one server. The C library's
 // resolver sends a name's two questions side by side with sendmmsg, which
 // the filter refuses: its handler sends them by send, so a lookup asks
@@ -27,12 +28,17 @@ namespace sandboxnamestest {
 // As far as a name server across a network: long enough that a question
 // sent while another waits for its answer shows.
 constexpr int kNameServerMs = 20;
+// How long an answer waits for the other question of its name.
+constexpr int kPartnerBoundMs = 2000;
 
 class PageSandboxNames : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!web.ok()) GTEST_SKIP() << "no user and network namespace for a network of the test's own";
     web.names->SetDelay(kNameServerMs);
+    // Side by side means the second question came before the first was
+    // answered, however slowly a loaded machine runs the page process.
+    web.names->HoldForPartner(kPartnerBoundMs);
   }
 
   privatenet::HttpsNames web;
