@@ -76,11 +76,6 @@ struct Pending {
   Clock::time_point leaves() const { return held ? std::max(due, heldUntil) : due; }
 };
 
-bool Partners(uint16_t a, uint16_t b) {
-  return (a == DnsServerDouble::kTypeA && b == DnsServerDouble::kTypeAaaa) ||
-         (a == DnsServerDouble::kTypeAaaa && b == DnsServerDouble::kTypeA);
-}
-
 bool SameClient(const sockaddr_storage& a, socklen_t aSize, const sockaddr_storage& b, socklen_t bSize) {
   return aSize == bSize && memcmp(&a, &b, aSize) == 0;
 }
@@ -191,8 +186,9 @@ void DnsServerDouble::Run() {
       next.name = name;
       next.type = type;
       bool partnered = false;
+      // Only A and AAAA questions are held: the other type is the partner.
       for (Pending& p : pending) {
-        if (p.held && p.name == name && Partners(p.type, type) && SameClient(p.to, p.toSize, next.to, next.toSize)) {
+        if (p.held && p.name == name && p.type != type && SameClient(p.to, p.toSize, next.to, next.toSize)) {
           p.held = false;
           partnered = true;
         }
