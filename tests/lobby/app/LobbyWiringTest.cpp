@@ -143,8 +143,13 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   // A double click on the room: the launcher checks the program, the room
   // opens with its tables and players, game selection hides.
   const CPoint p = ItemPoint(kRoom4);
-  Click(p.x, p.y);
-  Click(p.x, p.y);
+  {
+    // The two clicks come together however busy the machine is: each
+    // takes its time as it is queued.
+    platform::FakeClock clock(GetTickCount());
+    Click(p.x, p.y);
+    Click(p.x, p.y);
+  }
   ASSERT_TRUE(lobbytest::PumpLobby([&] {
     return room.IsWindowVisible() && room.GetData().GetUserCount() >= 5 && room.IsPropBarFilled();
   }));
@@ -163,8 +168,11 @@ TEST_F(LobbyWiringTest, LoginSelectRoomSeatAndBack) {
   list.GetItemRect(zhang, &rowRect, LVIR_BOUNDS);
   CPoint row(rowRect.left + 30, rowRect.CenterPoint().y);
   list.ClientToScreen(&row);
-  Click(row.x, row.y);
-  Click(row.x, row.y);
+  {
+    platform::FakeClock clock(GetTickCount());
+    Click(row.x, row.y);
+    Click(row.x, row.y);
+  }
   ASSERT_TRUE(lobbytest::PumpLobby([&] { return w.GetPlayerInfo()->IsWindowVisible(); }));
   EXPECT_EQ(w.GetPlayerPopup()->GetView().strText[0].Find("张三"), 0);
   EXPECT_NE(w.GetPlayerPopup()->GetView().strText[4].Find("号桌"), -1);

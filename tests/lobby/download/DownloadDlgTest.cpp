@@ -192,8 +192,13 @@ TEST_F(DownloadDialog, CancelledAndDestroyedMidTransfer) {
   ASSERT_TRUE(d.IsSkinned());
   const std::shared_ptr<SDownloadState> state = d.GetState();
   server.Release(90 * 1024);
-  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_DOWNLOAD_STATUS) == "当前状态：已复制 90 KB （共 200 KB）"; }));
-  EXPECT_EQ(static_cast<CProgressCtrl*>(d.GetDlgItem(IDC_DOWNLOAD_PROGRESS))->GetPos(), 45);
+  // The worker counts a piece's bytes before its percentage: a tick that
+  // comes between the two shows the new bytes beside the old percentage,
+  // and the next tick both.
+  const auto bar = [&] { return static_cast<CProgressCtrl*>(d.GetDlgItem(IDC_DOWNLOAD_PROGRESS))->GetPos(); };
+  const CString status = "当前状态：已复制 90 KB （共 200 KB）";
+  ASSERT_TRUE(PumpUntil([&] { return Text(IDC_DOWNLOAD_STATUS) == status && bar() == 45; }))
+      << Text(IDC_DOWNLOAD_STATUS).GetString() << ", the bar at " << bar();
   platform::ui::ComposeDesktop();
   EXPECT_TRUE(platform::ui::SaveDesktopPng(orvtest::GalleryPath("lobby/download.png")));
   platform::ui::SetDesktopColour(RGB(0, 128, 128));
