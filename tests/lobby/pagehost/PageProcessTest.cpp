@@ -52,6 +52,10 @@ const char kEndedLine[] = "网页进程已终止";
 const char kRefusedLine[] = "网页进程有系统调用被拒绝";
 constexpr COLORREF kStandInGreen = RGB(0, 0xC0, 0);
 
+// The pane's page process, once it runs: the processes of earlier cases
+// are heard for a second as their panes end them, so it is the one left
+// when they have gone. Before the pane's own has started, an earlier
+// case's would be taken for it: see NoPageProcessLeft.
 pid_t OnePageProcess() {
   pid_t pid = 0;
   PumpUntil([&] {
@@ -60,6 +64,13 @@ pid_t OnePageProcess() {
     return pid != 0;
   });
   return pid;
+}
+
+// Whether no page process is left (waited for), those of earlier cases
+// too, heard for a second as their panes ended them: the next one to run
+// is the pane's.
+bool NoPageProcessLeft() {
+  return PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); });
 }
 
 class PageProcessTest : public panetest::DesktopTest {
@@ -189,6 +200,9 @@ TEST_F(RealPageProcess, KilledInTheMiddleOfAPageShowsTheErrorPageThenTheNextPage
   LocalReply stalled;
   stalled.stallBeforeHeaders = true;
   server.Set("/slow.html", stalled);
+  // The process killed must be the pane's, which may not have started
+  // by the time it is looked for.
+  ASSERT_TRUE(NoPageProcessLeft());
   orvtest::LogWatch log;
   pane.Navigate(server.Url("/slow.html").c_str());
   const pid_t pid = OnePageProcess();
@@ -758,7 +772,7 @@ TEST_F(RefusingPageProcess, TheCallsRefusedPastTheNamesItHoldsAndAfterItsLastFra
   // name last.
   pane.DestroyWindow();
   ASSERT_TRUE(PumpUntil([&] { return log.Count("个被拒绝的系统调用未列出名称") > 0; })) << log.Since();
-  ASSERT_TRUE(PumpUntil([] { return ChildrenNamed(kHtmlPageProgram).empty(); }));
+  ASSERT_TRUE(NoPageProcessLeft());
   // The 128 it names, then the count of those past them: 72 that came in
   // a report of its own (the pane took it and ended nothing), 100 that it
   // told as the pane ended it.
