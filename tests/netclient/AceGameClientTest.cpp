@@ -133,7 +133,7 @@ TEST(AceGameClientTest, HostsByNameAndBadPorts) {
   EXPECT_GE(client->Connect(CString("localhost"), server.port()), 0);
   EXPECT_GE(client->Connect(server.address()), 0);
   EXPECT_EQ(client->Connect(CString("127.0.0.1"), 70000), ACE_CONNECT_NOT_STARTED);
-  EXPECT_EQ(client->Connect(CString("127.0.0.1"), orvtest::UnusedLoopbackPort()), ACE_CONNECT_FAILED);
+  EXPECT_EQ(client->Connect(CString("127.0.0.1"), orvtest::ClosedPort()), ACE_CONNECT_FAILED);
 }
 
 TEST(AceGameClientTest, ASecondBuildReplacesTheFirst) {

@@ -108,7 +108,7 @@ TEST_F(TransportTest, ConnectGivesASlotThatKnowsItsOwnerAndType) {
 }
 
 TEST_F(TransportTest, ConnectWhereNothingListensFails) {
-  EXPECT_EQ(Connect(orvtest::UnusedLoopbackPort()), ACE_CONNECT_FAILED);
+  EXPECT_EQ(Connect(orvtest::ClosedPort()), ACE_CONNECT_FAILED);
 }
 
 TEST_F(TransportTest, FramesAreAssembledAcrossReadsAndSeveralComeFromOneRead) {
@@ -400,7 +400,7 @@ TEST_F(TransportTest, ReleaseClosesTheConnection) {
 }
 
 TEST_F(TransportTest, ConcurrentConnectsEachGetTheirOwnOutcome) {
-  const int refused = orvtest::UnusedLoopbackPort();
+  const int refused = orvtest::ClosedPort();
   std::vector<int> good(20), bad(20);
   std::thread a([&] {
     for (int& result : good) result = Connect(server_.port());

@@ -478,7 +478,7 @@ TEST_F(PlayerNetDirect, MessagesWaitForAConnectionOfTheirType) {
   EXPECT_EQ(Mng()->BuildByServerType(ORV_SERVER_GAME, nettest::Loopback(), server_.port()), 0);
   EXPECT_EQ(server_.Connections(), 1) << "a built type is left alone";
   EXPECT_EQ(Mng()->BuildByServerType(3, nettest::Loopback(), server_.port()), 0);
-  EXPECT_EQ(Mng()->BuildByServerType(ORV_SERVER_TREE, nettest::Loopback(), orvtest::UnusedLoopbackPort()), 0);
+  EXPECT_EQ(Mng()->BuildByServerType(ORV_SERVER_TREE, nettest::Loopback(), orvtest::ClosedPort()), 0);
   EXPECT_FALSE(Mng()->IsBuildByServerType(ORV_SERVER_TREE));
 }
 

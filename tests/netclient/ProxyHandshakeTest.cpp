@@ -326,7 +326,7 @@ TEST_F(ProxyHandshake, ARebuildThatCannotReachTheProxyKeepsTheOldConnectionUntil
   Mng()->SetLogin(ORV_SERVER_LOBBY, 1);
   CAceCCharacter* slot = Mng()->GetConnection(ORV_SERVER_LOBBY);
   // The proxy is gone when the connection drops.
-  Mng()->SetProxyPara(nettest::Loopback(), orvtest::UnusedLoopbackPort());
+  Mng()->SetProxyPara(nettest::Loopback(), orvtest::ClosedPort());
   orvtest::LogWatch log;
   peer.Close();
   ASSERT_TRUE(nettest::PumpUntil(player_, [&] { return slot->GetHandler() == nullptr; }));

@@ -192,6 +192,4 @@ void SilentHttpServer::Run() {
   for (size_t i = 1; i < polled.size(); ++i) close(polled[i].fd);
 }
 
-int ClosedPort() { return UnusedLoopbackPort(); }
-
 }  // namespace orvtest

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/core.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace orvtest {
 
@@ -100,8 +101,5 @@ class SilentHttpServer {
   std::atomic<int> mostOpen_{0};
   platform::Thread thread_;
 };
-
-// A port of 127.0.0.1 on which nothing listens.
-int ClosedPort();
 
 }  // namespace orvtest

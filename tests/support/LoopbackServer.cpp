@@ -158,6 +158,22 @@ int ListenOnLoopback(int backlog, int* port, int receiveBuffer) {
   return fd;
 }
 
+int ClosedPort() {
+  // Held to the process's end: a port is a few bytes of the kernel's, and
+  // a test hands it to threads and programs that may still try it after
+  // the test.
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in a = Loopback(0);
+  socklen_t size = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+    close(fd);
+    return 0;
+  }
+  return ntohs(a.sin_port);
+}
+
 int UnusedLoopbackPort() {
   // Bound and closed again: nothing listens there afterwards.
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

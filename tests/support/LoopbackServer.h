@@ -66,8 +66,13 @@ class LoopbackServer {
 // and that port; `receiveBuffer` > 0 sets the receive buffer of the
 // sockets it accepts. Throws when it cannot listen.
 int ListenOnLoopback(int backlog, int* port, int receiveBuffer = 0);
-// A loopback port on which nothing listens.
+// A loopback port free to bind now, for a server of the test's to take;
+// another process may take it first.
 int UnusedLoopbackPort();
+// A loopback port that refuses every connection while this process lives:
+// bound by a socket that never listens, so no other program running
+// beside the test can listen there.
+int ClosedPort();
 // 127.0.0.1 at `port`, as a socket address.
 sockaddr_in Loopback(int port);
 // A plain blocking connect to 127.0.0.1:port (the peer of a test's own).
