@@ -460,16 +460,20 @@ TEST_F(RoomDlgTest, QuitEndsTheLobbyAfterItsDelay) {
   EXPECT_EQ(subs.chat.hidden, 1);
   for (CWnd* w : subs.All()) EXPECT_TRUE(w->IsWindowVisible());
   // Quitting hides the overlay, the panel, the 番 chooser, the player
-  // pop-up and the pickers with the room.
+  // pop-up and the pickers with the room. Its second counts from the
+  // click, which the clock read before and after it bounds: half a second
+  // after the one is early and a second after the other late enough,
+  // however long the test is held up meanwhile.
+  const DWORD before = GetTickCount();
   room_->SendMessage(WM_COMMAND, MAKEWPARAM(CRoomDlg::IDC_WIN_CLOSE, BN_CLICKED), 0);
+  const DWORD after = GetTickCount();
   EXPECT_TRUE(room_->IsQuitPending());
   EXPECT_FALSE(room_->IsWindowVisible());
   for (CWnd* w : subs.All()) EXPECT_FALSE(w->IsWindowVisible());
   EXPECT_EQ(subs.chat.hidden, 2);
-  const DWORD now = GetTickCount();
-  room_->OnQuitTimer(now + 500);
+  room_->OnQuitTimer(before + 500);
   EXPECT_EQ(ended, 0);
-  room_->OnQuitTimer(now + CRoomDlg::kQuitDelayMs + 10);
+  room_->OnQuitTimer(after + CRoomDlg::kQuitDelayMs + 10);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(shell_.state, LOBBY_STATE_QUIT);
   EXPECT_FALSE(room_->IsQuitPending());

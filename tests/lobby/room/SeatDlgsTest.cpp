@@ -35,6 +35,7 @@
 #include "tests/lobby/skin/SkinTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Gallery.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 
 namespace {
@@ -132,7 +133,7 @@ class SeatDlgsTest : public skintest::SkinDesktopTest {
           g_LobbyPlayer.Logic();
           return done();
         },
-        5000);
+        orvtest::kHangMs);
   }
 
   // The sit-down requests the server received, as "table seat password".

@@ -321,18 +321,20 @@ TEST_F(GameSelectDlgTest, WithoutItsGameListTheWindowShowsItsSkinOnlyAndWithoutI
       ASSERT_EQ(boxes_.size(), 1u);
       EXPECT_EQ(boxes_[0], "找不到游戏列表配置文件(" + programFolder + "GameLogo\\game_logo.txt)");
     }
-    EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked + (opens ? 1 : 0));
     if (opens) {
-      // The tree in its frame, with plain bars.
+      // The tree in its frame, with plain bars. The double has the request
+      // once the tree it answered has come, however late its thread ran.
       CWnd* frame = dlg_->GetDlgItem(CGameSelectDlg::IDC_TREE);
       ASSERT_NE(frame, nullptr);
       EXPECT_NE(frame->m_hWnd, dlg_->GetTree().m_hWnd);
       EXPECT_TRUE(lobbytest::PumpLobby([this] { return dlg_->GetTree().GetCount() > 0; }));
+      EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked + 1);
       dlg_->ShowWindow(SW_SHOW);
       dlg_->GetTree().Expand(dlg_->GetTree().GetRootItem(), TVE_EXPAND);
       lobbytest::PumpLobby([] { return false; }, 100);
       SaveGallery("game_select_plain_tree_bars.png");
     } else {
+      EXPECT_EQ(Sent(CMD_ROOM_TREE_REQUEST).size(), asked);
       EXPECT_EQ(dlg_->GetTree().GetCount(), 0u);
     }
     dlg_->DestroyWindow();

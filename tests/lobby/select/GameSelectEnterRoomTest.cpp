@@ -30,6 +30,7 @@
 #include "tests/lobby/GameSelectTestSupport.h"
 #include "tests/lobby/LobbyDemoSet.h"
 #include "tests/lobby/LobbyTestSinks.h"
+#include "tests/support/HangBound.h"
 #include "tests/support/LobbyTestServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MicroSocks.h"
@@ -124,7 +125,7 @@ class GameSelectEntry : public ::testing::Test {
   void EnterAndWait(WORD room, int paceMs = 2) {
     view_.events.clear();
     ASSERT_EQ(logic_.EnterRoom(room), 1);
-    ASSERT_TRUE(Pump([&] { return Has(view_.events, "ShowRoom"); }, 10000, paceMs));
+    ASSERT_TRUE(Pump([&] { return Has(view_.events, "ShowRoom"); }, orvtest::kHangMs, paceMs));
   }
 
   std::vector<DoubleMessage> Sent(WORD command) const {
@@ -199,7 +200,9 @@ TEST_F(GameSelectEntry, EntersARoomAndShowsIt) {
   ASSERT_TRUE(Pump([&] { return logic_.GetTree().FindRecord(kRoom2)->dwPlayers == 1; }));
   EXPECT_EQ(+logic_.GetTree().FindRecord(1)->dwPlayers, 5u);
   EXPECT_EQ(view_.rebuilt, 1);
-  // The room got its state.
+  // The room got its state. It comes on the room's connection, the count
+  // on the tree's: neither waits for the other.
+  ASSERT_TRUE(Pump([&] { return room_.tables.size() >= 20u; }));
   EXPECT_EQ(room_.tables.size(), 20u);
 }
 

@@ -147,7 +147,10 @@ TEST_F(NoticeKeysTest, ARoomEnteredBehindTheNoticeLeavesReturnAndEscapeToTheNoti
     EXPECT_EQ(browser_.Opened(), "") << "no button of the room was pressed";
     EXPECT_EQ(::GetActiveWindow(), room.m_hWnd) << "the room keeps the keyboard";
   }
-  // With nothing above it, Escape is the room's: the player leaves.
+  // With nothing above it, Escape is the room's: the player leaves. The
+  // lobby ends a second after that, on the clock: held still here, so that
+  // a test held up while it presses sees the leaving, not the end.
+  platform::FakeClock clock(GetTickCount());
   Press(VK_ESCAPE);
   EXPECT_TRUE(room.IsQuitPending());
   EXPECT_TRUE(lobbytest::PumpLobby([&] { return server_->Count(CMD_LOBBY_LOGOFF) == 1; }));
