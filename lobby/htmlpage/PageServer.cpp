@@ -364,7 +364,9 @@ bool CPageServer::PaneGone() {
 
 void CPageServer::Busy() {
   const DWORD now = GetTickCount();
-  if (static_cast<LONG>(now - m_lastBusy) >= static_cast<LONG>(pagechannel::kBusyIntervalMs)) {
+  // Unsigned, as the tick count wraps: before the first frame the last is
+  // tick 0, which a machine up 24.8 days or more had read as the future.
+  if (now - m_lastBusy >= pagechannel::kBusyIntervalMs) {
     Send(pagechannel::BusyFrame());
   }
 }
