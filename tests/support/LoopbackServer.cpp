@@ -158,31 +158,40 @@ int ListenOnLoopback(int backlog, int* port, int receiveBuffer) {
   return fd;
 }
 
-int ClosedPort() {
-  // Held to the process's end: a port is a few bytes of the kernel's, and
-  // a test hands it to threads and programs that may still try it after
-  // the test.
+namespace {
+
+// A socket bound to 127.0.0.1 at a port the system chooses, never
+// listening; -1 when none could be bound.
+int BoundLoopbackSocket(int* port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
+  if (fd < 0) return -1;
   sockaddr_in a = Loopback(0);
   socklen_t size = sizeof a;
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
     close(fd);
-    return 0;
+    return -1;
   }
-  return ntohs(a.sin_port);
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+int ClosedPort() {
+  // Held to the process's end: a port is a few bytes of the kernel's, and
+  // a test hands it to threads and programs that may still try it after
+  // the test.
+  int port = 0;
+  return BoundLoopbackSocket(&port) < 0 ? 0 : port;
 }
 
 int UnusedLoopbackPort() {
   // Bound and closed again: nothing listens there afterwards.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = Loopback(0);
-  socklen_t size = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
+  int port = 0;
+  const int fd = BoundLoopbackSocket(&port);
+  if (fd >= 0) close(fd);
+  return port;
 }
 
 SocketPeer ConnectLoopback(int port) {
